@@ -240,8 +240,7 @@ QCoro::Task<TovelRelease> readManifest(QUrl base, CancelToken token)
 } // namespace
 
 SettingsServiceError::SettingsServiceError(const QString &text, int code)
-    : std::runtime_error(text.toStdString())
-    , m_text(text)
+    : BackendError(text)
     , m_code(code)
 {
 }
@@ -273,13 +272,28 @@ QCoro::Task<QString> SettingsService::uploadArtwork(BrandSlot slot, QUuid tenant
                                                     QByteArray contentType, std::optional<QString> previous,
                                                     CancelToken token) const
 {
-    return OnboardingBrandService(m_http).replaceImage(onboardingSlot(slot), tenantId, std::move(data),
-                                                       std::move(contentType), std::move(previous), std::move(token));
+    QCoro::Task<QString> replacing = OnboardingBrandService(m_http).replaceImage(
+        onboardingSlot(slot), tenantId, std::move(data), std::move(contentType), std::move(previous), std::move(token));
+    return [](QCoro::Task<QString> pending) -> QCoro::Task<QString> {
+        try {
+            co_return co_await std::move(pending);
+        } catch (const BrandAssetError &refusal) {
+            // The server's own "no": a definite refusal with its text.
+            throw SettingsServiceError(QString::fromUtf8(refusal.what()));
+        }
+    }(std::move(replacing));
 }
 
 QCoro::Task<void> SettingsService::removeWordmark(BrandSlot slot, CancelToken token) const
 {
-    return OnboardingBrandService(m_http).clearWordmark(onboardingSlot(slot), std::move(token));
+    QCoro::Task<void> clearing = OnboardingBrandService(m_http).clearWordmark(onboardingSlot(slot), std::move(token));
+    return [](QCoro::Task<void> pending) -> QCoro::Task<void> {
+        try {
+            co_await std::move(pending);
+        } catch (const BrandAssetError &refusal) {
+            throw SettingsServiceError(QString::fromUtf8(refusal.what()));
+        }
+    }(std::move(clearing));
 }
 
 QCoro::Task<void> SettingsService::setLogoInk(BrandSlot slot, std::optional<InkPolarity> ink, CancelToken token) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
+#include "platform/backend/BackendError.h"
 #include "platform/backend/BackendHttp.h"
 #include "settings/SettingsRecords.h"
 
@@ -19,15 +20,14 @@ namespace orvo {
 
 // A failure the settings service finds itself, with the text to show; the
 // release check carries the HTTP status as its code (-1 otherwise).
-class SettingsServiceError : public std::runtime_error
+class SettingsServiceError : public BackendError
 {
 public:
     explicit SettingsServiceError(const QString &text, int code = -1);
-    const QString &text() const noexcept { return m_text; }
+    const QString &text() const noexcept { return description(); }
     int code() const noexcept { return m_code; }
 
 private:
-    QString m_text;
     int m_code;
 };
 

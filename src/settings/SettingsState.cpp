@@ -132,7 +132,7 @@ const WriteSlot &SettingsState::slot(WriteKind kind) const
     return *m_slots.at(kind);
 }
 
-WriteSlot &SettingsState::slot(WriteKind kind)
+WriteSlot &SettingsState::writable(WriteKind kind)
 {
     return *m_slots.at(kind);
 }
@@ -474,7 +474,7 @@ QCoro::Task<bool> SettingsState::saveOperatorName()
     Write<void> write;
     write.call = [tenant, name](CancelToken) { return tenant.updateOperatorName(name); };
     write.refusedText = QStringLiteral("Failed to update operator name");
-    QCoro::Task<WriteResult<void>> running = runWrite(slot(WriteKind::operatorName), std::move(write));
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::operatorName), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
@@ -513,7 +513,7 @@ QCoro::Task<bool> SettingsState::saveEmailSender()
         if (self)
             co_await self->loadProfile(true);
     };
-    QCoro::Task<WriteResult<EmailSenderResult>> running = runWrite(slot(WriteKind::emailSender), std::move(write));
+    QCoro::Task<WriteResult<EmailSenderResult>> running = runWrite(writable(WriteKind::emailSender), std::move(write));
     const WriteResult<EmailSenderResult> result = co_await std::move(running);
     if (self && result.landed) {
         m_emailSenderError = failureText(result.outcome);
@@ -636,7 +636,7 @@ QCoro::Task<bool> SettingsState::saveSendingDomain()
         if (self)
             co_await self->loadProfile(true);
     };
-    QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(slot(WriteKind::sendingDomain), std::move(write));
+    QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::sendingDomain), std::move(write));
     const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
@@ -664,7 +664,7 @@ QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure
     Write<SendingDomainResponse> write;
     write.call = [settings, action](CancelToken token) { return settings.sendingDomainAction(action, token); };
     write.refusedText = failure;
-    QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(slot(WriteKind::domainAction), std::move(write));
+    QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainAction), std::move(write));
     const WriteResult<SendingDomainResponse> result = co_await std::move(running);
     if (!self || m_tenantId != tenant)
         co_return;
@@ -766,7 +766,7 @@ QCoro::Task<bool> SettingsState::clearDomainConfig()
     };
     write.key = QStringLiteral("domain-clear");
     write.refusedText = QStringLiteral("Failed to clear domain config");
-    QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(slot(WriteKind::domainClear), std::move(write));
+    QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::domainClear), std::move(write));
     const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
@@ -797,7 +797,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomain()
         };
         write.key = QStringLiteral("domain-remove");
         write.refusedText = QStringLiteral("Failed to remove domain");
-        QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(slot(WriteKind::domainRemove), std::move(write));
+        QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainRemove), std::move(write));
         const WriteResult<SendingDomainResponse> result = co_await std::move(running);
         if (!self)
             co_return false;
@@ -947,7 +947,7 @@ QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, 
     const WriteKind kind = slot == BrandSlot::mark       ? WriteKind::markUpload
                        : slot == BrandSlot::wordmark ? WriteKind::wordmarkUpload
                                                      : WriteKind::wordmarkDarkUpload;
-    QCoro::Task<WriteResult<QString>> running = runWrite(this->slot(kind), std::move(write));
+    QCoro::Task<WriteResult<QString>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<QString> result = co_await std::move(running);
     if (!self)
         co_return false;
@@ -1010,7 +1010,7 @@ QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
     };
     write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot);
     const WriteKind kind = slot == BrandSlot::wordmark ? WriteKind::wordmarkRemoval : WriteKind::wordmarkDarkRemoval;
-    QCoro::Task<WriteResult<void>> running = runWrite(this->slot(kind), std::move(write));
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
@@ -1041,7 +1041,7 @@ QCoro::Task<bool> SettingsState::setInkOverride(BrandSlot slot, std::optional<In
     SettingsService settings = service();
     Write<void> write;
     write.call = [settings, slot, ink](CancelToken token) { return settings.setLogoInk(slot, ink, std::move(token)); };
-    QCoro::Task<WriteResult<void>> running = runWrite(this->slot(WriteKind::ink), std::move(write));
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::ink), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
@@ -1224,7 +1224,7 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
         emit self->changed();
         co_await self->loadTeam();
     };
-    QCoro::Task<WriteResult<QUuid>> running = runWrite(slot(WriteKind::invite), std::move(write));
+    QCoro::Task<WriteResult<QUuid>> running = runWrite(writable(WriteKind::invite), std::move(write));
     const WriteResult<QUuid> result = co_await std::move(running);
     if (self && result.landed && !result.outcome.isApplied()) {
         m_actionError = result.outcome.message();
@@ -1247,7 +1247,7 @@ QCoro::Task<bool> SettingsState::teamAction(QString key, std::function<QCoro::Ta
         if (self)
             co_await self->loadTeam();
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(slot(WriteKind::teamAction), std::move(write));
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::teamAction), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed) {
         if (!result.outcome.isApplied())
@@ -1386,7 +1386,7 @@ QCoro::Task<bool> SettingsState::deviceAction(QString key, std::function<QCoro::
         if (self)
             co_await self->loadVarrowDevices();
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(slot(WriteKind::deviceAction), std::move(write));
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::deviceAction), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed) {
         if (!result.outcome.isApplied())

@@ -233,7 +233,7 @@ public:
     const WriteSlot &slot(WriteKind kind) const;
 
 private:
-    WriteSlot &slot(WriteKind kind);
+    WriteSlot &writable(WriteKind kind);
     SettingsProfileClient &profileClient();
     CacheStore *cacheFor(const std::optional<QUuid> &tenant) const;
     void applyProfile(const TenantProfile &fetched);
