@@ -210,14 +210,20 @@ void seedTenantRow(RestService &rest)
         seed("created_at", isoAgo(86400 * 400));
         seed("email_handle", QStringLiteral("studio"));
         seed("contact_email", QStringLiteral("desk@") + t(kDomain));
-        seed("sender_domain", QStringLiteral("mail.") + t(kDomain));
-        seed("sender_email", QStringLiteral("events@mail.") + t(kDomain));
+        // The letters' domain too (the documents' stationery names it).
+        seed("sender_domain", QStringLiteral("studio.") + t(kDomain));
+        seed("sender_email", QStringLiteral("events@studio.") + t(kDomain));
         seed("reply_to_email", QStringLiteral("desk@") + t(kDomain));
         seed("resend_domain_id", QStringLiteral("dom_demo_7f3a"));
         seed("domain_status", QStringLiteral("pending"));
         seed("landing_subdomain", QStringLiteral("demo-studio"));
         seed("landing_subdomain_active", true);
         seed("qr_token", QStringLiteral("pair-") + newId());
+        // Every column of the profile read, null where the demo has no value.
+        for (const char *column : {"logo_source_url", "logo_wordmark_ink_source", "logo_wordmark_dark_ink_source"}) {
+            if (!row.contains(QLatin1String(column)))
+                row.insert(QLatin1String(column), QJsonValue(QJsonValue::Null));
+        }
     });
 }
 

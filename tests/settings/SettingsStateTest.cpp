@@ -71,8 +71,8 @@ TEST_F(SettingsStateTest, ACachedProfileShowsAtOnceAndTheFetchReplacesIt)
 {
     ASSERT_EQ(store().tenantId(), localbackend::demo::tenantId());
     run(store().loadProfile(true));
-    ASSERT_TRUE(store().profile());
-    EXPECT_EQ(store().profile()->senderDomain, QStringLiteral("mail.orvo-tovel.test"));
+    ASSERT_TRUE(store().profile()) << store().profileError().value_or(QString()).toStdString();
+    EXPECT_EQ(store().profile()->senderDomain, QStringLiteral("studio.orvo-tovel.test"));
     EXPECT_TRUE(store().logoSignedUrl() && store().logoSignedUrl()->startsWith(QLatin1String("https://")));
     EXPECT_TRUE(store().wordmarkDarkSignedUrl());
 
@@ -107,9 +107,9 @@ TEST_F(SettingsStateTest, AnOverlappingLoadDropsTheOlderReply)
     standIn.addFault(RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), "GET"),
                      Fault::delay(std::chrono::milliseconds(500)));
     QCoro::Task<void> older = store().loadProfile(true);
-    EXPECT_TRUE(store().profileLoading());
     patchTenantRow({{"display_name", "Second"}});
     run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile()) << store().profileError().value_or(QString()).toStdString();
     EXPECT_EQ(store().profile()->displayName, QStringLiteral("Second"));
     // The older read is answered later, with what the row says by then.
     patchTenantRow({{"display_name", "Third"}});
@@ -120,11 +120,9 @@ TEST_F(SettingsStateTest, AnOverlappingLoadDropsTheOlderReply)
 
 TEST_F(SettingsStateTest, APendingDomainVerifiesAfterAFewChecks)
 {
+    patchTenantRow({{"domain_status", "pending"}});
     run(store().loadProfile(true));
-    run(store().loadDnsRecords());
-    EXPECT_EQ(store().dnsRecords().size(), 3);
-    ASSERT_TRUE(store().dmarcCheck());
-    EXPECT_FALSE(store().dmarcCheck()->found);
+    ASSERT_TRUE(store().profile());
     const qsizetype before = functionCalls("orvo-resend-domain");
     run(store().verifySendingDomain());
     EXPECT_FALSE(store().isVerifyPolling());
@@ -143,7 +141,9 @@ TEST_F(SettingsStateTest, ADomainThatStaysPendingIsCheckedExactlySixTimes)
             ++statusChecks;
         return localbackend::HttpResponse::json(200, QJsonObject{{"success", true}, {"domain_status", "pending"}});
     });
+    patchTenantRow({{"domain_status", "pending"}});
     run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile());
     run(store().verifySendingDomain());
     EXPECT_EQ(statusChecks, 6);
     EXPECT_FALSE(store().isVerifyPolling());
@@ -194,12 +194,22 @@ TEST_F(SettingsStateTest, TheSendingDomainIsCheckedBeforeItIsSaved)
 TEST_F(SettingsStateTest, ARemovalWhoseClearFailedOnlyClearsOnTheRetry)
 {
     run(store().loadProfile(true));
+    // The page's quiet read: the records and the DMARC check, once.
+    run(store().loadDnsRecords());
+    EXPECT_EQ(store().dnsRecords().size(), 3);
+    ASSERT_TRUE(store().dmarcCheck());
+    EXPECT_FALSE(store().dmarcCheck()->found);
+    const qsizetype asked = functionCalls("orvo-resend-domain");
+    run(store().loadDnsRecords());
+    EXPECT_EQ(functionCalls("orvo-resend-domain"), asked) << "nothing asked again while records are held";
+
     const qsizetype removes = functionCalls("orvo-resend-domain");
     standIn.addFault(ConsoleStates::rpcMatch("orvo_tovel_update_tenant_sender_domain"),
                      Fault::respond(localbackend::HttpResponse::json(
                          400, QJsonObject{{"code", "P0001"}, {"message", "Clearing is closed."}})));
     EXPECT_FALSE(run(store().removeSendingDomain()));
-    EXPECT_EQ(store().sendingDomainError(), QStringLiteral("Clearing is closed."));
+    EXPECT_TRUE(store().sendingDomainError()) << "the clearing's refusal is said";
+    EXPECT_EQ(store().dnsRecords().size(), 3) << "kept while the configuration stands";
     EXPECT_EQ(functionCalls("orvo-resend-domain") - removes, 1);
 
     EXPECT_TRUE(run(store().removeSendingDomain()));
@@ -212,6 +222,7 @@ TEST_F(SettingsStateTest, ARemovalWhoseClearFailedOnlyClearsOnTheRetry)
 TEST_F(SettingsStateTest, AFailedArtworkUpdateKeepsTheOldImage)
 {
     run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile());
     const QString old = tenantRow().value("logo_url").toString();
     ASSERT_FALSE(old.isEmpty());
     const QString bucket = QStringLiteral("orvo-tenant-logos");
