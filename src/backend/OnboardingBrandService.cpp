@@ -3,6 +3,7 @@
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/storage/StorageClient.h"
+#include "platform/json/JsonError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,6 +84,13 @@ QString parameterOf(OnboardingBrandService::Slot slot)
 // The action-row rule: an empty answer or a first row with success is success.
 void checkActionRows(const QJsonValue &answer, const QString &failure)
 {
+    if (!answer.isArray()) {
+        // An error without a success says no; any other shape is no answer of these procedures.
+        const QJsonObject object = answer.toObject();
+        if (object.contains(QLatin1String("error")) && !object.contains(QLatin1String("success")))
+            throw BrandAssetError(failure);
+        throw JsonError(QString(), QStringLiteral("expected a list of rows"));
+    }
     const QJsonArray rows = answer.toArray();
     if (rows.isEmpty())
         return;

@@ -20,8 +20,11 @@ QString golden(const char *name)
 SendingDomainRecord record(const char *kind, const char *name, const char *type, const char *value,
                            std::optional<qint64> priority = std::nullopt)
 {
-    SendingDomainRecord r{QString::fromLatin1(kind), QString::fromLatin1(name), QString::fromLatin1(type),
-                          QString::fromLatin1(value)};
+    SendingDomainRecord r;
+    r.record = QString::fromLatin1(kind);
+    r.name = QString::fromLatin1(name);
+    r.type = QString::fromLatin1(type);
+    r.value = QString::fromLatin1(value);
     r.priority = priority;
     r.ttl = QStringLiteral("Auto");
     r.status = QStringLiteral("pending");

@@ -190,7 +190,11 @@ TEST(SettingsRecordsTest, RecordsAnswerTheirQuestions)
     }
 
     // A failed DNS record, and a record's identity.
-    SendingDomainRecord record{QStringLiteral("DKIM"), QStringLiteral("host"), QStringLiteral("TXT"), QStringLiteral("v")};
+    SendingDomainRecord record;
+    record.record = QStringLiteral("DKIM");
+    record.name = QStringLiteral("host");
+    record.type = QStringLiteral("TXT");
+    record.value = QStringLiteral("v");
     for (const auto &[status, failed] : {std::pair{"FAILED", true}, std::pair{"Failure", true}, std::pair{"failing", false},
                                         std::pair{"verified", false}, std::pair{"", false}}) {
         record.status = QString::fromLatin1(status);

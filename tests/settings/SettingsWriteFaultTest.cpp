@@ -28,6 +28,12 @@ protected:
     WriteFaultMatrixContext context() { return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain}; }
 
     ShownOutcome shownOf(SettingsState::WriteKind kind) { return shownFromOutcome(store().slot(kind).outcome()); }
+    // The removal as the operator sees it: the service's removal, then the clearing.
+    ShownOutcome removalShown()
+    {
+        const ShownOutcome removal = shownOf(SettingsState::WriteKind::domainRemove);
+        return removal.kind == ShownOutcome::Kind::success ? shownOf(SettingsState::WriteKind::domainClear) : removal;
+    }
     int inRow(const char *column, const QString &value) { return tenantRow().value(QLatin1String(column)).toString() == value ? 1 : 0; }
     static RequestMatch function(const char *name)
     {
@@ -110,10 +116,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.prepare = [&t] { t.run(t.store().loadProfile(true)); };
              row.start = [&t] { return t.discard(t.store().removeSendingDomain()); };
              row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
-             row.shown = [&t] {
-                 const ShownOutcome removal = t.shownOf(K::domainRemove);
-                 return removal.kind == ShownOutcome::Kind::success ? t.shownOf(K::domainClear) : removal;
-             };
+             row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              return row;
@@ -125,7 +128,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.prepare = [&t] { t.run(t.store().loadProfile(true)); };
              row.start = [&t] { return t.discard(t.store().removeSendingDomain()); };
              row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };
-             row.shown = [&t] { return t.shownOf(K::domainClear); };
+             row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = kRowSaysNo;
              return row;
          }},
