@@ -1233,7 +1233,8 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     co_return result.outcome.isApplied();
 }
 
-QCoro::Task<bool> SettingsState::teamAction(QString key, std::function<QCoro::Task<void>(CancelToken)> call,
+QCoro::Task<bool> SettingsState::listAction(WriteKind kind, QString key,
+                                             std::function<QCoro::Task<void>(CancelToken)> call,
                                              std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
 {
     QPointer<SettingsState> self(this);
@@ -1243,11 +1244,16 @@ QCoro::Task<bool> SettingsState::teamAction(QString key, std::function<QCoro::Ta
     write.call = std::move(call);
     write.confirm = std::move(confirm);
     write.key = std::move(key);
-    write.after = [self](std::optional<std::monostate>) -> QCoro::Task<void> {
-        if (self)
+    // The list is read again before the action ends.
+    write.after = [self, kind](std::optional<std::monostate>) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        if (kind == WriteKind::deviceAction)
+            co_await self->loadVarrowDevices();
+        else
             co_await self->loadTeam();
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::teamAction), std::move(write));
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed) {
         if (!result.outcome.isApplied())
@@ -1260,7 +1266,7 @@ QCoro::Task<bool> SettingsState::teamAction(QString key, std::function<QCoro::Ta
 QCoro::Task<bool> SettingsState::revokeTeamInvite(QString inviteId)
 {
     SettingsService settings = service();
-    return teamAction(
+    return listAction(WriteKind::teamAction,
         QStringLiteral("revoke:") + inviteId,
         [settings, inviteId](CancelToken token) { return settings.revokeTeamInvite(inviteId, std::move(token)); },
         [settings, inviteId](CancelToken token) -> QCoro::Task<bool> {
@@ -1275,7 +1281,7 @@ QCoro::Task<bool> SettingsState::revokeTeamInvite(QString inviteId)
 QCoro::Task<bool> SettingsState::deleteTeamInvite(QString inviteId)
 {
     SettingsService settings = service();
-    return teamAction(
+    return listAction(WriteKind::teamAction,
         QStringLiteral("delete:") + inviteId,
         [settings, inviteId](CancelToken token) { return settings.deleteTeamInvite(inviteId, std::move(token)); },
         [settings, inviteId](CancelToken token) -> QCoro::Task<bool> {
@@ -1290,7 +1296,7 @@ QCoro::Task<bool> SettingsState::resendTeamInvite(QString inviteId)
 {
     // No read tells whether the mail went: a lost answer stays unclear.
     SettingsService settings = service();
-    return teamAction(
+    return listAction(WriteKind::teamAction,
         QStringLiteral("resend:") + inviteId,
         [settings, inviteId](CancelToken token) { return settings.resendTeamInvite(inviteId, std::move(token)); },
         [](CancelToken) -> QCoro::Task<bool> {
@@ -1303,7 +1309,7 @@ QCoro::Task<bool> SettingsState::resendTeamInvite(QString inviteId)
 QCoro::Task<bool> SettingsState::removeTeamMember(QString userId)
 {
     SettingsService settings = service();
-    return teamAction(
+    return listAction(WriteKind::teamAction,
         QStringLiteral("remove-member:") + userId,
         [settings, userId](CancelToken token) { return settings.removeTeamMember(userId, std::move(token)); },
         [settings, userId](CancelToken token) -> QCoro::Task<bool> {
@@ -1372,34 +1378,10 @@ QCoro::Task<void> SettingsState::loadVarrowDevices()
     emit changed();
 }
 
-QCoro::Task<bool> SettingsState::deviceAction(QString key, std::function<QCoro::Task<void>(CancelToken)> call,
-                                               std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
-{
-    QPointer<SettingsState> self(this);
-    if (clearsError)
-        m_actionError.reset();
-    Write<void> write;
-    write.call = std::move(call);
-    write.confirm = std::move(confirm);
-    write.key = std::move(key);
-    write.after = [self](std::optional<std::monostate>) -> QCoro::Task<void> {
-        if (self)
-            co_await self->loadVarrowDevices();
-    };
-    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::deviceAction), std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self && result.landed) {
-        if (!result.outcome.isApplied())
-            m_actionError = result.outcome.message();
-        emit changed();
-    }
-    co_return result.outcome.isApplied();
-}
-
 QCoro::Task<bool> SettingsState::revokeVarrowDevice(QString deviceId)
 {
     SettingsService settings = service();
-    return deviceAction(
+    return listAction(WriteKind::deviceAction,
         QStringLiteral("revoke-device:") + deviceId,
         [settings, deviceId](CancelToken token) { return settings.revokeVarrowDevice(deviceId, std::move(token)); },
         [settings, deviceId](CancelToken token) -> QCoro::Task<bool> {
@@ -1414,7 +1396,7 @@ QCoro::Task<bool> SettingsState::revokeVarrowDevice(QString deviceId)
 QCoro::Task<bool> SettingsState::removeVarrowDevice(QString deviceId)
 {
     SettingsService settings = service();
-    return deviceAction(
+    return listAction(WriteKind::deviceAction,
         QStringLiteral("remove-device:") + deviceId,
         [settings, deviceId](CancelToken token) { return settings.removeVarrowDevice(deviceId, std::move(token)); },
         [settings, deviceId](CancelToken token) -> QCoro::Task<bool> {
@@ -1429,7 +1411,7 @@ QCoro::Task<bool> SettingsState::removeVarrowDevice(QString deviceId)
 QCoro::Task<bool> SettingsState::renameVarrowDevice(QString deviceId, QString name)
 {
     SettingsService settings = service();
-    return deviceAction(
+    return listAction(WriteKind::deviceAction,
         QStringLiteral("rename-device:") + deviceId + QLatin1Char(':') + name,
         [settings, deviceId, name](CancelToken token) {
             return settings.renameVarrowDevice(deviceId, name, std::move(token));

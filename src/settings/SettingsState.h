@@ -243,10 +243,9 @@ private:
     QCoro::Task<bool> reloadedProfileMatches(std::function<bool(const TenantProfile &)> test, CancelToken token);
     QCoro::Task<void> runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc);
     QCoro::Task<bool> clearDomainConfig();
-    QCoro::Task<bool> teamAction(QString key, std::function<QCoro::Task<void>(CancelToken)> call,
+    // A team or device action in its slot, the list read again after it.
+    QCoro::Task<bool> listAction(WriteKind kind, QString key, std::function<QCoro::Task<void>(CancelToken)> call,
                                  std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError);
-    QCoro::Task<bool> deviceAction(QString key, std::function<QCoro::Task<void>(CancelToken)> call,
-                                   std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError);
     bool isTeamReplyCurrent(qint64 request, const QUuid &user) const;
     void resetTeam();
     // The failure text a write's outcome shows; none once it was applied.
