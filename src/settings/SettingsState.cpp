@@ -56,6 +56,11 @@ void brandLine(const QString &line)
     std::fflush(stdout);
 }
 
+QString managersOnlyText()
+{
+    return QStringLiteral("Only owners and admins can change the team and its devices.");
+}
+
 QString describe(const std::exception_ptr &failure)
 {
     return errorDescription(failure);
@@ -1193,6 +1198,11 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     const QString name = trimSpacesAndTabs(m_inviteName);
     if (inviteInProgress() || email.isEmpty() || name.isEmpty())
         co_return false;
+    if (!m_canManageSettings) {
+        m_actionError = managersOnlyText();
+        emit changed();
+        co_return false;
+    }
     QPointer<SettingsState> self(this);
     m_actionError.reset();
     const QString role = m_inviteRole;
@@ -1237,6 +1247,12 @@ QCoro::Task<bool> SettingsState::listAction(WriteKind kind, QString key,
                                              std::function<QCoro::Task<void>(CancelToken)> call,
                                              std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
 {
+    // The console's own refusal, as definite as the server's.
+    if (!m_canManageSettings) {
+        m_actionError = managersOnlyText();
+        emit changed();
+        co_return false;
+    }
     QPointer<SettingsState> self(this);
     if (clearsError)
         m_actionError.reset();

@@ -312,6 +312,10 @@ TEST_F(SettingsStateTest, DevicesAreForManagersThePairingTokenForEveryone)
     EXPECT_FALSE(store().varrowCounts());
     EXPECT_TRUE(store().qrToken()) << "the pairing token is read for every operator";
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_console_list_varrow_devices")).size(), listed);
+    // Nor may they change one: refused before anything is sent.
+    EXPECT_FALSE(run(store().removeVarrowDevice(QStringLiteral("09c1e3f5-7b8d-4ecf-8a6c-8e0f2a4c6e87"))));
+    EXPECT_TRUE(store().actionError());
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_console_remove_varrow_device")).isEmpty());
 
     // A manager's removal reloads the list before it ends.
     store().adoptContext(session->context());
