@@ -15,7 +15,6 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include <QCoro/QCoroTimer>
 
@@ -112,12 +111,6 @@ std::optional<QString> slotPath(const std::optional<TenantProfile> &profile, Bra
         break;
     }
     return profile->logoWordmarkDarkUrl;
-}
-
-template <typename T>
-QCoro::Task<T> awaitTask(QCoro::Task<T> task)
-{
-    co_return co_await std::move(task);
 }
 
 } // namespace
@@ -515,8 +508,10 @@ QCoro::Task<bool> SettingsState::saveEmailSender()
     write.key = QStringLiteral("sender:") + handle + QLatin1Char('/') + contact;
     write.refusedText = QStringLiteral("Failed to update email sender");
     write.after = [self](std::optional<EmailSenderResult>) -> QCoro::Task<void> {
-        if (self)
-            co_await self->loadProfile(true);
+        if (!self)
+            co_return;
+        QCoro::Task<void> reloading = self->loadProfile(true);
+        co_await std::move(reloading);
     };
     QCoro::Task<WriteResult<EmailSenderResult>> running = runWrite(writable(WriteKind::emailSender), std::move(write));
     const WriteResult<EmailSenderResult> result = co_await std::move(running);
@@ -638,8 +633,10 @@ QCoro::Task<bool> SettingsState::saveSendingDomain()
     write.key = QStringLiteral("domain:") + domain + QLatin1Char('/') + sender + QLatin1Char('/') + replyTo;
     write.refusedText = QStringLiteral("Failed to save sending domain");
     write.after = [self](std::optional<SenderDomainUpdateResult>) -> QCoro::Task<void> {
-        if (self)
-            co_await self->loadProfile(true);
+        if (!self)
+            co_return;
+        QCoro::Task<void> reloading = self->loadProfile(true);
+        co_await std::move(reloading);
     };
     QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::sendingDomain), std::move(write));
     const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
@@ -1232,7 +1229,8 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
         self->m_showInviteSheet = false;
         self->m_actionSuccess = QStringLiteral("Invitation created for ") + email;
         emit self->changed();
-        co_await self->loadTeam();
+        QCoro::Task<void> reloading = self->loadTeam();
+        co_await std::move(reloading);
     };
     QCoro::Task<WriteResult<QUuid>> running = runWrite(writable(WriteKind::invite), std::move(write));
     const WriteResult<QUuid> result = co_await std::move(running);
@@ -1264,10 +1262,8 @@ QCoro::Task<bool> SettingsState::listAction(WriteKind kind, QString key,
     write.after = [self, kind](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
-        if (kind == WriteKind::deviceAction)
-            co_await self->loadVarrowDevices();
-        else
-            co_await self->loadTeam();
+        QCoro::Task<void> reloading = kind == WriteKind::deviceAction ? self->loadVarrowDevices() : self->loadTeam();
+        co_await std::move(reloading);
     };
     QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
