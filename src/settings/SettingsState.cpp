@@ -113,6 +113,18 @@ std::optional<QString> slotPath(const std::optional<TenantProfile> &profile, Bra
     return profile->logoWordmarkDarkUrl;
 }
 
+// A check that reads a list back and asks whether the change is in it.
+template <typename Row>
+std::function<QCoro::Task<bool>(CancelToken)> listHolds(std::function<QCoro::Task<QList<Row>>(CancelToken)> read,
+                                                        std::function<bool(const Row &)> shows, bool wanted)
+{
+    return [read, shows, wanted](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<QList<Row>> reading = read(std::move(token));
+        const QList<Row> rows = co_await std::move(reading);
+        co_return std::any_of(rows.begin(), rows.end(), shows) == wanted;
+    };
+}
+
 } // namespace
 
 SettingsState::SettingsState(QObject *parent, std::shared_ptr<SettingsProfileClient> profileOverride)
@@ -171,12 +183,6 @@ std::optional<QString> SettingsState::failureText(const WriteOutcome &outcome)
 }
 
 // --- page and role ---
-
-void SettingsState::setSubarea(SettingsSubarea subarea)
-{
-    m_subarea = subarea;
-    emit changed();
-}
 
 void SettingsState::resetTeam()
 {
@@ -430,36 +436,6 @@ QCoro::Task<bool> SettingsState::reloadedProfileMatches(std::function<bool(const
 
 // --- operator name and e-mail sender ---
 
-void SettingsState::setEditedOperatorName(const QString &name)
-{
-    m_editedOperatorName = name;
-    emit changed();
-}
-
-void SettingsState::setEditingOperatorName(bool editing)
-{
-    m_isEditingOperatorName = editing;
-    emit changed();
-}
-
-void SettingsState::setEditedEmailHandle(const QString &handle)
-{
-    m_editedEmailHandle = handle;
-    emit changed();
-}
-
-void SettingsState::setEditedContactEmail(const QString &email)
-{
-    m_editedContactEmail = email;
-    emit changed();
-}
-
-void SettingsState::setEditingEmailSender(bool editing)
-{
-    m_isEditingEmailSender = editing;
-    emit changed();
-}
-
 QCoro::Task<bool> SettingsState::saveOperatorName()
 {
     const QString name = trimSpacesAndTabs(m_editedOperatorName);
@@ -526,39 +502,9 @@ QCoro::Task<bool> SettingsState::saveEmailSender()
 
 // --- sending domain ---
 
-void SettingsState::setEditingSendingDomain(bool editing)
-{
-    m_isEditingSendingDomain = editing;
-    emit changed();
-}
-
-void SettingsState::setEditedSenderDomain(const QString &domain)
-{
-    m_editedSenderDomain = domain;
-    emit changed();
-}
-
-void SettingsState::setEditedSenderEmail(const QString &email)
-{
-    m_editedSenderEmail = email;
-    emit changed();
-}
-
-void SettingsState::setEditedReplyTo(const QString &email)
-{
-    m_editedReplyTo = email;
-    emit changed();
-}
-
 void SettingsState::stopVerifyPolling()
 {
     m_isVerifyPolling = false;
-    emit changed();
-}
-
-void SettingsState::setShowRemoveDomainConfirm(bool shown)
-{
-    m_showRemoveDomainConfirm = shown;
     emit changed();
 }
 
@@ -1073,36 +1019,6 @@ QCoro::Task<bool> SettingsState::setInkOverride(BrandSlot slot, std::optional<In
 
 // --- team ---
 
-void SettingsState::setShowInviteSheet(bool shown)
-{
-    m_showInviteSheet = shown;
-    emit changed();
-}
-
-void SettingsState::setInviteEmail(const QString &email)
-{
-    m_inviteEmail = email;
-    emit changed();
-}
-
-void SettingsState::setInviteName(const QString &name)
-{
-    m_inviteName = name;
-    emit changed();
-}
-
-void SettingsState::setInviteRole(const QString &role)
-{
-    m_inviteRole = role;
-    emit changed();
-}
-
-void SettingsState::setInviteModules(const QSet<QString> &modules)
-{
-    m_inviteModules = modules;
-    emit changed();
-}
-
 bool SettingsState::isTeamReplyCurrent(qint64 request, const QUuid &user) const
 {
     if (request != m_teamRequest)
@@ -1213,13 +1129,8 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     write.call = [settings, email, name, role, modules](CancelToken token) {
         return settings.inviteTeamMember(email, name, role, modules, std::move(token));
     };
-    write.confirm = [settings, email](CancelToken token) -> QCoro::Task<bool> {
-        QCoro::Task<QList<TeamInvite>> reading = settings.listTeamInvites(std::move(token));
-        const QList<TeamInvite> invites = co_await std::move(reading);
-        co_return std::any_of(invites.begin(), invites.end(), [&](const TeamInvite &invite) {
-            return invite.email && invite.email->toLower() == email && invite.isOpen();
-        });
-    };
+    write.confirm = listHolds<TeamInvite>([settings](CancelToken token) { return settings.listTeamInvites(std::move(token)); },
+                                  [email](const TeamInvite &row) { return row.email && row.email->toLower() == email && row.isOpen(); }, true);
     write.key = QStringLiteral("invite:") + email;
     write.after = [self, email](std::optional<QUuid>) -> QCoro::Task<void> {
         if (!self)
@@ -1281,12 +1192,8 @@ QCoro::Task<bool> SettingsState::revokeTeamInvite(QString inviteId)
     return listAction(WriteKind::teamAction,
         QStringLiteral("revoke:") + inviteId,
         [settings, inviteId](CancelToken token) { return settings.revokeTeamInvite(inviteId, std::move(token)); },
-        [settings, inviteId](CancelToken token) -> QCoro::Task<bool> {
-            QCoro::Task<QList<TeamInvite>> reading = settings.listTeamInvites(std::move(token));
-            const QList<TeamInvite> invites = co_await std::move(reading);
-            co_return std::none_of(invites.begin(), invites.end(),
-                                   [&](const TeamInvite &i) { return i.id == inviteId && i.isOpen(); });
-        },
+        listHolds<TeamInvite>([settings](CancelToken token) { return settings.listTeamInvites(std::move(token)); },
+                                  [inviteId](const TeamInvite &row) { return row.id == inviteId && row.isOpen(); }, false),
         false);
 }
 
@@ -1296,11 +1203,8 @@ QCoro::Task<bool> SettingsState::deleteTeamInvite(QString inviteId)
     return listAction(WriteKind::teamAction,
         QStringLiteral("delete:") + inviteId,
         [settings, inviteId](CancelToken token) { return settings.deleteTeamInvite(inviteId, std::move(token)); },
-        [settings, inviteId](CancelToken token) -> QCoro::Task<bool> {
-            QCoro::Task<QList<TeamInvite>> reading = settings.listTeamInvites(std::move(token));
-            const QList<TeamInvite> invites = co_await std::move(reading);
-            co_return std::none_of(invites.begin(), invites.end(), [&](const TeamInvite &i) { return i.id == inviteId; });
-        },
+        listHolds<TeamInvite>([settings](CancelToken token) { return settings.listTeamInvites(std::move(token)); },
+                                  [inviteId](const TeamInvite &row) { return row.id == inviteId; }, false),
         false);
 }
 
@@ -1324,11 +1228,8 @@ QCoro::Task<bool> SettingsState::removeTeamMember(QString userId)
     return listAction(WriteKind::teamAction,
         QStringLiteral("remove-member:") + userId,
         [settings, userId](CancelToken token) { return settings.removeTeamMember(userId, std::move(token)); },
-        [settings, userId](CancelToken token) -> QCoro::Task<bool> {
-            QCoro::Task<QList<TeamMember>> reading = settings.listTeamMembers(std::move(token));
-            const QList<TeamMember> members = co_await std::move(reading);
-            co_return std::none_of(members.begin(), members.end(), [&](const TeamMember &m) { return m.userId == userId; });
-        },
+        listHolds<TeamMember>([settings](CancelToken token) { return settings.listTeamMembers(std::move(token)); },
+                                  [userId](const TeamMember &row) { return row.userId == userId; }, false),
         false);
 }
 
@@ -1396,12 +1297,8 @@ QCoro::Task<bool> SettingsState::revokeVarrowDevice(QString deviceId)
     return listAction(WriteKind::deviceAction,
         QStringLiteral("revoke-device:") + deviceId,
         [settings, deviceId](CancelToken token) { return settings.revokeVarrowDevice(deviceId, std::move(token)); },
-        [settings, deviceId](CancelToken token) -> QCoro::Task<bool> {
-            QCoro::Task<QList<VarrowDevice>> reading = settings.listVarrowDevices(kDeviceLimit, std::move(token));
-            const QList<VarrowDevice> devices = co_await std::move(reading);
-            co_return std::none_of(devices.begin(), devices.end(),
-                                   [&](const VarrowDevice &d) { return d.deviceId == deviceId && !d.revokedAt; });
-        },
+        listHolds<VarrowDevice>([settings](CancelToken token) { return settings.listVarrowDevices(kDeviceLimit, std::move(token)); },
+                                  [deviceId](const VarrowDevice &row) { return row.deviceId == deviceId && !row.revokedAt; }, false),
         false);
 }
 
@@ -1411,12 +1308,8 @@ QCoro::Task<bool> SettingsState::removeVarrowDevice(QString deviceId)
     return listAction(WriteKind::deviceAction,
         QStringLiteral("remove-device:") + deviceId,
         [settings, deviceId](CancelToken token) { return settings.removeVarrowDevice(deviceId, std::move(token)); },
-        [settings, deviceId](CancelToken token) -> QCoro::Task<bool> {
-            QCoro::Task<QList<VarrowDevice>> reading = settings.listVarrowDevices(kDeviceLimit, std::move(token));
-            const QList<VarrowDevice> devices = co_await std::move(reading);
-            co_return std::none_of(devices.begin(), devices.end(),
-                                   [&](const VarrowDevice &d) { return d.deviceId == deviceId; });
-        },
+        listHolds<VarrowDevice>([settings](CancelToken token) { return settings.listVarrowDevices(kDeviceLimit, std::move(token)); },
+                                  [deviceId](const VarrowDevice &row) { return row.deviceId == deviceId; }, false),
         false);
 }
 
@@ -1428,13 +1321,8 @@ QCoro::Task<bool> SettingsState::renameVarrowDevice(QString deviceId, QString na
         [settings, deviceId, name](CancelToken token) {
             return settings.renameVarrowDevice(deviceId, name, std::move(token));
         },
-        [settings, deviceId, name](CancelToken token) -> QCoro::Task<bool> {
-            QCoro::Task<QList<VarrowDevice>> reading = settings.listVarrowDevices(kDeviceLimit, std::move(token));
-            const QList<VarrowDevice> devices = co_await std::move(reading);
-            co_return std::any_of(devices.begin(), devices.end(), [&](const VarrowDevice &d) {
-                return d.deviceId == deviceId && d.displayName == name;
-            });
-        },
+        listHolds<VarrowDevice>([settings](CancelToken token) { return settings.listVarrowDevices(kDeviceLimit, std::move(token)); },
+                                  [deviceId, name](const VarrowDevice &row) { return row.deviceId == deviceId && row.displayName == name; }, true),
         true);
 }
 

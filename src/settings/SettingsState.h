@@ -74,7 +74,7 @@ public:
 
     // --- page and role ---
     SettingsSubarea subarea() const noexcept { return m_subarea; }
-    void setSubarea(SettingsSubarea subarea);
+    void setSubarea(SettingsSubarea value) { publish(m_subarea, value); }
     bool canManageSettings() const noexcept { return m_canManageSettings; }
     const std::optional<TenantContext> &context() const noexcept { return m_context; }
     const std::optional<QUuid> &tenantId() const noexcept { return m_tenantId; }
@@ -110,32 +110,32 @@ public:
 
     // --- operator name and e-mail sender ---
     const QString &editedOperatorName() const noexcept { return m_editedOperatorName; }
-    void setEditedOperatorName(const QString &name);
+    void setEditedOperatorName(const QString &value) { publish(m_editedOperatorName, value); }
     bool isEditingOperatorName() const noexcept { return m_isEditingOperatorName; }
-    void setEditingOperatorName(bool editing);
+    void setEditingOperatorName(bool value) { publish(m_isEditingOperatorName, value); }
     bool operatorNameSaving() const { return slot(WriteKind::operatorName).busy(); }
     const std::optional<QString> &operatorNameError() const noexcept { return m_operatorNameError; }
     QCoro::Task<bool> saveOperatorName();
 
     const QString &editedEmailHandle() const noexcept { return m_editedEmailHandle; }
     const QString &editedContactEmail() const noexcept { return m_editedContactEmail; }
-    void setEditedEmailHandle(const QString &handle);
-    void setEditedContactEmail(const QString &email);
+    void setEditedEmailHandle(const QString &value) { publish(m_editedEmailHandle, value); }
+    void setEditedContactEmail(const QString &value) { publish(m_editedContactEmail, value); }
     bool isEditingEmailSender() const noexcept { return m_isEditingEmailSender; }
-    void setEditingEmailSender(bool editing);
+    void setEditingEmailSender(bool value) { publish(m_isEditingEmailSender, value); }
     bool emailSenderSaving() const { return slot(WriteKind::emailSender).busy(); }
     const std::optional<QString> &emailSenderError() const noexcept { return m_emailSenderError; }
     QCoro::Task<bool> saveEmailSender();
 
     // --- sending domain ---
     bool isEditingSendingDomain() const noexcept { return m_isEditingSendingDomain; }
-    void setEditingSendingDomain(bool editing);
+    void setEditingSendingDomain(bool value) { publish(m_isEditingSendingDomain, value); }
     const QString &editedSenderDomain() const noexcept { return m_editedSenderDomain; }
     const QString &editedSenderEmail() const noexcept { return m_editedSenderEmail; }
     const QString &editedReplyTo() const noexcept { return m_editedReplyTo; }
-    void setEditedSenderDomain(const QString &domain);
-    void setEditedSenderEmail(const QString &email);
-    void setEditedReplyTo(const QString &email);
+    void setEditedSenderDomain(const QString &value) { publish(m_editedSenderDomain, value); }
+    void setEditedSenderEmail(const QString &value) { publish(m_editedSenderEmail, value); }
+    void setEditedReplyTo(const QString &value) { publish(m_editedReplyTo, value); }
     bool sendingDomainSaving() const { return slot(WriteKind::sendingDomain).busy(); }
     const std::optional<QString> &sendingDomainError() const noexcept { return m_sendingDomainError; }
     const QList<SendingDomainRecord> &dnsRecords() const noexcept { return m_dnsRecords; }
@@ -145,7 +145,7 @@ public:
     // Clearing it ends the polling after its current wait.
     void stopVerifyPolling();
     bool showRemoveDomainConfirm() const noexcept { return m_showRemoveDomainConfirm; }
-    void setShowRemoveDomainConfirm(bool shown);
+    void setShowRemoveDomainConfirm(bool value) { publish(m_showRemoveDomainConfirm, value); }
     // A domain name's syntax: dot-separated labels of letters, digits and
     // inner hyphens (1 to 63 characters each), at least two labels, the
     // last not all digits, at most 253 characters.
@@ -182,15 +182,15 @@ public:
     const TeamLoadState &teamLoadState() const noexcept { return m_teamLoadState; }
     qint64 teamRequest() const noexcept { return m_teamRequest; }
     bool showInviteSheet() const noexcept { return m_showInviteSheet; }
-    void setShowInviteSheet(bool shown);
+    void setShowInviteSheet(bool value) { publish(m_showInviteSheet, value); }
     const QString &inviteEmail() const noexcept { return m_inviteEmail; }
     const QString &inviteName() const noexcept { return m_inviteName; }
     const QString &inviteRole() const noexcept { return m_inviteRole; }
     const QSet<QString> &inviteModules() const noexcept { return m_inviteModules; }
-    void setInviteEmail(const QString &email);
-    void setInviteName(const QString &name);
-    void setInviteRole(const QString &role);
-    void setInviteModules(const QSet<QString> &modules);
+    void setInviteEmail(const QString &value) { publish(m_inviteEmail, value); }
+    void setInviteName(const QString &value) { publish(m_inviteName, value); }
+    void setInviteRole(const QString &value) { publish(m_inviteRole, value); }
+    void setInviteModules(const QSet<QString> &value) { publish(m_inviteModules, value); }
     bool inviteInProgress() const { return slot(WriteKind::invite).busy(); }
     QCoro::Task<void> loadTeam();
     QCoro::Task<bool> inviteTeamMember();
@@ -233,6 +233,13 @@ public:
     const WriteSlot &slot(WriteKind kind) const;
 
 private:
+    // Sets a published value and announces it.
+    template <typename T>
+    void publish(T &field, const T &value)
+    {
+        field = value;
+        emit changed();
+    }
     WriteSlot &writable(WriteKind kind);
     SettingsProfileClient &profileClient();
     CacheStore *cacheFor(const std::optional<QUuid> &tenant) const;
