@@ -27,6 +27,9 @@ void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
 // DemoSignIn.cpp, called last: who may sign up and which workspace each caller is in.
 void installWorkspaceMembership(LocalBackend &backend);
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
+// DemoSettings.cpp, after installTenant: the organisation row's settings, the
+// sending domain, the team, the paired devices and the release manifest.
+void installSettings(LocalBackend &backend);
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
 void installEditorialDesk(LocalBackend &backend);

@@ -3,6 +3,7 @@
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/storage/StorageClient.h"
+#include "platform/json/JsonError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -48,6 +49,104 @@ QCoro::Task<void> uploadWith(BackendHttp http, QUuid tenantId, QByteArray data, 
     const QJsonObject params{{slot.parameter, path}};
     const QJsonValue answer = co_await PostgrestClient(http).rpc(slot.procedure, params);
     checkRecorded(answer, slot.fallbackFailure);
+}
+
+struct SlotReplace
+{
+    QString stem;
+    QString procedure;
+    QString recordFailure;
+    QString clearFailure;
+};
+
+SlotReplace replaceFacts(OnboardingBrandService::Slot slot)
+{
+    using S = OnboardingBrandService;
+    switch (slot) {
+    case S::Slot::mark:
+        return {QStringLiteral("logo"), QString::fromLatin1(S::kUpdateLogo), QStringLiteral("Failed to update logo"), {}};
+    case S::Slot::wordmark:
+        return {QStringLiteral("wordmark"), QString::fromLatin1(S::kUpdateWordmark),
+                QStringLiteral("Failed to update wordmark"), QStringLiteral("Failed to remove wordmark")};
+    case S::Slot::wordmarkDark:
+        break;
+    }
+    return {QStringLiteral("wordmark-dark"), QString::fromLatin1(S::kUpdateWordmarkDark),
+            QStringLiteral("Failed to update dark-surface wordmark"),
+            QStringLiteral("Failed to remove dark-surface wordmark")};
+}
+
+QString parameterOf(OnboardingBrandService::Slot slot)
+{
+    return slot == OnboardingBrandService::Slot::mark ? QStringLiteral("p_logo_url") : QStringLiteral("p_wordmark_url");
+}
+
+// The action-row rule: an empty answer or a first row with success is success.
+void checkActionRows(const QJsonValue &answer, const QString &failure)
+{
+    if (!answer.isArray()) {
+        // An error without a success says no; any other shape is no answer of these procedures.
+        const QJsonObject object = answer.toObject();
+        if (object.contains(QLatin1String("error")) && !object.contains(QLatin1String("success")))
+            throw BrandAssetError(failure);
+        throw JsonError(QString(), QStringLiteral("expected a list of rows"));
+    }
+    const QJsonArray rows = answer.toArray();
+    if (rows.isEmpty())
+        return;
+    checkRecorded(answer, failure);
+}
+
+QCoro::Task<QString> replaceWith(BackendHttp http, OnboardingBrandService::Slot slot, QUuid tenantId, QByteArray data,
+                                 QByteArray contentType, std::optional<QString> previous, CancelToken token)
+{
+    const SlotReplace facts = replaceFacts(slot);
+    const QString stamp = QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    const QString path = basePath(tenantId) + facts.stem + QLatin1Char('-') + stamp + QLatin1Char('.')
+                         + OnboardingBrandService::extensionFor(contentType);
+    StorageUploadOptions options;
+    options.contentType = contentType;
+    options.cacheMaxAge = std::chrono::seconds(3600);
+    const QString bucket = QString::fromLatin1(OnboardingBrandService::kBucket);
+    const StorageClient storage(http);
+    QCoro::Task<StorageUploadResult> uploading = storage.upload(bucket, path, data, options, token);
+    co_await std::move(uploading);
+    const QJsonObject params{{parameterOf(slot), path}};
+    std::exception_ptr refused;
+    try {
+        QCoro::Task<QJsonValue> recording = PostgrestClient(http).rpc(facts.procedure, params, token);
+        const QJsonValue answer = co_await std::move(recording);
+        checkActionRows(answer, facts.recordFailure);
+    } catch (const BrandAssetError &) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // The row still names the old image: the new object goes again.
+        try {
+            QCoro::Task<QList<StorageObject>> removing = storage.remove(bucket, {path});
+            co_await std::move(removing);
+        } catch (...) {
+        }
+        std::rethrow_exception(refused);
+    }
+    if (previous && !previous->isEmpty() && *previous != path && !previous->startsWith(QLatin1String("http"))) {
+        try {
+            QCoro::Task<QList<StorageObject>> removing = storage.remove(bucket, {*previous});
+            co_await std::move(removing);
+        } catch (...) {
+            // The replacement stands; a left-over object only takes space.
+        }
+    }
+    co_return path;
+}
+
+QCoro::Task<void> clearWith(BackendHttp http, OnboardingBrandService::Slot slot, CancelToken token)
+{
+    const SlotReplace facts = replaceFacts(slot);
+    const QJsonObject params{{parameterOf(slot), QJsonValue(QJsonValue::Null)}};
+    QCoro::Task<QJsonValue> clearing = PostgrestClient(std::move(http)).rpc(facts.procedure, params, token);
+    const QJsonValue answer = co_await std::move(clearing);
+    checkActionRows(answer, facts.clearFailure);
 }
 
 bool present(const QJsonObject &object, QLatin1String key)
@@ -140,6 +239,19 @@ QCoro::Task<void> OnboardingBrandService::uploadWordmark(QUuid tenantId, QByteAr
 QCoro::Task<void> OnboardingBrandService::analyseBrandAsset(Slot slot) const
 {
     return analyseWith(m_http, slot);
+}
+
+QCoro::Task<QString> OnboardingBrandService::replaceImage(Slot slot, QUuid tenantId, QByteArray data,
+                                                          QByteArray contentType, std::optional<QString> previous,
+                                                          CancelToken token) const
+{
+    return replaceWith(m_http, slot, tenantId, std::move(data), std::move(contentType), std::move(previous),
+                       std::move(token));
+}
+
+QCoro::Task<void> OnboardingBrandService::clearWordmark(Slot slot, CancelToken token) const
+{
+    return clearWith(m_http, slot == Slot::mark ? Slot::wordmark : slot, std::move(token));
 }
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
 #include <stdexcept>
 
 namespace orvo {
@@ -32,6 +34,7 @@ public:
     static constexpr char kIngestFunction[] = "orvo-ingest-tenant-logo";
     static constexpr char kUpdateLogo[] = "orvo_tovel_update_tenant_logo";
     static constexpr char kUpdateWordmark[] = "orvo_tovel_update_tenant_wordmark";
+    static constexpr char kUpdateWordmarkDark[] = "orvo_tovel_update_tenant_wordmark_dark";
 
     // The slot's name on the wire: "mark", "wordmark" or "wordmark_dark".
     enum class Slot { mark, wordmark, wordmarkDark };
@@ -58,6 +61,20 @@ public:
     // throws BrandAssetError("The image was saved, but it could not be
     // prepared.") when the answer does not show success.
     QCoro::Task<void> analyseBrandAsset(Slot slot) const;
+
+    // The settings pages' replacement of a slot's image, safe for the image
+    // shown: the new image goes to a path of its own
+    // ("tenants/<id>/<stem>-<stamp>.<extension>", stem "logo", "wordmark"
+    // or "wordmark-dark"), the row is pointed at it, and only then is
+    // `previous` (the path the row named) removed. A failed record leaves
+    // the row on the old image and removes the new object. A failed removal
+    // of the old object is no failure of the replacement. Answers the new path.
+    QCoro::Task<QString> replaceImage(Slot slot, QUuid tenantId, QByteArray data, QByteArray contentType,
+                                      std::optional<QString> previous, CancelToken token = CancelToken()) const;
+    // Clears a wordmark's path on the row ("p_wordmark_url": null); the mark
+    // has no removal. Throws BrandAssetError ("Failed to remove wordmark" /
+    // "Failed to remove dark-surface wordmark") when the answer says no.
+    QCoro::Task<void> clearWordmark(Slot slot, CancelToken token = CancelToken()) const;
 
 private:
     BackendHttp m_http;

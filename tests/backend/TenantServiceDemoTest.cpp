@@ -55,7 +55,11 @@ TEST_F(TenantServiceDemoTest, SignedInDemoUserOwnsAnOpenWorkspaceWithAllModules)
     EXPECT_FALSE(modules.samplesCompletionRequired);
     EXPECT_TRUE(modules.publishingStanding);
 
-    EXPECT_EQ(run(service().tenantLogoURL(access.tenantId)), std::nullopt);
+    // The demo's mark, signed from the logo bucket.
+    const std::optional<QString> logo = run(service().tenantLogoURL(access.tenantId));
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->startsWith(QLatin1String("https://"))) << logo->toStdString();
+    EXPECT_TRUE(logo->contains(QLatin1String("/orvo-tenant-logos/tenants/"))) << logo->toStdString();
 }
 
 TEST_F(TenantServiceDemoTest, DemoOperatorCallsChangeTheWorkspace)

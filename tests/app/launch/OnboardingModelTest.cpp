@@ -58,11 +58,14 @@ protected:
         return QStringLiteral("tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/") + name;
     }
 
-    // The bucket's brand objects; the demo's contact photos share the bucket.
+    // The bucket's brand objects; the demo's contact photos and its own
+    // settings artwork ("...-demo.png") share the bucket.
     static QStringList brandObjects(localbackend::StorageService *storage)
     {
         QStringList names = storage->objectNames(QStringLiteral("orvo-tenant-logos"));
-        names.removeIf([](const QString &n) { return n.startsWith(tenantPath(QStringLiteral("contacts/"))); });
+        names.removeIf([](const QString &n) {
+            return n.startsWith(tenantPath(QStringLiteral("contacts/"))) || n.endsWith(QLatin1String("-demo.png"));
+        });
         return names;
     }
 

@@ -1,0 +1,423 @@
+#include "settings/SettingsService.h"
+
+#include "backend/OnboardingBrandService.h"
+#include "platform/backend/functions/FunctionsClient.h"
+#include "platform/backend/rest/PostgrestClient.h"
+#include "platform/backend/rest/PostgrestQuery.h"
+#include "platform/backend/storage/StorageClient.h"
+#include "platform/backend/BackendError.h"
+#include "platform/json/JsonError.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
+#include "platform/net/TrustingNetworkAccessManager.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <chrono>
+#include <memory>
+
+namespace orvo {
+
+namespace {
+
+constexpr qint64 kAnswerRowCap = 1000;
+
+QString name(const char *procedure)
+{
+    return QString::fromLatin1(procedure);
+}
+
+OnboardingBrandService::Slot onboardingSlot(BrandSlot slot)
+{
+    switch (slot) {
+    case BrandSlot::mark:
+        return OnboardingBrandService::Slot::mark;
+    case BrandSlot::wordmark:
+        return OnboardingBrandService::Slot::wordmark;
+    case BrandSlot::wordmarkDark:
+        break;
+    }
+    return OnboardingBrandService::Slot::wordmarkDark;
+}
+
+QCoro::Task<QJsonValue> rpc(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = PostgrestClient(std::move(http)).rpc(procedure, params, std::move(token));
+    co_return co_await std::move(calling);
+}
+
+// Every row of a list procedure, in pages of the backend's answer cap: a
+// page shorter than the cap is the last.
+template <typename Row>
+QCoro::Task<QList<Row>> allRows(BackendHttp http, QString procedure, CancelToken token)
+{
+    QList<Row> all;
+    for (qint64 offset = 0;; offset += kAnswerRowCap) {
+        BackendRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/rest/v1/rpc/") + procedure;
+        request.query = {{QStringLiteral("offset"), QString::number(offset)},
+                         {QStringLiteral("limit"), QString::number(kAnswerRowCap)}};
+        request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+        request.body = "{}";
+        QCoro::Task<BackendResponse> sending = http.send(std::move(request), token);
+        const BackendResponse response = co_await std::move(sending);
+        if (!response.isSuccess())
+            PostgrestClient::throwFailure(response);
+        QList<Row> page = readSettingsList<Row>(parseJson(response.body));
+        const qsizetype count = page.size();
+        all.append(std::move(page));
+        if (count < kAnswerRowCap)
+            break;
+    }
+    co_return all;
+}
+
+template <typename Row>
+QCoro::Task<Row> firstRowOr(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = rpc(std::move(http), std::move(procedure), std::move(params), std::move(token));
+    const QJsonValue answer = co_await std::move(calling);
+    const QList<Row> rows = readSettingsList<Row>(answer);
+    if (rows.isEmpty())
+        throw SettingsServiceError(QStringLiteral("No response from server"));
+    co_return rows.first();
+}
+
+// A team change counts only with a first row that says so.
+QCoro::Task<void> confirmedTeamChange(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = rpc(std::move(http), std::move(procedure), std::move(params), std::move(token));
+    const QJsonValue answer = co_await std::move(calling);
+    const QList<SettingsRpcResult> rows = readSettingsList<SettingsRpcResult>(answer);
+    if (!rows.isEmpty() && rows.first().success)
+        co_return;
+    const std::optional<QString> message = rows.isEmpty() ? std::nullopt : rows.first().message;
+    throw SettingsServiceError(message.value_or(QStringLiteral("The team change could not be confirmed.")));
+}
+
+QCoro::Task<void> actionRows(BackendHttp http, QString procedure, QJsonObject params, QString failure,
+                             CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = rpc(std::move(http), std::move(procedure), std::move(params), std::move(token));
+    const QJsonValue answer = co_await std::move(calling);
+    SettingsService::checkActionRows(answer, failure);
+}
+
+QCoro::Task<void> answerIgnored(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = rpc(std::move(http), std::move(procedure), std::move(params), std::move(token));
+    co_await std::move(calling);
+}
+
+QCoro::Task<QJsonValue> function(BackendHttp http, QString function, QJsonObject body, CancelToken token)
+{
+    QCoro::Task<FunctionResponse> calling =
+        FunctionsClient(std::move(http)).invoke(function, FunctionInvocation::json(body), std::move(token));
+    const FunctionResponse response = co_await std::move(calling);
+    co_return response.json();
+}
+
+QCoro::Task<TenantProfile> readProfile(BackendHttp http, QUuid tenantId, CancelToken token)
+{
+    PostgrestQuery query = PostgrestClient(std::move(http)).from(name(SettingsService::kTenantTable));
+    query.select(TenantProfile::columnList()).eq(QStringLiteral("id"), uuidText(tenantId)).single();
+    QCoro::Task<PostgrestResponse> reading = query.execute(std::move(token));
+    const PostgrestResponse response = co_await std::move(reading);
+    co_return readSettingsRecord<TenantProfile>(response.data);
+}
+
+QCoro::Task<QString> signedUrl(BackendHttp http, QString path, CancelToken token)
+{
+    if (path.startsWith(QLatin1String("http"))) {
+        if (!path.startsWith(QLatin1String("https://")))
+            throw SettingsServiceError(QStringLiteral("The image address is not secure."));
+        co_return path;
+    }
+    QCoro::Task<QUrl> signing = StorageClient(std::move(http))
+                                    .createSignedUrl(QString::fromLatin1(OnboardingBrandService::kBucket), path,
+                                                     std::chrono::seconds(3600), std::move(token));
+    const QUrl url = co_await std::move(signing);
+    if (url.scheme() != QLatin1String("https"))
+        throw SettingsServiceError(QStringLiteral("The image address is not secure."));
+    co_return url.toString(QUrl::FullyEncoded);
+}
+
+QCoro::Task<std::optional<QString>> readPairingToken(BackendHttp http, QUuid tenantId, CancelToken token)
+{
+    PostgrestQuery query = PostgrestClient(std::move(http)).from(name(SettingsService::kTenantTable));
+    query.select(QStringLiteral("qr_token")).eq(QStringLiteral("id"), uuidText(tenantId)).single();
+    QCoro::Task<PostgrestResponse> reading = query.execute(std::move(token));
+    const PostgrestResponse response = co_await std::move(reading);
+    const QJsonValue value = response.data.toObject().value(QLatin1String("qr_token"));
+    if (value.isUndefined() || value.isNull())
+        co_return std::nullopt;
+    if (!value.isString())
+        throw JsonError(QStringLiteral("qr_token"), QStringLiteral("expected a string"));
+    co_return value.toString();
+}
+
+QCoro::Task<VarrowDeviceCounts> readDeviceCount(BackendHttp http, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = rpc(std::move(http), name(SettingsService::kDeviceCount), {}, std::move(token));
+    const QJsonValue answer = co_await std::move(calling);
+    if (answer.isArray()) {
+        try {
+            const QList<VarrowDeviceCounts> rows = readSettingsList<VarrowDeviceCounts>(answer);
+            if (!rows.isEmpty())
+                co_return rows.first();
+        } catch (const JsonError &) {
+        }
+    }
+    co_return readSettingsRecord<VarrowDeviceCounts>(answer);
+}
+
+QCoro::Task<void> resend(BackendHttp http, QString inviteId, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling = function(std::move(http), name(SettingsService::kSendTeamInvite),
+                                               QJsonObject{{QStringLiteral("invite_id"), inviteId}}, std::move(token));
+    const QJsonObject answer = (co_await std::move(calling)).toObject();
+    if (answer.value(QLatin1String("success")).toBool(false) && answer.value(QLatin1String("success")).isBool())
+        co_return;
+    const QJsonValue error = answer.value(QLatin1String("error"));
+    throw SettingsServiceError(error.isString() ? error.toString() : QStringLiteral("Failed to resend invitation"));
+}
+
+QCoro::Task<QUuid> invite(BackendHttp http, QJsonObject params, CancelToken token)
+{
+    QCoro::Task<QJsonValue> calling =
+        rpc(std::move(http), name(SettingsService::kInviteTeamMember), std::move(params), std::move(token));
+    const QJsonValue answer = co_await std::move(calling);
+    const std::optional<QUuid> id = answer.isString() ? parseUuidText(answer.toString()) : std::nullopt;
+    if (!id)
+        throw JsonError(QString(), QStringLiteral("expected the invitation's id"));
+    co_return *id;
+}
+
+// The manifest through a manager of its own: no backend key or token, and
+// the request guard never sees it.
+QCoro::Task<TovelRelease> readManifest(QUrl base, CancelToken token)
+{
+    QUrl url = base;
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + QStringLiteral("storage/v1/object/public/") + name(SettingsService::kReleaseBucket)
+                + QLatin1Char('/') + name(SettingsService::kReleaseManifest));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(10000);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    auto network = std::make_unique<TrustingNetworkAccessManager>();
+    QNetworkReply *reply = network->get(request);
+    token.abortOnCancel(reply);
+    auto waiting = qCoro(reply).waitForFinished();
+    co_await std::move(waiting);
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (reply->error() != QNetworkReply::NoError)
+            throw TransportError(reply->error(), reply->errorString());
+        throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), -1);
+    }
+    if (status.toInt() != 200)
+        throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), status.toInt());
+    const QByteArray body = reply->read(SettingsService::kManifestLimit + 1);
+    if (body.size() > SettingsService::kManifestLimit)
+        throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), -1);
+    co_return readSettingsRecord<TovelRelease>(parseJson(body));
+}
+
+} // namespace
+
+SettingsServiceError::SettingsServiceError(const QString &text, int code)
+    : BackendError(text)
+    , m_code(code)
+{
+}
+
+SettingsService::SettingsService(BackendHttp http)
+    : m_http(std::move(http))
+{
+}
+
+void SettingsService::checkActionRows(const QJsonValue &answer, const QString &failure)
+{
+    const QList<SettingsRpcResult> rows = readSettingsList<SettingsRpcResult>(answer);
+    if (rows.isEmpty() || rows.first().success)
+        return;
+    throw SettingsServiceError(rows.first().message.value_or(failure));
+}
+
+QCoro::Task<TenantProfile> SettingsService::fetchProfile(QUuid tenantId, CancelToken token)
+{
+    return readProfile(m_http, tenantId, std::move(token));
+}
+
+QCoro::Task<QString> SettingsService::signedAssetURL(QString path, CancelToken token)
+{
+    return signedUrl(m_http, std::move(path), std::move(token));
+}
+
+QCoro::Task<QString> SettingsService::uploadArtwork(BrandSlot slot, QUuid tenantId, QByteArray data,
+                                                    QByteArray contentType, std::optional<QString> previous,
+                                                    CancelToken token) const
+{
+    QCoro::Task<QString> replacing = OnboardingBrandService(m_http).replaceImage(
+        onboardingSlot(slot), tenantId, std::move(data), std::move(contentType), std::move(previous), std::move(token));
+    return [](QCoro::Task<QString> pending) -> QCoro::Task<QString> {
+        try {
+            co_return co_await std::move(pending);
+        } catch (const BrandAssetError &refusal) {
+            // The server's own "no": a definite refusal with its text.
+            throw SettingsServiceError(QString::fromUtf8(refusal.what()));
+        }
+    }(std::move(replacing));
+}
+
+QCoro::Task<void> SettingsService::removeWordmark(BrandSlot slot, CancelToken token) const
+{
+    QCoro::Task<void> clearing = OnboardingBrandService(m_http).clearWordmark(onboardingSlot(slot), std::move(token));
+    return [](QCoro::Task<void> pending) -> QCoro::Task<void> {
+        try {
+            co_await std::move(pending);
+        } catch (const BrandAssetError &refusal) {
+            throw SettingsServiceError(QString::fromUtf8(refusal.what()));
+        }
+    }(std::move(clearing));
+}
+
+QCoro::Task<void> SettingsService::setLogoInk(BrandSlot slot, std::optional<InkPolarity> ink, CancelToken token) const
+{
+    QJsonObject params{{QStringLiteral("p_slot"), brandSlotWireValue(slot)},
+                       {QStringLiteral("p_ink"), ink ? QJsonValue(inkPolarityRawValue(*ink)) : QJsonValue()}};
+    return actionRows(m_http, name(kSetLogoInk), std::move(params), QStringLiteral("Failed to set ink polarity"),
+                      std::move(token));
+}
+
+QCoro::Task<void> SettingsService::analyseBrandAsset(BrandSlot slot, CancelToken) const
+{
+    return OnboardingBrandService(m_http).analyseBrandAsset(onboardingSlot(slot));
+}
+
+QCoro::Task<EmailSenderResult> SettingsService::updateEmailSender(QString handle, QString contactEmail,
+                                                                  CancelToken token) const
+{
+    QJsonObject params{{QStringLiteral("p_email_handle"), handle}, {QStringLiteral("p_contact_email"), contactEmail}};
+    return firstRowOr<EmailSenderResult>(m_http, name(kUpdateEmailSender), std::move(params), std::move(token));
+}
+
+QCoro::Task<SenderDomainUpdateResult> SettingsService::updateSenderDomain(QString domain, QString senderEmail,
+                                                                          QString replyTo, CancelToken token) const
+{
+    QJsonObject params{{QStringLiteral("p_sender_domain"), domain},
+                       {QStringLiteral("p_sender_email"), senderEmail},
+                       {QStringLiteral("p_reply_to_email"), replyTo}};
+    return firstRowOr<SenderDomainUpdateResult>(m_http, name(kUpdateSenderDomain), std::move(params), std::move(token));
+}
+
+QCoro::Task<SendingDomainResponse> SettingsService::sendingDomainAction(QString action, CancelToken token) const
+{
+    QCoro::Task<QJsonValue> calling =
+        function(m_http, name(kDomainFunction), QJsonObject{{QStringLiteral("action"), action}}, std::move(token));
+    return [](QCoro::Task<QJsonValue> pending) -> QCoro::Task<SendingDomainResponse> {
+        const QJsonValue answer = co_await std::move(pending);
+        co_return readSettingsRecord<SendingDomainResponse>(answer);
+    }(std::move(calling));
+}
+
+QCoro::Task<QList<TeamMember>> SettingsService::listTeamMembers(CancelToken token) const
+{
+    return allRows<TeamMember>(m_http, name(kListTeamMembers), std::move(token));
+}
+
+QCoro::Task<QList<TeamInvite>> SettingsService::listTeamInvites(CancelToken token) const
+{
+    return allRows<TeamInvite>(m_http, name(kListTeamInvites), std::move(token));
+}
+
+QCoro::Task<QUuid> SettingsService::inviteTeamMember(QString email, QString displayName, QString role,
+                                                     QStringList modules, CancelToken token) const
+{
+    QJsonObject params{{QStringLiteral("p_email"), email},
+                       {QStringLiteral("p_display_name"), displayName},
+                       {QStringLiteral("p_role"), role},
+                       {QStringLiteral("p_modules"), QJsonArray::fromStringList(modules)}};
+    return invite(m_http, std::move(params), std::move(token));
+}
+
+QCoro::Task<void> SettingsService::revokeTeamInvite(QString inviteId, CancelToken token) const
+{
+    return confirmedTeamChange(m_http, name(kRevokeTeamInvite), {{QStringLiteral("p_invite_id"), inviteId}},
+                               std::move(token));
+}
+
+QCoro::Task<void> SettingsService::deleteTeamInvite(QString inviteId, CancelToken token) const
+{
+    return actionRows(m_http, name(kDeleteTeamInvite), {{QStringLiteral("p_invite_id"), inviteId}},
+                      QStringLiteral("Failed to delete invite"), std::move(token));
+}
+
+QCoro::Task<void> SettingsService::resendTeamInvite(QString inviteId, CancelToken token) const
+{
+    return resend(m_http, std::move(inviteId), std::move(token));
+}
+
+QCoro::Task<void> SettingsService::removeTeamMember(QString userId, CancelToken token) const
+{
+    return confirmedTeamChange(m_http, name(kRemoveTeamMember), {{QStringLiteral("p_user_id"), userId}},
+                               std::move(token));
+}
+
+QCoro::Task<std::optional<QString>> SettingsService::fetchPairingToken(QUuid tenantId, CancelToken token) const
+{
+    return readPairingToken(m_http, tenantId, std::move(token));
+}
+
+QCoro::Task<QList<VarrowDevice>> SettingsService::listVarrowDevices(qint64 limit, CancelToken token) const
+{
+    QCoro::Task<QJsonValue> calling =
+        rpc(m_http, name(kListDevices), {{QStringLiteral("p_limit"), limit}}, std::move(token));
+    return [](QCoro::Task<QJsonValue> pending) -> QCoro::Task<QList<VarrowDevice>> {
+        const QJsonValue answer = co_await std::move(pending);
+        co_return readSettingsList<VarrowDevice>(answer);
+    }(std::move(calling));
+}
+
+QCoro::Task<void> SettingsService::revokeVarrowDevice(QString deviceId, CancelToken token) const
+{
+    return answerIgnored(m_http, name(kRevokeDevice), {{QStringLiteral("p_device_id"), deviceId}}, std::move(token));
+}
+
+QCoro::Task<void> SettingsService::removeVarrowDevice(QString deviceId, CancelToken token) const
+{
+    return answerIgnored(m_http, name(kRemoveDevice), {{QStringLiteral("p_device_id"), deviceId}}, std::move(token));
+}
+
+QCoro::Task<void> SettingsService::renameVarrowDevice(QString deviceId, QString displayName, CancelToken token) const
+{
+    return answerIgnored(m_http, name(kRenameDevice),
+                         {{QStringLiteral("p_device_id"), deviceId}, {QStringLiteral("p_display_name"), displayName}},
+                         std::move(token));
+}
+
+QCoro::Task<VarrowDeviceCounts> SettingsService::varrowDeviceCount(CancelToken token) const
+{
+    return readDeviceCount(m_http, std::move(token));
+}
+
+QCoro::Task<TovelRelease> SettingsService::fetchLatestRelease(CancelToken token) const
+{
+    return readManifest(m_http.baseUrl(), std::move(token));
+}
+
+} // namespace orvo

@@ -1,0 +1,352 @@
+// The settings store against the stand-in's demo workspace over TLS: the
+// context it adopts, the profile from the read cache and the backend, the
+// sending domain's lifecycle, brand artwork, the team, the devices and the
+// release manifest.
+#include "settings/SettingsStateTestSupport.h"
+
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+#include "localbackend/RequestMatch.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+using localbackend::RequestMatch;
+
+constexpr char kOwnerId[] = "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30";
+
+TenantContext contextFor(QUuid tenant, const char *role)
+{
+    TenantContext context;
+    context.tenantId = tenant;
+    context.operatorRole = QString::fromLatin1(role);
+    return context;
+}
+
+TEST(SettingsContextTest, AdoptingAContextResetsWhatBelongsToTheOldOne)
+{
+    SettingsState store;
+    const QUuid first = QUuid::createUuid();
+    store.setSubarea(SettingsSubarea::team);
+    store.adoptContext(contextFor(first, "operator"));
+    EXPECT_EQ(store.teamRequest(), 1);
+    EXPECT_EQ(store.profileGeneration(), 1);
+    EXPECT_EQ(store.tenantId(), first);
+    EXPECT_EQ(store.subarea(), SettingsSubarea::account) << "an operator may not open the team page";
+    EXPECT_FALSE(store.canManageSettings());
+
+    // The same workspace and role: nothing but the version gate moves.
+    TenantContext again = contextFor(first, "operator");
+    again.minSupportedVersion = QStringLiteral("2.0.0");
+    store.adoptContext(again);
+    EXPECT_EQ(store.teamRequest(), 1);
+    EXPECT_EQ(store.profileGeneration(), 1);
+
+    // A manager now: the team resets, the profile stays.
+    store.setEditedContactEmail(QStringLiteral("kept@orvo-tovel.test"));
+    store.adoptContext(contextFor(first, "admin"));
+    EXPECT_TRUE(store.canManageSettings());
+    EXPECT_EQ(store.teamRequest(), 2);
+    EXPECT_EQ(store.profileGeneration(), 1);
+    EXPECT_EQ(store.editedContactEmail(), QStringLiteral("kept@orvo-tovel.test"));
+
+    for (const char *role : {"Owner", " admin", "ADMIN", ""}) {
+        store.adoptContext(contextFor(first, role));
+        EXPECT_FALSE(store.canManageSettings()) << role;
+    }
+
+    // Another workspace: its profile edits go, the display name's edit stays.
+    store.adoptContext(contextFor(QUuid::createUuid(), "owner"));
+    EXPECT_EQ(store.profileGeneration(), 2);
+    EXPECT_TRUE(store.editedContactEmail().isEmpty());
+    EXPECT_FALSE(store.qrToken());
+}
+
+TEST_F(SettingsStateTest, ACachedProfileShowsAtOnceAndTheFetchReplacesIt)
+{
+    ASSERT_EQ(store().tenantId(), localbackend::demo::tenantId());
+    run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile()) << store().profileError().value_or(QString()).toStdString();
+    EXPECT_EQ(store().profile()->senderDomain, QStringLiteral("studio.orvo-tovel.test"));
+    EXPECT_TRUE(store().logoSignedUrl() && store().logoSignedUrl()->startsWith(QLatin1String("https://")));
+    EXPECT_TRUE(store().wordmarkDarkSignedUrl());
+
+    // A second store of the same workspace starts from the read cache.
+    patchTenantRow({{"display_name", "Renamed Studio"}});
+    SettingsState other;
+    other.attach(&session->appState());
+    other.adoptContext(session->context());
+    const quint64 slow = standIn.addFault(RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), "GET"),
+                                          Fault::delay(std::chrono::milliseconds(300)));
+    QCoro::Task<void> loading = other.loadProfile(true);
+    ASSERT_TRUE(other.profile()) << "the cached profile is shown at once";
+    EXPECT_EQ(other.profile()->displayName, QStringLiteral("Orvo Demo Studio"));
+    EXPECT_FALSE(other.profileLoading()) << "a profile is shown: no loading state";
+    EXPECT_TRUE(other.logoSignedUrl()) << "with its cached brand address";
+    run(std::move(loading));
+    standIn.removeFault(slow);
+    EXPECT_EQ(other.profile()->displayName, QStringLiteral("Renamed Studio"));
+    EXPECT_EQ(other.editedDisplayName(), QStringLiteral("Renamed Studio"));
+
+    // A failed refresh keeps it, with the stale notice.
+    standIn.addFault(RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), "GET"), Fault::status(500));
+    run(other.loadProfile(true));
+    EXPECT_TRUE(other.profile());
+    EXPECT_TRUE(other.profileRefreshFailed());
+    EXPECT_TRUE(other.profileError());
+}
+
+TEST_F(SettingsStateTest, AnOverlappingLoadDropsTheOlderReply)
+{
+    patchTenantRow({{"display_name", "First"}});
+    standIn.addFault(RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), "GET"),
+                     Fault::delay(std::chrono::milliseconds(500)));
+    QCoro::Task<void> older = store().loadProfile(true);
+    patchTenantRow({{"display_name", "Second"}});
+    run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile()) << store().profileError().value_or(QString()).toStdString();
+    EXPECT_EQ(store().profile()->displayName, QStringLiteral("Second"));
+    // The older read is answered later, with what the row says by then.
+    patchTenantRow({{"display_name", "Third"}});
+    run(std::move(older));
+    EXPECT_EQ(store().profile()->displayName, QStringLiteral("Second"));
+    EXPECT_FALSE(store().profileLoading());
+}
+
+TEST_F(SettingsStateTest, APendingDomainVerifiesAfterAFewChecks)
+{
+    patchTenantRow({{"domain_status", "pending"}});
+    run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile());
+    const qsizetype before = functionCalls("orvo-resend-domain");
+    run(store().verifySendingDomain());
+    EXPECT_FALSE(store().isVerifyPolling());
+    EXPECT_TRUE(store().profile()->isDomainVerified());
+    // The verification, then three status checks until it reads verified.
+    EXPECT_EQ(functionCalls("orvo-resend-domain") - before, 4);
+    EXPECT_FALSE(store().sendingDomainError());
+}
+
+TEST_F(SettingsStateTest, ADomainThatStaysPendingIsCheckedExactlySixTimes)
+{
+    int statusChecks = 0;
+    standIn.functions().setFunction(QStringLiteral("orvo-resend-domain"), [&](const localbackend::FunctionCall &call) {
+        const QString action = QJsonDocument::fromJson(call.request.body).object().value(QStringLiteral("action")).toString();
+        if (action == QLatin1String("status"))
+            ++statusChecks;
+        return localbackend::HttpResponse::json(200, QJsonObject{{"success", true}, {"domain_status", "pending"}});
+    });
+    patchTenantRow({{"domain_status", "pending"}});
+    run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile());
+    run(store().verifySendingDomain());
+    EXPECT_EQ(statusChecks, 6);
+    EXPECT_FALSE(store().isVerifyPolling());
+    EXPECT_EQ(store().profile()->domainStatus, QStringLiteral("pending"));
+
+    // Stopping the polling during a wait ends it without another check.
+    store().setPollInterval(std::chrono::milliseconds(300));
+    statusChecks = 0;
+    QCoro::Task<void> verifying = store().verifySendingDomain();
+    ASSERT_TRUE(waitUntil([&] { return store().isVerifyPolling(); }));
+    store().stopVerifyPolling();
+    run(std::move(verifying));
+    EXPECT_EQ(statusChecks, 0);
+}
+
+TEST_F(SettingsStateTest, TheSendingDomainIsCheckedBeforeItIsSaved)
+{
+    run(store().loadProfile(true));
+    const qsizetype before = standIn.callsOf(QStringLiteral("orvo_tovel_update_tenant_sender_domain")).size();
+    const struct
+    {
+        const char *domain;
+        const char *sender;
+    } refused[] = {{"not a domain", "events@notadomain"}, {"localhost", "events@localhost"},
+                   {"news.orvo-tovel.test", "events@elsewhere.test"}, {"-bad.example", "a@-bad.example"}};
+    for (const auto &c : refused) {
+        store().setEditedSenderDomain(QString::fromLatin1(c.domain));
+        store().setEditedSenderEmail(QString::fromLatin1(c.sender));
+        EXPECT_FALSE(run(store().saveSendingDomain())) << c.domain;
+        EXPECT_TRUE(store().sendingDomainError()) << c.domain;
+        EXPECT_EQ(store().editedSenderDomain(), QString::fromLatin1(c.domain)) << "the typed text stays";
+    }
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_update_tenant_sender_domain")).size(), before);
+
+    // Another domain, typed with capitals and spaces: saved, then registered.
+    store().setEditingSendingDomain(true);
+    store().setEditedSenderDomain(QStringLiteral("  News.Orvo-Tovel.test "));
+    store().setEditedSenderEmail(QStringLiteral("Events@news.orvo-tovel.test"));
+    store().setEditedReplyTo(QString());
+    EXPECT_TRUE(run(store().saveSendingDomain()));
+    EXPECT_FALSE(store().isEditingSendingDomain());
+    EXPECT_EQ(tenantRow().value("sender_domain").toString(), QStringLiteral("news.orvo-tovel.test"));
+    EXPECT_EQ(tenantRow().value("sender_email").toString(), QStringLiteral("events@news.orvo-tovel.test"));
+    EXPECT_FALSE(tenantRow().value("resend_domain_id").toString().isEmpty()) << "registered";
+    EXPECT_EQ(store().dnsRecords().size(), 3);
+}
+
+TEST_F(SettingsStateTest, ARemovalWhoseClearFailedOnlyClearsOnTheRetry)
+{
+    run(store().loadProfile(true));
+    // The page's quiet read: the records and the DMARC check, once.
+    run(store().loadDnsRecords());
+    EXPECT_EQ(store().dnsRecords().size(), 3);
+    ASSERT_TRUE(store().dmarcCheck());
+    EXPECT_FALSE(store().dmarcCheck()->found);
+    const qsizetype asked = functionCalls("orvo-resend-domain");
+    run(store().loadDnsRecords());
+    EXPECT_EQ(functionCalls("orvo-resend-domain"), asked) << "nothing asked again while records are held";
+
+    const qsizetype removes = functionCalls("orvo-resend-domain");
+    standIn.addFault(ConsoleStates::rpcMatch("orvo_tovel_update_tenant_sender_domain"),
+                     Fault::respond(localbackend::HttpResponse::json(
+                         400, QJsonObject{{"code", "P0001"}, {"message", "Clearing is closed."}})));
+    EXPECT_FALSE(run(store().removeSendingDomain()));
+    EXPECT_TRUE(store().sendingDomainError()) << "the clearing's refusal is said";
+    EXPECT_EQ(store().dnsRecords().size(), 3) << "kept while the configuration stands";
+    EXPECT_EQ(functionCalls("orvo-resend-domain") - removes, 1);
+
+    EXPECT_TRUE(run(store().removeSendingDomain()));
+    EXPECT_EQ(functionCalls("orvo-resend-domain") - removes, 1) << "the service's removal is not asked again";
+    EXPECT_TRUE(tenantRow().value("sender_domain").isNull());
+    EXPECT_TRUE(store().dnsRecords().isEmpty());
+    EXPECT_FALSE(store().dmarcCheck());
+}
+
+TEST_F(SettingsStateTest, AFailedArtworkUpdateKeepsTheOldImage)
+{
+    run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile());
+    const QString old = tenantRow().value("logo_url").toString();
+    ASSERT_FALSE(old.isEmpty());
+    const QString bucket = QStringLiteral("orvo-tenant-logos");
+    const QStringList objectsBefore = standIn.storage().objectNames(bucket);
+    standIn.addFault(ConsoleStates::rpcMatch("orvo_tovel_update_tenant_logo"),
+                     Fault::respond(localbackend::HttpResponse::json(200, QJsonArray{QJsonObject{
+                                                                               {"success", false},
+                                                                               {"message", "The logo is locked."}}})));
+    EXPECT_FALSE(run(store().uploadArtwork(BrandSlot::mark, QByteArray("png bytes"), "image/png")));
+    EXPECT_EQ(store().profileError(), QStringLiteral("The logo is locked."));
+    EXPECT_EQ(tenantRow().value("logo_url").toString(), old);
+    EXPECT_EQ(standIn.storage().objectNames(bucket), objectsBefore) << "the new object went again";
+    EXPECT_FALSE(store().isUploading(BrandSlot::mark));
+
+    // Replaced: the row names the new image and the old one goes.
+    EXPECT_TRUE(run(store().uploadArtwork(BrandSlot::mark, QByteArray("png bytes"), "image/png")));
+    const QString now = tenantRow().value("logo_url").toString();
+    EXPECT_NE(now, old);
+    EXPECT_TRUE(standIn.storage().objectNames(bucket).contains(now));
+    EXPECT_FALSE(standIn.storage().objectNames(bucket).contains(old));
+    EXPECT_TRUE(store().brandProcessingError().isEmpty());
+}
+
+TEST_F(SettingsStateTest, TheTeamLoadsInviteesAndKeepsCachedMembersOffline)
+{
+    run(store().loadTeam());
+    ASSERT_EQ(store().teamLoadState().kind, SettingsState::TeamLoadState::Kind::loaded);
+    EXPECT_EQ(store().teamMembers().size(), 4);
+    EXPECT_EQ(store().teamInvites().size(), 2);
+
+    store().setInviteEmail(QStringLiteral("  New.Person@Orvo-Tovel.test "));
+    store().setInviteName(QStringLiteral(" New Person "));
+    store().setInviteModules({QStringLiteral("events"), QStringLiteral("directory")});
+    EXPECT_TRUE(run(store().inviteTeamMember()));
+    EXPECT_EQ(store().actionSuccess(), QStringLiteral("Invitation created for new.person@orvo-tovel.test"));
+    EXPECT_EQ(store().teamInvites().size(), 3);
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member")).last();
+    EXPECT_EQ(sent.value("p_modules").toArray(), (QJsonArray{"directory", "events"}));
+
+    // Neither an owner nor oneself can be removed.
+    EXPECT_FALSE(run(store().removeTeamMember(QString::fromLatin1(kOwnerId))));
+    EXPECT_TRUE(store().actionError());
+    EXPECT_EQ(store().teamMembers().size(), 4);
+
+    // Offline, a new store shows the cached members and the failure.
+    SettingsState other;
+    other.attach(&session->appState());
+    other.adoptContext(session->context());
+    standIn.addFault(ConsoleStates::rpcMatch("orvo_console_list_team_members"), Fault::drop().persistent());
+    run(other.loadTeam());
+    EXPECT_EQ(other.teamLoadState().kind, SettingsState::TeamLoadState::Kind::failed);
+    EXPECT_EQ(other.teamMembers().size(), 4);
+    EXPECT_TRUE(other.teamInvites().isEmpty());
+}
+
+TEST_F(SettingsStateTest, LongTeamListsAreReadPastOneAnswer)
+{
+    QJsonArray members = rest().tableRows(QStringLiteral("orvo_tenant_team_members"));
+    const QString workspace = localbackend::demo::tenantId().toString(QUuid::WithoutBraces);
+    for (int i = 0; i < 1205; ++i)
+        members.append(QJsonObject{{"tenant_id", workspace},
+                                   {"user_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                   {"role", "operator"}});
+    rest().setTable(QStringLiteral("orvo_tenant_team_members"), members,
+                    localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid},
+                                                          {QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},
+                                                         QStringLiteral("tenant_id")});
+    run(store().loadTeam());
+    EXPECT_EQ(store().teamMembers().size(), 1209);
+}
+
+TEST_F(SettingsStateTest, DevicesAreForManagersThePairingTokenForEveryone)
+{
+    run(store().loadVarrowDevices());
+    EXPECT_EQ(store().varrowDevices().size(), 3);
+    ASSERT_TRUE(store().varrowCounts());
+    EXPECT_EQ(store().varrowCounts()->totalDevices, 3);
+    EXPECT_TRUE(store().qrToken());
+    EXPECT_FALSE(store().varrowError());
+
+    TenantContext operatorContext = session->context();
+    operatorContext.operatorRole = QStringLiteral("operator");
+    store().adoptContext(operatorContext);
+    const qsizetype listed = standIn.callsOf(QStringLiteral("orvo_console_list_varrow_devices")).size();
+    run(store().loadVarrowDevices());
+    EXPECT_TRUE(store().varrowDevices().isEmpty());
+    EXPECT_FALSE(store().varrowCounts());
+    EXPECT_TRUE(store().qrToken()) << "the pairing token is read for every operator";
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_console_list_varrow_devices")).size(), listed);
+    // Nor may they change one: refused before anything is sent.
+    EXPECT_FALSE(run(store().removeVarrowDevice(QStringLiteral("09c1e3f5-7b8d-4ecf-8a6c-8e0f2a4c6e87"))));
+    EXPECT_TRUE(store().actionError());
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_console_remove_varrow_device")).isEmpty());
+
+    // A manager's removal reloads the list before it ends.
+    store().adoptContext(session->context());
+    run(store().loadVarrowDevices());
+    const QString removed = store().varrowDevices().first().deviceId;
+    EXPECT_TRUE(run(store().removeVarrowDevice(removed)));
+    EXPECT_EQ(store().varrowDevices().size(), 2);
+    EXPECT_FALSE(store().actionInProgress());
+}
+
+TEST_F(SettingsStateTest, TheReleaseManifestIsReadWithoutCredentials)
+{
+    standIn.trustProcessWide();
+    run(store().checkForUpdate());
+    ASSERT_TRUE(store().latestRelease()) << store().updateError().value_or(QString()).toStdString();
+    EXPECT_EQ(store().latestRelease()->version, QStringLiteral("3.2.0"));
+    EXPECT_EQ(store().latestRelease()->buildNumber(), 3200);
+    EXPECT_TRUE(store().hasCheckedUpdate());
+    const auto sent = standIn.requestsTo(QStringLiteral("/storage/v1/object/public/orvo-tovel-releases/latest.json"));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(sent.last().header("authorization").isEmpty()) << "no token";
+    EXPECT_TRUE(sent.last().header("apikey").isEmpty()) << "no backend key";
+
+    // Anything but exactly 200 fails; the earlier release stays.
+    standIn.addFault(RequestMatch::prefix(QStringLiteral("/storage/v1/object/public/orvo-tovel-releases")),
+                     Fault::status(203, R"({"version":"9"})"));
+    run(store().checkForUpdate());
+    EXPECT_EQ(store().updateError(), QStringLiteral("The release manifest could not be reached."));
+    EXPECT_EQ(store().latestRelease()->version, QStringLiteral("3.2.0"));
+    EXPECT_FALSE(store().updateChecking());
+}
+
+} // namespace
+} // namespace orvo::test
