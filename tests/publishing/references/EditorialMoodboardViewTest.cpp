@@ -2,6 +2,7 @@
 
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
+#include "publishing/references/views/EditorialReferenceGrid.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -83,7 +84,8 @@ TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
     }
     saveThemeScreenshots(screenshots(), QStringLiteral("collection"), [&](QWidget &window) {
         auto *view = new EditorialMoodboardView(*state, &window);
-        EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("referenceTile")).size(), 3);
+        auto *grid = view->findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        EXPECT_TRUE(grid && grid->tileCount() == 3);
         EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("restoreReference")).size(), 1);
         return view;
     }, QSize(900, 620));
@@ -181,7 +183,68 @@ TEST_F(MoodboardViewTest, DropsOnAFolderMoveTheReference)
     EXPECT_EQ(state->activeReferences().first().folderId, state->folders().first().id);
 }
 
-// Deleting a reference from its tile's menu asks first: cancelling sends
+// Columns adapt to the width: as many as fit at 190 points or more with 14
+// between them, sharing the width up to 420 each.
+TEST(ReferenceGridColumns, FitTheWidth)
+{
+    struct Row
+    {
+        int width;
+        int count;
+        int columnWidth;
+    };
+    for (const Row &row : {Row{100, 1, 190}, Row{190, 1, 190}, Row{393, 1, 393}, Row{394, 2, 190},
+                           Row{430, 2, 208}, Row{900, 4, 214}, Row{1000, 4, 239}, Row{1020, 5, 192},
+                           Row{2000, 9, 209}}) {
+        const EditorialReferenceGrid::Columns columns = EditorialReferenceGrid::columnsFor(row.width);
+        EXPECT_EQ(columns.count, row.count) << row.width;
+        EXPECT_EQ(columns.width, row.columnWidth) << row.width;
+    }
+}
+
+// The painted tiles answer clicks by position: the menu button opens the
+// organise menu ("Main collection" off in the main collection, the other
+// folder on, "Reload preview"), the picture opens the viewer; a narrower
+// grid takes fewer columns and grows taller.
+TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
+{
+    for (int n = 0; n < 5; ++n)
+        assets->addReference(standIn.backend(), storyText(), QStringLiteral("r%1.png").arg(n), QStringLiteral("image/png"),
+                             pngBytes(40, 30, Qt::green));
+    assets->addFolder(storyText(), QStringLiteral("Salt & Cedar"));
+    opened();
+    EditorialMoodboardView view(*state);
+    view.resize(900, 700);
+    view.show();
+    auto *grid = named<EditorialReferenceGrid>(view, "referenceGrid");
+    ASSERT_TRUE(grid && grid->tileCount() == 5);
+    ASSERT_TRUE(waitUntil([&] { return grid->width() > 0; }, kStandInFinishes));
+    const int wide = grid->heightForWidth(900);
+    EXPECT_LT(wide, grid->heightForWidth(400)) << "two columns take more rows than four";
+    EXPECT_EQ(grid->tileAt(grid->tileRect(3).center()), 3);
+    EXPECT_FALSE(grid->tileAt(grid->tileRect(0).bottomRight() + QPoint(4, 4)).has_value()) << "the gap is no tile";
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->menuButtonRect(1).center());
+    QMenu *menu = grid->findChild<QMenu *>();
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Move to"), QStringLiteral("Reload preview")}));
+    QMenu *move = menu->actions().first()->menu();
+    ASSERT_TRUE(move && move->actions().size() == 2);
+    EXPECT_FALSE(move->actions().at(0)->isEnabled()) << "already in the main collection";
+    EXPECT_EQ(move->actions().at(1)->text(), QStringLiteral("Salt && Cedar"));
+    EXPECT_TRUE(move->actions().at(1)->isEnabled());
+    menu->close();
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(2).center());
+    ASSERT_TRUE(waitUntil([&] { return state->preview().has_value(); }, kStandInFinishes));
+    EXPECT_EQ(state->preview()->reference, grid->references().at(2).id);
+    EXPECT_FALSE(state->opening());
+}
+
+// Deleting a reference from its tile's delete button asks first: cancelling sends
 // nothing, confirming detaches it into Recently deleted.
 TEST_F(MoodboardViewTest, DeletingAReferenceAsksFirst)
 {
@@ -192,15 +255,9 @@ TEST_F(MoodboardViewTest, DeletingAReferenceAsksFirst)
     view.resize(800, 500);
     view.show();
     const auto askToDelete = [&] {
-        auto *more = named<QToolButton>(view, "referenceMenu");
-        ASSERT_TRUE(more);
-        more->click();
-        QMenu *menu = more->findChild<QMenu *>();
-        ASSERT_TRUE(menu);
-        for (QAction *action : menu->actions()) {
-            if (action->text() == QStringLiteral("Delete reference\u2026"))
-                action->trigger();
-        }
+        auto *grid = named<EditorialReferenceGrid>(view, "referenceGrid");
+        ASSERT_TRUE(grid && grid->tileCount() == 1);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->deleteButtonRect(0).center());
         ASSERT_TRUE(waitUntil([&] { return view.confirmation()->sheet() != nullptr; }, kStandInFinishes));
     };
     askToDelete();

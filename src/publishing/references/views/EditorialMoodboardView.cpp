@@ -4,27 +4,28 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialReferenceGrid.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
+#include "publishing/references/views/EditorialReferenceViewer.h"
 
 #include <QApplication>
-#include <QDrag>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoro/QCoroTask>
@@ -46,14 +47,6 @@ DynamicColor moodboardMuted()
 QString moodboardName(const EditorialAssetReference &reference)
 {
     return reference.selectedVersion ? reference.selectedVersion->originalName : QStringLiteral("Reference");
-}
-
-QString moodboardKind(const EditorialAssetReference &reference)
-{
-    if (!reference.selectedVersion)
-        return QStringLiteral("REFERENCE");
-    return reference.selectedVersion->contentType == QLatin1String("application/pdf") ? QStringLiteral("PDF")
-                                                                                       : QStringLiteral("IMAGE");
 }
 
 template <typename T>
@@ -124,48 +117,6 @@ private:
     std::optional<QUuid> m_folder;
 };
 
-// A tile offers its reference's drag text while the collection can change.
-class MoodboardDragSource final : public QObject
-{
-public:
-    MoodboardDragSource(EditorialMoodboardState &state, EditorialAssetReference reference, QWidget *tile)
-        : QObject(tile)
-        , m_state(&state)
-        , m_reference(std::move(reference))
-    {
-        tile->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_pressed = static_cast<QMouseEvent *>(event)->position().toPoint();
-            return false;
-        }
-        if (event->type() != QEvent::MouseMove || !m_state)
-            return false;
-        auto *move = static_cast<QMouseEvent *>(event);
-        if (!(move->buttons() & Qt::LeftButton)
-            || (move->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        const std::optional<QString> text = m_state->dragText(m_reference);
-        if (!text)
-            return false;
-        auto *data = new QMimeData();
-        data->setText(*text);
-        auto *drag = new QDrag(watched);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction);
-        return true;
-    }
-
-private:
-    QPointer<EditorialMoodboardState> m_state;
-    EditorialAssetReference m_reference;
-    QPoint m_pressed;
-};
-
 } // namespace
 
 EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, QWidget *parent)
@@ -191,6 +142,48 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
     });
     connect(m_confirmation, &OrvoWindowConfirmation::cancelled, this, [this] { m_confirmed = {}; });
     connect(m_confirmation, &OrvoWindowConfirmation::dismissed, this, [this] { m_confirmed = {}; });
+    m_viewerSheet = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_state || !m_state->preview())
+                return nullptr;
+            auto *viewer = new EditorialReferenceViewer(*m_state->preview(), [this] {
+                if (m_state)
+                    m_state->closePreview();
+            }, &dialog);
+            // As large as the window allows, a margin left around it.
+            const QSize room = window()->size() - QSize(80, 80);
+            viewer->setFixedSize(std::clamp(room.width(), 480, 1200), std::clamp(room.height(), 360, 860));
+            return viewer;
+        },
+        [this] {
+            m_viewerVersion.reset();
+            if (m_state)
+                m_state->closePreview();
+        });
+    m_grid = new EditorialReferenceGrid(state, this);
+    m_grid->hide();
+    m_column->setSpacing(14);
+    m_column->addWidget(m_grid);
+    connect(m_grid, &EditorialReferenceGrid::openRequested, this, [this](const EditorialAssetReference &reference) {
+        if (m_state && reference.selectedVersion)
+            moodboardStart(this, m_state->openPreview(reference, *reference.selectedVersion));
+    });
+    connect(m_grid, &EditorialReferenceGrid::menuRequested, this,
+            [this](const EditorialAssetReference &reference, const QPoint &at) {
+                // Made when it opens: a collection of hundreds builds no menu up front.
+                if (QMenu *menu = referenceMenu(reference, m_grid))
+                    menu->popup(at);
+            });
+    connect(m_grid, &EditorialReferenceGrid::deleteRequested, this, [this](const EditorialAssetReference &reference) {
+        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
+                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
+                                   "deleted for 30 days."),
+                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
+                        if (m_state)
+                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
+                    });
+    });
     if (!state.renderThumbnail)
         state.renderThumbnail = referenceThumbnail;
     connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
@@ -234,16 +227,32 @@ void EditorialMoodboardView::rebuild()
         }
     } while (m_rebuildAgain && m_state);
     m_rebuilding = false;
+    syncViewer();
+}
+
+void EditorialMoodboardView::syncViewer()
+{
+    const std::optional<QUuid> shown =
+        m_state && m_state->preview() ? std::optional<QUuid>(m_state->preview()->version.id) : std::nullopt;
+    if (shown == m_viewerVersion)
+        return;
+    m_viewerSheet->setRequested(false);
+    m_viewerVersion = shown;
+    if (shown)
+        m_viewerSheet->setRequested(true);
 }
 
 void EditorialMoodboardView::build()
 {
-    // The field keeps its text, caret and undo history across rebuilds.
+    // The field keeps its text, caret and undo history across rebuilds; the
+    // grid stays where it is (a click or menu under way is not cut off).
     m_folderName->hide();
     m_folderName->setParent(this);
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        delete m_body;
+    for (QWidget *old : {m_body, m_tail}) {
+        if (old) {
+            m_column->removeWidget(old);
+            delete old;
+        }
     }
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
@@ -252,6 +261,11 @@ void EditorialMoodboardView::build()
     column->addWidget(header(m_body));
     if (m_editorOpen)
         column->addWidget(folderEditor(m_body));
+    m_tail = new QWidget(this);
+    auto *tail = new QVBoxLayout(m_tail);
+    tail->setContentsMargins(0, 0, 0, 0);
+    tail->setSpacing(14);
+    bool showsGrid = false;
     using Phase = EditorialMoodboardState::Phase;
     switch (m_state->phase()) {
     case Phase::idle:
@@ -272,12 +286,18 @@ void EditorialMoodboardView::build()
         break;
     }
     case Phase::loaded:
-        column->addWidget(collection(m_body));
-        column->addWidget(recentlyDeleted(m_body));
+        if (QWidget *empty = emptyText(m_body))
+            column->addWidget(empty);
+        showsGrid = fillGrid();
+        tail->addWidget(recentlyDeleted(m_tail));
         break;
     }
-    column->addWidget(pendingArea(m_body));
-    m_column->addWidget(m_body);
+    if (!showsGrid)
+        m_grid->setReferences({});
+    m_grid->setVisible(showsGrid);
+    tail->addWidget(pendingArea(m_tail));
+    m_column->insertWidget(0, m_body);
+    m_column->addWidget(m_tail);
 }
 
 QWidget *EditorialMoodboardView::header(QWidget *parent)
@@ -417,94 +437,49 @@ QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
     return editor;
 }
 
-QWidget *EditorialMoodboardView::collection(QWidget *parent)
+QWidget *EditorialMoodboardView::emptyText(QWidget *parent)
 {
-    auto *area = new QWidget(parent);
-    area->setObjectName(QStringLiteral("moodboardCollection"));
-    QVBoxLayout *column = moodboardColumn(area, 14);
-    const QList<EditorialAssetReference> shown = m_state->folderReferences();
     if (m_state->activeReferences().isEmpty() && m_state->folders().isEmpty())
-        column->addWidget(themedLabel(QStringLiteral("Add images or a finished moodboard."), interFont(13),
-                                      moodboardMuted(), area, QStringLiteral("moodboardEmpty")));
-    else if (m_state->selectedFolder() && shown.isEmpty())
-        column->addWidget(themedLabel(
+        return themedLabel(QStringLiteral("Add images or a finished moodboard."), interFont(13), moodboardMuted(), parent,
+                           QStringLiteral("moodboardEmpty"));
+    if (m_state->selectedFolder() && m_state->folderReferences().isEmpty())
+        return themedLabel(
             QStringLiteral("This folder is empty. Add references here, or move them from the main collection."),
-            interFont(13), moodboardMuted(), area, QStringLiteral("moodboardEmptyFolder")));
-    auto *grid = new QGridLayout();
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(18);
-    const int columns = 3;
-    for (int i = 0; i < shown.size(); ++i)
-        grid->addWidget(tile(i, area), i / columns, i % columns);
-    column->addLayout(grid);
-    return area;
+            interFont(13), moodboardMuted(), parent, QStringLiteral("moodboardEmptyFolder"));
+    return nullptr;
 }
 
-QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
+bool EditorialMoodboardView::fillGrid()
 {
-    const EditorialAssetReference reference = m_state->folderReferences().at(index);
-    auto *tile = new QWidget(parent);
-    tile->setObjectName(QStringLiteral("referenceTile"));
-    tile->setMinimumWidth(190);
-    new MoodboardDragSource(*m_state, reference, tile);
-    setThemedPlate(tile, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
-                                     palette::entry(palette::Name::border), 6});
-    auto *column = new QVBoxLayout(tile);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(6);
-    QLabel *kind = themedLabel(moodboardKind(reference), monoFont(10), moodboardMuted(), tile);
-    kind->setFixedHeight(120);
-    kind->setAlignment(Qt::AlignCenter);
-    const auto thumbnail = m_state->thumbnails().constFind(reference.id);
-    if (thumbnail != m_state->thumbnails().cend() && !thumbnail->image.isNull()) {
-        kind->setPixmap(QPixmap::fromImage(thumbnail->image.scaled(QSize(320, 120), Qt::KeepAspectRatio,
-                                                                   Qt::SmoothTransformation)));
-    } else if (thumbnail == m_state->thumbnails().cend()) {
-        m_wantThumbnails.append(reference);
+    const QList<EditorialAssetReference> shown = m_state->folderReferences();
+    m_grid->setReferences(shown);
+    const auto &thumbnails = m_state->thumbnails();
+    for (const EditorialAssetReference &reference : shown) {
+        if (!thumbnails.contains(reference.id))
+            m_wantThumbnails.append(reference);
     }
-    setThemedPlate(kind, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 4});
-    column->addWidget(kind);
-    auto *row = new QHBoxLayout();
-    QLabel *name = themedLabel(moodboardName(reference), interFont(13, FontWeight::Medium), moodboardInk(), tile,
-                               QStringLiteral("referenceName"));
-    name->setTextFormat(Qt::PlainText);
-    row->addWidget(name, 1);
-    auto *more = new QToolButton(tile);
-    more->setObjectName(QStringLiteral("referenceMenu"));
-    more->setAutoRaise(true);
-    more->setText(QStringLiteral("\u2026"));
-    // Made when it opens: a collection of hundreds builds no menu up front.
-    connect(more, &QToolButton::clicked, this, [this, more, reference] {
-        if (QMenu *menu = referenceMenu(reference, more))
-            menu->popup(more->mapToGlobal(QPoint(0, more->height())));
-    });
-    row->addWidget(more);
-    column->addLayout(row);
-    return tile;
+    return !shown.isEmpty();
 }
 
 QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &reference, QWidget *anchor)
 {
     if (!m_state)
         return nullptr;
-    QWidget *more = anchor;
-    auto *menu = new QMenu(more);
+    auto *menu = new QMenu(anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = m_state->canEdit();
     QMenu *move = menu->addMenu(QStringLiteral("Move to"));
     move->setEnabled(editable);
-    if (reference.folderId) {
-        QAction *root = move->addAction(QStringLiteral("All creative references"));
-        connect(root, &QAction::triggered, this, [this, reference] {
-            if (m_state)
-                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
-                                                       reference, std::nullopt));
-        });
-    }
+    QAction *root = move->addAction(QStringLiteral("Main collection"));
+    root->setEnabled(reference.folderId.has_value());
+    connect(root, &QAction::triggered, this, [this, reference] {
+        if (m_state)
+            moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
+                                                   reference, std::nullopt));
+    });
     for (const EditorialAssetFolder &folder : m_state->folders()) {
-        if (reference.folderId == folder.id)
-            continue;
         QAction *into = move->addAction(plainActionText(folder.name));
+        into->setEnabled(reference.folderId != folder.id);
         const QUuid target = folder.id;
         connect(into, &QAction::triggered, this, [this, reference, target] {
             if (m_state)
@@ -512,16 +487,10 @@ QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &refe
                                                        reference, target));
         });
     }
-    QAction *remove = menu->addAction(QStringLiteral("Delete reference\u2026"));
-    remove->setEnabled(editable);
-    connect(remove, &QAction::triggered, this, [this, reference] {
-        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
-                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
-                                   "deleted for 30 days."),
-                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
-                        if (m_state)
-                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
-                    });
+    QAction *reload = menu->addAction(QStringLiteral("Reload preview"));
+    connect(reload, &QAction::triggered, this, [this, reference] {
+        if (m_state)
+            moodboardStart(this, m_state->requestThumbnail(reference, true));
     });
     return menu;
 }

@@ -19,6 +19,8 @@ namespace orvo {
 
 class EditorialMoodboardState;
 class OrvoWindowConfirmation;
+class EditorialReferenceGrid;
+class SheetHost;
 
 // A Story's creative references inside its sheet: the folders and the
 // collection of the chosen one, the tiles with their menus, Recently deleted,
@@ -42,14 +44,21 @@ public:
     // The folder editor: none, a new folder, or the folder being renamed.
     void openFolderEditor(std::optional<QUuid> folder);
     bool folderEditorOpen() const { return m_editorOpen; }
+    // The sheet of the reference shown full size; shown while the store
+    // holds a preview.
+    SheetHost *viewerSheet() const { return m_viewerSheet; }
 
 private:
     void rebuild();
+    // Shows the viewer for the store's preview, a new one for another version.
+    void syncViewer();
     void build();
     QWidget *header(QWidget *parent);
     QWidget *folderEditor(QWidget *parent);
-    QWidget *collection(QWidget *parent);
-    QWidget *tile(int index, QWidget *parent);
+    // The line over an empty collection or folder; none otherwise.
+    QWidget *emptyText(QWidget *parent);
+    // Hands the grid the references shown; false when there are none.
+    bool fillGrid();
     QMenu *referenceMenu(const EditorialAssetReference &reference, QWidget *anchor);
     QWidget *recentlyDeleted(QWidget *parent);
     QWidget *pendingArea(QWidget *parent);
@@ -62,7 +71,9 @@ private:
     QPointer<EditorialMoodboardState> m_state;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_tail = nullptr;
     QLineEdit *m_folderName = nullptr;
+    EditorialReferenceGrid *m_grid = nullptr;
     bool m_editorOpen = false;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
@@ -70,6 +81,8 @@ private:
     OrvoWindowConfirmation *m_confirmation = nullptr;
     std::function<void()> m_confirmed;
     std::optional<QUuid> m_editing;
+    SheetHost *m_viewerSheet = nullptr;
+    std::optional<QUuid> m_viewerVersion;
 };
 
 } // namespace orvo
