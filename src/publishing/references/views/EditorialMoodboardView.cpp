@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -187,7 +188,13 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
     if (!state.renderThumbnail)
         state.renderThumbnail = referenceThumbnail;
     connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
+    // A preview already open shows once the view has its window and size.
+    m_viewerDeferred = true;
     rebuild();
+    QTimer::singleShot(0, this, [this] {
+        m_viewerDeferred = false;
+        syncViewer();
+    });
 }
 
 void EditorialMoodboardView::openFolderEditor(std::optional<QUuid> folder)
@@ -232,6 +239,8 @@ void EditorialMoodboardView::rebuild()
 
 void EditorialMoodboardView::syncViewer()
 {
+    if (m_viewerDeferred)
+        return;
     const std::optional<QUuid> shown =
         m_state && m_state->preview() ? std::optional<QUuid>(m_state->preview()->version.id) : std::nullopt;
     if (shown == m_viewerVersion)

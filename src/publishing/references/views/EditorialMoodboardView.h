@@ -83,6 +83,7 @@ private:
     std::optional<QUuid> m_editing;
     SheetHost *m_viewerSheet = nullptr;
     std::optional<QUuid> m_viewerVersion;
+    bool m_viewerDeferred = false;
 };
 
 } // namespace orvo
