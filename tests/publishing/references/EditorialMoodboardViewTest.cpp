@@ -119,17 +119,21 @@ TEST_F(MoodboardViewTest, StatusAreaWithQueuedUploads)
     }, QSize(900, 360));
 }
 
-// The folder editor keeps the typed name while the store announces changes
-// (a refresh rebuilds the view), sends it as typed and closes only once the
-// folder is saved.
+// The folder editor, a sheet, keeps the typed name while the store announces
+// changes (a refresh rebuilds the view), takes no name of white space only,
+// sends it as typed and closes only once the folder is saved.
 TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
 {
     opened();
     EditorialMoodboardView view(*state);
     view.show();
     view.openFolderEditor(std::nullopt);
+    ASSERT_TRUE(view.folderSheet()->isShown()) << "a sheet over the collection";
     auto *field = named<QLineEdit>(view, "folderName");
     ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral(" \t "));
+    EXPECT_FALSE(named<QAbstractButton>(view, "saveFolder")->isEnabled()) << "white space only";
+    field->clear();
     QTest::keyClicks(field, QStringLiteral("Sea & sky"));
     await(state->refresh(), kStandInFinishes);
     state->selectFolder(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/EditorialPlainField.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,6 +120,23 @@ private:
     std::optional<QUuid> m_folder;
 };
 
+// The folder editor's content: it may not be left while the store works on
+// a change or holds one unfinished.
+class MoodboardFolderEditor final : public QWidget, public SheetLock
+{
+public:
+    MoodboardFolderEditor(EditorialMoodboardState &state, QWidget *parent)
+        : QWidget(parent)
+        , m_state(&state)
+    {
+    }
+
+    bool refusesClose() const override { return m_state && m_state->hasPendingWork(); }
+
+private:
+    QPointer<EditorialMoodboardState> m_state;
+};
+
 } // namespace
 
 EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, QWidget *parent)
@@ -127,10 +146,6 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
     setObjectName(QStringLiteral("moodboardView"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_folderName = new QLineEdit(this);
-    m_folderName->setObjectName(QStringLiteral("folderName"));
-    m_folderName->setPlaceholderText(QStringLiteral("Folder name"));
-    m_folderName->hide();
     chooseFiles = [](QWidget *dialogParent) {
         return QFileDialog::getOpenFileNames(dialogParent, QStringLiteral("Add references"), QString(),
                                              QStringLiteral("References (*.jpg *.jpeg *.png *.webp *.pdf)"));
@@ -162,6 +177,8 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
             if (m_state)
                 m_state->closePreview();
         });
+    m_folderSheet = new SheetHost(this, state.appState(), [this](QDialog &dialog) { return folderEditor(dialog); },
+                                  [] {});
     m_grid = new EditorialReferenceGrid(state, this);
     m_grid->hide();
     m_column->setSpacing(14);
@@ -199,17 +216,22 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
 
 void EditorialMoodboardView::openFolderEditor(std::optional<QUuid> folder)
 {
-    m_editorOpen = true;
+    // A new opening is a new sheet: the one shown goes first.
+    m_folderSheet->setRequested(false);
     m_editing = folder;
-    m_folderName->clear();
+    m_openingName.clear();
     if (folder && m_state) {
         for (const EditorialAssetFolder &existing : m_state->folders()) {
             if (existing.id == *folder)
-                m_folderName->setText(existing.name);
+                m_openingName = existing.name;
         }
     }
-    rebuild();
-    m_folderName->setFocus();
+    m_folderSheet->setRequested(true);
+}
+
+bool EditorialMoodboardView::folderEditorOpen() const
+{
+    return m_folderSheet->isRequested();
 }
 
 void EditorialMoodboardView::rebuild()
@@ -253,10 +275,8 @@ void EditorialMoodboardView::syncViewer()
 
 void EditorialMoodboardView::build()
 {
-    // The field keeps its text, caret and undo history across rebuilds; the
-    // grid stays where it is (a click or menu under way is not cut off).
-    m_folderName->hide();
-    m_folderName->setParent(this);
+    // The grid stays where it is across rebuilds (a click or menu under way
+    // is not cut off).
     for (QWidget *old : {m_body, m_tail}) {
         if (old) {
             m_column->removeWidget(old);
@@ -268,8 +288,6 @@ void EditorialMoodboardView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(header(m_body));
-    if (m_editorOpen)
-        column->addWidget(folderEditor(m_body));
     m_tail = new QWidget(this);
     auto *tail = new QVBoxLayout(m_tail);
     tail->setContentsMargins(0, 0, 0, 0);
@@ -393,33 +411,49 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
     return bar;
 }
 
-QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
+QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
 {
-    auto *editor = new QWidget(parent);
+    auto *editor = new MoodboardFolderEditor(*m_state, &dialog);
     editor->setObjectName(QStringLiteral("folderEditor"));
-    QVBoxLayout *column = moodboardColumn(editor, 8);
+    setThemedBackground(editor, palette::entry(palette::Name::canvas));
+    editor->setFixedWidth(500);
+    QVBoxLayout *column = moodboardColumn(editor, 24);
+    column->setContentsMargins(30, 30, 30, 30);
     column->addWidget(themedLabel(m_editing ? QStringLiteral("Rename folder") : QStringLiteral("New folder"),
                                   interFont(24, FontWeight::Bold), moodboardInk(), editor));
-    m_folderName->setParent(editor);
-    m_folderName->show();
-    column->addWidget(m_folderName);
+    column->addWidget(themedDivider(editor));
+    auto *field = new QLineEdit(editor);
+    field->setObjectName(QStringLiteral("folderName"));
+    field->setPlaceholderText(QStringLiteral("Folder name"));
+    field->setAccessibleName(QStringLiteral("Folder name"));
+    field->setText(m_openingName);
+    applyEditorialPlainFieldStyle(field);
+    column->addWidget(field);
+    QLabel *notice = themedLabel(QString(), interFont(12), moodboardMuted(), editor, QStringLiteral("folderNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    column->addWidget(notice);
+    column->addWidget(themedDivider(editor));
     auto *buttons = new QHBoxLayout();
     auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), editor);
-    cancel->setEnabled(!m_state->busy());
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        m_editorOpen = false;
-        m_folderName->clear();
-        rebuild();
-    });
+    cancel->setObjectName(QStringLiteral("cancelFolder"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_folderSheet->setRequested(false); });
     auto *save = new OrvoPrimaryButton(m_editing ? QStringLiteral("[ SAVE ]") : QStringLiteral("[ CREATE FOLDER ]"),
                                        editor);
     save->setObjectName(QStringLiteral("saveFolder"));
-    const auto update = [this, save] {
-        save->setEnabled(m_state && m_state->canEdit() && !m_folderName->text().trimmed().isEmpty());
+    // What the store says now: its notice, and whether a change may start.
+    const auto update = [this, field, notice, cancel, save] {
+        if (!m_state)
+            return;
+        notice->setText(m_state->notice().value_or(QString()));
+        notice->setVisible(m_state->notice().has_value());
+        cancel->setEnabled(!m_state->busy());
+        save->setEnabled(m_state->canEdit() && !field->text().trimmed().isEmpty());
     };
     update();
-    connect(m_folderName, &QLineEdit::textChanged, save, update);
-    connect(save, &QAbstractButton::clicked, this, [this] {
+    connect(field, &QLineEdit::textChanged, save, update);
+    connect(m_state, &WorkspaceStore::changed, editor, update);
+    connect(save, &QAbstractButton::clicked, this, [this, field] {
         if (!m_state)
             return;
         std::optional<EditorialAssetFolder> folder;
@@ -429,19 +463,17 @@ QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
         }
         const auto kind = folder ? EditorialAssetOrganisationKind::rename : EditorialAssetOrganisationKind::create;
         QPointer<EditorialMoodboardView> self(this);
-        // The name as typed; the editor closes only once the change is saved.
-        QCoro::connect(m_state->organise(kind, folder, m_folderName->text(), std::nullopt, std::nullopt), this,
-                       [self](bool saved) {
-                           if (!self || !saved)
-                               return;
-                           self->m_editorOpen = false;
-                           self->m_folderName->clear();
-                           self->rebuild();
+        QPointer<QWidget> sheet(field->window());
+        // The name as typed; the sheet closes only once the change is saved.
+        QCoro::connect(m_state->organise(kind, folder, field->text(), std::nullopt, std::nullopt), this,
+                       [self, sheet](bool saved) {
+                           if (self && saved && sheet && self->m_folderSheet->dialog() == sheet)
+                               self->m_folderSheet->setRequested(false);
                        });
     });
     buttons->addWidget(cancel);
-    buttons->addWidget(save);
     buttons->addStretch(1);
+    buttons->addWidget(save);
     column->addLayout(buttons);
     return editor;
 }
@@ -666,8 +698,21 @@ void EditorialMoodboardView::addFiles(std::optional<QUuid> folder)
     if (!m_state || !m_state->canEdit() || !chooseFiles)
         return;
     const QStringList chosen = chooseFiles(this);
-    if (!chosen.isEmpty() && m_state)
-        moodboardStart(this, m_state->attach(chosen, folder));
+    if (!m_state)
+        return;
+    if (chosen.isEmpty()) {
+        m_state->importFailed(EditorialMoodboardState::ImportFailure::cancelled);
+        return;
+    }
+    // The chooser hands over files this computer can read, or none at all.
+    for (const QString &path : chosen) {
+        const QFileInfo file(path);
+        if (!file.isAbsolute() || !file.isFile() || !file.isReadable()) {
+            m_state->importFailed(EditorialMoodboardState::ImportFailure::unreadable);
+            return;
+        }
+    }
+    moodboardStart(this, m_state->attach(chosen, folder));
 }
 
 void EditorialMoodboardView::reselect()
