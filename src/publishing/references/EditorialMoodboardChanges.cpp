@@ -566,6 +566,27 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
                     if (moved())
                         co_return;
                 }
+                // The commit goes out only once the operation reads. A read
+                // that does not answer sends nothing: the bytes' receipt
+                // stands and the attachment stays, to be continued.
+                bool readable = true;
+                try {
+                    QCoro::Task<EditorialAssetOperation> status = m_service->operationStatus(upload);
+                    co_await std::move(status);
+                } catch (...) {
+                    if (!unclearFailure(std::current_exception()))
+                        throw;
+                    readable = false;
+                }
+                if (moved())
+                    co_return;
+                if (!readable) {
+                    m_notice = QString::fromLatin1(kUnfinishedText);
+                    m_busy = false;
+                    m_progress.clear();
+                    announce();
+                    co_return;
+                }
                 m_progress = QString::fromUtf8(kMoodboardAttaching);
                 announce();
                 QCoro::Task<void> commit = Run::commit(self, upload);

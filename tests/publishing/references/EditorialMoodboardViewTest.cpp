@@ -2,6 +2,7 @@
 
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
+#include "design/sheet/SheetHost.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
 #include "support/ThemeScreenshots.h"
 
