@@ -85,8 +85,16 @@ struct EditorialMoodboardState::Run
     {
         if (!self)
             throw EditorialAssetFailure(QStringLiteral("context_changed"));
-        QCoro::Task<QList<EditorialAssetReference>> list = self->m_service->listReferences(true);
-        co_return co_await std::move(list);
+        // A refresh asked for meanwhile supersedes this read: read again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                QCoro::Task<QList<EditorialAssetReference>> list = self->m_service->listReferences(true);
+                co_return co_await std::move(list);
+            } catch (const EditorialAssetFailure &e) {
+                if (e.code() != QLatin1String("list_superseded") || attempt == 3 || !self)
+                    throw;
+            }
+        }
     }
 
     // Whether the collection shows the folder change made.

@@ -211,6 +211,12 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
         }
         if (!self || m_epoch != epoch)
             co_return;
+        // A check's read asked for meanwhile made this answer the older one:
+        // read once more instead of closing the collection.
+        if (failure && assetFailureCode(failure) == QLatin1String("list_superseded")) {
+            m_refreshAgain = true;
+            continue;
+        }
         if (failure) {
             reportFailure(failure, true);
             if (m_epoch == epoch)
