@@ -67,6 +67,53 @@ QByteArray realPng(int width, int height)
     return bytes;
 }
 
+// A one-page PDF whose page has the boxes and rotation given, written with
+// its cross-reference table.
+QByteArray boxedPdf(const QString &mediaBox, const QString &cropBox, int rotate)
+{
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        QStringLiteral("<< /Type /Page /Parent 2 0 R /MediaBox [%1]%2 /Rotate %3 >>")
+            .arg(mediaBox, cropBox.isEmpty() ? QString() : QStringLiteral(" /CropBox [%1]").arg(cropBox))
+            .arg(rotate)
+            .toLatin1(),
+    };
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (qsizetype n = 0; n < objects.size(); ++n) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects.at(n) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A JPEG of the size given whose EXIF orientation flag says how to turn it.
+QByteArray orientedJpeg(int width, int height, quint16 orientation)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    // Big-endian TIFF with one entry: Orientation (0x0112), a SHORT.
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18);
+    tiff.append(char(orientation >> 8)).append(char(orientation & 0xff)).append(2, '\0');
+    tiff.append(4, '\0');
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    const quint16 length = quint16(payload.size() + 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
 struct IntakeCase
 {
     const char *what;
@@ -168,6 +215,21 @@ TEST(EditorialReferenceThumbnail, DrawsAtMost640OnTheLongerSide)
          QSize(494, 640)},
         {"not a picture", QByteArray("hello"), QStringLiteral("image/png"), QSize()},
         {"not a PDF", QByteArray("%PDF-broken"), QStringLiteral("application/pdf"), QSize()},
+        {"a portrait A4 page", boxedPdf(QStringLiteral("0 0 595 842"), {}, 0), QStringLiteral("application/pdf"),
+         QSize(452, 640)},
+        {"the A4 page turned 90", boxedPdf(QStringLiteral("0 0 595 842"), {}, 90), QStringLiteral("application/pdf"),
+         QSize(640, 452)},
+        {"the A4 page turned 270", boxedPdf(QStringLiteral("0 0 595 842"), {}, 270), QStringLiteral("application/pdf"),
+         QSize(640, 452)},
+        {"the crop box decides, not the media box",
+         boxedPdf(QStringLiteral("0 0 612 792"), QStringLiteral("100 100 400 250"), 0), QStringLiteral("application/pdf"),
+         QSize(640, 320)},
+        {"a crop box of 1 by 1000", boxedPdf(QStringLiteral("0 0 612 1000"), QStringLiteral("0 0 1 1000"), 0),
+         QStringLiteral("application/pdf"), QSize(1, 640)},
+        {"a PDF under another content type goes the image way",
+         boxedPdf(QStringLiteral("0 0 595 842"), {}, 0), QStringLiteral("application/PDF"), QSize()},
+        {"a JPEG flagged to turn 90", orientedJpeg(60, 20, 6), QStringLiteral("image/jpeg"), QSize(20, 60)},
+        {"a JPEG flagged upright", orientedJpeg(60, 20, 1), QStringLiteral("image/jpeg"), QSize(60, 20)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
