@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include "platform/json/UuidText.h"
+#include <QScrollArea>
 #include <QTest>
 
 namespace orvo::test {
@@ -229,6 +230,21 @@ TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
     EXPECT_EQ(grid->tileAt(grid->tileRect(3).center()), 3);
     EXPECT_FALSE(grid->tileAt(grid->tileRect(0).bottomRight() + QPoint(4, 4)).has_value()) << "the gap is no tile";
 
+    {
+        // In a scrolling page the grid is as tall as its rows at its width, no taller.
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        page.resize(900, 300);
+        page.setWidget(new EditorialMoodboardView(*state));
+        page.show();
+        QCoreApplication::processEvents();
+        auto *inPage = page.widget()->findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        ASSERT_TRUE(inPage);
+        EXPECT_GT(EditorialReferenceGrid::columnsFor(inPage->width()).count, 1);
+        EXPECT_EQ(inPage->height(), inPage->heightForWidth(inPage->width()));
+        EXPECT_LT(page.widget()->height(), inPage->heightForWidth(EditorialReferenceGrid::kMinimumColumn))
+            << "the page is not held at the one-column height";
+    }
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->menuButtonRect(1).center());
     QMenu *menu = grid->findChild<QMenu *>();
     ASSERT_TRUE(menu);

@@ -103,7 +103,9 @@ QSize EditorialReferenceGrid::sizeHint() const
 
 QSize EditorialReferenceGrid::minimumSizeHint() const
 {
-    return QSize(kMinimumColumn, heightForWidth(std::max(width(), kMinimumColumn)));
+    // The height comes from heightForWidth at the width given; a minimum of
+    // the one-column height would hold a wide grid at its tallest.
+    return QSize(kMinimumColumn, m_references.isEmpty() ? 0 : tileHeight());
 }
 
 void EditorialReferenceGrid::resizeEvent(QResizeEvent *event)
