@@ -73,8 +73,13 @@ TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
     seedCollection();
     opened();
     {
-        // The thumbnails load once and are kept for the screenshots.
+        // The thumbnails load once, asked for by the tiles painted, and are
+        // kept for the screenshots.
         EditorialMoodboardView loading(*state);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(state->thumbnails().isEmpty()) << "a view not on screen asks for no picture";
+        loading.resize(900, 620);
+        loading.show();
         ASSERT_TRUE(waitUntil([&] {
             int settled = 0;
             for (const auto &entry : state->thumbnails())
@@ -89,6 +94,10 @@ TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
         auto *grid = view->findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
         EXPECT_TRUE(grid && grid->tileCount() == 3);
         EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("restoreReference")).size(), 1);
+        auto *origin = view->findChild<QLabel *>(QStringLiteral("deletedOrigin"));
+        EXPECT_TRUE(origin && origin->text() == QStringLiteral("Main collection"));
+        auto *until = view->findChild<QLabel *>(QStringLiteral("deletedUntil"));
+        EXPECT_TRUE(until && until->text().startsWith(QStringLiteral("Restore before ")));
         return view;
     }, QSize(900, 620));
 }

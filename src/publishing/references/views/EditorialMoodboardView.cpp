@@ -8,6 +8,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "platform/json/IsoDateTime.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
@@ -193,6 +195,13 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
                 if (QMenu *menu = referenceMenu(reference, m_grid))
                     menu->popup(at);
             });
+    connect(m_grid, &EditorialReferenceGrid::thumbnailsWanted, this,
+            [this](const QList<EditorialAssetReference> &references) {
+                for (const EditorialAssetReference &reference : references) {
+                    if (m_state)
+                        moodboardStart(this, m_state->requestThumbnail(reference));
+                }
+            });
     connect(m_grid, &EditorialReferenceGrid::deleteRequested, this, [this](const EditorialAssetReference &reference) {
         confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
                     QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
@@ -246,14 +255,7 @@ void EditorialMoodboardView::rebuild()
     m_rebuilding = true;
     do {
         m_rebuildAgain = false;
-        m_wantThumbnails.clear();
         build();
-        const QList<EditorialAssetReference> wanted = m_wantThumbnails;
-        m_wantThumbnails.clear();
-        for (const EditorialAssetReference &reference : wanted) {
-            if (m_state)
-                moodboardStart(this, m_state->requestThumbnail(reference));
-        }
     } while (m_rebuildAgain && m_state);
     m_rebuilding = false;
     syncViewer();
@@ -494,11 +496,6 @@ bool EditorialMoodboardView::fillGrid()
 {
     const QList<EditorialAssetReference> shown = m_state->folderReferences();
     m_grid->setReferences(shown);
-    const auto &thumbnails = m_state->thumbnails();
-    for (const EditorialAssetReference &reference : shown) {
-        if (!thumbnails.contains(reference.id))
-            m_wantThumbnails.append(reference);
-    }
     return !shown.isEmpty();
 }
 
@@ -547,22 +544,48 @@ QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)
                                   interFont(12), moodboardMuted(), area));
     const QList<EditorialAssetReference> deleted = m_state->recentlyDeleted();
     if (deleted.isEmpty())
-        column->addWidget(themedLabel(QStringLiteral("No recently deleted references."), interFont(12),
+        column->addWidget(themedLabel(QStringLiteral("No recently deleted references."), interFont(13),
                                       moodboardMuted(), area));
     for (const EditorialAssetReference &reference : deleted) {
         auto *row = new QHBoxLayout();
-        QLabel *name = themedLabel(moodboardName(reference), interFont(13), moodboardInk(), area);
+        row->setContentsMargins(0, 8, 0, 8);
+        row->setSpacing(14);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(6);
+        QLabel *name = themedLabel(reference.selectedVersion ? reference.selectedVersion->originalName
+                                                             : QStringLiteral("Deleted reference"),
+                                   interFont(13, FontWeight::Medium), moodboardInk(), area,
+                                   QStringLiteral("deletedName"));
         name->setTextFormat(Qt::PlainText);
-        row->addWidget(name, 1);
+        texts->addWidget(name);
+        if (const std::optional<QDateTime> until =
+                reference.recoveryUntil ? parseIsoDateTime(*reference.recoveryUntil) : std::nullopt) {
+            // The day in the locale's month names, the time to the minute.
+            const QString when = QLocale().toString(until->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
+            texts->addWidget(themedLabel(QStringLiteral("Restore before ") + when, interFont(11), moodboardMuted(), area,
+                                         QStringLiteral("deletedUntil")));
+        }
+        QString origin = QStringLiteral("Main collection");
+        for (const EditorialAssetFolder &folder : m_state->folders()) {
+            if (reference.folderId == folder.id) {
+                origin = folder.name;
+                break;
+            }
+        }
+        QLabel *from = themedLabel(origin, interFont(11), moodboardMuted(), area, QStringLiteral("deletedOrigin"));
+        from->setTextFormat(Qt::PlainText);
+        texts->addWidget(from);
+        row->addLayout(texts, 1);
         auto *restore = new OrvoCompactButton(QStringLiteral("[ RESTORE ]"), OrvoCompactButton::Kind::secondary, area);
         restore->setObjectName(QStringLiteral("restoreReference"));
-        restore->setEnabled(m_state->canEdit());
+        restore->setEnabled(m_state->canEdit() && m_state->canRecover(reference));
         connect(restore, &QAbstractButton::clicked, this, [this, reference] {
             if (m_state)
                 moodboardStart(this, m_state->perform(EditorialAssetActionKind::recover, reference));
         });
-        row->addWidget(restore);
+        row->addWidget(restore, 0, Qt::AlignTop);
         column->addLayout(row);
+        column->addWidget(themedDivider(area));
     }
     return area;
 }

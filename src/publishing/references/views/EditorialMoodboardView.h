@@ -76,7 +76,6 @@ private:
     EditorialReferenceGrid *m_grid = nullptr;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
-    QList<EditorialAssetReference> m_wantThumbnails;
     OrvoWindowConfirmation *m_confirmation = nullptr;
     std::function<void()> m_confirmed;
     std::optional<QUuid> m_editing;

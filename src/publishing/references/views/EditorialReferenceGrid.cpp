@@ -77,6 +77,7 @@ void EditorialReferenceGrid::setReferences(QList<EditorialAssetReference> refere
         shown.insert(reference.id);
     for (auto it = m_scaled.begin(); it != m_scaled.end();)
         it = shown.contains(it.key()) ? std::next(it) : m_scaled.erase(it);
+    m_asked.intersect(shown);
     updateGeometry();
     update();
 }
@@ -209,14 +210,26 @@ void EditorialReferenceGrid::paintEvent(QPaintEvent *event)
     const int step = tileHeight() + kRowGap;
     const int firstRow = std::max(0, event->rect().top() / step);
     const int lastRow = event->rect().bottom() / step;
+    QList<EditorialAssetReference> wanted;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < columns.count; ++column) {
             const int index = row * columns.count + column;
             if (index >= m_references.size())
-                return;
+                break;
             paintTile(painter, index);
+            const EditorialAssetReference &reference = m_references.at(index);
+            if (!m_state || m_state->thumbnails().contains(reference.id))
+                m_asked.remove(reference.id);
+            else if (!m_asked.contains(reference.id)) {
+                m_asked.insert(reference.id);
+                wanted.append(reference);
+            }
         }
     }
+    // Asked for after the paint: the store announces, which must not repaint
+    // from inside this one.
+    if (!wanted.isEmpty())
+        QMetaObject::invokeMethod(this, [this, wanted] { emit thumbnailsWanted(wanted); }, Qt::QueuedConnection);
 }
 
 void EditorialReferenceGrid::paintTile(QPainter &painter, int index)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -61,6 +62,9 @@ signals:
     void openRequested(const orvo::EditorialAssetReference &reference);
     void menuRequested(const orvo::EditorialAssetReference &reference, const QPoint &globalPosition);
     void deleteRequested(const orvo::EditorialAssetReference &reference);
+    // Tiles painted without a thumbnail entry: only what comes into view
+    // asks for its picture. Each is asked once while it has no entry.
+    void thumbnailsWanted(const QList<orvo::EditorialAssetReference> &references);
 
 protected:
     bool event(QEvent *event) override;
@@ -98,6 +102,7 @@ private:
         QPixmap pixmap;
     };
     QHash<QUuid, Scaled> m_scaled;
+    QSet<QUuid> m_asked;
 };
 
 } // namespace orvo
