@@ -1,4 +1,5 @@
 #include "MoodboardFixture.h"
+#include "ReferenceFiles.h"
 
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
@@ -37,27 +38,17 @@ protected:
     {
         const QString story = storyText();
         assets->addReference(standIn.backend(), story, QStringLiteral("Cliffs & caves.png"), QStringLiteral("image/png"),
-                             pngBytes(640, 420, Qt::darkCyan));
+                             referencePng(640, 420, Qt::darkCyan));
         assets->addReference(standIn.backend(), story, QStringLiteral("Shot list.pdf"), QStringLiteral("application/pdf"),
                              localbackend::demo::demoReferencePdfBytes("Shot list"));
         assets->addReference(standIn.backend(), story, QStringLiteral("Harbour.png"), QStringLiteral("image/png"),
-                             pngBytes(300, 500, Qt::darkYellow));
+                             referencePng(300, 500, Qt::darkYellow));
         assets->addFolder(story, QStringLiteral("Salt & Cedar"));
         const QJsonObject old = assets->addReference(standIn.backend(), story, QStringLiteral("Old mood.png"),
                                                      QStringLiteral("image/png"), QByteArray("c"));
         assets->detach(story, old.value(QStringLiteral("id")).toString(), 20);
     }
 
-    static QByteArray pngBytes(int width, int height, Qt::GlobalColor color)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
 
     template <typename T>
     static T *named(QWidget &root, const char *name)
@@ -165,7 +156,7 @@ TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
 TEST_F(MoodboardViewTest, DropsOnAFolderMoveTheReference)
 {
     assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
-                         pngBytes(20, 20, Qt::red));
+                         referencePng(20, 20, Qt::red));
     assets->addFolder(storyText(), QStringLiteral("Into"));
     opened();
     EditorialMoodboardView view(*state);
@@ -225,7 +216,7 @@ TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
 {
     for (int n = 0; n < 5; ++n)
         assets->addReference(standIn.backend(), storyText(), QStringLiteral("r%1.png").arg(n), QStringLiteral("image/png"),
-                             pngBytes(40, 30, Qt::green));
+                             referencePng(40, 30, Qt::green));
     assets->addFolder(storyText(), QStringLiteral("Salt & Cedar"));
     opened();
     EditorialMoodboardView view(*state);
@@ -279,7 +270,7 @@ TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
 TEST_F(MoodboardViewTest, DeletingAReferenceAsksFirst)
 {
     assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
-                         pngBytes(20, 20, Qt::blue));
+                         referencePng(20, 20, Qt::blue));
     opened();
     EditorialMoodboardView view(*state);
     view.resize(800, 500);

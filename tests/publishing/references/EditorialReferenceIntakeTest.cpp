@@ -2,6 +2,7 @@
 #include "publishing/references/EditorialAssetRecords.h"
 #include "publishing/references/EditorialReferenceIntake.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
+#include "ReferenceFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -56,16 +57,6 @@ QByteArray claimedPng(quint32 width, quint32 height)
     return png;
 }
 
-QByteArray realPng(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A one-page PDF whose page has the boxes and rotation given, written with
 // its cross-reference table.
@@ -133,8 +124,8 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
     encrypted.replace("/Root 1 0 R", "/Root 1 0 R /Encrypt << /Filter /Standard >>");
     const qint64 mib = 1024 * 1024;
     const std::vector<IntakeCase> cases{
-        {"a small PNG", QStringLiteral("ok.png"), [] { return realPng(40, 30); }, 0, {}, QStringLiteral("image/png")},
-        {"PNG content named jpg follows the extension", QStringLiteral("photo.jpg"), [] { return realPng(8, 8); }, 0, {},
+        {"a small PNG", QStringLiteral("ok.png"), [] { return referencePng(40, 30); }, 0, {}, QStringLiteral("image/png")},
+        {"PNG content named jpg follows the extension", QStringLiteral("photo.jpg"), [] { return referencePng(8, 8); }, 0, {},
          QStringLiteral("image/jpeg")},
         {"4000 x 4000", QStringLiteral("big.png"), [] { return claimedPng(4000, 4000); }, 0, {}, QStringLiteral("image/png")},
         {"4001 x 4000", QStringLiteral("over.png"), [] { return claimedPng(4001, 4000); }, 0,
@@ -144,11 +135,11 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
          QStringLiteral("asset_invalid_image")},
         {"not an image", QStringLiteral("fake.png"), [] { return QByteArray("hello"); }, 0,
          QStringLiteral("asset_invalid_image")},
-        {"a PNG of exactly 8 MiB", QStringLiteral("padded.png"), [] { return realPng(4, 4); }, 8 * mib, {},
+        {"a PNG of exactly 8 MiB", QStringLiteral("padded.png"), [] { return referencePng(4, 4); }, 8 * mib, {},
          QStringLiteral("image/png")},
-        {"a PNG one byte over 8 MiB", QStringLiteral("padded.png"), [] { return realPng(4, 4); }, 8 * mib + 1,
+        {"a PNG one byte over 8 MiB", QStringLiteral("padded.png"), [] { return referencePng(4, 4); }, 8 * mib + 1,
          QStringLiteral("file_limits")},
-        {"a JPEG of 10 MiB", QStringLiteral("padded.jpg"), [] { return realPng(4, 4); }, 10 * mib,
+        {"a JPEG of 10 MiB", QStringLiteral("padded.jpg"), [] { return referencePng(4, 4); }, 10 * mib,
          QStringLiteral("file_limits")},
         {"any file over 10 MiB", QStringLiteral("huge.pdf"), [pdf] { return pdf; }, 10 * mib + 1,
          QStringLiteral("file_type")},
@@ -161,15 +152,15 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
          QStringLiteral("asset_invalid_pdf")},
         {"a PDF without its header", QStringLiteral("plain.pdf"), [pdf] { return pdf.mid(5); }, 0,
          QStringLiteral("asset_invalid_pdf")},
-        {"a name with a tab", QStringLiteral("a\tb.png"), [] { return realPng(4, 4); }, 0, QStringLiteral("file_name")},
-        {"a name with a zero-width joiner", QStringLiteral("a\u200Db.png"), [] { return realPng(4, 4); }, 0,
+        {"a name with a tab", QStringLiteral("a\tb.png"), [] { return referencePng(4, 4); }, 0, QStringLiteral("file_name")},
+        {"a name with a zero-width joiner", QStringLiteral("a\u200Db.png"), [] { return referencePng(4, 4); }, 0,
          QStringLiteral("file_name")},
-        {"a name of 201 scalars", QString(197, QLatin1Char('n')) + QStringLiteral(".png"), [] { return realPng(4, 4); },
+        {"a name of 201 scalars", QString(197, QLatin1Char('n')) + QStringLiteral(".png"), [] { return referencePng(4, 4); },
          0, QStringLiteral("file_name")},
         {"a name of 200 scalars with a leading space", QStringLiteral(" ") + QString(195, QLatin1Char('n'))
                                                          + QStringLiteral(".png"),
-         [] { return realPng(4, 4); }, 0, {}, QStringLiteral("image/png")},
-        {"a name of spaces", QStringLiteral("   .png"), [] { return realPng(4, 4); }, 0, {}, QStringLiteral("image/png")},
+         [] { return referencePng(4, 4); }, 0, {}, QStringLiteral("image/png")},
+        {"a name of spaces", QStringLiteral("   .png"), [] { return referencePng(4, 4); }, 0, {}, QStringLiteral("image/png")},
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -208,9 +199,9 @@ TEST(EditorialReferenceThumbnail, DrawsAtMost640OnTheLongerSide)
         QSize expected; // invalid: no thumbnail
     };
     const std::vector<Case> cases{
-        {"a wide picture", realPng(1280, 640), QStringLiteral("image/png"), QSize(640, 320)},
-        {"a tall picture", realPng(300, 900), QStringLiteral("image/jpeg"), QSize(213, 640)},
-        {"a small picture stays", realPng(40, 30), QStringLiteral("image/png"), QSize(40, 30)},
+        {"a wide picture", referencePng(1280, 640), QStringLiteral("image/png"), QSize(640, 320)},
+        {"a tall picture", referencePng(300, 900), QStringLiteral("image/jpeg"), QSize(213, 640)},
+        {"a small picture stays", referencePng(40, 30), QStringLiteral("image/png"), QSize(40, 30)},
         {"a letter-size page", localbackend::demo::demoReferencePdfBytes("Thumb"), QStringLiteral("application/pdf"),
          QSize(494, 640)},
         {"not a picture", QByteArray("hello"), QStringLiteral("image/png"), QSize()},

@@ -1,4 +1,5 @@
 #include "MoodboardFixture.h"
+#include "ReferenceFiles.h"
 
 #include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
@@ -35,16 +36,6 @@ QByteArray pdfOfPages(int pages)
     return bytes;
 }
 
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 EditorialMoodboardState::Preview previewOf(const QString &name, const QString &type, QByteArray bytes)
 {
@@ -111,7 +102,7 @@ TEST(ReferenceViewerPages, FollowTheDocument)
     for (const Row &row : {Row{"application/pdf", pdfOfPages(1), QStringLiteral("1 / 1")},
                            Row{"application/pdf", QByteArray("not a pdf"), QStringLiteral("1 / 1")},
                            Row{"application/PDF", pdfOfPages(3), QStringLiteral("no page controls")},
-                           Row{"image/png", pngOf(20, 10), QStringLiteral("no page controls")}}) {
+                           Row{"image/png", referencePng(20, 10, Qt::darkMagenta), QStringLiteral("no page controls")}}) {
         EditorialReferenceViewer viewer(previewOf(QStringLiteral("f"), QLatin1String(row.type), row.bytes), {});
         viewer.resize(900, 700);
         viewer.show();
@@ -127,7 +118,7 @@ TEST(ReferenceViewerPages, FollowTheDocument)
 // empty and zoom and fit do no harm.
 TEST(ReferenceViewerImage, FitsOnceAndKeepsTheZoom)
 {
-    EditorialReferenceViewer viewer(previewOf(QStringLiteral("Wide.png"), QStringLiteral("image/png"), pngOf(4000, 3000)),
+    EditorialReferenceViewer viewer(previewOf(QStringLiteral("Wide.png"), QStringLiteral("image/png"), referencePng(4000, 3000, Qt::darkMagenta)),
                                     {});
     viewer.resize(1000, 800);
     viewer.show();
@@ -145,7 +136,7 @@ TEST(ReferenceViewerImage, FitsOnceAndKeepsTheZoom)
     viewer.findChild<QAbstractButton *>(QStringLiteral("fitReference"))->click();
     EXPECT_LT(scroll->magnification(), fitted);
 
-    EditorialReferenceViewer small(previewOf(QStringLiteral("Small.png"), QStringLiteral("image/png"), pngOf(200, 100)),
+    EditorialReferenceViewer small(previewOf(QStringLiteral("Small.png"), QStringLiteral("image/png"), referencePng(200, 100, Qt::darkMagenta)),
                                    {});
     small.resize(1000, 800);
     small.show();
@@ -173,7 +164,7 @@ class ReferenceViewerFlowTest : public MoodboardTest
 TEST_F(ReferenceViewerFlowTest, OpensFromTheTileAndCloses)
 {
     assets->addReference(standIn.backend(), storyText(), QStringLiteral("Harbour at dusk & dawn.png"),
-                         QStringLiteral("image/png"), pngOf(1600, 1000));
+                         QStringLiteral("image/png"), referencePng(1600, 1000, Qt::darkMagenta));
     opened();
     const EditorialAssetReference reference = state->activeReferences().first();
 
