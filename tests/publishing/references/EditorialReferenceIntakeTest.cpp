@@ -1,4 +1,5 @@
 #include "localbackend/demo/DemoAreas.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/references/EditorialAssetRecords.h"
 #include "publishing/references/EditorialReferenceIntake.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
@@ -58,8 +59,7 @@ QByteArray claimedPng(quint32 width, quint32 height)
 }
 
 
-// A one-page PDF whose page has the boxes and rotation given, written with
-// its cross-reference table.
+// A one-page PDF whose page has the boxes and rotation given.
 QByteArray boxedPdf(const QString &mediaBox, const QString &cropBox, int rotate)
 {
     QList<QByteArray> objects{
@@ -70,19 +70,7 @@ QByteArray boxedPdf(const QString &mediaBox, const QString &cropBox, int rotate)
             .arg(rotate)
             .toLatin1(),
     };
-    QByteArray pdf("%PDF-1.4\n");
-    QList<qsizetype> offsets;
-    for (qsizetype n = 0; n < objects.size(); ++n) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects.at(n) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return localbackend::DocumentsStandIn::pdfOfObjects(objects);
 }
 
 // A JPEG of the size given whose EXIF orientation flag says how to turn it.
