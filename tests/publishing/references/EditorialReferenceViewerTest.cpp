@@ -158,9 +158,9 @@ class ReferenceViewerFlowTest : public MoodboardTest
 };
 
 // A click on a tile fetches its file and shows the viewer in a sheet over the
-// collection with the file's name, dark and light; [ CLOSE ] closes it and
-// the store holds no preview. An opening asked for while one is on its way is
-// ignored; one closed before its answer shows nothing.
+// collection with the file's name, dark and light; [ CLOSE ] or Escape closes
+// it and the store holds no preview. An opening asked for while one is on its
+// way is ignored; one closed before its answer shows nothing.
 TEST_F(ReferenceViewerFlowTest, OpensFromTheTileAndCloses)
 {
     assets->addReference(standIn.backend(), storyText(), QStringLiteral("Harbour at dusk & dawn.png"),
@@ -207,6 +207,14 @@ TEST_F(ReferenceViewerFlowTest, OpensFromTheTileAndCloses)
     view.viewerSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("closeReference"))->click();
     EXPECT_FALSE(state->preview());
     ASSERT_TRUE(waitUntil([&] { return !view.viewerSheet()->isShown(); }, kStandInFinishes));
+
+    // Escape closes it as well.
+    auto *grid = view.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(0).center());
+    ASSERT_TRUE(waitUntil([&] { return view.viewerSheet()->isShown(); }, kStandInFinishes));
+    QTest::keyClick(view.viewerSheet()->dialog(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !view.viewerSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_FALSE(state->preview());
 }
 
 // The chooser's failures: the operator's cancel says nothing; a file it could
