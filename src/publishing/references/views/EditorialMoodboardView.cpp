@@ -14,7 +14,6 @@
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
 #include "publishing/references/views/EditorialReferenceViewer.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>

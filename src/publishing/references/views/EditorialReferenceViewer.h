@@ -2,7 +2,6 @@
 
 #include "publishing/references/EditorialMoodboardState.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
