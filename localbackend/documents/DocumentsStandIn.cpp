@@ -166,6 +166,11 @@ QByteArray DocumentsStandIn::samplePdf(const QString &title, QSize page, int fon
             + QByteArray::number(page.height()) + "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
         "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    return pdfOfObjects(objects);
+}
+
+QByteArray DocumentsStandIn::pdfOfObjects(const QList<QByteArray> &objects)
+{
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {

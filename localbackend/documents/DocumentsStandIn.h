@@ -90,6 +90,9 @@ public:
     // A one-page PDF.
     // A valid one-page PDF showing the title; A4 unless another page is given.
     static QByteArray samplePdf(const QString &title, QSize page = QSize(595, 842), int fontSize = 18);
+    // A PDF of these objects, numbered from 1 (the first the catalogue), with
+    // its cross-reference table.
+    static QByteArray pdfOfObjects(const QList<QByteArray> &objects);
 
     // Writes the rows into the views (and the stationery onto the tenant row).
     void publish() const;

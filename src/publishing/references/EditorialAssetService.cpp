@@ -157,8 +157,11 @@ QCoro::Task<QList<EditorialAssetReference>> listAssetReferences(std::shared_ptr<
                       includeDetached ? QStringLiteral("true") : QStringLiteral("false")}};
     const QByteArray body = co_await sendAsset(core, request);
     const EditorialAssetList list = readAssetAnswer<EditorialAssetList>(body);
-    if (core->epoch != epoch || core->listSequence != sequence)
+    if (core->epoch != epoch)
         failAsset("context_changed");
+    // A list asked for after this one answers for now; this one is dropped.
+    if (core->listSequence != sequence)
+        failAsset("list_superseded");
     if (!list.loaded || !core->context || list.storyId != core->context->storyId
         || list.tenantId != core->context->tenantId) {
         core->reset();

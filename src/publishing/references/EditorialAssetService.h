@@ -26,7 +26,8 @@ struct EditorialAssetSession;
 // Failures: EditorialAssetFailure with a code (its status the answer's HTTP
 // status; kNoAnswer when no answer came: offline or timed out, never lost
 // access), GuardRefusalError and CancelledError unchanged, JsonError for an
-// answer that does not read.
+// answer that does not read. A list whose answer comes after a later list was
+// asked for fails with "list_superseded": the caller reads again.
 class EditorialAssetService
 {
 public:

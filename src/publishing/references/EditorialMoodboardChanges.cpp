@@ -85,8 +85,16 @@ struct EditorialMoodboardState::Run
     {
         if (!self)
             throw EditorialAssetFailure(QStringLiteral("context_changed"));
-        QCoro::Task<QList<EditorialAssetReference>> list = self->m_service->listReferences(true);
-        co_return co_await std::move(list);
+        // A refresh asked for meanwhile supersedes this read: read again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                QCoro::Task<QList<EditorialAssetReference>> list = self->m_service->listReferences(true);
+                co_return co_await std::move(list);
+            } catch (const EditorialAssetFailure &e) {
+                if (e.code() != QLatin1String("list_superseded") || attempt == 3 || !self)
+                    throw;
+            }
+        }
     }
 
     // Whether the collection shows the folder change made.
@@ -565,6 +573,27 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
                     co_await std::move(bytes);
                     if (moved())
                         co_return;
+                }
+                // The commit goes out only once the operation reads. A read
+                // that does not answer sends nothing: the bytes' receipt
+                // stands and the attachment stays, to be continued.
+                bool readable = true;
+                try {
+                    QCoro::Task<EditorialAssetOperation> status = m_service->operationStatus(upload);
+                    co_await std::move(status);
+                } catch (...) {
+                    if (!unclearFailure(std::current_exception()))
+                        throw;
+                    readable = false;
+                }
+                if (moved())
+                    co_return;
+                if (!readable) {
+                    m_notice = QString::fromLatin1(kUnfinishedText);
+                    m_busy = false;
+                    m_progress.clear();
+                    announce();
+                    co_return;
                 }
                 m_progress = QString::fromUtf8(kMoodboardAttaching);
                 announce();

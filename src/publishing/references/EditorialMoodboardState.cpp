@@ -172,6 +172,7 @@ void EditorialMoodboardState::reset()
     m_refreshAgain = false;
     m_unreadableJournal = false;
     m_changeOutcome.reset();
+    dropPreview();
     m_thumbnails.clear();
     m_thumbnailOrder.clear();
     m_attachSlot.reset();
@@ -210,6 +211,12 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
         }
         if (!self || m_epoch != epoch)
             co_return;
+        // A check's read asked for meanwhile made this answer the older one:
+        // read once more instead of closing the collection.
+        if (failure && assetFailureCode(failure) == QLatin1String("list_superseded")) {
+            m_refreshAgain = true;
+            continue;
+        }
         if (failure) {
             reportFailure(failure, true);
             if (m_epoch == epoch)
@@ -218,6 +225,23 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
         }
         if (m_context != bound)
             co_return;
+        // An opening or a shown file whose version is gone from the list ends.
+        const auto listed = [&list](const std::optional<QUuid> &reference, const std::optional<QUuid> &version) {
+            for (const EditorialAssetReference &entry : list) {
+                if (reference && entry.id == *reference)
+                    return entry.selectedVersion && version && entry.selectedVersion->id == *version;
+            }
+            return false;
+        };
+        if (m_opening && m_openingReference && !listed(m_openingReference, m_opening)) {
+            ++m_previewEpoch;
+            m_opening.reset();
+            m_openingReference.reset();
+        }
+        if (m_preview && !listed(m_preview->reference, m_preview->version.id)) {
+            m_preview.reset();
+            ++m_previewEpoch;
+        }
         if (m_references != list)
             m_references = list;
         if (m_folders != m_service->folders())
@@ -292,6 +316,7 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
         return;
     }
     if (clearCollection) {
+        dropPreview();
         m_references.clear();
         m_folders.clear();
         m_uploadProblems.clear();
@@ -314,6 +339,64 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
             m_notice = QString::fromLatin1(kPreservedText);
         }
     }
+    announce();
+}
+
+void EditorialMoodboardState::dropPreview()
+{
+    ++m_previewEpoch;
+    m_opening.reset();
+    m_openingReference.reset();
+    m_preview.reset();
+}
+
+QCoro::Task<void> EditorialMoodboardState::openPreview(EditorialAssetReference reference, EditorialAssetVersion version)
+{
+    if (!m_context || m_opening)
+        co_return;
+    QPointer<EditorialMoodboardState> self(this);
+    const quint64 epoch = m_epoch;
+    const quint64 token = ++m_previewEpoch;
+    m_preview.reset();
+    m_opening = version.id;
+    m_openingReference = reference.id;
+    m_notice.reset();
+    announce();
+    const auto current = [&] { return self && m_epoch == epoch && m_previewEpoch == token; };
+    try {
+        QCoro::Task<QByteArray> fetch = m_service->versionBytes(reference.id, version);
+        QByteArray bytes = co_await std::move(fetch);
+        if (!current())
+            co_return;
+        m_preview = Preview{reference.id, version, std::move(bytes)};
+        m_opening.reset();
+        m_openingReference.reset();
+        announce();
+    } catch (...) {
+        if (!current())
+            co_return;
+        reportFailure(std::current_exception(), false);
+        if (!current())
+            co_return;
+        m_opening.reset();
+        m_openingReference.reset();
+        announce();
+    }
+}
+
+void EditorialMoodboardState::closePreview()
+{
+    const bool shown = m_preview || m_opening;
+    dropPreview();
+    if (shown)
+        announce();
+}
+
+void EditorialMoodboardState::importFailed(ImportFailure failure)
+{
+    if (failure == ImportFailure::cancelled)
+        return;
+    m_notice = QString::fromLatin1(kImportFailedText);
     announce();
 }
 

@@ -42,6 +42,7 @@ public:
     static constexpr char kDeniedText[] = "This Story\u2019s references are no longer available.";
     static constexpr char kUnconfirmedText[] =
         "This attachment could not be confirmed. Your selection is saved. Continue to check it.";
+    static constexpr char kImportFailedText[] = "The file could not be opened. Please choose it again.";
     static constexpr char kPreservedText[] =
         "The reference could not be saved or opened. Your unfinished attachment is preserved. Please try again.";
 
@@ -97,6 +98,27 @@ public:
     // Loads the thumbnail of a reference's selected version once; `force`
     // loads it again. At most two fetch and render at a time.
     QCoro::Task<void> requestThumbnail(EditorialAssetReference reference, bool force = false);
+
+    // --- the reference shown full size ---
+    // One version's whole file, checked against its size and digest.
+    struct Preview
+    {
+        QUuid reference;
+        EditorialAssetVersion version;
+        QByteArray bytes;
+    };
+    const std::optional<Preview> &preview() const noexcept { return m_preview; }
+    // The version whose file is on its way to the viewer; one at a time.
+    const std::optional<QUuid> &opening() const noexcept { return m_opening; }
+    // Fetches the version's file and shows it; ignored while another opens.
+    QCoro::Task<void> openPreview(EditorialAssetReference reference, EditorialAssetVersion version);
+    // Closes the viewer; an opening on its way is dropped when it answers.
+    void closePreview();
+
+    // The file chooser could not hand over a file. The operator's own cancel
+    // says nothing.
+    enum class ImportFailure { cancelled, unreadable };
+    void importFailed(ImportFailure failure);
 
     // --- queries ---
     QList<EditorialAssetReference> activeReferences() const;
@@ -181,6 +203,11 @@ private:
     double m_serverOffset = 0;
     std::optional<QUuid> m_lastSavedOperation;
     std::optional<WriteOutcome> m_changeOutcome;
+    std::optional<Preview> m_preview;
+    std::optional<QUuid> m_opening;
+    std::optional<QUuid> m_openingReference;
+    quint64 m_previewEpoch = 0;
+    void dropPreview();
     QHash<QUuid, Thumbnail> m_thumbnails;
     QList<QUuid> m_thumbnailOrder; // storage order, oldest first
     int m_thumbnailLoads = 0;

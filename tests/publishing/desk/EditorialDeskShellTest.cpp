@@ -8,6 +8,8 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
@@ -311,6 +313,27 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              auto *field = story ? story->findChild<QLineEdit *>(QStringLiteral("storyEditField")) : nullptr;
              return field ? field->text() : story ? story->sheet().text() : QString();
          }},
+        {"the Creative section's folder editor",
+         [&]() -> SheetHost * {
+             openFirstStory();
+             EditorialMoodboardView *board = nullptr;
+             waitUntil([&] {
+                 SheetHost *shown = shownSheetUnder(stage->shell());
+                 auto *story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+                 board = nullptr;
+                 for (auto *each : story ? story->findChildren<EditorialMoodboardView *>() : QList<EditorialMoodboardView *>())
+                     if (each->isVisible())
+                         board = each;
+                 auto *references = story ? story->sheet().references() : nullptr;
+                 return board && references && references->canEdit();
+             }, std::chrono::seconds(8));
+             if (!board)
+                 return nullptr;
+             board->openFolderEditor(std::nullopt);
+             waitUntil([&] { return board->folderSheet()->isShown(); });
+             return board->folderSheet();
+         },
+         typeIntoSheetLineEdit(QStringLiteral("folderName")), readSheetLineEdit(QStringLiteral("folderName"))},
         {"link a contributor to a Story",
          [&]() -> SheetHost * {
              waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().workspace(); },

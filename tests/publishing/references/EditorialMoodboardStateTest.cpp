@@ -34,6 +34,59 @@ TEST_F(MoodboardTest, ThreeFilesTheSecondFailingAttachTwice)
     EXPECT_TRUE(item.isNotFound());
 }
 
+// A list read back to check a change, asked for while a refresh's answer is
+// still out, makes that answer the older one: the refresh reads again and
+// the collection stays open.
+TEST_F(MoodboardTest, AReadBackDuringARefreshKeepsTheCollectionOpen)
+{
+    assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
+                         QByteArray("png"));
+    opened();
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/stories/"),
+                                                        QStringLiteral("GET")),
+                     localbackend::Fault::suspend());
+    QCoro::Task<void> refreshing = state->refresh();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.clearFaults();
+    const QList<EditorialAssetReference> checked = await(state->service().listReferences(true), kStandInFinishes);
+    EXPECT_EQ(checked.size(), 1);
+    standIn.releaseSuspended();
+    await(std::move(refreshing), kStandInFinishes);
+    EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::loaded);
+    EXPECT_FALSE(state->notice()) << state->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(state->activeReferences().size(), 1);
+}
+
+// The bytes of an upload taken, then the operation does not read: no commit
+// goes out, nothing is claimed and the attachment stays; continued, it is
+// checked and ends added, its bytes taken once.
+TEST_F(MoodboardTest, AnUploadWhoseCommitCannotReadItsOperationEndsAddedWhenContinued)
+{
+    opened();
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/operations/"),
+                                                        QStringLiteral("GET")),
+                     localbackend::Fault::status(500, "down", "text/plain").persistent());
+    await(state->attach({png(QStringLiteral("one.png"), 30, 20)}, std::nullopt), kStandInFinishes);
+    const auto bytesTaken = [&] {
+        int taken = 0;
+        for (const auto &[id, count] : assets->applied.asKeyValueRange())
+            taken += id.endsWith(QLatin1String(":bytes")) ? count : 0;
+        return taken;
+    };
+    EXPECT_EQ(bytesTaken(), 1);
+    ASSERT_TRUE(state->pending()) << "the attachment stays";
+    EXPECT_FALSE(state->changeOutcome()) << "neither a failure nor a success is claimed";
+    EXPECT_FALSE(state->busy());
+    EXPECT_TRUE(state->activeReferences().isEmpty());
+    standIn.clearFaults();
+    await(state->drainPending(), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    ASSERT_TRUE(state->changeOutcome());
+    EXPECT_TRUE(state->changeOutcome()->isApplied());
+    EXPECT_EQ(state->activeReferences().size(), 1);
+    EXPECT_EQ(bytesTaken(), 1);
+}
+
 // A folder made, renamed and deleted, and a reference moved into it: each
 // change applied once under its id; a duplicate name is a definite refusal
 // that ends the change with its reason.

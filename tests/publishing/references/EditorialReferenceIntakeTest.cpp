@@ -1,7 +1,9 @@
 #include "localbackend/demo/DemoAreas.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/references/EditorialAssetRecords.h"
 #include "publishing/references/EditorialReferenceIntake.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
+#include "ReferenceFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -56,15 +58,39 @@ QByteArray claimedPng(quint32 width, quint32 height)
     return png;
 }
 
-QByteArray realPng(int width, int height)
+
+// A one-page PDF whose page has the boxes and rotation given.
+QByteArray boxedPdf(const QString &mediaBox, const QString &cropBox, int rotate)
+{
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        QStringLiteral("<< /Type /Page /Parent 2 0 R /MediaBox [%1]%2 /Rotate %3 >>")
+            .arg(mediaBox, cropBox.isEmpty() ? QString() : QStringLiteral(" /CropBox [%1]").arg(cropBox))
+            .arg(rotate)
+            .toLatin1(),
+    };
+    return localbackend::DocumentsStandIn::pdfOfObjects(objects);
+}
+
+// A JPEG of the size given whose EXIF orientation flag says how to turn it.
+QByteArray orientedJpeg(int width, int height, quint16 orientation)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    image.fill(Qt::darkRed);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    image.save(&buffer, "JPEG");
+    // Big-endian TIFF with one entry: Orientation (0x0112), a SHORT.
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18);
+    tiff.append(char(orientation >> 8)).append(char(orientation & 0xff)).append(2, '\0');
+    tiff.append(4, '\0');
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    const quint16 length = quint16(payload.size() + 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 struct IntakeCase
@@ -86,8 +112,8 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
     encrypted.replace("/Root 1 0 R", "/Root 1 0 R /Encrypt << /Filter /Standard >>");
     const qint64 mib = 1024 * 1024;
     const std::vector<IntakeCase> cases{
-        {"a small PNG", QStringLiteral("ok.png"), [] { return realPng(40, 30); }, 0, {}, QStringLiteral("image/png")},
-        {"PNG content named jpg follows the extension", QStringLiteral("photo.jpg"), [] { return realPng(8, 8); }, 0, {},
+        {"a small PNG", QStringLiteral("ok.png"), [] { return referencePng(40, 30); }, 0, {}, QStringLiteral("image/png")},
+        {"PNG content named jpg follows the extension", QStringLiteral("photo.jpg"), [] { return referencePng(8, 8); }, 0, {},
          QStringLiteral("image/jpeg")},
         {"4000 x 4000", QStringLiteral("big.png"), [] { return claimedPng(4000, 4000); }, 0, {}, QStringLiteral("image/png")},
         {"4001 x 4000", QStringLiteral("over.png"), [] { return claimedPng(4001, 4000); }, 0,
@@ -97,11 +123,11 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
          QStringLiteral("asset_invalid_image")},
         {"not an image", QStringLiteral("fake.png"), [] { return QByteArray("hello"); }, 0,
          QStringLiteral("asset_invalid_image")},
-        {"a PNG of exactly 8 MiB", QStringLiteral("padded.png"), [] { return realPng(4, 4); }, 8 * mib, {},
+        {"a PNG of exactly 8 MiB", QStringLiteral("padded.png"), [] { return referencePng(4, 4); }, 8 * mib, {},
          QStringLiteral("image/png")},
-        {"a PNG one byte over 8 MiB", QStringLiteral("padded.png"), [] { return realPng(4, 4); }, 8 * mib + 1,
+        {"a PNG one byte over 8 MiB", QStringLiteral("padded.png"), [] { return referencePng(4, 4); }, 8 * mib + 1,
          QStringLiteral("file_limits")},
-        {"a JPEG of 10 MiB", QStringLiteral("padded.jpg"), [] { return realPng(4, 4); }, 10 * mib,
+        {"a JPEG of 10 MiB", QStringLiteral("padded.jpg"), [] { return referencePng(4, 4); }, 10 * mib,
          QStringLiteral("file_limits")},
         {"any file over 10 MiB", QStringLiteral("huge.pdf"), [pdf] { return pdf; }, 10 * mib + 1,
          QStringLiteral("file_type")},
@@ -114,15 +140,15 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
          QStringLiteral("asset_invalid_pdf")},
         {"a PDF without its header", QStringLiteral("plain.pdf"), [pdf] { return pdf.mid(5); }, 0,
          QStringLiteral("asset_invalid_pdf")},
-        {"a name with a tab", QStringLiteral("a\tb.png"), [] { return realPng(4, 4); }, 0, QStringLiteral("file_name")},
-        {"a name with a zero-width joiner", QStringLiteral("a\u200Db.png"), [] { return realPng(4, 4); }, 0,
+        {"a name with a tab", QStringLiteral("a\tb.png"), [] { return referencePng(4, 4); }, 0, QStringLiteral("file_name")},
+        {"a name with a zero-width joiner", QStringLiteral("a\u200Db.png"), [] { return referencePng(4, 4); }, 0,
          QStringLiteral("file_name")},
-        {"a name of 201 scalars", QString(197, QLatin1Char('n')) + QStringLiteral(".png"), [] { return realPng(4, 4); },
+        {"a name of 201 scalars", QString(197, QLatin1Char('n')) + QStringLiteral(".png"), [] { return referencePng(4, 4); },
          0, QStringLiteral("file_name")},
         {"a name of 200 scalars with a leading space", QStringLiteral(" ") + QString(195, QLatin1Char('n'))
                                                          + QStringLiteral(".png"),
-         [] { return realPng(4, 4); }, 0, {}, QStringLiteral("image/png")},
-        {"a name of spaces", QStringLiteral("   .png"), [] { return realPng(4, 4); }, 0, {}, QStringLiteral("image/png")},
+         [] { return referencePng(4, 4); }, 0, {}, QStringLiteral("image/png")},
+        {"a name of spaces", QStringLiteral("   .png"), [] { return referencePng(4, 4); }, 0, {}, QStringLiteral("image/png")},
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -161,13 +187,28 @@ TEST(EditorialReferenceThumbnail, DrawsAtMost640OnTheLongerSide)
         QSize expected; // invalid: no thumbnail
     };
     const std::vector<Case> cases{
-        {"a wide picture", realPng(1280, 640), QStringLiteral("image/png"), QSize(640, 320)},
-        {"a tall picture", realPng(300, 900), QStringLiteral("image/jpeg"), QSize(213, 640)},
-        {"a small picture stays", realPng(40, 30), QStringLiteral("image/png"), QSize(40, 30)},
+        {"a wide picture", referencePng(1280, 640), QStringLiteral("image/png"), QSize(640, 320)},
+        {"a tall picture", referencePng(300, 900), QStringLiteral("image/jpeg"), QSize(213, 640)},
+        {"a small picture stays", referencePng(40, 30), QStringLiteral("image/png"), QSize(40, 30)},
         {"a letter-size page", localbackend::demo::demoReferencePdfBytes("Thumb"), QStringLiteral("application/pdf"),
          QSize(494, 640)},
         {"not a picture", QByteArray("hello"), QStringLiteral("image/png"), QSize()},
         {"not a PDF", QByteArray("%PDF-broken"), QStringLiteral("application/pdf"), QSize()},
+        {"a portrait A4 page", boxedPdf(QStringLiteral("0 0 595 842"), {}, 0), QStringLiteral("application/pdf"),
+         QSize(452, 640)},
+        {"the A4 page turned 90", boxedPdf(QStringLiteral("0 0 595 842"), {}, 90), QStringLiteral("application/pdf"),
+         QSize(640, 452)},
+        {"the A4 page turned 270", boxedPdf(QStringLiteral("0 0 595 842"), {}, 270), QStringLiteral("application/pdf"),
+         QSize(640, 452)},
+        {"the crop box decides, not the media box",
+         boxedPdf(QStringLiteral("0 0 612 792"), QStringLiteral("100 100 400 250"), 0), QStringLiteral("application/pdf"),
+         QSize(640, 320)},
+        {"a crop box of 1 by 1000", boxedPdf(QStringLiteral("0 0 612 1000"), QStringLiteral("0 0 1 1000"), 0),
+         QStringLiteral("application/pdf"), QSize(1, 640)},
+        {"a PDF under another content type goes the image way",
+         boxedPdf(QStringLiteral("0 0 595 842"), {}, 0), QStringLiteral("application/PDF"), QSize()},
+        {"a JPEG flagged to turn 90", orientedJpeg(60, 20, 6), QStringLiteral("image/jpeg"), QSize(20, 60)},
+        {"a JPEG flagged upright", orientedJpeg(60, 20, 1), QStringLiteral("image/jpeg"), QSize(60, 20)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -91,10 +91,6 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
                  return taken;
              };
              row.shown = [&t] { return t.shown(); };
-             row.knownFaults = {
-                 {WriteFault::appliedThenReadFails,
-                  "the bytes' receipt is followed by the commit, which first reads the operation: that read fails, "
-                  "so the attachment is kept unfinished (shown unclear) and is continued later"}};
              return row;
          }},
         {"AttachCommit",

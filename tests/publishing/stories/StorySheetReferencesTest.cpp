@@ -5,6 +5,7 @@
 #include "publishing/stories/DemoStoryTest.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
+#include "publishing/references/views/EditorialReferenceGrid.h"
 #include "publishing/screens/story-sheet/StorySheetItemSheets.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/stories/StorySheetState.h"
@@ -40,8 +41,10 @@ TEST_F(StorySheetReferencesTest, TheFirstStoryShowsItsReferences)
     EXPECT_EQ(references->folders().size(), 1);
     EXPECT_TRUE(references->writable());
     // The Overview's Creative section.
-    ASSERT_TRUE(waitUntil([&] { return view->findChildren<QWidget *>(QStringLiteral("referenceTile")).size() == 3; },
-                          kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *grid = view->findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        return grid && grid->isVisible() && grid->tileCount() == 3;
+    }, kStandInFinishes));
     EXPECT_TRUE(view->findChild<EditorialMoodboardView *>());
     EXPECT_FALSE(references->hasPendingWork());
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("moodboardNotice")));

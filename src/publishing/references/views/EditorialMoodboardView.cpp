@@ -2,29 +2,34 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/EditorialPlainField.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "platform/json/IsoDateTime.h"
 #include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialReferenceGrid.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
+#include "publishing/references/views/EditorialReferenceViewer.h"
 
-#include <QApplication>
-#include <QDrag>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
-#include <QPixmap>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoro/QCoroTask>
@@ -46,14 +51,6 @@ DynamicColor moodboardMuted()
 QString moodboardName(const EditorialAssetReference &reference)
 {
     return reference.selectedVersion ? reference.selectedVersion->originalName : QStringLiteral("Reference");
-}
-
-QString moodboardKind(const EditorialAssetReference &reference)
-{
-    if (!reference.selectedVersion)
-        return QStringLiteral("REFERENCE");
-    return reference.selectedVersion->contentType == QLatin1String("application/pdf") ? QStringLiteral("PDF")
-                                                                                       : QStringLiteral("IMAGE");
 }
 
 template <typename T>
@@ -124,46 +121,21 @@ private:
     std::optional<QUuid> m_folder;
 };
 
-// A tile offers its reference's drag text while the collection can change.
-class MoodboardDragSource final : public QObject
+// The folder editor's content: it may not be left while the store works on
+// a change or holds one unfinished.
+class MoodboardFolderEditor final : public QWidget, public SheetLock
 {
 public:
-    MoodboardDragSource(EditorialMoodboardState &state, EditorialAssetReference reference, QWidget *tile)
-        : QObject(tile)
+    MoodboardFolderEditor(EditorialMoodboardState &state, QWidget *parent)
+        : QWidget(parent)
         , m_state(&state)
-        , m_reference(std::move(reference))
     {
-        tile->installEventFilter(this);
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_pressed = static_cast<QMouseEvent *>(event)->position().toPoint();
-            return false;
-        }
-        if (event->type() != QEvent::MouseMove || !m_state)
-            return false;
-        auto *move = static_cast<QMouseEvent *>(event);
-        if (!(move->buttons() & Qt::LeftButton)
-            || (move->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        const std::optional<QString> text = m_state->dragText(m_reference);
-        if (!text)
-            return false;
-        auto *data = new QMimeData();
-        data->setText(*text);
-        auto *drag = new QDrag(watched);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction);
-        return true;
-    }
+    bool refusesClose() const override { return m_state && m_state->hasPendingWork(); }
 
 private:
     QPointer<EditorialMoodboardState> m_state;
-    EditorialAssetReference m_reference;
-    QPoint m_pressed;
 };
 
 } // namespace
@@ -175,10 +147,6 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
     setObjectName(QStringLiteral("moodboardView"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_folderName = new QLineEdit(this);
-    m_folderName->setObjectName(QStringLiteral("folderName"));
-    m_folderName->setPlaceholderText(QStringLiteral("Folder name"));
-    m_folderName->hide();
     chooseFiles = [](QWidget *dialogParent) {
         return QFileDialog::getOpenFileNames(dialogParent, QStringLiteral("Add references"), QString(),
                                              QStringLiteral("References (*.jpg *.jpeg *.png *.webp *.pdf)"));
@@ -191,25 +159,87 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
     });
     connect(m_confirmation, &OrvoWindowConfirmation::cancelled, this, [this] { m_confirmed = {}; });
     connect(m_confirmation, &OrvoWindowConfirmation::dismissed, this, [this] { m_confirmed = {}; });
+    m_viewerSheet = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_state || !m_state->preview())
+                return nullptr;
+            auto *viewer = new EditorialReferenceViewer(*m_state->preview(), [this] {
+                if (m_state)
+                    m_state->closePreview();
+            }, &dialog);
+            // As large as the window allows, a margin left around it.
+            const QSize room = window()->size() - QSize(80, 80);
+            viewer->setFixedSize(std::clamp(room.width(), 480, 1200), std::clamp(room.height(), 360, 860));
+            return viewer;
+        },
+        [this] {
+            m_viewerVersion.reset();
+            if (m_state)
+                m_state->closePreview();
+        });
+    m_folderSheet = new SheetHost(this, state.appState(), [this](QDialog &dialog) { return folderEditor(dialog); },
+                                  [] {});
+    m_grid = new EditorialReferenceGrid(state, this);
+    m_grid->hide();
+    m_column->setSpacing(14);
+    m_column->addWidget(m_grid);
+    connect(m_grid, &EditorialReferenceGrid::openRequested, this, [this](const EditorialAssetReference &reference) {
+        if (m_state && reference.selectedVersion)
+            moodboardStart(this, m_state->openPreview(reference, *reference.selectedVersion));
+    });
+    connect(m_grid, &EditorialReferenceGrid::menuRequested, this,
+            [this](const EditorialAssetReference &reference, const QPoint &at) {
+                // Made when it opens: a collection of hundreds builds no menu up front.
+                if (QMenu *menu = referenceMenu(reference, m_grid))
+                    menu->popup(at);
+            });
+    connect(m_grid, &EditorialReferenceGrid::thumbnailsWanted, this,
+            [this](const QList<EditorialAssetReference> &references) {
+                for (const EditorialAssetReference &reference : references) {
+                    if (m_state)
+                        moodboardStart(this, m_state->requestThumbnail(reference));
+                }
+            });
+    connect(m_grid, &EditorialReferenceGrid::deleteRequested, this, [this](const EditorialAssetReference &reference) {
+        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
+                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
+                                   "deleted for 30 days."),
+                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
+                        if (m_state)
+                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
+                    });
+    });
     if (!state.renderThumbnail)
         state.renderThumbnail = referenceThumbnail;
     connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
+    // A preview already open shows once the view has its window and size.
+    m_viewerDeferred = true;
     rebuild();
+    QTimer::singleShot(0, this, [this] {
+        m_viewerDeferred = false;
+        syncViewer();
+    });
 }
 
 void EditorialMoodboardView::openFolderEditor(std::optional<QUuid> folder)
 {
-    m_editorOpen = true;
+    // A new opening is a new sheet: the one shown goes first.
+    m_folderSheet->setRequested(false);
     m_editing = folder;
-    m_folderName->clear();
+    m_openingName.clear();
     if (folder && m_state) {
         for (const EditorialAssetFolder &existing : m_state->folders()) {
             if (existing.id == *folder)
-                m_folderName->setText(existing.name);
+                m_openingName = existing.name;
         }
     }
-    rebuild();
-    m_folderName->setFocus();
+    m_folderSheet->setRequested(true);
+}
+
+bool EditorialMoodboardView::folderEditorOpen() const
+{
+    return m_folderSheet->isRequested();
 }
 
 void EditorialMoodboardView::rebuild()
@@ -224,34 +254,46 @@ void EditorialMoodboardView::rebuild()
     m_rebuilding = true;
     do {
         m_rebuildAgain = false;
-        m_wantThumbnails.clear();
         build();
-        const QList<EditorialAssetReference> wanted = m_wantThumbnails;
-        m_wantThumbnails.clear();
-        for (const EditorialAssetReference &reference : wanted) {
-            if (m_state)
-                moodboardStart(this, m_state->requestThumbnail(reference));
-        }
     } while (m_rebuildAgain && m_state);
     m_rebuilding = false;
+    syncViewer();
+}
+
+void EditorialMoodboardView::syncViewer()
+{
+    if (m_viewerDeferred)
+        return;
+    const std::optional<QUuid> shown =
+        m_state && m_state->preview() ? std::optional<QUuid>(m_state->preview()->version.id) : std::nullopt;
+    if (shown == m_viewerVersion)
+        return;
+    m_viewerSheet->setRequested(false);
+    m_viewerVersion = shown;
+    if (shown)
+        m_viewerSheet->setRequested(true);
 }
 
 void EditorialMoodboardView::build()
 {
-    // The field keeps its text, caret and undo history across rebuilds.
-    m_folderName->hide();
-    m_folderName->setParent(this);
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        delete m_body;
+    // The grid stays where it is across rebuilds (a click or menu under way
+    // is not cut off).
+    for (QWidget *old : {m_body, m_tail}) {
+        if (old) {
+            m_column->removeWidget(old);
+            delete old;
+        }
     }
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(header(m_body));
-    if (m_editorOpen)
-        column->addWidget(folderEditor(m_body));
+    m_tail = new QWidget(this);
+    auto *tail = new QVBoxLayout(m_tail);
+    tail->setContentsMargins(0, 0, 0, 0);
+    tail->setSpacing(14);
+    bool showsGrid = false;
     using Phase = EditorialMoodboardState::Phase;
     switch (m_state->phase()) {
     case Phase::idle:
@@ -272,12 +314,18 @@ void EditorialMoodboardView::build()
         break;
     }
     case Phase::loaded:
-        column->addWidget(collection(m_body));
-        column->addWidget(recentlyDeleted(m_body));
+        if (QWidget *empty = emptyText(m_body))
+            column->addWidget(empty);
+        showsGrid = fillGrid();
+        tail->addWidget(recentlyDeleted(m_tail));
         break;
     }
-    column->addWidget(pendingArea(m_body));
-    m_column->addWidget(m_body);
+    if (!showsGrid)
+        m_grid->setReferences({});
+    m_grid->setVisible(showsGrid);
+    tail->addWidget(pendingArea(m_tail));
+    m_column->insertWidget(0, m_body);
+    m_column->addWidget(m_tail);
 }
 
 QWidget *EditorialMoodboardView::header(QWidget *parent)
@@ -364,33 +412,49 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
     return bar;
 }
 
-QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
+QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
 {
-    auto *editor = new QWidget(parent);
+    auto *editor = new MoodboardFolderEditor(*m_state, &dialog);
     editor->setObjectName(QStringLiteral("folderEditor"));
-    QVBoxLayout *column = moodboardColumn(editor, 8);
+    setThemedBackground(editor, palette::entry(palette::Name::canvas));
+    editor->setFixedWidth(500);
+    QVBoxLayout *column = moodboardColumn(editor, 24);
+    column->setContentsMargins(30, 30, 30, 30);
     column->addWidget(themedLabel(m_editing ? QStringLiteral("Rename folder") : QStringLiteral("New folder"),
                                   interFont(24, FontWeight::Bold), moodboardInk(), editor));
-    m_folderName->setParent(editor);
-    m_folderName->show();
-    column->addWidget(m_folderName);
+    column->addWidget(themedDivider(editor));
+    auto *field = new QLineEdit(editor);
+    field->setObjectName(QStringLiteral("folderName"));
+    field->setPlaceholderText(QStringLiteral("Folder name"));
+    field->setAccessibleName(QStringLiteral("Folder name"));
+    field->setText(m_openingName);
+    applyEditorialPlainFieldStyle(field);
+    column->addWidget(field);
+    QLabel *notice = themedLabel(QString(), interFont(12), moodboardMuted(), editor, QStringLiteral("folderNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    column->addWidget(notice);
+    column->addWidget(themedDivider(editor));
     auto *buttons = new QHBoxLayout();
     auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), editor);
-    cancel->setEnabled(!m_state->busy());
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        m_editorOpen = false;
-        m_folderName->clear();
-        rebuild();
-    });
+    cancel->setObjectName(QStringLiteral("cancelFolder"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_folderSheet->setRequested(false); });
     auto *save = new OrvoPrimaryButton(m_editing ? QStringLiteral("[ SAVE ]") : QStringLiteral("[ CREATE FOLDER ]"),
                                        editor);
     save->setObjectName(QStringLiteral("saveFolder"));
-    const auto update = [this, save] {
-        save->setEnabled(m_state && m_state->canEdit() && !m_folderName->text().trimmed().isEmpty());
+    // What the store says now: its notice, and whether a change may start.
+    const auto update = [this, field, notice, cancel, save] {
+        if (!m_state)
+            return;
+        notice->setText(m_state->notice().value_or(QString()));
+        notice->setVisible(m_state->notice().has_value());
+        cancel->setEnabled(!m_state->busy());
+        save->setEnabled(m_state->canEdit() && !field->text().trimmed().isEmpty());
     };
     update();
-    connect(m_folderName, &QLineEdit::textChanged, save, update);
-    connect(save, &QAbstractButton::clicked, this, [this] {
+    connect(field, &QLineEdit::textChanged, save, update);
+    connect(m_state, &WorkspaceStore::changed, editor, update);
+    connect(save, &QAbstractButton::clicked, this, [this, field] {
         if (!m_state)
             return;
         std::optional<EditorialAssetFolder> folder;
@@ -400,111 +464,59 @@ QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
         }
         const auto kind = folder ? EditorialAssetOrganisationKind::rename : EditorialAssetOrganisationKind::create;
         QPointer<EditorialMoodboardView> self(this);
-        // The name as typed; the editor closes only once the change is saved.
-        QCoro::connect(m_state->organise(kind, folder, m_folderName->text(), std::nullopt, std::nullopt), this,
-                       [self](bool saved) {
-                           if (!self || !saved)
-                               return;
-                           self->m_editorOpen = false;
-                           self->m_folderName->clear();
-                           self->rebuild();
+        QPointer<QWidget> sheet(field->window());
+        // The name as typed; the sheet closes only once the change is saved.
+        QCoro::connect(m_state->organise(kind, folder, field->text(), std::nullopt, std::nullopt), this,
+                       [self, sheet](bool saved) {
+                           if (self && saved && sheet && self->m_folderSheet->dialog() == sheet)
+                               self->m_folderSheet->setRequested(false);
                        });
     });
     buttons->addWidget(cancel);
-    buttons->addWidget(save);
     buttons->addStretch(1);
+    buttons->addWidget(save);
     column->addLayout(buttons);
     return editor;
 }
 
-QWidget *EditorialMoodboardView::collection(QWidget *parent)
+QWidget *EditorialMoodboardView::emptyText(QWidget *parent)
 {
-    auto *area = new QWidget(parent);
-    area->setObjectName(QStringLiteral("moodboardCollection"));
-    QVBoxLayout *column = moodboardColumn(area, 14);
-    const QList<EditorialAssetReference> shown = m_state->folderReferences();
     if (m_state->activeReferences().isEmpty() && m_state->folders().isEmpty())
-        column->addWidget(themedLabel(QStringLiteral("Add images or a finished moodboard."), interFont(13),
-                                      moodboardMuted(), area, QStringLiteral("moodboardEmpty")));
-    else if (m_state->selectedFolder() && shown.isEmpty())
-        column->addWidget(themedLabel(
+        return themedLabel(QStringLiteral("Add images or a finished moodboard."), interFont(13), moodboardMuted(), parent,
+                           QStringLiteral("moodboardEmpty"));
+    if (m_state->selectedFolder() && m_state->folderReferences().isEmpty())
+        return themedLabel(
             QStringLiteral("This folder is empty. Add references here, or move them from the main collection."),
-            interFont(13), moodboardMuted(), area, QStringLiteral("moodboardEmptyFolder")));
-    auto *grid = new QGridLayout();
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(18);
-    const int columns = 3;
-    for (int i = 0; i < shown.size(); ++i)
-        grid->addWidget(tile(i, area), i / columns, i % columns);
-    column->addLayout(grid);
-    return area;
+            interFont(13), moodboardMuted(), parent, QStringLiteral("moodboardEmptyFolder"));
+    return nullptr;
 }
 
-QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
+bool EditorialMoodboardView::fillGrid()
 {
-    const EditorialAssetReference reference = m_state->folderReferences().at(index);
-    auto *tile = new QWidget(parent);
-    tile->setObjectName(QStringLiteral("referenceTile"));
-    tile->setMinimumWidth(190);
-    new MoodboardDragSource(*m_state, reference, tile);
-    setThemedPlate(tile, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
-                                     palette::entry(palette::Name::border), 6});
-    auto *column = new QVBoxLayout(tile);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(6);
-    QLabel *kind = themedLabel(moodboardKind(reference), monoFont(10), moodboardMuted(), tile);
-    kind->setFixedHeight(120);
-    kind->setAlignment(Qt::AlignCenter);
-    const auto thumbnail = m_state->thumbnails().constFind(reference.id);
-    if (thumbnail != m_state->thumbnails().cend() && !thumbnail->image.isNull()) {
-        kind->setPixmap(QPixmap::fromImage(thumbnail->image.scaled(QSize(320, 120), Qt::KeepAspectRatio,
-                                                                   Qt::SmoothTransformation)));
-    } else if (thumbnail == m_state->thumbnails().cend()) {
-        m_wantThumbnails.append(reference);
-    }
-    setThemedPlate(kind, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 4});
-    column->addWidget(kind);
-    auto *row = new QHBoxLayout();
-    QLabel *name = themedLabel(moodboardName(reference), interFont(13, FontWeight::Medium), moodboardInk(), tile,
-                               QStringLiteral("referenceName"));
-    name->setTextFormat(Qt::PlainText);
-    row->addWidget(name, 1);
-    auto *more = new QToolButton(tile);
-    more->setObjectName(QStringLiteral("referenceMenu"));
-    more->setAutoRaise(true);
-    more->setText(QStringLiteral("\u2026"));
-    // Made when it opens: a collection of hundreds builds no menu up front.
-    connect(more, &QToolButton::clicked, this, [this, more, reference] {
-        if (QMenu *menu = referenceMenu(reference, more))
-            menu->popup(more->mapToGlobal(QPoint(0, more->height())));
-    });
-    row->addWidget(more);
-    column->addLayout(row);
-    return tile;
+    const QList<EditorialAssetReference> shown = m_state->folderReferences();
+    m_grid->setReferences(shown);
+    return !shown.isEmpty();
 }
 
 QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &reference, QWidget *anchor)
 {
     if (!m_state)
         return nullptr;
-    QWidget *more = anchor;
-    auto *menu = new QMenu(more);
+    auto *menu = new QMenu(anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = m_state->canEdit();
     QMenu *move = menu->addMenu(QStringLiteral("Move to"));
     move->setEnabled(editable);
-    if (reference.folderId) {
-        QAction *root = move->addAction(QStringLiteral("All creative references"));
-        connect(root, &QAction::triggered, this, [this, reference] {
-            if (m_state)
-                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
-                                                       reference, std::nullopt));
-        });
-    }
+    QAction *root = move->addAction(QStringLiteral("Main collection"));
+    root->setEnabled(reference.folderId.has_value());
+    connect(root, &QAction::triggered, this, [this, reference] {
+        if (m_state)
+            moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
+                                                   reference, std::nullopt));
+    });
     for (const EditorialAssetFolder &folder : m_state->folders()) {
-        if (reference.folderId == folder.id)
-            continue;
         QAction *into = move->addAction(plainActionText(folder.name));
+        into->setEnabled(reference.folderId != folder.id);
         const QUuid target = folder.id;
         connect(into, &QAction::triggered, this, [this, reference, target] {
             if (m_state)
@@ -512,16 +524,10 @@ QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &refe
                                                        reference, target));
         });
     }
-    QAction *remove = menu->addAction(QStringLiteral("Delete reference\u2026"));
-    remove->setEnabled(editable);
-    connect(remove, &QAction::triggered, this, [this, reference] {
-        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
-                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
-                                   "deleted for 30 days."),
-                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
-                        if (m_state)
-                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
-                    });
+    QAction *reload = menu->addAction(QStringLiteral("Reload preview"));
+    connect(reload, &QAction::triggered, this, [this, reference] {
+        if (m_state)
+            moodboardStart(this, m_state->requestThumbnail(reference, true));
     });
     return menu;
 }
@@ -537,22 +543,48 @@ QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)
                                   interFont(12), moodboardMuted(), area));
     const QList<EditorialAssetReference> deleted = m_state->recentlyDeleted();
     if (deleted.isEmpty())
-        column->addWidget(themedLabel(QStringLiteral("No recently deleted references."), interFont(12),
+        column->addWidget(themedLabel(QStringLiteral("No recently deleted references."), interFont(13),
                                       moodboardMuted(), area));
     for (const EditorialAssetReference &reference : deleted) {
         auto *row = new QHBoxLayout();
-        QLabel *name = themedLabel(moodboardName(reference), interFont(13), moodboardInk(), area);
+        row->setContentsMargins(0, 8, 0, 8);
+        row->setSpacing(14);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(6);
+        QLabel *name = themedLabel(reference.selectedVersion ? reference.selectedVersion->originalName
+                                                             : QStringLiteral("Deleted reference"),
+                                   interFont(13, FontWeight::Medium), moodboardInk(), area,
+                                   QStringLiteral("deletedName"));
         name->setTextFormat(Qt::PlainText);
-        row->addWidget(name, 1);
+        texts->addWidget(name);
+        if (const std::optional<QDateTime> until =
+                reference.recoveryUntil ? parseIsoDateTime(*reference.recoveryUntil) : std::nullopt) {
+            // The day in the locale's month names, the time to the minute.
+            const QString when = QLocale().toString(until->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
+            texts->addWidget(themedLabel(QStringLiteral("Restore before ") + when, interFont(11), moodboardMuted(), area,
+                                         QStringLiteral("deletedUntil")));
+        }
+        QString origin = QStringLiteral("Main collection");
+        for (const EditorialAssetFolder &folder : m_state->folders()) {
+            if (reference.folderId == folder.id) {
+                origin = folder.name;
+                break;
+            }
+        }
+        QLabel *from = themedLabel(origin, interFont(11), moodboardMuted(), area, QStringLiteral("deletedOrigin"));
+        from->setTextFormat(Qt::PlainText);
+        texts->addWidget(from);
+        row->addLayout(texts, 1);
         auto *restore = new OrvoCompactButton(QStringLiteral("[ RESTORE ]"), OrvoCompactButton::Kind::secondary, area);
         restore->setObjectName(QStringLiteral("restoreReference"));
-        restore->setEnabled(m_state->canEdit());
+        restore->setEnabled(m_state->canEdit() && m_state->canRecover(reference));
         connect(restore, &QAbstractButton::clicked, this, [this, reference] {
             if (m_state)
                 moodboardStart(this, m_state->perform(EditorialAssetActionKind::recover, reference));
         });
-        row->addWidget(restore);
+        row->addWidget(restore, 0, Qt::AlignTop);
         column->addLayout(row);
+        column->addWidget(themedDivider(area));
     }
     return area;
 }
@@ -688,8 +720,21 @@ void EditorialMoodboardView::addFiles(std::optional<QUuid> folder)
     if (!m_state || !m_state->canEdit() || !chooseFiles)
         return;
     const QStringList chosen = chooseFiles(this);
-    if (!chosen.isEmpty() && m_state)
-        moodboardStart(this, m_state->attach(chosen, folder));
+    if (!m_state)
+        return;
+    if (chosen.isEmpty()) {
+        m_state->importFailed(EditorialMoodboardState::ImportFailure::cancelled);
+        return;
+    }
+    // The chooser hands over files this computer can read, or none at all.
+    for (const QString &path : chosen) {
+        const QFileInfo file(path);
+        if (!file.isAbsolute() || !file.isFile() || !file.isReadable()) {
+            m_state->importFailed(EditorialMoodboardState::ImportFailure::unreadable);
+            return;
+        }
+    }
+    moodboardStart(this, m_state->attach(chosen, folder));
 }
 
 void EditorialMoodboardView::reselect()

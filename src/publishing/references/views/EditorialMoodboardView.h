@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class QLineEdit;
+class QDialog;
 class QMenu;
 class QVBoxLayout;
 
@@ -19,13 +19,15 @@ namespace orvo {
 
 class EditorialMoodboardState;
 class OrvoWindowConfirmation;
+class EditorialReferenceGrid;
+class SheetHost;
 
 // A Story's creative references inside its sheet: the folders and the
-// collection of the chosen one, the tiles with their menus, Recently deleted,
-// the folder editor and the area of the unfinished change. It reads the
-// store and calls its operations; it keeps nothing of its own but the folder
-// name being typed. Rebuilt when the store announces a change; the typed
-// folder name lives across rebuilds in the same field.
+// collection of the chosen one (a painted grid of tiles with their menus),
+// Recently deleted and the area of the unfinished change; the folder editor
+// and the reference viewer are sheets over it. It reads the store and calls
+// its operations. Rebuilt when the store announces a change; the grid and the
+// sheets, with what was typed into them, live across rebuilds.
 class EditorialMoodboardView final : public QWidget
 {
     Q_OBJECT
@@ -41,15 +43,23 @@ public:
 
     // The folder editor: none, a new folder, or the folder being renamed.
     void openFolderEditor(std::optional<QUuid> folder);
-    bool folderEditorOpen() const { return m_editorOpen; }
+    bool folderEditorOpen() const;
+    SheetHost *folderSheet() const { return m_folderSheet; }
+    // The sheet of the reference shown full size; shown while the store
+    // holds a preview.
+    SheetHost *viewerSheet() const { return m_viewerSheet; }
 
 private:
     void rebuild();
+    // Shows the viewer for the store's preview, a new one for another version.
+    void syncViewer();
     void build();
     QWidget *header(QWidget *parent);
-    QWidget *folderEditor(QWidget *parent);
-    QWidget *collection(QWidget *parent);
-    QWidget *tile(int index, QWidget *parent);
+    QWidget *folderEditor(QDialog &dialog);
+    // The line over an empty collection or folder; none otherwise.
+    QWidget *emptyText(QWidget *parent);
+    // Hands the grid the references shown; false when there are none.
+    bool fillGrid();
     QMenu *referenceMenu(const EditorialAssetReference &reference, QWidget *anchor);
     QWidget *recentlyDeleted(QWidget *parent);
     QWidget *pendingArea(QWidget *parent);
@@ -62,14 +72,18 @@ private:
     QPointer<EditorialMoodboardState> m_state;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
-    QLineEdit *m_folderName = nullptr;
-    bool m_editorOpen = false;
+    QWidget *m_tail = nullptr;
+    EditorialReferenceGrid *m_grid = nullptr;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
-    QList<EditorialAssetReference> m_wantThumbnails;
     OrvoWindowConfirmation *m_confirmation = nullptr;
     std::function<void()> m_confirmed;
     std::optional<QUuid> m_editing;
+    QString m_openingName;
+    SheetHost *m_folderSheet = nullptr;
+    SheetHost *m_viewerSheet = nullptr;
+    std::optional<QUuid> m_viewerVersion;
+    bool m_viewerDeferred = false;
 };
 
 } // namespace orvo

@@ -3,7 +3,6 @@
 // and archived pages.
 #include "publishing/screens/story-sheet/StorySheetViewParts.h"
 
-#include "publishing/references/views/EditorialMoodboardView.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -297,7 +296,8 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     return list;
 }
 
-QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities)
+QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities,
+                         const StorySheetSectionMaker &creative)
 {
     auto *sections = new QWidget(parent);
     sections->setObjectName(QStringLiteral("storyWorkingSections"));
@@ -306,8 +306,8 @@ QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const Stor
     columns->setSpacing(24);
     auto *working = new QWidget(sections);
     auto *left = storyPagesColumn(working, 20);
-    if (sheet.references())
-        left->addWidget(new EditorialMoodboardView(*sheet.references(), working));
+    if (QWidget *references = creative ? creative(sheet, working) : nullptr)
+        left->addWidget(references);
     else
         left->addWidget(notHereYet(QStringLiteral("Creative"), working));
     left->addWidget(themedDivider(working));
@@ -425,14 +425,14 @@ QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
     return section;
 }
 
-QWidget *filesPage(EditorialStorySheet &sheet, QWidget *parent)
+QWidget *filesPage(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &creative)
 {
-    if (sheet.references())
-        return new EditorialMoodboardView(*sheet.references(), parent);
+    if (QWidget *references = creative ? creative(sheet, parent) : nullptr)
+        return references;
     return notHereYet(QStringLiteral("Creative references"), parent);
 }
 
-QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent)
+QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &creative)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("storyArchivedPage"));
@@ -440,8 +440,8 @@ QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent)
     column->setContentsMargins(0, 20, 0, 20);
     column->addWidget(themedLabel(QStringLiteral("Archived \u00b7 ") + sheet.currentStory()->stageLabel() + QStringLiteral(" preserved"),
                                   interFont(13), textInk(), page, QStringLiteral("archivedNote")));
-    if (sheet.references())
-        column->addWidget(new EditorialMoodboardView(*sheet.references(), page));
+    if (QWidget *references = creative ? creative(sheet, page) : nullptr)
+        column->addWidget(references);
     else
         column->addWidget(notHereYet(QStringLiteral("Creative references"), page));
     return page;

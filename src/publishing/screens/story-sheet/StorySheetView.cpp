@@ -1,5 +1,7 @@
 #include "publishing/screens/story-sheet/StorySheetView.h"
 
+#include "publishing/references/views/EditorialMoodboardView.h"
+
 #include "appstate/AppState.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -123,6 +125,17 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
                                                  AppState *gate, StorySheetSectionMaker opportunities)
     : QWidget(parent), m_sheet(sheet), m_items(std::move(items)), m_opportunities(std::move(opportunities))
 {
+    // One collection view for the sheet's life, moved into each new body: its
+    // folder editor and viewer, with what was typed, outlive a rebuild.
+    m_creative = [this](EditorialStorySheet &story, QWidget *parent) -> QWidget * {
+        if (!story.references())
+            return nullptr;
+        if (!m_moodboard)
+            m_moodboard = new EditorialMoodboardView(*story.references(), parent);
+        m_moodboard->setParent(parent);
+        m_moodboard->show();
+        return m_moodboard;
+    };
     setObjectName(QStringLiteral("storySheet"));
     setFocusPolicy(Qt::StrongFocus);
     m_stripPadding = new OrvoTransition(0.0, this);
@@ -485,13 +498,13 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent, QWidget *carriedEdi
     column->addSpacing(20);
     const QString &tab = m_sheet.tab();
     if (m_sheet.currentStory()->archived)
-        column->addWidget(story_sheet_parts::archivedPage(m_sheet, page));
+        column->addWidget(story_sheet_parts::archivedPage(m_sheet, page, m_creative));
     else if (tab == QLatin1String("Team"))
         column->addWidget(story_sheet_parts::teamPage(m_sheet, page));
     else if (tab == QLatin1String("Files"))
-        column->addWidget(story_sheet_parts::filesPage(m_sheet, page));
+        column->addWidget(story_sheet_parts::filesPage(m_sheet, page, m_creative));
     else
-        column->addWidget(story_sheet_parts::workingSections(m_sheet, page, m_opportunities));
+        column->addWidget(story_sheet_parts::workingSections(m_sheet, page, m_opportunities, m_creative));
     const EditorialDeskState &desk = m_sheet.desk();
     if (!desk.pending() && desk.notice()) {
         column->addSpacing(16);

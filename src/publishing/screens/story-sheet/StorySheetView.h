@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class AppState;
+class EditorialMoodboardView;
 
 class EditorialDeskState;
 class EditorialStorySheet;
@@ -84,6 +85,9 @@ private:
     EditorialStorySheet &m_sheet;
     StorySheetItemMaker m_items;
     StorySheetSectionMaker m_opportunities;
+    // The Story's creative references, one view moved between bodies.
+    StorySheetSectionMaker m_creative;
+    QPointer<EditorialMoodboardView> m_moodboard;
     OrvoConfirmation *m_confirm = nullptr;
     QLabel *m_needsChecking = nullptr;
     QLabel *m_writing = nullptr;

@@ -41,12 +41,13 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried = nu
 QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPadding, QWidget *parent);
 QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent); // null when no panel shows
 QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent);
-QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities);
+QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities,
+                         const StorySheetSectionMaker &creative);
 QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent);
 QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities);
 QWidget *history(EditorialStorySheet &sheet, QWidget *parent);
-QWidget *filesPage(EditorialStorySheet &sheet, QWidget *parent);
-QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent);
+QWidget *filesPage(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &creative);
+QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &creative);
 // A section that is not part of the console yet: its title and a word.
 QWidget *notHereYet(const QString &title, QWidget *parent);
 

@@ -1,0 +1,388 @@
+#include "publishing/references/views/EditorialReferenceGrid.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "publishing/references/EditorialMoodboardState.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QSet>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kTitleGap = 8;
+constexpr int kPlateInset = 6;
+constexpr int kPlatePadding = 3;
+constexpr int kPlateSpacing = 2;
+
+QString gridTitle(const EditorialAssetReference &reference)
+{
+    return reference.selectedVersion ? reference.selectedVersion->originalName
+                                     : QStringLiteral("Unavailable reference");
+}
+
+QString gridSubject(const EditorialAssetReference &reference)
+{
+    return reference.selectedVersion ? reference.selectedVersion->originalName : QStringLiteral("Reference");
+}
+
+} // namespace
+
+EditorialReferenceGrid::Columns EditorialReferenceGrid::columnsFor(int width)
+{
+    Columns columns;
+    columns.count = std::max(1, (width + kColumnGap) / (kMinimumColumn + kColumnGap));
+    const int shared = (width - kColumnGap * (columns.count - 1)) / columns.count;
+    columns.width = std::clamp(shared, kMinimumColumn, kMaximumColumn);
+    return columns;
+}
+
+EditorialReferenceGrid::EditorialReferenceGrid(EditorialMoodboardState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+{
+    setObjectName(QStringLiteral("referenceGrid"));
+    setMouseTracking(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void EditorialReferenceGrid::setReferences(QList<EditorialAssetReference> references)
+{
+    // A press stays while its tile is the same reference (a thumbnail landing
+    // between press and release).
+    if (m_pressed
+        && (m_pressed->index >= references.size() || references.at(m_pressed->index).id != m_references.at(m_pressed->index).id))
+        m_pressed.reset();
+    m_references = std::move(references);
+    // Scaled pictures of tiles no longer shown go.
+    QSet<QUuid> shown;
+    for (const EditorialAssetReference &reference : m_references)
+        shown.insert(reference.id);
+    for (auto it = m_scaled.begin(); it != m_scaled.end();)
+        it = shown.contains(it.key()) ? std::next(it) : m_scaled.erase(it);
+    m_asked.intersect(shown);
+    updateGeometry();
+    update();
+}
+
+int EditorialReferenceGrid::tileHeight() const
+{
+    return kPictureHeight + kTitleGap + 2 * QFontMetrics(interFont(12)).lineSpacing();
+}
+
+int EditorialReferenceGrid::heightForWidth(int width) const
+{
+    if (m_references.isEmpty())
+        return 0;
+    const int columns = columnsFor(width).count;
+    const int rows = int((m_references.size() + columns - 1) / columns);
+    return rows * tileHeight() + (rows - 1) * kRowGap;
+}
+
+QSize EditorialReferenceGrid::sizeHint() const
+{
+    const int width = std::max(this->width(), kMinimumColumn);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize EditorialReferenceGrid::minimumSizeHint() const
+{
+    // The height comes from heightForWidth at the width given; a minimum of
+    // the one-column height would hold a wide grid at its tallest.
+    return QSize(kMinimumColumn, m_references.isEmpty() ? 0 : tileHeight());
+}
+
+void EditorialReferenceGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const Columns columns = columnsFor(width());
+    if (columns.count != m_columns.count)
+        updateGeometry();
+    m_columns = columns;
+}
+
+QRect EditorialReferenceGrid::tileRect(int index) const
+{
+    const Columns columns = columnsFor(width());
+    const int row = index / columns.count;
+    const int column = index % columns.count;
+    return QRect(column * (columns.width + kColumnGap), row * (tileHeight() + kRowGap), columns.width, tileHeight());
+}
+
+QRect EditorialReferenceGrid::deleteButtonRect(int index) const
+{
+    const QRect tile = tileRect(index);
+    const int right = tile.right() - kPlateInset - kPlatePadding;
+    const int top = tile.top() + kPlateInset + kPlatePadding;
+    return QRect(right - kButtonSide + 1, top, kButtonSide, kButtonSide);
+}
+
+QRect EditorialReferenceGrid::menuButtonRect(int index) const
+{
+    return deleteButtonRect(index).translated(-(kButtonSide + kPlateSpacing), 0);
+}
+
+std::optional<int> EditorialReferenceGrid::tileAt(const QPoint &point) const
+{
+    const std::optional<Hit> hit = hitAt(point);
+    return hit ? std::optional<int>(hit->index) : std::nullopt;
+}
+
+std::optional<EditorialReferenceGrid::Hit> EditorialReferenceGrid::hitAt(const QPoint &point) const
+{
+    if (point.x() < 0 || point.y() < 0)
+        return std::nullopt;
+    const Columns columns = columnsFor(width());
+    const int column = point.x() / (columns.width + kColumnGap);
+    const int row = point.y() / (tileHeight() + kRowGap);
+    if (column >= columns.count)
+        return std::nullopt;
+    const int index = row * columns.count + column;
+    if (index >= m_references.size() || !tileRect(index).contains(point))
+        return std::nullopt;
+    if (menuButtonRect(index).contains(point))
+        return Hit{index, Part::menu};
+    if (deleteButtonRect(index).contains(point))
+        return Hit{index, Part::remove};
+    return Hit{index, Part::open};
+}
+
+bool EditorialReferenceGrid::canOpen(const EditorialAssetReference &reference) const
+{
+    return m_state && reference.selectedVersion && !m_state->opening();
+}
+
+bool EditorialReferenceGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<Hit> hit = hitAt(help->pos());
+        if (!hit) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        const EditorialAssetReference &reference = m_references.at(hit->index);
+        QString tip;
+        switch (hit->part) {
+        case Part::open:
+            tip = gridTitle(reference);
+            break;
+        case Part::menu:
+            tip = QStringLiteral("Organise reference: ") + gridSubject(reference);
+            break;
+        case Part::remove:
+            tip = QStringLiteral("Delete reference: ") + gridSubject(reference);
+            break;
+        }
+        // Plain text: a name is never read as markup.
+        QToolTip::showText(help->globalPos(), plainToolTip(tip), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void EditorialReferenceGrid::paintEvent(QPaintEvent *event)
+{
+    if (m_references.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Only the rows the exposed area crosses are painted.
+    const Columns columns = columnsFor(width());
+    const int step = tileHeight() + kRowGap;
+    const int firstRow = std::max(0, event->rect().top() / step);
+    const int lastRow = event->rect().bottom() / step;
+    QList<EditorialAssetReference> wanted;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < columns.count; ++column) {
+            const int index = row * columns.count + column;
+            if (index >= m_references.size())
+                break;
+            paintTile(painter, index);
+            const EditorialAssetReference &reference = m_references.at(index);
+            if (!m_state || m_state->thumbnails().contains(reference.id))
+                m_asked.remove(reference.id);
+            else if (!m_asked.contains(reference.id)) {
+                m_asked.insert(reference.id);
+                wanted.append(reference);
+            }
+        }
+    }
+    // Asked for after the paint: the store announces, which must not repaint
+    // from inside this one.
+    if (!wanted.isEmpty())
+        QMetaObject::invokeMethod(this, [this, wanted] { emit thumbnailsWanted(wanted); }, Qt::QueuedConnection);
+}
+
+void EditorialReferenceGrid::paintTile(QPainter &painter, int index)
+{
+    const EditorialAssetReference &reference = m_references.at(index);
+    const QRect tile = tileRect(index);
+    const QRect frame(tile.left(), tile.top(), tile.width(), kPictureHeight);
+    paintPicture(painter, frame, reference);
+
+    painter.setFont(interFont(12));
+    painter.setPen(canOpen(reference) || !reference.selectedVersion ? palette::textPrimary()
+                                                                    : atOpacity(palette::textPrimary(), 0.6));
+    const QFontMetrics metrics(painter.font());
+    const QRect title(tile.left(), frame.bottom() + 1 + kTitleGap, tile.width(), 2 * metrics.lineSpacing());
+    // Two lines at most, the second cut with an ellipsis.
+    const QString name = gridTitle(reference);
+    QTextLayout layout(name, painter.font());
+    layout.beginLayout();
+    QStringList lines;
+    for (int n = 0; n < 2; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(title.width());
+        lines << (n == 1 ? metrics.elidedText(name.mid(line.textStart()), Qt::ElideRight, title.width())
+                         : name.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    for (int n = 0; n < lines.size(); ++n)
+        painter.drawText(QRect(title.left(), title.top() + n * metrics.lineSpacing(), title.width(),
+                               metrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.at(n));
+
+    // The control plate in the top-trailing corner.
+    const QRect menu = menuButtonRect(index);
+    const QRect remove = deleteButtonRect(index);
+    const QRect plate = menu.united(remove).adjusted(-kPlatePadding, -kPlatePadding, kPlatePadding, kPlatePadding);
+    QPainterPath platePath;
+    platePath.addRoundedRect(QRectF(plate), 5, 5);
+    painter.fillPath(platePath, atOpacity(palette::surface(), 0.94));
+    const bool editable = m_state && m_state->canEdit();
+    const QSize icon(16, 16);
+    tintedSymbolIcon(QStringLiteral("ellipsis"), palette::entry(palette::Name::textPrimary))
+        .paint(&painter, QRect(menu.center() - QPoint(7, 7), icon));
+    tintedSymbolIcon(QStringLiteral("trash"), palette::entry(palette::Name::textPrimary))
+        .paint(&painter, QRect(remove.center() - QPoint(7, 7), QSize(14, 14)), Qt::AlignCenter,
+               editable ? QIcon::Normal : QIcon::Disabled);
+}
+
+void EditorialReferenceGrid::paintPicture(QPainter &painter, const QRect &frame,
+                                          const EditorialAssetReference &reference)
+{
+    QPainterPath well;
+    well.addRoundedRect(QRectF(frame), 6, 6);
+    painter.save();
+    painter.setClipPath(well);
+    painter.fillPath(well, atOpacity(palette::surfaceInset(), 0.6));
+    using Content = EditorialMoodboardState::Thumbnail::Content;
+    const auto &thumbnails = m_state ? m_state->thumbnails() : QHash<QUuid, EditorialMoodboardState::Thumbnail>();
+    const auto entry = thumbnails.constFind(reference.id);
+    if (entry != thumbnails.cend() && entry->content == Content::ready && !entry->image.isNull()) {
+        const QPixmap pixmap = scaledThumbnail(reference.id, entry->image, frame.size());
+        const QSize shown = pixmap.deviceIndependentSize().toSize();
+        painter.drawPixmap(QRect(frame.center() - QPoint(shown.width() / 2, shown.height() / 2), shown), pixmap);
+    } else if (entry != thumbnails.cend() && entry->content == Content::unavailable) {
+        painter.setFont(interFont(12));
+        painter.setPen(palette::textSecondary());
+        painter.drawText(frame, Qt::AlignCenter, QStringLiteral("Preview unavailable"));
+    } else {
+        // A small spinner's ring while the picture is on its way.
+        QPen pen(palette::textSecondary(), 2);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF ring(QPointF(frame.center()) - QPointF(8, 8), QSizeF(16, 16));
+        painter.drawArc(ring, 90 * 16, -270 * 16);
+    }
+    painter.restore();
+}
+
+QPixmap EditorialReferenceGrid::scaledThumbnail(const QUuid &reference, const QImage &image, const QSize &frame)
+{
+    Scaled &scaled = m_scaled[reference];
+    if (scaled.image == image.cacheKey() && scaled.frame == frame && !scaled.pixmap.isNull())
+        return scaled.pixmap;
+    const qreal ratio = devicePixelRatioF();
+    QImage fitted = image.scaled(frame * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    scaled = Scaled{image.cacheKey(), frame, QPixmap::fromImage(std::move(fitted))};
+    return scaled.pixmap;
+}
+
+void EditorialReferenceGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = hitAt(event->position().toPoint());
+    m_pressPoint = event->position().toPoint();
+    event->accept();
+}
+
+void EditorialReferenceGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) || !m_state
+        || (event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const EditorialAssetReference reference = m_references.at(m_pressed->index);
+    m_pressed.reset();
+    // A tile is dragged only while the collection can change.
+    if (!m_state->canEdit())
+        return;
+    const std::optional<QString> text = m_state->dragText(reference);
+    if (!text)
+        return;
+    auto *data = new QMimeData();
+    data->setText(*text);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+}
+
+void EditorialReferenceGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<Hit> pressed = std::exchange(m_pressed, std::nullopt);
+    const std::optional<Hit> released = hitAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !pressed || !released || pressed->index != released->index
+        || pressed->part != released->part)
+        return;
+    const EditorialAssetReference reference = m_references.at(released->index);
+    switch (released->part) {
+    case Part::open:
+        if (canOpen(reference))
+            emit openRequested(reference);
+        break;
+    case Part::menu:
+        emit menuRequested(reference, mapToGlobal(menuButtonRect(released->index).bottomLeft()));
+        break;
+    case Part::remove:
+        if (m_state && m_state->canEdit())
+            emit deleteRequested(reference);
+        break;
+    }
+}
+
+void EditorialReferenceGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::optional<Hit> hit = hitAt(event->pos());
+    if (!hit) {
+        event->ignore();
+        return;
+    }
+    emit menuRequested(m_references.at(hit->index), event->globalPos());
+}
+
+} // namespace orvo

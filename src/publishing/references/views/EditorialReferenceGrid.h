@@ -1,0 +1,108 @@
+#pragma once
+
+#include "publishing/references/EditorialAssetRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+namespace orvo {
+
+class EditorialMoodboardState;
+
+// The reference tiles of one collection, painted: one widget however many
+// references, each tile its picture frame (the thumbnail, a spinner while it
+// loads, or "Preview unavailable"), its name and a control plate with the
+// organise menu and the delete button. Clicks, the context menu, tooltips and
+// drags are found by position. Columns adapt to the width: as many as fit at
+// 190 points or more, 14 apart, each at most 420.
+class EditorialReferenceGrid final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinimumColumn = 190;
+    static constexpr int kMaximumColumn = 420;
+    static constexpr int kColumnGap = 14;
+    static constexpr int kRowGap = 18;
+    static constexpr int kPictureHeight = 190;
+    static constexpr int kButtonSide = 28;
+
+    struct Columns
+    {
+        int count = 1;
+        int width = kMinimumColumn;
+    };
+    static Columns columnsFor(int width);
+
+    EditorialReferenceGrid(EditorialMoodboardState &state, QWidget *parent = nullptr);
+
+    void setReferences(QList<EditorialAssetReference> references);
+    const QList<EditorialAssetReference> &references() const noexcept { return m_references; }
+    int tileCount() const { return int(m_references.size()); }
+
+    // Where tile `index` and its two buttons are, in the grid's coordinates.
+    QRect tileRect(int index) const;
+    QRect menuButtonRect(int index) const;
+    QRect deleteButtonRect(int index) const;
+    std::optional<int> tileAt(const QPoint &point) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void openRequested(const orvo::EditorialAssetReference &reference);
+    void menuRequested(const orvo::EditorialAssetReference &reference, const QPoint &globalPosition);
+    void deleteRequested(const orvo::EditorialAssetReference &reference);
+    // Tiles painted without a thumbnail entry: only what comes into view
+    // asks for its picture. Each is asked once while it has no entry.
+    void thumbnailsWanted(const QList<orvo::EditorialAssetReference> &references);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    enum class Part { open, menu, remove };
+    struct Hit
+    {
+        int index = -1;
+        Part part = Part::open;
+    };
+    std::optional<Hit> hitAt(const QPoint &point) const;
+    bool canOpen(const EditorialAssetReference &reference) const;
+    int tileHeight() const;
+    void paintTile(QPainter &painter, int index);
+    void paintPicture(QPainter &painter, const QRect &frame, const EditorialAssetReference &reference);
+    // The thumbnail scaled to its frame once, redone only when either changes.
+    QPixmap scaledThumbnail(const QUuid &reference, const QImage &image, const QSize &frame);
+
+    QPointer<EditorialMoodboardState> m_state;
+    QList<EditorialAssetReference> m_references;
+    Columns m_columns;
+    std::optional<Hit> m_pressed;
+    QPoint m_pressPoint;
+    struct Scaled
+    {
+        qint64 image = 0;
+        QSize frame;
+        QPixmap pixmap;
+    };
+    QHash<QUuid, Scaled> m_scaled;
+    QSet<QUuid> m_asked;
+};
+
+} // namespace orvo
