@@ -141,7 +141,12 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     EXPECT_FALSE(page.inspector()->postButton()->isEnabled());
 
-    // Return sends it quietly; the stand-in and the list agree.
+    // The step typed before the post is from an older revision: typed again
+    // over the posted step, Return sends it quietly; the stand-in and the list agree.
+    page.inspector()->stepField()->selectAll();
+    QTest::keyClick(page.inspector()->stepField(), Qt::Key_Backspace);
+    EXPECT_FALSE(navigation.drafts.steps.contains(QUuid::fromString(kStateLead)));
+    QTest::keyClicks(page.inspector()->stepField(), QStringLiteral("Call Friday"));
     QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
     EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Call Friday"));
@@ -157,6 +162,38 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     // The lead's one contact is its primary one: a plain field, no menu.
     EXPECT_EQ(leadFieldValue(page.inspector(), "Contact"), QStringLiteral("Cara"));
     EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice")));
+}
+
+// The inspector's step draft, like the list's, keeps the revision it was
+// typed at: kept through another selection while another operator set a newer
+// step, Return is a conflict and the newer step stands.
+TEST_F(LeadsViewTest, InspectorStepDraftFromAnOlderRevisionIsAConflict)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1300, 760);
+    page.show();
+    page.table()->rowClicked(0);
+    ASSERT_TRUE(page.inspector());
+    const qint64 typedAt = page.inspector()->row().o.revision;
+    QTest::keyClicks(page.inspector()->stepField(), QStringLiteral("Call Friday"));
+    page.table()->rowClicked(1);
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
+            row.insert(QStringLiteral("next_action"), QStringLiteral("Newer"));
+            row.insert(QStringLiteral("revision"), typedAt + 1);
+        }
+    ASSERT_TRUE(refresh());
+    page.table()->rowClicked(0);
+    ASSERT_EQ(page.inspector()->row().o.revision, typedAt + 1);
+    ASSERT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
+    QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !store->writing(); }, kBackendFinishes));
+    EXPECT_TRUE(store->conflict());
+    for (const QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
+            EXPECT_EQ(row.value(QStringLiteral("next_action")).toString(), QStringLiteral("Newer"));
+        }
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
@@ -433,6 +470,34 @@ TEST_F(LeadsViewTest, ThePageIsARowOfTheRefreshTable)
             return false;
         },
     });
+}
+
+// The form's Issue, stage and contact menus keep their items through typing
+// and a read of the workspace, so a menu the operator has open stays on its item.
+TEST_F(LeadsViewTest, NewOpportunityMenusSurviveARefresh)
+{
+    ASSERT_TRUE(loadedAt(3));
+    auto model = form("brand");
+    model->setName(QStringLiteral("Nou"));
+    model->chooseSuggestion(kLeadNouveau.toUpper());
+    NewOpportunityView sheet(model.get());
+    sheet.resize(640, 720);
+    sheet.show();
+    for (const char *name : {"opportunityIssue", "opportunityStage", "opportunityContact"}) {
+        SCOPED_TRACE(name);
+        auto *chip = sheet.findChild<OrvoFilterMenu *>(QLatin1String(name));
+        ASSERT_TRUE(chip && chip->isVisible());
+        const QList<QAction *> items = chip->menu()->actions();
+        QMenu *menu = openMenuOnItem(*chip->menu(), *chip, 1);
+        QAction *on = menu->activeAction();
+        ASSERT_TRUE(on);
+        QTest::keyClicks(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("x"));
+        ASSERT_TRUE(refresh());
+        EXPECT_EQ(chip->menu()->actions(), items);
+        EXPECT_EQ(menu->activeAction(), on);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)

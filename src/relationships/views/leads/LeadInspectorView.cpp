@@ -296,8 +296,17 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
         m_step->setText(m_context.drafts->steps.value(o.id).text);
     m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
     connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        if (m_context.drafts)
-            m_context.drafts->steps[m_row.o.id].text = typed;
+        if (!m_context.drafts)
+            return;
+        // The revision stays the one the typing began at; an erased draft is gone.
+        if (typed.isEmpty()) {
+            m_context.drafts->steps.remove(m_row.o.id);
+            return;
+        }
+        LeadInspectorDrafts::Log &draft = m_context.drafts->steps[m_row.o.id];
+        draft.text = typed;
+        if (!draft.revision)
+            draft.revision = m_row.o.revision;
     });
     connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
     stack->addWidget(m_step);
@@ -452,7 +461,9 @@ void LeadInspectorView::commitStep()
     const std::optional<LeadInspectorDrafts::Log> draft =
         m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
                                                                    : std::nullopt;
-    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {
+    // A draft kept from an older revision goes under that one: a newer step is a conflict, not overwritten.
+    const qint64 revision = draft && draft->revision ? *draft->revision : m_row.o.revision;
+    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, revision, text))) {
         if (draft)
             m_context.drafts->steps.insert(m_row.o.id, *draft);
         return;
