@@ -28,6 +28,7 @@
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/views/leads/LeadInlineStep.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/views/leads/LeadStepFinish.h"
 #include "relationships/views/leads/NewOpportunityView.h"
@@ -102,7 +103,7 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     EXPECT_FALSE(page.split()->showsInspector());
 }
 
-TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
+TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)
 {
     ASSERT_TRUE(loaded());
     EditorialLeadsView page(*store, navigation, hooks());
@@ -113,21 +114,20 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
     EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
-    // A typed step and a typed update survive another selection.
-    QLineEdit *step = page.inspector()->stepField();
-    QTest::keyClicks(step, QStringLiteral("Call Friday"));
+    // One way to set the next step: the update log, no step field beside it.
+    EXPECT_FALSE(page.inspector()->findChild<QLineEdit *>(QStringLiteral("leadStepField")));
+    // A typed update survives another selection.
     QTest::keyClicks(page.inspector()->logField(), QStringLiteral("Spoke to Cara"));
     page.table()->rowClicked(1);
     EXPECT_EQ(page.inspector()->row().name, QStringLiteral("Nouveau"));
     EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     page.table()->rowClicked(0);
-    EXPECT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
     EXPECT_EQ(page.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
     // Also another page built over the same navigation.
     {
         EditorialLeadsView again(*store, navigation, hooks());
         ASSERT_TRUE(again.inspector());
-        EXPECT_EQ(again.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
+        EXPECT_EQ(again.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
     }
 
     // The update is posted as a call note that becomes the next step; Return posts it.
@@ -141,16 +141,10 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     EXPECT_FALSE(page.inspector()->postButton()->isEnabled());
 
-    // The step typed before the post is from an older revision: typed again
-    // over the posted step, Return sends it quietly; the stand-in and the list agree.
-    page.inspector()->stepField()->selectAll();
-    QTest::keyClick(page.inspector()->stepField(), Qt::Key_Backspace);
-    EXPECT_FALSE(navigation.drafts.steps.contains(QUuid::fromString(kStateLead)));
-    QTest::keyClicks(page.inspector()->stepField(), QStringLiteral("Call Friday"));
-    QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Call Friday"));
-    EXPECT_TRUE(page.inspector()->stepField()->text().isEmpty());
+    // The next-step control shows the posted step as the open one.
+    ASSERT_TRUE(page.inspector()->nextStep() && page.inspector()->nextStep()->completeButton());
+    EXPECT_EQ(page.inspector()->nextStep()->completeButton()->stepText()->text(),
+              QStringLiteral("Spoke to Cara, they want June"));
 
     // Stage and tier menus write through the store.
     choose(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadStage")), QStringLiteral("Proposal Sent"));
@@ -162,38 +156,6 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     // The lead's one contact is its primary one: a plain field, no menu.
     EXPECT_EQ(leadFieldValue(page.inspector(), "Contact"), QStringLiteral("Cara"));
     EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice")));
-}
-
-// The inspector's step draft, like the list's, keeps the revision it was
-// typed at: kept through another selection while another operator set a newer
-// step, Return is a conflict and the newer step stands.
-TEST_F(LeadsViewTest, InspectorStepDraftFromAnOlderRevisionIsAConflict)
-{
-    ASSERT_TRUE(loaded());
-    EditorialLeadsView page(*store, navigation, hooks());
-    page.resize(1300, 760);
-    page.show();
-    page.table()->rowClicked(0);
-    ASSERT_TRUE(page.inspector());
-    const qint64 typedAt = page.inspector()->row().o.revision;
-    QTest::keyClicks(page.inspector()->stepField(), QStringLiteral("Call Friday"));
-    page.table()->rowClicked(1);
-    for (QJsonObject &row : data->opportunities)
-        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
-            row.insert(QStringLiteral("next_action"), QStringLiteral("Newer"));
-            row.insert(QStringLiteral("revision"), typedAt + 1);
-        }
-    ASSERT_TRUE(refresh());
-    page.table()->rowClicked(0);
-    ASSERT_EQ(page.inspector()->row().o.revision, typedAt + 1);
-    ASSERT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
-    QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !store->writing(); }, kBackendFinishes));
-    EXPECT_TRUE(store->conflict());
-    for (const QJsonObject &row : data->opportunities)
-        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
-            EXPECT_EQ(row.value(QStringLiteral("next_action")).toString(), QStringLiteral("Newer"));
-        }
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)

@@ -279,8 +279,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             m_navigation.notify();
         });
 
+    // The inspector's next step follows the completion itself; the page only keeps it across rebuilds.
     m_finish = new LeadStepFinish(this);
-    connect(m_finish, &LeadStepFinish::changed, this, &EditorialLeadsView::sync);
     connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
     connect(&m_navigation, &TovelLeadsNavigation::changed, this, &EditorialLeadsView::sync);
     sync();
@@ -492,7 +492,7 @@ void EditorialLeadsView::syncInspector()
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
         && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
         && m_inspector->context().storyIssues == context.storyIssues && m_inspector->context().stories == context.stories
-        && m_inspector->context().storyPhase == context.storyPhase && !finishMoved(*selected))
+        && m_inspector->context().storyPhase == context.storyPhase)
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -530,13 +530,6 @@ void EditorialLeadsView::syncInspector()
         context.full = [this, id = selected->id()] { openRelationship(id); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
-}
-
-bool EditorialLeadsView::finishMoved(const LeadRow &row) const
-{
-    const std::optional<LeadStepFinish::State> finishing = m_finish->of(row.o.id);
-    return m_inspector->builtFinishing() != finishing.has_value()
-           || m_inspector->builtDissolving() != (finishing && finishing->dissolving);
 }
 
 void EditorialLeadsView::openEditor(const LeadRow &row)

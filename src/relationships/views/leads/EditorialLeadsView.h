@@ -111,7 +111,6 @@ private:
     void syncFilters();
     void syncInspector();
     void syncRelationshipSheet();
-    bool finishMoved(const LeadRow &row) const;
     void selectRow(int row);
     void moveSelection(int step);
     QWidget *makeFilters();
