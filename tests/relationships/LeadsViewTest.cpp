@@ -27,6 +27,7 @@
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/views/leads/LeadInlineStep.h"
+#include "relationships/views/leads/LeadListModel.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/LeadNextStepControl.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
@@ -74,7 +75,7 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     // The column labels: tier ascending puts T1 first; again, descending.
     page.sortBy(QStringLiteral("tier"));
     EXPECT_EQ(listedTitles(page).first(), QStringLiteral("Nouveau/Spring & summer insert"));
-    EXPECT_TRUE(page.table()->columns().at(2).caption.startsWith(QStringLiteral("TIER ↑")));
+    EXPECT_TRUE(page.table()->columns().at(1).caption.startsWith(QStringLiteral("TIER ↑")));
     page.sortBy(QStringLiteral("tier"));
     EXPECT_EQ(listedTitles(page).first(), QStringLiteral("Maison Verrier/Cover"));
 
@@ -101,6 +102,107 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     // The inspector switch hides the column.
     page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
     EXPECT_FALSE(page.split()->showsInspector());
+}
+
+// The rows' stage and tier chips are menus: a press opens the row's menu
+// (not the selection), a choice writes under the revision the store shows
+// then, an archived lead's chips stay shut; talent rows have the brand tie-in
+// instead of a tier; a confirmed lead is outlined; an empty list says so.
+TEST_F(LeadsViewTest, RowStageAndTierMenus)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    QAbstractItemView *list = page.table()->listView();
+    const auto rowRect = [&](int row) { return QRectF(list->visualRect(list->model()->index(row, 0))); };
+    const auto server = [&](const QList<QJsonObject> &rows, const QString &id, const char *field) {
+        for (const QJsonObject &row : rows)
+            if (row.value(QStringLiteral("id")).toString() == id)
+                return row.value(QLatin1String(field)).toString();
+        return QString();
+    };
+    const auto titles = [](const QMenu *menu) {
+        QStringList shown;
+        for (const QAction *action : menu->actions())
+            shown.append(action->text());
+        return shown;
+    };
+    ASSERT_EQ(page.rows().at(0).o.id, QUuid(kStateLead));
+    const auto *model = static_cast<const LeadListModel *>(list->model());
+    EXPECT_EQ(page.table()->columns().size(), 5);
+    EXPECT_TRUE(page.table()->columns().at(0).caption.startsWith(QStringLiteral("BRAND / FOCUS")));
+
+    // A press on the stage chip opens the stage menu and selects nothing.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, model->stageChip(0, rowRect(0)).center().toPoint());
+    ASSERT_TRUE(page.rowMenu() && page.rowMenu()->isVisible());
+    EXPECT_FALSE(navigation.selected);
+    EXPECT_EQ(titles(page.rowMenu()), (QStringList{"Idea", "Preparing", "Approached", "In Discussion", "Proposal Sent",
+                                                   "Confirmed", "On Hold"}));
+    // Another operator renames the lead while the menu is open: the choice goes under the new revision.
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
+            row.insert(QStringLiteral("title"), QStringLiteral("Cover & back"));
+            row.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")).toInt() + 1);
+        }
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(page.rowMenu());
+    page.rowMenu()->actions().at(4)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    EXPECT_FALSE(store->conflict());
+    EXPECT_EQ(server(data->opportunities, kStateLead, "stage"), QStringLiteral("proposal"));
+
+    // The tier chip: T1, T2, T3.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, model->tierChip(0, rowRect(0)).center().toPoint());
+    ASSERT_TRUE(page.rowMenu() && page.rowMenu()->isVisible());
+    EXPECT_EQ(titles(page.rowMenu()), (QStringList{"T1", "T2", "T3"}));
+    page.rowMenu()->actions().at(2)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    EXPECT_EQ(server(data->relationships, kStateRelationship, "classification"), QStringLiteral("T3"));
+    if (page.rowMenu())
+        page.rowMenu()->close();
+
+    // The confirmed lead carries its green outline inside the row; the other does not.
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto edge = [&](int row) {
+        const QRectF rect = rowRect(row);
+        return QColor(shot.pixel(int(rect.left()), int(rect.center().y())));
+    };
+    const int confirmed = page.rows().at(0).o.stage == QLatin1String("confirmed") ? 0 : 1;
+    ASSERT_EQ(page.rows().at(confirmed).o.stage, QStringLiteral("confirmed"));
+    EXPECT_EQ(edge(confirmed), QColor(0x10, 0xA3, 0x52));
+    EXPECT_NE(edge(1 - confirmed), QColor(0x10, 0xA3, 0x52));
+
+    // An archived lead's chips stay shut.
+    navigation.archived = true;
+    navigation.notify();
+    for (int row = 0; row < page.rows().size(); ++row) {
+        if (page.rows().at(row).o.archived) {
+            EXPECT_FALSE(page.openStageMenu(row));
+            EXPECT_FALSE(page.openTierMenu(row));
+        }
+    }
+
+    // Talent: the brand tie-in, no tier chip, the talent stages.
+    navigation.kind = QStringLiteral("talent");
+    navigation.archived = false;
+    navigation.notify();
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.table()->columns().at(1).caption, QStringLiteral("BRAND TIE-IN"));
+    EXPECT_TRUE(model->tierChip(0, rowRect(0)).isEmpty());
+    EXPECT_FALSE(page.openTierMenu(0));
+    ASSERT_TRUE(page.openStageMenu(0));
+    EXPECT_EQ(titles(page.rowMenu()), (QStringList{"Idea", "Shortlisted", "Approached", "Interested", "Confirmed"}));
+    page.rowMenu()->close();
+
+    // Nothing listed: the line says so under the header, which keeps its columns.
+    EXPECT_FALSE(page.emptyLine()->isVisible());
+    navigation.query = QStringLiteral("no lead is called this");
+    navigation.notify();
+    EXPECT_TRUE(page.rows().isEmpty());
+    EXPECT_TRUE(page.emptyLine()->isVisible());
+    EXPECT_EQ(page.emptyLine()->text(), QStringLiteral("No matching opportunities"));
+    EXPECT_EQ(page.table()->columns().size(), 5);
 }
 
 TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)

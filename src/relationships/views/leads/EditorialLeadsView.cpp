@@ -15,6 +15,7 @@
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
+#include "relationships/views/leads/LeadControlMenus.h"
 #include "relationships/views/leads/LeadInlineStep.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/LeadStepFinish.h"
@@ -41,49 +42,42 @@ namespace kc = kit_colors;
 
 namespace {
 
-// The list header's sortable columns, by the x of a click from the right edge.
+// The list header's sortable columns, by the x of a click: the name, the
+// tier (brands only) and the stage.
 class LeadsHeaderClicks final : public QObject
 {
 public:
-    LeadsHeaderClicks(QWidget *header, std::function<void(const QString &)> sort)
+    LeadsHeaderClicks(QWidget *header, std::function<void(qreal)> click)
         : QObject(header)
-        , m_sort(std::move(sort))
+        , m_click(std::move(click))
     {
         header->installEventFilter(this);
         header->setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::MouseButtonRelease)
             return false;
-        const auto *widget = static_cast<QWidget *>(watched);
-        const qreal fromRight = widget->width() - static_cast<QMouseEvent *>(event)->position().x() - 16;
-        constexpr int step = LeadListModel::kOwnerWidth + LeadListModel::kStepWidth;
-        if (fromRight < step)
-            return false;
-        if (fromRight < step + LeadListModel::kTierWidth)
-            m_sort(QStringLiteral("tier"));
-        else if (fromRight < step + LeadListModel::kTierWidth + LeadListModel::kStageWidth)
-            m_sort(QStringLiteral("stage"));
-        else
-            m_sort(QStringLiteral("name"));
+        m_click(static_cast<QMouseEvent *>(event)->position().x());
         return true;
     }
 
 private:
-    std::function<void(const QString &)> m_sort;
+    std::function<void(qreal)> m_click;
 };
 
-// A double click on a row's step cell opens the step for editing in place.
-class LeadsStepClicks final : public QObject
+// The row's controls under a press: the stage and tier chips open their
+// menus; a double click on the step cell opens the step for editing in place.
+class LeadsCellClicks final : public QObject
 {
 public:
-    LeadsStepClicks(QListView *list, std::function<void(int)> open)
+    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press, std::function<bool(int, QPoint)> doubleClick)
         : QObject(list)
         , m_list(list)
-        , m_open(std::move(open))
+        , m_press(std::move(press))
+        , m_doubleClick(std::move(doubleClick))
     {
         list->viewport()->installEventFilter(this);
     }
@@ -91,21 +85,23 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::MouseButtonDblClick)
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (!press && event->type() != QEvent::MouseButtonDblClick)
             return false;
-        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QPoint at = mouse->position().toPoint();
         const QModelIndex index = m_list->indexAt(at);
-        const qreal fromRight = m_list->viewport()->width() - at.x() - 16;
-        if (!index.isValid() || fromRight < LeadListModel::kOwnerWidth
-            || fromRight >= LeadListModel::kOwnerWidth + LeadListModel::kStepWidth)
+        if (!index.isValid())
             return false;
-        m_open(index.row());
-        return true;
+        return press ? m_press(index.row(), at) : m_doubleClick(index.row(), at);
     }
 
 private:
     QListView *m_list;
-    std::function<void(int)> m_open;
+    std::function<bool(int, QPoint)> m_press;
+    std::function<bool(int, QPoint)> m_doubleClick;
 };
 
 QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
@@ -179,9 +175,37 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(parseUuidText(id).value_or(QUuid())); });
     connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
     connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);
-    new LeadsHeaderClicks(m_table->header(), [this](const QString &key) { sortBy(key); });
+    new LeadsHeaderClicks(m_table->header(), [this](qreal x) {
+        const qreal from = x - LeadListModel::kInset;
+        if (from < 0)
+            return;
+        if (from < LeadListModel::kNameWidth)
+            sortBy(QStringLiteral("name"));
+        else if (from < LeadListModel::kNameWidth + LeadListModel::kSecondWidth) {
+            if (m_navigation.kind != QLatin1String("talent"))
+                sortBy(QStringLiteral("tier"));
+        } else if (from < LeadListModel::kNameWidth + LeadListModel::kSecondWidth + LeadListModel::kStageWidth)
+            sortBy(QStringLiteral("stage"));
+    });
     m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
-    new LeadsStepClicks(m_table->listView(), [this](int row) { beginInlineStep(row); });
+    new LeadsCellClicks(
+        m_table->listView(),
+        [this](int row, QPoint at) {
+            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
+            if (m_model->stageChip(row, rect).contains(at))
+                return openStageMenu(row);
+            if (m_model->tierChip(row, rect).contains(at))
+                return openTierMenu(row);
+            return false;
+        },
+        [this](int row, QPoint at) {
+            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
+            return LeadListModel::cells(rect).step.contains(at) && beginInlineStep(row);
+        });
+    m_empty = themedLabel(QStringLiteral("No matching opportunities"), interFont(13), kc::textSecondary(),
+                          m_table->listView()->viewport(), QStringLiteral("leadsEmpty"));
+    m_empty->setGeometry(24, 24, 640, 24);
+    m_empty->hide();
     connect(&state, &TovelRelationshipState::changed, m_inline, &LeadInlineStep::storeChanged);
 
     m_inspectorHost = new QWidget(content);
@@ -395,12 +419,16 @@ void EditorialLeadsView::sync()
     m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
     const bool talent = m_navigation.kind == QLatin1String("talent");
-    m_table->setColumns({{leadsSortCaption(QStringLiteral("Name"), QStringLiteral("name"), m_order), -1, Qt::AlignLeft, 0},
-                         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
-                         {talent ? QString() : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
-                          LeadListModel::kTierWidth},
-                         {QStringLiteral("NEXT STEP"), LeadListModel::kStepWidth},
-                         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
+    m_empty->setVisible(m_rows.isEmpty());
+    m_table->setColumns(
+        {{leadsSortCaption(talent ? QStringLiteral("Talent / Target") : QStringLiteral("Brand / Focus"),
+                           QStringLiteral("name"), m_order),
+          LeadListModel::kNameWidth},
+         {talent ? QStringLiteral("BRAND TIE-IN") : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
+          LeadListModel::kSecondWidth},
+         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
+         {QStringLiteral("NEXT STEP / LATEST NOTE"), -1},
+         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
     m_table->setSelectedId(selected ? std::optional<QString>(uuidText(selected->id())) : std::nullopt);
     if (selected)
@@ -541,9 +569,37 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 QRect EditorialLeadsView::stepCell(int row) const
 {
     const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
-    const int right = rowRect.right() - 16 - LeadListModel::kOwnerWidth;
-    return QRect(right - LeadListModel::kStepWidth, rowRect.top() + 12, LeadListModel::kStepWidth - 12,
-                 rowRect.height() - 24);
+    return LeadListModel::cells(rowRect).step.adjusted(0, 15, 0, -15).toRect();
+}
+
+bool EditorialLeadsView::openStageMenu(int row)
+{
+    if (!m_state || row < 0 || row >= m_rows.size() || !LeadStageMenu::enabled(*m_state, m_rows.at(row).o))
+        return false;
+    const LeadRow &lead = m_rows.at(row);
+    auto *menu = new LeadStageMenu(*m_state, lead.o, lead.rel.kind == QLatin1String("talent"), this);
+    popRowMenu(menu, m_model->stageChip(row, m_table->listView()->visualRect(m_model->index(row))));
+    return true;
+}
+
+bool EditorialLeadsView::openTierMenu(int row)
+{
+    if (!m_state || row < 0 || row >= m_rows.size() || m_rows.at(row).rel.kind != QLatin1String("brand")
+        || !LeadTierMenu::enabled(*m_state, m_rows.at(row).rel, m_rows.at(row).o.archived))
+        return false;
+    auto *menu = new LeadTierMenu(*m_state, m_rows.at(row).rel, this);
+    popRowMenu(menu, m_model->tierChip(row, m_table->listView()->visualRect(m_model->index(row))));
+    return true;
+}
+
+void EditorialLeadsView::popRowMenu(QMenu *menu, const QRectF &chip)
+{
+    // One row menu at a time; each goes when closed.
+    if (m_rowMenu)
+        m_rowMenu->close();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_rowMenu = menu;
+    menu->popup(m_table->listView()->viewport()->mapToGlobal(chip.bottomLeft().toPoint() + QPoint(0, 2)));
 }
 
 bool EditorialLeadsView::beginInlineStep(int row)

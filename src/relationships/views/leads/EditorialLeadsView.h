@@ -15,6 +15,7 @@
 
 class QDialog;
 class QLabel;
+class QMenu;
 class QStackedLayout;
 
 namespace orvo {
@@ -104,6 +105,12 @@ public:
     // Opens the row's next step for editing in place.
     bool beginInlineStep(int row);
     LeadInlineStep *inlineStep() const { return m_inline; }
+    // The row's stage or tier menu, opened at its chip (what a press on it
+    // does); false while the control is off. The one open, if any.
+    bool openStageMenu(int row);
+    bool openTierMenu(int row);
+    QMenu *rowMenu() const { return m_rowMenu; }
+    QLabel *emptyLine() const { return m_empty; }
     LeadStepFinish *stepFinish() const { return m_finish; }
 
 private:
@@ -115,6 +122,7 @@ private:
     void moveSelection(int step);
     QWidget *makeFilters();
     QRect stepCell(int row) const;
+    void popRowMenu(QMenu *menu, const QRectF &chip);
 
     QPointer<TovelRelationshipState> m_state;
     TovelLeadsNavigation &m_navigation;
@@ -148,6 +156,8 @@ private:
     std::optional<QUuid> m_opened;
     std::optional<QUuid> m_storyAfterSheet;
     LeadInlineStep *m_inline = nullptr;
+    QPointer<QMenu> m_rowMenu;
+    QLabel *m_empty = nullptr;
     LeadStepFinish *m_finish = nullptr;
 };
 
