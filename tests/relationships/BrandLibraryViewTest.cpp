@@ -18,6 +18,7 @@
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/views/LeadCopyButton.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/BrandOrganisationRecordView.h"
@@ -37,6 +38,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -445,6 +448,35 @@ TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
         EXPECT_EQ(control(record, name)->toolTip(), QStringLiteral("Your access does not allow Directory changes."));
     }
     EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
+}
+
+// A person row's address copies through the shared copy button: "COPY",
+// then "COPIED"; a person without an address has it off.
+TEST_F(BrandLibraryViewTest, APersonsAddressCopies)
+{
+    data->associations.append(viewLink(kViewVerrier, QStringLiteral("associated_with"), QString(),
+                                       QJsonObject{{"state", "available"}, {"kind", "manual"}, {"name", "Zoe No Mail"},
+                                                   {"role", "Press"}, {"in_directory", false}}));
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    library.selectStartingBrand();
+    BrandOrganisationRecordView record(&library);
+    const QList<LeadCopyButton *> buttons = record.findChildren<LeadCopyButton *>(QStringLiteral("copyEmail"));
+    ASSERT_EQ(buttons.size(), 3);
+    LeadCopyButton *ines = nullptr;
+    int off = 0;
+    for (LeadCopyButton *button : buttons) {
+        EXPECT_EQ(button->text(), QStringLiteral("COPY"));
+        if (!button->isEnabled())
+            ++off;
+        else if (!ines)
+            ines = button;
+    }
+    EXPECT_EQ(off, 1);
+    ASSERT_TRUE(ines);
+    ines->click();
+    EXPECT_EQ(ines->text(), QStringLiteral("COPIED"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("@studio.test")));
 }
 
 TEST_F(BrandLibraryViewTest, NamesInMenusShowTheirAmpersand)
