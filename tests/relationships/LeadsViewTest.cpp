@@ -90,7 +90,7 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     navigation.query.clear();
     choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("Confirmed"));
     EXPECT_EQ(listedTitles(page), (QStringList{"Nouveau/Spring & summer insert"}));
-    choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("All stages"));
+    choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("All Stages"));
 
     // Talent: another list, the order back to name, no tier menu.
     page.findChild<OrvoSegmentedControl *>(QStringLiteral("leadsKind"))->setSelection(QStringLiteral("talent"));
@@ -99,9 +99,82 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     EXPECT_EQ(page.order().sort, QStringLiteral("name"));
     EXPECT_FALSE(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsTier"))->isVisible());
 
-    // The inspector switch hides the column.
+    // The inspector switch with nothing selected picks the first row; with a selection it hides the column.
+    page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
+    EXPECT_EQ(navigation.selected, page.rows().first().id());
+    EXPECT_TRUE(page.split()->showsInspector());
     page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
     EXPECT_FALSE(page.split()->showsInspector());
+}
+
+// The filter bar: the kind switch (the same kind too) clears the selection,
+// stage and tier and sorts by name; the search placeholder follows the kind;
+// the Issue menu holds archived Issues; the stage menu adds the stages the
+// kind's leads use; the inspector switch selects the first row shown when the
+// selection is not listed, and is off with nothing listed.
+TEST_F(LeadsViewTest, FilterBarFollowsTheKindAndTheWorkspace)
+{
+    data->issues.append({{"id", "0a1b2c3d-0000-4000-8000-000000000a77"}, {"name", "Winter & archive"}, {"revision", 1},
+                         {"archived", true}});
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    auto *kind = page.findChild<OrvoSegmentedControl *>(QStringLiteral("leadsKind"));
+    auto *stage = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"));
+    auto *tier = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsTier"));
+    auto *issue = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsIssue"));
+    auto *inspector = page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"));
+    const auto titles = [](const OrvoFilterMenu *menu) {
+        QStringList shown;
+        for (const QAction *action : menu->menu()->actions())
+            shown.append(action->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+        return shown;
+    };
+    EXPECT_EQ(page.toolbar()->field()->placeholderText(), QStringLiteral("Search brands…"));
+    EXPECT_EQ(tier->value(), QStringLiteral("All Tiers"));
+    EXPECT_EQ(stage->value(), QStringLiteral("All Stages"));
+    EXPECT_EQ(titles(issue), (QStringList{"All Issues", "Spring", "Winter & archive"}));
+    // Brands at version 3, an archived lead closed: "Closed" after the set.
+    EXPECT_EQ(titles(stage), (QStringList{"All Stages", "Idea", "Preparing", "Approached", "In Discussion", "Proposal Sent",
+                                          "Confirmed", "On Hold", "Closed"}));
+    EXPECT_EQ(EditorialLeadsView::stageOptions(nullptr, QStringLiteral("brand")),
+              (QStringList{"preparing", "approached", "discussion", "proposal"}));
+
+    // The same kind again still clears.
+    page.table()->rowClicked(0);
+    choose(stage, QStringLiteral("Confirmed"));
+    choose(tier, QStringLiteral("T1"));
+    page.sortBy(QStringLiteral("tier"));
+    emit kind->selectionChanged(QStringLiteral("brand"));
+    EXPECT_FALSE(navigation.selected);
+    EXPECT_TRUE(navigation.stage.isEmpty());
+    EXPECT_TRUE(navigation.tier.isEmpty());
+    EXPECT_EQ(page.order().sort, QStringLiteral("name"));
+
+    // Talent: its placeholder and its stages, no tier menu.
+    emit kind->selectionChanged(QStringLiteral("talent"));
+    EXPECT_EQ(page.toolbar()->field()->placeholderText(), QStringLiteral("Search talent…"));
+    EXPECT_FALSE(tier->isVisible());
+    EXPECT_EQ(titles(stage), (QStringList{"All Stages", "Idea", "Shortlisted", "Approached", "Interested", "Confirmed"}));
+
+    // A selection filtered out: the switch selects the first row shown.
+    emit kind->selectionChanged(QStringLiteral("brand"));
+    page.table()->rowClicked(1);
+    const QUuid second = page.rows().at(1).id();
+    EXPECT_EQ(navigation.selected, second);
+    choose(stage, QStringLiteral("Idea"));
+    ASSERT_EQ(page.rows().size(), 1);
+    ASSERT_NE(page.rows().first().id(), second);
+    navigation.inspectorVisible = false;
+    navigation.notify();
+    inspector->click();
+    EXPECT_EQ(navigation.selected, page.rows().first().id());
+    EXPECT_TRUE(navigation.inspectorVisible);
+    // Nothing listed: off.
+    navigation.query = QStringLiteral("no lead is called this");
+    navigation.notify();
+    EXPECT_FALSE(inspector->isEnabled());
 }
 
 // The rows' stage and tier chips are menus: a press opens the row's menu

@@ -33,6 +33,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -157,7 +159,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search leads"), makeFilters(), content);
+    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search brands…"), makeFilters(), content);
     m_toolbar->setRoundedField();
     m_toolbar->setQuery(m_navigation.query);
     connect(m_toolbar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
@@ -322,14 +324,8 @@ QWidget *EditorialLeadsView::makeFilters()
     m_kind->setObjectName(QStringLiteral("leadsKind"));
     m_kind->setItems({{QStringLiteral("brand"), QStringLiteral("Brands"), {}},
                       {QStringLiteral("talent"), QStringLiteral("Talent"), {}}});
-    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this, [this](const QVariant &kind) {
-        if (kind.toString() == m_navigation.kind)
-            return;
-        m_navigation.kind = kind.toString();
-        m_navigation.stage.clear();
-        m_order = {};
-        m_navigation.notify();
-    });
+    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this,
+            [this](const QVariant &kind) { chooseKind(kind.toString()); });
     row->addWidget(m_kind);
     m_issue = new OrvoFilterMenu(filters);
     m_issue->setObjectName(QStringLiteral("leadsIssue"));
@@ -342,7 +338,7 @@ QWidget *EditorialLeadsView::makeFilters()
     m_tier = new OrvoFilterMenu(filters);
     m_tier->setObjectName(QStringLiteral("leadsTier"));
     m_tier->setAccessibilityTitle(QStringLiteral("Tier"));
-    m_tier->addChoice(QStringLiteral("All tiers"), QString());
+    m_tier->addChoice(QStringLiteral("All Tiers"), QString());
     for (const QString &tier : lead_stages::tiers())
         m_tier->addChoice(tier, tier);
     connect(m_tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &tier) {
@@ -366,10 +362,8 @@ QWidget *EditorialLeadsView::makeFilters()
     row->addWidget(m_archived);
     m_inspectorToggle = new DeskFilterChip(QStringLiteral("Inspector"), m_navigation.inspectorVisible, filters);
     m_inspectorToggle->setToolTip(QStringLiteral("Show or hide the inspector"));
-    connect(m_inspectorToggle, &QAbstractButton::clicked, this, [this] {
-        m_navigation.inspectorVisible = !m_navigation.inspectorVisible;
-        m_navigation.notify();
-    });
+    m_inspectorToggle->setAccessibleName(QStringLiteral("Toggle opportunity inspector"));
+    connect(m_inspectorToggle, &QAbstractButton::clicked, this, &EditorialLeadsView::toggleInspector);
     row->addWidget(m_inspectorToggle);
     return filters;
 }
@@ -481,13 +475,18 @@ void EditorialLeadsView::syncFilters()
 {
     const TovelRelationshipWorkspace &w = *m_state->data();
     const bool talent = m_navigation.kind == QLatin1String("talent");
-    m_kind->setSelection(m_navigation.kind);
+    {
+        // Showing the kind is no choice of it: that would clear the selection.
+        const QSignalBlocker quiet(m_kind);
+        m_kind->setSelection(m_navigation.kind);
+    }
     m_toolbar->setQuery(m_navigation.query);
+    m_toolbar->field()->setPlaceholderText(talent ? QStringLiteral("Search talent…") : QStringLiteral("Search brands…"));
+    // Every Issue of the workspace, archived ones too: a lead may sit in one.
     OrvoFilterMenu::Choices issues{{QStringLiteral("All Issues"), QVariant()}};
     QString issueName = QStringLiteral("All Issues");
     for (const EditorialIssue &issue : w.issues) {
-        if (!issue.archived)
-            issues.append({issue.name, issue.id});
+        issues.append({issue.name, issue.id});
         if (m_navigation.issueId == issue.id)
             issueName = issue.name;
     }
@@ -495,17 +494,62 @@ void EditorialLeadsView::syncFilters()
     m_issue->setValue(issueName);
     m_issue->setActive(m_navigation.issueId.has_value());
     m_tier->setVisible(!talent);
-    m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All tiers") : m_navigation.tier);
+    m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All Tiers") : m_navigation.tier);
     m_tier->setActive(!m_navigation.tier.isEmpty());
-    OrvoFilterMenu::Choices stages{{QStringLiteral("All stages"), QString()}};
-    for (const QString &key : lead_stages::menuChoices(w.leadControlsVersion, talent))
+    OrvoFilterMenu::Choices stages{{QStringLiteral("All Stages"), QString()}};
+    for (const QString &key : stageOptions(&w, m_navigation.kind))
         stages.append({lead_stages::label(key, talent), key});
     m_stage->setChoices(std::move(stages));
-    m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All stages")
+    m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All Stages")
                                                    : lead_stages::label(m_navigation.stage, talent));
     m_stage->setActive(!m_navigation.stage.isEmpty());
     m_archived->setSelected(m_navigation.archived);
     m_inspectorToggle->setSelected(m_navigation.inspectorVisible);
+    m_inspectorToggle->setEnabled(!m_rows.isEmpty());
+}
+
+QStringList EditorialLeadsView::stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind)
+{
+    const bool talent = kind == QLatin1String("talent");
+    QStringList options = lead_stages::menuChoices(workspace ? workspace->leadControlsVersion : std::nullopt, talent);
+    if (!workspace)
+        return options;
+    // Then the stages the kind's leads use beyond those (archived leads too), in plain order.
+    QSet<QUuid> ofKind;
+    for (const TovelContinuingRelationship &relationship : workspace->relationships)
+        if (relationship.kind == kind)
+            ofKind.insert(relationship.id);
+    QSet<QString> used;
+    for (const TovelOpportunity &o : workspace->opportunities)
+        if (ofKind.contains(o.relationshipId) && !options.contains(o.stage))
+            used.insert(o.stage);
+    QStringList extra(used.cbegin(), used.cend());
+    std::sort(extra.begin(), extra.end());
+    return options + extra;
+}
+
+void EditorialLeadsView::chooseKind(const QString &kind)
+{
+    // The same kind again clears too: another list starts from its whole self.
+    m_navigation.kind = kind;
+    m_navigation.selected.reset();
+    m_navigation.stage.clear();
+    m_navigation.tier.clear();
+    m_order.sort = QStringLiteral("name");
+    m_navigation.notify();
+}
+
+void EditorialLeadsView::toggleInspector()
+{
+    if (selectedLeadRow(m_rows, m_navigation.selected)) {
+        m_navigation.inspectorVisible = !m_navigation.inspectorVisible;
+    } else if (!m_rows.isEmpty()) {
+        m_navigation.selected = m_rows.first().id();
+        m_navigation.inspectorVisible = true;
+    } else {
+        return;
+    }
+    m_navigation.notify();
 }
 
 void EditorialLeadsView::syncInspector()

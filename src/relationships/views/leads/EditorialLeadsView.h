@@ -85,6 +85,15 @@ public:
     void sortBy(const QString &column);
     // The desk's Stories or owners changed.
     void deskChanged();
+    // The kind switch's choice (the same kind too): the selection, stage, tier
+    // and order start again.
+    void chooseKind(const QString &kind);
+    // With a listed selection, shows or hides the inspector; else selects the
+    // first row with the inspector shown.
+    void toggleInspector();
+    // What the stage filter offers: the kind's menu set, then the stages its
+    // leads use beyond it (archived ones too), in plain order.
+    static QStringList stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind);
 
     const QList<LeadRow> &rows() const noexcept { return m_rows; }
     bool ready() const;

@@ -13,7 +13,6 @@
 #include "relationships/views/leads/LeadStepFinish.h"
 
 #include <QEvent>
-#include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,23 +44,16 @@ LeadCompleteButton::LeadCompleteButton(const QString &step, bool finishing, bool
     m_mark->setObjectName(QStringLiteral("leadCompleteMark"));
     m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_mark, 0, Qt::AlignTop);
-    // The text sits in a holder: the blur goes on the text, the fade on the holder.
-    auto *holder = new QWidget(this);
-    holder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *holderRow = new QHBoxLayout(holder);
-    holderRow->setContentsMargins(0, 0, 0, 0);
-    m_text = themedLabel(step, interFont(14, FontWeight::Medium), kc::textPrimary(), holder,
+    m_text = themedLabel(step, interFont(14, FontWeight::Medium), kc::textPrimary(), this,
                          QStringLiteral("leadNextStepText"));
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
-    holderRow->addWidget(m_text);
-    row->addWidget(holder, 1);
+    row->addWidget(m_text, 1);
     if (dissolving) {
-        auto *blur = new QGraphicsBlurEffect(m_text);
-        blur->setBlurRadius(2);
-        m_text->setGraphicsEffect(blur);
-        auto *fade = new QGraphicsOpacityEffect(holder);
-        holder->setGraphicsEffect(fade);
+        // A fade of the text (no blur: one graphics effect per widget).
+        auto *fade = new QGraphicsOpacityEffect(m_text);
+        m_text->setGraphicsEffect(fade);
         auto *out = new QPropertyAnimation(fade, "opacity", fade);
         out->setDuration(LeadStepFinish::kFadeMilliseconds);
         out->setStartValue(1.0);
