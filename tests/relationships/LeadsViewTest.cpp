@@ -57,11 +57,18 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     EditorialLeadsView page(*store, navigation, hooks());
     page.resize(1200, 700);
     page.show();
-    EXPECT_EQ(page.statusLine()->text(), EditorialLeadsView::openingText());
+    // Opening and failed keep the filter bar; only the list's place changes.
+    EXPECT_EQ(page.statusLine()->text(), QStringLiteral("Opening relationships…"));
+    EXPECT_TRUE(page.toolbar()->isVisible());
+    EXPECT_FALSE(page.findChild<QAbstractButton *>(QStringLiteral("leadsRetry"))->isVisible());
+    EXPECT_FALSE(page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->isEnabled());
     EXPECT_FALSE(refresh());
     EXPECT_EQ(page.statusLine()->text(), TovelRelationshipState::refreshFailedText());
+    EXPECT_TRUE(page.toolbar()->isVisible());
+    EXPECT_TRUE(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"))->isVisible());
     auto *retry = page.findChild<QAbstractButton *>(QStringLiteral("leadsRetry"));
     ASSERT_TRUE(retry && retry->isVisible());
+    EXPECT_EQ(retry->text(), QStringLiteral("Try again"));
     standIn.removeFault(down);
     retry->click();
     ASSERT_TRUE(waitUntil([&] { return page.ready(); }, kBackendFinishes));

@@ -117,7 +117,7 @@ QString leadsSortCaption(const QString &title, const QString &column, const Lead
 
 QString EditorialLeadsView::openingText()
 {
-    return QStringLiteral("Opening leads…");
+    return QStringLiteral("Opening relationships…");
 }
 
 QString EditorialLeadsView::unavailableText()
@@ -134,9 +134,14 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
 {
     setObjectName(QStringLiteral("leadsPage"));
     setThemedBackground(this, kc::ground());
-    m_stack = new QStackedLayout(this);
+    // The filter bar and the store's feedback stay in every state; below them
+    // the list, or the state's line while there is none.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_stack = new QStackedLayout;
 
-    // Opening, failed, access lost: one line, a retry where it helps.
+    // Opening, failed, access lost: one line, a retry where the list is not on its way.
     auto *statusPage = new QWidget(this);
     auto *statusColumn = new QVBoxLayout(statusPage);
     statusColumn->addStretch(1);
@@ -144,22 +149,15 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     statusColumn->addWidget(m_status);
-    auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), statusPage);
+    auto *retry = new OrvoSecondaryButton(QStringLiteral("Try again"), statusPage);
     retry->setObjectName(QStringLiteral("leadsRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
-        if (m_state)
-            m_state->refresh();
-    });
+    connect(retry, &QAbstractButton::clicked, this, &EditorialLeadsView::retry);
     m_retry = retry;
     statusColumn->addWidget(retry, 0, Qt::AlignHCenter);
     statusColumn->addStretch(1);
     m_stack->addWidget(statusPage);
 
-    auto *content = new QWidget(this);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search brands…"), makeFilters(), content);
+    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search brands…"), makeFilters(), this);
     m_toolbar->setRoundedField();
     m_toolbar->setQuery(m_navigation.query);
     connect(m_toolbar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
@@ -167,9 +165,10 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
         m_navigation.notify();
     });
     column->addWidget(m_toolbar);
-    column->addWidget(new TovelRelationshipFeedback(state, content));
+    column->addWidget(new TovelRelationshipFeedback(state, this));
+    column->addLayout(m_stack, 1);
 
-    m_table = new PaintedTable(720, content);
+    m_table = new PaintedTable(720, this);
     m_model = new LeadListModel(m_table);
     m_table->setModel(m_model, LeadListModel::kRowHeight, [model = m_model](QPainter &painter, const QRectF &rect, int row) {
         model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc());
@@ -210,15 +209,14 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_empty->hide();
     connect(&state, &TovelRelationshipState::changed, m_inline, &LeadInlineStep::storeChanged);
 
-    m_inspectorHost = new QWidget(content);
+    m_inspectorHost = new QWidget(this);
     m_inspectorHost->setObjectName(QStringLiteral("leadsInspectorColumn"));
     setThemedBackground(m_inspectorHost, kc::surface());
     auto *hostLayout = new QVBoxLayout(m_inspectorHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     // The desk's record split takes this place once it exists.
-    m_split = new TovelInspectorSplit(m_navigation.inspectorVisible, m_table, m_inspectorHost, content);
-    column->addWidget(m_split, 1);
-    m_stack->addWidget(content);
+    m_split = new TovelInspectorSplit(m_navigation.inspectorVisible, m_table, m_inspectorHost, this);
+    m_stack->addWidget(m_split);
 
     m_creation = new SheetHost(
         this, state.appState(),
@@ -403,9 +401,10 @@ void EditorialLeadsView::sync()
         else if (phase == EditorialLoad::loaded)
             text = unavailableText();
         m_status->setText(text);
-        m_retry->setVisible(phase == EditorialLoad::failed);
+        m_retry->setVisible(phase != EditorialLoad::idle && phase != EditorialLoad::loading);
         m_stack->setCurrentIndex(0);
         m_rows.clear();
+        syncFilters();
         return;
     }
     m_stack->setCurrentIndex(1);
@@ -471,9 +470,17 @@ QSize EditorialLeadsView::relationshipSize(QSize viewport)
     return {std::min(viewport.width() - 36, 1180), std::min(viewport.height() - 48, 820)};
 }
 
+void EditorialLeadsView::retry()
+{
+    // A read after a receipt already on its way is the load: no second one.
+    if (m_state && !m_state->hasReceiptRead())
+        m_state->refresh();
+}
+
 void EditorialLeadsView::syncFilters()
 {
-    const TovelRelationshipWorkspace &w = *m_state->data();
+    // Without a workspace the menus offer what needs none (no Issues, the short stage set).
+    const TovelRelationshipWorkspace *w = m_state->data() ? &*m_state->data() : nullptr;
     const bool talent = m_navigation.kind == QLatin1String("talent");
     {
         // Showing the kind is no choice of it: that would clear the selection.
@@ -485,7 +492,7 @@ void EditorialLeadsView::syncFilters()
     // Every Issue of the workspace, archived ones too: a lead may sit in one.
     OrvoFilterMenu::Choices issues{{QStringLiteral("All Issues"), QVariant()}};
     QString issueName = QStringLiteral("All Issues");
-    for (const EditorialIssue &issue : w.issues) {
+    for (const EditorialIssue &issue : w ? w->issues : QList<EditorialIssue>()) {
         issues.append({issue.name, issue.id});
         if (m_navigation.issueId == issue.id)
             issueName = issue.name;
@@ -497,7 +504,7 @@ void EditorialLeadsView::syncFilters()
     m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All Tiers") : m_navigation.tier);
     m_tier->setActive(!m_navigation.tier.isEmpty());
     OrvoFilterMenu::Choices stages{{QStringLiteral("All Stages"), QString()}};
-    for (const QString &key : stageOptions(&w, m_navigation.kind))
+    for (const QString &key : stageOptions(w, m_navigation.kind))
         stages.append({lead_stages::label(key, talent), key});
     m_stage->setChoices(std::move(stages));
     m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All Stages")

@@ -91,6 +91,8 @@ public:
     // With a listed selection, shows or hides the inspector; else selects the
     // first row with the inspector shown.
     void toggleInspector();
+    // "Try again": joins a read after a receipt on its way, else reads anew.
+    void retry();
     // What the stage filter offers: the kind's menu set, then the stages its
     // leads use beyond it (archived ones too), in plain order.
     static QStringList stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind);
