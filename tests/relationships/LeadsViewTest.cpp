@@ -681,6 +681,12 @@ TEST_F(LeadsViewTest, Screenshots)
             row.insert(QStringLiteral("owner_id"), QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
         }
     }
+    // A lead on hold: its open step struck through.
+    data->opportunities.append({{"id", "0a1b2c3d-0000-4000-8000-000000000104"},
+                                {"relationship_id", "0a1b2c3d-0000-4000-8000-0000000000e4"}, {"title", "Holiday gift guide"},
+                                {"summary", ""}, {"stage", "on_hold"}, {"next_action", "Wait for the autumn budget"},
+                                {"next_step_completed", false}, {"revision", 1}, {"archived", false},
+                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}});
     const QJsonObject completing{{"before", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", false}}},
                                  {"after", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", true}}}};
     data->events = {
