@@ -7,6 +7,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/plate/AvatarView.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
@@ -642,6 +643,8 @@ TEST_F(BrandLibraryViewTest, Screenshots)
                 w->setStyle(&style);
             auto *sheet = dialog->findChild<TovelPersonAssociationSheet *>();
             ASSERT_NE(sheet, nullptr);
+            // The header leads with the person's portrait.
+            EXPECT_TRUE(sheet->findChild<AvatarView *>(QStringLiteral("associatePortrait")));
             sheet->searchField()->setPresented(false);
             sheet->model()->choose(kViewAgency);
             dialog->resize(560, 560);
