@@ -5,6 +5,7 @@
 #include "relationships/leads/TovelNewOpportunity.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QSize>
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,7 @@
 
 class QDialog;
 class QLabel;
-class QMenu;
+
 class QStackedLayout;
 
 namespace orvo {
