@@ -227,7 +227,8 @@ void LeadNextStepControl::redraw()
         return;
     }
     outer->setContentsMargins(0, 14, 0, 0);
-    QWidget *card = themedPane(kc::surfaceRaised(), m_body);
+    // The plate alone paints the card: a pane's square fill would hide its corners.
+    auto *card = new QWidget(m_body);
     card->setObjectName(QStringLiteral("leadNextStepCard"));
     setThemedPlate(card, ThemedPlate{kc::surfaceRaised(), kc::strokeStrong(), 10});
     auto *stack = new QVBoxLayout(card);
