@@ -114,6 +114,29 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     EXPECT_FALSE(page.split()->showsInspector());
 }
 
+// "Try again" while a read after a receipt is on its way joins that read: no second load is asked for.
+TEST_F(LeadsViewTest, RetryJoinsAReadAfterAReceipt)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    const QString read = QString::fromLatin1(TovelRelationshipState::kReadProcedure);
+    standIn.suspendNext(read);
+    auto writing = store->perform(QStringLiteral("opportunity_edit"),
+                                  {{QStringLiteral("id"), EditorialJSON::string(kStateLead)},
+                                   {QStringLiteral("revision"), EditorialJSON::number(lead(kStateLead)->revision)},
+                                   {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Cover & back"))}});
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(waitUntil([&] { return store->hasReceiptRead(); }, kBackendFinishes));
+    const qsizetype reads = standIn.rpcRequests(read).size();
+    page.retry();
+    QTest::qWait(50);
+    EXPECT_EQ(standIn.rpcRequests(read).size(), reads);
+    standIn.releaseSuspended();
+    EXPECT_TRUE(await(std::move(writing), kBackendFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !store->hasReceiptRead(); }, kBackendFinishes));
+    EXPECT_EQ(lead(kStateLead)->title, QStringLiteral("Cover & back"));
+}
+
 // The filter bar: the kind switch (the same kind too) clears the selection,
 // stage and tier and sorts by name; the search placeholder follows the kind;
 // the Issue menu holds archived Issues; the stage menu adds the stages the
