@@ -23,7 +23,7 @@ QString leadsBenchId(int kind, int n)
     return QUuid::createUuidV5(QUuid(), QStringLiteral("leads-bench/%1/%2").arg(kind).arg(n)).toString(QUuid::WithoutBraces);
 }
 
-// 2,000 brand leads over 400 brands, a note on every lead.
+// 5,000 brand leads over 400 brands, a note on every lead.
 TovelRelationshipWorkspace leadsBenchWorkspace()
 {
     static const char *const words[] = {"Atelier", "Maison", "Studio", "Northlight", "Salt", "Cedar", "Orchard", "Kiln"};
@@ -37,7 +37,7 @@ TovelRelationshipWorkspace leadsBenchWorkspace()
                                          {"archived", false}, {"classification", QStringLiteral("T%1").arg(n % 3 + 1)},
                                          {"revision", 1}});
     }
-    for (int n = 0; n < 2000; ++n) {
+    for (int n = 0; n < 5000; ++n) {
         opportunities.append(QJsonObject{{"id", leadsBenchId(3, n)}, {"relationship_id", leadsBenchId(2, n % 400)},
                                          {"title", QStringLiteral("Lead %1").arg(n)}, {"summary", ""},
                                          {"stage", stages[n % 7]}, {"next_action", QStringLiteral("Call about %1").arg(n)},
@@ -91,7 +91,7 @@ void leadsBenchPaint(EditorialLeadsView &page, QImage &target)
     rows->render(&painter);
 }
 
-// Goal: the Leads page over 2,000 leads derives its rows and paints the list
+// Goal: the Leads page over 5,000 leads derives its rows and paints the list
 // in view in under 16 ms.
 void BM_LeadsFirstPaint(benchmark::State &state)
 {
@@ -107,7 +107,7 @@ void BM_LeadsFirstPaint(benchmark::State &state)
 BENCHMARK(BM_LeadsFirstPaint)->Unit(benchmark::kMillisecond);
 
 // Goal: a change of the order or of a filter re-derives, re-sorts and
-// repaints the 2,000-lead list in under 16 ms.
+// repaints the 5,000-lead list in under 16 ms.
 void BM_LeadsSortOrFilterChange(benchmark::State &state)
 {
     LeadsBenchStage stage;

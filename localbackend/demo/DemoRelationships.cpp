@@ -265,6 +265,8 @@ void seedDemoRelationships(RelationshipsStandIn &s)
              QStringLiteral("shortlisted"), QStringLiteral("Ask Sami for his autumn dates"), 9, QStringLiteral("issue/summer")),
     };
     s.opportunities.last().insert(QStringLiteral("target_slot"), QStringLiteral("Main Model Cover"));
+    // The Leads list's talent rows show a lead's brand tie-in.
+    s.opportunities.last().insert(QStringLiteral("brand_tie_in"), QStringLiteral("Maison Verrier"));
     // Stories the desk plans from two leads (the desk's demo Stories).
     const auto deskStories = [](std::initializer_list<const char *> keys) {
         QJsonArray ids;

@@ -7,6 +7,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/plate/AvatarView.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
@@ -18,6 +19,7 @@
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/views/LeadCopyButton.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/BrandOrganisationRecordView.h"
@@ -37,6 +39,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -447,6 +451,35 @@ TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
     EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
 }
 
+// A person row's address copies through the shared copy button: "COPY",
+// then "COPIED"; a person without an address has it off.
+TEST_F(BrandLibraryViewTest, APersonsAddressCopies)
+{
+    data->associations.append(viewLink(kViewVerrier, QStringLiteral("associated_with"), QString(),
+                                       QJsonObject{{"state", "available"}, {"kind", "manual"}, {"name", "Zoe No Mail"},
+                                                   {"role", "Press"}, {"in_directory", false}}));
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    library.selectStartingBrand();
+    BrandOrganisationRecordView record(&library);
+    const QList<LeadCopyButton *> buttons = record.findChildren<LeadCopyButton *>(QStringLiteral("copyEmail"));
+    ASSERT_EQ(buttons.size(), 3);
+    LeadCopyButton *ines = nullptr;
+    int off = 0;
+    for (LeadCopyButton *button : buttons) {
+        EXPECT_EQ(button->text(), QStringLiteral("COPY"));
+        if (!button->isEnabled())
+            ++off;
+        else if (!ines)
+            ines = button;
+    }
+    EXPECT_EQ(off, 1);
+    ASSERT_TRUE(ines);
+    ines->click();
+    EXPECT_EQ(ines->text(), QStringLiteral("COPIED"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("@studio.test")));
+}
+
 TEST_F(BrandLibraryViewTest, NamesInMenusShowTheirAmpersand)
 {
     data->agencies[0].insert(QStringLiteral("name"), QStringLiteral("Kiln & Co"));
@@ -610,6 +643,8 @@ TEST_F(BrandLibraryViewTest, Screenshots)
                 w->setStyle(&style);
             auto *sheet = dialog->findChild<TovelPersonAssociationSheet *>();
             ASSERT_NE(sheet, nullptr);
+            // The header leads with the person's portrait.
+            EXPECT_TRUE(sheet->findChild<AvatarView *>(QStringLiteral("associatePortrait")));
             sheet->searchField()->setPresented(false);
             sheet->model()->choose(kViewAgency);
             dialog->resize(560, 560);

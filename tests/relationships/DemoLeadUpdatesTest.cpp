@@ -47,6 +47,9 @@ TEST_F(DemoLeadUpdatesTest, ASpringCoverLeadTakesUpdatesAndStories)
     int closed = 0;
     const QString title = QStringLiteral("Spring cover partnership");
     ASSERT_TRUE(leadTitled(title));
+    // A talent lead names its brand tie-in, which the Leads list shows.
+    ASSERT_TRUE(leadTitled(QStringLiteral("Summer styling cover")));
+    EXPECT_EQ(leadTitled(QStringLiteral("Summer styling cover"))->brandTieIn, QStringLiteral("Maison Verrier"));
 
     // An external reply from one of the brand's contacts.
     TovelOperationalEventEditor update(state, *leadTitled(title), relationshipOf(*leadTitled(title)), {}, [&] { ++closed; });

@@ -12,8 +12,9 @@
 #include "relationships/views/leads/LeadInspectorSections.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
+#include "relationships/views/leads/LeadOwnerViews.h"
 #include "relationships/views/leads/LeadStepFinish.h"
-#include "relationships/views/page/RelationshipNextStepCard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -196,68 +197,119 @@ TEST_F(LeadsViewTest, CompletedStepFadesBeforeTheCompletedRow)
     EditorialLeadsView page(*store, navigation, hooks());
     page.resize(1300, 760);
     page.show();
-    const auto stepText = [&] { return page.inspector()->findChild<QLabel *>(QStringLiteral("leadStepText")); };
-    const auto toggle = [&] { return page.inspector()->findChild<QAbstractButton *>(QStringLiteral("leadStepToggle")); };
+    const auto control = [&] { return page.inspector()->nextStep(); };
     {
         ScopedReduceMotion motion(false);
         page.table()->rowClicked(0);
-        ASSERT_TRUE(toggle());
+        ASSERT_TRUE(control() && control()->completeButton());
         const QString step = lead(kStateLead)->nextAction;
-        toggle()->click();
-        // The store shows the completion at once; the column holds the step, its button off.
+        EXPECT_EQ(control()->completeButton()->accessibleName(), QStringLiteral("Complete next step"));
+        EXPECT_EQ(control()->completeButton()->accessibleDescription(), step);
+        EXPECT_EQ(control()->completeButton()->toolTip(), QStringLiteral("Mark this step complete"));
+        control()->completeButton()->click();
+        // The store shows the completion at once; the control holds the step, its button off.
         ASSERT_TRUE(page.stepFinish()->state());
-        EXPECT_EQ(stepText()->text(), step);
-        EXPECT_FALSE(toggle()->isEnabled());
+        ASSERT_TRUE(control()->completeButton());
+        EXPECT_EQ(control()->completeButton()->stepText()->text(), step);
+        EXPECT_FALSE(control()->completeButton()->isEnabled());
         ASSERT_TRUE(waitUntil([&] { return page.stepFinish()->state() && page.stepFinish()->state()->dissolving; },
                               kBackendFinishes));
-        EXPECT_TRUE(stepText()->graphicsEffect());
+        ASSERT_TRUE(control()->completeButton());
+        EXPECT_TRUE(control()->completeButton()->stepText()->graphicsEffect());
         ASSERT_TRUE(waitUntil([&] { return !page.stepFinish()->state(); }, kBackendFinishes));
         ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
         EXPECT_EQ(lead(kStateLead)->nextStepCompleted, true);
-        EXPECT_EQ(toggle()->text(), QStringLiteral("[ UNDO ]"));
+        EXPECT_EQ(control()->shown(), LeadNextStepControl::Shown::completed);
+        ASSERT_TRUE(control()->undoButton());
+        EXPECT_EQ(control()->undoButton()->text(), QStringLiteral("[ UNDO ]"));
         // Undoing plays nothing.
-        toggle()->click();
+        control()->undoButton()->click();
         EXPECT_FALSE(page.stepFinish()->state());
         ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+        EXPECT_EQ(lead(kStateLead)->nextStepCompleted, false);
     }
     // Reduced motion: straight to the completed row.
     ScopedReduceMotion still(true);
-    ASSERT_EQ(toggle()->text(), QStringLiteral("[ DONE ]"));
-    toggle()->click();
+    ASSERT_TRUE(control() && control()->completeButton());
+    control()->completeButton()->click();
     EXPECT_FALSE(page.stepFinish()->state());
-    EXPECT_EQ(toggle()->text(), QStringLiteral("[ UNDO ]"));
+    EXPECT_EQ(control()->shown(), LeadNextStepControl::Shown::completed);
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
 }
 
-// A lead whose workspace does not report completion: "[ DONE ]" is off, says
-// why, and a click sends nothing.
-TEST_F(LeadsViewTest, StepCompletionNeedsTheLeadToReportIt)
+// What the control shows for a lead's completion flag, step text and archive:
+// the step with its complete button (off where the lead reports no completion
+// or is archived), "Step completed" with "[ UNDO ]", or nothing at all.
+TEST_F(LeadsViewTest, NextStepControlShowsWhatTheLeadReports)
 {
-    for (QJsonObject &row : data->opportunities)
-        if (row.value(QStringLiteral("id")).toString() == kStateLead)
-            row.remove(QStringLiteral("next_step_completed"));
     ASSERT_TRUE(loaded());
-    ASSERT_FALSE(lead(kStateLead)->nextStepCompleted.has_value());
-    EditorialLeadsView page(*store, navigation, hooks());
-    page.resize(1300, 760);
-    page.show();
-    page.table()->rowClicked(0);
-    ASSERT_TRUE(page.inspector());
-    auto *toggle = page.inspector()->findChild<QAbstractButton *>(QStringLiteral("leadStepToggle"));
-    ASSERT_TRUE(toggle);
-    EXPECT_FALSE(toggle->isEnabled());
-    EXPECT_EQ(toggle->toolTip(), lead_writes::completionUnreportedText());
-    toggle->click();
+    using Shown = LeadNextStepControl::Shown;
+    struct Case
+    {
+        const char *name;
+        std::optional<bool> completed;
+        const char *step;
+        bool archived;
+        Shown shown;
+        bool enabled; // the complete or undo button
+    };
+    const Case cases[] = {
+        {"open", false, "Send the deck", false, Shown::step, true},
+        {"completion not reported", std::nullopt, "Send the deck", false, Shown::step, false},
+        {"not reported, no step", std::nullopt, "", false, Shown::nothing, false},
+        {"open, no step", false, "", false, Shown::nothing, false},
+        {"completed", true, "Send the deck", false, Shown::completed, true},
+        {"completed, no step", true, "", false, Shown::completed, true},
+        {"archived, open", false, "Send the deck", true, Shown::step, false},
+        {"archived, completed", true, "Send the deck", true, Shown::completed, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TovelOpportunity o = *lead(kStateLead);
+        o.nextStepCompleted = c.completed;
+        o.nextAction = QString::fromLatin1(c.step);
+        o.archived = c.archived;
+        for (const bool card : {false, true}) {
+            QWidget holder;
+            auto &control = *new LeadNextStepControl(*store, o, card, std::nullopt, nullptr, &holder);
+            EXPECT_EQ(control.shown(), c.shown);
+            EXPECT_EQ(control.isVisibleTo(&holder), c.shown != Shown::nothing);
+            if (c.shown == Shown::step) {
+                ASSERT_TRUE(control.completeButton());
+                EXPECT_EQ(control.completeButton()->isEnabled(), c.enabled);
+                EXPECT_EQ(control.completeButton()->stepText()->text(), o.nextAction);
+                if (!c.completed) {
+                    EXPECT_EQ(control.completeButton()->toolTip(), lead_writes::completionUnreportedText());
+                }
+            }
+            if (c.shown == Shown::completed) {
+                ASSERT_TRUE(control.undoButton());
+                EXPECT_EQ(control.undoButton()->isEnabled(), c.enabled);
+                EXPECT_EQ(control.undoButton()->accessibleName(), QStringLiteral("Undo next step completion"));
+                EXPECT_TRUE(control.findChild<QLabel *>(QStringLiteral("leadStepCompleted")));
+            }
+        }
+    }
+    // A click on a lead that reports no completion sends nothing.
+    TovelOpportunity unreported = *lead(kStateLead);
+    unreported.nextStepCompleted.reset();
+    LeadNextStepControl off(*store, unreported, false, std::nullopt, nullptr);
+    off.completeButton()->click();
+    EXPECT_FALSE(off.setStepCompleted(true));
     EXPECT_FALSE(store->pending());
-    EXPECT_FALSE(page.stepFinish()->state());
 
-    // The relationship page's card holds the same rule.
-    RelationshipNextStepCard card(*store, *lead(kStateLead), std::nullopt);
-    ASSERT_TRUE(card.toggle());
-    EXPECT_FALSE(card.toggle()->isEnabled());
-    EXPECT_EQ(card.toggle()->toolTip(), lead_writes::completionUnreportedText());
-    card.toggle()->click();
-    EXPECT_FALSE(store->pending());
+    // The card: the caption and the button; the owner and the due date only when known.
+    TovelOpportunity due = *lead(kStateLead);
+    LeadNextStepControl bare(*store, due, true, std::nullopt, nullptr);
+    EXPECT_FALSE(bare.findChild<LeadOwner *>());
+    EXPECT_FALSE(bare.findChild<QLabel *>(QStringLiteral("leadNextStepDue")));
+    due.dueDate = QStringLiteral("2026-04-03");
+    LeadNextStepControl dated(*store, due, true, std::nullopt, nullptr);
+    EXPECT_FALSE(dated.findChild<LeadOwner *>());
+    ASSERT_TRUE(dated.findChild<QLabel *>(QStringLiteral("leadNextStepDue")));
+    EXPECT_EQ(dated.findChild<QLabel *>(QStringLiteral("leadNextStepDue"))->text(), QStringLiteral("DUE 3 APR"));
+    LeadNextStepControl owned(*store, due, true, QStringLiteral("Demo Operator"), nullptr);
+    EXPECT_TRUE(owned.findChild<LeadOwner *>());
 }
 
 } // namespace

@@ -27,7 +27,9 @@
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/views/leads/LeadInlineStep.h"
+#include "relationships/views/leads/LeadListModel.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/views/leads/LeadStepFinish.h"
 #include "relationships/views/leads/NewOpportunityView.h"
@@ -55,11 +57,18 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     EditorialLeadsView page(*store, navigation, hooks());
     page.resize(1200, 700);
     page.show();
-    EXPECT_EQ(page.statusLine()->text(), EditorialLeadsView::openingText());
+    // Opening and failed keep the filter bar; only the list's place changes.
+    EXPECT_EQ(page.statusLine()->text(), QStringLiteral("Opening relationships…"));
+    EXPECT_TRUE(page.toolbar()->isVisible());
+    EXPECT_FALSE(page.findChild<QAbstractButton *>(QStringLiteral("leadsRetry"))->isVisible());
+    EXPECT_FALSE(page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->isEnabled());
     EXPECT_FALSE(refresh());
     EXPECT_EQ(page.statusLine()->text(), TovelRelationshipState::refreshFailedText());
+    EXPECT_TRUE(page.toolbar()->isVisible());
+    EXPECT_TRUE(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"))->isVisible());
     auto *retry = page.findChild<QAbstractButton *>(QStringLiteral("leadsRetry"));
     ASSERT_TRUE(retry && retry->isVisible());
+    EXPECT_EQ(retry->text(), QStringLiteral("Try again"));
     standIn.removeFault(down);
     retry->click();
     ASSERT_TRUE(waitUntil([&] { return page.ready(); }, kBackendFinishes));
@@ -73,7 +82,7 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     // The column labels: tier ascending puts T1 first; again, descending.
     page.sortBy(QStringLiteral("tier"));
     EXPECT_EQ(listedTitles(page).first(), QStringLiteral("Nouveau/Spring & summer insert"));
-    EXPECT_TRUE(page.table()->columns().at(2).caption.startsWith(QStringLiteral("TIER ↑")));
+    EXPECT_TRUE(page.table()->columns().at(1).caption.startsWith(QStringLiteral("TIER ↑")));
     page.sortBy(QStringLiteral("tier"));
     EXPECT_EQ(listedTitles(page).first(), QStringLiteral("Maison Verrier/Cover"));
 
@@ -88,7 +97,7 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     navigation.query.clear();
     choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("Confirmed"));
     EXPECT_EQ(listedTitles(page), (QStringList{"Nouveau/Spring & summer insert"}));
-    choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("All stages"));
+    choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("All Stages"));
 
     // Talent: another list, the order back to name, no tier menu.
     page.findChild<OrvoSegmentedControl *>(QStringLiteral("leadsKind"))->setSelection(QStringLiteral("talent"));
@@ -97,12 +106,209 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     EXPECT_EQ(page.order().sort, QStringLiteral("name"));
     EXPECT_FALSE(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsTier"))->isVisible());
 
-    // The inspector switch hides the column.
+    // The inspector switch with nothing selected picks the first row; with a selection it hides the column.
+    page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
+    EXPECT_EQ(navigation.selected, page.rows().first().id());
+    EXPECT_TRUE(page.split()->showsInspector());
     page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
     EXPECT_FALSE(page.split()->showsInspector());
 }
 
-TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
+// "Try again" while a read after a receipt is on its way joins that read: no second load is asked for.
+TEST_F(LeadsViewTest, RetryJoinsAReadAfterAReceipt)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    const QString read = QString::fromLatin1(TovelRelationshipState::kReadProcedure);
+    standIn.suspendNext(read);
+    auto writing = store->perform(QStringLiteral("opportunity_edit"),
+                                  {{QStringLiteral("id"), EditorialJSON::string(kStateLead)},
+                                   {QStringLiteral("revision"), EditorialJSON::number(lead(kStateLead)->revision)},
+                                   {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Cover & back"))}});
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(waitUntil([&] { return store->hasReceiptRead(); }, kBackendFinishes));
+    const qsizetype reads = standIn.rpcRequests(read).size();
+    page.retry();
+    QTest::qWait(50);
+    EXPECT_EQ(standIn.rpcRequests(read).size(), reads);
+    standIn.releaseSuspended();
+    EXPECT_TRUE(await(std::move(writing), kBackendFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !store->hasReceiptRead(); }, kBackendFinishes));
+    EXPECT_EQ(lead(kStateLead)->title, QStringLiteral("Cover & back"));
+}
+
+// The filter bar: the kind switch (the same kind too) clears the selection,
+// stage and tier and sorts by name; the search placeholder follows the kind;
+// the Issue menu holds archived Issues; the stage menu adds the stages the
+// kind's leads use; the inspector switch selects the first row shown when the
+// selection is not listed, and is off with nothing listed.
+TEST_F(LeadsViewTest, FilterBarFollowsTheKindAndTheWorkspace)
+{
+    data->issues.append({{"id", "0a1b2c3d-0000-4000-8000-000000000a77"}, {"name", "Winter & archive"}, {"revision", 1},
+                         {"archived", true}});
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    auto *kind = page.findChild<OrvoSegmentedControl *>(QStringLiteral("leadsKind"));
+    auto *stage = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"));
+    auto *tier = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsTier"));
+    auto *issue = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsIssue"));
+    auto *inspector = page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"));
+    const auto titles = [](const OrvoFilterMenu *menu) {
+        QStringList shown;
+        for (const QAction *action : menu->menu()->actions())
+            shown.append(action->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+        return shown;
+    };
+    EXPECT_EQ(page.toolbar()->field()->placeholderText(), QStringLiteral("Search brands…"));
+    EXPECT_EQ(tier->value(), QStringLiteral("All Tiers"));
+    EXPECT_EQ(stage->value(), QStringLiteral("All Stages"));
+    EXPECT_EQ(titles(issue), (QStringList{"All Issues", "Spring", "Winter & archive"}));
+    // Brands at version 3, an archived lead closed: "Closed" after the set.
+    EXPECT_EQ(titles(stage), (QStringList{"All Stages", "Idea", "Preparing", "Approached", "In Discussion", "Proposal Sent",
+                                          "Confirmed", "On Hold", "Closed"}));
+    EXPECT_EQ(EditorialLeadsView::stageOptions(nullptr, QStringLiteral("brand")),
+              (QStringList{"preparing", "approached", "discussion", "proposal"}));
+
+    // The same kind again still clears.
+    page.table()->rowClicked(0);
+    choose(stage, QStringLiteral("Confirmed"));
+    choose(tier, QStringLiteral("T1"));
+    page.sortBy(QStringLiteral("tier"));
+    emit kind->selectionChanged(QStringLiteral("brand"));
+    EXPECT_FALSE(navigation.selected);
+    EXPECT_TRUE(navigation.stage.isEmpty());
+    EXPECT_TRUE(navigation.tier.isEmpty());
+    EXPECT_EQ(page.order().sort, QStringLiteral("name"));
+
+    // Talent: its placeholder and its stages, no tier menu.
+    emit kind->selectionChanged(QStringLiteral("talent"));
+    EXPECT_EQ(page.toolbar()->field()->placeholderText(), QStringLiteral("Search talent…"));
+    EXPECT_FALSE(tier->isVisible());
+    EXPECT_EQ(titles(stage), (QStringList{"All Stages", "Idea", "Shortlisted", "Approached", "Interested", "Confirmed"}));
+
+    // A selection filtered out: the switch selects the first row shown.
+    emit kind->selectionChanged(QStringLiteral("brand"));
+    page.table()->rowClicked(1);
+    const QUuid second = page.rows().at(1).id();
+    EXPECT_EQ(navigation.selected, second);
+    choose(stage, QStringLiteral("Idea"));
+    ASSERT_EQ(page.rows().size(), 1);
+    ASSERT_NE(page.rows().first().id(), second);
+    navigation.inspectorVisible = false;
+    navigation.notify();
+    inspector->click();
+    EXPECT_EQ(navigation.selected, page.rows().first().id());
+    EXPECT_TRUE(navigation.inspectorVisible);
+    // Nothing listed: off.
+    navigation.query = QStringLiteral("no lead is called this");
+    navigation.notify();
+    EXPECT_FALSE(inspector->isEnabled());
+}
+
+// The rows' stage and tier chips are menus: a press opens the row's menu
+// (not the selection), a choice writes under the revision the store shows
+// then, an archived lead's chips stay shut; talent rows have the brand tie-in
+// instead of a tier; a confirmed lead is outlined; an empty list says so.
+TEST_F(LeadsViewTest, RowStageAndTierMenus)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    QAbstractItemView *list = page.table()->listView();
+    const auto rowRect = [&](int row) { return QRectF(list->visualRect(list->model()->index(row, 0))); };
+    const auto server = [&](const QList<QJsonObject> &rows, const QString &id, const char *field) {
+        for (const QJsonObject &row : rows)
+            if (row.value(QStringLiteral("id")).toString() == id)
+                return row.value(QLatin1String(field)).toString();
+        return QString();
+    };
+    const auto titles = [](const QMenu *menu) {
+        QStringList shown;
+        for (const QAction *action : menu->actions())
+            shown.append(action->text());
+        return shown;
+    };
+    ASSERT_EQ(page.rows().at(0).o.id, QUuid(kStateLead));
+    const auto *model = static_cast<const LeadListModel *>(list->model());
+    EXPECT_EQ(page.table()->columns().size(), 5);
+    EXPECT_TRUE(page.table()->columns().at(0).caption.startsWith(QStringLiteral("BRAND / FOCUS")));
+
+    // A press on the stage chip opens the stage menu and selects nothing.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, model->stageChip(0, rowRect(0)).center().toPoint());
+    ASSERT_TRUE(page.rowMenu() && page.rowMenu()->isVisible());
+    EXPECT_FALSE(navigation.selected);
+    EXPECT_EQ(titles(page.rowMenu()), (QStringList{"Idea", "Preparing", "Approached", "In Discussion", "Proposal Sent",
+                                                   "Confirmed", "On Hold"}));
+    // Another operator renames the lead while the menu is open: the choice goes under the new revision.
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
+            row.insert(QStringLiteral("title"), QStringLiteral("Cover & back"));
+            row.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")).toInt() + 1);
+        }
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(page.rowMenu());
+    page.rowMenu()->actions().at(4)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    EXPECT_FALSE(store->conflict());
+    EXPECT_EQ(server(data->opportunities, kStateLead, "stage"), QStringLiteral("proposal"));
+
+    // The tier chip: T1, T2, T3.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, model->tierChip(0, rowRect(0)).center().toPoint());
+    ASSERT_TRUE(page.rowMenu() && page.rowMenu()->isVisible());
+    EXPECT_EQ(titles(page.rowMenu()), (QStringList{"T1", "T2", "T3"}));
+    page.rowMenu()->actions().at(2)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    EXPECT_EQ(server(data->relationships, kStateRelationship, "classification"), QStringLiteral("T3"));
+    if (page.rowMenu())
+        page.rowMenu()->close();
+
+    // The confirmed lead carries its green outline inside the row; the other does not.
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto edge = [&](int row) {
+        const QRectF rect = rowRect(row);
+        return QColor(shot.pixel(int(rect.left()), int(rect.center().y())));
+    };
+    const int confirmed = page.rows().at(0).o.stage == QLatin1String("confirmed") ? 0 : 1;
+    ASSERT_EQ(page.rows().at(confirmed).o.stage, QStringLiteral("confirmed"));
+    EXPECT_EQ(edge(confirmed), QColor(0x10, 0xA3, 0x52));
+    EXPECT_NE(edge(1 - confirmed), QColor(0x10, 0xA3, 0x52));
+
+    // An archived lead's chips stay shut.
+    navigation.archived = true;
+    navigation.notify();
+    for (int row = 0; row < page.rows().size(); ++row) {
+        if (page.rows().at(row).o.archived) {
+            EXPECT_FALSE(page.openStageMenu(row));
+            EXPECT_FALSE(page.openTierMenu(row));
+        }
+    }
+
+    // Talent: the brand tie-in, no tier chip, the talent stages.
+    navigation.kind = QStringLiteral("talent");
+    navigation.archived = false;
+    navigation.notify();
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.table()->columns().at(1).caption, QStringLiteral("BRAND TIE-IN"));
+    EXPECT_TRUE(model->tierChip(0, rowRect(0)).isEmpty());
+    EXPECT_FALSE(page.openTierMenu(0));
+    ASSERT_TRUE(page.openStageMenu(0));
+    EXPECT_EQ(titles(page.rowMenu()), (QStringList{"Idea", "Shortlisted", "Approached", "Interested", "Confirmed"}));
+    page.rowMenu()->close();
+
+    // Nothing listed: the line says so under the header, which keeps its columns.
+    EXPECT_FALSE(page.emptyLine()->isVisible());
+    navigation.query = QStringLiteral("no lead is called this");
+    navigation.notify();
+    EXPECT_TRUE(page.rows().isEmpty());
+    EXPECT_TRUE(page.emptyLine()->isVisible());
+    EXPECT_EQ(page.emptyLine()->text(), QStringLiteral("No matching opportunities"));
+    EXPECT_EQ(page.table()->columns().size(), 5);
+}
+
+TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)
 {
     ASSERT_TRUE(loaded());
     EditorialLeadsView page(*store, navigation, hooks());
@@ -113,21 +319,20 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
     EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
-    // A typed step and a typed update survive another selection.
-    QLineEdit *step = page.inspector()->stepField();
-    QTest::keyClicks(step, QStringLiteral("Call Friday"));
+    // One way to set the next step: the update log, no step field beside it.
+    EXPECT_FALSE(page.inspector()->findChild<QLineEdit *>(QStringLiteral("leadStepField")));
+    // A typed update survives another selection.
     QTest::keyClicks(page.inspector()->logField(), QStringLiteral("Spoke to Cara"));
     page.table()->rowClicked(1);
     EXPECT_EQ(page.inspector()->row().name, QStringLiteral("Nouveau"));
     EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     page.table()->rowClicked(0);
-    EXPECT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
     EXPECT_EQ(page.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
     // Also another page built over the same navigation.
     {
         EditorialLeadsView again(*store, navigation, hooks());
         ASSERT_TRUE(again.inspector());
-        EXPECT_EQ(again.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
+        EXPECT_EQ(again.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
     }
 
     // The update is posted as a call note that becomes the next step; Return posts it.
@@ -141,11 +346,10 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     EXPECT_FALSE(page.inspector()->postButton()->isEnabled());
 
-    // Return sends it quietly; the stand-in and the list agree.
-    QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Call Friday"));
-    EXPECT_TRUE(page.inspector()->stepField()->text().isEmpty());
+    // The next-step control shows the posted step as the open one.
+    ASSERT_TRUE(page.inspector()->nextStep() && page.inspector()->nextStep()->completeButton());
+    EXPECT_EQ(page.inspector()->nextStep()->completeButton()->stepText()->text(),
+              QStringLiteral("Spoke to Cara, they want June"));
 
     // Stage and tier menus write through the store.
     choose(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadStage")), QStringLiteral("Proposal Sent"));
@@ -435,6 +639,34 @@ TEST_F(LeadsViewTest, ThePageIsARowOfTheRefreshTable)
     });
 }
 
+// The form's Issue, stage and contact menus keep their items through typing
+// and a read of the workspace, so a menu the operator has open stays on its item.
+TEST_F(LeadsViewTest, NewOpportunityMenusSurviveARefresh)
+{
+    ASSERT_TRUE(loadedAt(3));
+    auto model = form("brand");
+    model->setName(QStringLiteral("Nou"));
+    model->chooseSuggestion(kLeadNouveau.toUpper());
+    NewOpportunityView sheet(model.get());
+    sheet.resize(640, 720);
+    sheet.show();
+    for (const char *name : {"opportunityIssue", "opportunityStage", "opportunityContact"}) {
+        SCOPED_TRACE(name);
+        auto *chip = sheet.findChild<OrvoFilterMenu *>(QLatin1String(name));
+        ASSERT_TRUE(chip && chip->isVisible());
+        const QList<QAction *> items = chip->menu()->actions();
+        QMenu *menu = openMenuOnItem(*chip->menu(), *chip, 1);
+        QAction *on = menu->activeAction();
+        ASSERT_TRUE(on);
+        QTest::keyClicks(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("x"));
+        ASSERT_TRUE(refresh());
+        EXPECT_EQ(chip->menu()->actions(), items);
+        EXPECT_EQ(menu->activeAction(), on);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
+}
+
 TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
 {
     ASSERT_TRUE(loaded());
@@ -472,6 +704,12 @@ TEST_F(LeadsViewTest, Screenshots)
             row.insert(QStringLiteral("owner_id"), QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
         }
     }
+    // A lead on hold: its open step struck through.
+    data->opportunities.append({{"id", "0a1b2c3d-0000-4000-8000-000000000104"},
+                                {"relationship_id", "0a1b2c3d-0000-4000-8000-0000000000e4"}, {"title", "Holiday gift guide"},
+                                {"summary", ""}, {"stage", "on_hold"}, {"next_action", "Wait for the autumn budget"},
+                                {"next_step_completed", false}, {"revision", 1}, {"archived", false},
+                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}});
     const QJsonObject completing{{"before", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", false}}},
                                  {"after", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", true}}}};
     data->events = {

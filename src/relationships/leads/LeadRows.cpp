@@ -68,6 +68,8 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     QList<LeadRow> rows;
     if (!workspace)
         return rows;
+    // Grown once: a row is two records, and regrowing copies them all.
+    rows.reserve(workspace->opportunities.size());
     QHash<QUuid, const TovelContinuingRelationship *> relationships;
     for (const TovelContinuingRelationship &relationship : workspace->relationships)
         relationships.insert(relationship.id, &relationship);

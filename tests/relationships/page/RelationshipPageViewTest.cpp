@@ -6,7 +6,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
-#include "relationships/views/page/RelationshipNextStepCard.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 #include "relationships/views/page/RelationshipPageChrome.h"
 #include "relationships/views/page/RelationshipUnfinishedEditNotice.h"
@@ -335,9 +335,7 @@ TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
 {
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView *page = nullptr;
-    const auto stepCard = [&]() -> RelationshipNextStepCard * {
-        return page->opportunityColumn()->findChild<RelationshipNextStepCard *>();
-    };
+    const auto stepCard = [&]() -> LeadNextStepControl * { return page->opportunityColumn()->nextStep(); };
     runScreenRefreshRow({
         "Relationship page",
         [&]() -> QWidget * {
@@ -373,7 +371,8 @@ TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
             return lead(kPageViewTalentLead) && lead(kPageViewTalentLead)->title == QLatin1String("Portrait series & covers");
         },
         [&](QWidget &) {
-            return stepCard() && stepCard()->stepText()->text().contains(QStringLiteral("Book the studio & crew"));
+            return stepCard() && stepCard()->completeButton()
+                   && stepCard()->completeButton()->stepText()->text().contains(QStringLiteral("Book the studio & crew"));
         },
     });
 }

@@ -9,10 +9,9 @@
 #include "design/theme/Palette.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/views/LeadCopyButton.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -335,16 +334,13 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
     connect(name, &QToolButton::clicked, m_library, [library = m_library, row] { library->openDirectoryRecord(row); });
     header->addWidget(name);
     header->addStretch(1);
-    auto *copy = new QToolButton(cell);
+    // "COPY", then "COPIED" for a moment; off without an address. Compact, as the row's other small buttons.
+    auto *copy = new LeadCopyButton(row.identity.email, cell);
     copy->setObjectName(QStringLiteral("copyEmail"));
-    copy->setIcon(symbolIcon(QStringLiteral("doc.on.doc")));
-    copy->setAutoRaise(true);
+    copy->setFlat(true);
+    copy->setFont(monoFont(9, FontWeight::Bold));
+    setThemedInk(copy, palette::entry(palette::Name::textSecondary));
     copy->setAccessibleName(QStringLiteral("Copy email"));
-    copy->setEnabled(row.identity.email.has_value() && !row.identity.email->isEmpty());
-    connect(copy, &QToolButton::clicked, this, [email = row.identity.email.value_or(QString())] {
-        if (QClipboard *clipboard = QApplication::clipboard())
-            clipboard->setText(email);
-    });
     header->addWidget(copy);
     if (group == BrandPeopleGroup::represented && !row.associations.isEmpty()) {
         auto *menu = new QMenu(cell);

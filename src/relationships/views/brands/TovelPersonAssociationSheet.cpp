@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/plate/AvatarView.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -31,8 +32,13 @@ TovelPersonAssociationSheet::TovelPersonAssociationSheet(TovelPersonAssociation 
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(16);
 
-    // The person.
+    // The person: portrait, name, role line and where the record comes from.
     const EditorialIdentity &person = model->person();
+    auto *identity = new QHBoxLayout;
+    identity->setSpacing(14);
+    auto *portrait = new AvatarView(std::nullopt, person.name, 42, body);
+    portrait->setObjectName(QStringLiteral("associatePortrait"));
+    identity->addWidget(portrait, 0, Qt::AlignVCenter);
     auto *header = new QVBoxLayout;
     header->setSpacing(4);
     header->addWidget(themedLabel(person.name, interFont(22, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
@@ -40,7 +46,8 @@ TovelPersonAssociationSheet::TovelPersonAssociationSheet(TovelPersonAssociation 
     if (!person.roleLine().isEmpty())
         header->addWidget(themedLabel(person.roleLine(), interFont(13), palette::entry(palette::Name::textPrimary), body));
     header->addWidget(themedLabel(person.sourceLabel(), monoFont(10), muted, body));
-    stack->addLayout(header);
+    identity->addLayout(header, 1);
+    stack->addLayout(identity);
 
     // The organisation.
     auto *organisation = new QWidget;

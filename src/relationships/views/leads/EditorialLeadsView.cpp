@@ -15,6 +15,7 @@
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
+#include "relationships/views/leads/LeadControlMenus.h"
 #include "relationships/views/leads/LeadInlineStep.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/LeadStepFinish.h"
@@ -32,6 +33,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -41,49 +44,42 @@ namespace kc = kit_colors;
 
 namespace {
 
-// The list header's sortable columns, by the x of a click from the right edge.
+// The list header's sortable columns, by the x of a click: the name, the
+// tier (brands only) and the stage.
 class LeadsHeaderClicks final : public QObject
 {
 public:
-    LeadsHeaderClicks(QWidget *header, std::function<void(const QString &)> sort)
+    LeadsHeaderClicks(QWidget *header, std::function<void(qreal)> click)
         : QObject(header)
-        , m_sort(std::move(sort))
+        , m_click(std::move(click))
     {
         header->installEventFilter(this);
         header->setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::MouseButtonRelease)
             return false;
-        const auto *widget = static_cast<QWidget *>(watched);
-        const qreal fromRight = widget->width() - static_cast<QMouseEvent *>(event)->position().x() - 16;
-        constexpr int step = LeadListModel::kOwnerWidth + LeadListModel::kStepWidth;
-        if (fromRight < step)
-            return false;
-        if (fromRight < step + LeadListModel::kTierWidth)
-            m_sort(QStringLiteral("tier"));
-        else if (fromRight < step + LeadListModel::kTierWidth + LeadListModel::kStageWidth)
-            m_sort(QStringLiteral("stage"));
-        else
-            m_sort(QStringLiteral("name"));
+        m_click(static_cast<QMouseEvent *>(event)->position().x());
         return true;
     }
 
 private:
-    std::function<void(const QString &)> m_sort;
+    std::function<void(qreal)> m_click;
 };
 
-// A double click on a row's step cell opens the step for editing in place.
-class LeadsStepClicks final : public QObject
+// The row's controls under a press: the stage and tier chips open their
+// menus; a double click on the step cell opens the step for editing in place.
+class LeadsCellClicks final : public QObject
 {
 public:
-    LeadsStepClicks(QListView *list, std::function<void(int)> open)
+    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press, std::function<bool(int, QPoint)> doubleClick)
         : QObject(list)
         , m_list(list)
-        , m_open(std::move(open))
+        , m_press(std::move(press))
+        , m_doubleClick(std::move(doubleClick))
     {
         list->viewport()->installEventFilter(this);
     }
@@ -91,21 +87,23 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::MouseButtonDblClick)
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (!press && event->type() != QEvent::MouseButtonDblClick)
             return false;
-        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QPoint at = mouse->position().toPoint();
         const QModelIndex index = m_list->indexAt(at);
-        const qreal fromRight = m_list->viewport()->width() - at.x() - 16;
-        if (!index.isValid() || fromRight < LeadListModel::kOwnerWidth
-            || fromRight >= LeadListModel::kOwnerWidth + LeadListModel::kStepWidth)
+        if (!index.isValid())
             return false;
-        m_open(index.row());
-        return true;
+        return press ? m_press(index.row(), at) : m_doubleClick(index.row(), at);
     }
 
 private:
     QListView *m_list;
-    std::function<void(int)> m_open;
+    std::function<bool(int, QPoint)> m_press;
+    std::function<bool(int, QPoint)> m_doubleClick;
 };
 
 QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
@@ -119,7 +117,7 @@ QString leadsSortCaption(const QString &title, const QString &column, const Lead
 
 QString EditorialLeadsView::openingText()
 {
-    return QStringLiteral("Opening leads…");
+    return QStringLiteral("Opening relationships…");
 }
 
 QString EditorialLeadsView::unavailableText()
@@ -136,9 +134,14 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
 {
     setObjectName(QStringLiteral("leadsPage"));
     setThemedBackground(this, kc::ground());
-    m_stack = new QStackedLayout(this);
+    // The filter bar and the store's feedback stay in every state; below them
+    // the list, or the state's line while there is none.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_stack = new QStackedLayout;
 
-    // Opening, failed, access lost: one line, a retry where it helps.
+    // Opening, failed, access lost: one line, a retry where the list is not on its way.
     auto *statusPage = new QWidget(this);
     auto *statusColumn = new QVBoxLayout(statusPage);
     statusColumn->addStretch(1);
@@ -146,22 +149,15 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     statusColumn->addWidget(m_status);
-    auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), statusPage);
+    auto *retry = new OrvoSecondaryButton(QStringLiteral("Try again"), statusPage);
     retry->setObjectName(QStringLiteral("leadsRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
-        if (m_state)
-            m_state->refresh();
-    });
+    connect(retry, &QAbstractButton::clicked, this, &EditorialLeadsView::retry);
     m_retry = retry;
     statusColumn->addWidget(retry, 0, Qt::AlignHCenter);
     statusColumn->addStretch(1);
     m_stack->addWidget(statusPage);
 
-    auto *content = new QWidget(this);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search leads"), makeFilters(), content);
+    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search brands…"), makeFilters(), this);
     m_toolbar->setRoundedField();
     m_toolbar->setQuery(m_navigation.query);
     connect(m_toolbar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
@@ -169,9 +165,10 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
         m_navigation.notify();
     });
     column->addWidget(m_toolbar);
-    column->addWidget(new TovelRelationshipFeedback(state, content));
+    column->addWidget(new TovelRelationshipFeedback(state, this));
+    column->addLayout(m_stack, 1);
 
-    m_table = new PaintedTable(720, content);
+    m_table = new PaintedTable(720, this);
     m_model = new LeadListModel(m_table);
     m_table->setModel(m_model, LeadListModel::kRowHeight, [model = m_model](QPainter &painter, const QRectF &rect, int row) {
         model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc());
@@ -179,20 +176,47 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(parseUuidText(id).value_or(QUuid())); });
     connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
     connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);
-    new LeadsHeaderClicks(m_table->header(), [this](const QString &key) { sortBy(key); });
+    new LeadsHeaderClicks(m_table->header(), [this](qreal x) {
+        const qreal from = x - LeadListModel::kInset;
+        if (from < 0)
+            return;
+        if (from < LeadListModel::kNameWidth)
+            sortBy(QStringLiteral("name"));
+        else if (from < LeadListModel::kNameWidth + LeadListModel::kSecondWidth) {
+            if (m_navigation.kind != QLatin1String("talent"))
+                sortBy(QStringLiteral("tier"));
+        } else if (from < LeadListModel::kNameWidth + LeadListModel::kSecondWidth + LeadListModel::kStageWidth)
+            sortBy(QStringLiteral("stage"));
+    });
     m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
-    new LeadsStepClicks(m_table->listView(), [this](int row) { beginInlineStep(row); });
+    new LeadsCellClicks(
+        m_table->listView(),
+        [this](int row, QPoint at) {
+            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
+            if (m_model->stageChip(row, rect).contains(at))
+                return openStageMenu(row);
+            if (m_model->tierChip(row, rect).contains(at))
+                return openTierMenu(row);
+            return false;
+        },
+        [this](int row, QPoint at) {
+            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
+            return LeadListModel::cells(rect).step.contains(at) && beginInlineStep(row);
+        });
+    m_empty = themedLabel(QStringLiteral("No matching opportunities"), interFont(13), kc::textSecondary(),
+                          m_table->listView()->viewport(), QStringLiteral("leadsEmpty"));
+    m_empty->setGeometry(24, 24, 640, 24);
+    m_empty->hide();
     connect(&state, &TovelRelationshipState::changed, m_inline, &LeadInlineStep::storeChanged);
 
-    m_inspectorHost = new QWidget(content);
+    m_inspectorHost = new QWidget(this);
     m_inspectorHost->setObjectName(QStringLiteral("leadsInspectorColumn"));
     setThemedBackground(m_inspectorHost, kc::surface());
     auto *hostLayout = new QVBoxLayout(m_inspectorHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     // The desk's record split takes this place once it exists.
-    m_split = new TovelInspectorSplit(m_navigation.inspectorVisible, m_table, m_inspectorHost, content);
-    column->addWidget(m_split, 1);
-    m_stack->addWidget(content);
+    m_split = new TovelInspectorSplit(m_navigation.inspectorVisible, m_table, m_inspectorHost, this);
+    m_stack->addWidget(m_split);
 
     m_creation = new SheetHost(
         this, state.appState(),
@@ -279,8 +303,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             m_navigation.notify();
         });
 
+    // The inspector's next step follows the completion itself; the page only keeps it across rebuilds.
     m_finish = new LeadStepFinish(this);
-    connect(m_finish, &LeadStepFinish::changed, this, &EditorialLeadsView::sync);
     connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
     connect(&m_navigation, &TovelLeadsNavigation::changed, this, &EditorialLeadsView::sync);
     sync();
@@ -298,14 +322,8 @@ QWidget *EditorialLeadsView::makeFilters()
     m_kind->setObjectName(QStringLiteral("leadsKind"));
     m_kind->setItems({{QStringLiteral("brand"), QStringLiteral("Brands"), {}},
                       {QStringLiteral("talent"), QStringLiteral("Talent"), {}}});
-    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this, [this](const QVariant &kind) {
-        if (kind.toString() == m_navigation.kind)
-            return;
-        m_navigation.kind = kind.toString();
-        m_navigation.stage.clear();
-        m_order = {};
-        m_navigation.notify();
-    });
+    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this,
+            [this](const QVariant &kind) { chooseKind(kind.toString()); });
     row->addWidget(m_kind);
     m_issue = new OrvoFilterMenu(filters);
     m_issue->setObjectName(QStringLiteral("leadsIssue"));
@@ -318,7 +336,7 @@ QWidget *EditorialLeadsView::makeFilters()
     m_tier = new OrvoFilterMenu(filters);
     m_tier->setObjectName(QStringLiteral("leadsTier"));
     m_tier->setAccessibilityTitle(QStringLiteral("Tier"));
-    m_tier->addChoice(QStringLiteral("All tiers"), QString());
+    m_tier->addChoice(QStringLiteral("All Tiers"), QString());
     for (const QString &tier : lead_stages::tiers())
         m_tier->addChoice(tier, tier);
     connect(m_tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &tier) {
@@ -342,10 +360,8 @@ QWidget *EditorialLeadsView::makeFilters()
     row->addWidget(m_archived);
     m_inspectorToggle = new DeskFilterChip(QStringLiteral("Inspector"), m_navigation.inspectorVisible, filters);
     m_inspectorToggle->setToolTip(QStringLiteral("Show or hide the inspector"));
-    connect(m_inspectorToggle, &QAbstractButton::clicked, this, [this] {
-        m_navigation.inspectorVisible = !m_navigation.inspectorVisible;
-        m_navigation.notify();
-    });
+    m_inspectorToggle->setAccessibleName(QStringLiteral("Toggle opportunity inspector"));
+    connect(m_inspectorToggle, &QAbstractButton::clicked, this, &EditorialLeadsView::toggleInspector);
     row->addWidget(m_inspectorToggle);
     return filters;
 }
@@ -385,9 +401,10 @@ void EditorialLeadsView::sync()
         else if (phase == EditorialLoad::loaded)
             text = unavailableText();
         m_status->setText(text);
-        m_retry->setVisible(phase == EditorialLoad::failed);
+        m_retry->setVisible(phase != EditorialLoad::idle && phase != EditorialLoad::loading);
         m_stack->setCurrentIndex(0);
         m_rows.clear();
+        syncFilters();
         return;
     }
     m_stack->setCurrentIndex(1);
@@ -395,12 +412,16 @@ void EditorialLeadsView::sync()
     m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
     const bool talent = m_navigation.kind == QLatin1String("talent");
-    m_table->setColumns({{leadsSortCaption(QStringLiteral("Name"), QStringLiteral("name"), m_order), -1, Qt::AlignLeft, 0},
-                         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
-                         {talent ? QString() : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
-                          LeadListModel::kTierWidth},
-                         {QStringLiteral("NEXT STEP"), LeadListModel::kStepWidth},
-                         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
+    m_empty->setVisible(m_rows.isEmpty());
+    m_table->setColumns(
+        {{leadsSortCaption(talent ? QStringLiteral("Talent / Target") : QStringLiteral("Brand / Focus"),
+                           QStringLiteral("name"), m_order),
+          LeadListModel::kNameWidth},
+         {talent ? QStringLiteral("BRAND TIE-IN") : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
+          LeadListModel::kSecondWidth},
+         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
+         {QStringLiteral("NEXT STEP / LATEST NOTE"), -1},
+         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
     m_table->setSelectedId(selected ? std::optional<QString>(uuidText(selected->id())) : std::nullopt);
     if (selected)
@@ -449,17 +470,30 @@ QSize EditorialLeadsView::relationshipSize(QSize viewport)
     return {std::min(viewport.width() - 36, 1180), std::min(viewport.height() - 48, 820)};
 }
 
+void EditorialLeadsView::retry()
+{
+    // A read after a receipt already on its way is the load: no second one.
+    if (m_state && !m_state->hasReceiptRead())
+        m_state->refresh();
+}
+
 void EditorialLeadsView::syncFilters()
 {
-    const TovelRelationshipWorkspace &w = *m_state->data();
+    // Without a workspace the menus offer what needs none (no Issues, the short stage set).
+    const TovelRelationshipWorkspace *w = m_state->data() ? &*m_state->data() : nullptr;
     const bool talent = m_navigation.kind == QLatin1String("talent");
-    m_kind->setSelection(m_navigation.kind);
+    {
+        // Showing the kind is no choice of it: that would clear the selection.
+        const QSignalBlocker quiet(m_kind);
+        m_kind->setSelection(m_navigation.kind);
+    }
     m_toolbar->setQuery(m_navigation.query);
+    m_toolbar->field()->setPlaceholderText(talent ? QStringLiteral("Search talent…") : QStringLiteral("Search brands…"));
+    // Every Issue of the workspace, archived ones too: a lead may sit in one.
     OrvoFilterMenu::Choices issues{{QStringLiteral("All Issues"), QVariant()}};
     QString issueName = QStringLiteral("All Issues");
-    for (const EditorialIssue &issue : w.issues) {
-        if (!issue.archived)
-            issues.append({issue.name, issue.id});
+    for (const EditorialIssue &issue : w ? w->issues : QList<EditorialIssue>()) {
+        issues.append({issue.name, issue.id});
         if (m_navigation.issueId == issue.id)
             issueName = issue.name;
     }
@@ -467,17 +501,62 @@ void EditorialLeadsView::syncFilters()
     m_issue->setValue(issueName);
     m_issue->setActive(m_navigation.issueId.has_value());
     m_tier->setVisible(!talent);
-    m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All tiers") : m_navigation.tier);
+    m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All Tiers") : m_navigation.tier);
     m_tier->setActive(!m_navigation.tier.isEmpty());
-    OrvoFilterMenu::Choices stages{{QStringLiteral("All stages"), QString()}};
-    for (const QString &key : lead_stages::menuChoices(w.leadControlsVersion, talent))
+    OrvoFilterMenu::Choices stages{{QStringLiteral("All Stages"), QString()}};
+    for (const QString &key : stageOptions(w, m_navigation.kind))
         stages.append({lead_stages::label(key, talent), key});
     m_stage->setChoices(std::move(stages));
-    m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All stages")
+    m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All Stages")
                                                    : lead_stages::label(m_navigation.stage, talent));
     m_stage->setActive(!m_navigation.stage.isEmpty());
     m_archived->setSelected(m_navigation.archived);
     m_inspectorToggle->setSelected(m_navigation.inspectorVisible);
+    m_inspectorToggle->setEnabled(!m_rows.isEmpty());
+}
+
+QStringList EditorialLeadsView::stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind)
+{
+    const bool talent = kind == QLatin1String("talent");
+    QStringList options = lead_stages::menuChoices(workspace ? workspace->leadControlsVersion : std::nullopt, talent);
+    if (!workspace)
+        return options;
+    // Then the stages the kind's leads use beyond those (archived leads too), in plain order.
+    QSet<QUuid> ofKind;
+    for (const TovelContinuingRelationship &relationship : workspace->relationships)
+        if (relationship.kind == kind)
+            ofKind.insert(relationship.id);
+    QSet<QString> used;
+    for (const TovelOpportunity &o : workspace->opportunities)
+        if (ofKind.contains(o.relationshipId) && !options.contains(o.stage))
+            used.insert(o.stage);
+    QStringList extra(used.cbegin(), used.cend());
+    std::sort(extra.begin(), extra.end());
+    return options + extra;
+}
+
+void EditorialLeadsView::chooseKind(const QString &kind)
+{
+    // The same kind again clears too: another list starts from its whole self.
+    m_navigation.kind = kind;
+    m_navigation.selected.reset();
+    m_navigation.stage.clear();
+    m_navigation.tier.clear();
+    m_order.sort = QStringLiteral("name");
+    m_navigation.notify();
+}
+
+void EditorialLeadsView::toggleInspector()
+{
+    if (selectedLeadRow(m_rows, m_navigation.selected)) {
+        m_navigation.inspectorVisible = !m_navigation.inspectorVisible;
+    } else if (!m_rows.isEmpty()) {
+        m_navigation.selected = m_rows.first().id();
+        m_navigation.inspectorVisible = true;
+    } else {
+        return;
+    }
+    m_navigation.notify();
 }
 
 void EditorialLeadsView::syncInspector()
@@ -492,7 +571,7 @@ void EditorialLeadsView::syncInspector()
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
         && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
         && m_inspector->context().storyIssues == context.storyIssues && m_inspector->context().stories == context.stories
-        && m_inspector->context().storyPhase == context.storyPhase && !finishMoved(*selected))
+        && m_inspector->context().storyPhase == context.storyPhase)
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -532,13 +611,6 @@ void EditorialLeadsView::syncInspector()
     layout->addWidget(m_inspector);
 }
 
-bool EditorialLeadsView::finishMoved(const LeadRow &row) const
-{
-    const std::optional<LeadStepFinish::State> finishing = m_finish->of(row.o.id);
-    return m_inspector->builtFinishing() != finishing.has_value()
-           || m_inspector->builtDissolving() != (finishing && finishing->dissolving);
-}
-
 void EditorialLeadsView::openEditor(const LeadRow &row)
 {
     m_editing = row;
@@ -548,9 +620,37 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 QRect EditorialLeadsView::stepCell(int row) const
 {
     const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
-    const int right = rowRect.right() - 16 - LeadListModel::kOwnerWidth;
-    return QRect(right - LeadListModel::kStepWidth, rowRect.top() + 12, LeadListModel::kStepWidth - 12,
-                 rowRect.height() - 24);
+    return LeadListModel::cells(rowRect).step.adjusted(0, 15, 0, -15).toRect();
+}
+
+bool EditorialLeadsView::openStageMenu(int row)
+{
+    if (!m_state || row < 0 || row >= m_rows.size() || !LeadStageMenu::enabled(*m_state, m_rows.at(row).o))
+        return false;
+    const LeadRow &lead = m_rows.at(row);
+    auto *menu = new LeadStageMenu(*m_state, lead.o, lead.rel.kind == QLatin1String("talent"), this);
+    popRowMenu(menu, m_model->stageChip(row, m_table->listView()->visualRect(m_model->index(row))));
+    return true;
+}
+
+bool EditorialLeadsView::openTierMenu(int row)
+{
+    if (!m_state || row < 0 || row >= m_rows.size() || m_rows.at(row).rel.kind != QLatin1String("brand")
+        || !LeadTierMenu::enabled(*m_state, m_rows.at(row).rel, m_rows.at(row).o.archived))
+        return false;
+    auto *menu = new LeadTierMenu(*m_state, m_rows.at(row).rel, this);
+    popRowMenu(menu, m_model->tierChip(row, m_table->listView()->visualRect(m_model->index(row))));
+    return true;
+}
+
+void EditorialLeadsView::popRowMenu(QMenu *menu, const QRectF &chip)
+{
+    // One row menu at a time; each goes when closed.
+    if (m_rowMenu)
+        m_rowMenu->close();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_rowMenu = menu;
+    menu->popup(m_table->listView()->viewport()->mapToGlobal(chip.bottomLeft().toPoint() + QPoint(0, 2)));
 }
 
 bool EditorialLeadsView::beginInlineStep(int row)

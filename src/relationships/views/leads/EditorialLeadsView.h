@@ -5,6 +5,7 @@
 #include "relationships/leads/TovelNewOpportunity.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QSize>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 class QDialog;
 class QLabel;
+
 class QStackedLayout;
 
 namespace orvo {
@@ -84,6 +86,17 @@ public:
     void sortBy(const QString &column);
     // The desk's Stories or owners changed.
     void deskChanged();
+    // The kind switch's choice (the same kind too): the selection, stage, tier
+    // and order start again.
+    void chooseKind(const QString &kind);
+    // With a listed selection, shows or hides the inspector; else selects the
+    // first row with the inspector shown.
+    void toggleInspector();
+    // "Try again": joins a read after a receipt on its way, else reads anew.
+    void retry();
+    // What the stage filter offers: the kind's menu set, then the stages its
+    // leads use beyond it (archived ones too), in plain order.
+    static QStringList stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind);
 
     const QList<LeadRow> &rows() const noexcept { return m_rows; }
     bool ready() const;
@@ -104,6 +117,12 @@ public:
     // Opens the row's next step for editing in place.
     bool beginInlineStep(int row);
     LeadInlineStep *inlineStep() const { return m_inline; }
+    // The row's stage or tier menu, opened at its chip (what a press on it
+    // does); false while the control is off. The one open, if any.
+    bool openStageMenu(int row);
+    bool openTierMenu(int row);
+    QMenu *rowMenu() const { return m_rowMenu; }
+    QLabel *emptyLine() const { return m_empty; }
     LeadStepFinish *stepFinish() const { return m_finish; }
 
 private:
@@ -111,11 +130,11 @@ private:
     void syncFilters();
     void syncInspector();
     void syncRelationshipSheet();
-    bool finishMoved(const LeadRow &row) const;
     void selectRow(int row);
     void moveSelection(int step);
     QWidget *makeFilters();
     QRect stepCell(int row) const;
+    void popRowMenu(QMenu *menu, const QRectF &chip);
 
     QPointer<TovelRelationshipState> m_state;
     TovelLeadsNavigation &m_navigation;
@@ -149,6 +168,8 @@ private:
     std::optional<QUuid> m_opened;
     std::optional<QUuid> m_storyAfterSheet;
     LeadInlineStep *m_inline = nullptr;
+    QPointer<QMenu> m_rowMenu;
+    QLabel *m_empty = nullptr;
     LeadStepFinish *m_finish = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "relationships/views/leads/LeadInspectorView.h"
 
 #include "design/controls/DeskButtonChrome.h"
-#include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/plate/AvatarView.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -16,14 +15,12 @@
 #include "relationships/leads/LeadWrites.h"
 #include "relationships/views/leads/LeadOwnerViews.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
-#include "relationships/views/leads/LeadStepFinish.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -233,74 +230,12 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
                                       kc::textSecondary(), card));
     stack->addLayout(header);
 
-    // The next step: done or undone, and rewritten in place.
-    const TovelLeadStep step = state.steps().value(o.id);
-    auto *stepRow = new QHBoxLayout;
-    // Right after a completion the done step stays in view until its fade ends.
-    const std::optional<LeadStepFinish::State> finishing =
-        m_context.finish ? m_context.finish->of(o.id) : std::nullopt;
-    const bool completed = o.nextStepCompleted.value_or(false) && !finishing;
-    QLabel *stepText = leadInspectorLine(finishing ? finishing->text : step.listText.value_or(QStringLiteral("—")), card,
-                                         completed ? kc::textMuted() : kc::textPrimary());
-    stepText->setObjectName(QStringLiteral("leadStepText"));
-    m_builtFinishing = finishing.has_value();
-    m_builtDissolving = finishing && finishing->dissolving;
-    if (finishing && finishing->dissolving) {
-        auto *fade = new QGraphicsOpacityEffect(stepText);
-        stepText->setGraphicsEffect(fade);
-        auto *out = new QPropertyAnimation(fade, "opacity", fade);
-        out->setDuration(LeadStepFinish::kFadeMilliseconds);
-        out->setStartValue(1.0);
-        out->setEndValue(0.0);
-        out->setEasingCurve(QEasingCurve::OutCubic);
-        out->start(QAbstractAnimation::DeleteWhenStopped);
+    // The next step, completed in one click; the update log below sets a new one.
+    if (state.steps().contains(o.id)) {
+        m_nextStep = new LeadNextStepControl(state, state.steps().value(o.id).opportunity, false, std::nullopt,
+                                             m_context.finish, card);
+        stack->addWidget(m_nextStep);
     }
-    stepRow->addWidget(stepText, 1);
-    if (step.listText && !step.timestamp.isEmpty())
-        stepRow->addWidget(themedLabel(leadStepAge(step.timestamp), monoFont(9), kc::textMuted(), card,
-                                       QStringLiteral("leadStepAge")));
-    if (!o.nextAction.isEmpty()) {
-        auto *toggle = new OrvoCompactButton(completed ? QStringLiteral("[ UNDO ]") : QStringLiteral("[ DONE ]"),
-                                             OrvoCompactButton::Kind::secondary, card);
-        toggle->setObjectName(QStringLiteral("leadStepToggle"));
-        toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
-                                            : QStringLiteral("Mark next step complete"));
-        const bool reported = o.nextStepCompleted.has_value();
-        toggle->setEnabled(reported && !finishing
-                           && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
-        if (!reported)
-            toggle->setToolTip(lead_writes::completionUnreportedText());
-        if (finishing)
-            toggle->setIcon(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()));
-        connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
-            if (!m_row.o.nextStepCompleted)
-                return;
-            const QUuid lead = m_row.o.id;
-            const QString text = m_row.o.nextAction;
-            QPointer<LeadStepFinish> finish = m_context.finish;
-            // A refused write plays nothing.
-            if (m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(m_row.o, !completed))
-                && !completed && finish)
-                finish->begin(lead, text);
-        });
-        stepRow->addWidget(toggle);
-    }
-    stack->addLayout(stepRow);
-    m_step = new QLineEdit(card);
-    m_step->setObjectName(QStringLiteral("leadStepField"));
-    m_step->setPlaceholderText(QStringLiteral("Next step"));
-    applyEditorialPlainFieldStyle(m_step);
-    m_step->setTextMargins(7, 0, 7, 0);
-    m_step->setFixedHeight(32);
-    if (m_context.drafts)
-        m_step->setText(m_context.drafts->steps.value(o.id).text);
-    m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
-    connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        if (m_context.drafts)
-            m_context.drafts->steps[m_row.o.id].text = typed;
-    });
-    connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
-    stack->addWidget(m_step);
 
     // The update log: a call or pitch note that becomes the next step.
     m_logInput = new LeadLogInput(QStringLiteral("Log Update or Next Step..."), card);
@@ -440,24 +375,6 @@ void LeadInspectorView::post()
     const QSignalBlocker quiet(m_log);
     m_log->clear();
     syncPost();
-}
-
-void LeadInspectorView::commitStep()
-{
-    if (!m_state)
-        return;
-    const QString text = m_step->text();
-    // The draft goes before the write: the store shows the edit at once and
-    // the page may build this column again meanwhile.
-    const std::optional<LeadInspectorDrafts::Log> draft =
-        m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
-                                                                   : std::nullopt;
-    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {
-        if (draft)
-            m_context.drafts->steps.insert(m_row.o.id, *draft);
-        return;
-    }
-    m_step->clear();
 }
 
 } // namespace orvo

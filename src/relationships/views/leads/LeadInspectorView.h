@@ -23,6 +23,7 @@ class EditorialRecordHeading;
 class LeadLogInput;
 class LeadRepresentationLookup;
 class LeadStoryMenu;
+class LeadNextStepControl;
 class LeadStepFinish;
 struct LeadContact;
 struct LeadContactList;
@@ -31,12 +32,11 @@ class TovelRelationshipState;
 using LeadInspectorDrafts = TovelLeadsNavigation::Drafts;
 
 // The right-hand column of the Leads page for one lead: who and what it is,
-// its stage, tier and owner menus, its next step (done, undone, rewritten),
-// the Issues it touches, its contacts, its Stories, its latest history and
-// the way into the editor. Every
-// write is a quiet one through the store. The typed next step lives in the
-// navigation's drafts, by lead, so another selection, a redraw or another
-// page keeps it.
+// its stage, tier and owner menus, its next step (completed with one click,
+// set by the update log), the Issues it touches, its contacts, its Stories,
+// its latest history and the way into the editor. Every write is a quiet one
+// through the store. The typed update lives in the navigation's drafts, by
+// lead, so another selection, a redraw or another page keeps it.
 class LeadInspectorView final : public QWidget
 {
     Q_OBJECT
@@ -66,10 +66,8 @@ public:
 
     const LeadRow &row() const noexcept { return m_row; }
     const Context &context() const noexcept { return m_context; }
-    // The completion animation's state this column was built with.
-    bool builtFinishing() const noexcept { return m_builtFinishing; }
-    bool builtDissolving() const noexcept { return m_builtDissolving; }
-    QLineEdit *stepField() const { return m_step; }
+    // None while the store holds no step for the lead.
+    LeadNextStepControl *nextStep() const { return m_nextStep; }
     QLineEdit *logField() const { return m_log; }
     LeadLogInput *logInput() const { return m_logInput; }
     EditorialRecordHeading *heading() const { return m_heading; }
@@ -86,7 +84,6 @@ private:
     // The Story menu, the linked Stories and the recent history.
     void buildPlan(QWidget *body, QVBoxLayout *column);
     void buildHistory(QWidget *body, QVBoxLayout *column);
-    void commitStep();
     void logEdited();
     void post();
     void syncPost();
@@ -94,7 +91,7 @@ private:
     QPointer<TovelRelationshipState> m_state;
     LeadRow m_row;
     Context m_context;
-    QLineEdit *m_step = nullptr;
+    LeadNextStepControl *m_nextStep = nullptr;
     QLineEdit *m_log = nullptr;
     LeadLogInput *m_logInput = nullptr;
     EditorialRecordHeading *m_heading = nullptr;
@@ -103,8 +100,6 @@ private:
     LeadRepresentationLookup *m_lookup = nullptr;
     LeadStoryMenu *m_storyMenu = nullptr;
     int m_generation = 0;
-    bool m_builtFinishing = false;
-    bool m_builtDissolving = false;
 };
 
 // The contact the column shows: the chosen one while listed, else the

@@ -27,6 +27,59 @@ DynamicColor leadListStageTint(const QString &stage)
     return kc::textMuted();
 }
 
+QColor leadListStageFill(const QString &stage)
+{
+    if (stage == QLatin1String("confirmed"))
+        return kc::green().atOpacity(0.17).current();
+    if (stage == QLatin1String("discussion") || stage == QLatin1String("interested") || stage == QLatin1String("proposal"))
+        return kc::amber().atOpacity(0.18).current();
+    if (stage == QLatin1String("on_hold"))
+        return kc::fill().current();
+    return kc::surfaceRaised().current();
+}
+
+std::optional<DynamicColor> leadListTierAccent(const std::optional<QString> &tier)
+{
+    if (tier == QLatin1String("T1"))
+        return kc::green();
+    if (tier == QLatin1String("T2"))
+        return kc::amber();
+    return std::nullopt;
+}
+
+QFont leadListChipFont()
+{
+    return monoFont(10);
+}
+
+// A chip's small chevron after its label, in the label's colour.
+void leadListChevron(QPainter &painter, const QPointF &centre, const QColor &color)
+{
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - 2.5, centre.y() - 1.2);
+    chevron.lineTo(centre.x(), centre.y() + 1.3);
+    chevron.lineTo(centre.x() + 2.5, centre.y() - 1.2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+}
+
+// The stage chip's width: dot, label and chevron, padded 7.
+qreal leadListStageChipWidth(const QString &label)
+{
+    return 7 + 5 + 5 + QFontMetricsF(leadListChipFont()).horizontalAdvance(label) + 5 + 6 + 7;
+}
+
+qreal leadListTierChipWidth(const QString &title)
+{
+    return 7 + QFontMetricsF(leadListChipFont()).horizontalAdvance(title) + 4 + 6 + 7;
+}
+
+QString leadListTierTitle(const TovelContinuingRelationship &relationship)
+{
+    return relationship.tier().value_or(QStringLiteral("—"));
+}
+
 void leadListText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, DynamicColor color,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -85,68 +138,150 @@ QVariant LeadListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+LeadListModel::Cells LeadListModel::cells(const QRectF &row)
+{
+    Cells c;
+    qreal x = row.left() + kInset;
+    c.name = QRectF(x, row.top(), kNameWidth - kSpacing, row.height());
+    x += kNameWidth;
+    c.second = QRectF(x, row.top(), kSecondWidth - kSpacing, row.height());
+    x += kSecondWidth;
+    c.stage = QRectF(x, row.top(), kStageWidth - kSpacing, row.height());
+    x += kStageWidth;
+    const qreal ownerLeft = row.right() - kInset - kOwnerWidth;
+    c.owner = QRectF(ownerLeft, row.top(), kOwnerWidth, row.height());
+    c.step = QRectF(x, row.top(), std::max<qreal>(0, ownerLeft - kSpacing - x), row.height());
+    return c;
+}
+
+QRectF LeadListModel::stageChip(int at, const QRectF &rect) const
+{
+    if (at < 0 || at >= m_rows.size())
+        return {};
+    const LeadRow &row = m_rows.at(at);
+    const QRectF cell = cells(rect).stage;
+    const QString label = lead_stages::label(row.o.stage, row.rel.kind == QLatin1String("talent")).toUpper();
+    const qreal width = std::min(cell.width(), leadListStageChipWidth(label));
+    return QRectF(cell.left(), cell.center().y() - 10, width, 20);
+}
+
+QRectF LeadListModel::tierChip(int at, const QRectF &rect) const
+{
+    if (at < 0 || at >= m_rows.size() || m_rows.at(at).rel.kind != QLatin1String("brand"))
+        return {};
+    const QRectF cell = cells(rect).second;
+    const qreal width = std::min(cell.width(), leadListTierChipWidth(leadListTierTitle(m_rows.at(at).rel)));
+    return QRectF(cell.left(), cell.center().y() - 10, width, 20);
+}
+
 void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, const QDateTime &now) const
 {
     if (at < 0 || at >= m_rows.size())
         return;
     const LeadRow &row = m_rows.at(at);
     const bool talent = row.rel.kind == QLatin1String("talent");
-    const qreal right = rect.right() - 16;
-    const QRectF owner(right - kOwnerWidth, rect.top(), kOwnerWidth, rect.height());
-    const QRectF step(owner.left() - kStepWidth, rect.top(), kStepWidth - 12, rect.height());
-    const QRectF tier(step.left() - kTierWidth, rect.top(), kTierWidth, rect.height());
-    const QRectF stage(tier.left() - kStageWidth, rect.top(), kStageWidth, rect.height());
-    const QRectF name(rect.left() + 16, rect.top(), stage.left() - rect.left() - 28, rect.height());
-
-    QString title = row.name;
-    if (row.annual)
-        title += QStringLiteral("  ·  ANNUAL");
-    leadListText(painter, name.adjusted(0, 8, 0, -name.height() / 2), title, interFont(13, FontWeight::Bold),
-                 kc::textPrimary());
-    leadListText(painter, name.adjusted(0, name.height() / 2, 0, -8), row.o.title, interFont(12), kc::textSecondary());
-
-    // The stage chip: a dot in the stage's tint and its label.
-    const QFont chipFont = monoFont(10);
-    const QString label = lead_stages::label(row.o.stage, talent);
-    const qreal chipWidth = std::min(stage.width() - 8, QFontMetricsF(chipFont).horizontalAdvance(label) + 26);
-    const QRectF chip(stage.left(), stage.center().y() - 11, chipWidth, 22);
-    QPainterPath plate;
-    plate.addRoundedRect(chip, 4, 4);
+    const Cells cell = cells(rect);
     painter.setRenderHint(QPainter::Antialiasing);
-    const DynamicColor tint = leadListStageTint(row.o.stage);
-    painter.fillPath(plate, tint.atOpacity(0.17).current());
-    painter.setPen(QPen(tint.atOpacity(0.25).current(), 1));
-    painter.drawPath(plate);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tint.current());
-    painter.drawEllipse(QPointF(chip.left() + 10, chip.center().y()), 2.5, 2.5);
-    leadListText(painter, chip.adjusted(18, 0, -4, 0), label, chipFont,
-                 row.o.stage == QLatin1String("on_hold") ? kc::textMuted() : kc::textPrimary());
 
-    if (!talent) {
-        const std::optional<QString> t = row.rel.tier();
-        leadListText(painter, tier, t.value_or(QStringLiteral("—")), monoFont(11, FontWeight::Bold),
-                     t == QLatin1String("T1")   ? kc::green()
-                     : t == QLatin1String("T2") ? kc::amber()
-                                                : kc::textMuted());
+    // Name: the talent's portrait (initials: the painted list reads no
+    // picture), the name upper-cased with the annual tag, the title below.
+    QRectF name = cell.name;
+    if (talent) {
+        const qreal side = kTalentPortrait;
+        paintInitialsAvatar(painter, QRectF(name.left(), name.center().y() - side / 2, side, side), row.name);
+        name.setLeft(name.left() + side + 9);
+    }
+    const QFont nameFont = interFont(14, FontWeight::Bold);
+    const QString shownName = row.name.toUpper();
+    const qreal nameLine = name.center().y() - 2;
+    QRectF nameRect(name.left(), nameLine - 19, name.width(), 19);
+    if (row.annual) {
+        const QString tag = QStringLiteral("· ANNUAL");
+        const qreal tagWidth = QFontMetricsF(monoFont(10)).horizontalAdvance(tag) + 4;
+        const qreal nameWidth =
+            std::min(QFontMetricsF(nameFont).horizontalAdvance(shownName), std::max<qreal>(0, name.width() - tagWidth));
+        leadListText(painter, nameRect.adjusted(0, 0, -(name.width() - nameWidth), 0), shownName, nameFont,
+                     kc::textPrimary());
+        leadListText(painter, QRectF(name.left() + nameWidth + 4, nameRect.top(), tagWidth, nameRect.height()), tag,
+                     monoFont(10), kc::textMuted());
+    } else {
+        leadListText(painter, nameRect, shownName, nameFont, kc::textPrimary());
+    }
+    leadListText(painter, QRectF(name.left(), nameLine + 3, name.width(), 17), row.o.title, interFont(12),
+                 kc::textMuted());
+
+    // Off for an archived lead (and for an archived relationship's tier): drawn faint.
+    const auto faint = [&](bool off) { painter.setOpacity(off ? 0.5 : 1.0); };
+
+    // Second column: the tier chip for brands, the brand tie-in for talent.
+    if (talent) {
+        const QString tieIn = row.o.brandTieIn && !row.o.brandTieIn->isEmpty() ? *row.o.brandTieIn : QStringLiteral("—");
+        leadListText(painter, cell.second, tieIn, interFont(12), kc::textMuted());
+    } else {
+        const QRectF chip = tierChip(at, rect);
+        const std::optional<DynamicColor> accent = leadListTierAccent(row.rel.tier());
+        faint(row.o.archived || row.rel.archived);
+        QPainterPath plate;
+        plate.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.fillPath(plate, accent ? accent->atOpacity(0.17).current() : kc::fill().current());
+        painter.setPen(QPen(accent ? accent->atOpacity(0.3).current() : kc::strokeStrong().current(), 1));
+        painter.drawPath(plate);
+        const QString title = leadListTierTitle(row.rel);
+        leadListText(painter, chip.adjusted(7, 0, -17, 0), title, leadListChipFont(), kc::textPrimary());
+        leadListChevron(painter, QPointF(chip.right() - 10, chip.center().y()), kc::textPrimary().current());
+        faint(false);
     }
 
+    // The stage chip: its tint's dot, the label and a chevron, on the stage's fill.
+    {
+        const QRectF chip = stageChip(at, rect);
+        const QString label = lead_stages::label(row.o.stage, talent).toUpper();
+        const DynamicColor tint = leadListStageTint(row.o.stage);
+        const DynamicColor ink = row.o.stage == QLatin1String("on_hold") ? kc::textMuted() : kc::textPrimary();
+        faint(row.o.archived);
+        QPainterPath plate;
+        plate.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.fillPath(plate, leadListStageFill(row.o.stage));
+        painter.setPen(QPen(tint.atOpacity(0.25).current(), 1));
+        painter.drawPath(plate);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint.current());
+        painter.drawEllipse(QPointF(chip.left() + 9.5, chip.center().y()), 2.5, 2.5);
+        leadListText(painter, chip.adjusted(17, 0, -17, 0), label, leadListChipFont(), ink);
+        leadListChevron(painter, QPointF(chip.right() - 10, chip.center().y()), ink.current());
+        faint(false);
+    }
+
+    // The next step with its age: an open step on hold is struck through;
+    // muted when on hold or completed.
     const TovelLeadStep entry = m_steps.value(row.id());
     const QString age = entry.listText && !entry.timestamp.isEmpty() ? leadStepAge(entry.timestamp, now) : QString();
     const qreal ageWidth = age.isEmpty() ? 0 : QFontMetricsF(monoFont(9)).horizontalAdvance(age) + 8;
-    leadListText(painter, step.adjusted(0, 0, -ageWidth, 0), entry.listText.value_or(QStringLiteral("—")),
-                 interFont(12), entry.listText && row.o.stage != QLatin1String("on_hold") ? kc::textPrimary() : kc::textMuted());
+    const bool onHold = row.o.stage == QLatin1String("on_hold");
+    QFont stepFont = interFont(12);
+    stepFont.setStrikeOut(entry.listText.has_value() && onHold);
+    const bool muted = onHold || row.o.nextStepCompleted.value_or(false) || !entry.listText;
+    leadListText(painter, cell.step.adjusted(0, 0, -ageWidth, 0), entry.listText.value_or(QStringLiteral("—")),
+                 stepFont, muted ? kc::textMuted() : kc::textPrimary());
     if (!age.isEmpty())
-        leadListText(painter, step.adjusted(step.width() - ageWidth + 8, 0, 0, 0), age, monoFont(9), kc::textMuted());
+        leadListText(painter, cell.step.adjusted(cell.step.width() - ageWidth + 8, 0, 0, 0), age, monoFont(9),
+                     kc::textMuted());
 
     // The owner's portrait (their initials: no operator picture is read), or
     // the placeholder when the owner has no name at hand.
     const qreal side = kOwnerPortrait;
-    const QRectF portrait(owner.center().x() - side / 2, owner.center().y() - side / 2, side, side);
+    const QRectF portrait(cell.owner.center().x() - side / 2, cell.owner.center().y() - side / 2, side, side);
     if (const std::optional<QString> ownerName = leadOwnerName(m_owners, row.o.ownerId))
         paintInitialsAvatar(painter, portrait, *ownerName);
     else
         leadListOwnerPlaceholder().paint(&painter, portrait.adjusted(3, 3, -3, -3).toAlignedRect());
+
+    // A confirmed lead: a one-point outline inside the row, over the selection tint.
+    if (row.o.stage == QLatin1String("confirmed")) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0x10, 0xA3, 0x52), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 } // namespace orvo

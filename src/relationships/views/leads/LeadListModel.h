@@ -8,9 +8,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 
 class QPainter;
-class QRectF;
 
 namespace orvo {
 
@@ -21,13 +21,33 @@ class LeadListModel final : public QAbstractListModel
     Q_OBJECT
 
 public:
-    static constexpr int kRowHeight = 52;
-    // Column widths, shared with the page's header captions and clicks.
-    static constexpr int kStageWidth = 130;
-    static constexpr int kTierWidth = 56;
-    static constexpr int kStepWidth = 250;
+    static constexpr int kRowHeight = 62;
+    // Column widths, shared with the page's header captions and clicks: the
+    // name, the tier (brands) or brand tie-in (talent), the stage, the next
+    // step taking what is left, the owner.
+    static constexpr int kNameWidth = 300;
+    static constexpr int kSecondWidth = 104;
+    static constexpr int kStageWidth = 128;
     static constexpr int kOwnerWidth = 38;
     static constexpr int kOwnerPortrait = 26;
+    static constexpr int kTalentPortrait = 32;
+    static constexpr int kInset = 16; // the table's own padding
+    static constexpr int kSpacing = 8;
+
+    // Where a row's cells lie, its rectangle given.
+    struct Cells
+    {
+        QRectF name;
+        QRectF second;
+        QRectF stage;
+        QRectF step;
+        QRectF owner;
+    };
+    static Cells cells(const QRectF &row);
+    // The stage chip and the tier chip (brands only, else empty) as painted
+    // in a row's cells: a press inside opens the row's menu.
+    QRectF stageChip(int row, const QRectF &rect) const;
+    QRectF tierChip(int row, const QRectF &rect) const;
 
     explicit LeadListModel(QObject *parent = nullptr);
 
@@ -38,7 +58,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Name and angle, stage chip, tier, next step with its age, owner.
+    // Portrait (talent), name and title; tier chip or brand tie-in; stage
+    // chip; next step with its age; owner. A confirmed lead is outlined.
     void paintRow(QPainter &painter, const QRectF &rect, int row, const QDateTime &now) const;
 
 private:

@@ -283,51 +283,54 @@ void NewOpportunityView::sync()
     m_tier->setVisible(versioned && brand);
     m_slot->setVisible(versioned && talent);
     if (versioned) {
-        m_issue->menu()->clear();
-        m_issue->addChoice(QStringLiteral("No Issue"), QVariant());
+        // Refilled only when the choices differ, so an open menu keeps its item.
+        OrvoFilterMenu::Choices issues{{QStringLiteral("No Issue"), QVariant()}};
         QString issueName = QStringLiteral("No Issue");
         for (const EditorialIssue &issue : w->issues) {
             if (!issue.archived)
-                m_issue->addChoice(issue.name, issue.id);
+                issues.append({issue.name, issue.id});
             if (f.issue == issue.id)
                 issueName = issue.name;
         }
+        m_issue->setChoices(std::move(issues));
         m_issue->setValue(issueName);
         const std::optional<TovelContinuingRelationship> existing = f.existingBrandRelationship();
         m_tier->setValue(existing ? existing->tier().value_or(QStringLiteral("Unclassified")) : f.tier);
         m_tier->setEnabled(!existing);
         m_slot->setValue(f.slot);
-        m_stage->menu()->clear();
         // Held here: a range over a member of the returned temporary would outlive it.
         const std::optional<QStringList> stages = lead_stages::formChoices(f.version(), talent);
+        OrvoFilterMenu::Choices stageChoices;
         for (const QString &key : stages.value_or(QStringList()))
-            m_stage->addChoice(lead_stages::label(key, talent), key);
+            stageChoices.append({lead_stages::label(key, talent), key});
+        m_stage->setChoices(std::move(stageChoices));
         m_stage->setValue(lead_stages::label(f.stage(), talent));
     }
     m_owner->setValue(leadOwnerMenuTitle(leadOwnerName(f.desk().owners, f.owner)));
 
     const auto contacts = f.contactCandidates();
     const auto representatives = f.representativeCandidates();
-    m_contact->menu()->clear();
+    OrvoFilterMenu::Choices people;
     if (brand && contacts.size() > 1) {
-        m_contact->addChoice(QStringLiteral("No primary contact"), -1);
+        people.append({QStringLiteral("No primary contact"), -1});
         QString shown = QStringLiteral("Choose primary contact");
         for (int at = 0; at < contacts.size(); ++at) {
-            m_contact->addChoice(contacts.at(at).identity.name, at);
+            people.append({contacts.at(at).identity.name, at});
             if (f.association == contacts.at(at).id)
                 shown = contacts.at(at).identity.name;
         }
         m_contact->setValue(shown);
     } else if (talent && representatives.size() > 1) {
-        m_contact->addChoice(QStringLiteral("No primary representative"), -1);
+        people.append({QStringLiteral("No primary representative"), -1});
         QString shown = QStringLiteral("Choose primary representative");
         for (int at = 0; at < representatives.size(); ++at) {
-            m_contact->addChoice(representatives.at(at).identity.name, at);
+            people.append({representatives.at(at).identity.name, at});
             if (f.representative == representatives.at(at).id)
                 shown = representatives.at(at).identity.name;
         }
         m_contact->setValue(shown);
     }
+    m_contact->setChoices(std::move(people));
     m_contact->setVisible((brand && contacts.size() > 1) || (talent && representatives.size() > 1));
     m_note->setText(f.note().value_or(QString()));
     m_note->setVisible(f.note().has_value());

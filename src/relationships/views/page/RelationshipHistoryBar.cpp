@@ -60,13 +60,11 @@ void RelationshipHistoryBar::sync()
     }
     const QList<std::pair<QString, QUuid>> choices = m_page->historyIssueChoices();
     m_issues->setVisible(!choices.isEmpty());
-    if (choices != m_shownChoices) {
-        m_shownChoices = choices;
-        m_issues->menu()->clear();
-        // "All issues" (no id) first, then the opportunity's Issues.
-        for (const auto &[name, id] : choices)
-            m_issues->addChoice(name, QVariant::fromValue(id));
-    }
+    // "All issues" (no id) first, then the opportunity's Issues; refilled only when they differ.
+    OrvoFilterMenu::Choices issues;
+    for (const auto &[name, id] : choices)
+        issues.append({name, QVariant::fromValue(id)});
+    m_issues->setChoices(std::move(issues));
     m_issues->setValue(m_page->historyIssueMenuTitle());
     m_mode->setSelection(m_page->generalUpdates());
     setEnabled(!m_page->editingNote());

@@ -32,7 +32,6 @@ private:
     QLabel *m_title = nullptr;
     OrvoFilterMenu *m_issues = nullptr;
     OrvoSegmentedControl *m_mode = nullptr;
-    QList<std::pair<QString, QUuid>> m_shownChoices;
 };
 
 } // namespace orvo

@@ -9,13 +9,14 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/TovelOpportunityEditor.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
 #include "relationships/views/leads/LeadOwnerViews.h"
+#include "relationships/views/leads/LeadStepFinish.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "relationships/page/RelationshipPageRules.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
 #include "relationships/views/page/RelationshipLinkedStoriesSection.h"
-#include "relationships/views/page/RelationshipNextStepCard.h"
 #include "relationships/views/page/RelationshipPageChrome.h"
 
 #include <QHBoxLayout>
@@ -28,11 +29,17 @@ namespace orvo {
 
 namespace kc = kit_colors;
 
+LeadNextStepControl *RelationshipOpportunityColumn::nextStep() const
+{
+    return m_nextStep.data();
+}
+
 RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent)
     : QWidget(parent)
     , m_page(&page)
 {
     setObjectName(QStringLiteral("opportunityColumn"));
+    m_finish = new LeadStepFinish(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(32, 28, 32, 28);
     m_column->setSpacing(0);
@@ -161,7 +168,14 @@ void RelationshipOpportunityColumn::sync()
     }
 
     std::optional<QString> actionOwner = page.deskOwnerName(opportunity->actionOwnerId);
-    add(new RelationshipNextStepCard(page.state(), *opportunity, actionOwner, this));
+    // The store's copy: a quiet edit shows at once.
+    const TovelOpportunity step =
+        page.state().steps().value(opportunity->id, TovelLeadStep{*opportunity, std::nullopt, {}}).opportunity;
+    m_nextStep = new LeadNextStepControl(page.state(), step, true, actionOwner, m_finish, this);
+    add(m_nextStep);
+    // A lead with no step to show: the control takes no room.
+    if (m_nextStep->shown() == LeadNextStepControl::Shown::nothing)
+        m_nextStep->hide();
     add(relationshipPageDivider(this, 16));
 
     if (!m_contacts || m_contactsFor != relationship->id) {

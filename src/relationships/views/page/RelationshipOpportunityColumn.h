@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class LeadNextStepControl;
+class LeadStepFinish;
 class OpportunityEditorView;
 class OrvoCompactButton;
 class RelationshipContactsSection;
@@ -51,6 +53,7 @@ public:
     OpportunityEditorView *editor() const { return m_editor; }
     RelationshipContactsSection *contacts() const { return m_contacts; }
     QWidget *discussion() const { return m_discussion; }
+    LeadNextStepControl *nextStep() const;
     RelationshipPageIconButton *archiveButton() const { return m_archive; }
 
 private:
@@ -75,6 +78,9 @@ private:
     QWidget *m_discussion = nullptr;
     RelationshipPageIconButton *m_archive = nullptr;
     QList<QPointer<QWidget>> m_transient;
+    QPointer<LeadNextStepControl> m_nextStep;
+    // The step's completion outlives the card, which each sync builds again.
+    LeadStepFinish *m_finish = nullptr;
     // What the heading and the plate show; the same again keeps both (whether
     // their controls are on follows in place).
     struct PlateShown
