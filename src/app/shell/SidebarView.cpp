@@ -13,6 +13,7 @@
 #include "workspace/ModuleRegistry.h"
 #include "app/topbar/StatusBadge.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -288,7 +289,7 @@ void SidebarView::rebuild()
     const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
     m_status->setStatus(status);
     m_operator->setText(m_context.operatorName.toUpper());
-    m_operator->setToolTip(m_context.operatorName);
+    m_operator->setToolTip(plainToolTip(m_context.operatorName));
     update();
 }
 

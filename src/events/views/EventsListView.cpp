@@ -148,7 +148,7 @@ void EventRowButton::setEvent(EventRow event, std::optional<CheckinSummary> summ
     put(m_cells[0], event_texts::refDate(m_event));
     // Long titles and places are cut at the end, on one line.
     put(m_cells[1], m_cells[1]->fontMetrics().elidedText(m_event.title.toUpper(), Qt::ElideRight, 600));
-    m_cells[1]->setToolTip(m_event.title);
+    m_cells[1]->setToolTip(plainToolTip(m_event.title));
     put(m_cells[2], m_cells[2]->fontMetrics().elidedText(event_texts::rowLocation(m_event), Qt::ElideRight, 110));
     put(m_cells[3], event_texts::guests(summary));
     put(m_cells[4], event_texts::lastCheckIn(summary));

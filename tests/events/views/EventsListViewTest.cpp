@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 namespace orvo::test {
 namespace {
@@ -182,6 +183,27 @@ TEST_F(EventsListViewTest, SplitsOrdersSearchesAndShowsEmptyStates)
     store->segment = EventsSegment::archived;
     store->publish();
     EXPECT_EQ(list.emptyTexts(), QStringList{"No archived events"});
+}
+
+// A title that looks like markup shows in its tooltip as typed.
+TEST_F(EventsListViewTest, ATitleShowsAsTypedInItsTooltip)
+{
+    const QString title = QStringLiteral("<b>Salt & Cedar</b> launch");
+    addEvent(title, QStringLiteral("party"), {{QStringLiteral("starts_at"), eventsDaysFromNow(4)}});
+    await(store->loadEvents(true), kStandInFinishes);
+    EventsListView list(*store, TenantContext{});
+    list.show();
+    ASSERT_EQ(list.rows().size(), 1);
+    bool found = false;
+    for (QLabel *label : list.rows().first()->findChildren<QLabel *>()) {
+        if (label->toolTip().isEmpty())
+            continue;
+        found = true;
+        QTextDocument shown;
+        shown.setHtml(label->toolTip());
+        EXPECT_EQ(shown.toPlainText(), title);
+    }
+    EXPECT_TRUE(found) << "the title cell has its tooltip";
 }
 
 // A change from elsewhere that moves an event into the past and deletes
