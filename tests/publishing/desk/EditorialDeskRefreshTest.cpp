@@ -55,8 +55,8 @@ TEST_F(DeskViewTest, TheDeskFrameIsARowOfTheRefreshTable)
         const char *name;
         std::function<ScreenWork(QWidget &screen, QLineEdit &search)> start;
     };
-    // The city row the operator is on: the shared check forgets a focused
-    // widget that was deleted, so this row checks it is still there.
+    // The city row the operator is on is checked to be the same row, beside
+    // the table's own focus check.
     QPointer<QAbstractButton> onCity;
     bool onACity = false;
     const auto cityKept = [&] {
