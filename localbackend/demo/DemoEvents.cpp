@@ -399,7 +399,7 @@ void installEvents(LocalBackend &backend)
     // With the demo's Directory the groups live there, as every group made on the console does.
     if (auto *rest = backend.service<RestService>(); rest && rest->groupHome()) {
         for (const QJsonObject &group : std::exchange(store->groups, {}))
-            rest->groupHome()->add(group);
+            rest->groupHome()->add(tenantId(), group);
     }
     EventsStandIn::install(backend, store);
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.

@@ -343,11 +343,12 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
 void installGroupHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &weak)
 {
     rest.setGroupHome(RestService::GroupHome{
-        [weak] {
+        [&rest, weak](const QUuid &workspace) {
             QList<QJsonObject> out;
-            const std::shared_ptr<DirectoryStandIn> dir = weak.lock();
-            if (!dir)
+            const std::shared_ptr<DirectoryStandIn> home = weak.lock();
+            if (!home)
                 return out;
+            DirectoryStandIn *dir = &areaOfWorkspace(rest, home, workspace);
             for (const QJsonObject &group : dir->groups) {
                 QJsonArray members;
                 for (const QJsonObject &entry : dir->groupMembers.value(group.value(QStringLiteral("group_id")).toString())) {
@@ -366,10 +367,11 @@ void installGroupHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &
             }
             return out;
         },
-        [weak](const QJsonObject &group) {
-            const std::shared_ptr<DirectoryStandIn> dir = weak.lock();
-            if (!dir)
+        [&rest, weak](const QUuid &workspace, const QJsonObject &group) {
+            const std::shared_ptr<DirectoryStandIn> home = weak.lock();
+            if (!home)
                 return;
+            DirectoryStandIn *dir = &areaOfWorkspace(rest, home, workspace);
             const QString groupId = group.value(QStringLiteral("group_id")).toString();
             QList<QJsonObject> entries;
             for (const QJsonValue &value : group.value(QStringLiteral("members")).toArray()) {

@@ -48,6 +48,13 @@ EventsStandIn::EventsStandIn(QUuid tenant)
 {
 }
 
+std::shared_ptr<EventsStandIn> EventsStandIn::blankFor(const EventsStandIn &home, const QUuid &workspace)
+{
+    auto blank = std::make_shared<EventsStandIn>(workspace);
+    blank->m_rest = home.m_rest;
+    return blank;
+}
+
 QString EventsStandIn::key(const QString &id)
 {
     return id.toUpper();
@@ -110,14 +117,14 @@ QJsonObject *EventsStandIn::contact(const QString &contactId)
 QList<QJsonObject> EventsStandIn::allGroups() const
 {
     if (m_rest && m_rest->groupHome())
-        return m_rest->groupHome()->groups();
+        return m_rest->groupHome()->groups(m_tenant);
     return groups;
 }
 
 void EventsStandIn::addGroup(const QJsonObject &group)
 {
     if (m_rest && m_rest->groupHome())
-        m_rest->groupHome()->add(group);
+        m_rest->groupHome()->add(m_tenant, group);
     else
         groups.append(group);
 }
@@ -163,9 +170,20 @@ void EventsStandIn::publishEvents()
 {
     if (!m_rest)
         return;
+    // The table holds every workspace's events: each workspace's area
+    // replaces the rows it wrote last and keeps the others'.
     QJsonArray rows;
-    for (const QJsonObject &row : events)
+    QSet<QString> ours;
+    for (const QJsonObject &row : events) {
         rows.append(row);
+        ours.insert(key(rowText(row, "id")));
+    }
+    for (const QJsonValue &row : m_rest->tableRows(QStringLiteral("orvo_events"))) {
+        const QString id = key(row.toObject().value(QStringLiteral("id")).toString());
+        if (!ours.contains(id) && !m_published.contains(id))
+            rows.append(row);
+    }
+    m_published = ours;
     // Every column of the table, so that a read of an empty table can still
     // filter and order by them.
     static const QStringList columns{
@@ -235,7 +253,7 @@ void EventsStandIn::install(LocalBackend &backend, const std::shared_ptr<EventsS
         installShareProcedures(*rest, events);
     }
     if (auto *functions = backend.service<FunctionsService>())
-        installMailFunctions(*functions, events);
+        installMailFunctions(*functions, backend.service<RestService>(), events);
 }
 
 } // namespace orvo::localbackend

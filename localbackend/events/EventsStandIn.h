@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -49,6 +50,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<EventsStandIn> &events);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's events area, with no records yet.
+    static std::shared_ptr<EventsStandIn> blankFor(const EventsStandIn &home, const QUuid &workspace);
 
     // The events area's records as a stand-in with a state folder keeps them
     // across restarts (install() restores what was kept, over what the object
@@ -130,6 +133,8 @@ private:
 
     QUuid m_tenant;
     QPointer<RestService> m_rest;
+    // The ids of the events this area last wrote to the events table.
+    QSet<QString> m_published;
 };
 
 } // namespace orvo::localbackend

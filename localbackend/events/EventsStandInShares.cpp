@@ -280,11 +280,14 @@ void installShareProcedures(RestService &rest, const std::shared_ptr<EventsStand
     installShares(rest, events);
 }
 
-void installMailFunctions(FunctionsService &functions, const std::shared_ptr<EventsStandIn> &events)
+void installMailFunctions(FunctionsService &functions, RestService *rest, const std::shared_ptr<EventsStandIn> &events)
 {
-    functions.setFunction(QStringLiteral("orvo-send-guest-list-share"), [events](const FunctionCall &call) {
+    functions.setFunction(QStringLiteral("orvo-send-guest-list-share"), [rest = QPointer<RestService>(rest), home = events](const FunctionCall &call) {
         if (!call.claims)
             return unauthorized();
+        EventsStandIn *events = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
+        if (!events)
+            return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const std::optional<QString> shareId = onlyText(call, QStringLiteral("share_id"));
         if (!shareId)
             return badRequest(QStringLiteral("the body holds share_id and nothing else"));
@@ -301,9 +304,12 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
             return mailReply(false, QStringLiteral("This link has no e-mail address."), QStringLiteral("no_recipient"));
         return mailReply(true);
     });
-    functions.setFunction(QStringLiteral("orvo-send-rsvp-confirmation"), [events](const FunctionCall &call) {
+    functions.setFunction(QStringLiteral("orvo-send-rsvp-confirmation"), [rest = QPointer<RestService>(rest), home = events](const FunctionCall &call) {
         if (!call.claims)
             return unauthorized();
+        EventsStandIn *events = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
+        if (!events)
+            return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const std::optional<QString> token = onlyText(call, QStringLiteral("token"));
         if (!token)
             return badRequest(QStringLiteral("the body holds token and nothing else"));
