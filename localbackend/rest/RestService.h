@@ -95,6 +95,10 @@ public:
     void setRpcAsync(const QString &name, AsyncRpcHandler handler,
                      std::optional<Parameters> parameters = std::nullopt);
     void removeRpc(const QString &name);
+    // Every procedure, sorted, and the arguments one declares (none: it
+    // declares none, or there is no such procedure).
+    QStringList rpcNames() const;
+    std::optional<Parameters> rpcParameters(const QString &name) const;
     // Calls received (known procedures only), oldest first; all when name is empty.
     QList<RpcCall> rpcCalls(const QString &name = {}) const;
 
