@@ -93,8 +93,8 @@ void installAccess(RestService &rest, const std::shared_ptr<Tenants> &tenants)
     const QString welcome = QStringLiteral("orvo_tovel_needs_welcome_photo");
     rest.setRpc(
         welcome,
-        [welcome](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, welcome, service](const RpcCall &call) {
+            if (!signedIn(call) || !tenants->of(*service, call))
                 return notSignedIn(welcome);
             return RpcResult::value(false);
         },
@@ -103,8 +103,8 @@ void installAccess(RestService &rest, const std::shared_ptr<Tenants> &tenants)
     const QString modules = QStringLiteral("orvo_tovel_get_workspace_modules");
     rest.setRpc(
         modules,
-        [modules](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, modules, service](const RpcCall &call) {
+            if (!signedIn(call) || !tenants->of(*service, call))
                 return notSignedIn(modules);
             return RpcResult::value(QJsonArray{QJsonObject{
                 {QStringLiteral("events_effective"), true},

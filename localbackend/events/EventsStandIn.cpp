@@ -96,22 +96,57 @@ EventsStandIn::GuestAt EventsStandIn::guest(const QString &guestId)
     return {};
 }
 
-QJsonObject *EventsStandIn::member(const QString &memberId)
+QList<QJsonObject> EventsStandIn::allMembers() const
 {
-    for (QJsonObject &row : members) {
+    if (m_rest && m_rest->peopleHome())
+        return m_rest->peopleHome()->members(m_tenant);
+    return members;
+}
+
+std::optional<QJsonObject> EventsStandIn::member(const QString &memberId) const
+{
+    for (const QJsonObject &row : allMembers()) {
         if (sameId(rowText(row, "member_id"), memberId))
+            return row;
+    }
+    return std::nullopt;
+}
+
+bool EventsStandIn::markMemberVip(const QString &memberId, bool vip)
+{
+    if (m_rest && m_rest->peopleHome())
+        return m_rest->peopleHome()->markMemberVip(m_tenant, memberId, vip);
+    for (QJsonObject &row : members) {
+        if (sameId(rowText(row, "member_id"), memberId)) {
+            row.insert(QStringLiteral("tenant_is_vip"), vip);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<QJsonObject> &EventsStandIn::contactRecords()
+{
+    if (m_rest && m_rest->peopleHome()) {
+        if (QList<QJsonObject> *home = m_rest->peopleHome()->contacts(m_tenant))
+            return *home;
+    }
+    return contacts;
+}
+
+QJsonObject *EventsStandIn::contact(const QString &contactId)
+{
+    for (QJsonObject &row : contactRecords()) {
+        if (sameId(rowText(row, "id"), contactId))
             return &row;
     }
     return nullptr;
 }
 
-QJsonObject *EventsStandIn::contact(const QString &contactId)
+void EventsStandIn::contactChanged()
 {
-    for (QJsonObject &row : contacts) {
-        if (sameId(rowText(row, "id"), contactId))
-            return &row;
-    }
-    return nullptr;
+    if (m_rest && m_rest->peopleHome())
+        m_rest->peopleHome()->changed(m_tenant);
 }
 
 QList<QJsonObject> EventsStandIn::allGroups() const

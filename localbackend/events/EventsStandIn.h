@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace orvo::localbackend {
 
@@ -70,6 +71,7 @@ public:
     QHash<QString, QList<QJsonObject>> invitations;        // EventInvitation rows by upper-case event id
     QHash<QString, QJsonObject> layouts;                   // SeatingLayout objects by upper-case event id
     QHash<QString, QList<QJsonObject>> shares;             // GuestListShare rows by upper-case event id
+    // Members and legacy contacts, only without a Directory (allMembers(), contactRecords()).
     QList<QJsonObject> members;      // {"member_id","display_name","email","avatar_url","tenant_is_vip"}
     QList<QJsonObject> contacts;     // legacy contacts: {"id","tenant_id","display_name","first_name","last_name",
                                      //  "primary_email","organization","avatar_url","is_vip","directory_status"}
@@ -100,8 +102,15 @@ public:
         QJsonObject *row = nullptr;
     };
     GuestAt guest(const QString &guestId);
-    QJsonObject *member(const QString &memberId);
+    // The workspace's members and legacy contacts: the Directory's when one
+    // is installed (their one home), else `members` and `contacts`. A
+    // contact is changed in place and then told with contactChanged().
+    QList<QJsonObject> allMembers() const;
+    std::optional<QJsonObject> member(const QString &memberId) const;
+    bool markMemberVip(const QString &memberId, bool vip);
+    QList<QJsonObject> &contactRecords();
     QJsonObject *contact(const QString &contactId);
+    void contactChanged();
     // The workspace's contact groups: the Directory's when one is installed
     // (their one home), else `groups`; and a new group added there.
     QList<QJsonObject> allGroups() const;

@@ -128,7 +128,8 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                              present = present || sameId(g.value(QStringLiteral("out_member_id")).toString(), memberId);
                          for (const QJsonObject &g : store.legacyGuests.value(key))
                              present = present || sameId(g.value(QStringLiteral("legacy_contact_id")).toString(), contactId);
-                         const QJsonObject *member = memberId.isEmpty() ? nullptr : store.member(memberId);
+                         const std::optional<QJsonObject> member =
+                             memberId.isEmpty() ? std::nullopt : store.member(memberId);
                          const QJsonObject *contact = contactId.isEmpty() ? nullptr : store.contact(contactId);
                          if (present || (!member && !contact)) {
                              ++skipped;

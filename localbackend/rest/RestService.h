@@ -173,6 +173,22 @@ public:
     };
     void setGroupHome(GroupHome home) { m_groupHome = std::move(home); }
     const std::optional<GroupHome> &groupHome() const { return m_groupHome; }
+    // The workspace's members and legacy contacts live in the Directory. A
+    // member is read as {"member_id","display_name","email","avatar_url",
+    // "tenant_is_vip"} and marked through markMemberVip; the legacy contacts
+    // are the Directory's own rows (each with "tenant_id"), changed in place
+    // and then told with `changed`; addMember and addContact add one.
+    struct PeopleHome
+    {
+        std::function<QList<QJsonObject>(const QUuid &workspace)> members;
+        std::function<bool(const QUuid &workspace, const QString &memberId, bool vip)> markMemberVip;
+        std::function<QList<QJsonObject> *(const QUuid &workspace)> contacts;
+        std::function<void(const QUuid &workspace)> changed;
+        std::function<void(const QUuid &workspace, const QJsonObject &member)> addMember;
+        std::function<void(const QUuid &workspace, const QJsonObject &contact)> addContact;
+    };
+    void setPeopleHome(PeopleHome home) { m_peopleHome = std::move(home); }
+    const std::optional<PeopleHome> &peopleHome() const { return m_peopleHome; }
     // The Stories live on the editorial desk: a Story of the workspace by id
     // as {"title","issue_label"}, none when the desk has no such Story.
     using StoryHome = std::function<std::optional<QJsonObject>(const QUuid &workspace, const QString &storyId)>;
@@ -234,6 +250,7 @@ private:
     qint64 m_maxRows = 1000;
     QJsonObject m_keptAreas;
     std::optional<GroupHome> m_groupHome;
+    std::optional<PeopleHome> m_peopleHome;
     StoryHome m_storyHome;
     QHash<QString, AreaKeeper> m_areaKeepers;
     QHash<QPair<quintptr, QUuid>, std::shared_ptr<void>> m_workspaceAreas;
