@@ -400,6 +400,7 @@ void installPeopleHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> 
                                      {QStringLiteral("avatar_url"), member.value(QStringLiteral("avatar_url"))},
                                      {QStringLiteral("is_vip"), false},
                                      {QStringLiteral("tenant_is_vip"), member.value(QStringLiteral("tenant_is_vip")).toBool()},
+                                     {QStringLiteral("pending_active_upgrade"), false},
                                      {QStringLiteral("relationship_status"), QStringLiteral("confirmed")},
                                      {QStringLiteral("requested_at"), now()},
                                      {QStringLiteral("connected_since"), now()}});
@@ -414,8 +415,18 @@ void installPeopleHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> 
             DirectoryStandIn *dir = directoryOf(workspace);
             if (!dir || rowText(contact, "id").isEmpty() || dir->legacyContact(rowText(contact, "id")))
                 return;
+            // The Directory's rows always carry both names, the name shown and the mark.
             QJsonObject row = contact;
             row.insert(QStringLiteral("tenant_id"), lowerUuid(dir->tenant()));
+            const QString shown = rowText(row, "display_name");
+            if (!row.value(QStringLiteral("first_name")).isString())
+                row.insert(QStringLiteral("first_name"), shown.section(QLatin1Char(' '), 0, 0));
+            if (!row.value(QStringLiteral("last_name")).isString())
+                row.insert(QStringLiteral("last_name"), shown.section(QLatin1Char(' '), 1));
+            if (shown.isEmpty())
+                row.insert(QStringLiteral("display_name"),
+                           (rowText(row, "first_name") + QLatin1Char(' ') + rowText(row, "last_name")).trimmed());
+            row.insert(QStringLiteral("is_vip"), row.value(QStringLiteral("is_vip")).toBool());
             dir->legacy.append(row);
             ++dir->version;
         }});

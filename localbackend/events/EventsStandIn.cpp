@@ -143,6 +143,22 @@ QJsonObject *EventsStandIn::contact(const QString &contactId)
     return nullptr;
 }
 
+void EventsStandIn::addMember(const QJsonObject &member)
+{
+    if (m_rest && m_rest->peopleHome())
+        m_rest->peopleHome()->addMember(m_tenant, member);
+    else
+        members.append(member);
+}
+
+void EventsStandIn::addContact(const QJsonObject &contact)
+{
+    if (m_rest && m_rest->peopleHome())
+        m_rest->peopleHome()->addContact(m_tenant, contact);
+    else
+        contacts.append(contact);
+}
+
 void EventsStandIn::contactChanged()
 {
     if (m_rest && m_rest->peopleHome())
@@ -205,8 +221,9 @@ void EventsStandIn::publishEvents()
 {
     if (!m_rest)
         return;
-    // The table holds every workspace's events: each workspace's area
-    // replaces the rows it wrote last and keeps the others'.
+    // The table holds every workspace's events: an area writes its own and
+    // keeps the rows of another workspace it did not write (another
+    // workspace's area wrote them).
     QJsonArray rows;
     QSet<QString> ours;
     for (const QJsonObject &row : events) {
@@ -215,7 +232,7 @@ void EventsStandIn::publishEvents()
     }
     for (const QJsonValue &row : m_rest->tableRows(QStringLiteral("orvo_events"))) {
         const QString id = key(row.toObject().value(QStringLiteral("id")).toString());
-        if (!ours.contains(id) && !m_published.contains(id))
+        if (!ours.contains(id) && !m_published.contains(id) && !isOurs(row.toObject()))
             rows.append(row);
     }
     m_published = ours;

@@ -111,6 +111,9 @@ public:
     QList<QJsonObject> &contactRecords();
     QJsonObject *contact(const QString &contactId);
     void contactChanged();
+    // A member or legacy contact of the workspace, added where they live.
+    void addMember(const QJsonObject &member);
+    void addContact(const QJsonObject &contact);
     // The workspace's contact groups: the Directory's when one is installed
     // (their one home), else `groups`; and a new group added there.
     QList<QJsonObject> allGroups() const;
