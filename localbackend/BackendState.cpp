@@ -11,7 +11,8 @@
 // Every answered write saves: each service's data is compared with what was
 // last kept (cheap while the service hands out the containers it keeps,
 // which compare by identity) and what moved is appended to the service's
-// journal before the answer goes out. The journal is folded into state.json
+// journal and forced to disk before the answer goes out (one sync for all
+// the writes answered in one turn of the event loop). The journal is folded into state.json
 // when it has grown past the snapshot (or a change is large) and on a clean
 // stop; a start reads the snapshot and replays the journal after it.
 #include "localbackend/LocalBackend.h"
@@ -25,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <exception>
 
@@ -255,6 +257,7 @@ bool LocalBackend::keepState(bool fold, QString *error) const
             if (record.size() <= kLargestRecord) {
                 if (journal->append(record, error)) {
                     ++journal->seq;
+                    m_unsyncedJournals.insert(prefix);
                     m_savedServices.insert(prefix, kept);
                     m_currentSnapshots.remove(prefix);
                 } else {
@@ -279,6 +282,25 @@ bool LocalBackend::keepState(bool fold, QString *error) const
             ok = false;
     }
     return ok;
+}
+
+void LocalBackend::answerAfterSync(std::function<void()> deliver)
+{
+    if (m_answersAwaitingSync.isEmpty())
+        QTimer::singleShot(0, this, &LocalBackend::syncJournals);
+    m_answersAwaitingSync.append(std::move(deliver));
+}
+
+void LocalBackend::syncJournals()
+{
+    for (const QString &prefix : std::exchange(m_unsyncedJournals, {})) {
+        QString error;
+        const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
+        if (journal && journal->isOpen() && !journal->sync(&error))
+            log(error);
+    }
+    for (const std::function<void()> &deliver : std::exchange(m_answersAwaitingSync, {}))
+        deliver();
 }
 
 void LocalBackend::saveAfterWrite(const HttpRequest &request)

@@ -82,6 +82,7 @@ LocalBackend::LocalBackend(Options options, QObject *parent)
 
 LocalBackend::~LocalBackend()
 {
+    syncJournals();
     QString error;
     if (!saveState(&error))
         qWarning("local backend: %s", qUtf8Printable(error));
@@ -183,6 +184,8 @@ bool LocalBackend::start()
 
 void LocalBackend::reset()
 {
+    // Writes answered before the reset are on disk and their answers out.
+    syncJournals();
     ++m_generation;
     m_routes.clear();
     m_faults.clear();

@@ -220,6 +220,13 @@ private:
     // it in the error ("the env file").
     static bool writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error);
     void saveAfterWrite(const HttpRequest &request);
+    // Answers given while a journal holds records not yet forced to disk
+    // wait for syncJournals(), which runs once the event loop's turn is over:
+    // one sync a journal serves every write answered in that turn, and the
+    // answers go out in the order they were given.
+    bool answersWaitForSync() const { return !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty(); }
+    void answerAfterSync(std::function<void()> deliver);
+    void syncJournals();
     // Journals what moved in each service, or folds every journal (`fold`).
     bool keepState(bool fold, QString *error) const;
     bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
@@ -245,6 +252,8 @@ private:
     mutable QHash<QString, qint64> m_snapshotBytes;
     // Services whose snapshot holds all they keep (their journal is empty).
     mutable QSet<QString> m_currentSnapshots;
+    mutable QSet<QString> m_unsyncedJournals; // by service prefix
+    QList<std::function<void()>> m_answersAwaitingSync;
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;

@@ -59,9 +59,19 @@ void Responder::respond(HttpResponse response) const
 {
     if (!claim("an answer"))
         return;
-    // What the request changed is kept before the client hears of it.
-    if (d->backend)
+    // What the request changed is kept, and on disk, before the client hears of it.
+    if (d->backend) {
         d->backend->saveAfterWrite(d->request);
+        if (d->backend->answersWaitForSync()) {
+            d->backend->answerAfterSync([self = *this, response = std::move(response)] { self.deliver(response); });
+            return;
+        }
+    }
+    deliver(response);
+}
+
+void Responder::deliver(const HttpResponse &response) const
+{
     if (!d->connection)
         return;
     if (d->dropAnswer) {
@@ -72,7 +82,7 @@ void Responder::respond(HttpResponse response) const
         // The connection stays busy with this exchange meanwhile; a client
         // that gave up and closed it gets nothing.
         QTimer::singleShot(d->answerDelay, d->connection.data(),
-                           [connection = d->connection, exchange = d->exchange, response = std::move(response)] {
+                           [connection = d->connection, exchange = d->exchange, response] {
                                if (connection)
                                    connection->respond(exchange, response);
                            });

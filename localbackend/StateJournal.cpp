@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -270,6 +271,14 @@ bool JournalFile::open(const QString &path, qint64 wholeBytes, QString *error)
         return false;
     }
     m_bytes = wholeBytes;
+    // A journal made just now is found after a power cut only once its
+    // folder's entry for it is on disk too.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        [[maybe_unused]] const int synced = ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
@@ -291,6 +300,20 @@ bool JournalFile::append(const QByteArray &record, QString *error)
         written += n;
     }
     m_bytes += record.size();
+    return true;
+}
+
+bool JournalFile::sync(QString *error)
+{
+    int result;
+    do
+        result = ::fdatasync(m_fd);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (error)
+            *error = failure("sync", m_path);
+        return false;
+    }
     return true;
 }
 

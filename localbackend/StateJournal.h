@@ -57,7 +57,8 @@ QString seqKey();
 
 // The journal file of one service, open for appending. append() hands the
 // record to the system before it returns, so it outlives the process's death
-// from then on (a power cut may still take the last records).
+// from then on; sync() forces what was appended to the disk, so it outlives a
+// power cut too (one sync serves every record appended before it).
 class JournalFile
 {
 public:
@@ -69,6 +70,7 @@ public:
     // Opens (0600, made when missing) and cuts it back to `wholeBytes`.
     bool open(const QString &path, qint64 wholeBytes, QString *error);
     bool append(const QByteArray &record, QString *error);
+    bool sync(QString *error);
     bool clear(QString *error);
     bool isOpen() const { return m_fd >= 0; }
     qint64 bytes() const { return m_bytes; }

@@ -396,10 +396,17 @@ void installEvents(LocalBackend &backend)
          {"name", "Front row"},
          {"members", frontRow}},
     };
-    // With the demo's Directory the groups live there, as every group made on the console does.
+    // With the demo's Directory the groups, members and contacts live there,
+    // as every one made on the console does.
     if (auto *rest = backend.service<RestService>(); rest && rest->groupHome()) {
         for (const QJsonObject &group : std::exchange(store->groups, {}))
-            rest->groupHome()->add(group);
+            rest->groupHome()->add(tenantId(), group);
+    }
+    if (auto *rest = backend.service<RestService>(); rest && rest->peopleHome()) {
+        for (const QJsonObject &member : std::exchange(store->members, {}))
+            rest->peopleHome()->addMember(tenantId(), member);
+        for (const QJsonObject &contact : std::exchange(store->contacts, {}))
+            rest->peopleHome()->addContact(tenantId(), contact);
     }
     EventsStandIn::install(backend, store);
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.

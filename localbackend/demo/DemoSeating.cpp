@@ -139,7 +139,7 @@ void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store)
                             {QStringLiteral("dietary_preferences"), QJsonValue()}});
         }
     }
-    for (const QJsonObject &member : store.members)
+    for (const QJsonObject &member : store.allMembers())
         extras.members.append(QJsonObject{{QStringLiteral("id"), member.value(QStringLiteral("member_id"))},
                                           {QStringLiteral("avatar_url"), member.value(QStringLiteral("avatar_url"))}});
     // Only the two tables: the buckets and the other media tables stay as

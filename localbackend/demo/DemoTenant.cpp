@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 // The workspace itself: access, modules and the welcome photo the console
 // resolves at sign-in, invites, onboarding, the operator's name and the
@@ -22,11 +24,32 @@ namespace orvo::localbackend::demo {
 
 namespace {
 
-// What the demo procedures change (onboarding and the operator's name).
+// What the demo procedures change (onboarding and the operator's name) of
+// one workspace: the demo's, or another one whose operator signed in, which
+// starts blank and not yet onboarded.
 struct TenantState {
     QString displayName = QString::fromLatin1(kTenantName);
     QString operatorName = QString::fromLatin1(kOperatorName);
     QString logoUrl;
+    bool onboarded = true;
+};
+
+// Every workspace's state by its lower-case id; the caller's is the one
+// their token resolves to, as the hosted procedures find it.
+struct Tenants {
+    QHash<QString, TenantState> byId{{tenantId().toString(QUuid::WithoutBraces), TenantState()}};
+
+    // The caller's workspace id and state; none for a caller of no workspace.
+    std::optional<QPair<QString, TenantState *>> of(const RestService &rest, const RpcCall &call)
+    {
+        const std::optional<QString> workspace = rest.workspaceFor(call.claims);
+        if (!workspace)
+            return std::nullopt;
+        auto it = byId.find(workspace->toLower());
+        if (it == byId.end())
+            it = byId.insert(workspace->toLower(), TenantState{QString(), QString(), QString(), false});
+        return qMakePair(it.key(), &it.value());
+    }
 };
 
 QJsonArray allModules()
@@ -37,24 +60,26 @@ QJsonArray allModules()
             QStringLiteral("settings")};
 }
 
-void installAccess(RestService &rest, const std::shared_ptr<TenantState> &tenant)
+void installAccess(RestService &rest, const std::shared_ptr<Tenants> &tenants)
 {
     const QString resolve = QStringLiteral("orvo_tovel_resolve_access");
+    RestService *service = &rest;
     rest.setRpc(
         resolve,
-        [tenant, resolve](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, resolve, service](const RpcCall &call) {
+            const auto tenant = signedIn(call) ? tenants->of(*service, call) : std::nullopt;
+            if (!tenant)
                 return notSignedIn(resolve);
             return RpcResult::value(QJsonArray{QJsonObject{
                 // A uuid as the database prints it.
-                {QStringLiteral("tenant_id"), tenantId().toString(QUuid::WithoutBraces)},
-                {QStringLiteral("tenant_name"), tenant->displayName},
-                {QStringLiteral("operator_name"), tenant->operatorName},
+                {QStringLiteral("tenant_id"), tenant->first},
+                {QStringLiteral("tenant_name"), tenant->second->displayName},
+                {QStringLiteral("operator_name"), tenant->second->operatorName},
                 {QStringLiteral("operator_role"), QString::fromLatin1(kOperatorRole)},
                 {QStringLiteral("tovel_tenant_enabled"), true},
                 {QStringLiteral("tovel_operator_access"), true},
                 {QStringLiteral("tovel_access_granted"), true},
-                {QStringLiteral("onboarding_completed"), true},
+                {QStringLiteral("onboarding_completed"), tenant->second->onboarded},
                 {QStringLiteral("tenant_status"), QStringLiteral("active")},
                 {QStringLiteral("is_read_only"), false},
                 {QStringLiteral("min_supported_build"), 0},
@@ -68,8 +93,8 @@ void installAccess(RestService &rest, const std::shared_ptr<TenantState> &tenant
     const QString welcome = QStringLiteral("orvo_tovel_needs_welcome_photo");
     rest.setRpc(
         welcome,
-        [welcome](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, welcome, service](const RpcCall &call) {
+            if (!signedIn(call) || !tenants->of(*service, call))
                 return notSignedIn(welcome);
             return RpcResult::value(false);
         },
@@ -78,8 +103,8 @@ void installAccess(RestService &rest, const std::shared_ptr<TenantState> &tenant
     const QString modules = QStringLiteral("orvo_tovel_get_workspace_modules");
     rest.setRpc(
         modules,
-        [modules](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, modules, service](const RpcCall &call) {
+            if (!signedIn(call) || !tenants->of(*service, call))
                 return notSignedIn(modules);
             return RpcResult::value(QJsonArray{QJsonObject{
                 {QStringLiteral("events_effective"), true},
@@ -122,39 +147,49 @@ void installInvites(RestService &rest)
         RestService::Parameters{{QStringLiteral("p_token")}, {}});
 }
 
-void publishTenantRow(RestService &rest, const TenantState &tenant)
+void publishTenantRows(RestService &rest, const Tenants &tenants)
 {
     // A workspace reads only its own row.
     RestService::TableSpec columns{
         {{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("display_name")}, {QStringLiteral("logo_url")}},
         QStringLiteral("id")};
-    // Other areas' columns of the row (the documents' stationery) stay.
-    QJsonObject row;
-    const QJsonArray existing = rest.tableRows(QStringLiteral("orvo_tenants"));
-    if (!existing.isEmpty())
-        row = existing.first().toObject();
-    row.insert(QStringLiteral("id"), tenantId().toString(QUuid::WithoutBraces));
-    row.insert(QStringLiteral("display_name"), tenant.displayName);
-    row.insert(QStringLiteral("logo_url"),
-               tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl));
-    rest.setTable(QStringLiteral("orvo_tenants"), QJsonArray{row}, columns);
+    // Other areas' columns of a row (the documents' stationery) stay.
+    QHash<QString, QJsonObject> existing;
+    for (const QJsonValue &row : rest.tableRows(QStringLiteral("orvo_tenants")))
+        existing.insert(row[QStringLiteral("id")].toString().toLower(), row.toObject());
+    QStringList ids = tenants.byId.keys();
+    ids.sort();
+    QJsonArray rows;
+    for (const QString &id : std::as_const(ids)) {
+        const TenantState &tenant = tenants.byId[id];
+        QJsonObject row = existing.value(id);
+        row.insert(QStringLiteral("id"), id);
+        row.insert(QStringLiteral("display_name"), tenant.displayName);
+        row.insert(QStringLiteral("logo_url"),
+                   tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl));
+        rows.append(row);
+    }
+    rest.setTable(QStringLiteral("orvo_tenants"), rows, columns);
 }
 
-void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> &tenant)
+void installOperatorCalls(RestService &rest, const std::shared_ptr<Tenants> &tenants)
 {
     const QString onboarding = QStringLiteral("orvo_console_complete_onboarding");
     RestService *service = &rest;
     rest.setRpc(
         onboarding,
-        [tenant, onboarding, service](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, onboarding, service](const RpcCall &call) {
+            const auto caller = signedIn(call) ? tenants->of(*service, call) : std::nullopt;
+            if (!caller)
                 return notSignedIn(onboarding);
+            TenantState *tenant = caller->second;
+            tenant->onboarded = true;
             tenant->displayName = call.params.value(QStringLiteral("p_display_name")).toString();
             if (call.params.contains(QStringLiteral("p_operator_name")))
                 tenant->operatorName = call.params.value(QStringLiteral("p_operator_name")).toString();
             if (call.params.contains(QStringLiteral("p_logo_url")))
                 tenant->logoUrl = call.params.value(QStringLiteral("p_logo_url")).toString();
-            publishTenantRow(*service, *tenant);
+            publishTenantRows(*service, *tenants);
             return RpcResult::nothing();
         },
         RestService::Parameters{{QStringLiteral("p_display_name")},
@@ -163,27 +198,28 @@ void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> 
     const QString rename = QStringLiteral("orvo_tovel_update_operator_name");
     rest.setRpc(
         rename,
-        [tenant, rename](const RpcCall &call) {
-            if (!signedIn(call))
+        [tenants, rename, service](const RpcCall &call) {
+            const auto caller = signedIn(call) ? tenants->of(*service, call) : std::nullopt;
+            if (!caller)
                 return notSignedIn(rename);
             const QString name = call.params.value(QStringLiteral("p_display_name")).toString().trimmed();
             if (name.isEmpty()) {
                 return RpcResult::value(QJsonArray{QJsonObject{
                     {QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("Name is required")}}});
             }
-            tenant->operatorName = name;
+            caller->second->operatorName = name;
             return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("success"), true}}});
         },
         RestService::Parameters{{QStringLiteral("p_display_name")}, {}});
 
-    publishTenantRow(rest, *tenant);
+    publishTenantRows(rest, *tenants);
 }
 
 // The organisation's brand images: stored in the logo bucket, their paths
 // recorded by the update procedures, "prepared" by the ingest function when
 // the slot's image is there.
 void installBrandImages(RestService &rest, StorageService *storage, FunctionsService *functions,
-                        const std::shared_ptr<TenantState> &tenant)
+                        const std::shared_ptr<Tenants> &tenants)
 {
     const QString bucket = QStringLiteral("orvo-tenant-logos");
     if (storage)
@@ -193,13 +229,14 @@ void installBrandImages(RestService &rest, StorageService *storage, FunctionsSer
     const auto installUpdate = [&](const QString &procedure, const QString &parameter, bool isLogo) {
         rest.setRpc(
             procedure,
-            [tenant, procedure, parameter, isLogo, service](const RpcCall &call) {
-                if (!signedIn(call))
+            [tenants, procedure, parameter, isLogo, service](const RpcCall &call) {
+                const auto caller = signedIn(call) ? tenants->of(*service, call) : std::nullopt;
+                if (!caller)
                     return notSignedIn(procedure);
                 const QString path = call.params.value(parameter).toString();
                 if (isLogo) {
-                    tenant->logoUrl = path;
-                    publishTenantRow(*service, *tenant);
+                    caller->second->logoUrl = path;
+                    publishTenantRows(*service, *tenants);
                 }
                 return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("success"), true}}});
             },
@@ -210,15 +247,18 @@ void installBrandImages(RestService &rest, StorageService *storage, FunctionsSer
 
     if (!functions)
         return;
-    functions->setFunction(QStringLiteral("orvo-ingest-tenant-logo"), [storage, bucket](const FunctionCall &call) {
+    functions->setFunction(QStringLiteral("orvo-ingest-tenant-logo"), [storage, bucket, service](const FunctionCall &call) {
         if (!call.claims)
             return HttpResponse::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("not signed in")}});
+        const std::optional<QString> workspace = service->workspaceFor(call.claims);
+        if (!workspace)
+            return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
         const QString slot = body.value(QStringLiteral("slot")).toString();
         if (body.value(QStringLiteral("action")).toString() != QLatin1String("analyse") || slot.isEmpty())
             return HttpResponse::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("unknown action")}});
         const QString stem = slot == QLatin1String("mark") ? QStringLiteral("logo") : slot;
-        const QString prefix = QStringLiteral("tenants/") + tenantId().toString(QUuid::WithoutBraces).toLower()
+        const QString prefix = QStringLiteral("tenants/") + workspace->toLower()
                                + QLatin1Char('/') + stem + QLatin1Char('.');
         bool stored = false;
         for (const QString &name : storage ? storage->objectNames(bucket) : QStringList()) {
@@ -241,18 +281,25 @@ void installTenant(LocalBackend &backend)
     auto *rest = backend.service<RestService>();
     if (!rest)
         return;
-    auto tenant = std::make_shared<TenantState>();
-    // A stand-in that keeps its state brings the workspace's row back: its
-    // logo stays what it was.
-    const QJsonArray kept = rest->tableRows(QStringLiteral("orvo_tenants"));
-    if (!kept.isEmpty() && kept.first()[QStringLiteral("logo_url")].isString())
-        tenant->logoUrl = kept.first()[QStringLiteral("logo_url")].toString();
+    auto tenants = std::make_shared<Tenants>();
+    // A stand-in that keeps its state brings the workspaces' rows back: the
+    // demo's logo stays what it was, another workspace's name and logo too.
+    for (const QJsonValue &row : rest->tableRows(QStringLiteral("orvo_tenants"))) {
+        const QString id = row[QStringLiteral("id")].toString().toLower();
+        auto it = tenants->byId.find(id);
+        if (it == tenants->byId.end()) {
+            const QString name = row[QStringLiteral("display_name")].toString();
+            it = tenants->byId.insert(id, TenantState{name, QString(), QString(), !name.isEmpty()});
+        }
+        if (row[QStringLiteral("logo_url")].isString())
+            it->logoUrl = row[QStringLiteral("logo_url")].toString();
+    }
     // Every signed-in caller is the demo workspace's owner.
     rest->setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(tenantId()); });
-    installAccess(*rest, tenant);
+    installAccess(*rest, tenants);
     installInvites(*rest);
-    installOperatorCalls(*rest, tenant);
-    installBrandImages(*rest, backend.service<StorageService>(), backend.service<FunctionsService>(), tenant);
+    installOperatorCalls(*rest, tenants);
+    installBrandImages(*rest, backend.service<StorageService>(), backend.service<FunctionsService>(), tenants);
 }
 
 } // namespace orvo::localbackend::demo

@@ -17,6 +17,13 @@ DirectoryStandIn::DirectoryStandIn(QUuid tenant)
 {
 }
 
+std::shared_ptr<DirectoryStandIn> DirectoryStandIn::blankFor(const DirectoryStandIn &home, const QUuid &workspace)
+{
+    auto blank = std::make_shared<DirectoryStandIn>(workspace);
+    blank->pageSize = home.pageSize;
+    return blank;
+}
+
 QString DirectoryStandIn::cursorOf(const QString &scope, const QJsonObject &row)
 {
     if (scope == QLatin1String("groups"))

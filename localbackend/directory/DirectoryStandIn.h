@@ -37,6 +37,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's Directory, with no records yet.
+    static std::shared_ptr<DirectoryStandIn> blankFor(const DirectoryStandIn &home, const QUuid &workspace);
 
     // The Directory's records and versions as a stand-in with a state folder
     // keeps them across restarts (install() restores what was kept, over

@@ -19,6 +19,8 @@ using namespace procedure_kit;
 
 QList<QJsonObject> legacyOfWorkspace(const DirectoryStandIn &directory);
 QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId);
+// Marks the connected member as the workspace's VIP or not, on the member's record too.
+void markMemberVip(DirectoryStandIn &dir, QJsonObject &connection, bool vip);
 const QStringList &editableColumns();
 QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &values, const QString &prefix,
                        const QString &creator);

@@ -298,9 +298,13 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
     if (auto *storage = backend.service<StorageService>())
         storage->createBucket(QStringLiteral("orvo-tenant-logos"));
     if (auto *functions = backend.service<FunctionsService>()) {
-        functions->setFunction(QStringLiteral("orvo-send-member-invite"), [directory](const FunctionCall &call) {
+        QPointer<RestService> rest = backend.service<RestService>();
+        functions->setFunction(QStringLiteral("orvo-send-member-invite"), [rest, home = directory](const FunctionCall &call) {
             if (!call.claims)
                 return HttpResponse::json(401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Unauthorized")}});
+            DirectoryStandIn *directory = rest ? procedure_kit::areaOfCaller(*rest, home, call.claims) : home.get();
+            if (!directory)
+                return HttpResponse::json(403, QJsonObject{{QStringLiteral("message"), QStringLiteral("Forbidden")}});
             if (directory->inviteMailFails)
                 return HttpResponse::json(502, QJsonObject{{QStringLiteral("message"), QStringLiteral("mail_provider_unavailable")}});
             const QJsonObject payload = call.request.jsonBody().toObject();

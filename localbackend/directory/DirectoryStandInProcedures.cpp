@@ -263,11 +263,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      if (!connection)
                          return RpcResult::value(QJsonArray());
                      const bool vip = call.params.value(QStringLiteral("p_is_vip")).toBool();
-                     connection->insert(QStringLiteral("tenant_is_vip"), vip);
-                     // The member's record reads the same mark.
-                     if (dir.memberDetails.contains(param(call, "p_member_id")))
-                         dir.memberDetails[param(call, "p_member_id")].insert(QStringLiteral("tenant_is_vip"), vip);
-                     ++dir.version;
+                     markMemberVip(dir, *connection, vip);
                      return one({{QStringLiteral("out_tenant_id"), lowerUuid(dir.tenant())},
                                  {QStringLiteral("out_member_id"), param(call, "p_member_id")},
                                  {QStringLiteral("out_is_vip"), vip},
@@ -338,16 +334,115 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
     action(QStringLiteral("orvo_console_disconnect_member"), QString(), QStringLiteral("disconnected"));
 }
 
+void markMemberVip(DirectoryStandIn &dir, QJsonObject &connection, bool vip)
+{
+    connection.insert(QStringLiteral("tenant_is_vip"), vip);
+    // The member's record reads the same mark.
+    const QString memberId = rowText(connection, "member_id");
+    if (dir.memberDetails.contains(memberId))
+        dir.memberDetails[memberId].insert(QStringLiteral("tenant_is_vip"), vip);
+    ++dir.version;
+}
+
+// The workspace's members and legacy contacts live here; the events area
+// reads, marks and adds them through the REST service's people home.
+void installPeopleHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &weak)
+{
+    const auto directoryOf = [&rest, weak](const QUuid &workspace) -> DirectoryStandIn * {
+        const std::shared_ptr<DirectoryStandIn> home = weak.lock();
+        return home ? &areaOfWorkspace(rest, home, workspace) : nullptr;
+    };
+    rest.setPeopleHome(RestService::PeopleHome{
+        [directoryOf](const QUuid &workspace) {
+            QList<QJsonObject> members;
+            DirectoryStandIn *dir = directoryOf(workspace);
+            if (!dir)
+                return members;
+            const QString tenantText = lowerUuid(dir->tenant());
+            for (const QJsonObject &connection : std::as_const(dir->connections)) {
+                if (!sameText(rowText(connection, "tenant_id"), tenantText))
+                    continue;
+                const QString memberId = rowText(connection, "member_id");
+                const QJsonValue email = dir->memberDetails.value(memberId).value(QStringLiteral("preferred_email"));
+                members.append({{QStringLiteral("member_id"), memberId},
+                                {QStringLiteral("display_name"), connection.value(QStringLiteral("display_name"))},
+                                {QStringLiteral("email"), email.isUndefined() ? QJsonValue() : email},
+                                {QStringLiteral("avatar_url"), connection.value(QStringLiteral("avatar_url"))},
+                                {QStringLiteral("tenant_is_vip"), connection.value(QStringLiteral("tenant_is_vip")).toBool()}});
+            }
+            return members;
+        },
+        [directoryOf](const QUuid &workspace, const QString &memberId, bool vip) {
+            DirectoryStandIn *dir = directoryOf(workspace);
+            QJsonObject *connection = dir ? connectionOf(*dir, memberId) : nullptr;
+            if (!connection)
+                return false;
+            markMemberVip(*dir, *connection, vip);
+            return true;
+        },
+        [directoryOf](const QUuid &workspace) {
+            DirectoryStandIn *dir = directoryOf(workspace);
+            return dir ? &dir->legacy : nullptr;
+        },
+        [directoryOf](const QUuid &workspace) {
+            if (DirectoryStandIn *dir = directoryOf(workspace))
+                ++dir->version;
+        },
+        [directoryOf](const QUuid &workspace, const QJsonObject &member) {
+            DirectoryStandIn *dir = directoryOf(workspace);
+            const QString memberId = rowText(member, "member_id");
+            if (!dir || memberId.isEmpty() || connectionOf(*dir, memberId))
+                return;
+            dir->connections.append({{QStringLiteral("connection_id"), newId()},
+                                     {QStringLiteral("member_id"), memberId},
+                                     {QStringLiteral("tenant_id"), lowerUuid(dir->tenant())},
+                                     {QStringLiteral("display_name"), member.value(QStringLiteral("display_name"))},
+                                     {QStringLiteral("avatar_url"), member.value(QStringLiteral("avatar_url"))},
+                                     {QStringLiteral("is_vip"), false},
+                                     {QStringLiteral("tenant_is_vip"), member.value(QStringLiteral("tenant_is_vip")).toBool()},
+                                     {QStringLiteral("pending_active_upgrade"), false},
+                                     {QStringLiteral("relationship_status"), QStringLiteral("confirmed")},
+                                     {QStringLiteral("requested_at"), now()},
+                                     {QStringLiteral("connected_since"), now()}});
+            dir->memberDetails.insert(memberId,
+                                      {{QStringLiteral("member_id"), memberId},
+                                       {QStringLiteral("display_name"), member.value(QStringLiteral("display_name"))},
+                                       {QStringLiteral("preferred_email"), member.value(QStringLiteral("email"))},
+                                       {QStringLiteral("tenant_is_vip"), member.value(QStringLiteral("tenant_is_vip")).toBool()}});
+            ++dir->version;
+        },
+        [directoryOf](const QUuid &workspace, const QJsonObject &contact) {
+            DirectoryStandIn *dir = directoryOf(workspace);
+            if (!dir || rowText(contact, "id").isEmpty() || dir->legacyContact(rowText(contact, "id")))
+                return;
+            // The Directory's rows always carry both names, the name shown and the mark.
+            QJsonObject row = contact;
+            row.insert(QStringLiteral("tenant_id"), lowerUuid(dir->tenant()));
+            const QString shown = rowText(row, "display_name");
+            if (!row.value(QStringLiteral("first_name")).isString())
+                row.insert(QStringLiteral("first_name"), shown.section(QLatin1Char(' '), 0, 0));
+            if (!row.value(QStringLiteral("last_name")).isString())
+                row.insert(QStringLiteral("last_name"), shown.section(QLatin1Char(' '), 1));
+            if (shown.isEmpty())
+                row.insert(QStringLiteral("display_name"),
+                           (rowText(row, "first_name") + QLatin1Char(' ') + rowText(row, "last_name")).trimmed());
+            row.insert(QStringLiteral("is_vip"), row.value(QStringLiteral("is_vip")).toBool());
+            dir->legacy.append(row);
+            ++dir->version;
+        }});
+}
+
 // The workspace's groups live here; the events area reads and adds them
 // through the REST service's group home.
 void installGroupHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &weak)
 {
     rest.setGroupHome(RestService::GroupHome{
-        [weak] {
+        [&rest, weak](const QUuid &workspace) {
             QList<QJsonObject> out;
-            const std::shared_ptr<DirectoryStandIn> dir = weak.lock();
-            if (!dir)
+            const std::shared_ptr<DirectoryStandIn> home = weak.lock();
+            if (!home)
                 return out;
+            DirectoryStandIn *dir = &areaOfWorkspace(rest, home, workspace);
             for (const QJsonObject &group : dir->groups) {
                 QJsonArray members;
                 for (const QJsonObject &entry : dir->groupMembers.value(group.value(QStringLiteral("group_id")).toString())) {
@@ -366,10 +461,11 @@ void installGroupHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &
             }
             return out;
         },
-        [weak](const QJsonObject &group) {
-            const std::shared_ptr<DirectoryStandIn> dir = weak.lock();
-            if (!dir)
+        [&rest, weak](const QUuid &workspace, const QJsonObject &group) {
+            const std::shared_ptr<DirectoryStandIn> home = weak.lock();
+            if (!home)
                 return;
+            DirectoryStandIn *dir = &areaOfWorkspace(rest, home, workspace);
             const QString groupId = group.value(QStringLiteral("group_id")).toString();
             QList<QJsonObject> entries;
             for (const QJsonValue &value : group.value(QStringLiteral("members")).toArray()) {
@@ -408,6 +504,7 @@ void installGroupHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &
 void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
     installGroupHome(rest, d);
+    installPeopleHome(rest, d);
     setProcedure(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
                  {QStringLiteral("p_description")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject group{{QStringLiteral("group_id"), newId()},

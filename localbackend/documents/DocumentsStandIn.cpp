@@ -98,6 +98,11 @@ DocumentsStandIn::DocumentsStandIn(QUuid tenant)
 {
 }
 
+std::shared_ptr<DocumentsStandIn> DocumentsStandIn::blankFor(const DocumentsStandIn &, const QUuid &workspace)
+{
+    return std::make_shared<DocumentsStandIn>(workspace);
+}
+
 QString DocumentsStandIn::tenantText() const
 {
     return lowerUuid(m_tenant);

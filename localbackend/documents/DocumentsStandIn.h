@@ -47,6 +47,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's letters and call sheets, with no records yet.
+    static std::shared_ptr<DocumentsStandIn> blankFor(const DocumentsStandIn &home, const QUuid &workspace);
     QString tenantText() const;
 
     // The records survive a restart of a stand-in that keeps its state.

@@ -657,6 +657,12 @@ void deskStandInKeptRecords(Self &self, Visit &&visit)
 
 EditorialDeskStandIn::EditorialDeskStandIn(QUuid tenant) : m_tenant(tenant) {}
 
+std::shared_ptr<EditorialDeskStandIn> EditorialDeskStandIn::blankFor(const EditorialDeskStandIn &,
+                                                                     const QUuid &workspace)
+{
+    return std::make_shared<EditorialDeskStandIn>(workspace);
+}
+
 QJsonObject EditorialDeskStandIn::saveState() const
 {
     QJsonObject state = keptLists([this](auto &&visit) { deskStandInKeptRecords(*this, visit); }, m_keptLists);
@@ -676,8 +682,10 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
     if (!rest)
         return;
     keepArea(*rest, desk, QString::fromLatin1(kKeptAreaName));
-    rest->setStoryHome([weak = std::weak_ptr<EditorialDeskStandIn>(desk)](const QString &storyId) {
-        const std::shared_ptr<EditorialDeskStandIn> s = weak.lock();
+    rest->setStoryHome([rest, weak = std::weak_ptr<EditorialDeskStandIn>(desk)](const QUuid &workspace,
+                                                                              const QString &storyId) {
+        const std::shared_ptr<EditorialDeskStandIn> home = weak.lock();
+        EditorialDeskStandIn *s = home ? &areaOfWorkspace(*rest, home, workspace) : nullptr;
         QJsonObject *story = s ? rowWithId(s->stories, storyId) : nullptr;
         if (!story)
             return std::optional<QJsonObject>();

@@ -39,6 +39,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<EditorialDeskStandIn> &desk);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's desk, with no records yet.
+    static std::shared_ptr<EditorialDeskStandIn> blankFor(const EditorialDeskStandIn &home, const QUuid &workspace);
 
     static constexpr char kKeptAreaName[] = "editorial-desk";
     QJsonObject saveState() const;

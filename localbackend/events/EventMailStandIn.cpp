@@ -90,13 +90,17 @@ HttpResponse failureResponse(EventMailStandIn::MailFailure failure)
     return mailJson(500, {});
 }
 
-void setMailFunction(FunctionsService &functions, const std::shared_ptr<EventMailStandIn> &mail, const QString &name,
+void setMailFunction(FunctionsService &functions, RestService *rest, const std::shared_ptr<EventMailStandIn> &mail,
+                     const QString &name,
                      QStringList required, QStringList optional, MailHandler handler)
 {
-    functions.setFunction(name, [mail, required = std::move(required), optional = std::move(optional),
-                                 handler = std::move(handler)](const FunctionCall &call) {
+    functions.setFunction(name, [rest = QPointer<RestService>(rest), mail, required = std::move(required),
+                                 optional = std::move(optional), handler = std::move(handler)](const FunctionCall &call) {
         if (!call.claims)
             return mailJson(401, {{QStringLiteral("message"), QStringLiteral("Unauthorized")}});
+        EventMailStandIn *own = rest ? procedure_kit::areaOfCaller(*rest, mail, call.claims) : mail.get();
+        if (!own)
+            return mailJson(403, {{QStringLiteral("message"), QStringLiteral("Forbidden")}});
         const QJsonValue body = call.request.jsonBody();
         if (!body.isObject())
             return badBody(QStringLiteral("a JSON object is required"));
@@ -104,7 +108,7 @@ void setMailFunction(FunctionsService &functions, const std::shared_ptr<EventMai
             return *refused;
         const std::optional<EventMailStandIn::MailFailure> failure = mail->takeFailureForNextCall();
         if (!failure || *failure == EventMailStandIn::MailFailure::lostReply) {
-            HttpResponse answer = handler(*mail, body.toObject());
+            HttpResponse answer = handler(*own, body.toObject());
             return failure ? failureResponse(*failure) : answer;
         }
         return failureResponse(*failure);
@@ -165,9 +169,9 @@ HttpResponse noticeToGuests(EventMailStandIn &mail, const QString &function, con
                           {QStringLiteral("message"), QStringLiteral("Notices sent")}});
 }
 
-void installMailFunctions(FunctionsService &functions, const std::shared_ptr<EventMailStandIn> &mail)
+void installMailFunctions(FunctionsService &functions, RestService *rest, const std::shared_ptr<EventMailStandIn> &mail)
 {
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-event-invite"),
+    setMailFunction(functions, rest, mail, QStringLiteral("orvo-send-event-invite"),
                     {QStringLiteral("invitation_ids"), QStringLiteral("reminder")}, {},
                     [](EventMailStandIn &m, const QJsonObject &body) {
                         const std::optional<QStringList> ids = idList(body.value(QStringLiteral("invitation_ids")));
@@ -186,7 +190,7 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                                 invitation.insert(QStringLiteral("sent_at"), now());
                             });
                     });
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-event-std"),
+    setMailFunction(functions, rest, mail, QStringLiteral("orvo-send-event-std"),
                     {QStringLiteral("event_id"), QStringLiteral("only_unsent"), QStringLiteral("legacy_guest_ids")}, {},
                     [](EventMailStandIn &m, const QJsonObject &body) {
                         const std::optional<QStringList> ids = idList(body.value(QStringLiteral("legacy_guest_ids")));
@@ -201,7 +205,7 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                                 state.insert(QStringLiteral("std_email_sent_at"), now());
                             });
                     });
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-seat-assignment"),
+    setMailFunction(functions, rest, mail, QStringLiteral("orvo-send-seat-assignment"),
                     {QStringLiteral("event_id"), QStringLiteral("legacy_guest_ids"), QStringLiteral("is_update")}, {},
                     [](EventMailStandIn &m, const QJsonObject &body) {
                         const std::optional<QStringList> ids = idList(body.value(QStringLiteral("legacy_guest_ids")));
@@ -211,12 +215,12 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                             m, QStringLiteral("orvo-send-seat-assignment"), *ids,
                             [&m](const QString &id) { return m.legacyGuest(id); }, "recipient_email", {});
                     });
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-event-cancellation"), {QStringLiteral("event_id")},
+    setMailFunction(functions, rest, mail, QStringLiteral("orvo-send-event-cancellation"), {QStringLiteral("event_id")},
                     {QStringLiteral("cancellation_reason")}, [](EventMailStandIn &m, const QJsonObject &body) {
                         return noticeToGuests(m, QStringLiteral("orvo-send-event-cancellation"),
                                               body.value(QStringLiteral("event_id")).toString());
                     });
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-event-reschedule"), {QStringLiteral("event_id")},
+    setMailFunction(functions, rest, mail, QStringLiteral("orvo-send-event-reschedule"), {QStringLiteral("event_id")},
                     {QStringLiteral("previous_starts_at")}, [](EventMailStandIn &m, const QJsonObject &body) {
                         return noticeToGuests(m, QStringLiteral("orvo-send-event-reschedule"),
                                               body.value(QStringLiteral("event_id")).toString());
@@ -404,13 +408,18 @@ EventMailStandIn::EventMailStandIn(QUuid tenant)
 {
 }
 
+std::shared_ptr<EventMailStandIn> EventMailStandIn::blankFor(const EventMailStandIn &, const QUuid &workspace)
+{
+    return std::make_shared<EventMailStandIn>(workspace);
+}
+
 void EventMailStandIn::install(LocalBackend &backend, const std::shared_ptr<EventMailStandIn> &mail)
 {
     namespace detail = event_mail_standin_detail;
     if (auto *rest = backend.service<RestService>())
         procedure_kit::keepArea(*rest, mail, QString::fromLatin1(kKeptAreaName));
     if (auto *functions = backend.service<FunctionsService>())
-        detail::installMailFunctions(*functions, mail);
+        detail::installMailFunctions(*functions, backend.service<RestService>(), mail);
     if (auto *rest = backend.service<RestService>()) {
         detail::installInvitationProcedures(*rest, mail);
         detail::installSaveTheDateProcedures(*rest, mail);

@@ -58,6 +58,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<EventMailStandIn> &mail);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's invitation mail, with no records yet.
+    static std::shared_ptr<EventMailStandIn> blankFor(const EventMailStandIn &home, const QUuid &workspace);
 
     // The records below, and the mails sent, as a stand-in with a state
     // folder keeps them across restarts (install() restores what was kept),

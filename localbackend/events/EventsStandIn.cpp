@@ -48,6 +48,13 @@ EventsStandIn::EventsStandIn(QUuid tenant)
 {
 }
 
+std::shared_ptr<EventsStandIn> EventsStandIn::blankFor(const EventsStandIn &home, const QUuid &workspace)
+{
+    auto blank = std::make_shared<EventsStandIn>(workspace);
+    blank->m_rest = home.m_rest;
+    return blank;
+}
+
 QString EventsStandIn::key(const QString &id)
 {
     return id.toUpper();
@@ -89,35 +96,86 @@ EventsStandIn::GuestAt EventsStandIn::guest(const QString &guestId)
     return {};
 }
 
-QJsonObject *EventsStandIn::member(const QString &memberId)
+QList<QJsonObject> EventsStandIn::allMembers() const
 {
-    for (QJsonObject &row : members) {
+    if (m_rest && m_rest->peopleHome())
+        return m_rest->peopleHome()->members(m_tenant);
+    return members;
+}
+
+std::optional<QJsonObject> EventsStandIn::member(const QString &memberId) const
+{
+    for (const QJsonObject &row : allMembers()) {
         if (sameId(rowText(row, "member_id"), memberId))
-            return &row;
+            return row;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+bool EventsStandIn::markMemberVip(const QString &memberId, bool vip)
+{
+    if (m_rest && m_rest->peopleHome())
+        return m_rest->peopleHome()->markMemberVip(m_tenant, memberId, vip);
+    for (QJsonObject &row : members) {
+        if (sameId(rowText(row, "member_id"), memberId)) {
+            row.insert(QStringLiteral("tenant_is_vip"), vip);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<QJsonObject> &EventsStandIn::contactRecords()
+{
+    if (m_rest && m_rest->peopleHome()) {
+        if (QList<QJsonObject> *home = m_rest->peopleHome()->contacts(m_tenant))
+            return *home;
+    }
+    return contacts;
 }
 
 QJsonObject *EventsStandIn::contact(const QString &contactId)
 {
-    for (QJsonObject &row : contacts) {
+    for (QJsonObject &row : contactRecords()) {
         if (sameId(rowText(row, "id"), contactId))
             return &row;
     }
     return nullptr;
 }
 
+void EventsStandIn::addMember(const QJsonObject &member)
+{
+    if (m_rest && m_rest->peopleHome())
+        m_rest->peopleHome()->addMember(m_tenant, member);
+    else
+        members.append(member);
+}
+
+void EventsStandIn::addContact(const QJsonObject &contact)
+{
+    if (m_rest && m_rest->peopleHome())
+        m_rest->peopleHome()->addContact(m_tenant, contact);
+    else
+        contacts.append(contact);
+}
+
+void EventsStandIn::contactChanged()
+{
+    if (m_rest && m_rest->peopleHome())
+        m_rest->peopleHome()->changed(m_tenant);
+}
+
 QList<QJsonObject> EventsStandIn::allGroups() const
 {
     if (m_rest && m_rest->groupHome())
-        return m_rest->groupHome()->groups();
+        return m_rest->groupHome()->groups(m_tenant);
     return groups;
 }
 
 void EventsStandIn::addGroup(const QJsonObject &group)
 {
     if (m_rest && m_rest->groupHome())
-        m_rest->groupHome()->add(group);
+        m_rest->groupHome()->add(m_tenant, group);
     else
         groups.append(group);
 }
@@ -163,9 +221,21 @@ void EventsStandIn::publishEvents()
 {
     if (!m_rest)
         return;
+    // The table holds every workspace's events: an area writes its own and
+    // keeps the rows of another workspace it did not write (another
+    // workspace's area wrote them).
     QJsonArray rows;
-    for (const QJsonObject &row : events)
+    QSet<QString> ours;
+    for (const QJsonObject &row : events) {
         rows.append(row);
+        ours.insert(key(rowText(row, "id")));
+    }
+    for (const QJsonValue &row : m_rest->tableRows(QStringLiteral("orvo_events"))) {
+        const QString id = key(row.toObject().value(QStringLiteral("id")).toString());
+        if (!ours.contains(id) && !m_published.contains(id) && !isOurs(row.toObject()))
+            rows.append(row);
+    }
+    m_published = ours;
     // Every column of the table, so that a read of an empty table can still
     // filter and order by them.
     static const QStringList columns{
@@ -235,7 +305,7 @@ void EventsStandIn::install(LocalBackend &backend, const std::shared_ptr<EventsS
         installShareProcedures(*rest, events);
     }
     if (auto *functions = backend.service<FunctionsService>())
-        installMailFunctions(*functions, events);
+        installMailFunctions(*functions, backend.service<RestService>(), events);
 }
 
 } // namespace orvo::localbackend

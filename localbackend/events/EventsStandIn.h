@@ -7,11 +7,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace orvo::localbackend {
 
@@ -49,6 +51,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<EventsStandIn> &events);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's events area, with no records yet.
+    static std::shared_ptr<EventsStandIn> blankFor(const EventsStandIn &home, const QUuid &workspace);
 
     // The events area's records as a stand-in with a state folder keeps them
     // across restarts (install() restores what was kept, over what the object
@@ -67,6 +71,7 @@ public:
     QHash<QString, QList<QJsonObject>> invitations;        // EventInvitation rows by upper-case event id
     QHash<QString, QJsonObject> layouts;                   // SeatingLayout objects by upper-case event id
     QHash<QString, QList<QJsonObject>> shares;             // GuestListShare rows by upper-case event id
+    // Members and legacy contacts, only without a Directory (allMembers(), contactRecords()).
     QList<QJsonObject> members;      // {"member_id","display_name","email","avatar_url","tenant_is_vip"}
     QList<QJsonObject> contacts;     // legacy contacts: {"id","tenant_id","display_name","first_name","last_name",
                                      //  "primary_email","organization","avatar_url","is_vip","directory_status"}
@@ -97,8 +102,18 @@ public:
         QJsonObject *row = nullptr;
     };
     GuestAt guest(const QString &guestId);
-    QJsonObject *member(const QString &memberId);
+    // The workspace's members and legacy contacts: the Directory's when one
+    // is installed (their one home), else `members` and `contacts`. A
+    // contact is changed in place and then told with contactChanged().
+    QList<QJsonObject> allMembers() const;
+    std::optional<QJsonObject> member(const QString &memberId) const;
+    bool markMemberVip(const QString &memberId, bool vip);
+    QList<QJsonObject> &contactRecords();
     QJsonObject *contact(const QString &contactId);
+    void contactChanged();
+    // A member or legacy contact of the workspace, added where they live.
+    void addMember(const QJsonObject &member);
+    void addContact(const QJsonObject &contact);
     // The workspace's contact groups: the Directory's when one is installed
     // (their one home), else `groups`; and a new group added there.
     QList<QJsonObject> allGroups() const;
@@ -130,6 +145,8 @@ private:
 
     QUuid m_tenant;
     QPointer<RestService> m_rest;
+    // The ids of the events this area last wrote to the events table.
+    QSet<QString> m_published;
 };
 
 } // namespace orvo::localbackend

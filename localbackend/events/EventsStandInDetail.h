@@ -35,7 +35,7 @@ void installGuestProcedures(RestService &rest, const std::shared_ptr<EventsStand
 void installSeatingProcedures(RestService &rest, const std::shared_ptr<EventsStandIn> &events);
 void installShareProcedures(RestService &rest, const std::shared_ptr<EventsStandIn> &events);
 // The RSVP confirmation and share-link mail functions.
-void installMailFunctions(FunctionsService &functions, const std::shared_ptr<EventsStandIn> &events);
+void installMailFunctions(FunctionsService &functions, RestService *rest, const std::shared_ptr<EventsStandIn> &events);
 
 // Adds a member as a guest of the event: the guest row and its invitation.
 QJsonObject addMemberGuest(EventsStandIn &events, const QString &eventId, const QJsonObject &member);

@@ -97,7 +97,7 @@ void installRosterAndMembers(RestService &rest, const std::shared_ptr<EventsStan
                      const EventLookup found = eventOf(store, call, true);
                      if (found.refusal)
                          return *found.refusal;
-                     const QJsonObject *member = store.member(param(call, "p_member_id"));
+                     const std::optional<QJsonObject> member = store.member(param(call, "p_member_id"));
                      if (!member)
                          return conflict(QStringLiteral("23503"), QStringLiteral("member not found"));
                      const QString eventId = found.event->value(QStringLiteral("id")).toString();
@@ -182,11 +182,9 @@ void installMarks(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
     setProcedure(rest, d, QStringLiteral("orvo_tovel_set_member_vip"),
                  {QStringLiteral("p_member_id"), QStringLiteral("p_is_vip")}, {},
                  [](EventsStandIn &store, const RpcCall &call) {
-                     QJsonObject *member = store.member(param(call, "p_member_id"));
-                     if (!member)
-                         return RpcResult::value(false);
                      const bool vip = boolParam(call, "p_is_vip");
-                     member->insert(QStringLiteral("tenant_is_vip"), vip);
+                     if (!store.markMemberVip(param(call, "p_member_id"), vip))
+                         return RpcResult::value(false);
                      for (QList<QJsonObject> &list : store.guests) {
                          for (QJsonObject &guest : list) {
                              if (sameId(guest.value(QStringLiteral("out_member_id")).toString(), param(call, "p_member_id")))
@@ -217,6 +215,7 @@ void installMarks(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                 value = QStringLiteral("active");
             }
             contact->insert(column, value);
+            store.contactChanged();
             for (QList<QJsonObject> &list : store.legacyGuests) {
                 for (QJsonObject &guest : list) {
                     if (sameId(guest.value(QStringLiteral("legacy_contact_id")).toString(), param(call, "p_contact_id")))
@@ -503,7 +502,7 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const QString query = param(call, "p_query").trimmed();
                      const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger(200);
                      QList<QJsonObject> hits;
-                     for (const QJsonObject &contact : std::as_const(store.contacts)) {
+                     for (const QJsonObject &contact : std::as_const(store.contactRecords())) {
                          if (qint64(hits.size()) >= limit)
                              break;
                          if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
@@ -524,7 +523,7 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const QString kind = param(call, "p_kind");
                      QList<QJsonObject> all;
                      if (kind.isEmpty() || kind == QLatin1String("member")) {
-                         for (const QJsonObject &member : std::as_const(store.members)) {
+                         for (const QJsonObject &member : store.allMembers()) {
                              if (!eventContactMatches(member, query, {"display_name", "email"}))
                                  continue;
                              bool added = false;
@@ -549,7 +548,7 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                          }
                      }
                      if (kind.isEmpty() || kind == QLatin1String("legacy") || kind == QLatin1String("contact")) {
-                         for (const QJsonObject &contact : std::as_const(store.contacts)) {
+                         for (const QJsonObject &contact : std::as_const(store.contactRecords())) {
                              if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant()))
                                  || !eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
                                  continue;

@@ -128,7 +128,8 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                              present = present || sameId(g.value(QStringLiteral("out_member_id")).toString(), memberId);
                          for (const QJsonObject &g : store.legacyGuests.value(key))
                              present = present || sameId(g.value(QStringLiteral("legacy_contact_id")).toString(), contactId);
-                         const QJsonObject *member = memberId.isEmpty() ? nullptr : store.member(memberId);
+                         const std::optional<QJsonObject> member =
+                             memberId.isEmpty() ? std::nullopt : store.member(memberId);
                          const QJsonObject *contact = contactId.isEmpty() ? nullptr : store.contact(contactId);
                          if (present || (!member && !contact)) {
                              ++skipped;
@@ -280,11 +281,14 @@ void installShareProcedures(RestService &rest, const std::shared_ptr<EventsStand
     installShares(rest, events);
 }
 
-void installMailFunctions(FunctionsService &functions, const std::shared_ptr<EventsStandIn> &events)
+void installMailFunctions(FunctionsService &functions, RestService *rest, const std::shared_ptr<EventsStandIn> &events)
 {
-    functions.setFunction(QStringLiteral("orvo-send-guest-list-share"), [events](const FunctionCall &call) {
+    functions.setFunction(QStringLiteral("orvo-send-guest-list-share"), [rest = QPointer<RestService>(rest), home = events](const FunctionCall &call) {
         if (!call.claims)
             return unauthorized();
+        EventsStandIn *events = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
+        if (!events)
+            return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const std::optional<QString> shareId = onlyText(call, QStringLiteral("share_id"));
         if (!shareId)
             return badRequest(QStringLiteral("the body holds share_id and nothing else"));
@@ -301,9 +305,12 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
             return mailReply(false, QStringLiteral("This link has no e-mail address."), QStringLiteral("no_recipient"));
         return mailReply(true);
     });
-    functions.setFunction(QStringLiteral("orvo-send-rsvp-confirmation"), [events](const FunctionCall &call) {
+    functions.setFunction(QStringLiteral("orvo-send-rsvp-confirmation"), [rest = QPointer<RestService>(rest), home = events](const FunctionCall &call) {
         if (!call.claims)
             return unauthorized();
+        EventsStandIn *events = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
+        if (!events)
+            return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const std::optional<QString> token = onlyText(call, QStringLiteral("token"));
         if (!token)
             return badRequest(QStringLiteral("the body holds token and nothing else"));

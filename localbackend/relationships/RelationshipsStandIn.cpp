@@ -601,6 +601,11 @@ QJsonObject relationshipsStandInWorkspace(const RelationshipsStandIn &s, const R
 
 RelationshipsStandIn::RelationshipsStandIn(QUuid tenant) : m_tenant(tenant) {}
 
+std::shared_ptr<RelationshipsStandIn> RelationshipsStandIn::blankFor(const RelationshipsStandIn &, const QUuid &workspace)
+{
+    return std::make_shared<RelationshipsStandIn>(workspace);
+}
+
 namespace {
 
 template <typename Self, typename Visit>

@@ -47,6 +47,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<RelationshipsStandIn> &relationships);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's relationships, with no records yet.
+    static std::shared_ptr<RelationshipsStandIn> blankFor(const RelationshipsStandIn &home, const QUuid &workspace);
 
     static constexpr char kKeptAreaName[] = "relationships";
     QJsonObject saveState() const;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -115,9 +116,52 @@ bool keepArea(RestService &rest, const std::shared_ptr<Area> &area, const QStrin
     return !state.isEmpty();
 }
 
+// An area that keeps the records of one workspace (tenant()) and can make a
+// blank copy of itself for another one (blankFor()), so that every workspace
+// reads and writes only its own records, as the hosted functions find the
+// caller's workspace from the caller's token.
+template <typename Area>
+concept WorkspaceArea = requires(const Area &area, const QUuid &workspace) {
+    { area.tenant() } -> std::convertible_to<QUuid>;
+    { Area::blankFor(area, workspace) } -> std::same_as<std::shared_ptr<Area>>;
+};
+
+// The area holding `workspace`'s records: `home` for its own workspace, else
+// that workspace's copy, made blank at its first use and kept across
+// restarts beside the home's records.
+template <WorkspaceArea Area>
+Area &areaOfWorkspace(RestService &rest, const std::shared_ptr<Area> &home, const QUuid &workspace)
+{
+    if (workspace == home->tenant())
+        return *home;
+    std::shared_ptr<void> &slot = rest.workspaceArea(home.get(), workspace);
+    if (!slot) {
+        std::shared_ptr<Area> blank = Area::blankFor(*home, workspace);
+        if constexpr (requires { Area::kKeptAreaName; })
+            keepArea(rest, blank, QString::fromLatin1(Area::kKeptAreaName) + QLatin1Char('@') + lowerUuid(workspace));
+        slot = blank;
+    }
+    return *static_cast<Area *>(slot.get());
+}
+
+// The area holding the caller's workspace's records; none for a caller who
+// is a member of no workspace. Without a resolver every signed-in caller is
+// taken as a member of the home's workspace.
+template <WorkspaceArea Area>
+Area *areaOfCaller(RestService &rest, const std::shared_ptr<Area> &home, const std::optional<QJsonObject> &claims)
+{
+    if (!rest.hasWorkspaceResolver())
+        return home.get();
+    const std::optional<QString> workspace = rest.workspaceFor(claims);
+    if (!workspace)
+        return nullptr;
+    return &areaOfWorkspace(rest, home, QUuid::fromString(*workspace));
+}
+
 // Registers a procedure that refuses anonymous callers (42501) and declares
 // its arguments, so a missing or unknown one is answered 404 PGRST202. The
-// handler keeps `area` alive.
+// handler keeps `area` alive. A workspace area answers from the caller's
+// workspace's records and refuses a caller of none (42501).
 template <typename Area>
 void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QString &name, QStringList required,
                   QStringList optional,
@@ -125,10 +169,17 @@ void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QS
 {
     rest.setRpc(
         name,
-        [area, name, handler = std::move(handler)](const RpcCall &call) {
+        [&rest, area, name, handler = std::move(handler)](const RpcCall &call) {
             if (!call.claims)
                 return refused(QStringLiteral("function ") + name);
-            return handler(*area, call);
+            if constexpr (WorkspaceArea<Area>) {
+                Area *own = areaOfCaller(rest, area, call.claims);
+                if (!own)
+                    return refused(QStringLiteral("function ") + name);
+                return handler(*own, call);
+            } else {
+                return handler(*area, call);
+            }
         },
         RestService::Parameters{std::move(required), std::move(optional)});
 }

@@ -214,6 +214,19 @@ QJsonArray RestService::tableRows(const QString &name) const
     return m_tables.value(name).rows;
 }
 
+QStringList RestService::rpcNames() const
+{
+    QStringList names = m_procedures.keys();
+    names.sort();
+    return names;
+}
+
+std::optional<RestService::Parameters> RestService::rpcParameters(const QString &name) const
+{
+    const auto it = m_procedures.constFind(name);
+    return it == m_procedures.cend() ? std::nullopt : it->parameters;
+}
+
 QStringList RestService::tableNames() const
 {
     QStringList names = m_tables.keys();

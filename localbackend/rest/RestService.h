@@ -95,6 +95,10 @@ public:
     void setRpcAsync(const QString &name, AsyncRpcHandler handler,
                      std::optional<Parameters> parameters = std::nullopt);
     void removeRpc(const QString &name);
+    // Every procedure, sorted, and the arguments one declares (none: it
+    // declares none, or there is no such procedure).
+    QStringList rpcNames() const;
+    std::optional<Parameters> rpcParameters(const QString &name) const;
     // Calls received (known procedures only), oldest first; all when name is empty.
     QList<RpcCall> rpcCalls(const QString &name = {}) const;
 
@@ -157,22 +161,47 @@ public:
     void keepArea(const QString &name, AreaKeeper keeper) { m_areaKeepers.insert(name, std::move(keeper)); }
 
     // A record more than one area reads has one home: the area that keeps it
-    // says here how to read and add it, and the others go through that. The
-    // workspace's contact groups live in the Directory; each is
-    // {"group_id","tenant_id","name","description","members":[{"member_id"}|
-    // {"legacy_contact_id"}, with "display_name" when known]}.
+    // says here how to read and add it, and the others go through that, for
+    // the workspace they answer. The workspace's contact groups live in the
+    // Directory; each is {"group_id","tenant_id","name","description",
+    // "members":[{"member_id"}|{"legacy_contact_id"}, with "display_name"
+    // when known]}.
     struct GroupHome
     {
-        std::function<QList<QJsonObject>()> groups;
-        std::function<void(const QJsonObject &group)> add;
+        std::function<QList<QJsonObject>(const QUuid &workspace)> groups;
+        std::function<void(const QUuid &workspace, const QJsonObject &group)> add;
     };
     void setGroupHome(GroupHome home) { m_groupHome = std::move(home); }
     const std::optional<GroupHome> &groupHome() const { return m_groupHome; }
-    // The Stories live on the editorial desk: a Story by id as
-    // {"title","issue_label"}, none when the desk has no such Story.
-    using StoryHome = std::function<std::optional<QJsonObject>(const QString &storyId)>;
+    // The workspace's members and legacy contacts live in the Directory. A
+    // member is read as {"member_id","display_name","email","avatar_url",
+    // "tenant_is_vip"} and marked through markMemberVip; the legacy contacts
+    // are the Directory's own rows (each with "tenant_id"), changed in place
+    // and then told with `changed`; addMember and addContact add one.
+    struct PeopleHome
+    {
+        std::function<QList<QJsonObject>(const QUuid &workspace)> members;
+        std::function<bool(const QUuid &workspace, const QString &memberId, bool vip)> markMemberVip;
+        std::function<QList<QJsonObject> *(const QUuid &workspace)> contacts;
+        std::function<void(const QUuid &workspace)> changed;
+        std::function<void(const QUuid &workspace, const QJsonObject &member)> addMember;
+        std::function<void(const QUuid &workspace, const QJsonObject &contact)> addContact;
+    };
+    void setPeopleHome(PeopleHome home) { m_peopleHome = std::move(home); }
+    const std::optional<PeopleHome> &peopleHome() const { return m_peopleHome; }
+    // The Stories live on the editorial desk: a Story of the workspace by id
+    // as {"title","issue_label"}, none when the desk has no such Story.
+    using StoryHome = std::function<std::optional<QJsonObject>(const QUuid &workspace, const QString &storyId)>;
     void setStoryHome(StoryHome home) { m_storyHome = std::move(home); }
     const StoryHome &storyHome() const { return m_storyHome; }
+
+    // An area stand-in keeps the records of one workspace; a caller of
+    // another workspace is answered from that workspace's own copy of the
+    // area, kept here by the area it copies (procedure_kit::areaOfWorkspace).
+    std::shared_ptr<void> &workspaceArea(const void *home, const QUuid &workspace)
+    {
+        return m_workspaceAreas[qMakePair(quintptr(home), workspace)];
+    }
 
 private:
     struct Procedure {
@@ -221,8 +250,10 @@ private:
     qint64 m_maxRows = 1000;
     QJsonObject m_keptAreas;
     std::optional<GroupHome> m_groupHome;
+    std::optional<PeopleHome> m_peopleHome;
     StoryHome m_storyHome;
     QHash<QString, AreaKeeper> m_areaKeepers;
+    QHash<QPair<quintptr, QUuid>, std::shared_ptr<void>> m_workspaceAreas;
     // What the last saveState() built from (shared copies) and built.
     mutable QHash<QString, Table> m_savedTables;
     mutable QJsonObject m_savedTablesForm;

@@ -170,12 +170,20 @@ RpcResult storyDocsLookup(StoryDocumentsStandIn &s, const RpcCall &call)
 
 StoryDocumentsStandIn::StoryDocumentsStandIn(QUuid tenant) : m_tenant(tenant) {}
 
+std::shared_ptr<StoryDocumentsStandIn> StoryDocumentsStandIn::blankFor(const StoryDocumentsStandIn &home,
+                                                                       const QUuid &workspace)
+{
+    auto blank = std::make_shared<StoryDocumentsStandIn>(workspace);
+    blank->m_rest = home.m_rest;
+    return blank;
+}
+
 std::optional<QJsonObject> StoryDocumentsStandIn::context(const QString &storyId) const
 {
     const auto kept = stories.constFind(storyId.toLower());
     if (!m_rest || !m_rest->storyHome())
         return kept == stories.constEnd() ? std::nullopt : std::optional<QJsonObject>(*kept);
-    const std::optional<QJsonObject> story = m_rest->storyHome()(storyId);
+    const std::optional<QJsonObject> story = m_rest->storyHome()(m_tenant, storyId);
     // A Story the desk does not hold is answered only as set up here (a
     // test's own Story beside the demo's desk).
     if (!story)

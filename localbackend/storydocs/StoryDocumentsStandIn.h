@@ -41,6 +41,8 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<StoryDocumentsStandIn> &documents);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+    // Another workspace's Story documents, with no records yet.
+    static std::shared_ptr<StoryDocumentsStandIn> blankFor(const StoryDocumentsStandIn &home, const QUuid &workspace);
 
     // Kept across restarts of the stand-in under this name.
     static constexpr char kKeptAreaName[] = "story-documents";

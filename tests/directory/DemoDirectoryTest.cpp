@@ -38,8 +38,9 @@ TEST_F(DemoDirectoryTest, HoldsAFewHundredPeopleGroupsAndInvitesOfTheDemoWorkspa
     const QList<DirectoryMember> members = run(s.walkScope<DirectoryMember>(access(), QStringLiteral("connections")));
     const QList<LegacyContact> contacts = run(s.walkScope<LegacyContact>(access(), QStringLiteral("legacy")));
     const QList<LivePresence> presence = run(s.walkScope<LivePresence>(access(), QStringLiteral("presence")));
-    // Two in five of 300 people, and the requests already sent to members of the network.
-    EXPECT_EQ(members.size(), 120 + localbackend::demo::kNetworkRequestsSent);
+    // Two in five of 300 people, the requests already sent to members of the
+    // network, and the six members on the events' guest lists (they live here too).
+    EXPECT_EQ(members.size(), 120 + localbackend::demo::kNetworkRequestsSent + 6);
     EXPECT_GT(contacts.size(), 160); // 180 less the archived ones
     EXPECT_FALSE(presence.isEmpty());
     for (const LegacyContact &contact : contacts)

@@ -38,7 +38,7 @@ protected:
                                  {QStringLiteral("display_name"), name},
                                  {QStringLiteral("email"), name.toLower().remove(QLatin1Char(' ')) + "@orvo.test"},
                                  {QStringLiteral("tenant_is_vip"), vip}};
-        events->members.append(member);
+        events->addMember(member);
         return member;
     }
 
@@ -52,7 +52,7 @@ protected:
                             {QStringLiteral("organization"), QStringLiteral("Studio")}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             contact.insert(it.key(), it.value());
-        events->contacts.append(contact);
+        events->addContact(contact);
         return contact;
     }
 

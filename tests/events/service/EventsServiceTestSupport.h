@@ -76,7 +76,7 @@ protected:
     QUuid addMember(const QString &name, const QString &email)
     {
         const QUuid id = QUuid::createUuid();
-        events->members.append({{QStringLiteral("member_id"), uuidText(id)},
+        events->addMember({{QStringLiteral("member_id"), uuidText(id)},
                                 {QStringLiteral("display_name"), name},
                                 {QStringLiteral("email"), email},
                                 {QStringLiteral("tenant_is_vip"), false}});
@@ -87,7 +87,7 @@ protected:
                      const QString &directoryStatus = QStringLiteral("active"))
     {
         const QUuid id = QUuid::createUuid();
-        events->contacts.append({{QStringLiteral("id"), uuidText(id)},
+        events->addContact({{QStringLiteral("id"), uuidText(id)},
                                  {QStringLiteral("tenant_id"), uuidText(tenant)},
                                  {QStringLiteral("display_name"), name},
                                  {QStringLiteral("primary_email"), email},

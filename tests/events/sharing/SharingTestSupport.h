@@ -64,7 +64,7 @@ protected:
                                       {QStringLiteral("primary_email"), email},
                                       {QStringLiteral("is_vip"), false},
                                       {QStringLiteral("directory_status"), QStringLiteral("active")}};
-            events->contacts.append(contact);
+            events->addContact(contact);
             const QJsonObject guest = localbackend::events_standin_detail::addLegacyContactGuest(
                 *events, uuidText(eventId), contact, std::nullopt);
             mail->legacyGuests.append(

@@ -259,14 +259,14 @@ TEST_F(EventsGuestChangesTest, GuestAndLegacyChangesReloadWhatTheyTouched)
                              {QStringLiteral("display_name"), QStringLiteral("Mia Member")},
                              {QStringLiteral("email"), QStringLiteral("mia@example.test")},
                              {QStringLiteral("tenant_is_vip"), false}};
-    events->members.append(member);
+    events->addMember(member);
     const QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
                               {QStringLiteral("tenant_id"), uuidText(events->tenant())},
                               {QStringLiteral("display_name"), QStringLiteral("Lea Contact")},
                               {QStringLiteral("primary_email"), QStringLiteral("lea@example.test")},
                               {QStringLiteral("is_vip"), false},
                               {QStringLiteral("directory_status"), QStringLiteral("active")}};
-    events->contacts.append(contact);
+    events->addContact(contact);
     openAndLoad(eventId);
 
     EXPECT_TRUE(await(store->addGuest(eventId, QUuid(member.value(QStringLiteral("member_id")).toString())),
@@ -433,7 +433,7 @@ TEST_F(EventsRosterWritesTest, AGuestChangesFailureStaysWithItsEvent)
     const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
                              {QStringLiteral("display_name"), QStringLiteral("Mia Member")},
                              {QStringLiteral("tenant_is_vip"), false}};
-    events->members.append(member);
+    events->addMember(member);
     struct Case
     {
         const char *name;

@@ -28,7 +28,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.prepare = [&t, eventId, memberId] {
                  *eventId = t.addEvent(QStringLiteral("Preview"));
                  *memberId = QUuid::createUuid();
-                 t.events->members.append(QJsonObject{{"member_id", uuidText(*memberId)},
+                 t.events->addMember(QJsonObject{{"member_id", uuidText(*memberId)},
                                                       {"display_name", "Mia Member"},
                                                       {"tenant_is_vip", false}});
                  t.openAndLoad(*eventId);
@@ -68,7 +68,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  *eventId = t.addEvent(QStringLiteral("Preview"));
                  *memberId = QUuid::createUuid();
                  *groupId = QUuid::createUuid();
-                 t.events->members.append(QJsonObject{{"member_id", uuidText(*memberId)},
+                 t.events->addMember(QJsonObject{{"member_id", uuidText(*memberId)},
                                                       {"display_name", "Mia Member"},
                                                       {"tenant_is_vip", false}});
                  t.events->addGroup(QJsonObject{{"group_id", uuidText(*groupId)},

@@ -154,11 +154,11 @@ TEST_F(EventsSelectionTest, ContactSearchShowsOnlyTheLatestQuery)
 {
     const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
     for (int i = 0; i < 3; ++i)
-        events->members.append({{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+        events->addMember({{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
                                 {QStringLiteral("display_name"), QStringLiteral("Ada %1").arg(i)},
                                 {QStringLiteral("email"), QStringLiteral("ada%1@example.test").arg(i)},
                                 {QStringLiteral("tenant_is_vip"), false}});
-    events->members.append({{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+    events->addMember({{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
                             {QStringLiteral("display_name"), QStringLiteral("Bruno")},
                             {QStringLiteral("email"), QStringLiteral("bruno@example.test")},
                             {QStringLiteral("tenant_is_vip"), false}});

@@ -14,6 +14,7 @@
 #include "events/EventsState.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/events/EventMailStandIn.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "localbackend/events/EventsStandInDetail.h"
@@ -75,6 +76,12 @@ protected:
             localbackend::EventsStandIn::install(standIn.backend(), events);
             mail = std::make_shared<localbackend::EventMailStandIn>(localbackend::demo::tenantId());
             localbackend::EventMailStandIn::install(standIn.backend(), mail);
+            // Guests come from the Directory's members and contacts: only the test's own.
+            if (const std::shared_ptr<localbackend::DirectoryStandIn> &directory = standIn.demoDirectory()) {
+                directory->connections.clear();
+                directory->legacy.clear();
+                directory->memberDetails.clear();
+            }
         }
         store->setClock([this] { return clock; });
         store->setRealtime([this]() -> RealtimeClient * { return &runs.manager().client().realtime(); });
@@ -125,7 +132,7 @@ protected:
                                  {QStringLiteral("display_name"), name},
                                  {QStringLiteral("email"), name.toLower().remove(QLatin1Char(' ')) + "@example.test"},
                                  {QStringLiteral("tenant_is_vip"), false}};
-        events->members.append(member);
+        events->addMember(member);
         return localbackend::events_standin_detail::addMemberGuest(*events, uuidText(eventId), member);
     }
 
@@ -143,7 +150,7 @@ protected:
             if (extra.contains(QLatin1String(key)))
                 contact.insert(QLatin1String(key), extra.value(QLatin1String(key)));
         }
-        events->contacts.append(contact);
+        events->addContact(contact);
         return contact;
     }
 

@@ -143,5 +143,51 @@ TEST_F(RecordHomeTest, AStoryMadeOnTheDeskHasItsDocuments)
     }
 }
 
+// The events area adds and marks the Directory's own members and legacy
+// contacts: one made in the Directory is found for an event, and a mark made
+// in either area is what the other reads.
+TEST_F(RecordHomeTest, TheDirectorysPeopleAreTheOnesEventsAdd)
+{
+    const QString eventId = standIn->rest().tableRows(QStringLiteral("orvo_events")).at(0)[QStringLiteral("id")].toString();
+    const QString contactId =
+        rpc(QStringLiteral("orvo_tovel_create_legacy_contact"),
+            {{"p_first_name", "Ines"}, {"p_last_name", "Marlowe"}, {"p_is_vip", false}, {"p_primary_email", "ines@marlowe.test"}})
+            .toArray()
+            .at(0)[QStringLiteral("out_id")]
+            .toString();
+    ASSERT_FALSE(contactId.isEmpty());
+    const auto foundForEvent = [&](const QString &kind, const QString &query) {
+        const QJsonArray hits = rpc(QStringLiteral("orvo_tovel_search_event_contacts"),
+                                    {{"p_event_id", eventId}, {"p_limit", 50}, {"p_offset", 0}, {"p_query", query}, {"p_kind", kind}})
+                                    .toArray();
+        return hits.isEmpty() ? QJsonObject() : hits.first().toObject();
+    };
+    EXPECT_EQ(foundForEvent(QStringLiteral("legacy"), QStringLiteral("Marlowe"))[QStringLiteral("contact_id")].toString(), contactId);
+    EXPECT_EQ(rpc(QStringLiteral("orvo_tovel_add_legacy_guest"), {{"p_event_id", eventId}, {"p_legacy_contact_id", contactId}})
+                  .toArray()
+                  .size(),
+              1);
+    rpc(QStringLiteral("orvo_tovel_set_legacy_contact_vip"), {{"p_contact_id", contactId}, {"p_is_vip", true}});
+    EXPECT_TRUE(rpc(QStringLiteral("orvo_tovel_get_legacy_contact"), {{"p_contact_id", contactId}})
+                    .toArray()
+                    .at(0)[QStringLiteral("is_vip")]
+                    .toBool());
+
+    const QJsonObject member = rpc(QStringLiteral("orvo_console_directory_list"), {{"p_limit", 1}}).toArray().at(0).toObject();
+    const QString memberId = member[QStringLiteral("member_id")].toString();
+    const QString name = member[QStringLiteral("display_name")].toString();
+    ASSERT_FALSE(memberId.isEmpty());
+    for (const bool vip : {true, false}) {
+        SCOPED_TRACE(vip);
+        rpc(QStringLiteral("orvo_console_upsert_member_meta"), {{"p_member_id", memberId}, {"p_is_vip", vip}});
+        const QJsonObject found = foundForEvent(QStringLiteral("member"), name);
+        EXPECT_EQ(found[QStringLiteral("member_id")].toString(), memberId);
+        EXPECT_EQ(found[QStringLiteral("is_vip")].toBool(), vip);
+        rpc(QStringLiteral("orvo_tovel_set_member_vip"), {{"p_member_id", memberId}, {"p_is_vip", !vip}});
+        const QJsonObject listed = rpc(QStringLiteral("orvo_console_directory_list"), {{"p_limit", 1}}).toArray().at(0).toObject();
+        EXPECT_EQ(listed[QStringLiteral("tenant_is_vip")].toBool(), !vip);
+    }
+}
+
 } // namespace
 } // namespace orvo::localbackend::test
