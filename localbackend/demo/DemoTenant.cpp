@@ -30,7 +30,9 @@ namespace {
 struct TenantState {
     QString displayName = QString::fromLatin1(kTenantName);
     QString operatorName = QString::fromLatin1(kOperatorName);
-    QString logoUrl;
+    // None until a procedure of this state sets it: the row's logo (seeded by
+    // the settings demo, or kept across a restart) stays as it is.
+    std::optional<QString> logoUrl;
     bool onboarded = true;
 };
 
@@ -165,8 +167,11 @@ void publishTenantRows(RestService &rest, const Tenants &tenants)
         QJsonObject row = existing.value(id);
         row.insert(QStringLiteral("id"), id);
         row.insert(QStringLiteral("display_name"), tenant.displayName);
-        row.insert(QStringLiteral("logo_url"),
-                   tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl));
+        if (tenant.logoUrl)
+            row.insert(QStringLiteral("logo_url"),
+                       tenant.logoUrl->isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(*tenant.logoUrl));
+        else if (!row.contains(QStringLiteral("logo_url")))
+            row.insert(QStringLiteral("logo_url"), QJsonValue(QJsonValue::Null));
         rows.append(row);
     }
     rest.setTable(QStringLiteral("orvo_tenants"), rows, columns);
@@ -289,7 +294,7 @@ void installTenant(LocalBackend &backend)
         auto it = tenants->byId.find(id);
         if (it == tenants->byId.end()) {
             const QString name = row[QStringLiteral("display_name")].toString();
-            it = tenants->byId.insert(id, TenantState{name, QString(), QString(), !name.isEmpty()});
+            it = tenants->byId.insert(id, TenantState{name, QString(), std::nullopt, !name.isEmpty()});
         }
         if (row[QStringLiteral("logo_url")].isString())
             it->logoUrl = row[QStringLiteral("logo_url")].toString();

@@ -430,7 +430,9 @@ QJsonObject firstWorkspacesRecords(const RestService &rest)
     }
     const QString workspace = demo::tenantId().toString(QUuid::WithoutBraces);
     for (const QString &table : rest.tableNames()) {
-        const std::optional<QString> column = rest.workspaceColumn(table);
+        // The workspaces' own table holds a row per workspace, keyed by its id.
+        const std::optional<QString> column =
+            table == QLatin1String("orvo_tenants") ? std::optional<QString>(QStringLiteral("id")) : rest.workspaceColumn(table);
         QJsonArray rows;
         for (const QJsonValue &row : rest.tableRows(table)) {
             if (!column || row[*column].toString().compare(workspace, Qt::CaseInsensitive) == 0)
