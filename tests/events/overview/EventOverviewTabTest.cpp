@@ -188,10 +188,11 @@ TEST_F(OverviewTabTest, TheTabIsARowOfTheRefreshTable)
     addGuest(eventId, QStringLiteral("Ines Duval"));
     addGuest(eventId, QStringLiteral("Tomas Brandt"));
     const QUuid ownMember = QUuid::createUuid();
-    events->members.append(QJsonObject{{QStringLiteral("member_id"), uuidText(ownMember)},
-                                       {QStringLiteral("display_name"), QStringLiteral("Amara Okafor")},
-                                       {QStringLiteral("email"), QStringLiteral("amara@example.test")},
-                                       {QStringLiteral("tenant_is_vip"), false}});
+    events->addMember(QJsonObject{
+        {QStringLiteral("member_id"), uuidText(ownMember)},
+        {QStringLiteral("display_name"), QStringLiteral("Amara Okafor")},
+        {QStringLiteral("email"), QStringLiteral("amara@example.test")},
+        {QStringLiteral("tenant_is_vip"), false}});
     QScrollArea frame;
     QPointer<EventOverviewTab> tab;
     const auto invited = [&] { return tab ? tab->textOf(QStringLiteral("count:invited")) : QString(); };
