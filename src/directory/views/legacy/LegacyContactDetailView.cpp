@@ -20,6 +20,7 @@
 #include "platform/json/UuidText.h"
 
 #include <QDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -85,20 +86,14 @@ QString LegacyContactDetailView::signature() const
 {
     QJsonObject sig;
     sig.insert(QStringLiteral("content"), int(m_model->content()));
-    if (const LegacyContact *contact = m_model->contact())
-        sig.insert(QStringLiteral("contact"), contact->toJson());
-    sig.insert(QStringLiteral("avatar"), m_model->resolvedAvatarUrl().value_or(QString()));
-    if (m_model->invite())
-        sig.insert(QStringLiteral("invite"), m_model->invite()->toJson());
-    sig.insert(QStringLiteral("flags"), int(m_model->inviteLoading()) | int(m_model->inviteSending()) << 1
-                                            | int(m_model->inviteWorking()) << 2);
-    sig.insert(QStringLiteral("inviteError"), m_model->inviteError().value_or(QString()));
-    sig.insert(QStringLiteral("failure"), m_model->actionFailure().value_or(QString()));
-    if (const LegacyContact *contact = m_model->contact()) {
-        if (const std::optional<LegacyMemberMatch> match = legacyMemberMatch(*contact, m_state->opportunityMap()))
-            sig.insert(QStringLiteral("match"), match->match.toJson());
-    }
     sig.insert(QStringLiteral("readOnly"), m_readOnly);
+    if (m_model->content() == LegacyContactPageModel::Content::record && m_model->contact()) {
+        sig.insert(QStringLiteral("vip"), m_model->contact()->isVip);
+        QJsonArray parts;
+        for (int i = 0; i < partCount; ++i)
+            parts.append(partSignature(Part(i)));
+        sig.insert(QStringLiteral("parts"), parts);
+    }
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
 
