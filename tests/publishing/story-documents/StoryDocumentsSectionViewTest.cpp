@@ -11,11 +11,14 @@
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -325,6 +328,55 @@ TEST_F(StoryDocumentsSectionTest, EachLinkedDocumentOffersWhatItsStateAllows)
     refresh();
     EXPECT_TRUE(sectionTexts(section.get()).contains(QStringLiteral("Document links could not be refreshed.")));
     ASSERT_TRUE(sectionButton(section.get(), QStringLiteral("[ TRY AGAIN ]")));
+}
+
+// The linked documents as the operator sees them: a link still listed keeps
+// its row through a refresh, in the list's order, with the buttons its state
+// still allows, and those act on the link as it is now.
+TEST_F(StoryDocumentsSectionTest, ALinkStillListedKeepsItsRowInTheListsOrder)
+{
+    // Top to bottom, as their list lays them out.
+    const auto rowTitles = [this] {
+        QList<QWidget *> rows = section->findChildren<QWidget *>(QStringLiteral("storyDocumentRow"));
+        std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) {
+            return a->parentWidget()->layout()->indexOf(a) < b->parentWidget()->layout()->indexOf(b);
+        });
+        QStringList titles;
+        for (QWidget *row : rows)
+            titles += sectionTexts(row).first();
+        return titles;
+    };
+    QJsonObject letter = sectionLink("lor", "draft", {{"pdf_ready", true}});
+    QJsonObject sheet = sectionLink("sheet", "active");
+    sheet.insert("title", "Dunes");
+    setDocuments(QJsonArray{letter, sheet});
+    ASSERT_EQ(rowTitles(), (QStringList{"Coast", "Dunes"}));
+    QPointer<OrvoCompactButton> amend = sectionButton(section.get(), QStringLiteral("[ AMEND ]"));
+    ASSERT_TRUE(amend);
+
+    // The sheet goes, a new letter comes first, and the letter's PDF is owed.
+    QJsonObject cliffs = sectionLink("lor", "active", {{"pdf_ready", true}});
+    cliffs.insert("title", "Cliffs");
+    letter.insert("pdf_ready", false);
+    letter.insert("status", "active");
+    setDocuments(QJsonArray{cliffs, letter});
+    EXPECT_EQ(rowTitles(), (QStringList{"Cliffs", "Coast"}));
+    ASSERT_TRUE(amend) << "the letter's row was built again";
+    QWidget *row = amend->parentWidget();
+    EXPECT_TRUE(sectionTexts(row).contains(QStringLiteral("LOR \u00b7 ACTIVE")));
+    OrvoCompactButton *retry = sectionButton(row, QStringLiteral("[ RETRY PDF ]"));
+    ASSERT_TRUE(retry);
+    EXPECT_LT(row->layout()->indexOf(retry), row->layout()->indexOf(amend)) << "the PDF comes before the amendment";
+    letter.insert("pdf_ready", true);
+    setDocuments(QJsonArray{cliffs, letter});
+    EXPECT_EQ(sectionButtons(row), QStringList{"[ AMEND ]"});
+
+    const QUuid letterId(letter.value("document_id").toString());
+    letters.list(letterId, QUuid::createUuid());
+    amend->click();
+    ASSERT_TRUE(waitUntil([&] { return store->editor().has_value(); }, kStandInFinishes));
+    EXPECT_EQ(store->editor()->kind, QStringLiteral("lor"));
+    EXPECT_EQ(store->editor()->documentId, letterId);
 }
 
 TEST_F(StoryDocumentsSectionTest, HeldInputIsOfferedAgainAndUnreadableInputCanBeDiscarded)

@@ -20,6 +20,7 @@
 #include "platform/json/UuidText.h"
 
 #include <QDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -85,20 +86,14 @@ QString LegacyContactDetailView::signature() const
 {
     QJsonObject sig;
     sig.insert(QStringLiteral("content"), int(m_model->content()));
-    if (const LegacyContact *contact = m_model->contact())
-        sig.insert(QStringLiteral("contact"), contact->toJson());
-    sig.insert(QStringLiteral("avatar"), m_model->resolvedAvatarUrl().value_or(QString()));
-    if (m_model->invite())
-        sig.insert(QStringLiteral("invite"), m_model->invite()->toJson());
-    sig.insert(QStringLiteral("flags"), int(m_model->inviteLoading()) | int(m_model->inviteSending()) << 1
-                                            | int(m_model->inviteWorking()) << 2);
-    sig.insert(QStringLiteral("inviteError"), m_model->inviteError().value_or(QString()));
-    sig.insert(QStringLiteral("failure"), m_model->actionFailure().value_or(QString()));
-    if (const LegacyContact *contact = m_model->contact()) {
-        if (const std::optional<LegacyMemberMatch> match = legacyMemberMatch(*contact, m_state->opportunityMap()))
-            sig.insert(QStringLiteral("match"), match->match.toJson());
-    }
     sig.insert(QStringLiteral("readOnly"), m_readOnly);
+    if (m_model->content() == LegacyContactPageModel::Content::record && m_model->contact()) {
+        sig.insert(QStringLiteral("vip"), m_model->contact()->isVip);
+        QJsonArray parts;
+        for (int i = 0; i < partCount; ++i)
+            parts.append(partSignature(Part(i)));
+        sig.insert(QStringLiteral("parts"), parts);
+    }
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
 
@@ -127,7 +122,88 @@ void LegacyContactDetailView::sync()
     if (m_body && now == m_shownSignature)
         return;
     m_shownSignature = now;
-    rebuild();
+    // The same contact's record changes part by part, so the part holding the
+    // operator's focus stays while what it shows is the same.
+    const LegacyContact *contact = m_model->content() == LegacyContactPageModel::Content::record ? m_model->contact()
+                                                                                                  : nullptr;
+    if (m_body && m_header && contact && contact->id == m_shownContact)
+        keepRecord();
+    else
+        rebuild();
+}
+
+QString LegacyContactDetailView::partSignature(Part part) const
+{
+    const LegacyContact &contact = *m_model->contact();
+    // The mark changes in place; the last update shows only in the details.
+    QJsonObject record = contact.toJson();
+    record.remove(QStringLiteral("is_vip"));
+    if (part != details)
+        record.remove(QStringLiteral("updated_at"));
+    QJsonObject sig;
+    sig.insert(QStringLiteral("readOnly"), m_readOnly);
+    switch (part) {
+    case header:
+        sig.insert(QStringLiteral("contact"), record);
+        sig.insert(QStringLiteral("avatar"), m_model->resolvedAvatarUrl().value_or(QString()));
+        break;
+    case actions:
+    case relationships:
+        sig.insert(QStringLiteral("person"), legacyPersonIdentity(contact).toJson());
+        break;
+    case match:
+        if (const std::optional<LegacyMemberMatch> found = legacyMemberMatch(contact, m_state->opportunityMap())) {
+            sig.insert(QStringLiteral("match"), found->match.toJson());
+            sig.insert(QStringLiteral("kind"), int(found->kind));
+        }
+        break;
+    case contactAndSocial:
+    case details:
+        sig.insert(QStringLiteral("contact"), record);
+        break;
+    case history:
+        sig.insert(QStringLiteral("created"), contact.createdAt.value_or(QString()));
+        if (m_model->invite())
+            sig.insert(QStringLiteral("invite"), m_model->invite()->toJson());
+        break;
+    case invitation:
+        sig.insert(QStringLiteral("contact"), record);
+        if (m_model->invite())
+            sig.insert(QStringLiteral("invite"), m_model->invite()->toJson());
+        sig.insert(QStringLiteral("flags"), int(m_model->inviteLoading()) | int(m_model->inviteSending()) << 1
+                                                | int(m_model->inviteWorking()) << 2);
+        sig.insert(QStringLiteral("inviteError"), m_model->inviteError().value_or(QString()));
+        sig.insert(QStringLiteral("failure"), m_model->actionFailure().value_or(QString()));
+        break;
+    case partCount:
+        break;
+    }
+    return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
+}
+
+void LegacyContactDetailView::keepRecord()
+{
+    const LegacyContact contact = *m_model->contact();
+    auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+    for (int i = 0; i < partCount; ++i) {
+        const auto part = Part(i);
+        QString now = partSignature(part);
+        if (now == m_partSignatures[i])
+            continue;
+        m_partSignatures[i] = std::move(now);
+        QWidget *old = m_parts[i];
+        // Deleted later: the click that got here may come from inside it.
+        DirectoryTenantRelationships::keepSectionsOf(old);
+        QWidget *fresh = buildPart(part, contact, m_body);
+        delete column->replaceWidget(old, fresh);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        m_parts[i] = fresh;
+    }
+    if (contact.isVip != m_shownVip)
+        m_header->setVIP(contact.isVip, vipToggle());
+    m_shownVip = contact.isVip;
 }
 
 void LegacyContactDetailView::rebuild()
@@ -140,6 +216,9 @@ void LegacyContactDetailView::rebuild()
         old->hide();
         old->deleteLater();
     }
+    m_header = nullptr;
+    m_parts.fill(nullptr);
+    m_shownContact = QUuid();
     switch (m_model->content()) {
     case LegacyContactPageModel::Content::record:
         m_body = buildRecord();
@@ -156,6 +235,16 @@ void LegacyContactDetailView::rebuild()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
+DirectoryRecordHeader::ToggleVIP LegacyContactDetailView::vipToggle() const
+{
+    QPointer<LegacyContactPageModel> model(m_model);
+    return [model]() -> QCoro::Task<void> {
+        if (!model)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return model->toggleVip();
+    };
+}
+
 QWidget *LegacyContactDetailView::buildRecord()
 {
     const LegacyContact contact = *m_model->contact();
@@ -164,105 +253,133 @@ QWidget *LegacyContactDetailView::buildRecord()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
-
-    // 1. Header.
-    PortraitSubject subject;
-    subject.imageUrl = m_model->resolvedAvatarUrl();
-    subject.name = contact.displayName;
-    subject.identity = QStringLiteral("legacy_") + uuidText(contact.id);
-    subject.secondary = contact.artistName;
-    subject.role = legacyRoleLine(contact);
-    subject.city = contact.city;
-    const bool talent = contact.talentType && !contact.talentType->isEmpty();
-    if (talent)
-        subject.chips = {*contact.talentType};
-    QList<QWidget *> badges;
-    if (m_showsSourceBadge)
-        badges.append(legacyBadge(QStringLiteral("LEGACY"), kc::textSecondary()));
-    if (talent)
-        badges.append(legacyBadge(contact.talentType->toUpper(), kc::green()));
-    if (contact.archivedAt)
-        badges.append(legacyBadge(QStringLiteral("ARCHIVED"), kc::amber()));
-    QPointer<LegacyContactPageModel> model(m_model);
-    DirectoryRecordHeader::ToggleVIP toggle = [model]() -> QCoro::Task<void> {
-        if (!model)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return model->toggleVip();
+    const auto add = [&](Part part) {
+        m_partSignatures[part] = partSignature(part);
+        m_parts[part] = buildPart(part, contact, page);
+        column->addWidget(m_parts[part]);
     };
-    column->addWidget(new DirectoryRecordHeader(subject, std::nullopt, contact.city, contact.isVip, toggle, badges,
-                                                m_readOnly, m_images, page));
+    add(header);
+    add(actions);
+    add(match);
+    column->addWidget(themedDivider(page));
+    add(contactAndSocial);
+    column->addWidget(themedDivider(page));
+    add(relationships);
+    add(history);
+    column->addWidget(themedDivider(page));
+    add(invitation);
+    add(details);
+    column->addStretch(1);
+    m_shownContact = contact.id;
+    m_shownVip = contact.isVip;
+    return page;
+}
 
-    // 2. Record actions.
-    auto *actions = new DirectoryRecordActions(contact.primaryEmail, contact.instagramHandle, legacyPersonIdentity(contact),
-                                               true, m_readOnly, page);
-    actions->setGroupStore(m_state);
-    column->addWidget(actions);
-
-    // 3. The member found for the address.
-    if (const std::optional<LegacyMemberMatch> match = legacyMemberMatch(contact, m_state->opportunityMap())) {
-        const QUuid memberId = match->match.memberId;
-        const bool connected = match->kind == LegacyMemberMatch::Kind::connected;
-        column->addWidget(legacyMemberMatchStrip(*match, m_images, [model, memberId, connected] {
+QWidget *LegacyContactDetailView::buildPart(Part part, const LegacyContact &contact, QWidget *page)
+{
+    QPointer<LegacyContactPageModel> model(m_model);
+    switch (part) {
+    case header: {
+        PortraitSubject subject;
+        subject.imageUrl = m_model->resolvedAvatarUrl();
+        subject.name = contact.displayName;
+        subject.identity = QStringLiteral("legacy_") + uuidText(contact.id);
+        subject.secondary = contact.artistName;
+        subject.role = legacyRoleLine(contact);
+        subject.city = contact.city;
+        const bool talent = contact.talentType && !contact.talentType->isEmpty();
+        if (talent)
+            subject.chips = {*contact.talentType};
+        QList<QWidget *> badges;
+        if (m_showsSourceBadge)
+            badges.append(legacyBadge(QStringLiteral("LEGACY"), kc::textSecondary()));
+        if (talent)
+            badges.append(legacyBadge(contact.talentType->toUpper(), kc::green()));
+        if (contact.archivedAt)
+            badges.append(legacyBadge(QStringLiteral("ARCHIVED"), kc::amber()));
+        m_header = new DirectoryRecordHeader(subject, std::nullopt, contact.city, contact.isVip, vipToggle(), badges,
+                                             m_readOnly, m_images, page);
+        m_shownVip = contact.isVip;
+        return m_header;
+    }
+    case actions: {
+        auto *recordActions = new DirectoryRecordActions(contact.primaryEmail, contact.instagramHandle,
+                                                         legacyPersonIdentity(contact), true, m_readOnly, page);
+        recordActions->setGroupStore(m_state);
+        return recordActions;
+    }
+    case match: {
+        // The member found for the address.
+        const std::optional<LegacyMemberMatch> found = legacyMemberMatch(contact, m_state->opportunityMap());
+        if (!found) {
+            // Holds the place, taking no room.
+            auto *none = new QWidget(page);
+            none->hide();
+            return none;
+        }
+        const QUuid memberId = found->match.memberId;
+        const bool connected = found->kind == LegacyMemberMatch::Kind::connected;
+        return legacyMemberMatchStrip(*found, m_images, [model, memberId, connected] {
             if (!model)
                 return;
             if (connected)
                 model->linkWithMember(memberId);
             else
                 model->connectToMember(memberId);
-        }, page));
+        }, page);
     }
-    column->addWidget(themedDivider(page));
-
-    // 5. Contact and social.
-    column->addWidget(legacyContactAndSocial(contact, m_dietary, page));
-    column->addWidget(themedDivider(page));
-
-    // 7. Workspace relationships.
-    column->addWidget(new DirectoryTenantRelationships(*m_state, legacyPersonIdentity(contact), false, this, page));
-
-    // 8. History.
-    column->addWidget(new DirectoryRelationshipHistory(
-        directoryHistoryEntries({}, {}, std::nullopt, contact.createdAt, m_model->invite()), page));
-    column->addWidget(themedDivider(page));
-
-    // 10. Invitation and record buttons.
-    auto *invitation = new QVBoxLayout;
-    invitation->setSpacing(10);
-    // A read-only workspace offers no invitation, edit or archive; the
-    // shell's banner says why.
-    if (legacyInvitePanelShown(contact, m_model->invite())) {
-        QWidget *panel = legacyInvitePanel(contact, *m_model, page);
-        if (m_readOnly) {
-            for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-                button->setEnabled(false);
+    case contactAndSocial:
+        return legacyContactAndSocial(contact, m_dietary, page);
+    case relationships:
+        return new DirectoryTenantRelationships(*m_state, legacyPersonIdentity(contact), false, this, page);
+    case history:
+        return new DirectoryRelationshipHistory(
+            directoryHistoryEntries({}, {}, std::nullopt, contact.createdAt, m_model->invite()), page);
+    case invitation: {
+        // The invitation and the record buttons.
+        auto *holder = new QWidget(page);
+        auto *invitationColumn = new QVBoxLayout(holder);
+        invitationColumn->setContentsMargins(0, 0, 0, 0);
+        invitationColumn->setSpacing(10);
+        // A read-only workspace offers no invitation, edit or archive; the
+        // shell's banner says why.
+        if (legacyInvitePanelShown(contact, m_model->invite())) {
+            QWidget *panel = legacyInvitePanel(contact, *m_model, holder);
+            if (m_readOnly) {
+                for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+                    button->setEnabled(false);
+            }
+            invitationColumn->addWidget(panel);
         }
-        invitation->addWidget(panel);
+        QWidget *buttons = legacyRecordButtons(contact, *m_model, holder);
+        buttons->setEnabled(!m_readOnly);
+        invitationColumn->addWidget(buttons);
+        if (m_model->actionFailure()) {
+            QLabel *failure = themedLabel(*m_model->actionFailure(), monoFont(10), palette::entry(palette::Name::danger),
+                                          holder, QStringLiteral("actionFailure"));
+            failure->setWordWrap(true);
+            invitationColumn->addWidget(failure);
+        }
+        return holder;
     }
-    QWidget *buttons = legacyRecordButtons(contact, *m_model, page);
-    buttons->setEnabled(!m_readOnly);
-    invitation->addWidget(buttons);
-    if (m_model->actionFailure()) {
-        QLabel *failure = themedLabel(*m_model->actionFailure(), monoFont(10), palette::entry(palette::Name::danger),
-                                      page, QStringLiteral("actionFailure"));
-        failure->setWordWrap(true);
-        invitation->addWidget(failure);
+    case details: {
+        // Further details and the delete.
+        auto *disclosure = static_cast<DirectoryRecordDisclosure *>(legacyAdditionalDetails(
+            contact, [model] {
+                if (model)
+                    model->setConfirmSheet(LegacyConfirmSheet::deleteContact);
+            },
+            page));
+        if (m_detailsExpanded)
+            disclosure->captionButton()->click();
+        connect(disclosure->captionButton(), &QPushButton::clicked, this,
+                [this, disclosure] { m_detailsExpanded = disclosure->isExpanded(); });
+        return disclosure;
     }
-    column->addLayout(invitation);
-
-    // 11. Further details and the delete.
-    auto *details = static_cast<DirectoryRecordDisclosure *>(legacyAdditionalDetails(
-        contact, [model] {
-            if (model)
-                model->setConfirmSheet(LegacyConfirmSheet::deleteContact);
-        },
-        page));
-    if (m_detailsExpanded)
-        details->captionButton()->click();
-    connect(details->captionButton(), &QPushButton::clicked, this,
-            [this, details] { m_detailsExpanded = details->isExpanded(); });
-    column->addWidget(details);
-    column->addStretch(1);
-    return page;
+    case partCount:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace orvo

@@ -2,10 +2,14 @@
 
 #include "directory/views/legacy/LegacyContactRules.h"
 
+#include "directory/views/DirectoryRecordHeader.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
+
+#include <array>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -42,10 +46,20 @@ public:
     QWidget *body() const { return m_body; }
 
 private:
+    // The record's parts, top to bottom, each built again on its own when
+    // what it shows changed.
+    enum Part { header, actions, match, contactAndSocial, relationships, history, invitation, details, partCount };
+
     void sync();
     void rebuild();
     QString signature() const;
+    QString partSignature(Part part) const;
     QWidget *buildRecord();
+    QWidget *buildPart(Part part, const LegacyContact &contact, QWidget *page);
+    // The parts whose signature changed are built again; the VIP mark
+    // changes in place.
+    void keepRecord();
+    DirectoryRecordHeader::ToggleVIP vipToggle() const;
 
     QPointer<DirectoryState> m_state;
     LegacyContactPageModel *m_model = nullptr;
@@ -58,6 +72,12 @@ private:
     bool m_detailsExpanded = false;
     std::optional<LegacyConfirmSheet> m_shownSheet;
     QString m_shownSignature;
+    // What the record on show was built for: its contact, its parts, the VIP mark.
+    QUuid m_shownContact;
+    std::array<QString, partCount> m_partSignatures;
+    std::array<QWidget *, partCount> m_parts{};
+    DirectoryRecordHeader *m_header = nullptr;
+    bool m_shownVip = false;
     QVBoxLayout *m_layout = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;

@@ -279,16 +279,33 @@ QString MemberDetailView::signature() const
     if (const MemberDetail *detail = shownRecord()) {
         QJsonObject record = detail->toJson();
         record.remove(QStringLiteral("tenant_is_vip"));
+        for (const char *actionsOnly : {"pending_request_at", "cooldown_until", "cooldown_prior_status"})
+            record.remove(QLatin1String(actionsOnly));
         sig.insert(QStringLiteral("record"), record);
     }
     if (m_state) {
-        sig.insert(QStringLiteral("busy"), m_state->actionInProgress());
-        sig.insert(QStringLiteral("error"), m_state->actionError().value_or(QString()));
         sig.insert(QStringLiteral("events"), m_state->memberEventHistory().size());
         sig.insert(QStringLiteral("requests"), m_state->memberRequestHistory().size());
         sig.insert(QStringLiteral("approvalName"), m_state->memberDisplayName(m_memberId).value_or(QString()));
     }
     sig.insert(QStringLiteral("linked"), hasLinkedLegacyRecord());
+    sig.insert(QStringLiteral("readOnly"), m_readOnly);
+    return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
+}
+
+QString MemberDetailView::actionsSignature() const
+{
+    const MemberDetail *detail = m_content == Content::record ? shownRecord() : nullptr;
+    if (!detail || !m_state)
+        return {};
+    QJsonObject sig;
+    sig.insert(QStringLiteral("status"), detail->relationshipStatus.value_or(QString()));
+    sig.insert(QStringLiteral("requested"), detail->pendingRequestAt.value_or(QString()));
+    sig.insert(QStringLiteral("cooldown"), detail->cooldownUntil.value_or(QString()));
+    sig.insert(QStringLiteral("priorStatus"), detail->cooldownPriorStatus.value_or(QString()));
+    sig.insert(QStringLiteral("upgrade"), detail->pendingActiveUpgrade);
+    sig.insert(QStringLiteral("busy"), m_state->actionInProgress());
+    sig.insert(QStringLiteral("error"), m_state->actionError().value_or(QString()));
     sig.insert(QStringLiteral("flags"), QStringLiteral("%1%2%3%4")
                                             .arg(int(m_requesting))
                                             .arg(int(m_withdrawing))
@@ -313,17 +330,39 @@ void MemberDetailView::sync()
     else
         m_content = Content::notFound;
     const QString now = signature();
+    const QString actions = actionsSignature();
     const MemberDetail *record = m_content == Content::record ? shownRecord() : nullptr;
     const bool vip = record && record->tenantIsVip;
     if (m_body && now == m_shownSignature) {
         if (vip != m_shownVip && m_header)
             m_header->setVIP(vip, vipToggle(*record));
         m_shownVip = vip;
+        // The connection actions are built again on their own: the record
+        // above them, and the focus in it, stay.
+        if (actions != m_shownActions && record && m_actions)
+            rebuildActions(*record);
+        m_shownActions = actions;
         return;
     }
     m_shownSignature = now;
+    m_shownActions = actions;
     m_shownVip = vip;
     rebuild();
+}
+
+void MemberDetailView::rebuildActions(const MemberDetail &detail)
+{
+    QWidget *old = m_actions;
+    QWidget *page = old->parentWidget();
+    m_request = m_withdraw = m_disconnect = m_cooldownInfo = nullptr;
+    m_cooldownPanel = m_requestedBanner = nullptr;
+    m_errorLine = nullptr;
+    QWidget *fresh = buildActions(detail, page);
+    delete page->layout()->replaceWidget(old, fresh);
+    // Out of the page at once; deleted later, since the click that got here may come from inside it.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
 }
 
 DirectoryRecordHeader::ToggleVIP MemberDetailView::vipToggle(const MemberDetail &detail) const

@@ -88,9 +88,12 @@ public:
 private:
     void sync();
     void rebuild();
-    // What the page is built from, the VIP mark left out: the header
-    // follows the mark in place.
+    // What the page is built from, the VIP mark and the connection actions
+    // left out: the header follows the mark in place, and the actions are
+    // built again on their own from what they show.
     QString signature() const;
+    QString actionsSignature() const;
+    void rebuildActions(const MemberDetail &detail);
     DirectoryRecordHeader::ToggleVIP vipToggle(const MemberDetail &detail) const;
     const MemberDetail *shownRecord() const;
     QWidget *buildRecord(const MemberDetail &detail);
@@ -110,6 +113,7 @@ private:
     bool m_readOnly = false;
     Content m_content = Content::loading;
     QString m_shownSignature;
+    QString m_shownActions;
     bool m_shownVip = false;
     bool m_profileExpanded = false;
 

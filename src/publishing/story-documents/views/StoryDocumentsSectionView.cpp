@@ -17,8 +17,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
 #include <utility>
 
 namespace orvo {
@@ -53,6 +56,92 @@ QHBoxLayout *sectionRow(QVBoxLayout *into)
 }
 
 } // namespace
+
+// One linked document: its title, kind and state, and the buttons its state
+// allows. A new state of the same link changes the row in place and keeps
+// the buttons it still allows, so a button holding the focus keeps it.
+class StoryDocumentRow final : public QWidget
+{
+public:
+    enum Action { retryPdf, amend, openDraft, actionCount };
+    using Run = std::function<void(Action, const StoryDocumentLink &)>;
+
+    StoryDocumentRow(Run run, QWidget *parent) : QWidget(parent), m_run(std::move(run))
+    {
+        setObjectName(QStringLiteral("storyDocumentRow"));
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(0, 6, 0, 6);
+        m_row->setSpacing(10);
+        m_symbol = new QLabel(this);
+        m_row->addWidget(m_symbol);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(3);
+        m_title = themedLabel(QString(), interFont(13, FontWeight::Medium), palette::entry(palette::Name::textPrimary), this);
+        m_caption = themedLabel(QString(), monoFont(9), sectionSecondaryInk(), this);
+        lines->addWidget(m_title);
+        lines->addWidget(m_caption);
+        m_row->addLayout(lines);
+        m_row->addStretch(1);
+    }
+
+    QUuid linkId() const { return m_link ? m_link->id : QUuid(); }
+
+    void showLink(const StoryDocumentLink &link, bool rendering)
+    {
+        if (!m_link || m_link->isLetter() != link.isLetter())
+            setTintedSymbol(m_symbol, link.isLetter() ? QStringLiteral("doc") : QStringLiteral("doc.text"), 16,
+                            sectionSecondaryInk());
+        m_link = link;
+        m_title->setText(link.title.value_or(QStringLiteral("Document unavailable")));
+        m_caption->setText((link.isLetter() ? QStringLiteral("LOR") : QStringLiteral("CALL SHEET"))
+                           + QStringLiteral(" \u00b7 ") + link.status.toUpper());
+        const bool revoked = link.status == QLatin1String("revoked");
+        const bool unavailable = link.status == QLatin1String("unavailable");
+        place(retryPdf, link.isLetter() && link.pdfReady == false && !unavailable, QStringLiteral("[ RETRY PDF ]"));
+        place(amend, link.isLetter() && !revoked && !unavailable, QStringLiteral("[ AMEND ]"));
+        place(openDraft, !link.isLetter() && link.status == QLatin1String("draft") && link.dayId && link.shootId,
+              QStringLiteral("[ OPEN DRAFT ]"));
+        if (m_buttons[retryPdf])
+            m_buttons[retryPdf]->setEnabled(!rendering);
+    }
+
+private:
+    // The button of `action` is there exactly while the link allows it, in
+    // the order of the actions after the lines.
+    void place(Action action, bool wanted, const QString &caption)
+    {
+        QPointer<OrvoCompactButton> &button = m_buttons[action];
+        if (wanted == !button.isNull())
+            return;
+        if (!wanted) {
+            // Out of the row at once, deleted later: its own click may have brought the change.
+            button->hide();
+            button->setParent(nullptr);
+            button->deleteLater();
+            button = nullptr;
+            return;
+        }
+        button = sectionButton(caption, this);
+        connect(button, &QAbstractButton::clicked, this, [this, action] {
+            if (!m_link)
+                return;
+            const StoryDocumentLink link = *m_link;
+            m_run(action, link);
+        });
+        int slot = 3; // after the symbol, the lines and the stretch
+        for (int before = 0; before < action; ++before)
+            slot += m_buttons[before] ? 1 : 0;
+        m_row->insertWidget(slot, button);
+    }
+
+    Run m_run;
+    std::optional<StoryDocumentLink> m_link;
+    QHBoxLayout *m_row = nullptr;
+    QLabel *m_symbol = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_caption = nullptr;
+    std::array<QPointer<OrvoCompactButton>, actionCount> m_buttons;
+};
 
 StoryDocumentsSection::StoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
                                              std::function<bool()> canOpen, QWidget *parent)
@@ -99,10 +188,12 @@ struct StoryDocumentsSection::Shown
         bool canEdit = false;
         bool operator==(const Header &) const = default;
     };
+    // The documents themselves are kept row by row (keepRows).
     struct Rest
     {
         EditorialLoad phase = EditorialLoad::idle;
-        std::optional<StoryDocumentSource> source;
+        bool listed = false;
+        bool noDocuments = false;
         std::optional<StoryDocumentEditor> editor;
         std::optional<QString> notice;
         bool journalBlocked = false;
@@ -119,7 +210,8 @@ StoryDocumentsSection::~StoryDocumentsSection() = default;
 void StoryDocumentsSection::sync()
 {
     Shown now;
-    if (const std::optional<StoryDocumentSource> &source = m_state.source()) {
+    const std::optional<StoryDocumentSource> &source = m_state.source();
+    if (source) {
         now.header.lor = source->canLor;
         now.header.sheet = source->canSheet;
     }
@@ -130,8 +222,10 @@ void StoryDocumentsSection::sync()
         now.header.days = storyDocumentDayChoices(workspace);
     }
     now.header.canEdit = m_shoots.canEdit();
-    now.rest = {m_state.phase(),   m_state.source(),    m_state.editor(),          m_state.notice(),
-                m_state.journalBlocked(), m_state.visible(), m_state.letters().rendering()};
+    const bool listed = m_state.phase() == EditorialLoad::loaded && source && source->documents;
+    now.rest = {m_state.phase(),           listed,           listed && source->documents->isEmpty(),
+                m_state.editor(),          m_state.notice(), m_state.journalBlocked(),
+                m_state.visible(),         m_state.letters().rendering()};
 
     if (!m_content) {
         m_content = new QWidget(m_body);
@@ -152,8 +246,12 @@ void StoryDocumentsSection::sync()
         QVBoxLayout *into = storyDocumentsFreshColumn(m_list, m_content, QMargins(), 12);
         buildEditorStrip(into);
         buildList(into);
-        column->addWidget(m_list);
+        // Nothing in it takes no room between the header and the rows.
+        if (into->count() == 0)
+            m_list->hide();
+        column->insertWidget(column->indexOf(m_header) + 1, m_list);
     }
+    keepRows(listed ? *source->documents : QList<StoryDocumentLink>{});
     if (m_prepare)
         m_prepare->setEnabled(!m_state.busy());
     m_shown = std::make_unique<Shown>(std::move(now));
@@ -300,52 +398,68 @@ void StoryDocumentsSection::buildList(QVBoxLayout *into)
     }
     if (source->documents->isEmpty())
         into->addWidget(sectionLine(QStringLiteral("Prepare a Letter of Responsibility or a Call Sheet."), 13, m_list));
-    const bool rendering = m_state.letters().rendering();
-    for (const StoryDocumentLink &link : *source->documents) {
-        auto *rowWidget = new QWidget(m_list);
-        rowWidget->setObjectName(QStringLiteral("storyDocumentRow"));
-        auto *row = new QHBoxLayout(rowWidget);
-        row->setContentsMargins(0, 6, 0, 6);
-        row->setSpacing(10);
-        auto *symbol = new QLabel(rowWidget);
-        setTintedSymbol(symbol, link.isLetter() ? QStringLiteral("doc") : QStringLiteral("doc.text"), 16,
-                        sectionSecondaryInk());
-        row->addWidget(symbol);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(3);
-        lines->addWidget(themedLabel(link.title.value_or(QStringLiteral("Document unavailable")),
-                                     interFont(13, FontWeight::Medium), palette::entry(palette::Name::textPrimary),
-                                     rowWidget));
-        lines->addWidget(themedLabel((link.isLetter() ? QStringLiteral("LOR") : QStringLiteral("CALL SHEET"))
-                                         + QStringLiteral(" \u00b7 ") + link.status.toUpper(),
-                                     monoFont(9), sectionSecondaryInk(), rowWidget));
-        row->addLayout(lines);
-        row->addStretch(1);
-        const bool revoked = link.status == QLatin1String("revoked");
-        const bool unavailable = link.status == QLatin1String("unavailable");
-        if (link.isLetter() && link.pdfReady == false && !unavailable) {
-            auto *retry = sectionButton(QStringLiteral("[ RETRY PDF ]"), rowWidget);
-            retry->setEnabled(!rendering);
-            connect(retry, &QAbstractButton::clicked, this,
-                    [this, id = link.documentId] { m_state.rebuildLetterPDF(id); });
-            row->addWidget(retry);
-        }
-        const SharedDocumentOrigin origin{m_story, link.shootId, link.dayId, {}};
-        if (link.isLetter() && !revoked && !unavailable) {
-            auto *amend = sectionButton(QStringLiteral("[ AMEND ]"), rowWidget);
-            connect(amend, &QAbstractButton::clicked, this, [this, origin, id = link.documentId] {
-                guarded([this, origin, id] { m_state.open(QStringLiteral("lor"), origin, id); });
-            });
-            row->addWidget(amend);
-        } else if (!link.isLetter() && link.status == QLatin1String("draft") && link.dayId && link.shootId) {
-            auto *draft = sectionButton(QStringLiteral("[ OPEN DRAFT ]"), rowWidget);
-            connect(draft, &QAbstractButton::clicked, this, [this, origin, id = link.documentId] {
-                guarded([this, origin, id] { m_state.open(QStringLiteral("sheet"), origin, id); });
-            });
-            row->addWidget(draft);
-        }
-        into->addWidget(rowWidget);
+}
+
+void StoryDocumentsSection::runRowAction(int action, const StoryDocumentLink &link)
+{
+    const SharedDocumentOrigin origin{m_story, link.shootId, link.dayId, {}};
+    const QUuid id = link.documentId;
+    switch (action) {
+    case StoryDocumentRow::retryPdf:
+        m_state.rebuildLetterPDF(id);
+        break;
+    case StoryDocumentRow::amend:
+        guarded([this, origin, id] { m_state.open(QStringLiteral("lor"), origin, id); });
+        break;
+    case StoryDocumentRow::openDraft:
+        guarded([this, origin, id] { m_state.open(QStringLiteral("sheet"), origin, id); });
+        break;
+    default:
+        break;
     }
+}
+
+void StoryDocumentsSection::keepRows(const QList<StoryDocumentLink> &links)
+{
+    if (!m_rows) {
+        m_rows = new QWidget(m_content);
+        auto *rows = new QVBoxLayout(m_rows);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(12);
+        m_content->layout()->addWidget(m_rows);
+    }
+    auto *column = static_cast<QVBoxLayout *>(m_rows->layout());
+    const bool rendering = m_state.letters().rendering();
+    QList<StoryDocumentRow *> old = m_rowViews;
+    QList<StoryDocumentRow *> kept;
+    for (const StoryDocumentLink &link : links) {
+        StoryDocumentRow *row = nullptr;
+        for (qsizetype i = 0; i < old.size() && !row; ++i) {
+            if (old.at(i)->linkId() == link.id)
+                row = old.takeAt(i);
+        }
+        if (!row) {
+            row = new StoryDocumentRow(
+                [this](StoryDocumentRow::Action action, const StoryDocumentLink &shown) { runRowAction(action, shown); },
+                m_rows);
+        }
+        row->showLink(link, rendering);
+        kept.append(row);
+    }
+    for (StoryDocumentRow *gone : old) {
+        // Out of the list at once, deleted later: its own button may have brought the change.
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+    for (int i = 0; i < kept.size(); ++i) {
+        if (column->indexOf(kept.at(i)) != i) {
+            column->removeWidget(kept.at(i));
+            column->insertWidget(i, kept.at(i));
+        }
+    }
+    m_rowViews = kept;
+    m_rows->setVisible(!kept.isEmpty());
 }
 
 QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QUuid>
 #include <QWidget>
 
@@ -15,6 +16,8 @@ namespace orvo {
 class OrvoConfirmation;
 class StoryDocumentShoots;
 class StoryDocumentState;
+class StoryDocumentRow;
+struct StoryDocumentLink;
 
 // The Documents section of a Story: the documents linked to it with their
 // actions, "[ PREPARE ]" for a new letter or call sheet, and a line for
@@ -41,6 +44,10 @@ private:
     void buildPrepareMenu();
     void buildEditorStrip(QVBoxLayout *into);
     void buildList(QVBoxLayout *into);
+    // The rows of the linked documents, a row kept for a link still listed.
+    void keepRows(const QList<StoryDocumentLink> &links);
+    // A row's button: a StoryDocumentRow action on the link it shows.
+    void runRowAction(int action, const StoryDocumentLink &link);
     // Runs `open` unless the Story sheet has other work open.
     void guarded(const std::function<void()> &open);
 
@@ -52,7 +59,9 @@ private:
     QWidget *m_body = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_header = nullptr; // the title row and "[ PREPARE ]"
-    QWidget *m_list = nullptr;   // the held-input line and the linked documents
+    QWidget *m_list = nullptr;   // the held-input line and what stands for missing documents
+    QWidget *m_rows = nullptr;   // the linked documents
+    QList<StoryDocumentRow *> m_rowViews;
     struct Shown;
     std::unique_ptr<Shown> m_shown;
     QToolButton *m_prepare = nullptr;
