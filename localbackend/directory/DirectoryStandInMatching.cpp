@@ -302,16 +302,16 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
         functions->setFunction(QStringLiteral("orvo-send-member-invite"), [rest, home = directory](const FunctionCall &call) {
             if (!call.claims)
                 return HttpResponse::json(401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Unauthorized")}});
-            DirectoryStandIn *directory = rest ? procedure_kit::areaOfCaller(*rest, home, call.claims) : home.get();
-            if (!directory)
+            DirectoryStandIn *area = rest ? procedure_kit::areaOfCaller(*rest, home, call.claims) : home.get();
+            if (!area)
                 return HttpResponse::json(403, QJsonObject{{QStringLiteral("message"), QStringLiteral("Forbidden")}});
-            if (directory->inviteMailFails)
+            if (area->inviteMailFails)
                 return HttpResponse::json(502, QJsonObject{{QStringLiteral("message"), QStringLiteral("mail_provider_unavailable")}});
             const QJsonObject payload = call.request.jsonBody().toObject();
             const QString inviteId = payload.value(QStringLiteral("invite_id")).toString();
-            for (QJsonObject &invite : directory->invites) {
+            for (QJsonObject &invite : area->invites) {
                 if (invite.value(QStringLiteral("invite_id")).toString() == inviteId
-                    && detail::sameText(invite.value(QStringLiteral("tenant_id")).toString(), lowerUuid(directory->tenant()))) {
+                    && detail::sameText(invite.value(QStringLiteral("tenant_id")).toString(), lowerUuid(area->tenant()))) {
                     invite.insert(QStringLiteral("delivery_status"), QStringLiteral("sent"));
                     invite.insert(QStringLiteral("delivered_at"), detail::now());
                     // The demo's outbox: the invite by id only, never its address.

@@ -286,18 +286,18 @@ void installMailFunctions(FunctionsService &functions, RestService *rest, const 
     functions.setFunction(QStringLiteral("orvo-send-guest-list-share"), [rest = QPointer<RestService>(rest), home = events](const FunctionCall &call) {
         if (!call.claims)
             return unauthorized();
-        EventsStandIn *events = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
-        if (!events)
+        EventsStandIn *area = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
+        if (!area)
             return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const std::optional<QString> shareId = onlyText(call, QStringLiteral("share_id"));
         if (!shareId)
             return badRequest(QStringLiteral("the body holds share_id and nothing else"));
-        const ShareAt at = shareById(*events, *shareId);
+        const ShareAt at = shareById(*area, *shareId);
         if (!at.share)
             return HttpResponse::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("share not found")}});
-        if (!events->isOurEvent(at.eventId))
+        if (!area->isOurEvent(at.eventId))
             return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
-        if (!events->senderVerified)
+        if (!area->senderVerified)
             return blockedSender();
         if (at.share->value(QStringLiteral("status")).toString() != QLatin1String("active"))
             return mailReply(false, QStringLiteral("This link is no longer active."), QStringLiteral("share_inactive"));
@@ -308,18 +308,18 @@ void installMailFunctions(FunctionsService &functions, RestService *rest, const 
     functions.setFunction(QStringLiteral("orvo-send-rsvp-confirmation"), [rest = QPointer<RestService>(rest), home = events](const FunctionCall &call) {
         if (!call.claims)
             return unauthorized();
-        EventsStandIn *events = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
-        if (!events)
+        EventsStandIn *area = rest ? areaOfCaller(*rest, home, call.claims) : home.get();
+        if (!area)
             return HttpResponse::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")}});
         const std::optional<QString> token = onlyText(call, QStringLiteral("token"));
         if (!token)
             return badRequest(QStringLiteral("the body holds token and nothing else"));
-        const QString guestId = events->inviteTokens.key(*token);
+        const QString guestId = area->inviteTokens.key(*token);
         const EventsStandIn::LegacyGuestAt at =
-            guestId.isEmpty() ? EventsStandIn::LegacyGuestAt{} : events->legacyGuest(guestId);
-        if (!at.row || !events->isOurEvent(at.eventId))
+            guestId.isEmpty() ? EventsStandIn::LegacyGuestAt{} : area->legacyGuest(guestId);
+        if (!at.row || !area->isOurEvent(at.eventId))
             return mailReply(false, QStringLiteral("Invitation not found."), QStringLiteral("invitation_not_found"));
-        if (!events->senderVerified)
+        if (!area->senderVerified)
             return blockedSender();
         if (at.row->value(QStringLiteral("rsvp_status")).toString() != QLatin1String("accepted"))
             return mailReply(false, QStringLiteral("The guest has not accepted."), QStringLiteral("not_accepted"));

@@ -252,9 +252,11 @@ TEST_F(EventsListViewTest, RowsFollowTheirEventsIntoTheirNewPlaces)
             pastTitle = title->parentWidget();
     ASSERT_TRUE(pastTitle && moved);
     EXPECT_LT(pastTitle->y(), moved->y());
-    for (EventRowButton *row : list.rows())
-        if (row->event().id == later)
+    for (EventRowButton *row : list.rows()) {
+        if (row->event().id == later) {
             EXPECT_LT(row->y(), pastTitle->y());
+        }
+    }
 
     // Only past events, then an upcoming one again: its table comes first.
     store->searchQuery = QStringLiteral("Past");

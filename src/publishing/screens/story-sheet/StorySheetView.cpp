@@ -127,12 +127,12 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
 {
     // One collection view for the sheet's life, moved into each new body: its
     // folder editor and viewer, with what was typed, outlive a rebuild.
-    m_creative = [this](EditorialStorySheet &story, QWidget *parent) -> QWidget * {
+    m_creative = [this](EditorialStorySheet &story, QWidget *body) -> QWidget * {
         if (!story.references())
             return nullptr;
         if (!m_moodboard)
-            m_moodboard = new EditorialMoodboardView(*story.references(), parent);
-        m_moodboard->setParent(parent);
+            m_moodboard = new EditorialMoodboardView(*story.references(), body);
+        m_moodboard->setParent(body);
         m_moodboard->show();
         return m_moodboard;
     };
