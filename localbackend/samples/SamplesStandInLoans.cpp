@@ -56,6 +56,28 @@ QJsonObject *loanOfManifest(SamplesStandIn &s, const QString &manifestId, const 
     return nullptr;
 }
 
+// A manifest step's loan and manifest, at the loan revision the caller saw.
+struct ManifestStep
+{
+    QJsonObject *loan = nullptr;
+    qsizetype index = -1;
+    QJsonObject manifest;
+    std::optional<QString> refusal;
+};
+
+ManifestStep manifestAt(SamplesStandIn &s, const RpcCall &call, const QString &tenant)
+{
+    ManifestStep step;
+    step.loan = loanOfManifest(s, param(call, "p_manifest"), tenant, &step.index);
+    if (!step.loan) {
+        step.refusal = QStringLiteral("not_found");
+        return step;
+    }
+    step.refusal = loanAt(s, text(*step.loan, "loan_id"), call, tenant).refusal;
+    step.manifest = step.loan->value(QStringLiteral("manifests")).toArray().at(step.index).toObject();
+    return step;
+}
+
 qsizetype unitIndex(const QJsonObject &loan, const QString &unitId)
 {
     const QJsonArray units = loan.value(QStringLiteral("units")).toArray();
@@ -180,13 +202,12 @@ Write unitStep(bool (*allowed)(const QString &), QString phase, QString kind, bo
 Write confirmManifest(const char *kind)
 {
     return [kind](SamplesStandIn &s, const RpcCall &call, const QString &tenant) {
-        qsizetype index = -1;
-        QJsonObject *loan = loanOfManifest(s, param(call, "p_manifest"), tenant, &index);
-        if (!loan)
-            return refusal(QStringLiteral("not_found"));
-        if (const LoanStep step = loanAt(s, text(*loan, "loan_id"), call, tenant); step.refusal)
+        ManifestStep step = manifestAt(s, call, tenant);
+        if (step.refusal)
             return refusal(*step.refusal);
-        QJsonObject manifest = loan->value(QStringLiteral("manifests")).toArray().at(index).toObject();
+        QJsonObject *loan = step.loan;
+        const qsizetype index = step.index;
+        QJsonObject manifest = step.manifest;
         if (text(manifest, "kind") != QLatin1String(kind) || text(manifest, "status") != QLatin1String("staging"))
             return refusal(QStringLiteral("phase_conflict"));
         const QJsonArray staged = manifest.value(QStringLiteral("units")).toArray();
@@ -278,13 +299,12 @@ void installLoanProcedures(RestService &rest, const std::shared_ptr<SamplesStand
     setWrite(rest, area, "orvo_sample_stage_revised",
              {"p_manifest", "p_unit", "p_loan_revision", "p_unit_revision", "p_observed_at"},
              [](SamplesStandIn &s, const RpcCall &call, const QString &tenant) {
-                 qsizetype index = -1;
-                 QJsonObject *loan = loanOfManifest(s, param(call, "p_manifest"), tenant, &index);
-                 if (!loan)
-                     return refusal(QStringLiteral("not_found"));
-                 if (const LoanStep step = loanAt(s, text(*loan, "loan_id"), call, tenant); step.refusal)
+                 ManifestStep step = manifestAt(s, call, tenant);
+                 if (step.refusal)
                      return refusal(*step.refusal);
-                 QJsonObject manifest = loan->value(QStringLiteral("manifests")).toArray().at(index).toObject();
+                 QJsonObject *loan = step.loan;
+                 const qsizetype index = step.index;
+                 QJsonObject manifest = step.manifest;
                  const QString unitId = param(call, "p_unit").toLower();
                  const qsizetype onLoan = unitIndex(*loan, unitId);
                  if (text(manifest, "status") != QLatin1String("staging") || onLoan < 0)

@@ -17,18 +17,7 @@ size_t qHash(const SamplesStockUnit &unit, size_t seed)
 
 SamplesPage<SamplesStockUnit> decodeSamplesStockPage(QByteArrayView body)
 {
-    if (samples_wire::isNullAnswer(body))
-        throw samplesUnreadable();
-    SamplesPage<SamplesStockUnit> page;
-    try {
-        const FastJsonDocument document(body);
-        page = wire::decode<SamplesPage<SamplesStockUnit>>(document.root().toReader());
-    } catch (const JsonError &) {
-        throw samplesUnreadable();
-    }
-    if (!page.loaded)
-        throw samplesNotLoaded();
-    return page;
+    return samples_wire::decodeFastPage<SamplesPage<SamplesStockUnit>>(body);
 }
 
 SamplesUnitDetail decodeSamplesUnitDetail(QByteArrayView body)

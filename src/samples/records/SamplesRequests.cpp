@@ -23,18 +23,7 @@ size_t qHash(const SamplesRequestSummary &summary, size_t seed)
 
 SamplesPage<SamplesRequestSummary> decodeSamplesRequestPage(QByteArrayView body)
 {
-    if (samples_wire::isNullAnswer(body))
-        throw samplesUnreadable();
-    SamplesPage<SamplesRequestSummary> page;
-    try {
-        const FastJsonDocument document(body);
-        page = wire::decode<SamplesPage<SamplesRequestSummary>>(document.root().toReader());
-    } catch (const JsonError &) {
-        throw samplesUnreadable();
-    }
-    if (!page.loaded)
-        throw samplesNotLoaded();
-    return page;
+    return samples_wire::decodeFastPage<SamplesPage<SamplesRequestSummary>>(body);
 }
 
 SamplesRequestProgress decodeSamplesRequestProgress(QByteArrayView body)

@@ -43,18 +43,22 @@ Record decodeAnswer(QByteArrayView body)
     }
 }
 
-// The same on the fast reader, for large lists.
-template <typename Record>
-Record decodeFastAnswer(QByteArrayView body)
+// A list page on the fast reader; a page flagged not loaded is a failed read.
+template <typename Page>
+Page decodeFastPage(QByteArrayView body)
 {
     if (isNullAnswer(body))
         throw samplesUnreadable();
+    Page page;
     try {
         const FastJsonDocument document(body);
-        return Record::fromJson(document.root().toReader());
+        page = wire::decode<Page>(document.root().toReader());
     } catch (const JsonError &) {
         throw samplesUnreadable();
     }
+    if (!page.loaded)
+        throw samplesNotLoaded();
+    return page;
 }
 
 } // namespace orvo::samples_wire
