@@ -1,4 +1,5 @@
 #include "samples/records/SamplesCatalogue.h"
+#include "samples/records/SamplesOverviewSnapshot.h"
 #include "samples/records/SamplesRequests.h"
 #include "samples/records/SamplesShare.h"
 #include "samples/SamplesTestSupport.h"
@@ -190,6 +191,18 @@ TEST(SamplesRecords, KeyRulesOfEveryCatalogueRequestAndShareRecord)
          test::readsAs<SamplesContextMessage>()},
         {"SamplesContextReceipt", QJsonObject{{"request_id", kId1}, {"message_id", kId2}},
          {"request_id", "message_id"}, {}, test::readsAs<SamplesContextReceipt>()},
+        {"SamplesOverviewSnapshot",
+         QJsonObject{{"as_of", "2025-03-09T10:00:00Z"},
+                     {"returns_through", "2025-03-16"},
+                     {"requests_count", 9},
+                     {"dispatch_count", 2},
+                     {"returns_count", 1},
+                     {"overdue_count", 0},
+                     {"items", QJsonArray{}}},
+         {"as_of", "returns_through", "requests_count", "dispatch_count", "returns_count", "overdue_count", "items"},
+         {}, test::readsAs<SamplesOverviewSnapshot>()},
+        {"SamplesOverviewItem", QJsonObject{{"kind", "request"}, {"id", kId1}, {"title", "T"}, {"due_on", "2025-03-10"}},
+         {"kind", "id", "title"}, {"due_on"}, test::readsAs<SamplesOverviewItem>()},
     };
     for (const auto &r : rules)
         test::expectWireKeyRules(r);
@@ -310,6 +323,21 @@ TEST(SamplesRecords, EqualityTakesEveryFieldInOrder)
                                  {"looks", QJsonArray{}}});
     };
     EXPECT_NE(decodeSamplesShare(share({lor, photo})), decodeSamplesShare(share({photo, lor})));
+}
+
+TEST(SamplesRecords, AnOverviewItemWithoutAUuidFailsTheSummary)
+{
+    const auto summary = [](QJsonValue id) {
+        return bytes(QJsonObject{{"as_of", "a"},
+                                 {"returns_through", "b"},
+                                 {"requests_count", 1},
+                                 {"dispatch_count", 0},
+                                 {"returns_count", 0},
+                                 {"overdue_count", 0},
+                                 {"items", QJsonArray{QJsonObject{{"kind", "request"}, {"id", id}, {"title", "T"}}}}});
+    };
+    EXPECT_FALSE(decodeSamplesOverviewSnapshot(summary(kId1)).items.first().dueOn);
+    EXPECT_THROW(decodeSamplesOverviewSnapshot(summary("REQ-1")), SamplesFailure);
 }
 
 TEST(SamplesRecords, AddressWritesOnlyWhatItHolds)
