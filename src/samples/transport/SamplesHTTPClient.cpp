@@ -91,8 +91,9 @@ QCoro::Task<QByteArray> SamplesHTTPClient::rpc(QString procedure, QByteArray bod
 
 QCoro::Task<QByteArray> SamplesHTTPClient::downloadFile(QUuid fileId)
 {
-    co_return co_await samplesSend(
-        m_edge, request("GET", QStringLiteral("/orvo-sample-files/file/") + lowerUuidText(fileId)), false);
+    BackendRequest download = request("GET", QStringLiteral("/orvo-sample-files/file/") + lowerUuidText(fileId));
+    download.maxResponseBytes = SamplesShippingTransport::kMaxFileBytes;
+    co_return co_await samplesSend(m_edge, std::move(download), false);
 }
 
 QCoro::Task<void> SamplesHTTPClient::uploadFile(QUuid fileId, QByteArray data, QString contentType)

@@ -22,6 +22,7 @@ namespace {
 
 constexpr auto kTimeout = std::chrono::seconds(60);
 
+
 SamplesFailure sessionExpired()
 {
     return SamplesFailure(QStringLiteral("session_expired"), true);
@@ -51,6 +52,8 @@ QCoro::Task<QByteArray> samplesSend(const BackendHttp &http, BackendRequest requ
         if (refusal.domain() == TovelSessionPausedError::errorDomain())
             throw sessionExpired();
         throw unreachable();
+    } catch (const ResponseTooLargeError &) {
+        throw SamplesFailure(QStringLiteral("file_too_large"), false);
     } catch (const SamplesFailure &) {
         throw;
     } catch (...) {
@@ -149,6 +152,7 @@ QCoro::Task<QByteArray> SamplesShippingTransport::downloadFile(QUuid fileId)
         request.authorize = false;
         request.headers = {{"Authorization", "Bearer " + token.toUtf8()}};
         request.timeout = kTimeout;
+        request.maxResponseBytes = kMaxFileBytes;
         return request;
     });
 }

@@ -18,6 +18,9 @@ class RealtimeClient;
 class SamplesShippingTransport final : public SamplesTransport
 {
 public:
+    // Downloads stop past this while they arrive ("file_too_large").
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
     // `client` must outlive the transport.
     SamplesShippingTransport(QUuid tenantId, BackendClient &client);
 

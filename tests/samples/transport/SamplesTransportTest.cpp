@@ -2,6 +2,7 @@
 
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/auth/AuthClient.h"
 #include "samples/records/SamplesCatalogue.h"
@@ -150,6 +151,16 @@ TEST_F(SamplesShippingTransportTest, FilesTravelTypedByTheirBytesAndIdsInLowerCa
         call("orvo_sample_read_catalogue_image", {{"p_piece", lowerUuidText(row.pieceId)}}));
     EXPECT_EQ(now.fileId, head.fileId);
     EXPECT_EQ(await(transport->downloadFile(head.fileId), kStandInFinishes), png);
+
+    // A file past 8 MiB is not read to its end.
+    ASSERT_TRUE(standIn.storage().putObject("orvo-sample-files", QStringLiteral("tenants/%1/catalogue/%2").arg(tenant(), lowerUuidText(head.fileId)),
+                                            QByteArray(SamplesShippingTransport::kMaxFileBytes + 1, 'x'), "image/png"));
+    try {
+        await(transport->downloadFile(head.fileId), kStandInFinishes);
+        ADD_FAILURE() << "a download past the limit";
+    } catch (const SamplesFailure &failure) {
+        EXPECT_EQ(failure, SamplesFailure("file_too_large", false));
+    }
 
     // Bytes that are no image the prepared type names are refused.
     const SamplesFileHead jpeg = prepare("image/jpeg");
