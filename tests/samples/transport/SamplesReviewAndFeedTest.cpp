@@ -134,8 +134,11 @@ TEST_F(SamplesLiveFeedTest, NamesItsChannelAndFiltersOnTheWorkspace)
     EXPECT_TRUE(name.match(a.channelName()).hasMatch()) << a.channelName().toStdString();
     EXPECT_NE(a.channelName(), b.channelName());
     EXPECT_EQ(a.tenantFilter(), "7d1e4c52-0a9b-4f3e-b6d8-2c5a9e1f7b30");
+    EXPECT_EQ(client->channels().size(), 2);
+    // Never started, each still takes its channel away.
     a.stop();
     b.stop();
+    EXPECT_TRUE(waitUntil([&] { return client->channels().isEmpty(); }, kStandInFinishes));
 }
 
 TEST_F(SamplesLiveFeedTest, InsertsAndTheServersWordThenNothingAfterStop)
