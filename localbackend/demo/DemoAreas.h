@@ -69,6 +69,9 @@ void installEvents(LocalBackend &backend);
 // the save-the-date and the event media buckets, seeded from each event's
 // recorded answers (by upper-case event id).
 void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
+// DemoSamples.cpp: the supplier's Samples desk (catalogue, requests, loans,
+// catalogue images in the files bucket).
+void installSamples(LocalBackend &backend);
 // DemoMaps.cpp: the address search with a few invented addresses.
 void installMaps(LocalBackend &backend);
 // DemoCacheSync.cpp: the tables behind the console's cache-sync channels, and

@@ -2,9 +2,11 @@
 
 #include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
+#include "backend/TenantService.h"
 #include "backend/TovelSessionGate.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesModule.h"
+#include "samples/SamplesOverviewState.h"
 #include "samples/SamplesState.h"
 
 #include <QPointer>
@@ -90,7 +92,15 @@ AreaRegistration samplesRegistration()
         // The desk carries the read-only flag before anything reads it.
         auto *samples = new SamplesState(setup.context().tenantId, setup.parent);
         samples->setWorkspaceReadOnly(setup.context().isReadOnly);
-        return {samples};
+        // The Overview's summary, with a feed of its own on the session's client.
+        auto *overview = new SamplesOverviewState(
+            SamplesOverviewState::readThrough(setup.state.tenant().supabase()),
+            [realtime = setup.realtime]() -> std::shared_ptr<RealtimeClient> {
+                RealtimeClient *client = realtime();
+                return client ? std::shared_ptr<RealtimeClient>(client, [](RealtimeClient *) {}) : nullptr;
+            },
+            setup.parent);
+        return {samples, overview};
     };
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
                          ModuleRegistry &modules) {

@@ -1,28 +1,6 @@
 #include "samples/SamplesState.h"
 
-#include <array>
-
 namespace orvo {
-
-namespace {
-
-constexpr std::array<const char *, 3> kAreas{"inventory", "requests", "loans"};
-
-} // namespace
-
-QString rawValue(SamplesArea area)
-{
-    return QString::fromLatin1(kAreas[static_cast<std::size_t>(area)]);
-}
-
-std::optional<SamplesArea> samplesAreaFromRawValue(const QString &text)
-{
-    for (std::size_t i = 0; i < kAreas.size(); ++i) {
-        if (text == QLatin1String(kAreas[i]))
-            return static_cast<SamplesArea>(i);
-    }
-    return std::nullopt;
-}
 
 SamplesState::SamplesState(QUuid tenantId, QObject *parent)
     : WorkspaceStore(parent)

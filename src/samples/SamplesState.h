@@ -1,5 +1,6 @@
 #pragma once
 
+#include "samples/records/SamplesValues.h"
 #include "workspace/WorkspaceStore.h"
 #include "backend/TovelModule.h"
 
@@ -11,12 +12,6 @@
 #include <optional>
 
 namespace orvo {
-
-// The Samples desk areas; raw values are the Samples sub-page ids.
-enum class SamplesArea { inventory, requests, loans };
-
-QString rawValue(SamplesArea area);
-std::optional<SamplesArea> samplesAreaFromRawValue(const QString &text);
 
 // The Samples desk store as the shell drives it: its area, whether it may be
 // left, its session and its live feed. The desk's own work comes later.

@@ -19,6 +19,7 @@
 #include "relationships/RelationshipsRegistration.h"
 #include "representation/RepresentationRegistration.h"
 #include "samples/SamplesRegistration.h"
+#include "samples/SamplesOverviewState.h"
 #include "samples/SamplesState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsRegistration.h"
@@ -55,6 +56,7 @@ WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &store
 {
     WorkspaceAreaStores found;
     found.samples = workspaceAreaStore<SamplesState>(stores);
+    found.samplesOverview = workspaceAreaStore<SamplesOverviewState>(stores);
     found.directory = workspaceAreaStore<DirectoryState>(stores);
     found.discovery = workspaceAreaStore<DiscoveryState>(stores);
     found.events = workspaceAreaStore<EventsState>(stores);

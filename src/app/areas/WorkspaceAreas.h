@@ -14,6 +14,7 @@ class NotificationsState;
 class OperatorPortraitStore;
 class OutcomesState;
 class PublishingState;
+class SamplesOverviewState;
 class SamplesState;
 class SettingsState;
 
@@ -25,6 +26,7 @@ QList<AreaRegistration> workspaceAreas();
 struct WorkspaceAreaStores
 {
     SamplesState *samples = nullptr;
+    SamplesOverviewState *samplesOverview = nullptr;
     DirectoryState *directory = nullptr;
     DiscoveryState *discovery = nullptr;
     EventsState *events = nullptr;

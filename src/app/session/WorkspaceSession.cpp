@@ -79,6 +79,7 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
     }
     const WorkspaceAreaStores stores = findWorkspaceAreaStores(allStores);
     m_samples = stores.samples;
+    m_samplesOverview = stores.samplesOverview;
     m_directory = stores.directory;
     m_discovery = stores.discovery;
     m_events = stores.events;

@@ -30,6 +30,7 @@ class OperatorPortraitStore;
 class OutcomesState;
 class PublishingState;
 class RealtimeClient;
+class SamplesOverviewState;
 class SamplesState;
 class SettingsState;
 class TovelImageCache;
@@ -66,6 +67,8 @@ public:
     void setContext(TenantContext context);
 
     SamplesState &samplesState() const { return *m_samples; }
+    // The Overview's Samples summary (started and stopped by the Overview).
+    SamplesOverviewState &samplesOverview() const { return *m_samplesOverview; }
     OperatorPortraitStore &operatorPortraits() const { return *m_portraits; }
     DirectoryState &directoryState() const { return *m_directory; }
     DiscoveryState &discoveryState() const { return *m_discovery; }
@@ -121,6 +124,7 @@ private:
     std::optional<QUuid> m_welcomeActor;
 
     SamplesState *m_samples = nullptr;
+    SamplesOverviewState *m_samplesOverview = nullptr;
     OperatorPortraitStore *m_portraits = nullptr;
     DirectoryState *m_directory = nullptr;
     DiscoveryState *m_discovery = nullptr;

@@ -28,6 +28,12 @@ GuardRefusalError::GuardRefusalError(QString domain, int code, QString descripti
 {
 }
 
+ResponseTooLargeError::ResponseTooLargeError(qint64 limit)
+    : BackendError(QStringLiteral("The answer was larger than %1 bytes.").arg(limit))
+    , m_limit(limit)
+{
+}
+
 HttpError::HttpError(int status, RawHeaders headers, QByteArray body)
     : BackendError(QStringLiteral("HTTP status %1").arg(status))
     , m_status(status)

@@ -68,6 +68,17 @@ private:
     QByteArray m_body;
 };
 
+// The answer grew past the request's limit and was aborted while it arrived.
+class ResponseTooLargeError : public BackendError
+{
+public:
+    explicit ResponseTooLargeError(qint64 limit);
+    qint64 limit() const noexcept { return m_limit; }
+
+private:
+    qint64 m_limit;
+};
+
 // The REST service's error body: code, message, details, hint (each may be null).
 class PostgrestError : public BackendError
 {

@@ -32,6 +32,7 @@ struct BackendHttp::Shared
 namespace {
 
 constexpr const char *redirectRefusedProperty = "orvo.redirectRefused";
+constexpr const char *tooLargeProperty = "orvo.responseTooLarge";
 
 int defaultPort(const QUrl &url)
 {
@@ -77,7 +78,8 @@ bool isRepeatable(const QByteArray &method)
 }
 
 QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QNetworkRequest request,
-                                     QByteArray method, std::optional<QByteArray> body, CancelToken token)
+                                     QByteArray method, std::optional<QByteArray> body, CancelToken token,
+                                     std::optional<qint64> maxResponseBytes)
 {
     token.throwIfCancelled();
     if (!network)
@@ -108,6 +110,14 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
         }
     });
     token.abortOnCancel(raw);
+    if (maxResponseBytes) {
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, limit = *maxResponseBytes](qint64 received, qint64 total) {
+            if (received > limit || total > limit) {
+                raw->setProperty(tooLargeProperty, true);
+                raw->abort();
+            }
+        });
+    }
 
     co_await ReplyDone(raw);
 
@@ -115,6 +125,8 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
         throw CancelledError();
     if (auto refusal = GuardedNetworkAccessManager::refusalOf(raw))
         throw GuardRefusalError(refusal->domain, refusal->code, refusal->description);
+    if (raw->property(tooLargeProperty).toBool())
+        throw ResponseTooLargeError(*maxResponseBytes);
     if (raw->property(redirectRefusedProperty).toBool())
         throw TransportError(QNetworkReply::ProtocolUnknownError,
                              QStringLiteral("A redirect to another origin was refused."));
@@ -220,7 +232,7 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
     for (const auto &[name, value] : spec.headers)
         request.setRawHeader(name, value);
     co_return co_await perform(shared->network, std::move(request), spec.method, std::move(spec.body),
-                               std::move(token));
+                               std::move(token), spec.maxResponseBytes);
 }
 
 QCoro::Task<BackendResponse> BackendHttp::send(BackendRequest request, CancelToken token) const

@@ -33,6 +33,8 @@ struct BackendRequest
     // Authorization: Bearer <session access token, else the anonymous key>.
     // Off only for calls that must carry no user identity.
     bool authorize = true;
+    // A body longer than this is aborted while it arrives (ResponseTooLargeError).
+    std::optional<qint64> maxResponseBytes;
 };
 
 struct BackendResponse
@@ -50,7 +52,8 @@ struct BackendResponse
 // bearer, applies the time-out, follows redirects only within the origin, and
 // answers every HTTP status as a response. It throws only when no complete
 // HTTP answer exists: TransportError (also for an answer cut off mid-body),
-// GuardRefusalError (from the guarded manager) or CancelledError (the token
+// GuardRefusalError (from the guarded manager), ResponseTooLargeError (past
+// the request's limit) or CancelledError (the token
 // was cancelled, or the network manager went away meanwhile).
 //
 // Only GET and HEAD may be sent again by the transport when a connection

@@ -134,7 +134,7 @@ void RealtimeClient::sessionLost()
 
 QUrl RealtimeClient::socketUrl() const
 {
-    QUrl url = m_http.urlFor(QStringLiteral("/realtime/v1/websocket"),
+    QUrl url = m_http.urlFor(m_options.socketPath,
                              {{QStringLiteral("apikey"), m_http.anonKey()}, {QStringLiteral("vsn"), QStringLiteral("1.0.0")}});
     url.setScheme(url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ws")
                                                                                         : QStringLiteral("wss"));
@@ -238,8 +238,12 @@ void RealtimeClient::openSocket()
 
     m_heartbeat.start([this, generation](CancelToken token) { return connectWatchRun(std::move(token), generation); });
     setStatus(Status::Connecting);
-    if (m_socket == socket)
-        socket->open(QNetworkRequest(url));
+    if (m_socket == socket) {
+        QNetworkRequest opening(url);
+        for (const auto &[name, value] : m_options.socketHeaders)
+            opening.setRawHeader(name, value);
+        socket->open(opening);
+    }
 }
 
 void RealtimeClient::onSocketOpen(quint64 generation)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QSslConfiguration>
+#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -31,6 +35,10 @@ struct RealtimeOptions
     std::chrono::milliseconds disconnectDelay = std::chrono::seconds(50);
     // TLS settings for the socket; unset: Qt's default configuration.
     std::optional<QSslConfiguration> sslConfiguration;
+    // The socket's path below the base URL, and headers sent with its opening
+    // request (a local realtime service reached under a virtual host).
+    QString socketPath = QStringLiteral("/realtime/v1/websocket");
+    QList<QPair<QByteArray, QByteArray>> socketHeaders;
 };
 
 } // namespace orvo

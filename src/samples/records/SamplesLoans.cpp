@@ -1,0 +1,132 @@
+#include "samples/records/SamplesLoans.h"
+
+#include "platform/json/IsoDateTime.h"
+#include "samples/records/SamplesWire.h"
+
+#include <algorithm>
+
+namespace orvo {
+
+ORVO_WIRE_DEFINE_DECODING(SamplesLoanUnit)
+ORVO_WIRE_DEFINE_DECODING(SamplesManifestUnit)
+ORVO_WIRE_DEFINE_DECODING(SamplesManifest)
+ORVO_WIRE_DEFINE_DECODING(SamplesMovementRecord)
+ORVO_WIRE_DEFINE_DECODING(SamplesIncident)
+ORVO_WIRE_DEFINE_DECODING(SamplesLoan)
+
+namespace {
+
+bool isAway(const QString &phase)
+{
+    return phase == QLatin1String("out") || phase == QLatin1String("member_received")
+        || phase == QLatin1String("return_handed");
+}
+
+bool hasManifest(const SamplesLoan &loan, QLatin1StringView kind, QLatin1StringView status)
+{
+    return std::any_of(loan.manifests.begin(), loan.manifests.end(),
+                       [&](const SamplesManifest &m) { return m.kind == kind && m.status == status; });
+}
+
+} // namespace
+
+SamplesLoan decodeSamplesLoan(QByteArrayView body)
+{
+    return samples_wire::decodeAnswer<SamplesLoan>(body);
+}
+
+SamplesMovementUnit SamplesMovementUnit::of(const SamplesLoanUnit &unit)
+{
+    return {unit.unitId,    unit.unitRevision, unit.pieceName.value_or(QStringLiteral("Piece")),
+            unit.size,      unit.phase,        unit.collectOn,
+            unit.returnOn};
+}
+
+bool samplesKindAllowsPhase(const QString &kind, const QString &phase)
+{
+    if (kind == QLatin1String("dispatch"))
+        return phase == QLatin1String("to_prepare");
+    if (kind == QLatin1String("return") || kind == QLatin1String("agency") || kind == QLatin1String("loss"))
+        return isAway(phase);
+    if (kind == QLatin1String("release") || kind == QLatin1String("hold"))
+        return phase == QLatin1String("agency_received");
+    return false;
+}
+
+QList<SamplesLoanAction> samplesLoanActions(const SamplesLoan &loan, const QSet<QUuid> &selection)
+{
+    const auto anyUnit = [&](auto &&test) {
+        return std::any_of(loan.units.begin(), loan.units.end(),
+                           [&](const SamplesLoanUnit &unit) { return test(unit.phase); });
+    };
+    QList<SamplesLoanAction> actions;
+    if (anyUnit([](const QString &phase) { return phase == QLatin1String("to_prepare"); }))
+        actions.append({QStringLiteral("REVIEW DISPATCH"), QStringLiteral("dispatch")});
+    if (anyUnit(isAway)) {
+        // An open return continues; a confirmed one is followed by the agency's receipt.
+        QString returnKind = QStringLiteral("return");
+        if (!hasManifest(loan, QLatin1StringView("return"), QLatin1StringView("staging"))
+            && hasManifest(loan, QLatin1StringView("return"), QLatin1StringView("confirmed")))
+            returnKind = QStringLiteral("agency");
+        actions.append({QStringLiteral("REVIEW RETURN"), returnKind});
+        actions.append({QStringLiteral("REVIEW LOSS"), QStringLiteral("loss")});
+    }
+    if (anyUnit([](const QString &phase) { return phase == QLatin1String("agency_received"); })) {
+        actions.append({QStringLiteral("REVIEW RELEASE"), QStringLiteral("release")});
+        actions.append({QStringLiteral("REVIEW HOLD"), QStringLiteral("hold")});
+    }
+    if (selection.isEmpty())
+        return actions;
+    QList<SamplesLoanAction> narrowed;
+    for (const SamplesLoanAction &action : actions) {
+        const bool allowsAll = std::all_of(loan.units.begin(), loan.units.end(), [&](const SamplesLoanUnit &unit) {
+            return !selection.contains(unit.unitId) || samplesKindAllowsPhase(action.kind, unit.phase);
+        });
+        if (allowsAll)
+            narrowed.append(action);
+    }
+    return narrowed;
+}
+
+std::optional<SamplesMovementDraft> samplesPrepareMovement(const SamplesLoan &loan, const QString &kind,
+                                                           const QSet<QUuid> &selection)
+{
+    SamplesMovementDraft draft;
+    draft.loanId = loan.loanId;
+    draft.kind = kind;
+    draft.loanRevision = loan.revision;
+    for (const SamplesLoanUnit &unit : loan.units) {
+        if (!selection.contains(unit.unitId))
+            continue;
+        if (!samplesKindAllowsPhase(kind, unit.phase))
+            return std::nullopt;
+        draft.units.append(SamplesMovementUnit::of(unit));
+    }
+    if (draft.units.isEmpty())
+        return std::nullopt;
+    if (kind == QLatin1String("dispatch") || kind == QLatin1String("return")) {
+        const auto open = std::find_if(loan.manifests.begin(), loan.manifests.end(), [&](const SamplesManifest &m) {
+            return m.kind == kind && m.status == QLatin1String("staging");
+        });
+        if (open != loan.manifests.end()) {
+            draft.manifestId = open->manifestId;
+            // The open manifest's other units move too, whatever their phase.
+            for (const SamplesManifestUnit &staged : open->units) {
+                const bool held = std::any_of(draft.units.begin(), draft.units.end(),
+                                              [&](const SamplesMovementUnit &u) { return u.id == staged.unitId; });
+                const auto onLoan = std::find_if(loan.units.begin(), loan.units.end(),
+                                                 [&](const SamplesLoanUnit &u) { return u.unitId == staged.unitId; });
+                if (!held && onLoan != loan.units.end())
+                    draft.units.append(SamplesMovementUnit::of(*onLoan));
+            }
+        }
+    }
+    return draft;
+}
+
+QString samplesObservedStamp(const QDateTime &now)
+{
+    return formatIsoDateTime(now, IsoFraction::Milliseconds);
+}
+
+} // namespace orvo

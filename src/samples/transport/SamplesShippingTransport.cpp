@@ -1,0 +1,177 @@
+#include "samples/transport/SamplesShippingTransport.h"
+
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionPausedError.h"
+#include "platform/async/CancelledError.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendError.h"
+#include "platform/backend/auth/AuthClient.h"
+#include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/json/UuidText.h"
+#include "samples/records/SamplesValues.h"
+#include "samples/transport/SamplesErrorDecoding.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+
+namespace orvo {
+
+namespace {
+
+constexpr auto kTimeout = std::chrono::seconds(60);
+
+
+SamplesFailure sessionExpired()
+{
+    return SamplesFailure(QStringLiteral("session_expired"), true);
+}
+
+SamplesFailure unreachable()
+{
+    return SamplesFailure(QStringLiteral("unreachable"), true);
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> samplesSend(const BackendHttp &http, BackendRequest request, bool guardAware)
+{
+    BackendResponse response;
+    try {
+        response = co_await http.send(std::move(request));
+    } catch (const TovelSessionPausedError &) {
+        if (!guardAware)
+            throw unreachable();
+        throw sessionExpired();
+    } catch (const GuardRefusalError &refusal) {
+        if (!guardAware)
+            throw unreachable();
+        if (refusal.domain() == ReadOnlyGuardURLProtocol::readOnlyRefusal().domain)
+            throw SamplesFailure(QStringLiteral("tenant_read_only"), false);
+        if (refusal.domain() == TovelSessionPausedError::errorDomain())
+            throw sessionExpired();
+        throw unreachable();
+    } catch (const ResponseTooLargeError &) {
+        throw SamplesFailure(QStringLiteral("file_too_large"), false);
+    } catch (const SamplesFailure &) {
+        throw;
+    } catch (...) {
+        // No answer: no connection, a time-out, a dropped socket, a cancellation.
+        throw unreachable();
+    }
+    if (response.isSuccess())
+        co_return response.body;
+    throw samplesResponseFailure(response.status, response.body);
+}
+
+SamplesShippingTransport::SamplesShippingTransport(QUuid tenantId, BackendClient &client)
+    : m_tenantId(tenantId)
+    , m_client(client)
+    , m_http(client.http())
+{
+}
+
+QString SamplesShippingTransport::endpointPath(const QString &relative)
+{
+    // The client encodes each piece when it sends the request.
+    return QLatin1Char('/') + relative.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+QCoro::Task<QString> SamplesShippingTransport::currentAccessToken(bool refreshed)
+{
+    if (ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        throw sessionExpired();
+    AuthSession session;
+    try {
+        session = refreshed ? co_await m_client.auth().refreshSession() : co_await m_client.auth().session();
+    } catch (...) {
+        throw sessionExpired();
+    }
+    if (session.accessToken.isEmpty())
+        throw sessionExpired();
+    m_actorId = session.user.id;
+    co_return session.accessToken;
+}
+
+QCoro::Task<std::shared_ptr<RealtimeClient>> SamplesShippingTransport::realtimeClient()
+{
+    (void)co_await currentAccessToken(false);
+    // The process's one client: the caller does not own it.
+    co_return std::shared_ptr<RealtimeClient>(&m_client.realtime(), [](RealtimeClient *) {});
+}
+
+QCoro::Task<void> SamplesShippingTransport::verifySession()
+{
+    (void)co_await currentAccessToken(false);
+}
+
+QCoro::Task<void> SamplesShippingTransport::refreshSession()
+{
+    (void)co_await currentAccessToken(true);
+}
+
+QCoro::Task<QByteArray> SamplesShippingTransport::sendAuthorized(
+    std::function<BackendRequest(const QString &token)> build)
+{
+    const QString token = co_await currentAccessToken(false);
+    try {
+        co_return co_await samplesSend(m_http, build(token), true);
+    } catch (const SamplesFailure &failure) {
+        if (failure.code() != QLatin1String("session_expired"))
+            throw;
+    }
+    (void)co_await currentAccessToken(true);
+    const QString renewed = co_await currentAccessToken(false);
+    co_return co_await samplesSend(m_http, build(renewed), true);
+}
+
+QCoro::Task<QByteArray> SamplesShippingTransport::rpc(QString procedure, QByteArray body)
+{
+    const QString path = endpointPath(QStringLiteral("rest/v1/rpc/") + procedure);
+    co_return co_await sendAuthorized([path, body](const QString &token) {
+        BackendRequest request;
+        request.method = "POST";
+        request.path = path;
+        request.authorize = false;
+        request.headers = {{"Authorization", "Bearer " + token.toUtf8()},
+                           {"Content-Type", "application/json"},
+                           {"Accept", "application/json"}};
+        request.body = body;
+        request.timeout = kTimeout;
+        return request;
+    });
+}
+
+QCoro::Task<QByteArray> SamplesShippingTransport::downloadFile(QUuid fileId)
+{
+    const QString path = endpointPath(QStringLiteral("functions/v1/orvo-sample-files/file/") + lowerUuidText(fileId));
+    co_return co_await sendAuthorized([path](const QString &token) {
+        BackendRequest request;
+        request.path = path;
+        request.authorize = false;
+        request.headers = {{"Authorization", "Bearer " + token.toUtf8()}};
+        request.timeout = kTimeout;
+        request.maxResponseBytes = kMaxFileBytes;
+        return request;
+    });
+}
+
+QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray data, QString contentType)
+{
+    const QString path = endpointPath(QStringLiteral("functions/v1/orvo-sample-files/upload"));
+    (void)co_await sendAuthorized([path, fileId, data, contentType](const QString &token) {
+        BackendRequest request;
+        request.method = "POST";
+        request.path = path;
+        request.authorize = false;
+        request.headers = {{"Authorization", "Bearer " + token.toUtf8()},
+                           {"Content-Type", contentType.toUtf8()},
+                           {"x-orvo-file-id", lowerUuidText(fileId).toUtf8()}};
+        request.body = data;
+        request.timeout = kTimeout;
+        return request;
+    });
+}
+
+} // namespace orvo
