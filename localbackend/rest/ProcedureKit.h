@@ -178,6 +178,7 @@ void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QS
                     return refused(QStringLiteral("function ") + name);
                 return handler(*own, call);
             } else {
+                static_cast<void>(rest); // only a workspace area asks whose caller it is
                 return handler(*area, call);
             }
         },
