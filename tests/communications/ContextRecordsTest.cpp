@@ -1,3 +1,4 @@
+#include "communications/TenantNotification.h"
 #include "communications/discussion/ContextRecords.h"
 
 #include "platform/json/JsonError.h"
@@ -275,6 +276,41 @@ TEST(ContextRecordsTest, SavedInputWritesUpperCaseAndLeavesAbsentOut)
     const ContextSavedInput bare = ContextSavedInput::fromBody(R"({"text":"","mentions":[]})");
     EXPECT_FALSE(bare.pending || bare.editingId || bare.replyTo || bare.privateIntent || bare.mentionTokens);
     EXPECT_THROW(ContextSavedInput::fromBody(R"({"text":""})"), JsonError);
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+TEST(TenantNotificationTest, KeyRulesAndTimes)
+{
+    const QJsonObject row{{"notification_id", kA},
+                          {"source_type", "event"},
+                          {"source_id", kB},
+                          {"notification_type", "rsvp_confirmed"},
+                          {"payload", QJsonObject{{"member_name", "Ada"}, {"count", 2}}},
+                          {"is_read", false},
+                          {"created_at", "2026-03-01T10:00:00.123Z"},
+                          {"read_at", "2026-03-01T11:00:00Z"}};
+    test::expectWireKeyRules({"TenantNotification", row,
+                              {"notification_id", "source_type", "source_id", "notification_type", "is_read",
+                               "created_at"},
+                              {"payload", "read_at"}, decoding<TenantNotification>(),
+                              roundTrip<TenantNotification>()});
+    const TenantNotification read = TenantNotification::fromJson(JsonReader(row));
+    EXPECT_EQ(read.payloadString("member_name"), QStringLiteral("Ada"));
+    EXPECT_FALSE(read.payloadString("count").has_value());
+    ASSERT_TRUE(read.createdDate().has_value());
+    EXPECT_EQ(read.createdDate()->toMSecsSinceEpoch() % 1000, 123);
+    QJsonObject plain = row;
+    plain.insert("created_at", "2026-03-01T10:00:00Z");
+    EXPECT_TRUE(TenantNotification::fromJson(JsonReader(plain)).createdDate().has_value());
+    plain.insert("created_at", "yesterday");
+    EXPECT_FALSE(TenantNotification::fromJson(JsonReader(plain)).createdDate().has_value());
+    plain.insert("source_id", QStringLiteral("{") + kB + QStringLiteral("}"));
+    EXPECT_THROW(TenantNotification::fromJson(JsonReader(plain)), JsonError);
 }
 
 } // namespace
