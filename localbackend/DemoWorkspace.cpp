@@ -31,6 +31,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installEvents(backend);
     demo::installMaps(backend);
     demo::installCacheSync(backend);
+    demo::installCommunications(backend);
     // After every area, whose installers each claim all callers for the demo.
     demo::installWorkspaceMembership(backend);
     backend.log(QStringLiteral("demo workspace loaded"));
