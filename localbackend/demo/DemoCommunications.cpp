@@ -230,6 +230,11 @@ void installCommunications(LocalBackend &backend)
     CommunicationsStandIn::install(backend, s);
 }
 
+std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn()
+{
+    return g_communications.lock();
+}
+
 int addInboxNotification(const QJsonObject &row, bool push)
 {
     const std::shared_ptr<CommunicationsStandIn> s = g_communications.lock();

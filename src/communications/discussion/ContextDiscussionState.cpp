@@ -310,7 +310,9 @@ void ContextDiscussionState::readFailed(const std::exception_ptr &failure, qint6
         return;
     case ReadFailure::other:
         setPhase(m_page ? Phase::stale : Phase::failed);
-        setNotice(QString::fromLatin1(kReadFailedText));
+        // A saved operation's own word stays: it says what to do next.
+        if (!m_input.pending || m_notice != QLatin1String(kNeedsCheckingText))
+            setNotice(QString::fromLatin1(kReadFailedText));
         return;
     }
 }
