@@ -20,6 +20,13 @@ ContextValue idValue(const std::optional<QUuid> &id)
     return id ? ContextValue(uuidText(*id)) : ContextValue();
 }
 
+QCoro::Task<QJsonValue> sendReadMark(ContextTransport transport, ContextValue::Object params)
+{
+    const QByteArray body = co_await transport(QStringLiteral("orvo_tovel_context_attention"), std::move(params));
+    (void)ContextReadReceipt::fromBody(body);
+    co_return QJsonValue(true);
+}
+
 std::optional<QString> archiveDate(const ContextPage &page)
 {
     return page.archive ? page.archive->archivedAt : std::nullopt;
@@ -364,11 +371,7 @@ QCoro::Task<void> ContextDiscussionState::applyRead(ContextPage page, bool reset
     if (m_notice == QLatin1String(kReadFailedText))
         setNotice(std::nullopt);
     if (std::max(m_readSent, serverRead) < m_queuedRead) {
-        QPointer<ContextDiscussionState> later(this);
-        startLater([later]() -> QCoro::Task<void> {
-            if (later)
-                co_await later->flushQueuedRead();
-        });
+        startLater([later = QPointer<ContextDiscussionState>(this)] { return flushLater(later); });
     }
     if (before == Phase::denied && m_page) {
         co_await loadInput(journalKey(*m_page, actor, tenant));
@@ -534,16 +537,9 @@ QCoro::Task<void> ContextDiscussionState::markRead(qint64 sequence)
     const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
                                       {QStringLiteral("p_action"), operation.action},
                                       {QStringLiteral("p_payload"), operation.payload}};
-    write.call = [transport, params](CancelToken) -> QCoro::Task<QJsonValue> {
-        const QByteArray body = co_await transport(QStringLiteral("orvo_tovel_context_attention"), params);
-        (void)ContextReadReceipt::fromBody(body);
-        co_return QJsonValue(true);
-    };
-    write.confirm = [transport, id = operation.id](CancelToken) -> QCoro::Task<bool> {
-        const QString state = co_await contextOperationState(QStringLiteral("orvo_tovel_context_operation"),
-                                                             {{QStringLiteral("p_operation_id"), uuidText(id)}},
-                                                             transport);
-        co_return state == QLatin1String("committed");
+    write.call = [transport, params](CancelToken) { return sendReadMark(transport, params); };
+    write.confirm = [transport, id = operation.id](CancelToken) {
+        return operationCommitted(transport, id, std::make_shared<bool>(false));
     };
     write.key = QStringLiteral("read:") + uuidText(operation.id);
     const WriteResult<QJsonValue> result = co_await runWrite(m_readMarks, std::move(write));
@@ -560,10 +556,7 @@ QCoro::Task<void> ContextDiscussionState::markRead(qint64 sequence)
         ContextSignalBus::shared().postRead();
         emit readConfirmed();
         if (m_readSent < m_queuedRead) {
-            startLater([self]() -> QCoro::Task<void> {
-                if (self)
-                    co_await self->flushQueuedRead();
-            });
+            startLater([self] { return flushLater(self); });
         }
         co_return;
     }
@@ -580,11 +573,7 @@ void ContextDiscussionState::finishOperation()
 {
     setBusy(false);
     if (!m_input.pending && m_readSent < m_queuedRead) {
-        QPointer<ContextDiscussionState> self(this);
-        startLater([self]() -> QCoro::Task<void> {
-            if (self)
-                co_await self->flushQueuedRead();
-        });
+        startLater([self = QPointer<ContextDiscussionState>(this)] { return flushLater(self); });
     }
 }
 
@@ -646,16 +635,25 @@ void ContextDiscussionState::signalled()
     m_signalReading = true;
     QPointer<ContextDiscussionState> self(this);
     const qint64 epoch = m_epoch;
-    startLater([self, epoch]() -> QCoro::Task<void> {
-        while (self && self->m_epoch == epoch) {
-            self->m_signalAgain = false;
-            co_await self->read();
-            if (!self || !self->m_signalAgain)
-                break;
-        }
-        if (self)
-            self->m_signalReading = false;
-    });
+    startLater([self, epoch] { return signalReads(self, epoch); });
+}
+
+QCoro::Task<void> ContextDiscussionState::signalReads(QPointer<ContextDiscussionState> self, qint64 epoch)
+{
+    while (self && self->m_epoch == epoch) {
+        self->m_signalAgain = false;
+        co_await self->read();
+        if (!self || !self->m_signalAgain)
+            break;
+    }
+    if (self)
+        self->m_signalReading = false;
+}
+
+QCoro::Task<void> ContextDiscussionState::flushLater(QPointer<ContextDiscussionState> self)
+{
+    if (self)
+        co_await self->flushQueuedRead();
 }
 
 QCoro::Task<void> ContextDiscussionState::listen(QPointer<ContextDiscussionState> self, CancelToken token)

@@ -33,6 +33,11 @@ struct ContextInputHooks
 };
 ContextInputHooks keychainInputHooks(ContextDraftQueue &queue);
 
+// Asks orvo_tovel_context_operation whether the operation was applied
+// ("committed"); sets `checkedNotApplied` when it was not. Throws when the
+// check fails.
+QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::shared_ptr<bool> checkedNotApplied);
+
 // One team discussion bound to one workspace record, for one view: the page
 // shown, its load phase, the operator's protected input and the operations in
 // flight. The only caller of the discussion procedures, always through its
@@ -170,6 +175,8 @@ private:
     void releaseChannel();
     void signalled();
     static QCoro::Task<void> listen(QPointer<ContextDiscussionState> self, CancelToken token);
+    static QCoro::Task<void> signalReads(QPointer<ContextDiscussionState> self, qint64 epoch);
+    static QCoro::Task<void> flushLater(QPointer<ContextDiscussionState> self);
     void startLater(std::function<QCoro::Task<void>()> run);
 
     ContextTransport m_transport;

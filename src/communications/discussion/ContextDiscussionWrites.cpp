@@ -58,7 +58,28 @@ QList<ContextMention> kept(const std::optional<QList<ContextMention>> &tokens, c
     return out;
 }
 
+QCoro::Task<QJsonValue> sendOperation(ContextTransport transport, QString procedure, ContextValue::Object params)
+{
+    const QByteArray body = co_await transport(std::move(procedure), std::move(params));
+    co_return parseJson(body);
+}
+
+QCoro::Task<void> leaveLater(QPointer<ContextDiscussionState> self)
+{
+    if (self)
+        co_await self->leavePrivateReply(true);
+}
+
 } // namespace
+
+QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::shared_ptr<bool> checkedNotApplied)
+{
+    const QString state =
+        co_await contextOperationState(kOperation, {{QStringLiteral("p_operation_id"), uuidText(id)}}, transport);
+    const bool applied = state == QLatin1String("committed");
+    *checkedNotApplied = !applied;
+    co_return applied;
+}
 
 QString ContextDiscussionState::procedureFor(const QString &action)
 {
@@ -119,16 +140,9 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
     const auto checkedNotApplied = std::make_shared<bool>(false);
 
     Write<QJsonValue> write;
-    write.call = [transport, procedure, params](CancelToken) -> QCoro::Task<QJsonValue> {
-        const QByteArray body = co_await transport(procedure, params);
-        co_return parseJson(body);
-    };
-    write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) -> QCoro::Task<bool> {
-        const QString state =
-            co_await contextOperationState(kOperation, {{QStringLiteral("p_operation_id"), uuidText(id)}}, transport);
-        const bool applied = state == QLatin1String("committed");
-        *checkedNotApplied = !applied;
-        co_return applied;
+    write.call = [transport, procedure, params](CancelToken) { return sendOperation(transport, procedure, params); };
+    write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) {
+        return operationCommitted(transport, id, checkedNotApplied);
     };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (refusalInAnswer(answer))
@@ -215,11 +229,7 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
         if (answer)
             m_completedPrivateThread = answer->threadId;
         if (m_privateReply) {
-            QPointer<ContextDiscussionState> self(this);
-            startLater([self]() -> QCoro::Task<void> {
-                if (self)
-                    co_await self->leavePrivateReply(true);
-            });
+            startLater([self = QPointer<ContextDiscussionState>(this)] { return leaveLater(self); });
         }
     }
     emit changed();
