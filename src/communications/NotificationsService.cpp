@@ -9,9 +9,9 @@ namespace orvo {
 
 namespace {
 
-QCoro::Task<qint64> countOf(QCoro::Task<BackendResponse> pending)
+QCoro::Task<qint64> countOf(BackendHttp http, BackendRequest request)
 {
-    const BackendResponse response = co_await std::move(pending);
+    const BackendResponse response = co_await http.send(std::move(request));
     if (!response.isSuccess())
         PostgrestClient::throwFailure(response);
     const std::optional<qint64> total = contentRangeTotal(response.header("content-range"));
@@ -22,7 +22,8 @@ QCoro::Task<qint64> countOf(QCoro::Task<BackendResponse> pending)
 
 QCoro::Task<void> call(BackendHttp http, QString name, QJsonObject params)
 {
-    co_await PostgrestClient(std::move(http)).rpcBody(name, params);
+    const PostgrestClient client(std::move(http));
+    co_await client.rpcBody(name, params);
 }
 
 QJsonObject idParam(const QUuid &id)
@@ -30,9 +31,10 @@ QJsonObject idParam(const QUuid &id)
     return {{QStringLiteral("p_notification_id"), uuidText(id)}};
 }
 
-QCoro::Task<QList<TenantNotification>> rowsOf(QCoro::Task<PostgrestResponse> pending)
+// The query lives in the coroutine for as long as its read runs.
+QCoro::Task<QList<TenantNotification>> rowsOf(PostgrestQuery query)
 {
-    const PostgrestResponse response = co_await std::move(pending);
+    const PostgrestResponse response = co_await query.execute();
     co_return wire::decodeRows<TenantNotification>(response.data);
 }
 
@@ -53,7 +55,7 @@ QCoro::Task<QList<TenantNotification>> NotificationsService::fetchNotifications(
         query.eq(QStringLiteral("is_read"), QStringLiteral("false"));
     query.order(QStringLiteral("created_at"), false).order(QStringLiteral("notification_id"), false);
     query.range(offset, offset + limit - 1);
-    return rowsOf(query.execute());
+    return rowsOf(std::move(query));
 }
 
 QCoro::Task<qint64> NotificationsService::unreadCount() const
@@ -63,7 +65,7 @@ QCoro::Task<qint64> NotificationsService::unreadCount() const
     query.select(QStringLiteral("notification_id")).eq(QStringLiteral("is_read"), QStringLiteral("false")).countExact();
     BackendRequest request = query.request();
     request.method = "HEAD";
-    return countOf(http.send(std::move(request)));
+    return countOf(http, std::move(request));
 }
 
 QCoro::Task<void> NotificationsService::markRead(QUuid notificationId) const

@@ -9,6 +9,7 @@
 #include "localbackend/communications/CommunicationsStandIn.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/json/UuidText.h"

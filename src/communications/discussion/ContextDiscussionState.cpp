@@ -5,6 +5,8 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 
 #include <QTimer>
@@ -23,8 +25,7 @@ ContextValue idValue(const std::optional<QUuid> &id)
 QCoro::Task<QJsonValue> sendReadMark(ContextTransport transport, ContextValue::Object params)
 {
     const QByteArray body = co_await transport(QStringLiteral("orvo_tovel_context_attention"), std::move(params));
-    (void)ContextReadReceipt::fromBody(body);
-    co_return QJsonValue(true);
+    co_return parseJson(body);
 }
 
 std::optional<QString> archiveDate(const ContextPage &page)
@@ -146,6 +147,15 @@ void ContextDiscussionState::setText(QString text, QList<QUuid> mentions, std::o
     m_input.mentions = std::move(mentions);
     if (tokens)
         m_input.mentionTokens = std::move(tokens);
+    emit changed();
+    scheduleInputSave();
+}
+
+void ContextDiscussionState::setEditText(QString text)
+{
+    if (!m_input.editingId)
+        return;
+    m_input.editText = std::move(text);
     emit changed();
     scheduleInputSave();
 }
@@ -540,6 +550,16 @@ QCoro::Task<void> ContextDiscussionState::markRead(qint64 sequence)
     write.call = [transport, params](CancelToken) { return sendReadMark(transport, params); };
     write.confirm = [transport, id = operation.id](CancelToken) {
         return operationCommitted(transport, id, std::make_shared<bool>(false));
+    };
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (refusalInAnswer(answer))
+            return std::nullopt;
+        try {
+            (void)ContextReadReceipt::fromJson(JsonReader::fromValue(answer));
+        } catch (const JsonError &) {
+            return WriteOutcome::unclear();
+        }
+        return std::nullopt;
     };
     write.key = QStringLiteral("read:") + uuidText(operation.id);
     const WriteResult<QJsonValue> result = co_await runWrite(m_readMarks, std::move(write));

@@ -103,9 +103,12 @@ public:
     qint64 queuedRead() const noexcept { return m_queuedRead; }
     bool listening() const noexcept { return m_channel != nullptr; }
     const WriteSlot &operationSlot() const noexcept { return m_operations; }
+    const WriteSlot &readMarkSlot() const noexcept { return m_readMarks; }
 
     // The composer's text and mentions, as the operator types them.
     void setText(QString text, QList<QUuid> mentions, std::optional<QList<ContextMention>> tokens = std::nullopt);
+    // The text of the message in edit.
+    void setEditText(QString text);
 
     // --- opening and reading ---
     QCoro::Task<void> open(ContextSubject subject, std::optional<QUuid> thread, QUuid actor, QUuid tenant,

@@ -183,10 +183,11 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
     } else {
         setSendingNote(std::nullopt);
         ++m_sendGeneration;
+        QString notice;
         if (result.outcome.isUnsettled()) {
             // The answer was lost and the check could not tell: kept for a
             // retry with the same operation id.
-            setNotice(QString::fromLatin1(kNeedsCheckingText));
+            notice = QString::fromLatin1(kNeedsCheckingText);
         } else {
             // A definite no ends the change with its reason; what was typed stays.
             m_input.pending.reset();
@@ -194,10 +195,14 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
             co_await saveInput();
             if (!self)
                 co_return std::nullopt;
-            setNotice(*checkedNotApplied ? QString::fromLatin1(kUnsentRetainedText) : result.outcome.message());
+            notice = *checkedNotApplied ? QString::fromLatin1(kUnsentRetainedText) : result.outcome.message();
         }
+        setNotice(notice);
         if (m_epoch == epoch)
             co_await read();
+        // What the operation came to outlives what the reread met.
+        if (self && m_epoch == epoch)
+            setNotice(notice);
     }
     if (self)
         finishOperation();

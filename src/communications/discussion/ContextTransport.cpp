@@ -15,7 +15,8 @@ namespace {
 
 QCoro::Task<QByteArray> directCall(BackendHttp http, QString name, ContextValue::Object params)
 {
-    co_return co_await PostgrestClient(std::move(http)).rpcBody(name, ContextValue::toJson(params));
+    const PostgrestClient client(std::move(http));
+    co_return co_await client.rpcBody(name, ContextValue::toJson(params));
 }
 
 QCoro::Task<QByteArray> editorialCall(std::shared_ptr<EditorialClient> service, QString name, ContextValue::Object params)
