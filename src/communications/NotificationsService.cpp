@@ -60,9 +60,16 @@ QCoro::Task<QList<TenantNotification>> NotificationsService::fetchNotifications(
 
 QCoro::Task<qint64> NotificationsService::unreadCount() const
 {
+    return rowCount(true);
+}
+
+QCoro::Task<qint64> NotificationsService::rowCount(bool unreadOnly) const
+{
     const BackendHttp http = m_http();
     PostgrestQuery query = PostgrestClient(http).from(m_inbox);
-    query.select(QStringLiteral("notification_id")).eq(QStringLiteral("is_read"), QStringLiteral("false")).countExact();
+    query.select(QStringLiteral("notification_id")).countExact();
+    if (unreadOnly)
+        query.eq(QStringLiteral("is_read"), QStringLiteral("false"));
     BackendRequest request = query.request();
     request.method = "HEAD";
     return countOf(http, std::move(request));

@@ -30,6 +30,8 @@ public:
     // rows offset to offset + limit - 1.
     QCoro::Task<QList<TenantNotification>> fetchNotifications(qint64 limit, qint64 offset, bool unreadOnly) const;
     QCoro::Task<qint64> unreadCount() const;
+    // The exact count of the rows, or of the unread ones.
+    QCoro::Task<qint64> rowCount(bool unreadOnly) const;
     QCoro::Task<void> markRead(QUuid notificationId) const;
     QCoro::Task<void> markAllOperationalRead() const;
     QCoro::Task<void> remove(QUuid notificationId) const;

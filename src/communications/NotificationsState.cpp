@@ -25,15 +25,21 @@ QList<TenantNotification> ofTypes(const QList<TenantNotification> &rows, const Q
 // Enough rows to find one that an action changed.
 constexpr qint64 kListRowsChecked = 1000;
 
-QCoro::Task<bool> noneUnread(std::shared_ptr<NotificationsService> service)
+// No row of the inbox, or no unread one, is left.
+QCoro::Task<bool> noRowsLeft(std::shared_ptr<NotificationsService> service, bool unreadOnly)
 {
-    co_return co_await service->unreadCount() == 0;
+    co_return co_await service->rowCount(unreadOnly) == 0;
 }
 
-QCoro::Task<bool> inboxEmpty(std::shared_ptr<NotificationsService> service)
+// The console's own refusal (a paused session) is kept to be said.
+QCoro::Task<void> guarded(std::function<QCoro::Task<void>()> call, std::shared_ptr<std::optional<QString>> guard)
 {
-    const QList<TenantNotification> rows = co_await service->fetchNotifications(1, 0, false);
-    co_return rows.isEmpty();
+    try {
+        co_await call();
+    } catch (...) {
+        *guard = guardRefusalText(std::current_exception());
+        throw;
+    }
 }
 
 QCoro::Task<bool> rowRead(std::shared_ptr<NotificationsService> service, QUuid id, bool gone)
@@ -249,19 +255,27 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     QPointer<NotificationsState> self(this);
     const quint64 lifecycle = m_lifecycleGeneration;
     m_updateError.reset();
+    auto guard = std::make_shared<std::optional<QString>>();
     Write<void> write;
-    write.call = [call](CancelToken) { return call(); };
+    write.call = [call, guard](CancelToken) { return guarded(call, guard); };
     write.confirm = [confirm](CancelToken) { return confirm(); };
     write.key = std::move(key);
     write.ticket = [this, lifecycle] { return m_lifecycleGeneration == lifecycle; };
     const WriteResult<void> result = co_await runWrite(m_writes, std::move(write));
-    if (!self || !result.landed || result.outcome.isApplied())
+    if (!self || result.outcome.isApplied())
+        co_return;
+    // The console's own refusal is said even when the workspace paused meanwhile.
+    if (!result.landed && !*guard)
         co_return;
     // The server's truth replaces the local change.
-    m_updateError = result.outcome.isUnsettled() ? QString::fromLatin1(WriteOutcome::kUnclearText)
-                                                 : QString::fromLatin1(kUpdateFailedText);
+    if (result.outcome.isUnsettled())
+        m_updateError = QString::fromLatin1(WriteOutcome::kUnclearText);
+    else
+        m_updateError = *guard ? QString::fromLatin1(kUpdateFailedText) + QLatin1Char(' ') + **guard
+                               : QString::fromLatin1(kUpdateFailedText);
     emit changed();
-    co_await loadList();
+    if (result.landed)
+        co_await loadList();
 }
 
 QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
@@ -290,7 +304,7 @@ QCoro::Task<void> NotificationsState::markAllRead()
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     co_await write(QStringLiteral("mark-all"), [service] { return service->markAllOperationalRead(); },
-                   [service] { return noneUnread(service); });
+                   [service] { return noRowsLeft(service, true); });
 }
 
 QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
@@ -315,7 +329,7 @@ QCoro::Task<void> NotificationsState::clearAll()
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     co_await write(QStringLiteral("clear"), [service] { return service->clearOperational(); },
-                   [service] { return inboxEmpty(service); });
+                   [service] { return noRowsLeft(service, false); });
 }
 
 } // namespace orvo
