@@ -629,33 +629,28 @@ QString CommunicationsStandIn::accessRevision(const QString &tenant) const
     return accessRevisions.value(tenant.toLower(), QStringLiteral("a1"));
 }
 
+// Every kept list, by name, for saving and taking back.
+template <typename Area, typename Visit>
+void communicationsKeptRecords(Area &s, Visit &&visit)
+{
+    visit("subjects", s.subjects);
+    visit("people", s.people);
+    visit("threads", s.threads);
+    visit("messages", s.messages);
+    visit("marks", s.marks);
+    visit("receipts", s.receipts);
+    visit("notifications", s.notifications);
+}
+
 QJsonObject CommunicationsStandIn::saveState() const
 {
-    QJsonObject state = keptLists(
-        [this](auto &&visit) {
-            visit("subjects", subjects);
-            visit("people", people);
-            visit("threads", threads);
-            visit("messages", messages);
-            visit("marks", marks);
-            visit("receipts", receipts);
-            visit("notifications", notifications);
-        },
-        m_keptLists);
+    QJsonObject state = keptLists([this](auto &&visit) { communicationsKeptRecords(*this, visit); }, m_keptLists);
     return m_keptLists.settled(std::move(state));
 }
 
 void CommunicationsStandIn::restoreState(const QJsonObject &state)
 {
-    takeBackLists(state, [this](auto &&visit) {
-        visit("subjects", subjects);
-        visit("people", people);
-        visit("threads", threads);
-        visit("messages", messages);
-        visit("marks", marks);
-        visit("receipts", receipts);
-        visit("notifications", notifications);
-    });
+    takeBackLists(state, [this](auto &&visit) { communicationsKeptRecords(*this, visit); });
     publishInbox();
 }
 

@@ -1,5 +1,7 @@
 #include "communications/NotificationsState.h"
 
+#include "communications/LiveTick.h"
+
 #include "platform/async/SleepFor.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
@@ -205,22 +207,11 @@ void NotificationsState::startPolling()
 {
     m_polling = true;
     QPointer<NotificationsState> self(this);
-    m_poll.start([self](CancelToken token) { return pollRun(self, std::move(token)); });
+    m_poll.start([self](CancelToken token) {
+        return liveTick(self, std::move(token), std::chrono::duration_cast<std::chrono::milliseconds>(kPollInterval),
+                        &NotificationsState::refreshUnreadCount);
+    });
     emit changed();
-}
-
-QCoro::Task<void> NotificationsState::pollRun(QPointer<NotificationsState> self, CancelToken token)
-{
-    while (self && !token.isCancelled()) {
-        const Sleep sleep = self->m_sleep;
-        try {
-            co_await sleep(std::chrono::duration_cast<std::chrono::milliseconds>(kPollInterval), token);
-        } catch (...) {
-        }
-        if (!self || token.isCancelled())
-            co_return;
-        co_await self->refreshUnreadCount();
-    }
 }
 
 void NotificationsState::stop()

@@ -48,6 +48,7 @@ public:
     void setRealtime(std::function<RealtimeClient *()> realtime) { m_realtime = std::move(realtime); }
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancelToken)>;
     void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
+    const Sleep &sleep() const noexcept { return m_sleep; }
 
     bool hasStarted = false;
     bool polling() const noexcept { return m_polling; }
@@ -84,7 +85,6 @@ public:
 private:
     QCoro::Task<void> write(QString key, std::function<QCoro::Task<void>()> call,
                             std::function<QCoro::Task<bool>()> confirm);
-    static QCoro::Task<void> pollRun(QPointer<NotificationsState> self, CancelToken token);
     static QCoro::Task<void> insertReads(QPointer<NotificationsState> self, quint64 lifecycle);
     void inserted();
 

@@ -1,6 +1,7 @@
 #include "communications/discussion/ContextDiscussionState.h"
 
 #include "communications/ContextSignalBus.h"
+#include "communications/LiveTick.h"
 #include "communications/discussion/ContextDraftQueue.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
@@ -642,7 +643,16 @@ void ContextDiscussionState::subscribeSignals(QUuid actor)
         channel->subscribe();
     }
     QPointer<ContextDiscussionState> self(this);
-    m_live.start([self](CancelToken token) { return listen(self, std::move(token)); });
+    // The tick reads with the cursors in force, as a signal does.
+    m_live.start([self](CancelToken token) {
+        return liveTick(self, std::move(token), std::chrono::duration_cast<std::chrono::milliseconds>(kPollInterval),
+                        &ContextDiscussionState::readAgain);
+    });
+}
+
+QCoro::Task<void> ContextDiscussionState::readAgain()
+{
+    return read();
 }
 
 void ContextDiscussionState::signalled()
@@ -674,20 +684,6 @@ QCoro::Task<void> ContextDiscussionState::flushLater(QPointer<ContextDiscussionS
 {
     if (self)
         co_await self->flushQueuedRead();
-}
-
-QCoro::Task<void> ContextDiscussionState::listen(QPointer<ContextDiscussionState> self, CancelToken token)
-{
-    while (self && !token.isCancelled()) {
-        const Sleep sleep = self->m_sleep;
-        try {
-            co_await sleep(std::chrono::duration_cast<std::chrono::milliseconds>(kPollInterval), token);
-        } catch (...) {
-        }
-        if (!self || token.isCancelled())
-            co_return;
-        co_await self->read();
-    }
 }
 
 } // namespace orvo

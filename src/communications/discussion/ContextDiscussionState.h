@@ -81,6 +81,9 @@ public:
     void setRealtime(std::function<RealtimeClient *()> realtime) { m_realtime = std::move(realtime); }
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancelToken)>;
     void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
+    const Sleep &sleep() const noexcept { return m_sleep; }
+    // The repeat read: no cursor change, no reset.
+    QCoro::Task<void> readAgain();
 
     // --- published ---
     const std::optional<ContextPage> &page() const noexcept { return m_page; }
@@ -177,7 +180,6 @@ private:
     void subscribeSignals(QUuid actor);
     void releaseChannel();
     void signalled();
-    static QCoro::Task<void> listen(QPointer<ContextDiscussionState> self, CancelToken token);
     static QCoro::Task<void> signalReads(QPointer<ContextDiscussionState> self, qint64 epoch);
     static QCoro::Task<void> flushLater(QPointer<ContextDiscussionState> self);
     void startLater(std::function<QCoro::Task<void>()> run);
