@@ -315,3 +315,31 @@ TEST(TenantNotificationTest, KeyRulesAndTimes)
 
 } // namespace
 } // namespace orvo
+
+namespace orvo {
+namespace {
+
+// The page's body takes the fast reader: the same rules as the object form.
+TEST(ContextRecordsTest, APageBodyReadsByTheSameRules)
+{
+    const QJsonObject sample = page();
+    const auto body = [](const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    EXPECT_TRUE(ContextPage::fromBody(body(sample)) == ContextPage::fromJson(JsonReader(sample)));
+    QJsonObject bad = sample;
+    QJsonObject m = message();
+    m.insert("sequence", 1.5);
+    bad.insert("messages", QJsonArray{m});
+    EXPECT_THROW(ContextPage::fromBody(body(bad)), JsonError);
+    bad = sample;
+    bad.remove("branches");
+    EXPECT_THROW(ContextPage::fromBody(body(bad)), JsonError);
+    bad = sample;
+    bad.insert("subject_id", kA.left(35));
+    EXPECT_THROW(ContextPage::fromBody(body(bad)), JsonError);
+    bad = sample;
+    bad.insert("thread_id", QJsonValue());
+    EXPECT_FALSE(ContextPage::fromBody(body(bad)).threadId.has_value());
+}
+
+} // namespace
+} // namespace orvo

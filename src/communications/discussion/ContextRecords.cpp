@@ -1,5 +1,6 @@
 #include "communications/discussion/ContextRecords.h"
 
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/WireRecord.h"
 
 namespace orvo {
@@ -181,7 +182,12 @@ auto ContextPage::wireFields()
                       field(u"branches", &R::branches)};
 }
 ORVO_WIRE_DEFINE_DECODING(ContextPage)
-ContextPage ContextPage::fromBody(const QByteArray &body) { return recordOfBody<ContextPage>(body); }
+ContextPage ContextPage::fromBody(const QByteArray &body)
+{
+    // A page may hold a thousand messages: the fast reader, by the same rules.
+    const FastJsonDocument document(QByteArrayView{body});
+    return wire::decode<ContextPage>(document.root().toReader());
+}
 bool operator==(const ContextPage &a, const ContextPage &b) { return sameFields(a, b); }
 
 auto ContextInboxItem::wireFields()
