@@ -164,10 +164,10 @@ void NotificationsState::subscribe()
                                    if (self)
                                        self->inserted();
                                });
-    connect(channel, &RealtimeChannel::statusChanged, this, [channel](RealtimeChannel::Status status) {
+    // No retry: the count poll keeps the badge within 30 s of the server.
+    connect(channel, &RealtimeChannel::statusChanged, this, [](RealtimeChannel::Status status) {
         if (status == RealtimeChannel::Status::Errored)
             diagnostic(u"Tovel notifications", QStringLiteral("subscribe failed: the channel was refused"));
-        (void)channel;
     });
     m_channel = channel;
     m_channelClient = client;

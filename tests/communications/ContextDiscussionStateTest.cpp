@@ -1,5 +1,7 @@
 #include "communications/CommunicationsFixture.h"
 
+#include "support/WriteFaultMatrix.h"
+
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionGate.h"
 #include "communications/ContextSignalBus.h"
@@ -16,11 +18,7 @@ using localbackend::Fault;
 using localbackend::HttpResponse;
 using Phase = ContextDiscussionState::Phase;
 
-HttpResponse postgrestError(int status, const char *code, const char *message)
-{
-    return HttpResponse::json(status, QJsonObject{{"code", code}, {"message", message}, {"details", QJsonValue()},
-                                                  {"hint", QJsonValue()}});
-}
+using write_fault_detail::postgrestError;
 
 using ContextDiscussionStateTest = DiscussionTest;
 
