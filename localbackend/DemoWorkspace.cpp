@@ -33,6 +33,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installMaps(backend);
     demo::installCacheSync(backend);
     demo::installSamples(backend);
+    demo::installCommunications(backend);
     // After every area, whose installers each claim all callers for the demo.
     demo::installWorkspaceMembership(backend);
     backend.log(QStringLiteral("demo workspace loaded"));

@@ -14,6 +14,7 @@
 
 namespace orvo::localbackend {
 
+class CommunicationsStandIn;
 class DirectoryStandIn;
 class DocumentsStandIn;
 class LocalBackend;
@@ -77,6 +78,14 @@ void installMaps(LocalBackend &backend);
 // DemoCacheSync.cpp: the tables behind the console's cache-sync channels, and
 // pushes of their changes (answering how many channels got each).
 void installCacheSync(LocalBackend &backend);
+// DemoCommunications.cpp: discussions on the desk's Stories and a lead, and
+// the notification inbox.
+void installCommunications(LocalBackend &backend);
+// The discussions and inbox installCommunications made, while they live.
+std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn();
+// Adds a pushed notification's row to the inbox relation (without pushing it
+// again); answers 0 before installCommunications ran.
+int addInboxNotification(const QJsonObject &row, bool push = true);
 int pushNotification(LocalBackend &backend, const QString &notificationType, const QUuid &tenant = tenantId());
 int pushMemberNudge(LocalBackend &backend, bool update, const QUuid &tenant = tenantId());
 

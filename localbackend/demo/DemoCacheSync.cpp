@@ -49,6 +49,7 @@ int pushNotification(LocalBackend &backend, const QString &notificationType, con
     const QJsonObject row{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                           {QStringLiteral("tenant_id"), tenant.toString(QUuid::WithoutBraces)},
                           {QStringLiteral("notification_type"), notificationType}};
+    addInboxNotification(row, false);
     return realtime->pushPostgresChange(QStringLiteral("public"), QString::fromLatin1(kNotificationsTable),
                                         QStringLiteral("INSERT"), row);
 }

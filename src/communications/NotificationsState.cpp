@@ -1,8 +1,73 @@
 #include "communications/NotificationsState.h"
 
+#include "communications/LiveTick.h"
+
+#include "platform/async/SleepFor.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+
+#include <QTimer>
+
 #include <algorithm>
 
 namespace orvo {
+
+namespace {
+
+QList<TenantNotification> ofTypes(const QList<TenantNotification> &rows, const QSet<QString> &types)
+{
+    QList<TenantNotification> out;
+    for (const TenantNotification &row : rows) {
+        if (types.contains(row.notificationType))
+            out.append(row);
+    }
+    return out;
+}
+
+// Enough rows to find one that an action changed.
+constexpr qint64 kListRowsChecked = 1000;
+
+// No row of the inbox, or no unread one, is left.
+QCoro::Task<bool> noRowsLeft(std::shared_ptr<NotificationsService> service, bool unreadOnly)
+{
+    co_return co_await service->rowCount(unreadOnly) == 0;
+}
+
+// The console's own refusal (a paused session) is kept to be said.
+QCoro::Task<void> guarded(std::function<QCoro::Task<void>()> call, std::shared_ptr<std::optional<QString>> guard)
+{
+    try {
+        co_await call();
+    } catch (...) {
+        *guard = guardRefusalText(std::current_exception());
+        throw;
+    }
+}
+
+QCoro::Task<bool> rowRead(std::shared_ptr<NotificationsService> service, QUuid id, bool gone)
+{
+    const QList<TenantNotification> rows = co_await service->fetchNotifications(kListRowsChecked, 0, false);
+    for (const TenantNotification &row : rows) {
+        if (row.notificationId == id)
+            co_return !gone && row.isRead;
+    }
+    co_return true;
+}
+
+} // namespace
+
+NotificationsState::NotificationsState(QObject *parent)
+    : WorkspaceStore(parent)
+    , m_sleep(sleepFor)
+{
+}
+
+NotificationsState::~NotificationsState()
+{
+    m_poll.cancel();
+    if (m_channel && m_channelClient)
+        m_channelClient->removeChannel(m_channel);
+}
 
 void NotificationsState::setUnreadCount(int count)
 {
@@ -21,31 +86,241 @@ void NotificationsState::setPanelOpen(bool open)
     emit changed();
 }
 
-QCoro::Task<void> NotificationsState::loadUnreadCount()
+QList<TenantNotification> NotificationsState::relationshipActivity() const
 {
-    co_return;
+    static const QSet<QString> types{QStringLiteral("connection_accepted"), QStringLiteral("relationship_upgraded"),
+                                     QStringLiteral("member_invite_claimed"), QStringLiteral("member_approved")};
+    return ofTypes(m_notifications, types);
 }
 
-void NotificationsState::startRealtime()
+QList<TenantNotification> NotificationsState::guestActivity() const
 {
-    m_listening = true;
+    static const QSet<QString> types{QStringLiteral("rsvp_confirmed"), QStringLiteral("rsvp_declined"),
+                                     QStringLiteral("event_checkin")};
+    return ofTypes(m_notifications, types);
+}
+
+QCoro::Task<void> NotificationsState::refreshUnreadCount()
+{
+    if (!m_service)
+        co_return;
+    QPointer<NotificationsState> self(this);
+    const quint64 lifecycle = m_lifecycleGeneration;
+    const std::shared_ptr<NotificationsService> service = m_service;
+    std::optional<qint64> count;
+    try {
+        count = co_await service->unreadCount();
+    } catch (...) {
+    }
+    if (self && count && m_lifecycleGeneration == lifecycle)
+        setUnreadCount(int(std::min<qint64>(*count, std::numeric_limits<int>::max())));
+}
+
+QCoro::Task<void> NotificationsState::loadList()
+{
+    m_wantsLiveList = true;
+    const quint64 token = ++m_listGeneration;
+    m_isLoading = true;
     emit changed();
+    if (!m_service)
+        co_return;
+    QPointer<NotificationsState> self(this);
+    const std::shared_ptr<NotificationsService> service = m_service;
+    std::optional<QList<TenantNotification>> rows;
+    try {
+        rows = co_await service->fetchNotifications(kListLimit, 0, false);
+    } catch (...) {
+    }
+    if (!self || m_listGeneration != token)
+        co_return;
+    if (!rows) {
+        m_listError = QString::fromLatin1(kLoadFailedText);
+        m_isLoading = false;
+        emit changed();
+        co_return;
+    }
+    m_notifications = std::move(*rows);
+    m_listError.reset();
+    emit changed();
+    co_await refreshUnreadCount();
+    if (self && m_listGeneration == token) {
+        m_isLoading = false;
+        emit changed();
+    }
+}
+
+void NotificationsState::subscribe()
+{
+    RealtimeClient *client = m_realtime ? m_realtime() : nullptr;
+    if (!client)
+        return;
+    if (m_channel)
+        m_channelClient->removeChannel(m_channel);
+    RealtimeChannel *channel = client->channel(QStringLiteral("tovel-notifications-") + uuidText(QUuid::createUuid()));
+    QPointer<NotificationsState> self(this);
+    channel->onPostgresChanges({PostgresChangeEvent::Insert, QStringLiteral("public"),
+                                QStringLiteral("orvo_tenant_notifications"), QString()},
+                               [self](const PostgresChange &) {
+                                   if (self)
+                                       self->inserted();
+                               });
+    // No retry: the count poll keeps the badge within 30 s of the server.
+    connect(channel, &RealtimeChannel::statusChanged, this, [](RealtimeChannel::Status status) {
+        if (status == RealtimeChannel::Status::Errored)
+            diagnostic(u"Tovel notifications", QStringLiteral("subscribe failed: the channel was refused"));
+    });
+    m_channel = channel;
+    m_channelClient = client;
+    channel->subscribe();
+    emit changed();
+}
+
+void NotificationsState::inserted()
+{
+    // One event at a time; events meanwhile fold into one more.
+    if (m_insertReading) {
+        m_insertAgain = true;
+        return;
+    }
+    m_insertReading = true;
+    QPointer<NotificationsState> self(this);
+    const quint64 lifecycle = m_lifecycleGeneration;
+    QTimer::singleShot(0, this, [self, lifecycle] { QCoro::connect(insertReads(self, lifecycle), qApp, [] {}); });
+}
+
+QCoro::Task<void> NotificationsState::insertReads(QPointer<NotificationsState> self, quint64 lifecycle)
+{
+    while (self && self->m_lifecycleGeneration == lifecycle) {
+        self->m_insertAgain = false;
+        if (self->m_panelOpen || self->m_wantsLiveList)
+            co_await self->loadList();
+        else
+            co_await self->refreshUnreadCount();
+        if (!self || !self->m_insertAgain)
+            break;
+    }
+    if (self)
+        self->m_insertReading = false;
 }
 
 void NotificationsState::startPolling()
 {
     m_polling = true;
+    QPointer<NotificationsState> self(this);
+    m_poll.start([self](CancelToken token) {
+        return liveTick(self, std::move(token), std::chrono::duration_cast<std::chrono::milliseconds>(kPollInterval),
+                        &NotificationsState::refreshUnreadCount);
+    });
     emit changed();
 }
 
 void NotificationsState::stop()
 {
-    hasStarted = false;
-    m_polling = false;
-    m_listening = false;
+    ++m_lifecycleGeneration;
     m_panelOpen = false;
+    ++m_listGeneration;
+    m_notifications.clear();
+    m_unreadCount = 0;
+    m_isLoading = false;
+    m_listError.reset();
+    m_updateError.reset();
+    m_wantsLiveList = false;
+    hasStarted = false;
+    m_poll.cancel();
+    m_polling = false;
+    m_writes.reset();
+    if (m_channel && m_channelClient)
+        m_channelClient->removeChannel(m_channel);
+    m_channel = nullptr;
+    m_channelClient = nullptr;
+    emit changed();
+}
+
+// --- operator actions ---
+
+QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<void>()> call,
+                                            std::function<QCoro::Task<bool>()> confirm)
+{
+    if (!m_service)
+        co_return;
+    QPointer<NotificationsState> self(this);
+    const quint64 lifecycle = m_lifecycleGeneration;
+    m_updateError.reset();
+    auto guard = std::make_shared<std::optional<QString>>();
+    Write<void> write;
+    write.call = [call, guard](CancelToken) { return guarded(call, guard); };
+    write.confirm = [confirm](CancelToken) { return confirm(); };
+    write.key = std::move(key);
+    write.ticket = [this, lifecycle] { return m_lifecycleGeneration == lifecycle; };
+    const WriteResult<void> result = co_await runWrite(m_writes, std::move(write));
+    if (!self || result.outcome.isApplied())
+        co_return;
+    // The console's own refusal is said even when the workspace paused meanwhile.
+    if (!result.landed && !*guard)
+        co_return;
+    // The server's truth replaces the local change.
+    if (result.outcome.isUnsettled())
+        m_updateError = QString::fromLatin1(WriteOutcome::kUnclearText);
+    else
+        m_updateError = *guard ? QString::fromLatin1(kUpdateFailedText) + QLatin1Char(' ') + **guard
+                               : QString::fromLatin1(kUpdateFailedText);
+    emit changed();
+    if (result.landed)
+        co_await loadList();
+}
+
+QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
+{
+    if (notification.isRead)
+        co_return;
+    for (TenantNotification &row : m_notifications) {
+        if (row.notificationId == notification.notificationId) {
+            row.isRead = true;
+            break;
+        }
+    }
+    m_unreadCount = std::max(0, m_unreadCount - 1);
+    emit changed();
+    const std::shared_ptr<NotificationsService> service = m_service;
+    const QUuid id = notification.notificationId;
+    co_await write(QStringLiteral("mark:") + uuidText(id), [service, id] { return service->markRead(id); },
+                   [service, id] { return rowRead(service, id, false); });
+}
+
+QCoro::Task<void> NotificationsState::markAllRead()
+{
+    for (TenantNotification &row : m_notifications)
+        row.isRead = true;
     m_unreadCount = 0;
     emit changed();
+    const std::shared_ptr<NotificationsService> service = m_service;
+    co_await write(QStringLiteral("mark-all"), [service] { return service->markAllOperationalRead(); },
+                   [service] { return noRowsLeft(service, true); });
+}
+
+QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
+{
+    m_notifications.removeIf(
+        [&](const TenantNotification &row) { return row.notificationId == notification.notificationId; });
+    if (!notification.isRead)
+        m_unreadCount = std::max(0, m_unreadCount - 1);
+    emit changed();
+    const std::shared_ptr<NotificationsService> service = m_service;
+    const QUuid id = notification.notificationId;
+    co_await write(QStringLiteral("dismiss:") + uuidText(id), [service, id] { return service->remove(id); },
+                   [service, id] { return rowRead(service, id, true); });
+}
+
+QCoro::Task<void> NotificationsState::clearAll()
+{
+    ++m_listGeneration;
+    m_isLoading = false;
+    m_notifications.clear();
+    m_unreadCount = 0;
+    emit changed();
+    const std::shared_ptr<NotificationsService> service = m_service;
+    co_await write(QStringLiteral("clear"), [service] { return service->clearOperational(); },
+                   [service] { return noRowsLeft(service, false); });
 }
 
 } // namespace orvo

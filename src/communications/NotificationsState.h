@@ -1,38 +1,113 @@
 #pragma once
 
+#include "communications/NotificationsService.h"
+#include "communications/TenantNotification.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/TaskSlot.h"
+#include "platform/backend/realtime/RealtimeChannel.h"
+#include "platform/backend/realtime/RealtimeClient.h"
 #include "workspace/WorkspaceStore.h"
+#include "workspace/WriteOutcome.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace orvo {
 
+// The workspace's notification inbox as the console sees it: the newest
+// rows, the unread count, the list's load state and whether the bell's panel
+// is open. Kept current by a list load on demand, a realtime channel on new
+// notifications and a count poll every 30 s. Every operator action changes
+// the store at once and is sent as a write: a write that did not land reloads
+// the list and the count and says "Could not update notifications.".
 class NotificationsState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    using WorkspaceStore::WorkspaceStore;
+    static constexpr char kLoadFailedText[] = "Could not load.";
+    static constexpr char kUpdateFailedText[] = "Could not update notifications.";
+    static constexpr std::chrono::seconds kPollInterval{30};
+    static constexpr qint64 kListLimit = 50;
+
+    explicit NotificationsState(QObject *parent = nullptr);
+    ~NotificationsState() override;
+
+    // The backend the store reads and writes (without one, nothing is sent),
+    // its realtime client, and the poll's sleep (tests shorten it).
+    void setService(std::shared_ptr<NotificationsService> service) { m_service = std::move(service); }
+    void setRealtime(std::function<RealtimeClient *()> realtime) { m_realtime = std::move(realtime); }
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancelToken)>;
+    void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
+    const Sleep &sleep() const noexcept { return m_sleep; }
 
     bool hasStarted = false;
     bool polling() const noexcept { return m_polling; }
-    bool listening() const noexcept { return m_listening; }
-    // The unread count the bell shows; loadUnreadCount stores it.
+    bool listening() const noexcept { return m_channel != nullptr; }
+
+    // --- published ---
+    const QList<TenantNotification> &notifications() const noexcept { return m_notifications; }
     int unreadCount() const noexcept { return m_unreadCount; }
     void setUnreadCount(int count);
-    // Whether the bell's panel is open.
+    bool isLoading() const noexcept { return m_isLoading; }
     bool isPanelOpen() const noexcept { return m_panelOpen; }
     void setPanelOpen(bool open);
+    const std::optional<QString> &listError() const noexcept { return m_listError; }
+    // What the last operator action came to: none while it is out or after
+    // it landed, else kUpdateFailedText (or the check's word when it stayed unclear).
+    const std::optional<QString> &updateError() const noexcept { return m_updateError; }
+    const WriteSlot &writes() const noexcept { return m_writes; }
 
-    QCoro::Task<void> loadUnreadCount();
-    void startRealtime();
+    QList<TenantNotification> relationshipActivity() const;
+    QList<TenantNotification> guestActivity() const;
+
+    // --- live work ---
+    QCoro::Task<void> refreshUnreadCount();
+    void subscribe();
     void startPolling();
     void stop();
 
+    QCoro::Task<void> loadList();
+    QCoro::Task<void> markRead(TenantNotification notification);
+    QCoro::Task<void> markAllRead();
+    QCoro::Task<void> dismiss(TenantNotification notification);
+    QCoro::Task<void> clearAll();
+
 private:
-    bool m_polling = false;
-    bool m_listening = false;
-    bool m_panelOpen = false;
+    QCoro::Task<void> write(QString key, std::function<QCoro::Task<void>()> call,
+                            std::function<QCoro::Task<bool>()> confirm);
+    static QCoro::Task<void> insertReads(QPointer<NotificationsState> self, quint64 lifecycle);
+    void inserted();
+
+    std::shared_ptr<NotificationsService> m_service;
+    std::function<RealtimeClient *()> m_realtime;
+    Sleep m_sleep;
+
+    QList<TenantNotification> m_notifications;
     int m_unreadCount = 0;
+    bool m_isLoading = false;
+    bool m_panelOpen = false;
+    std::optional<QString> m_listError;
+    std::optional<QString> m_updateError;
+    quint64 m_listGeneration = 0;
+    quint64 m_lifecycleGeneration = 0;
+    bool m_wantsLiveList = false;
+    bool m_polling = false;
+    bool m_insertReading = false;
+    bool m_insertAgain = false;
+    QPointer<RealtimeChannel> m_channel;
+    QPointer<RealtimeClient> m_channelClient;
+    TaskSlot m_poll;
+    WriteSlot m_writes;
 };
 
 } // namespace orvo

@@ -1,8 +1,31 @@
 #include "communications/TenantNotification.h"
 
+#include "platform/json/IsoDateTime.h"
+#include "platform/json/WireRecord.h"
+
 #include <QJsonValue>
 
 namespace orvo {
+
+auto TenantNotification::wireFields()
+{
+    using R = TenantNotification;
+    using wire::field;
+    return std::tuple{field(u"notification_id", &R::notificationId),
+                      field(u"source_type", &R::sourceType),
+                      field(u"source_id", &R::sourceId),
+                      field(u"notification_type", &R::notificationType),
+                      field(u"payload", &R::payload),
+                      field(u"is_read", &R::isRead),
+                      field(u"created_at", &R::createdAt),
+                      field(u"read_at", &R::readAt)};
+}
+ORVO_WIRE_DEFINE_CODING(TenantNotification)
+
+std::optional<QDateTime> TenantNotification::createdDate() const
+{
+    return parseIsoDateTime(createdAt);
+}
 
 std::optional<QString> TenantNotification::payloadString(const QString &key) const
 {

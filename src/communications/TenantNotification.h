@@ -9,7 +9,11 @@
 
 namespace orvo {
 
-// One workspace notification of the bell.
+class JsonReader;
+
+// One workspace notification of the bell: a row of the inbox relation, read
+// under its snake_case keys (a missing required key, a malformed UUID or a
+// value of another type fails the row). The times are kept as sent.
 struct TenantNotification
 {
     QUuid notificationId;
@@ -18,8 +22,16 @@ struct TenantNotification
     QString notificationType;
     std::optional<QJsonObject> payload;
     bool isRead = false;
-    QDateTime createdAt;
-    std::optional<QDateTime> readAt;
+    QString createdAt;
+    std::optional<QString> readAt;
+
+    static auto wireFields();
+    static TenantNotification fromJson(const JsonReader &reader);
+    QJsonObject toJson() const;
+    friend bool operator==(const TenantNotification &, const TenantNotification &) = default;
+
+    // `createdAt` as an instant, with or without a fraction; none when it does not parse.
+    std::optional<QDateTime> createdDate() const;
 
     // The payload's value under `key` when it is text.
     std::optional<QString> payloadString(const QString &key) const;

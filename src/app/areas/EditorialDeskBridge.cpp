@@ -1,6 +1,6 @@
 #include "app/areas/EditorialDeskBridge.h"
 
-#include "app/shell/ContextSignalBus.h"
+#include "communications/ContextSignalBus.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QDialog>

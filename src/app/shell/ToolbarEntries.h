@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ContextDestination.h"
+#include "communications/ContextDestination.h"
 
 #include <QPointer>
 #include <QString>

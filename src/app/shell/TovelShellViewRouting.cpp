@@ -3,7 +3,7 @@
 // modules, the Samples activation and the work-calendar opener.
 #include "app/shell/TovelShellView.h"
 
-#include "app/shell/ContextSignalBus.h"
+#include "communications/ContextSignalBus.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/SessionSheet.h"
 #include "publishing/callsheets/CallSheetState.h"

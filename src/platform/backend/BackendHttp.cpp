@@ -96,6 +96,10 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
         buffer->open(QIODevice::ReadOnly);
         raw = network->sendCustomRequest(request, method, buffer);
         buffer->setParent(raw);
+    } else if (method == "HEAD") {
+        // Qt knows a HEAD answer has no body only when it is sent as one;
+        // as a custom verb it waits for the bytes its Content-Length names.
+        raw = network->head(request);
     } else {
         raw = network->sendCustomRequest(request, method);
     }

@@ -215,9 +215,14 @@ TEST_F(SessionTest, ReadySessionListensForItsWorkspacesNudges)
         QStringLiteral("tovel-cache-member-") + uuidText(session.context().tenantId).left(8) + QLatin1Char('-')));
     EXPECT_EQ(localbackend::demo::pushMemberNudge(standIn.backend(), true, session.context().tenantId), 1);
     EXPECT_EQ(localbackend::demo::pushMemberNudge(standIn.backend(), false, QUuid::createUuid()), 0);
-    EXPECT_EQ(localbackend::demo::pushNotification(standIn.backend(), QStringLiteral("member_approved"),
-                                                   session.context().tenantId),
-              1);
+    // The cache sync's channel and, once it has joined, the notification bell's take the insert.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return localbackend::demo::pushNotification(standIn.backend(), QStringLiteral("member_approved"),
+                                                        session.context().tenantId)
+                == 2;
+        },
+        kAuthFinishes));
 
     session.disappear();
     EXPECT_FALSE(sync.memberNudgeChannel());

@@ -2,7 +2,7 @@
 // in the shell over the demo workspace, its sheets that hold typed input
 // through the gate-flip table, and screenshots of the desk.
 #include "app/session/WorkspaceSession.h"
-#include "app/shell/ContextSignalBus.h"
+#include "communications/ContextSignalBus.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"

@@ -54,17 +54,6 @@ QString withoutBlanksOutsideQuotes(const QString &columns)
     return cleaned;
 }
 
-// The total of a Content-Range "0-24/3573" or "*/0"; none for "*".
-std::optional<qint64> totalOf(const QByteArray &contentRange)
-{
-    const qsizetype slash = contentRange.indexOf('/');
-    if (slash < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 total = contentRange.mid(slash + 1).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(total) : std::nullopt;
-}
-
 QCoro::Task<PostgrestResponse> decodeRead(QCoro::Task<BackendResponse> pending)
 {
     const BackendResponse response = co_await std::move(pending);
@@ -73,12 +62,22 @@ QCoro::Task<PostgrestResponse> decodeRead(QCoro::Task<BackendResponse> pending)
     PostgrestResponse result;
     result.status = response.status;
     result.headers = response.headers;
-    result.count = totalOf(response.header("content-range"));
+    result.count = contentRangeTotal(response.header("content-range"));
     result.data = parseJson(response.body);
     co_return result;
 }
 
 } // namespace
+
+std::optional<qint64> contentRangeTotal(const QByteArray &contentRange)
+{
+    const qsizetype slash = contentRange.indexOf('/');
+    if (slash < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 total = contentRange.mid(slash + 1).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(total) : std::nullopt;
+}
 
 PostgrestFilter::PostgrestFilter(QString column, QString op, QString value)
     : m_column(std::move(column))

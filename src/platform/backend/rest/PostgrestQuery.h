@@ -53,6 +53,9 @@ private:
     bool m_negated = false;
 };
 
+// The total of a Content-Range "0-24/3573" or "*/0"; none for "*" or none at all.
+std::optional<qint64> contentRangeTotal(const QByteArray &contentRange);
+
 // A page of a table read.
 struct PostgrestResponse
 {

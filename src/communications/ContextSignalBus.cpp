@@ -1,4 +1,4 @@
-#include "app/shell/ContextSignalBus.h"
+#include "communications/ContextSignalBus.h"
 
 namespace orvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ContextDestination.h"
+#include "communications/ContextDestination.h"
 
 #include <QObject>
 
@@ -8,8 +8,9 @@ namespace orvo {
 
 // The application-wide bus of the in-process routing notifications between
 // modules. Names: "Orvo.Context.Read" (conversations were marked read),
-// "Orvo.Context.Open" (open a conversation), "Orvo.Context.Source" (open the
-// record a conversation belongs to). GUI thread.
+// "Orvo.Context.Open" (open a conversation, at a thread and message),
+// "Orvo.Context.Source" (open the record a conversation belongs to). Areas
+// post and listen here, never through the shell. GUI thread.
 class ContextSignalBus final : public QObject
 {
     Q_OBJECT
@@ -22,12 +23,12 @@ public:
     static ContextSignalBus &shared();
 
     void postRead() { emit contextRead(); }
-    void postOpen(const ContextDestination &destination) { emit contextOpen(destination); }
+    void postOpen(const ContextPointer &pointer) { emit contextOpen(pointer); }
     void postSource(const ContextDestination &destination) { emit contextSource(destination); }
 
 signals:
     void contextRead();
-    void contextOpen(const orvo::ContextDestination &destination);
+    void contextOpen(const orvo::ContextPointer &pointer);
     void contextSource(const orvo::ContextDestination &destination);
 
 private:

@@ -23,6 +23,16 @@ struct ContextDestination
     bool operator==(const ContextDestination &) const = default;
 };
 
+// Where to open inside a discussion: a thread, and a message in it when given.
+struct ContextPointer
+{
+    QUuid thread;
+    std::optional<QUuid> message;
+
+    bool operator==(const ContextPointer &) const = default;
+};
+
 } // namespace orvo
 
 Q_DECLARE_METATYPE(orvo::ContextDestination)
+Q_DECLARE_METATYPE(orvo::ContextPointer)

@@ -1,0 +1,250 @@
+// The demo workspace's discussions and notifications: threads on the desk's
+// Stories and on a lead (one with a private reply, one conversation
+// archived), and fifteen notifications of the inbox, some of them unread.
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/auth/AuthService.h"
+#include "localbackend/communications/CommunicationsStandIn.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/rest/ProcedureKit.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace orvo::localbackend::demo {
+
+namespace {
+
+using demo_directory_detail::stableId;
+using procedure_kit::lowerUuid;
+
+std::weak_ptr<CommunicationsStandIn> g_communications;
+
+QString demoId(const QString &what)
+{
+    return lowerUuid(stableId(QStringLiteral("communications/") + what));
+}
+
+QString storyId(const char *key)
+{
+    return lowerUuid(stableId(QStringLiteral("desk/story/") + QLatin1String(key)));
+}
+
+QString leadId(const char *key)
+{
+    return lowerUuid(stableId(QStringLiteral("relationships/lead/") + QLatin1String(key)));
+}
+
+QString ago(int minutes)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODateWithMs);
+}
+
+struct Colleague
+{
+    const char *key;
+    const char *name;
+};
+constexpr Colleague kColleagues[] = {{"rhea", "Rhea Vance"}, {"oskar", "Oskar Berg"}, {"mina", "Mina Sato"}};
+
+QString colleagueId(const char *key)
+{
+    return demoId(QStringLiteral("person/") + QLatin1String(key));
+}
+
+struct Seed
+{
+    CommunicationsStandIn &s;
+    QString tenant;
+    QString owner;
+
+    void subject(const QString &type, const QString &id, const QString &title, const QString &kind)
+    {
+        s.subjects.append(QJsonObject{{"tenant_id", tenant}, {"subject_type", type}, {"subject_id", id},
+                                      {"title", title}, {"kind", kind}});
+    }
+
+    QString thread(const QString &key, const QString &type, const QString &subject, qint64 number,
+                   const QString &archivedAt = {})
+    {
+        QJsonObject row{{"id", demoId(QStringLiteral("thread/") + key)},
+                        {"tenant_id", tenant},
+                        {"subject_type", type},
+                        {"subject_id", subject},
+                        {"audience", "internal"},
+                        {"audience_revision", 1},
+                        {"number", number},
+                        {"grants", QJsonArray{}}};
+        if (!archivedAt.isEmpty())
+            row.insert("archived_at", archivedAt);
+        s.threads.append(row);
+        return row.value(QLatin1String("id")).toString();
+    }
+
+    QString message(const QString &thread, qint64 sequence, const QString &author, const QString &name,
+                    const QString &body, int minutesAgo, const QJsonObject &extra = {})
+    {
+        QJsonObject row{{"id", demoId(QStringLiteral("message/") + thread + QLatin1Char('/') + QString::number(sequence))},
+                        {"thread_id", thread},
+                        {"sequence", sequence},
+                        {"revision", 1},
+                        {"actor_id", author},
+                        {"actor_kind", "operator"},
+                        {"actor_name", name},
+                        {"body", body},
+                        {"created_at", ago(minutesAgo)},
+                        {"mentions", QJsonArray{}},
+                        {"reactions", QJsonObject{}}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row.insert(it.key(), it.value());
+        s.messages.append(row);
+        return row.value(QLatin1String("id")).toString();
+    }
+};
+
+void seedDiscussions(Seed &seed)
+{
+    CommunicationsStandIn &s = seed.s;
+    const QString rhea = colleagueId("rhea");
+    const QString oskar = colleagueId("oskar");
+    const QString mina = colleagueId("mina");
+    s.people.append(QJsonObject{{"id", seed.owner}, {"tenant_id", seed.tenant}, {"name", QString::fromLatin1(kOperatorName)},
+                                {"active", true}});
+    for (const Colleague &colleague : kColleagues)
+        s.people.append(QJsonObject{{"id", colleagueId(colleague.key)}, {"tenant_id", seed.tenant},
+                                    {"name", QString::fromLatin1(colleague.name)}, {"active", true}});
+
+    const QString story = QStringLiteral("editorial_story");
+    seed.subject(story, storyId("coast"), QStringLiteral("The Northern Coast"), QStringLiteral("Story"));
+    seed.subject(story, storyId("ateliers"), QStringLiteral("Inside the Ateliers"), QStringLiteral("Story"));
+    seed.subject(story, storyId("night"), QStringLiteral("City at Night"), QStringLiteral("Story"));
+    seed.subject(story, storyId("harbour"), QStringLiteral("Harbour Light"), QStringLiteral("Story"));
+    seed.subject(story, storyId("studio"), QStringLiteral("Black&White Studio"), QStringLiteral("Story"));
+    seed.subject(story, storyId("dunes"), QStringLiteral("Between the Dunes"), QStringLiteral("Story"));
+    const QString lead = QStringLiteral("editorial_lead");
+    seed.subject(lead, leadId("verrier-cover"), QStringLiteral("Spring cover partnership"), QStringLiteral("Lead"));
+
+    // The coast: a busy thread with a reply, a reaction, and a private reply
+    // of the owner to Rhea.
+    const QString coast = seed.thread(QStringLiteral("coast"), story, storyId("coast"), 1);
+    const QString first = seed.message(coast, 1, rhea, QStringLiteral("Rhea Vance"),
+                                       QStringLiteral("Location scout is booked for Tuesday & Wednesday."), 600);
+    seed.message(coast, 2, oskar, QStringLiteral("Oskar Berg"), QStringLiteral("Great. I'll bring the wide lenses."), 540,
+                 QJsonObject{{"reply_to", first}, {"reactions", QJsonObject{{QStringLiteral("👍"), QJsonArray{rhea, seed.owner}}}}});
+    const QString ask = seed.message(coast, 3, rhea, QStringLiteral("Rhea Vance"),
+                                     QStringLiteral("Can someone confirm the ferry times?"), 120);
+    seed.message(coast, 4, mina, QStringLiteral("Mina Sato"), QStringLiteral("Ferry leaves at 07:40, back at 18:10."), 60);
+    const QString privateThread = demoId(QStringLiteral("thread/coast-private"));
+    s.threads.append(QJsonObject{{"id", privateThread},
+                                 {"tenant_id", seed.tenant},
+                                 {"subject_type", story},
+                                 {"subject_id", storyId("coast")},
+                                 {"audience", "private"},
+                                 {"audience_revision", 1},
+                                 {"number", 1},
+                                 {"parent_id", coast},
+                                 {"members", QJsonArray{seed.owner, rhea}},
+                                 {"grants", QJsonArray{}}});
+    seed.message(privateThread, 1, seed.owner, QString::fromLatin1(kOperatorName),
+                 QStringLiteral("I'll check the ferry budget before we confirm."), 110, QJsonObject{{"reply_to", ask}});
+    s.marks.insert(coast + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 2}, {"following", true}});
+
+    // The ateliers: an archived first conversation and the open second one.
+    const QString oldAteliers =
+        seed.thread(QStringLiteral("ateliers-1"), story, storyId("ateliers"), 1, ago(60 * 24 * 14));
+    seed.message(oldAteliers, 1, oskar, QStringLiteral("Oskar Berg"), QStringLiteral("First pass of the atelier list."),
+                 60 * 24 * 20);
+    seed.message(oldAteliers, 2, mina, QStringLiteral("Mina Sato"), QStringLiteral("Archived: the list moved to the sheet."),
+                 60 * 24 * 15);
+    const QString ateliers = seed.thread(QStringLiteral("ateliers-2"), story, storyId("ateliers"), 2);
+    seed.message(ateliers, 1, mina, QStringLiteral("Mina Sato"), QStringLiteral("Second round of visits starts Monday."), 300);
+
+    // The lead.
+    const QString verrier = seed.thread(QStringLiteral("verrier"), lead, leadId("verrier-cover"), 1);
+    seed.message(verrier, 1, rhea, QStringLiteral("Rhea Vance"), QStringLiteral("Verrier wants the revised proposal by Friday."), 200);
+    seed.message(verrier, 2, seed.owner, QString::fromLatin1(kOperatorName), QStringLiteral("On it; draft tomorrow."), 180);
+}
+
+void seedNotifications(CommunicationsStandIn &s, const QString &tenant)
+{
+    struct Row
+    {
+        const char *type;
+        const char *key;
+        const char *value;
+        bool read;
+    };
+    const Row rows[] = {
+        {"connection_accepted", "member_name", "Ines Laurent", false},
+        {"rsvp_confirmed", "member_name", "Amara Diallo", false},
+        {"rsvp_declined", "recipient_name", "Jonah Koss", false},
+        {"event_checkin", "member_name", "Kenji Mori", false},
+        {"request_accepted", "member_name", "Noor Haddad", false},
+        {"std_saved", "member_name", "Sami Okafor", true},
+        {"dispatch_acknowledged", "dispatch_title", "Call sheet: The Northern Coast", true},
+        {"relationship_upgraded", "member_name", "Ada Brook", true},
+        {"request_declined", "member_name", "Luca Ferri", true},
+        {"std_dismissed", "recipient_name", "Mara Quinn", true},
+        {"batch_completed", "message", "Your import of 42 contacts is complete.", true},
+        {"request_expired", "message", "A request expired without an answer.", true},
+        {"rsvp_confirmed", "member_name", "Theo Lind", true},
+        {"event_checkin", "member_name", "Ines Laurent", true},
+        {"system_alert", "message", "Scheduled maintenance on Sunday & Monday night.", true},
+    };
+    int minutes = 5;
+    for (const Row &row : rows) {
+        const QString id = demoId(QStringLiteral("notification/%1").arg(minutes));
+        QJsonObject notification{{"notification_id", id},
+                                 {"tenant_id", tenant},
+                                 {"source_type", "event"},
+                                 {"source_id", demoId(QStringLiteral("notification-source/%1").arg(minutes))},
+                                 {"notification_type", QString::fromLatin1(row.type)},
+                                 {"payload", QJsonObject{{QString::fromLatin1(row.key), QString::fromUtf8(row.value)},
+                                                         {"event_title", "Spring Preview"}}},
+                                 {"is_read", row.read},
+                                 {"created_at", ago(minutes)}};
+        if (row.read)
+            notification.insert("read_at", ago(minutes - 1));
+        s.notifications.append(notification);
+        minutes += 47;
+    }
+}
+
+} // namespace
+
+void installCommunications(LocalBackend &backend)
+{
+    auto s = std::make_shared<CommunicationsStandIn>();
+    g_communications = s;
+    // The owner has the id their sign-in will find, so their own messages
+    // and the private reply are theirs.
+    auto *auth = backend.service<AuthService>();
+    const QString owner = auth ? lowerUuid(auth->createUser(QString::fromLatin1(kEmail))) : QString();
+    const bool kept = procedure_kit::hasKeptArea(*backend.service<RestService>(), QString::fromLatin1(CommunicationsStandIn::kKeptAreaName));
+    if (!kept) {
+        Seed seed{*s, lowerUuid(tenantId()), owner};
+        seedDiscussions(seed);
+        seedNotifications(*s, seed.tenant);
+    }
+    CommunicationsStandIn::install(backend, s);
+}
+
+std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn()
+{
+    return g_communications.lock();
+}
+
+int addInboxNotification(const QJsonObject &row, bool push)
+{
+    const std::shared_ptr<CommunicationsStandIn> s = g_communications.lock();
+    if (!s)
+        return 0;
+    QJsonObject inbox = row;
+    if (!inbox.contains(QLatin1String("notification_id")))
+        inbox.insert("notification_id", row.value(QLatin1String("id")));
+    inbox.remove(QStringLiteral("id"));
+    return s->addNotification(inbox, push);
+}
+
+} // namespace orvo::localbackend::demo

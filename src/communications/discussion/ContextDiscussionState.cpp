@@ -1,0 +1,689 @@
+#include "communications/discussion/ContextDiscussionState.h"
+
+#include "communications/ContextSignalBus.h"
+#include "communications/LiveTick.h"
+#include "communications/discussion/ContextDraftQueue.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendError.h"
+#include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+
+#include <QTimer>
+
+namespace orvo {
+
+namespace {
+
+const QString kRead = QStringLiteral("orvo_tovel_read_context");
+
+ContextValue idValue(const std::optional<QUuid> &id)
+{
+    return id ? ContextValue(uuidText(*id)) : ContextValue();
+}
+
+QCoro::Task<QJsonValue> sendReadMark(ContextTransport transport, ContextValue::Object params)
+{
+    const QByteArray body = co_await transport(QStringLiteral("orvo_tovel_context_attention"), std::move(params));
+    co_return parseJson(body);
+}
+
+std::optional<QString> archiveDate(const ContextPage &page)
+{
+    return page.archive ? page.archive->archivedAt : std::nullopt;
+}
+
+// The same discussion state: access, audience, posting right, archive date
+// and thread (a page without a thread yet takes the first one).
+bool sameState(const ContextPage &shown, const ContextPage &next)
+{
+    return sameContextText(shown.accessRevision, next.accessRevision)
+        && shown.audienceRevision == next.audienceRevision && shown.canPost == next.canPost
+        && archiveDate(shown) == archiveDate(next) && (!shown.threadId || shown.threadId == next.threadId);
+}
+
+} // namespace
+
+ContextInputHooks keychainInputHooks(ContextDraftQueue &queue)
+{
+    QPointer<ContextDraftQueue> q(&queue);
+    ContextInputHooks hooks;
+    hooks.read = [q](QString key) -> QCoro::Task<ContextSavedInput> {
+        if (!q)
+            throw std::runtime_error("protected input queue gone");
+        return q->read(std::move(key));
+    };
+    hooks.save = [q](ContextSavedInput input, QString key) -> QCoro::Task<void> {
+        if (!q)
+            throw std::runtime_error("protected input queue gone");
+        return q->writeNow(std::move(input), std::move(key));
+    };
+    hooks.scheduleSave = [q](ContextSavedInput input, QString key, std::function<void(bool)> complete) {
+        if (q)
+            q->schedule(std::move(input), std::move(key), std::move(complete));
+        else if (complete)
+            complete(false);
+    };
+    return hooks;
+}
+
+ContextDiscussionState::ContextDiscussionState(ContextTransport transport, ContextInputHooks input, QObject *parent)
+    : WorkspaceStore(parent)
+    , m_transport(std::move(transport))
+    , m_hooks(std::move(input))
+    , m_sleep(sleepFor)
+{
+}
+
+ContextDiscussionState::~ContextDiscussionState()
+{
+    m_live.cancel();
+    releaseChannel();
+}
+
+void ContextDiscussionState::setNotice(std::optional<QString> notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = std::move(notice);
+    emit changed();
+}
+
+void ContextDiscussionState::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    emit changed();
+}
+
+void ContextDiscussionState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit changed();
+}
+
+void ContextDiscussionState::setInput(ContextSavedInput input)
+{
+    m_input = std::move(input);
+    emit changed();
+}
+
+void ContextDiscussionState::setInputReady(bool ready)
+{
+    if (ready == m_inputReady)
+        return;
+    m_inputReady = ready;
+    emit changed();
+}
+
+void ContextDiscussionState::setPage(std::optional<ContextPage> page)
+{
+    if (page.has_value() == m_page.has_value() && (!page || *page == *m_page))
+        return;
+    m_page = std::move(page);
+    emit changed();
+}
+
+void ContextDiscussionState::setSendingNote(std::optional<SendingNote> note)
+{
+    m_sendingNote = std::move(note);
+    emit changed();
+}
+
+void ContextDiscussionState::setReadingHistory(bool value)
+{
+    if (value == m_readingHistory)
+        return;
+    m_readingHistory = value;
+    emit changed();
+}
+
+void ContextDiscussionState::setText(QString text, QList<QUuid> mentions, std::optional<QList<ContextMention>> tokens)
+{
+    m_input.text = std::move(text);
+    m_input.mentions = std::move(mentions);
+    if (tokens)
+        m_input.mentionTokens = std::move(tokens);
+    emit changed();
+    scheduleInputSave();
+}
+
+void ContextDiscussionState::setEditText(QString text)
+{
+    if (!m_input.editingId)
+        return;
+    m_input.editText = std::move(text);
+    emit changed();
+    scheduleInputSave();
+}
+
+void ContextDiscussionState::startLater(std::function<QCoro::Task<void>()> run)
+{
+    QTimer::singleShot(0, this, [run = std::move(run)] { QCoro::connect(run(), qApp, [] {}); });
+}
+
+// --- opening and closing ---
+
+QCoro::Task<void> ContextDiscussionState::open(ContextSubject subject, std::optional<QUuid> thread, QUuid actor,
+                                               QUuid tenant, std::optional<QUuid> target)
+{
+    QPointer<ContextDiscussionState> self(this);
+    setSendingNote(std::nullopt);
+    ++m_sendGeneration;
+    co_await saveInput();
+    if (!self)
+        co_return;
+    m_passiveRead.reset();
+    m_live.cancel();
+    releaseChannel();
+    const qint64 epoch = ++m_epoch;
+    m_operations.reset();
+    setPage(std::nullopt);
+    setPhase(Phase::loading);
+    m_notice.reset();
+    m_input = ContextSavedInput{};
+    m_journalScope.reset();
+    m_inputReady = false;
+    m_readSent = 0;
+    m_queuedRead = 0;
+    m_beforeCursor.reset();
+    m_targetCursor = target;
+    m_readingHistory = target.has_value();
+    m_subject = std::move(subject);
+    m_requestedThread = thread;
+    m_actor = actor;
+    m_tenant = tenant;
+    m_privateReply.reset();
+    m_completedPrivateThread.reset();
+    m_originalScope.reset();
+    emit changed();
+
+    co_await read();
+    if (!self || m_epoch != epoch || !m_page)
+        co_return;
+    co_await loadInput(journalKey(*m_page, actor, tenant));
+    if (!self || m_epoch != epoch)
+        co_return;
+    m_originalScope = m_journalScope;
+    if (m_readSent < m_queuedRead)
+        co_await markRead(m_queuedRead);
+    if (!self || m_epoch != epoch)
+        co_return;
+    subscribeSignals(actor);
+}
+
+void ContextDiscussionState::close()
+{
+    setSendingNote(std::nullopt);
+    ++m_sendGeneration;
+    // The input of the record goes to its protected copy before it is let go.
+    if (m_inputReady && m_journalScope && m_hooks.save)
+        QCoro::connect(m_hooks.save(m_input, *m_journalScope), this, [] {});
+    m_passiveRead.reset();
+    m_privateReply.reset();
+    m_originalScope.reset();
+    ++m_epoch;
+    m_operations.reset();
+    m_live.cancel();
+    releaseChannel();
+    m_page.reset();
+    m_input = ContextSavedInput{};
+    m_journalScope.reset();
+    m_inputReady = false;
+    m_phase = Phase::idle;
+    m_subject.reset();
+    m_actor.reset();
+    m_tenant.reset();
+    m_requestedThread.reset();
+    m_busy = false;
+    emit changed();
+}
+
+// --- reading ---
+
+ContextDiscussionState::ReadFailure ContextDiscussionState::classifyRead(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PostgrestError &error) {
+        if (error.code() == QLatin1String("42501") || error.status() == 401)
+            return ReadFailure::lostAccess;
+        if (error.code() == QLatin1String("P0002") || error.code() == QLatin1String("0A000"))
+            return ReadFailure::unavailable;
+    } catch (const HttpError &error) {
+        if (error.status() == 401)
+            return ReadFailure::lostAccess;
+    } catch (...) {
+    }
+    return ReadFailure::other;
+}
+
+QCoro::Task<void> ContextDiscussionState::read(std::optional<qint64> before, std::optional<QUuid> target, bool reset)
+{
+    if (reset) {
+        m_beforeCursor.reset();
+        m_targetCursor.reset();
+    } else if (before) {
+        m_beforeCursor = before;
+        m_targetCursor.reset();
+    } else if (target) {
+        m_targetCursor = target;
+        m_beforeCursor.reset();
+    }
+    setReadingHistory(m_beforeCursor || m_targetCursor);
+    if (!m_subject || !m_actor || !m_tenant)
+        co_return;
+
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const qint64 generation = m_sendGeneration;
+    const QUuid actor = *m_actor;
+    const QUuid tenant = *m_tenant;
+    const auto before_ = m_beforeCursor;
+    const auto target_ = m_targetCursor;
+    const quint64 counter = ++m_readsStarted;
+    ContextValue::Object params{{QStringLiteral("p_subject_type"), m_subject->type},
+                                {QStringLiteral("p_subject_id"), uuidText(m_subject->id)},
+                                {QStringLiteral("p_thread_id"), idValue(m_requestedThread)},
+                                {QStringLiteral("p_before"), before_ ? ContextValue(*before_) : ContextValue()},
+                                {QStringLiteral("p_message_id"), idValue(target_)}};
+    std::optional<ContextPage> page;
+    std::exception_ptr failure;
+    try {
+        const QByteArray body = co_await m_transport(kRead, std::move(params));
+        page = ContextPage::fromBody(body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_epoch != epoch)
+        co_return;
+    // The latest read wins: an answer older than one applied, or asked for
+    // another window than the one now wanted, never replaces it.
+    if (counter < m_readsApplied || before_ != m_beforeCursor || target_ != m_targetCursor)
+        co_return;
+    if (failure) {
+        if (counter == m_readsStarted)
+            readFailed(failure, epoch);
+        co_return;
+    }
+    m_readsApplied = counter;
+    co_await applyRead(std::move(*page), reset, epoch, generation, actor, tenant);
+}
+
+void ContextDiscussionState::readFailed(const std::exception_ptr &failure, qint64 epoch)
+{
+    if (m_epoch != epoch)
+        return;
+    switch (classifyRead(failure)) {
+    case ReadFailure::lostAccess:
+        loseAccess();
+        return;
+    case ReadFailure::unavailable:
+        setPage(std::nullopt);
+        setPhase(Phase::unavailable);
+        return;
+    case ReadFailure::other:
+        setPhase(m_page ? Phase::stale : Phase::failed);
+        // A saved operation's own word stays: it says what to do next.
+        if (!m_input.pending || m_notice != QLatin1String(kNeedsCheckingText))
+            setNotice(QString::fromLatin1(kReadFailedText));
+        return;
+    }
+}
+
+QCoro::Task<void> ContextDiscussionState::applyRead(ContextPage page, bool reset, qint64 epoch, qint64 generation,
+                                                    QUuid actor, QUuid tenant)
+{
+    QPointer<ContextDiscussionState> self(this);
+    if (page.actorId != actor || page.tenantId != tenant) {
+        loseAccess();
+        co_return;
+    }
+    if (m_page) {
+        if (sameState(*m_page, page)) {
+            if (m_sendGeneration != generation || (m_sendingNote && !m_sendingNote->messageId))
+                co_return;
+        } else {
+            setSendingNote(std::nullopt);
+        }
+    }
+    if (page.archive && !m_requestedThread)
+        m_requestedThread = page.threadId;
+    const QString key = journalKey(page, actor, tenant);
+    if (page.archive && m_journalScope && *m_journalScope != key && !m_privateReply) {
+        if (m_input.pending)
+            co_return;
+        const bool saved = co_await saveInput();
+        if (!self || m_epoch != epoch || !saved)
+            co_return;
+        m_readSent = 0;
+        m_queuedRead = 0;
+        m_passiveRead.reset();
+        co_await loadInput(key);
+        if (!self || m_epoch != epoch)
+            co_return;
+        m_originalScope = key;
+    }
+    const Phase before = m_phase;
+    if (m_sendingNote && m_sendingNote->messageId) {
+        const QUuid delivered = *m_sendingNote->messageId;
+        if (reset || std::any_of(page.messages.begin(), page.messages.end(),
+                                 [&](const ContextMessage &m) { return m.id == delivered; }))
+            setSendingNote(std::nullopt);
+    }
+    const qint64 serverRead = page.readSequence;
+    setPage(std::move(page));
+    setPhase(Phase::loaded);
+    // A good read ends what a failed one said, and nothing else.
+    if (m_notice == QLatin1String(kReadFailedText))
+        setNotice(std::nullopt);
+    if (std::max(m_readSent, serverRead) < m_queuedRead) {
+        startLater([later = QPointer<ContextDiscussionState>(this)] { return flushLater(later); });
+    }
+    if (before == Phase::denied && m_page) {
+        co_await loadInput(journalKey(*m_page, actor, tenant));
+        if (self && m_epoch == epoch && !m_originalScope)
+            m_originalScope = m_journalScope;
+    }
+}
+
+// --- protected input ---
+
+QString ContextDiscussionState::privateReplyKey(const QUuid &actor, const QUuid &tenant, const QUuid &person)
+{
+    return uuidText(actor) + QLatin1Char(':') + uuidText(tenant) + QStringLiteral(":colleague-pair:") + uuidText(person)
+         + QStringLiteral(":private");
+}
+
+QString ContextDiscussionState::journalKey(const ContextPage &page, const QUuid &actor, const QUuid &tenant)
+{
+    if (page.subjectType == QLatin1String("operator_pair")) {
+        for (const ContextPerson &person : page.people) {
+            if (person.id != actor)
+                return privateReplyKey(actor, tenant, person.id);
+        }
+    }
+    const QString prefix = uuidText(actor) + QLatin1Char(':') + uuidText(tenant) + QLatin1Char(':') + page.subjectType
+                         + QLatin1Char(':') + uuidText(page.subjectId);
+    if (page.archive && !page.threadId && !page.archive->history.isEmpty())
+        return prefix + QStringLiteral(":archive");
+    if (page.archive && page.archive->number >= 2 && page.threadId)
+        return prefix + QStringLiteral(":internal:") + uuidText(*page.threadId);
+    if (page.audience == QLatin1String("internal"))
+        return prefix + QStringLiteral(":internal:") + page.audience;
+    if (!page.threadId)
+        return prefix + QStringLiteral(":private:") + page.audience;
+    return prefix + QLatin1Char(':') + uuidText(*page.threadId) + QLatin1Char(':') + page.audience;
+}
+
+QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
+{
+    QPointer<ContextDiscussionState> self(this);
+    m_journalScope.reset();
+    setInputReady(false);
+    std::optional<ContextSavedInput> read;
+    try {
+        read = co_await m_hooks.read(key);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!read) {
+        setNotice(QString::fromLatin1(kNotOpenedText));
+        co_return;
+    }
+    if (read->editingId && !read->editText) {
+        read->editText = read->text;
+        read->text.clear();
+    }
+    m_journalScope = key;
+    m_input = std::move(*read);
+    m_inputReady = true;
+    emit changed();
+}
+
+QCoro::Task<bool> ContextDiscussionState::saveInput()
+{
+    ++m_draftVersion;
+    if (!m_inputReady || !m_journalScope || !m_hooks.save)
+        co_return false;
+    QPointer<ContextDiscussionState> self(this);
+    bool saved = false;
+    try {
+        co_await m_hooks.save(m_input, *m_journalScope);
+        saved = true;
+    } catch (...) {
+    }
+    if (self && !saved)
+        setNotice(QString::fromLatin1(kNotProtectedText));
+    co_return saved;
+}
+
+void ContextDiscussionState::scheduleInputSave()
+{
+    if (!m_inputReady || !m_journalScope || !m_hooks.scheduleSave)
+        return;
+    const qint64 version = ++m_draftVersion;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString scope = *m_journalScope;
+    m_hooks.scheduleSave(m_input, scope, [self, epoch, scope, version](bool written) {
+        if (written || !self)
+            return;
+        if (self->m_epoch == epoch && self->m_journalScope == scope && self->m_draftVersion == version)
+            self->setNotice(QString::fromLatin1(kNotProtectedText));
+    });
+}
+
+// --- read marks ---
+
+std::optional<ContextValue::Object> ContextDiscussionState::envelope() const
+{
+    if (!m_page)
+        return std::nullopt;
+    return ContextValue::Object{{QStringLiteral("subject_type"), m_page->subjectType},
+                                {QStringLiteral("subject_id"), uuidText(m_page->subjectId)},
+                                {QStringLiteral("thread_id"), idValue(m_page->threadId)},
+                                {QStringLiteral("audience_revision"), m_page->audienceRevision},
+                                {QStringLiteral("access_revision"), m_page->accessRevision}};
+}
+
+QCoro::Task<void> ContextDiscussionState::markReached(qint64 sequence, ContextPage in)
+{
+    if (!m_page)
+        co_return;
+    if (m_page->actorId != in.actorId || m_page->tenantId != in.tenantId
+        || !sameContextText(m_page->subjectType, in.subjectType) || m_page->subjectId != in.subjectId
+        || m_page->threadId != in.threadId)
+        co_return;
+    const auto given = std::find_if(in.messages.begin(), in.messages.end(),
+                                    [&](const ContextMessage &m) { return m.sequence == sequence; });
+    if (given == in.messages.end())
+        co_return;
+    const bool shown = std::any_of(m_page->messages.begin(), m_page->messages.end(), [&](const ContextMessage &m) {
+        return m.id == given->id && m.sequence == sequence;
+    });
+    if (shown)
+        co_await markRead(sequence);
+}
+
+QCoro::Task<void> ContextDiscussionState::markRead(qint64 sequence)
+{
+    if (m_page && std::none_of(m_page->messages.begin(), m_page->messages.end(),
+                               [&](const ContextMessage &m) { return m.sequence == sequence; }))
+        co_return;
+    m_queuedRead = std::max(m_queuedRead, sequence);
+    if (m_privateReply || !m_page || !m_journalScope || m_phase != Phase::loaded || m_busy || m_input.pending)
+        co_return;
+    if (std::max(m_readSent, m_page->readSequence) >= sequence || m_readingReceipt)
+        co_return;
+    std::optional<ContextValue::Object> payload = envelope();
+    if (!payload)
+        co_return;
+    payload->insert(QStringLiteral("sequence"), m_queuedRead);
+    // An unconfirmed mark of the same discussion state goes again as it was.
+    bool same = m_passiveRead.has_value();
+    if (same) {
+        for (const char *key : {"subject_type", "subject_id", "thread_id", "audience_revision", "access_revision"}) {
+            const QString k = QString::fromLatin1(key);
+            const bool inOld = m_passiveRead->payload.contains(k);
+            const bool inNew = payload->contains(k);
+            if (inOld != inNew || (inOld && !(m_passiveRead->payload.value(k) == payload->value(k))))
+                same = false;
+        }
+    }
+    if (!same)
+        m_passiveRead = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("read"), *payload};
+    const ContextPendingOperation operation = *m_passiveRead;
+    m_readingReceipt = true;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+
+    Write<QJsonValue> write;
+    const ContextTransport transport = m_transport;
+    const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
+                                      {QStringLiteral("p_action"), operation.action},
+                                      {QStringLiteral("p_payload"), operation.payload}};
+    write.call = [transport, params](CancelToken) { return sendReadMark(transport, params); };
+    write.confirm = [transport, id = operation.id](CancelToken) {
+        return operationCommitted(transport, id, std::make_shared<bool>(false));
+    };
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (refusalInAnswer(answer))
+            return std::nullopt;
+        try {
+            (void)ContextReadReceipt::fromJson(JsonReader::fromValue(answer));
+        } catch (const JsonError &) {
+            return WriteOutcome::unclear();
+        }
+        return std::nullopt;
+    };
+    write.key = QStringLiteral("read:") + uuidText(operation.id);
+    const WriteResult<QJsonValue> result = co_await runWrite(m_readMarks, std::move(write));
+    if (!self)
+        co_return;
+    m_readingReceipt = false;
+    if (m_epoch != epoch)
+        co_return;
+    if (result.outcome.isApplied()) {
+        const ContextValue sent = operation.payload.value(QStringLiteral("sequence"));
+        if (sent.number())
+            m_readSent = std::max(m_readSent, *sent.number());
+        m_passiveRead.reset();
+        ContextSignalBus::shared().postRead();
+        emit readConfirmed();
+        if (m_readSent < m_queuedRead) {
+            startLater([self] { return flushLater(self); });
+        }
+        co_return;
+    }
+    if (result.outcome.code() == QLatin1String("42501"))
+        loseAccess();
+}
+
+QCoro::Task<void> ContextDiscussionState::flushQueuedRead()
+{
+    return markRead(m_queuedRead);
+}
+
+void ContextDiscussionState::finishOperation()
+{
+    setBusy(false);
+    if (!m_input.pending && m_readSent < m_queuedRead) {
+        startLater([self = QPointer<ContextDiscussionState>(this)] { return flushLater(self); });
+    }
+}
+
+void ContextDiscussionState::loseAccess()
+{
+    m_sendingNote.reset();
+    ++m_sendGeneration;
+    m_passiveRead.reset();
+    m_privateReply.reset();
+    m_page.reset();
+    m_phase = Phase::denied;
+    m_notice.reset();
+    m_input = ContextSavedInput{};
+    m_journalScope.reset();
+    m_inputReady = false;
+    ++m_epoch;
+    emit changed();
+}
+
+// --- signals ---
+
+void ContextDiscussionState::releaseChannel()
+{
+    if (m_channel)
+        unsubscribeRealtimeChannel(m_channelClient, m_channel);
+    m_channel = nullptr;
+    m_channelClient = nullptr;
+}
+
+void ContextDiscussionState::subscribeSignals(QUuid actor)
+{
+    m_live.cancel();
+    releaseChannel();
+    if (RealtimeClient *client = m_realtime ? m_realtime() : nullptr) {
+        RealtimeChannel *channel = client->channel(QStringLiteral("context-") + uuidText(QUuid::createUuid()));
+        QPointer<ContextDiscussionState> self(this);
+        channel->onPostgresChanges({PostgresChangeEvent::All, QStringLiteral("public"),
+                                    QStringLiteral("orvo_context_user_signals"),
+                                    QStringLiteral("user_id=eq.") + uuidText(actor)},
+                                   [self](const PostgresChange &) {
+                                       if (self)
+                                           self->signalled();
+                                   });
+        m_channel = channel;
+        m_channelClient = client;
+        channel->subscribe();
+    }
+    QPointer<ContextDiscussionState> self(this);
+    // The tick reads with the cursors in force, as a signal does.
+    m_live.start([self](CancelToken token) {
+        return liveTick(self, std::move(token), std::chrono::duration_cast<std::chrono::milliseconds>(kPollInterval),
+                        &ContextDiscussionState::readAgain);
+    });
+}
+
+QCoro::Task<void> ContextDiscussionState::readAgain()
+{
+    return read();
+}
+
+void ContextDiscussionState::signalled()
+{
+    // One read at a time; changes meanwhile fold into one more.
+    if (m_signalReading) {
+        m_signalAgain = true;
+        return;
+    }
+    m_signalReading = true;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    startLater([self, epoch] { return signalReads(self, epoch); });
+}
+
+QCoro::Task<void> ContextDiscussionState::signalReads(QPointer<ContextDiscussionState> self, qint64 epoch)
+{
+    while (self && self->m_epoch == epoch) {
+        self->m_signalAgain = false;
+        co_await self->read();
+        if (!self || !self->m_signalAgain)
+            break;
+    }
+    if (self)
+        self->m_signalReading = false;
+}
+
+QCoro::Task<void> ContextDiscussionState::flushLater(QPointer<ContextDiscussionState> self)
+{
+    if (self)
+        co_await self->flushQueuedRead();
+}
+
+} // namespace orvo

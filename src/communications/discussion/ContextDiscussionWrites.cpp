@@ -1,0 +1,510 @@
+// The discussion's operations: one saved operation per change, protected
+// before it is sent, sent through runWrite and settled by asking the server
+// once; the message writes and private replies that build them.
+
+#include "communications/discussion/ContextDiscussionState.h"
+
+#include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
+
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+namespace orvo {
+
+namespace {
+
+const QString kMutate = QStringLiteral("orvo_tovel_mutate_context");
+const QString kOperation = QStringLiteral("orvo_tovel_context_operation");
+
+bool present(const ContextMention &mention, const QString &text)
+{
+    return text.contains(QLatin1Char('@') + mention.label);
+}
+
+qsizetype perceivedLength(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+ContextValue::Array mentionIds(const QList<ContextMention> &tokens)
+{
+    ContextValue::Array ids;
+    for (const ContextMention &token : tokens)
+        ids.append(uuidText(token.id));
+    return ids;
+}
+
+ContextValue::Array mentionObjects(const QList<ContextMention> &tokens)
+{
+    ContextValue::Array objects;
+    for (const ContextMention &token : tokens)
+        objects.append(ContextValue::Object{{QStringLiteral("id"), uuidText(token.id)},
+                                            {QStringLiteral("label"), token.label}});
+    return objects;
+}
+
+QList<ContextMention> kept(const std::optional<QList<ContextMention>> &tokens, const QString &text)
+{
+    QList<ContextMention> out;
+    for (const ContextMention &token : tokens.value_or(QList<ContextMention>{})) {
+        if (present(token, text))
+            out.append(token);
+    }
+    return out;
+}
+
+QCoro::Task<QJsonValue> sendOperation(ContextTransport transport, QString procedure, ContextValue::Object params)
+{
+    const QByteArray body = co_await transport(std::move(procedure), std::move(params));
+    co_return parseJson(body);
+}
+
+QCoro::Task<void> leaveLater(QPointer<ContextDiscussionState> self)
+{
+    if (self)
+        co_await self->leavePrivateReply(true);
+}
+
+} // namespace
+
+QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::shared_ptr<bool> checkedNotApplied)
+{
+    const QString state =
+        co_await contextOperationState(kOperation, {{QStringLiteral("p_operation_id"), uuidText(id)}}, transport);
+    const bool applied = state == QLatin1String("committed");
+    *checkedNotApplied = !applied;
+    co_return applied;
+}
+
+QString ContextDiscussionState::procedureFor(const QString &action)
+{
+    if (action == QLatin1String("react"))
+        return QStringLiteral("orvo_tovel_react_context");
+    if (action == QLatin1String("private_reply"))
+        return QStringLiteral("orvo_tovel_send_private_reply");
+    if (action == QLatin1String("follow") || action == QLatin1String("read"))
+        return QStringLiteral("orvo_tovel_context_attention");
+    return kMutate;
+}
+
+QCoro::Task<std::optional<QUuid>> ContextDiscussionState::submit(QString action, ContextValue::Object payload)
+{
+    if (m_busy || m_input.pending || m_phase != Phase::loaded)
+        co_return std::nullopt;
+    std::optional<ContextValue::Object> full = envelope();
+    if (!full || !m_journalScope)
+        co_return std::nullopt;
+    for (auto it = payload.begin(); it != payload.end(); ++it)
+        full->insert(it.key(), it.value());
+    QPointer<ContextDiscussionState> self(this);
+    const QUuid id = QUuid::createUuid();
+    m_input.pending = ContextPendingOperation{id, action, *full};
+    emit changed();
+    // Protected before anything is sent.
+    const bool saved = co_await saveInput();
+    if (!self)
+        co_return std::nullopt;
+    if (!saved) {
+        m_input.pending.reset();
+        emit changed();
+        co_return std::nullopt;
+    }
+    if (action == QLatin1String("post") || action == QLatin1String("private_reply")) {
+        if (const QString *body = full->value(QStringLiteral("body")).string()) {
+            ++m_sendGeneration;
+            setSendingNote(SendingNote{id, *body, action == QLatin1String("private_reply"), std::nullopt});
+        }
+    }
+    co_return co_await perform();
+}
+
+QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
+{
+    if (m_busy || !m_input.pending)
+        co_return std::nullopt;
+    setBusy(true);
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const ContextTransport transport = m_transport;
+    const ContextPendingOperation operation = *m_input.pending;
+    const QString procedure = procedureFor(operation.action);
+    const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
+                                      {QStringLiteral("p_action"), operation.action},
+                                      {QStringLiteral("p_payload"), operation.payload}};
+    // Whether the check, rather than the server's answer, found it not applied.
+    const auto checkedNotApplied = std::make_shared<bool>(false);
+
+    Write<QJsonValue> write;
+    write.call = [transport, procedure, params](CancelToken) { return sendOperation(transport, procedure, params); };
+    write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) {
+        return operationCommitted(transport, id, checkedNotApplied);
+    };
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (refusalInAnswer(answer))
+            return std::nullopt;
+        try {
+            (void)ContextResponse::fromJson(JsonReader::fromValue(answer));
+        } catch (const JsonError &) {
+            return WriteOutcome::unclear();
+        }
+        return std::nullopt;
+    };
+    write.key = QStringLiteral("context:") + uuidText(operation.id);
+    write.ticket = [this, epoch] { return m_epoch == epoch; };
+
+    const WriteResult<QJsonValue> result = co_await runWrite(m_operations, std::move(write));
+    if (!self)
+        co_return std::nullopt;
+    if (m_epoch != epoch) {
+        finishOperation();
+        co_return std::nullopt;
+    }
+    std::optional<QUuid> thread;
+    if (result.outcome.isApplied()) {
+        std::optional<ContextResponse> answer;
+        if (result.answer) {
+            try {
+                answer = ContextResponse::fromJson(JsonReader::fromValue(*result.answer));
+            } catch (const JsonError &) {
+            }
+        }
+        thread = answer ? std::optional<QUuid>(answer->threadId) : std::nullopt;
+        succeeded(operation, answer);
+        co_await saveInput();
+        if (!self)
+            co_return std::nullopt;
+        if (m_epoch == epoch)
+            co_await read(std::nullopt, std::nullopt, operation.action == QLatin1String("post"));
+    } else {
+        setSendingNote(std::nullopt);
+        ++m_sendGeneration;
+        QString notice;
+        if (result.outcome.isUnsettled()) {
+            // The answer was lost and the check could not tell: kept for a
+            // retry with the same operation id.
+            notice = QString::fromLatin1(kNeedsCheckingText);
+        } else {
+            // A definite no ends the change with its reason; what was typed stays.
+            m_input.pending.reset();
+            emit changed();
+            co_await saveInput();
+            if (!self)
+                co_return std::nullopt;
+            notice = *checkedNotApplied ? QString::fromLatin1(kUnsentRetainedText) : result.outcome.message();
+        }
+        setNotice(notice);
+        if (m_epoch == epoch)
+            co_await read();
+        // What the operation came to outlives what the reread met.
+        if (self && m_epoch == epoch)
+            setNotice(notice);
+    }
+    if (self)
+        finishOperation();
+    co_return thread;
+}
+
+void ContextDiscussionState::succeeded(const ContextPendingOperation &operation, const std::optional<ContextResponse> &answer)
+{
+    if (m_sendingNote && m_sendingNote->id == operation.id) {
+        m_sendingNote->messageId = answer ? answer->messageId : std::nullopt;
+        ++m_sendGeneration;
+    }
+    m_input.pending.reset();
+    if (operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply")) {
+        m_input.text.clear();
+        m_input.mentions.clear();
+        m_input.mentionTokens.reset();
+        m_input.replyTo.reset();
+    }
+    if (operation.action == QLatin1String("edit")) {
+        m_input.editingId.reset();
+        m_input.editingRevision.reset();
+        m_input.editText.reset();
+        m_input.editTokens.reset();
+    }
+    m_notice.reset();
+    if (operation.action == QLatin1String("private_reply")) {
+        m_sendingNote.reset();
+        if (answer)
+            m_completedPrivateThread = answer->threadId;
+        if (m_privateReply) {
+            startLater([self = QPointer<ContextDiscussionState>(this)] { return leaveLater(self); });
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<void> ContextDiscussionState::settle()
+{
+    if (!m_input.pending || m_busy)
+        co_return;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const QUuid id = m_input.pending->id;
+    std::optional<QString> state;
+    try {
+        state = co_await contextOperationState(kOperation, {{QStringLiteral("p_operation_id"), uuidText(id)}},
+                                               m_transport);
+    } catch (...) {
+    }
+    if (!self || m_epoch != epoch)
+        co_return;
+    if (!state) {
+        setNotice(QString::fromLatin1(kNotCheckedText));
+        co_return;
+    }
+    if (!m_input.pending || m_input.pending->id != id)
+        co_return;
+    if (*state == QLatin1String("committed")) {
+        co_await perform();
+        co_return;
+    }
+    m_input.pending.reset();
+    emit changed();
+    co_await saveInput();
+    if (self)
+        setNotice(QString::fromLatin1(kUnsentRetainedText));
+}
+
+void ContextDiscussionState::cancelReply()
+{
+    if (m_input.pending || m_busy)
+        return;
+    m_input.replyTo.reset();
+    emit changed();
+    QCoro::connect(saveInput(), this, [](bool) {});
+}
+
+// --- message writes ---
+
+QCoro::Task<void> ContextDiscussionState::send()
+{
+    if (!m_input.mentionTokens && m_page) {
+        QList<ContextMention> tokens;
+        for (const ContextPerson &person : m_page->people) {
+            if (m_input.mentions.contains(person.id))
+                tokens.append(ContextMention{person.id, person.name, std::nullopt});
+        }
+        for (const ContextMention &token : tokens) {
+            if (!present(token, m_input.text))
+                m_input.text += QStringLiteral(" @") + token.label;
+        }
+        m_input.mentionTokens = tokens;
+    }
+    const QList<ContextMention> tokens = kept(m_input.mentionTokens, m_input.text);
+    ContextValue::Object payload{{QStringLiteral("body"), m_input.text},
+                                 {QStringLiteral("mentions"), mentionIds(tokens)},
+                                 {QStringLiteral("mention_tokens"), mentionObjects(tokens)}};
+    QString action = QStringLiteral("post");
+    if (!m_privateReply) {
+        if (m_input.replyTo)
+            payload.insert(QStringLiteral("reply_to"),
+                           m_input.replyTo->messageId ? ContextValue(uuidText(*m_input.replyTo->messageId)) : ContextValue());
+    } else {
+        action = QStringLiteral("private_reply");
+        payload.insert(QStringLiteral("person_id"), uuidText(m_privateReply->personId));
+        payload.insert(QStringLiteral("source_message_id"), uuidText(m_privateReply->sourceMessageId));
+        payload.insert(QStringLiteral("source_thread_id"), uuidText(m_privateReply->sourceThreadId));
+    }
+    co_await submit(action, std::move(payload));
+}
+
+void ContextDiscussionState::beginEdit(const ContextMessage &message)
+{
+    if (m_busy || m_input.pending || !m_inputReady || !m_page || !m_page->canPost || message.actorId != m_actor
+        || message.removedAt)
+        return;
+    if (m_input.editingId && *m_input.editingId != message.id) {
+        setNotice(QString::fromLatin1(kFinishEditText));
+        return;
+    }
+    m_input.editingId = message.id;
+    m_input.editingRevision = message.revision;
+    m_input.editText = message.body.value_or(QString());
+    m_input.editTokens = message.mentions;
+    for (const ContextMention &mention : message.mentions.value_or(QList<ContextMention>{})) {
+        if (!present(mention, *m_input.editText))
+            *m_input.editText += QStringLiteral(" @") + mention.label;
+    }
+    emit changed();
+    QCoro::connect(saveInput(), this, [](bool) {});
+}
+
+void ContextDiscussionState::cancelEdit()
+{
+    if (m_busy || m_input.pending)
+        return;
+    m_input.editingId.reset();
+    m_input.editingRevision.reset();
+    m_input.editText.reset();
+    m_input.editTokens.reset();
+    emit changed();
+    QCoro::connect(saveInput(), this, [](bool) {});
+}
+
+QCoro::Task<void> ContextDiscussionState::saveEdit()
+{
+    if (!m_input.editingId || !m_input.editingRevision || !m_input.editText)
+        co_return;
+    const QString text = *m_input.editText;
+    if (text.trimmed().isEmpty() || perceivedLength(text) > 2000)
+        co_return;
+    const QList<ContextMention> tokens = kept(m_input.editTokens, text);
+    co_await submit(QStringLiteral("edit"), {{QStringLiteral("message_id"), uuidText(*m_input.editingId)},
+                                             {QStringLiteral("message_revision"), *m_input.editingRevision},
+                                             {QStringLiteral("body"), text},
+                                             {QStringLiteral("mentions"), mentionIds(tokens)},
+                                             {QStringLiteral("mention_tokens"), mentionObjects(tokens)}});
+}
+
+void ContextDiscussionState::reply(const ContextMessage &message)
+{
+    if (m_busy || m_input.pending || m_privateReply || !m_page || !m_page->threadId || message.removedAt)
+        return;
+    m_input.replyTo = ContextReference{true, message.id, m_page->threadId, message.actorName,
+                                       message.body.value_or(QString()).left(180)};
+    emit changed();
+    QCoro::connect(saveInput(), this, [](bool) {});
+}
+
+QCoro::Task<void> ContextDiscussionState::react(const ContextMessage &message, QString emoji)
+{
+    if (message.removedAt || !m_page || !m_page->canPost)
+        co_return;
+    bool active = true;
+    for (const ContextReaction &reaction : message.reactions.value_or(QList<ContextReaction>{})) {
+        if (reaction.emoji == emoji) {
+            active = !reaction.mine;
+            break;
+        }
+    }
+    co_await submit(QStringLiteral("react"), {{QStringLiteral("message_id"), uuidText(message.id)},
+                                              {QStringLiteral("emoji"), emoji},
+                                              {QStringLiteral("active"), active}});
+}
+
+// --- private replies ---
+
+void ContextDiscussionState::openPrivateReplyInput(const ContextPrivateReply &reply)
+{
+    if (!m_actor || !m_tenant)
+        return;
+    m_privateReply = reply;
+    emit changed();
+    QCoro::connect(loadInput(privateReplyKey(*m_actor, *m_tenant, reply.personId)), this, [] {});
+}
+
+QCoro::Task<void> ContextDiscussionState::preparePrivateReply(ContextMessage message)
+{
+    if (m_busy || m_input.pending || !m_inputReady || m_input.editingId || !m_page || !m_page->threadId) {
+        setNotice(QString::fromLatin1(kFinishEditText));
+        co_return;
+    }
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const QUuid thread = *m_page->threadId;
+    setBusy(true);
+    std::optional<ContextPrivateReply> target;
+    try {
+        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"),
+                                                     {{QStringLiteral("p_thread_id"), uuidText(thread)},
+                                                      {QStringLiteral("p_message_id"), uuidText(message.id)}});
+        target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!target) {
+        setNotice(QString::fromLatin1(kPrivateUnavailableText));
+        setBusy(false);
+        co_return;
+    }
+    if (m_epoch == epoch && m_page && m_page->threadId == thread) {
+        m_input.privateIntent = target;
+        const bool saved = co_await saveInput();
+        if (!self)
+            co_return;
+        if (saved && m_epoch == epoch && m_actor && m_tenant) {
+            m_privateReply = target;
+            co_await loadInput(privateReplyKey(*m_actor, *m_tenant, target->personId));
+            if (!self)
+                co_return;
+        }
+    }
+    setBusy(false);
+}
+
+QCoro::Task<void> ContextDiscussionState::resumePrivateReply()
+{
+    if (m_busy || m_privateReply || !m_input.privateIntent || !m_actor || !m_tenant)
+        co_return;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const ContextPrivateReply intent = *m_input.privateIntent;
+    const QString key = privateReplyKey(*m_actor, *m_tenant, intent.personId);
+    setBusy(true);
+    std::optional<ContextSavedInput> saved;
+    try {
+        saved = co_await m_hooks.read(key);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!saved) {
+        setNotice(QString::fromLatin1(kPrivateKeptText));
+        setBusy(false);
+        co_return;
+    }
+    if (saved->pending && saved->pending->action == QLatin1String("private_reply")) {
+        m_privateReply = intent;
+        co_await loadInput(key);
+        if (self)
+            setBusy(false);
+        co_return;
+    }
+    std::optional<ContextPrivateReply> target;
+    try {
+        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"),
+                                                     {{QStringLiteral("p_thread_id"), uuidText(intent.sourceThreadId)},
+                                                      {QStringLiteral("p_message_id"), uuidText(intent.sourceMessageId)}});
+        target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!target) {
+        setNotice(QString::fromLatin1(kPrivateKeptText));
+    } else if (m_epoch == epoch && target->personId == intent.personId) {
+        m_privateReply = target;
+        co_await loadInput(key);
+        if (!self)
+            co_return;
+    }
+    setBusy(false);
+}
+
+QCoro::Task<void> ContextDiscussionState::leavePrivateReply(bool force)
+{
+    if (m_input.pending || (m_busy && !force))
+        co_return;
+    QPointer<ContextDiscussionState> self(this);
+    const bool saved = co_await saveInput();
+    if (!self || !saved || !m_originalScope)
+        co_return;
+    m_privateReply.reset();
+    emit changed();
+    co_await loadInput(*m_originalScope);
+    if (!self || !m_inputReady)
+        co_return;
+    m_input.privateIntent.reset();
+    emit changed();
+    co_await saveInput();
+}
+
+} // namespace orvo

@@ -1,0 +1,173 @@
+#include "communications/discussion/ContextDraftQueue.h"
+
+#include "editorial/EditorialJournal.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
+#include "platform/keychain/KeychainStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+namespace orvo {
+
+namespace {
+
+// The journal's per-key order over this queue's own service.
+class ServiceKeychain final : public KeychainStore
+{
+public:
+    explicit ServiceKeychain(KeychainStore &inner)
+        : m_inner(inner)
+    {
+    }
+    QCoro::Task<KeychainResult> read(QString, QString account) override
+    {
+        return m_inner.read(ContextDraftQueue::service(), std::move(account));
+    }
+    QCoro::Task<KeychainResult> write(QString, QString account, QByteArray secret) override
+    {
+        return m_inner.write(ContextDraftQueue::service(), std::move(account), std::move(secret));
+    }
+    QCoro::Task<KeychainResult> remove(QString, QString account) override
+    {
+        return m_inner.remove(ContextDraftQueue::service(), std::move(account));
+    }
+
+private:
+    KeychainStore &m_inner;
+};
+
+// The operator-and-workspace part of a journal key.
+QString indexOf(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char(':'));
+    if (parts.size() < 3)
+        return {};
+    return parts.at(0) + QLatin1Char(':') + parts.at(1) + QStringLiteral(":context-index");
+}
+
+QStringList keysIn(const std::optional<QByteArray> &index)
+{
+    QStringList keys;
+    if (!index)
+        return keys;
+    for (const QJsonValue &key : QJsonDocument::fromJson(*index).array())
+        keys.append(key.toString());
+    return keys;
+}
+
+} // namespace
+
+QString ContextDraftQueue::service()
+{
+    return QStringLiteral("orvo-tovel.context.input");
+}
+
+QString ContextDraftQueue::indexKey(const QUuid &actor, const QUuid &tenant)
+{
+    return uuidText(actor) + QLatin1Char(':') + uuidText(tenant) + QStringLiteral(":context-index");
+}
+
+ContextDraftQueue::ContextDraftQueue(KeychainStore &keychain, QObject *parent)
+    : QObject(parent)
+    , m_keychain(keychain)
+    , m_serviceKeychain(std::make_unique<ServiceKeychain>(keychain))
+    , m_journal(std::make_unique<EditorialJournal>(*m_serviceKeychain))
+{
+}
+
+ContextDraftQueue::~ContextDraftQueue() = default;
+
+QCoro::Task<void> ContextDraftQueue::write(QByteArray body, QString key)
+{
+    // The index first: an item the index does not name could outlive a sign-out.
+    const QString index = indexOf(key);
+    if (!index.isEmpty()) {
+        QStringList keys = keysIn(co_await m_journal->read(index));
+        if (!keys.contains(key)) {
+            keys.append(key);
+            co_await m_journal->write(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact), index);
+        }
+    }
+    co_await m_journal->write(std::move(body), key);
+}
+
+QCoro::Task<ContextSavedInput> ContextDraftQueue::read(QString key)
+{
+    QPointer<ContextDraftQueue> self(this);
+    if (const auto it = m_scheduled.find(key); it != m_scheduled.end()) {
+        Scheduled waiting = std::move(it.value());
+        m_scheduled.erase(it);
+        const bool written = co_await runScheduled(self, key, std::move(waiting));
+        if (!written)
+            throw std::runtime_error("protected input could not be written");
+    }
+    if (!self)
+        throw std::runtime_error("protected input queue gone");
+    const std::optional<QByteArray> body = co_await m_journal->read(key);
+    if (!body)
+        co_return ContextSavedInput{};
+    co_return ContextSavedInput::fromBody(*body);
+}
+
+QCoro::Task<void> ContextDraftQueue::writeNow(ContextSavedInput input, QString key)
+{
+    m_scheduled.remove(key);
+    co_await write(input.toBody(), key);
+}
+
+void ContextDraftQueue::schedule(ContextSavedInput input, QString key, std::function<void(bool)> complete)
+{
+    const quint64 id = ++m_lastId;
+    m_scheduled.insert(key, Scheduled{id, input.toBody(), std::move(complete)});
+    QPointer<ContextDraftQueue> self(this);
+    QTimer::singleShot(kScheduleDelay, this, [self, key, id] { fire(self, key, id); });
+}
+
+QCoro::Task<void> ContextDraftQueue::fire(QPointer<ContextDraftQueue> self, QString key, quint64 id)
+{
+    if (!self)
+        co_return;
+    const auto it = self->m_scheduled.find(key);
+    if (it == self->m_scheduled.end() || it->id != id)
+        co_return;
+    Scheduled write = std::move(it.value());
+    self->m_scheduled.erase(it);
+    co_await runScheduled(self, key, std::move(write));
+}
+
+QCoro::Task<bool> ContextDraftQueue::runScheduled(QPointer<ContextDraftQueue> self, QString key, Scheduled write)
+{
+    bool written = false;
+    try {
+        if (self) {
+            co_await self->write(std::move(write.body), key);
+            written = true;
+        }
+    } catch (const std::exception &) {
+        written = false;
+    }
+    if (write.complete)
+        write.complete(written);
+    co_return written;
+}
+
+QCoro::Task<void> ContextDraftQueue::erase(QUuid actor, QUuid tenant)
+{
+    const QString index = indexKey(actor, tenant);
+    const QString prefix = index.left(index.size() - int(qstrlen("context-index")));
+    for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
+        if (it.key().startsWith(prefix))
+            it = m_scheduled.erase(it);
+        else
+            ++it;
+    }
+    const QStringList keys = keysIn(co_await m_journal->read(index));
+    for (const QString &key : keys)
+        co_await m_journal->discard(key);
+    co_await m_journal->discard(index);
+}
+
+} // namespace orvo

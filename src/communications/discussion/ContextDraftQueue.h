@@ -1,0 +1,76 @@
+#pragma once
+
+#include "communications/discussion/ContextRecords.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace orvo {
+
+class EditorialJournal;
+class KeychainStore;
+
+// The protected copies of unsent discussion input: one keychain item per
+// journal key (service "orvo-tovel.context.input", account the key), the
+// JSON of its ContextSavedInput. Calls on one key run in call order. A
+// scheduled write waits 0.18 s and is replaced by a later one of the same key
+// (the replaced one never runs nor completes); a write at once drops the
+// scheduled one; a read first performs the scheduled write of its key.
+//
+// Every key starts with the operator's and the workspace's ids, and an
+// index item of that pair ("<ACTOR>:<TENANT>:context-index") lists the keys
+// written, since the keychain cannot list its items: erasing the pair (on
+// sign-out, or a definite loss of access) removes each of them and the index.
+// Never the plain-text fallback: the keychain store given is the only store.
+class ContextDraftQueue final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kScheduleDelay{180};
+    static QString service();
+    static QString indexKey(const QUuid &actor, const QUuid &tenant);
+
+    // The keychain must outlive the queue.
+    explicit ContextDraftQueue(KeychainStore &keychain, QObject *parent = nullptr);
+    ~ContextDraftQueue() override;
+
+    // The input of the key; the empty input when there is none. Throws when
+    // the item cannot be read or decoded (nothing is then written over it).
+    QCoro::Task<ContextSavedInput> read(QString key);
+    // Throws when the item could not be written.
+    QCoro::Task<void> writeNow(ContextSavedInput input, QString key);
+    void schedule(ContextSavedInput input, QString key, std::function<void(bool written)> complete);
+    // Removes every item of the operator in the workspace, and the index.
+    QCoro::Task<void> erase(QUuid actor, QUuid tenant);
+
+    // Whether a scheduled write of the key is waiting.
+    bool hasScheduled(const QString &key) const { return m_scheduled.contains(key); }
+
+private:
+    struct Scheduled
+    {
+        quint64 id = 0;
+        QByteArray body;
+        std::function<void(bool)> complete;
+    };
+    static QCoro::Task<void> fire(QPointer<ContextDraftQueue> self, QString key, quint64 id);
+    static QCoro::Task<bool> runScheduled(QPointer<ContextDraftQueue> self, QString key, Scheduled write);
+    QCoro::Task<void> write(QByteArray body, QString key);
+
+    KeychainStore &m_keychain;
+    std::unique_ptr<KeychainStore> m_serviceKeychain;
+    std::unique_ptr<EditorialJournal> m_journal;
+    QHash<QString, Scheduled> m_scheduled;
+    quint64 m_lastId = 0;
+};
+
+} // namespace orvo

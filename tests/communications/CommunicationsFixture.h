@@ -1,0 +1,145 @@
+#pragma once
+
+#include "support/Await.h"
+#include "support/DemoWorkspaceTest.h"
+#include "appstate/AppState.h"
+#include "backend/SupabaseManager.h"
+#include "communications/discussion/ContextDiscussionState.h"
+#include "communications/discussion/ContextDraftQueue.h"
+#include "localbackend/communications/CommunicationsStandIn.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/json/UuidText.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvo::test {
+
+inline QUuid demoStory(const char *key)
+{
+    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/") + QLatin1String(key));
+}
+
+// A caller the test lets run while it does other things.
+class Started
+{
+public:
+    explicit Started(QCoro::Task<void> task)
+        : m_state(std::make_shared<detail::AwaitState<void>>())
+    {
+        detail::drive<void>(std::move(task), m_state);
+    }
+    bool finish() const
+    {
+        return waitUntil([state = m_state] { return state->done; }, kStandInFinishes);
+    }
+
+private:
+    std::shared_ptr<detail::AwaitState<void>> m_state;
+};
+
+// The demo workspace ready, its discussions on the stand-in, and a discussion
+// store of the test's own over the workspace's backend client, protecting its
+// input in a keychain of the test.
+class DiscussionTest : public DemoWorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWorkspaceTest::SetUp();
+        data = localbackend::demo::demoCommunicationsStandIn();
+        ASSERT_TRUE(data);
+        drafts = std::make_unique<ContextDraftQueue>(keychain);
+        store = makeStore();
+    }
+
+    void TearDown() override
+    {
+        store.reset();
+        drafts.reset();
+        DemoWorkspaceTest::TearDown();
+    }
+
+    std::unique_ptr<ContextDiscussionState> makeStore()
+    {
+        auto made = std::make_unique<ContextDiscussionState>(directContextTransport(runs.manager().client().http()),
+                                                             keychainInputHooks(*drafts));
+        made->attach(&session->appState());
+        // No tick unless a test asks for one.
+        made->setSleep([](std::chrono::milliseconds, CancelToken token) { return sleepFor(std::chrono::hours(1), token); });
+        return made;
+    }
+
+    QUuid actor() { return states.userId(); }
+    static QUuid tenant() { return localbackend::demo::tenantId(); }
+    static ContextSubject story(const char *key) { return {QStringLiteral("editorial_story"), demoStory(key)}; }
+
+    void open(const char *key, ContextDiscussionState *on = nullptr)
+    {
+        ContextDiscussionState &s = on ? *on : *store;
+        await(s.open(story(key), std::nullopt, actor(), tenant()), kStandInFinishes);
+    }
+    template <typename T>
+    T finish(QCoro::Task<T> task)
+    {
+        return await(std::move(task), kStandInFinishes);
+    }
+
+    QList<qint64> sequences() const
+    {
+        QList<qint64> out;
+        if (store->page())
+            for (const ContextMessage &m : store->page()->messages)
+                out.append(m.sequence);
+        return out;
+    }
+
+    // Messages on the stand-in with this body.
+    int messagesWithBody(const QString &body) const
+    {
+        int count = 0;
+        for (const QJsonObject &m : data->messages)
+            count += m.value(QStringLiteral("body")).toString() == body ? 1 : 0;
+        return count;
+    }
+
+    // A colleague's message added to the coast's thread on the stand-in.
+    void colleagueWrites(qint64 sequence, const QString &body)
+    {
+        const QString thread = store->page() && store->page()->threadId ? lowerUuidText(*store->page()->threadId) : QString();
+        data->messages.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                          {"thread_id", thread},
+                                          {"sequence", sequence},
+                                          {"revision", 1},
+                                          {"actor_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                          {"actor_kind", "operator"},
+                                          {"actor_name", "Rhea Vance"},
+                                          {"body", body},
+                                          {"created_at", "2026-03-01T10:00:00Z"},
+                                          {"mentions", QJsonArray{}},
+                                          {"reactions", QJsonObject{}}});
+    }
+
+    std::optional<ContextSavedInput> protectedInput(const QString &key) const
+    {
+        const std::optional<QByteArray> bytes = keychain.item(ContextDraftQueue::service(), key);
+        if (!bytes)
+            return std::nullopt;
+        return ContextSavedInput::fromBody(*bytes);
+    }
+
+    std::shared_ptr<localbackend::CommunicationsStandIn> data;
+    InMemoryKeychainStore keychain;
+    std::unique_ptr<ContextDraftQueue> drafts;
+    std::unique_ptr<ContextDiscussionState> store;
+};
+
+} // namespace orvo::test

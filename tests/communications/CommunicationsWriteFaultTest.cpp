@@ -1,0 +1,370 @@
+// The discussion store's operations, its read marks and the notification
+// inbox's actions in the fault matrix (see support/WriteFaultMatrix.h), in the
+// demo workspace.
+#include "communications/CommunicationsFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+#include "communications/NotificationsState.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+namespace orvo::test {
+namespace {
+
+const QString kMutate = QStringLiteral("orvo_tovel_mutate_context");
+const QByteArray kSaysNo = R"({"success":false,"message":"Refused for the test."})";
+
+QCoro::Task<void> ended(QCoro::Task<std::optional<QUuid>> task)
+{
+    co_await std::move(task);
+}
+
+// The operator's retry of a change that ended: the discussion read again
+// first when the failure left it stale (the tick does so too), then the change.
+QCoro::Task<void> readThen(ContextDiscussionState *store, std::function<QCoro::Task<void>()> start)
+{
+    if (store->phase() != ContextDiscussionState::Phase::loaded)
+        co_await store->read();
+    co_await start();
+}
+
+QString lowerId(const QUuid &id)
+{
+    return lowerUuidText(id);
+}
+
+class CommunicationsWriteFaultTest : public DiscussionTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context()
+    {
+        return {standIn, session->appState(), runs.manager().client().network(), &keychain};
+    }
+
+    static QUuid demoId(const QString &what)
+    {
+        return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/") + what);
+    }
+    QJsonObject *threadRow(const QString &key) { return localbackend::procedure_kit::rowWithId(data->threads, lowerId(demoId(QStringLiteral("thread/") + key))); }
+
+    // Opens a record's discussion with its input protected as typed.
+    void openTyped(const ContextSubject &subject, const QString &text, std::optional<QUuid> thread = std::nullopt)
+    {
+        await(store->open(subject, thread, actor(), tenant()), kStandInFinishes);
+        ASSERT_EQ(store->phase(), ContextDiscussionState::Phase::loaded);
+        store->setText(text, {}, QList<ContextMention>{});
+        ASSERT_TRUE(await(store->saveInput(), kStandInFinishes));
+    }
+
+    const ContextMessage *messageBy(const QString &name) const
+    {
+        for (const ContextMessage &m : store->page()->messages)
+            if (m.actorName == name)
+                return &m;
+        return nullptr;
+    }
+
+    // What the thread shows of its operation.
+    ShownOutcome operationShown() const
+    {
+        const std::optional<WriteOutcome> &outcome = store->operationSlot().outcome();
+        const QString notice = store->notice().value_or(QString());
+        if (store->input().pending)
+            return ShownOutcome::unclear(notice);
+        if (outcome && outcome->isApplied())
+            return ShownOutcome::success();
+        if (!notice.isEmpty() && notice != QLatin1String(ContextDiscussionState::kReadFailedText))
+            return ShownOutcome::failure(notice);
+        return {};
+    }
+
+    // The operation the row sends, again as the operator retries it: the
+    // saved one when it is kept, else a new one.
+    std::function<QCoro::Task<void>()> submitted(QString action, ContextValue::Object payload)
+    {
+        return [this, action, payload] {
+            return store->input().pending ? ended(store->perform()) : ended(store->submit(action, payload));
+        };
+    }
+
+    WriteFaultRow operationRow(std::function<void()> prepare, std::function<QCoro::Task<void>()> start,
+                               std::function<int()> applied, QString procedure = kMutate)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.prepare = std::move(prepare);
+        row.start = start;
+        row.retry = [this, start] { return store->input().pending ? ended(store->perform()) : readThen(store.get(), start); };
+        if (procedure == QLatin1String("orvo_tovel_context_attention"))
+            row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+        row.applied = std::move(applied);
+        row.shown = [this] { return operationShown(); };
+        row.saysNoBody = kSaysNo;
+        return row;
+    }
+
+    WriteFaultRow noteRow(const char *text)
+    {
+        WriteFaultRow row = operationRow([this, text] { openTyped(story("coast"), QString::fromUtf8(text)); },
+                                         [this] { return store->send(); },
+                                         [this, text] { return messagesWithBody(QString::fromUtf8(text)); });
+        row.typed = [this] { return store->input().text; };
+        row.typedText = QString::fromUtf8(text);
+        return row;
+    }
+
+    // --- notifications ---
+    NotificationsState &inbox() { return session->notificationsState(); }
+    void inboxLoaded()
+    {
+        await(inbox().loadList(), kStandInFinishes);
+        ASSERT_FALSE(inbox().notifications().isEmpty());
+    }
+    TenantNotification firstUnread()
+    {
+        for (const TenantNotification &n : inbox().notifications())
+            if (!n.isRead)
+                return n;
+        return {};
+    }
+    const QJsonObject *inboxRow(const QUuid &id) const
+    {
+        for (const QJsonObject &row : data->notifications)
+            if (QUuid::fromString(row.value("notification_id").toString()) == id)
+                return &row;
+        return nullptr;
+    }
+    ShownOutcome inboxShown()
+    {
+        if (const std::optional<QString> &error = inbox().updateError())
+            return *error == QLatin1String(WriteOutcome::kUnclearText) ? ShownOutcome::unclear(*error)
+                                                                         : ShownOutcome::failure(*error);
+        const std::optional<WriteOutcome> &outcome = inbox().writes().outcome();
+        return outcome && outcome->isApplied() ? ShownOutcome::success() : ShownOutcome();
+    }
+    WriteFaultRow inboxRow(const char *procedure, std::function<void()> prepare, std::function<QCoro::Task<void>()> start,
+                           std::function<int()> applied)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QString::fromLatin1(procedure));
+        row.prepare = std::move(prepare);
+        row.start = std::move(start);
+        row.applied = std::move(applied);
+        row.shown = [this] { return inboxShown(); };
+        // The inbox's marks go through a read-only workspace by design.
+        row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+        return row;
+    }
+
+    TenantNotification picked;
+};
+
+const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &CommunicationsWriteFaultTest::rows()
+{
+    using T = CommunicationsWriteFaultTest;
+    static const std::vector<WriteFaultRowEntry<T>> table{
+        {"Post", [](T &t) { return t.noteRow("Matrix note & more"); }},
+        {"Edit",
+         [](T &t) {
+             const ContextSubject lead{QStringLiteral("editorial_lead"),
+                                       localbackend::demo::demo_directory_detail::stableId(
+                                           QStringLiteral("relationships/lead/verrier-cover"))};
+             WriteFaultRow row = t.operationRow(
+                 [&t, lead] {
+                     t.openTyped(lead, QString());
+                     const ContextMessage *own = t.messageBy(QString::fromLatin1(localbackend::demo::kOperatorName));
+                     ASSERT_TRUE(own);
+                     t.store->beginEdit(*own);
+                     t.store->setEditText(QStringLiteral("Edited by the matrix"));
+                     ASSERT_TRUE(await(t.store->saveInput(), kStandInFinishes));
+                 },
+                 [&t] { return t.store->saveEdit(); },
+                 [&t] { return t.messagesWithBody(QStringLiteral("Edited by the matrix")); });
+             row.typed = [&t] { return t.store->input().editText.value_or(QString()); };
+             row.typedText = QStringLiteral("Edited by the matrix");
+             return row;
+         }},
+        {"Remove",
+         [](T &t) {
+             const ContextSubject lead{QStringLiteral("editorial_lead"),
+                                       localbackend::demo::demo_directory_detail::stableId(
+                                           QStringLiteral("relationships/lead/verrier-cover"))};
+             auto payload = std::make_shared<ContextValue::Object>();
+             auto id = std::make_shared<QString>();
+             return t.operationRow(
+                 [&t, lead, payload, id] {
+                     t.openTyped(lead, QString());
+                     const ContextMessage *own = t.messageBy(QString::fromLatin1(localbackend::demo::kOperatorName));
+                     ASSERT_TRUE(own);
+                     *id = lowerId(own->id);
+                     *payload = {{QStringLiteral("message_id"), uuidText(own->id)},
+                                 {QStringLiteral("message_revision"), own->revision}};
+                 },
+                 [&t, payload] { return ended(t.store->input().pending ? t.store->perform()
+                                                                        : t.store->submit(QStringLiteral("remove"), *payload)); },
+                 [&t, id] {
+                     const QJsonObject *m = localbackend::procedure_kit::rowWithId(t.data->messages, *id);
+                     return m && m->value("removed_at").isString() ? 1 : 0;
+                 });
+         }},
+        {"Reaction",
+         [](T &t) {
+             auto payload = std::make_shared<ContextValue::Object>();
+             auto id = std::make_shared<QString>();
+             return t.operationRow(
+                 [&t, payload, id] {
+                     t.openTyped(T::story("coast"), QString());
+                     const ContextMessage *m = t.messageBy(QStringLiteral("Mina Sato"));
+                     ASSERT_TRUE(m);
+                     *id = lowerId(m->id);
+                     *payload = {{QStringLiteral("message_id"), uuidText(m->id)},
+                                 {QStringLiteral("emoji"), QStringLiteral("🔥")},
+                                 {QStringLiteral("active"), true}};
+                 },
+                 [&t, payload] { return ended(t.store->input().pending ? t.store->perform()
+                                                                        : t.store->submit(QStringLiteral("react"), *payload)); },
+                 [&t, id] {
+                     const QJsonObject *m = localbackend::procedure_kit::rowWithId(t.data->messages, *id);
+                     return m ? int(m->value("reactions").toObject().value(QStringLiteral("🔥")).toArray().size()) : 0;
+                 },
+                 QStringLiteral("orvo_tovel_react_context"));
+         }},
+        {"PrivateReply",
+         [](T &t) {
+             WriteFaultRow row = t.operationRow(
+                 [&t] {
+                     t.openTyped(T::story("coast"), QString());
+                     const ContextMessage *m = t.messageBy(QStringLiteral("Oskar Berg"));
+                     ASSERT_TRUE(m);
+                     await(t.store->preparePrivateReply(*m), kStandInFinishes);
+                     ASSERT_TRUE(t.store->privateReply().has_value());
+                     ASSERT_TRUE(waitUntil([&t] { return t.store->inputReady(); }, kStandInFinishes));
+                     t.store->setText(QStringLiteral("Privately, matrix"), {}, QList<ContextMention>{});
+                     ASSERT_TRUE(await(t.store->saveInput(), kStandInFinishes));
+                 },
+                 [&t] { return t.store->send(); },
+                 [&t] { return t.messagesWithBody(QStringLiteral("Privately, matrix")); },
+                 QStringLiteral("orvo_tovel_send_private_reply"));
+             row.typed = [&t] { return t.store->input().text; };
+             row.typedText = QStringLiteral("Privately, matrix");
+             return row;
+         }},
+        {"Archive",
+         [](T &t) {
+             auto payload = std::make_shared<ContextValue::Object>();
+             return t.operationRow(
+                 [&t, payload] {
+                     t.openTyped(T::story("ateliers"), QString());
+                     *payload = {{QStringLiteral("message_sequence"), t.store->page()->archive->messageSequence}};
+                 },
+                 [&t, payload] { return ended(t.store->input().pending ? t.store->perform()
+                                                                        : t.store->submit(QStringLiteral("archive"), *payload)); },
+                 [&t] { return t.threadRow(QStringLiteral("ateliers-2"))->value("archived_at").isString() ? 1 : 0; });
+         }},
+        {"Reopen",
+         [](T &t) {
+             return t.operationRow(
+                 [&t] {
+                     t.threadRow(QStringLiteral("ateliers-2"))->insert("archived_at", "2026-01-02T00:00:00Z");
+                     t.openTyped(T::story("ateliers"), QString(), T::demoId(QStringLiteral("thread/ateliers-1")));
+                 },
+                 t.submitted(QStringLiteral("reopen"), {}),
+                 [&t] { return t.threadRow(QStringLiteral("ateliers-1"))->value("archived_at").isString() ? 0 : 1; });
+         }},
+        {"ColleagueAccess",
+         [](T &t) {
+             const QString mina = lowerId(T::demoId(QStringLiteral("person/mina")));
+             return t.operationRow([&t] { t.openTyped(T::story("coast"), QString()); },
+                                   t.submitted(QStringLiteral("grant_add"),
+                                               {{QStringLiteral("person_id"), uuidText(T::demoId(QStringLiteral("person/mina")))},
+                                                {QStringLiteral("history_acknowledged"), true}}),
+                                   [&t, mina] {
+                                       const QJsonArray grants = t.threadRow(QStringLiteral("coast"))->value("grants").toArray();
+                                       return int(std::count(grants.begin(), grants.end(), QJsonValue(mina)));
+                                   });
+         }},
+        {"Follow",
+         [](T &t) {
+             return t.operationRow([&t] { t.openTyped(T::story("coast"), QString()); },
+                                   t.submitted(QStringLiteral("follow"), {{QStringLiteral("following"), false}}),
+                                   [&t] {
+                                       const QString key = lowerId(T::demoId(QStringLiteral("thread/coast"))) + QLatin1Char(':')
+                                                         + lowerId(t.actor());
+                                       return t.data->marks.value(key).value("following").toBool(true) ? 0 : 1;
+                                   },
+                                   QStringLiteral("orvo_tovel_context_attention"));
+         }},
+        {"ReadMark",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_attention"));
+             row.prepare = [&t] { t.openTyped(T::story("coast"), QString()); };
+             row.start = [&t] { return t.store->markRead(4); };
+             row.applied = [&t] {
+                 const QString key = lowerId(T::demoId(QStringLiteral("thread/coast"))) + QLatin1Char(':') + lowerId(t.actor());
+                 return t.data->marks.value(key).value("read_sequence").toInteger() >= 4 ? 1 : 0;
+             };
+             // A read mark says nothing where the operator looks; its slot holds the outcome.
+             row.shown = [&t] { return shownFromOutcome(t.store->readMarkSlot().outcome()); };
+             row.saysNoBody = kSaysNo;
+             row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+             return row;
+         }},
+        {"NotificationMark",
+         [](T &t) {
+             return t.inboxRow("orvo_console_mark_notification_read",
+                               [&t] {
+                                   t.inboxLoaded();
+                                   t.picked = t.firstUnread();
+                               },
+                               [&t] { return t.inbox().markRead(t.picked); },
+                               [&t] {
+                                   const QJsonObject *row = t.inboxRow(t.picked.notificationId);
+                                   return row && row->value("is_read").toBool() ? 1 : 0;
+                               });
+         }},
+        {"NotificationDismiss",
+         [](T &t) {
+             return t.inboxRow("orvo_console_delete_notification",
+                               [&t] {
+                                   t.inboxLoaded();
+                                   t.picked = t.firstUnread();
+                               },
+                               [&t] { return t.inbox().dismiss(t.picked); },
+                               [&t] { return t.inboxRow(t.picked.notificationId) ? 0 : 1; });
+         }},
+        {"NotificationClear",
+         [](T &t) {
+             return t.inboxRow("orvo_tovel_clear_operational_notifications", [&t] { t.inboxLoaded(); },
+                               [&t] { return t.inbox().clearAll(); },
+                               [&t] { return t.data->notifications.isEmpty() ? 1 : 0; });
+         }},
+        {"NotificationMarkAll",
+         [](T &t) {
+             return t.inboxRow("orvo_tovel_mark_operational_notifications_read", [&t] { t.inboxLoaded(); },
+                               [&t] { return t.inbox().markAllRead(); },
+                               [&t] {
+                                   return std::all_of(t.data->notifications.begin(), t.data->notifications.end(),
+                                                      [](const QJsonObject &row) { return row.value("is_read").toBool(); })
+                                       ? 1
+                                       : 0;
+                               });
+         }},
+    };
+    return table;
+}
+
+TEST_P(CommunicationsWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Communications, CommunicationsWriteFaultTest,
+                         writeFaultCases(CommunicationsWriteFaultTest::rows()),
+                         writeFaultCaseName(CommunicationsWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,240 @@
+#include "communications/CommunicationsFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionGate.h"
+#include "communications/ContextSignalBus.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+#include "localbackend/realtime/RealtimeService.h"
+
+#include <QSignalSpy>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+using localbackend::HttpResponse;
+using Phase = ContextDiscussionState::Phase;
+
+using write_fault_detail::postgrestError;
+
+using ContextDiscussionStateTest = DiscussionTest;
+
+TEST_F(ContextDiscussionStateTest, ReadsTheLatestPageThenEarlierAndBack)
+{
+    data->pageSize = 2;
+    open("coast");
+    ASSERT_EQ(store->phase(), Phase::loaded);
+    EXPECT_EQ(sequences(), (QList<qint64>{3, 4}));
+    EXPECT_TRUE(store->page()->hasEarlier);
+    EXPECT_TRUE(store->inputReady());
+    EXPECT_TRUE(store->journalScope().has_value());
+    EXPECT_FALSE(store->readingHistory());
+
+    finish(store->read(store->page()->messages.first().sequence));
+    EXPECT_EQ(sequences(), (QList<qint64>{1, 2}));
+    EXPECT_TRUE(store->readingHistory());
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_read_context"));
+    EXPECT_EQ(calls.last().value("p_before").toInteger(), 3);
+    EXPECT_TRUE(calls.last().value("p_message_id").isNull());
+
+    // The repeat read stays on the page being read and, unchanged, publishes nothing.
+    QSignalSpy changes(store.get(), &ContextDiscussionState::changed);
+    finish(store->read());
+    EXPECT_EQ(sequences(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(changes.count(), 0);
+
+    finish(store->read(std::nullopt, std::nullopt, true));
+    EXPECT_EQ(sequences(), (QList<qint64>{3, 4}));
+    EXPECT_FALSE(store->readingHistory());
+}
+
+TEST_F(ContextDiscussionStateTest, ReadFailuresEndByCodeAndStatusNeverByText)
+{
+    struct Case
+    {
+        const char *name;
+        HttpResponse answer;
+        bool pageFirst;
+        Phase phase;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"42501 empties the page", postgrestError(403, "42501", "permission denied"), true, Phase::denied, false},
+        {"401 ends access", postgrestError(401, "PGRST301", "JWT invalid"), true, Phase::denied, false},
+        {"P0002 is unavailable", postgrestError(400, "P0002", "discussion not found"), true, Phase::unavailable, false},
+        {"0A000 is unavailable", postgrestError(400, "0A000", "not supported"), false, Phase::unavailable, false},
+        {"an echoed code is another failure", postgrestError(500, "XX000", "user 42501 (401) P0002"), true,
+         Phase::stale, true},
+        {"no page yet", postgrestError(500, "XX000", "failed"), false, Phase::failed, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store = makeStore();
+        if (c.pageFirst)
+            open("coast");
+        const quint64 fault = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")),
+                                               Fault::respond(c.answer).persistent());
+        if (c.pageFirst)
+            finish(store->read());
+        else
+            open("coast");
+        standIn.removeFault(fault);
+        EXPECT_EQ(store->phase(), c.phase);
+        EXPECT_EQ(store->page().has_value(), c.phase == Phase::stale);
+        EXPECT_EQ(store->notice() == QLatin1String(ContextDiscussionState::kReadFailedText), c.notice);
+        // A good read shows the discussion again and ends only the read's notice.
+        finish(store->read());
+        EXPECT_EQ(store->phase(), Phase::loaded);
+        EXPECT_FALSE(store->notice().has_value());
+    }
+}
+
+TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTheSameId)
+{
+    open("coast");
+    store->setText(QStringLiteral("Ferry booked & paid"), {});
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    standIn.addFault(StandIn::rpcMatch(mutate), Fault::applyThenDrop());
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                     Fault::respond(postgrestError(500, "XX000", "check failed")));
+    finish(store->send());
+    standIn.clearFaults();
+    AppState &app = session->appState();
+    // The lost answer sent the session to recovering; the operator retries once it is back.
+    if (app.sessionGate() == TovelSessionGate::recovering)
+        finish(app.handleRecovered());
+    ASSERT_TRUE(store->input().pending.has_value());
+    EXPECT_EQ(store->notice(), QString::fromLatin1(ContextDiscussionState::kNeedsCheckingText));
+    EXPECT_EQ(store->input().text, QStringLiteral("Ferry booked & paid"));
+    EXPECT_FALSE(store->sendingNote().has_value());
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Ferry booked & paid")), 1);
+    // Protected with its operation.
+    EXPECT_TRUE(protectedInput(*store->journalScope())->pending.has_value());
+
+    finish(store->perform());
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Ferry booked & paid")), 1) << "applied once";
+    EXPECT_TRUE(store->input().text.isEmpty());
+    QSet<QString> ids;
+    for (const QJsonObject &call : standIn.callsOf(mutate))
+        ids.insert(call.value("p_operation_id").toString());
+    EXPECT_EQ(ids.size(), 1);
+    EXPECT_FALSE(protectedInput(*store->journalScope())->pending.has_value());
+}
+
+TEST_F(ContextDiscussionStateTest, ADefiniteRefusalEndsTheChangeAndKeepsTheText)
+{
+    open("coast");
+    store->setText(QStringLiteral("Refused note"), {});
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")),
+                     Fault::respond(postgrestError(400, "22023", "Refused for the test.")));
+    finish(store->send());
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_EQ(store->input().text, QStringLiteral("Refused note"));
+    ASSERT_TRUE(store->notice().has_value());
+    EXPECT_NE(*store->notice(), QString::fromLatin1(ContextDiscussionState::kNeedsCheckingText));
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Refused note")), 0);
+}
+
+TEST_F(ContextDiscussionStateTest, MarksReachedWhileOneIsOutGoAsOneForTheLatest)
+{
+    open("coast");
+    colleagueWrites(5, QStringLiteral("five"));
+    colleagueWrites(6, QStringLiteral("six"));
+    colleagueWrites(7, QStringLiteral("seven"));
+    finish(store->read());
+    ASSERT_EQ(sequences().last(), 7);
+    QSignalSpy read(&ContextSignalBus::shared(), &ContextSignalBus::contextRead);
+    const QString attention = QStringLiteral("orvo_tovel_context_attention");
+    standIn.suspendNext(attention);
+    Started four(store->markRead(4));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    for (qint64 sequence : {5, 6, 7})
+        finish(store->markRead(sequence));
+    EXPECT_EQ(store->queuedRead(), 7);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(four.finish());
+    ASSERT_TRUE(waitUntil([&] { return store->readSent() == 7; }, kStandInFinishes));
+    QList<qint64> sent;
+    for (const QJsonObject &call : standIn.callsOf(attention))
+        sent.append(call.value("p_payload").toObject().value("sequence").toInteger());
+    EXPECT_EQ(sent, (QList<qint64>{4, 7}));
+    EXPECT_EQ(read.count(), 2);
+    // A sequence the page does not show changes nothing.
+    finish(store->markRead(42));
+    EXPECT_EQ(store->queuedRead(), 7);
+}
+
+TEST_F(ContextDiscussionStateTest, InputIsProtectedUnderItsKeyBeforeAnotherRecordOpens)
+{
+    open("coast");
+    const QString coastKey = *store->journalScope();
+    store->setText(QStringLiteral("Draft for the coast"), {});
+    open("ateliers");
+    const std::optional<ContextSavedInput> kept = protectedInput(coastKey);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->text, QStringLiteral("Draft for the coast"));
+    EXPECT_NE(*store->journalScope(), coastKey);
+    EXPECT_TRUE(store->input().text.isEmpty());
+
+    open("coast");
+    EXPECT_EQ(store->input().text, QStringLiteral("Draft for the coast"));
+
+    // Sign-out erases every draft of the operator in the workspace.
+    finish(drafts->erase(actor(), tenant()));
+    for (const auto &[key, bytes] : keychain.items())
+        EXPECT_NE(key.first, ContextDraftQueue::service()) << key.second.toStdString();
+}
+
+TEST_F(ContextDiscussionStateTest, AReadOnlyWorkspaceReadsWithWritesOff)
+{
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    open("coast");
+    EXPECT_EQ(store->phase(), Phase::loaded);
+    store->setText(QStringLiteral("Not while read-only"), {});
+    const qsizetype sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_context")).size();
+    finish(store->send());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_context")).size(), sent);
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_EQ(store->input().text, QStringLiteral("Not while read-only"));
+    ASSERT_TRUE(store->notice().has_value());
+    EXPECT_TRUE(store->notice()->contains(ReadOnlyGuardURLProtocol::readOnlyRefusal().description));
+}
+
+TEST_F(ContextDiscussionStateTest, SignalsAndTheTickReadAgain)
+{
+    RealtimeClient *realtime = &runs.manager().client().realtime();
+    store->setRealtime([realtime] { return realtime; });
+    open("coast");
+    ASSERT_TRUE(store->listening());
+    colleagueWrites(5, QStringLiteral("five"));
+    // Pushed once the channel has joined (the filter is the operator's id).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return standIn.realtime().pushPostgresChange(QStringLiteral("public"),
+                                                         QStringLiteral("orvo_context_user_signals"),
+                                                         QStringLiteral("UPDATE"),
+                                                         QJsonObject{{"user_id", uuidText(actor())}}) > 0;
+        },
+        kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return sequences().contains(5); }, kStandInFinishes));
+
+    // Without signals the tick keeps it current.
+    auto ticking = makeStore();
+    ticking->setSleep([](std::chrono::milliseconds, CancelToken token) {
+        return sleepFor(std::chrono::milliseconds(50), token);
+    });
+    open("coast", ticking.get());
+    colleagueWrites(6, QStringLiteral("six"));
+    ASSERT_TRUE(waitUntil([&] { return ticking->page() && ticking->page()->messages.last().sequence == 6; },
+                          kStandInFinishes));
+    ticking->close();
+    EXPECT_EQ(ticking->phase(), Phase::idle);
+}
+
+} // namespace
+} // namespace orvo::test
