@@ -15,6 +15,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialPanel.h"
 #include "design/sheet/SheetHost.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/table/PaintedTable.h"
@@ -319,6 +320,15 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
     EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
+    // The composer is the editorial panel: its rounded corner shows the column behind it, its inside the panel fill.
+    auto *composer = page.inspector()->findChild<EditorialPanel *>(QStringLiteral("leadComposer"));
+    ASSERT_TRUE(composer);
+    const QImage shot = page.grab().toImage();
+    const QPoint corner = composer->mapTo(&page, QPoint(0, 0));
+    const auto at = [&](QPoint point) { return QColor(shot.pixel(point)); };
+    EXPECT_EQ(at(corner + QPoint(1, 1)), at(corner + QPoint(-2, composer->height() / 2)));
+    EXPECT_EQ(at(corner + QPoint(6, composer->height() / 2)), composer->fill().current());
+
     // One way to set the next step: the update log, no step field beside it.
     EXPECT_FALSE(page.inspector()->findChild<QLineEdit *>(QStringLiteral("leadStepField")));
     // A typed update survives another selection.
@@ -412,6 +422,15 @@ TEST_F(LeadsViewTest, InlineStepInTheList)
     page.resize(1200, 700);
     page.show();
     LeadInlineStep *cell = page.inlineStep();
+    // One click on the step cell opens it in place and selects nothing.
+    QAbstractItemView *list = page.table()->listView();
+    const QRectF firstRow = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LeadListModel::cells(firstRow).step.center().toPoint());
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_FALSE(navigation.selected);
+    QTest::keyClick(cell, Qt::Key_Escape);
+    EXPECT_FALSE(cell->isVisible());
+
     ASSERT_TRUE(page.beginInlineStep(0));
     EXPECT_TRUE(cell->isVisible());
     EXPECT_TRUE(cell->text().isEmpty()); // a completed step lists nothing

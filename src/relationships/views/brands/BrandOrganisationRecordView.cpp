@@ -327,6 +327,8 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
     name->setFont(interFont(14, FontWeight::Semibold));
     const bool inDirectory = row.identity.state == QLatin1String("available") && row.identity.inDirectory.value_or(false);
     name->setEnabled(inDirectory && m_library->offersDirectoryRecord());
+    // A name that opens nothing is still the person's name, not a dead control.
+    setThemedSteadyInk(name, palette::entry(palette::Name::textPrimary));
     if (!inDirectory)
         name->setToolTip(QStringLiteral("Not in the Directory"));
     else if (!m_library->offersDirectoryRecord())
