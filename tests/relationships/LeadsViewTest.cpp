@@ -320,14 +320,15 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
     EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
-    // The composer is the editorial panel: its rounded corner shows the column behind it, its inside the panel fill.
+    // The composer is the editorial panel: nothing painted outside its rounded corner, the panel fill inside.
     auto *composer = page.inspector()->findChild<EditorialPanel *>(QStringLiteral("leadComposer"));
     ASSERT_TRUE(composer);
-    const QImage shot = page.grab().toImage();
-    const QPoint corner = composer->mapTo(&page, QPoint(0, 0));
-    const auto at = [&](QPoint point) { return QColor(shot.pixel(point)); };
-    EXPECT_EQ(at(corner + QPoint(1, 1)), at(corner + QPoint(-2, composer->height() / 2)));
-    EXPECT_EQ(at(corner + QPoint(6, composer->height() / 2)), composer->fill().current());
+    QApplication::processEvents();
+    QImage shot(composer->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::magenta);
+    composer->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::magenta));
+    EXPECT_EQ(shot.pixelColor(6, composer->height() / 2), composer->fill().current());
 
     // One way to set the next step: the update log, no step field beside it.
     EXPECT_FALSE(page.inspector()->findChild<QLineEdit *>(QStringLiteral("leadStepField")));
