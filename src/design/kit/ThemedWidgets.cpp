@@ -118,11 +118,6 @@ void setThemedInk(QWidget *widget, DynamicColor color)
     themedWidgetsLinkInk(widget, std::move(color), true);
 }
 
-void setThemedSteadyInk(QWidget *widget, DynamicColor color)
-{
-    themedWidgetsLinkInk(widget, std::move(color), false);
-}
-
 void setThemedLabelColor(QLabel *label, DynamicColor color)
 {
     themedWidgetsLinkInk(label, std::move(color), false);

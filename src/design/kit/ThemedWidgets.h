@@ -23,9 +23,6 @@ void setThemedLabelColor(QLabel *label, DynamicColor color);
 // control included, in a palette colour that follows the theme. The one
 // palette change a view makes to a stock control.
 void setThemedInk(QWidget *widget, DynamicColor color);
-// The same ink, kept when the widget is disabled: a control that reads as
-// text while it cannot act (a name that opens nothing).
-void setThemedSteadyInk(QWidget *widget, DynamicColor color);
 // A widget whose background is a palette colour, repainted with the theme.
 QWidget *themedPane(DynamicColor fill, QWidget *parent);
 // Fills a widget (a scroll area's viewport, say) with a palette colour that
