@@ -178,13 +178,13 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
         if (m_scheduled)
             return;
         m_scheduled = true;
-        QTimer::singleShot(0, this, &TovelContactBrandAssociationsView::rebuild);
+        QTimer::singleShot(0, this, &TovelContactBrandAssociationsView::sync);
     };
     connect(panel, &TovelContactBrandAssociations::changed, this, schedule);
     // A store of the panel's own hears nothing of the session's gate: the
     // link is checked again when writes may have been refused or allowed.
     followWorkspaceWrites(app, this, schedule);
-    rebuild();
+    sync();
 }
 
 void TovelContactBrandAssociationsView::showEvent(QShowEvent *event)
@@ -266,7 +266,7 @@ TovelContactBrandAssociationsView::RowWidgets TovelContactBrandAssociationsView:
     return row;
 }
 
-void TovelContactBrandAssociationsView::rebuild()
+void TovelContactBrandAssociationsView::sync()
 {
     m_scheduled = false;
     const TovelContactBrandAssociations &panel = *m_panel;

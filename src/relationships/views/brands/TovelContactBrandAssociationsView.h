@@ -81,7 +81,7 @@ private:
     void buildBody();
     RowWidgets makeRow(int index);
     // Brings the menu, the state's part and the rows to what the panel shows now.
-    void rebuild();
+    void sync();
 
     TovelContactBrandAssociations *m_panel;
     BrandLibraryHooks m_hooks;
