@@ -480,6 +480,43 @@ TEST_F(BrandLibraryViewTest, APersonsAddressCopies)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("@studio.test")));
 }
 
+// A person outside the Directory opens nothing, yet the name keeps the
+// primary ink; the header's close is the plain grey mark of every sheet.
+TEST_F(BrandLibraryViewTest, NamesThatOpenNothingAndTheCloseAreNotDrawnAsDisabled)
+{
+    data->associations.append(viewLink(kViewVerrier, QStringLiteral("associated_with"), QString(),
+                                       QJsonObject{{"state", "available"}, {"kind", "manual"}, {"name", "Zoe Outside"},
+                                                   {"role", "Press"}, {"in_directory", false}}));
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    TovelBrandLibraryView view(&library);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    QAbstractButton *zoe = nullptr;
+    for (QAbstractButton *name : view.findChildren<QAbstractButton *>(QStringLiteral("personName")))
+        if (name->text() == QStringLiteral("ZOE OUTSIDE"))
+            zoe = name;
+    ASSERT_TRUE(zoe);
+    EXPECT_FALSE(zoe->isEnabled());
+    EXPECT_EQ(zoe->toolTip(), QStringLiteral("Not in the Directory"));
+    const Appearance before = ThemeManager::shared().appearance();
+    for (const bool dark : {true, false}) {
+        ThemeManager::shared().setMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_EQ(zoe->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                  palette::entry(palette::Name::textPrimary).current());
+        // No red in the close mark.
+        const QImage mark = view.closeButton()->icon().pixmap(14, 14).toImage();
+        for (int y = 0; y < mark.height(); ++y)
+            for (int x = 0; x < mark.width(); ++x) {
+                const QColor pixel = mark.pixelColor(x, y);
+                if (pixel.alpha() > 40)
+                    ASSERT_LT(std::abs(pixel.red() - pixel.blue()), 24) << x << "," << y;
+            }
+    }
+    ThemeManager::shared().setMode(before == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+}
+
 TEST_F(BrandLibraryViewTest, NamesInMenusShowTheirAmpersand)
 {
     data->agencies[0].insert(QStringLiteral("name"), QStringLiteral("Kiln & Co"));
@@ -767,6 +804,45 @@ TEST_F(BrandLibraryViewTest, TheRecordIsARowOfTheRefreshTable)
         },
         {},
         [&](QWidget &) { return agencyName(other) == QLatin1String("Northlight & Agents"); },
+        {},
+    });
+}
+
+// A row of the refresh table for a person record's "Brand & representation"
+// panel: its "[ + LINK ]" menu open on its first item, through a read that
+// changes nothing and a new name of the brand the person works with, which
+// shows in the row in place.
+TEST_F(BrandLibraryViewTest, ThePanelIsARowOfTheRefreshTable)
+{
+    std::unique_ptr<PanelStage> stage;
+    const auto rowNames = [&] {
+        QStringList names;
+        for (const QLabel *name : stage->view->findChildren<QLabel *>(QStringLiteral("panelRowName")))
+            if (name->isVisibleTo(stage->view))
+                names.append(name->text());
+        return names;
+    };
+    runScreenRefreshRow({
+        "Brand & representation panel",
+        [&]() -> QWidget * {
+            stage = std::make_unique<PanelStage>(relationships(), ines());
+            QApplication::setActiveWindow(&stage->window);
+            EXPECT_TRUE(waitUntil([&] { return stage->panel.rows().size() == 2; }));
+            QApplication::processEvents();
+            return &stage->window;
+        },
+        [&](QWidget &) {
+            return ScreenWork{nullptr, openMenuOnItem(*stage->view->linkMenu(), *stage->view->linkButton(), 0), nullptr, {}};
+        },
+        [&] { ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes)); },
+        [&] {
+            for (QJsonObject &row : data->brands)
+                if (row.value(QStringLiteral("id")).toString() == kViewVerrier)
+                    row.insert(QStringLiteral("name"), QStringLiteral("Maison Verrier & Fils"));
+            ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        },
+        {},
+        [&](QWidget &) { return rowNames().contains(QStringLiteral("Maison Verrier & Fils")) && rowNames().size() == 2; },
         {},
     });
 }

@@ -207,6 +207,14 @@ TEST(LeadRows, Ordering)
     // Digit runs compare by value.
     w.opportunities = {leadsLead(107, 15), leadsLead(108, 16)};
     EXPECT_EQ(leadsListed(leadRows(w, {}, {}, {})), (QList<int>{108, 107}));
+
+    // A tie goes by the ids' text, not by QUuid's own order (variant first).
+    TovelOpportunity low = leadsLead(109, 15), high = leadsLead(110, 15);
+    low.id = QUuid(QStringLiteral("00000000-0000-0000-c000-000000000109"));
+    high.id = QUuid(QStringLiteral("10000000-0000-0000-8000-000000000110"));
+    ASSERT_TRUE(high.id < low.id);
+    w.opportunities = {high, low};
+    EXPECT_EQ(leadsListed(leadRows(w, {}, {}, {})), (QList<int>{109, 110}));
 }
 
 TEST(LeadStages, TablesPerVersionAndKind)

@@ -15,6 +15,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialPanel.h"
 #include "design/sheet/SheetHost.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/table/PaintedTable.h"
@@ -319,6 +320,16 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
     EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
+    // The composer is the editorial panel: nothing painted outside its rounded corner, the panel fill inside.
+    auto *composer = page.inspector()->findChild<EditorialPanel *>(QStringLiteral("leadComposer"));
+    ASSERT_TRUE(composer);
+    QApplication::processEvents();
+    QImage shot(composer->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::magenta);
+    composer->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::magenta));
+    EXPECT_EQ(shot.pixelColor(6, composer->height() / 2), composer->fill().current());
+
     // One way to set the next step: the update log, no step field beside it.
     EXPECT_FALSE(page.inspector()->findChild<QLineEdit *>(QStringLiteral("leadStepField")));
     // A typed update survives another selection.
@@ -412,6 +423,15 @@ TEST_F(LeadsViewTest, InlineStepInTheList)
     page.resize(1200, 700);
     page.show();
     LeadInlineStep *cell = page.inlineStep();
+    // One click on the step cell opens it in place and selects nothing.
+    QAbstractItemView *list = page.table()->listView();
+    const QRectF firstRow = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LeadListModel::cells(firstRow).step.center().toPoint());
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_FALSE(navigation.selected);
+    QTest::keyClick(cell, Qt::Key_Escape);
+    EXPECT_FALSE(cell->isVisible());
+
     ASSERT_TRUE(page.beginInlineStep(0));
     EXPECT_TRUE(cell->isVisible());
     EXPECT_TRUE(cell->text().isEmpty()); // a completed step lists nothing

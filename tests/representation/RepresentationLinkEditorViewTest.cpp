@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // After QDialog: the gate-flip helpers use the dialog of a sheet.
@@ -65,6 +66,11 @@ TEST_F(LinkEditorViewTest, SearchPickAndCreateModes)
     QApplication::setActiveWindow(&window);
     view->searchField()->lineEdit()->setFocus();
     EXPECT_FALSE(view->saveButton()->isEnabled());
+    // A search row: the glass before the text, no chevron that reads as a menu.
+    auto *glass = view->searchField()->findChild<QLabel *>(QStringLiteral("magnifyingglass"));
+    ASSERT_TRUE(glass && glass->isVisible());
+    EXPECT_LT(glass->x(), view->searchField()->lineEdit()->x());
+    EXPECT_FALSE(view->searchField()->openButton()->isVisible());
     QTest::keyClicks(view->searchField()->lineEdit(), QStringLiteral("Theo"));
     ASSERT_TRUE(waitUntil([&] { return e.search->matches().size() == 1; }));
     ASSERT_TRUE(view->searchField()->suggestions()->listVisible());

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -67,6 +68,17 @@ TovelFloatingSearchField::TovelFloatingSearchField(const QString &placeholder, c
         m_suggestions->setPresented(true);
     });
     m_edit->installEventFilter(this);
+}
+
+void TovelFloatingSearchField::useSearchRow()
+{
+    if (m_glass)
+        return;
+    m_glass = new QLabel(m_box);
+    m_glass->setObjectName(QStringLiteral("magnifyingglass"));
+    setTintedSymbol(m_glass, QStringLiteral("magnifyingglass"), 12, palette::entry(palette::Name::textMuted));
+    m_box->row()->insertWidget(0, m_glass);
+    m_open->hide();
 }
 
 QString TovelFloatingSearchField::query() const

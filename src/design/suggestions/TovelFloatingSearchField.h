@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -30,6 +31,11 @@ public:
     bool presented() const;
     void setPresented(bool presented);
 
+    // The search row look: the magnifying glass before the text and no
+    // button that opens the list (the list opens as the text is typed).
+    void useSearchRow();
+    bool searchRow() const noexcept { return m_glass != nullptr; }
+
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *clearButton() const { return m_clear; }
     QToolButton *openButton() const { return m_open; }
@@ -51,6 +57,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QToolButton *m_clear = nullptr;
     QToolButton *m_open = nullptr;
+    QLabel *m_glass = nullptr;
     TovelSearchSuggestions *m_suggestions = nullptr;
     bool m_allowsClear = false;
     bool m_opensOnAppear = false;

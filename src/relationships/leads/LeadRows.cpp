@@ -1,6 +1,5 @@
 #include "relationships/leads/LeadRows.h"
 
-#include "platform/json/UuidText.h"
 #include "relationships/LeadSteps.h"
 #include "relationships/brands/BrandPeopleRows.h"
 #include "relationships/leads/LeadStages.h"
@@ -9,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace orvo {
 
@@ -30,11 +31,34 @@ QCollator leadRowsCollator()
     return relationshipNameCollator(true);
 }
 
-bool leadRowsTieBreak(const LeadRow &a, const LeadRow &b)
+// The id's text order without writing the text: the fields, in the order
+// the text writes them, sort as their upper-case hex digits do.
+bool leadRowsIdPrecedes(const QUuid &a, const QUuid &b)
 {
-    if (a.name == b.name)
-        return uuidText(a.o.id) < uuidText(b.o.id);
-    return a.name < b.name;
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3;
+    return std::memcmp(a.data4, b.data4, sizeof a.data4) < 0;
+}
+
+bool leadRowsTieBreak(const QString &nameA, const QUuid &idA, const QString &nameB, const QUuid &idB)
+{
+    if (nameA == nameB)
+        return leadRowsIdPrecedes(idA, idB);
+    return nameA < nameB;
+}
+
+QString leadRowsSortText(const TovelOpportunity &o, const TovelContinuingRelationship &rel, const QString &name,
+                         const QString &sort)
+{
+    if (sort == QLatin1String("tier"))
+        return rel.tier().value_or(QString());
+    if (sort == QLatin1String("stage"))
+        return lead_stages::sortKey(o.stage);
+    return name;
 }
 
 } // namespace
@@ -47,11 +71,7 @@ LeadFilter LeadFilter::of(const TovelLeadsNavigation &navigation)
 
 QString leadSortKey(const LeadRow &row, const QString &sort)
 {
-    if (sort == QLatin1String("tier"))
-        return row.rel.tier().value_or(QString());
-    if (sort == QLatin1String("stage"))
-        return lead_stages::sortKey(row.o.stage);
-    return row.name;
+    return leadRowsSortText(row.o, row.rel, row.name, sort);
 }
 
 bool leadPrecedes(const LeadRow &a, const LeadRow &b, const LeadOrder &order)
@@ -59,7 +79,7 @@ bool leadPrecedes(const LeadRow &a, const LeadRow &b, const LeadOrder &order)
     const int compared = leadRowsCollator().compare(leadSortKey(a, order.sort), leadSortKey(b, order.sort));
     if (compared != 0)
         return order.ascending ? compared < 0 : compared > 0;
-    return leadRowsTieBreak(a, b);
+    return leadRowsTieBreak(a.name, a.o.id, b.name, b.o.id);
 }
 
 QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspace,
@@ -68,8 +88,6 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     QList<LeadRow> rows;
     if (!workspace)
         return rows;
-    // Grown once: a row is two records, and regrowing copies them all.
-    rows.reserve(workspace->opportunities.size());
     QHash<QUuid, const TovelContinuingRelationship *> relationships;
     for (const TovelContinuingRelationship &relationship : workspace->relationships)
         relationships.insert(relationship.id, &relationship);
@@ -82,6 +100,17 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
         if (event.opportunityId && leadRowsIsNote(event.eventType) && !latestNote.contains(*event.opportunityId))
             latestNote.insert(*event.opportunityId, &event);
 
+    // Filtered and sorted by reference into the workspace; a row's two
+    // records are copied once, into their place in the answer.
+    struct Listed
+    {
+        const TovelOpportunity *o;
+        const TovelContinuingRelationship *rel;
+        QString name;
+        bool annual;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(size_t(workspace->opportunities.size()));
     const bool talent = filter.kind == QLatin1String("talent");
     for (const TovelOpportunity &opportunity : workspace->opportunities) {
         const TovelContinuingRelationship *relationship = relationships.value(opportunity.relationshipId);
@@ -117,31 +146,47 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
             if (!parts.join(QLatin1Char(' ')).contains(filter.query, Qt::CaseInsensitive))
                 continue;
         }
-        rows.append({opportunity, *relationship, name, brand && brand->annualPartner.value_or(false)});
+        listed.push_back({&opportunity, relationship, name, brand && brand->annualPartner.value_or(false)});
     }
 
-    // Keys once per row; the collator's sort keys compare like the collator.
+    // Keys once per distinct text (a tier or a stage is shared by many
+    // rows); the collator's sort keys compare like the collator.
     const QCollator collator = leadRowsCollator();
+    QHash<QString, qsizetype> keyOf;
+    std::vector<QCollatorSortKey> keys;
     struct Keyed
     {
-        QCollatorSortKey key;
+        qsizetype key;
         qsizetype at;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(size_t(rows.size()));
-    for (qsizetype at = 0; at < rows.size(); ++at)
-        keyed.push_back({collator.sortKey(leadSortKey(rows.at(at), order.sort)), at});
+    keyed.reserve(listed.size());
+    for (size_t at = 0; at < listed.size(); ++at) {
+        const Listed &row = listed[at];
+        const QString text = leadRowsSortText(*row.o, *row.rel, row.name, order.sort);
+        auto found = keyOf.constFind(text);
+        if (found == keyOf.constEnd()) {
+            found = keyOf.insert(text, qsizetype(keys.size()));
+            keys.push_back(collator.sortKey(text));
+        }
+        keyed.push_back({*found, qsizetype(at)});
+    }
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        const int compared = a.key.compare(b.key);
-        if (compared != 0)
-            return order.ascending ? compared < 0 : compared > 0;
-        return leadRowsTieBreak(rows.at(a.at), rows.at(b.at));
+        if (a.key != b.key) {
+            const int compared = keys[size_t(a.key)].compare(keys[size_t(b.key)]);
+            if (compared != 0)
+                return order.ascending ? compared < 0 : compared > 0;
+        }
+        const Listed &left = listed[size_t(a.at)];
+        const Listed &right = listed[size_t(b.at)];
+        return leadRowsTieBreak(left.name, left.o->id, right.name, right.o->id);
     });
-    QList<LeadRow> sorted;
-    sorted.reserve(rows.size());
-    for (const Keyed &entry : keyed)
-        sorted.append(std::move(rows[entry.at]));
-    return sorted;
+    rows.reserve(qsizetype(keyed.size()));
+    for (const Keyed &entry : keyed) {
+        const Listed &row = listed[size_t(entry.at)];
+        rows.append({*row.o, *row.rel, row.name, row.annual});
+    }
+    return rows;
 }
 
 std::optional<LeadRow> selectedLeadRow(const QList<LeadRow> &rows, const std::optional<QUuid> &selected)

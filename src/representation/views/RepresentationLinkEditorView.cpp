@@ -111,6 +111,7 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
     m_search = new TovelFloatingSearchField(QStringLiteral("Search Directory"), QStringLiteral("Directory contacts"),
                                             false, false);
     m_search->lineEdit()->setObjectName(QStringLiteral("contactSearch"));
+    m_search->useSearchRow();
     searchColumn->addWidget(new EditorialCreationField(QStringLiteral("Contact"), m_search));
     m_searchError = themedLabel(QStringLiteral("Directory search could not be loaded."), interFont(12),
                                 palette::entry(palette::Name::warning), m_searchBlock);

@@ -6,6 +6,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "design/theme/Palette.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelBrandLibrary.h"
@@ -59,6 +60,20 @@ QToolButton *recordViewMenuButton(const QString &text, QMenu *menu, QWidget *par
     button->setFont(monoFont(11));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// A name that opens nothing (not in the Directory, or no record offered
+// here) is still the person's name, not a dead control: disabled, it keeps
+// the primary ink.
+void recordViewSteadyName(QToolButton *name)
+{
+    const auto apply = [name] {
+        QPalette ink = name->palette();
+        ink.setColor(QPalette::ButtonText, palette::entry(palette::Name::textPrimary).current());
+        name->setPalette(ink);
+    };
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, name, apply);
 }
 
 } // namespace
@@ -327,6 +342,7 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
     name->setFont(interFont(14, FontWeight::Semibold));
     const bool inDirectory = row.identity.state == QLatin1String("available") && row.identity.inDirectory.value_or(false);
     name->setEnabled(inDirectory && m_library->offersDirectoryRecord());
+    recordViewSteadyName(name);
     if (!inDirectory)
         name->setToolTip(QStringLiteral("Not in the Directory"));
     else if (!m_library->offersDirectoryRecord())

@@ -103,7 +103,8 @@ TovelBrandLibraryView::TovelBrandLibraryView(TovelBrandLibrary *library, BrandLi
     m_close = new QToolButton(header);
     m_close->setObjectName(QStringLiteral("libraryClose"));
     m_close->setAutoRaise(true);
-    m_close->setIcon(symbolIcon(QStringLiteral("xmark")));
+    // The plain mark of every sheet's close, not the desktop theme's coloured one.
+    m_close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textSecondary)));
     m_close->setFixedSize(28, 28);
     m_close->setAccessibleName(library->closeLabel());
     connect(m_close, &QToolButton::clicked, this, [library] {

@@ -125,6 +125,7 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
     m_body = new QVBoxLayout;
     m_body->setSpacing(14);
     outer->addLayout(m_body);
+    buildBody();
 
     AppState *app = panel->store().appState();
     m_destinationSheet = new SheetHost(
@@ -177,13 +178,13 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
         if (m_scheduled)
             return;
         m_scheduled = true;
-        QTimer::singleShot(0, this, &TovelContactBrandAssociationsView::rebuild);
+        QTimer::singleShot(0, this, &TovelContactBrandAssociationsView::sync);
     };
     connect(panel, &TovelContactBrandAssociations::changed, this, schedule);
     // A store of the panel's own hears nothing of the session's gate: the
     // link is checked again when writes may have been refused or allowed.
     followWorkspaceWrites(app, this, schedule);
-    rebuild();
+    sync();
 }
 
 void TovelContactBrandAssociationsView::showEvent(QShowEvent *event)
@@ -197,90 +198,113 @@ void TovelContactBrandAssociationsView::showEvent(QShowEvent *event)
     QCoro::connect(m_panel->load(), m_panel, [] {});
 }
 
-void TovelContactBrandAssociationsView::rebuild()
+void TovelContactBrandAssociationsView::buildBody()
+{
+    // The menu's items are made once: an open menu keeps the item the operator is on.
+    const auto &inputs = m_panel->inputs();
+    QPointer<TovelContactBrandAssociations> guarded(m_panel);
+    if (inputs.includesBrands)
+        m_linkBrand = m_menu->addAction(QStringLiteral("Brand"), m_panel, [guarded] {
+            if (guarded)
+                guarded->startLink(TovelOrganisationKind::brand());
+        });
+    m_linkAgency = m_menu->addAction(QStringLiteral("Agency"), m_panel, [guarded] {
+        if (guarded)
+            guarded->startLink(TovelOrganisationKind::agency());
+    });
+    m_linkRepresentative = m_menu->addAction(QStringLiteral("Representative"));
+    if (inputs.linkRepresentative)
+        connect(m_linkRepresentative, &QAction::triggered, m_panel, [run = inputs.linkRepresentative] { run(); });
+
+    // Each state's part is made once and shown while it applies.
+    TovelRelationshipState &state = m_panel->store();
+    m_progress = themedLabel(QStringLiteral("Loading\u2026"), interFont(11), palette::entry(palette::Name::textSecondary),
+                             this, QStringLiteral("panelProgress"));
+    m_body->addWidget(m_progress);
+    m_failure = new QWidget(this);
+    auto *failure = new QVBoxLayout(m_failure);
+    failure->setContentsMargins(0, 0, 0, 0);
+    failure->setSpacing(14);
+    failure->addWidget(new TovelRelationshipFeedback(state, m_failure));
+    auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, m_failure);
+    retry->setObjectName(QStringLiteral("panelRetry"));
+    connect(retry, &QAbstractButton::clicked, m_panel,
+            [panel = m_panel] { QCoro::connect(panel->retry(), panel, [] {}); });
+    failure->addWidget(retry, 0, Qt::AlignLeft);
+    m_body->addWidget(m_failure);
+    m_rowsBox = new QWidget(this);
+    m_rowColumn = new QVBoxLayout(m_rowsBox);
+    m_rowColumn->setContentsMargins(0, 0, 0, 0);
+    m_rowColumn->setSpacing(14);
+    m_body->addWidget(m_rowsBox);
+}
+
+TovelContactBrandAssociationsView::RowWidgets TovelContactBrandAssociationsView::makeRow(int index)
+{
+    RowWidgets row;
+    row.button = new QToolButton(m_rowsBox);
+    row.button->setObjectName(QStringLiteral("panelRow"));
+    row.button->setAutoRaise(true);
+    auto *label = new QVBoxLayout(row.button);
+    label->setContentsMargins(0, 4, 0, 4);
+    label->setSpacing(5);
+    row.caption = themedLabel(QString(), monoFont(10), palette::entry(palette::Name::textSecondary), row.button);
+    row.name = themedLabel(QString(), interFont(14, FontWeight::Semibold), palette::entry(palette::Name::textPrimary),
+                           row.button, QStringLiteral("panelRowName"));
+    row.detail = themedLabel(QString(), interFont(12), palette::entry(palette::Name::textSecondary), row.button);
+    for (QLabel *text : {row.caption, row.name, row.detail}) {
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->addWidget(text);
+    }
+    row.button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The row of this place as shown now, not the one it was made for.
+    connect(row.button, &QToolButton::clicked, m_panel, [this, index] {
+        if (index < m_shownRows.size())
+            m_panel->openLibrary(m_shownRows.at(index));
+    });
+    m_rowColumn->addWidget(row.button);
+    return row;
+}
+
+void TovelContactBrandAssociationsView::sync()
 {
     m_scheduled = false;
     const TovelContactBrandAssociations &panel = *m_panel;
-    const auto &inputs = panel.inputs();
 
     // The menu.
-    m_menu->clear();
     const bool canAssociate = panel.canAssociate();
-    QPointer<TovelContactBrandAssociations> guarded(m_panel);
-    if (inputs.includesBrands)
-        m_menu->addAction(QStringLiteral("Brand"), m_panel, [guarded] {
-                  if (guarded)
-                      guarded->startLink(TovelOrganisationKind::brand());
-              })->setEnabled(canAssociate);
-    m_menu->addAction(QStringLiteral("Agency"), m_panel, [guarded] {
-              if (guarded)
-                  guarded->startLink(TovelOrganisationKind::agency());
-          })->setEnabled(canAssociate);
+    if (m_linkBrand)
+        m_linkBrand->setEnabled(canAssociate);
+    m_linkAgency->setEnabled(canAssociate);
     // Linking a representative writes too: off while the console refuses writes.
     const std::optional<QString> refused = panel.store().writeRefusal();
-    const bool canLinkRepresentative = inputs.linkRepresentative && !refused;
-    QAction *representative = m_menu->addAction(QStringLiteral("Representative"));
-    representative->setEnabled(canLinkRepresentative);
-    if (canLinkRepresentative)
-        connect(representative, &QAction::triggered, m_panel, [run = inputs.linkRepresentative] { run(); });
+    const bool canLinkRepresentative = panel.inputs().linkRepresentative && !refused;
+    m_linkRepresentative->setEnabled(canLinkRepresentative);
     m_link->setEnabled(canAssociate || canLinkRepresentative);
     m_link->setToolTip(refused.value_or(QString()));
 
-    // The body.
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
+    // The body: each part changed in place.
+    const EditorialLoad phase = panel.store().phase();
+    const bool loaded = phase == EditorialLoad::loaded;
+    m_progress->setVisible(phase == EditorialLoad::idle || phase == EditorialLoad::loading);
+    m_failure->setVisible(phase == EditorialLoad::failed || phase == EditorialLoad::denied);
+    m_rowsBox->setVisible(loaded);
+    m_shownRows = loaded ? panel.rows() : QList<TovelContactBrandAssociations::Row>();
+    while (m_rowWidgets.size() > m_shownRows.size())
+        delete m_rowWidgets.takeLast().button;
+    while (m_rowWidgets.size() < m_shownRows.size())
+        m_rowWidgets.append(makeRow(int(m_rowWidgets.size())));
+    for (qsizetype i = 0; i < m_shownRows.size(); ++i) {
+        const TovelContactBrandAssociations::Row &row = m_shownRows.at(i);
+        const RowWidgets &shown = m_rowWidgets.at(i);
+        shown.button->setEnabled(row.enabled);
+        shown.button->setAccessibleName(row.caption + QStringLiteral(" ") + row.name);
+        shown.caption->setText(row.caption.toUpper());
+        shown.name->setText(row.name);
+        shown.detail->setText(row.detail);
+        shown.detail->setVisible(!row.detail.isEmpty());
+        shown.button->setMinimumHeight(shown.button->layout()->sizeHint().height());
     }
-    auto *rows = new QWidget(this);
-    m_rows = rows;
-    auto *column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    TovelRelationshipState &state = panel.store();
-    switch (state.phase()) {
-    case EditorialLoad::idle:
-    case EditorialLoad::loading:
-        column->addWidget(themedLabel(QStringLiteral("Loading\u2026"), interFont(11), palette::entry(palette::Name::textSecondary),
-                                      rows, QStringLiteral("panelProgress")));
-        break;
-    case EditorialLoad::failed:
-    case EditorialLoad::denied: {
-        column->addWidget(new TovelRelationshipFeedback(state, rows));
-        auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, rows);
-        retry->setObjectName(QStringLiteral("panelRetry"));
-        connect(retry, &QAbstractButton::clicked, m_panel,
-                [panel = m_panel] { QCoro::connect(panel->retry(), panel, [] {}); });
-        column->addWidget(retry, 0, Qt::AlignLeft);
-        break;
-    }
-    case EditorialLoad::loaded:
-        for (const TovelContactBrandAssociations::Row &row : panel.rows()) {
-            auto *button = new QToolButton(rows);
-            button->setObjectName(QStringLiteral("panelRow"));
-            button->setAutoRaise(true);
-            button->setEnabled(row.enabled);
-            button->setAccessibleName(row.caption + QStringLiteral(" ") + row.name);
-            auto *label = new QVBoxLayout(button);
-            label->setContentsMargins(0, 4, 0, 4);
-            label->setSpacing(5);
-            label->addWidget(themedLabel(row.caption.toUpper(), monoFont(10), palette::entry(palette::Name::textSecondary), button));
-            label->addWidget(themedLabel(row.name, interFont(14, FontWeight::Semibold),
-                                         palette::entry(palette::Name::textPrimary), button, QStringLiteral("panelRowName")));
-            if (!row.detail.isEmpty())
-                label->addWidget(themedLabel(row.detail, interFont(12), palette::entry(palette::Name::textSecondary), button));
-            for (QLabel *text : button->findChildren<QLabel *>())
-                text->setAttribute(Qt::WA_TransparentForMouseEvents);
-            button->setMinimumHeight(button->layout()->sizeHint().height());
-            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            connect(button, &QToolButton::clicked, m_panel, [panel = m_panel, row] { panel->openLibrary(row); });
-            column->addWidget(button);
-        }
-        break;
-    }
-    m_body->addWidget(rows);
-    // Shown now: a child added to a shown widget would wait a pass of the
-    // event loop, leaving the old rows hidden and the new ones not yet up.
-    rows->show();
 
     m_destinationSheet->setRequested(panel.associationPage().has_value());
     m_librarySheet->setRequested(panel.librarySelection().has_value());

@@ -2,12 +2,18 @@
 
 #include "relationships/views/brands/TovelBrandLibraryView.h"
 
+#include "relationships/brands/TovelContactBrandAssociations.h"
+
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
+class QAction;
+class QLabel;
 class QMenu;
+class QToolButton;
 class QVBoxLayout;
 
 namespace orvo {
@@ -15,7 +21,6 @@ namespace orvo {
 class OrvoCompactButton;
 class SheetHost;
 class TovelBrandEditor;
-class TovelContactBrandAssociations;
 class TovelPersonAssociation;
 enum class TovelAssociationPage;
 
@@ -65,14 +70,33 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void rebuild();
+    struct RowWidgets
+    {
+        QToolButton *button = nullptr;
+        QLabel *caption = nullptr;
+        QLabel *name = nullptr;
+        QLabel *detail = nullptr;
+    };
+
+    void buildBody();
+    RowWidgets makeRow(int index);
+    // Brings the menu, the state's part and the rows to what the panel shows now.
+    void sync();
 
     TovelContactBrandAssociations *m_panel;
     BrandLibraryHooks m_hooks;
     OrvoCompactButton *m_link = nullptr;
     QMenu *m_menu = nullptr;
+    QAction *m_linkBrand = nullptr;
+    QAction *m_linkAgency = nullptr;
+    QAction *m_linkRepresentative = nullptr;
     QVBoxLayout *m_body = nullptr;
-    QPointer<QWidget> m_rows;
+    QLabel *m_progress = nullptr;
+    QWidget *m_failure = nullptr;
+    QWidget *m_rowsBox = nullptr;
+    QVBoxLayout *m_rowColumn = nullptr;
+    QList<RowWidgets> m_rowWidgets;
+    QList<TovelContactBrandAssociations::Row> m_shownRows;
     SheetHost *m_destinationSheet = nullptr;
     SheetHost *m_librarySheet = nullptr;
     bool m_scheduled = false;

@@ -71,15 +71,15 @@ private:
 };
 
 // The row's controls under a press: the stage and tier chips open their
-// menus; a double click on the step cell opens the step for editing in place.
+// menus and the step cell opens the step for editing in place, each instead
+// of selecting the row.
 class LeadsCellClicks final : public QObject
 {
 public:
-    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press, std::function<bool(int, QPoint)> doubleClick)
+    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press)
         : QObject(list)
         , m_list(list)
         , m_press(std::move(press))
-        , m_doubleClick(std::move(doubleClick))
     {
         list->viewport()->installEventFilter(this);
     }
@@ -87,8 +87,7 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        const bool press = event->type() == QEvent::MouseButtonPress;
-        if (!press && event->type() != QEvent::MouseButtonDblClick)
+        if (event->type() != QEvent::MouseButtonPress)
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
@@ -97,13 +96,12 @@ protected:
         const QModelIndex index = m_list->indexAt(at);
         if (!index.isValid())
             return false;
-        return press ? m_press(index.row(), at) : m_doubleClick(index.row(), at);
+        return m_press(index.row(), at);
     }
 
 private:
     QListView *m_list;
     std::function<bool(int, QPoint)> m_press;
-    std::function<bool(int, QPoint)> m_doubleClick;
 };
 
 QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
@@ -197,10 +195,6 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
                 return openStageMenu(row);
             if (m_model->tierChip(row, rect).contains(at))
                 return openTierMenu(row);
-            return false;
-        },
-        [this](int row, QPoint at) {
-            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
             return LeadListModel::cells(rect).step.contains(at) && beginInlineStep(row);
         });
     m_empty = themedLabel(QStringLiteral("No matching opportunities"), interFont(13), kc::textSecondary(),

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/panel/EditorialPanel.h"
 #include "design/plate/AvatarView.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
@@ -216,12 +217,14 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
 {
     TovelRelationshipState &state = *m_state;
     const TovelOpportunity &o = m_row.o;
-    QWidget *card = themedPane(kc::fill(), body);
-    card->setObjectName(QStringLiteral("leadComposer"));
-    setThemedPlate(card, ThemedPlate{kc::fill(), kc::strokeStrong(), 8});
+    auto *panel = new EditorialPanel(kc::fill(), body);
+    panel->setObjectName(QStringLiteral("leadComposer"));
+    auto *card = new QWidget;
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *stack = new QVBoxLayout(card);
-    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
+    panel->setContent(card);
     auto *header = new QHBoxLayout;
     header->addWidget(leadInspectorCaption(QStringLiteral("Next step"), card));
     header->addStretch(1);
@@ -248,7 +251,7 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
     connect(m_log, &QLineEdit::textChanged, this, &LeadInspectorView::logEdited);
     connect(m_logInput, &LeadLogInput::postRequested, this, &LeadInspectorView::post);
     stack->addWidget(m_logInput);
-    column->addWidget(card);
+    column->addWidget(panel);
     syncPost();
 }
 

@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialPanel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
 #include "relationships/RelationshipHistory.h"
@@ -227,13 +228,14 @@ void LeadNextStepControl::redraw()
         return;
     }
     outer->setContentsMargins(0, 14, 0, 0);
-    // The plate alone paints the card: a pane's square fill would hide its corners.
-    auto *card = new QWidget(m_body);
-    card->setObjectName(QStringLiteral("leadNextStepCard"));
-    setThemedPlate(card, ThemedPlate{kc::surfaceRaised(), kc::strokeStrong(), 10});
+    auto *panel = new EditorialPanel(kc::surfaceRaised(), m_body);
+    panel->setObjectName(QStringLiteral("leadNextStepCard"));
+    auto *card = new QWidget;
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *stack = new QVBoxLayout(card);
-    stack->setContentsMargins(15, 15, 15, 15);
+    stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
+    panel->setContent(card);
     stack->addWidget(themedLabel(QStringLiteral("NEXT STEP"), monoFont(10), kc::textMuted(), card));
     stack->addWidget(m_complete);
     if (m_owner || m_opportunity.dueDate) {
@@ -248,7 +250,7 @@ void LeadNextStepControl::redraw()
                                        monoFont(10), kc::textMuted(), card, QStringLiteral("leadNextStepDue")));
         stack->addLayout(row);
     }
-    outer->addWidget(card);
+    outer->addWidget(panel);
 }
 
 } // namespace orvo

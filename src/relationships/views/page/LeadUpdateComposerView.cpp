@@ -1,7 +1,7 @@
 #include "relationships/views/page/LeadUpdateComposerView.h"
 
 #include "design/kit/KitColors.h"
-#include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialPanel.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/page/RelationshipPageState.h"
 
@@ -15,14 +15,15 @@ LeadUpdateComposerView::LeadUpdateComposerView(RelationshipPageState &page, QWid
     , m_page(&page)
 {
     setObjectName(QStringLiteral("leadUpdateComposer"));
-    setAttribute(Qt::WA_StyledBackground, false);
-    setThemedPlate(this, ThemedPlate{kit_colors::fill(), kit_colors::strokeStrong(), 10});
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(15, 15, 15, 15);
-    m_input = new LeadLogInput(QStringLiteral("Log a general update\u2026"), this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *plate = new EditorialPanel(kit_colors::fill(), this);
+    column->addWidget(plate);
+    m_input = new LeadLogInput(QStringLiteral("Log a general update\u2026"));
     m_input->field()->setObjectName(QStringLiteral("leadUpdateComposerField"));
     m_input->field()->setAccessibleName(QStringLiteral("General update"));
-    column->addWidget(m_input);
+    m_input->setSizePolicy(QSizePolicy::Expanding, m_input->sizePolicy().verticalPolicy());
+    plate->setContent(m_input);
     connect(m_input->field(), &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_page)
             m_page->setDraftText(text);

@@ -8,7 +8,7 @@ namespace orvo {
 class LeadLogInput;
 class RelationshipPageState;
 
-// "Log a general update…" with "[ LOG ]" on the record plate. The field is
+// "Log a general update…" with "[ LOG ]" on the editorial panel. The field is
 // the page's draft, so what is typed survives the page's moves between its
 // sub-pages; the page says whether it may be typed in and posted.
 class LeadUpdateComposerView final : public QWidget

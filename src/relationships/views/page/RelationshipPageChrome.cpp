@@ -3,6 +3,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialPanel.h"
 #include "design/theme/Fonts.h"
 
 #include <QLabel>
@@ -29,11 +30,13 @@ QLabel *relationshipPageText(const QString &text, qreal size, QWidget *parent, D
 
 QWidget *relationshipPagePlate(QWidget *parent, QVBoxLayout **column, int spacing)
 {
-    auto *plate = new QWidget(parent);
-    setThemedPlate(plate, ThemedPlate{kc::surfaceRaised(), kc::strokeStrong(), 10});
-    auto *layout = new QVBoxLayout(plate);
-    layout->setContentsMargins(15, 15, 15, 15);
+    auto *plate = new EditorialPanel(parent);
+    auto *content = new QWidget;
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
+    plate->setContent(content);
     if (column)
         *column = layout;
     return plate;

@@ -19,8 +19,8 @@ QLabel *relationshipPageCaption(const QString &text, QWidget *parent, const QStr
 // A line of plain text that wraps.
 QLabel *relationshipPageText(const QString &text, qreal size, QWidget *parent, DynamicColor color,
                              const QString &objectName = {});
-// A plate: the content padded 15, rounded 10, on the plate fill with the
-// plate border. `column` receives the plate's own layout.
+// A plate: the editorial panel around a column. `column` receives the
+// column's layout.
 QWidget *relationshipPagePlate(QWidget *parent, QVBoxLayout **column, int spacing);
 // A divider with `padding` above and below.
 QWidget *relationshipPageDivider(QWidget *parent, int padding);
