@@ -99,7 +99,8 @@ std::optional<RpcResult> sheetsAddRecipient(S &s, const QString &sheetId, const 
     for (const QJsonObject &recipient : s.recipients) {
         if (sameId(rowText(recipient, "call_sheet_id"), sheetId) && rowText(recipient, "status") == "active"
             && !email.isEmpty() && sameText(rowText(recipient, "email").trimmed(), email))
-            return RpcResult::failure(RestFailure::raise(email + QStringLiteral(" is already on this sheet")));
+            return RpcResult::failure(RestFailure::withCode(QStringLiteral("23505"),
+                                                            QStringLiteral("recipient_already_on_sheet")));
     }
     QJsonObject row = s.recipientRow({{"call_sheet_id", sheetId.toLower()},
                                       {"role_key", params.value("p_role_key")},

@@ -1,16 +1,99 @@
+// The store's core: binding, the list and its segments, the selection, the
+// crew of the selected sheet, the authoring right and the failure messages.
 #include "publishing/callsheets/CallSheetState.h"
+
+#include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/SupabaseManager.h"
+#include "backend/TovelRequestFacts.h"
+#include "platform/backend/BackendClient.h"
+#include "publishing/records/CallSheetErrorMessages.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QPointer>
 
 namespace orvo {
 
-QCoro::Task<void> CallSheetState::reload()
+namespace {
+
+QCoro::Task<QString> callSheetSessionToken(SupabaseManager *manager)
 {
-    co_return;
+    QCoro::Task<AuthSession> reading = manager->client().auth().session();
+    const AuthSession session = co_await std::move(reading);
+    co_return session.accessToken;
 }
 
-void CallSheetState::clearTransientState()
+} // namespace
+
+QString callSheetAudienceWire(CallSheetAudience audience)
 {
-    sheetMode.reset();
-    emit changed();
+    switch (audience) {
+    case CallSheetAudience::affected:
+        return QStringLiteral("affected");
+    case CallSheetAudience::department:
+        return QStringLiteral("department");
+    case CallSheetAudience::all:
+        return QStringLiteral("all");
+    }
+    return {};
+}
+
+QString callSheetChangeKindWire(CallSheetChangeKind kind)
+{
+    switch (kind) {
+    case CallSheetChangeKind::live:
+        return QStringLiteral("live");
+    case CallSheetChangeKind::updated:
+        return QStringLiteral("updated");
+    case CallSheetChangeKind::cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+CallSheetState::CallSheetState(QObject *parent) : WorkspaceStore(parent) {}
+
+CallSheetState::CallSheetState(PublishingService service, QObject *parent)
+    : WorkspaceStore(parent)
+    , m_service(std::move(service))
+{
+}
+
+CallSheetState::~CallSheetState() = default;
+
+const PublishingService &CallSheetState::service()
+{
+    if (m_service)
+        return *m_service;
+    AppState *state = appState();
+    if (!state) {
+        m_service.emplace();
+        return *m_service;
+    }
+    // The workspace's own client, the one its other stores use.
+    SupabaseManager *manager = &state->auth().manager();
+    m_service.emplace(PublishingService::Connection{state->tenant().supabase(),
+                                                    [manager] { return callSheetSessionToken(manager); },
+                                                    PublishingSettings::process()});
+    return *m_service;
+}
+
+bool CallSheetState::sessionActive() const
+{
+    return ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active;
+}
+
+std::optional<QString> CallSheetState::writeRefusal() const
+{
+    if (const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(appState()))
+        return workspaceGuardRefusalText(*refusal);
+    return std::nullopt;
+}
+
+bool CallSheetState::mayAuthor() const
+{
+    return authoring == CallSheetAuthoring::allowed;
 }
 
 void CallSheetState::setTenant(QUuid tenantId)
@@ -18,15 +101,255 @@ void CallSheetState::setTenant(QUuid tenantId)
     if (m_tenant == tenantId)
         return;
     m_tenant = tenantId;
+    m_hasLoaded = false;
     sheets.clear();
-    selectedCallSheetId.reset();
+    crew.clear();
+    select(std::nullopt);
     emit changed();
+}
+
+void CallSheetState::clearTransientState()
+{
+    sheetMode.reset();
+    m_openingDraft.reset();
+    showDiscardConfirm = false;
+    showSend = false;
+    showNotify = false;
+    showCancel = false;
+    m_sendSheet.reset();
+    m_cancelSheet.reset();
+    error.reset();
+    saveError.reset();
+    sendError.reset();
+    activateError.reset();
+    crewError.reset();
+    sentNotice.reset();
+    emit changed();
+}
+
+void CallSheetState::select(std::optional<QUuid> id)
+{
+    const std::optional<QUuid> previous = std::exchange(selectedCallSheetId, id);
+    selectedCallSheetIdDidSet(previous);
 }
 
 void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
 {
-    if (previous != selectedCallSheetId)
+    if (previous == selectedCallSheetId)
+        return;
+    sentNotice.reset();
+    sendError.reset();
+    activateError.reset();
+    crewError.reset();
+    // A crew belongs to one sheet: another sheet never shows, nor drafts from, it.
+    crew.clear();
+    emit changed();
+}
+
+QList<CallSheetRead> CallSheetState::filteredSheets() const
+{
+    QList<CallSheetRead> shown;
+    for (const CallSheetRead &sheet : sheets) {
+        if (callSheetSegment(sheet) == segment)
+            shown.append(sheet);
+    }
+    return shown;
+}
+
+std::optional<CallSheetRead> CallSheetState::sheetWithId(const QUuid &id) const
+{
+    for (const CallSheetRead &sheet : sheets) {
+        if (sheet.id == id)
+            return sheet;
+    }
+    return std::nullopt;
+}
+
+std::optional<CallSheetRead> CallSheetState::selectedSheet() const
+{
+    if (!selectedCallSheetId)
+        return std::nullopt;
+    return sheetWithId(*selectedCallSheetId);
+}
+
+QCoro::Task<void> CallSheetState::reload()
+{
+    std::optional<QUuid> tenantId = m_tenant;
+    if (!tenantId && appState()) {
+        if (const TenantContext *context = appState()->phase().readyContext())
+            tenantId = context->tenantId;
+    }
+    if (!tenantId)
+        co_return;
+    QCoro::Task<void> loading = reload(*tenantId);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> CallSheetState::reload(QUuid tenantId)
+{
+    if (!sessionActive())
+        co_return;
+    setTenant(tenantId);
+    const quint64 token = ++m_loadToken;
+    QPointer<CallSheetState> self(this);
+    const auto current = [&] { return self && self->m_loadToken == token; };
+    loading = true;
+    error.reset();
+    emit changed();
+
+    const PublishingService calls = service();
+    std::exception_ptr failure;
+    QList<CallSheetRead> read;
+    try {
+        QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
+        read = co_await std::move(listing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!current())
+        co_return;
+    if (failure) {
+        error = message(failure);
+        loading = false;
         emit changed();
+        co_return;
+    }
+    if (m_tenant != tenantId || !sessionActive()) {
+        loading = false;
+        emit changed();
+        co_return;
+    }
+    // Rows of another workspace never show here.
+    read.removeIf([&](const CallSheetRead &sheet) { return sheet.tenantId != tenantId; });
+    sheets = std::move(read);
+    emit changed();
+
+    std::optional<bool> may;
+    failure = nullptr;
+    try {
+        QCoro::Task<bool> asking = calls.canAuthorCallSheets(tenantId);
+        may = co_await std::move(asking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!current())
+        co_return;
+    if (may && sessionActive()) {
+        authoring = *may ? CallSheetAuthoring::allowed : CallSheetAuthoring::withheld;
+    } else if (failure) {
+        if (std::optional<QString> text = message(failure)) {
+            authoring = CallSheetAuthoring::failed;
+            error = std::move(text);
+        }
+    }
+    m_hasLoaded = true;
+    if (selectedCallSheetId) {
+        bool listed = false;
+        for (const CallSheetRead &sheet : filteredSheets())
+            listed = listed || sheet.id == *selectedCallSheetId;
+        if (listed) {
+            emit changed();
+            QCoro::Task<bool> crewRead = loadCrew(*selectedCallSheetId);
+            co_await std::move(crewRead);
+            if (!current())
+                co_return;
+        } else {
+            select(std::nullopt);
+            crew.clear();
+        }
+    }
+    loading = false;
+    emit changed();
+}
+
+QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
+{
+    if (!sessionActive())
+        co_return false;
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    std::exception_ptr failure;
+    QList<CallSheetRecipientRead> rows;
+    try {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+        rows = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        if (selectedCallSheetId == sheetId) {
+            crewError = message(failure);
+            emit changed();
+        }
+        co_return false;
+    }
+    if (!sessionActive() || selectedCallSheetId != sheetId)
+        co_return false;
+    crew = std::move(rows);
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<CallSheetRead> CallSheetState::readSheet(QUuid id, QUuid tenantId)
+{
+    const PublishingService calls = service();
+    QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
+    CallSheetRead sheet = co_await std::move(reading);
+    co_return sheet;
+}
+
+void CallSheetState::openSheet(const CallSheetRead &sheet)
+{
+    setTenant(sheet.tenantId);
+    bool replaced = false;
+    for (CallSheetRead &existing : sheets) {
+        if (existing.id == sheet.id) {
+            existing = sheet;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        sheets.append(sheet);
+    // The sheet's own segment first, so the selection is one the list shows.
+    segment = callSheetSegment(sheet);
+    select(sheet.id);
+    emit changed();
+}
+
+void CallSheetState::suspendForRecovery()
+{
+    authoring = CallSheetAuthoring::suspended;
+    error.reset();
+    crewError.reset();
+    saveError.reset();
+    sendError.reset();
+    activateError.reset();
+    emit changed();
+}
+
+std::optional<QString> CallSheetState::message(std::exception_ptr failure)
+{
+    const bool hasSession = appState() ? appState()->hasSignedInSession() : false;
+    const TovelRequestDisposition disposition =
+        callSheetFailureDisposition(TovelRequestFacts::fromError(failure, hasSession));
+    switch (disposition.kind()) {
+    case TovelRequestDisposition::Kind::accessDenied:
+    case TovelRequestDisposition::Kind::show:
+        return disposition.text();
+    case TovelRequestDisposition::Kind::ignore:
+        return std::nullopt;
+    case TovelRequestDisposition::Kind::retryWhenConnected:
+    case TovelRequestDisposition::Kind::signInRequired:
+        break;
+    }
+    if (onSessionTrouble)
+        onSessionTrouble(disposition);
+    if (authoring == CallSheetAuthoring::allowed || authoring == CallSheetAuthoring::loading)
+        authoring = CallSheetAuthoring::suspended;
+    emit changed();
+    return std::nullopt;
 }
 
 } // namespace orvo

@@ -82,11 +82,11 @@ QString recipientSlotKey(const CallSheetRecipientRead &recipient)
     return recipient.roleKey + u':' + QString::number(recipient.slotIndex);
 }
 
-// The person is already on the sheet: the add counts as done. Read from the
-// error's message field, never from its printed form.
+// The person is already on the sheet: the add counts as done. The procedure
+// says so with a unique violation; its text is never read.
 bool isAlreadyOnSheet(const PostgrestError &error)
 {
-    return error.message().contains(QLatin1String("already on this sheet"));
+    return error.code() == QLatin1String("23505");
 }
 
 // One synchronisation per sheet at once, process-wide.

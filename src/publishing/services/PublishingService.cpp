@@ -188,6 +188,12 @@ QCoro::Task<void> PublishingService::activateHolding(QUuid credentialId) const
                                      {{QStringLiteral("p_credential_id"), uuidText(credentialId)}});
 }
 
+QCoro::Task<void> PublishingService::activateCallSheetHolding(QUuid joinId) const
+{
+    return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_tovel_activate_call_sheet_holding"),
+                                   {{QStringLiteral("p_join_id"), uuidText(joinId)}});
+}
+
 QCoro::Task<QList<LegacyContact>> PublishingService::listLegacyContacts(QString query, qint64 limit) const
 {
     const std::shared_ptr<const Connection> c = m_connection;

@@ -63,6 +63,30 @@ struct CallSheetCreated
     std::exception_ptr teamFailure;
 };
 
+// One send of a call sheet by the mail function: who it mails and what it
+// announces. `sendKey` is the press's own: the function answers a key it saw
+// before without mailing again.
+struct CallSheetSendRequest
+{
+    QUuid callSheetId;
+    QString audience;                  // "affected", "department" or "all"
+    std::optional<QString> department; // only for "department"
+    QString changeKind;                // "live", "updated" or "cancelled"
+    bool alsoEmailHolders = false;
+    QUuid sendKey;
+
+    QJsonObject body() const;
+};
+
+// What a call-sheet send did.
+struct CallSheetSendCounts
+{
+    qint64 sent = 0;
+    qint64 pushed = 0;
+    qint64 failed = 0;
+    bool operator==(const CallSheetSendCounts &) const = default;
+};
+
 // The receipt of a represented call-sheet save.
 struct RepresentationSheetReceipt
 {
@@ -103,6 +127,7 @@ public:
     static constexpr char kStationeryBucket[] = "orvo-verify-stationery";
     static constexpr char kDocumentsBucket[] = "orvo-verify-documents";
     static constexpr char kSendFunction[] = "orvo-send-lor";
+    static constexpr char kCallSheetSendFunction[] = "orvo-send-call-sheet";
 
     // Over the process-wide backend client and the build's settings.
     PublishingService();
@@ -182,6 +207,12 @@ public:
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft) const;
     QCoro::Task<void> activateCallSheet(QUuid id) const;
     QCoro::Task<void> cancelCallSheet(QUuid id, std::optional<QString> reason) const;
+    // Delivers the sheet into the Orvo ID of the member on one crew row.
+    QCoro::Task<void> activateCallSheetHolding(QUuid joinId) const;
+    // Mails the sheet through orvo-send-call-sheet. Succeeds only on an
+    // answer that says `success: true`; an error body, or an answer with an
+    // error and no success, throws LetterSendRefusal with its code and status.
+    QCoro::Task<CallSheetSendCounts> sendCallSheet(CallSheetSendRequest request) const;
 
     // --- the represented save ---
     QCoro::Task<RepresentationSheetReceipt> saveRepresentedCallSheet(CallSheetDraft draft,
