@@ -33,6 +33,33 @@ CallSheetPersonIdentity identityOf(const CallSheetTeamRow &row)
     return identity;
 }
 
+// The save's one write: the embedding host's, the represented save, a
+// create or an update. Parameters, not captures: the frame outlives its caller.
+QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<QUuid>(CallSheetDraft)> submit,
+                             CallSheetDraft sent, bool create, std::optional<QUuid> sheetId,
+                             std::shared_ptr<std::optional<QUuid>> savedId,
+                             std::shared_ptr<std::optional<CallSheetUpdateResult>> updated)
+{
+    if (submit) {
+        QCoro::Task<QUuid> submitting = submit(sent);
+        *savedId = co_await std::move(submitting);
+    } else if (sent.hasRepresentedTeam()) {
+        QCoro::Task<RepresentationSheetReceipt> saving = calls.saveRepresentedCallSheet(sent, sheetId);
+        const RepresentationSheetReceipt receipt = co_await std::move(saving);
+        *savedId = receipt.documentId;
+        *updated = CallSheetUpdateResult{receipt.placeTime, receipt.behindCount};
+    } else if (create) {
+        QCoro::Task<CallSheetCreated> creating = calls.createCallSheet(sent);
+        const CallSheetCreated created = co_await std::move(creating);
+        *savedId = created.id;
+        if (created.teamFailure)
+            std::rethrow_exception(created.teamFailure);
+    } else {
+        QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(*sheetId, sent);
+        *updated = co_await std::move(updating);
+    }
+}
+
 } // namespace
 
 void CallSheetState::beginCreate()
@@ -267,29 +294,10 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     Write<void> write;
     write.key = mode.sheetId ? QStringLiteral("save:") + mode.sheetId->toString(QUuid::WithoutBraces)
                              : QStringLiteral("save:new:") + sent.representationOperation.value_or(QUuid()).toString();
-    write.call = [=](CancelToken) -> QCoro::Task<void> {
-        return callsheet_writes::keeping(
-            [=]() -> QCoro::Task<void> {
-                if (submit) {
-                    QCoro::Task<QUuid> submitting = submit(sent);
-                    *savedId = co_await std::move(submitting);
-                } else if (sent.hasRepresentedTeam()) {
-                    QCoro::Task<RepresentationSheetReceipt> saving = calls.saveRepresentedCallSheet(sent, mode.sheetId);
-                    const RepresentationSheetReceipt receipt = co_await std::move(saving);
-                    *savedId = receipt.documentId;
-                    *updated = CallSheetUpdateResult{receipt.placeTime, receipt.behindCount};
-                } else if (mode.mode == Mode::create) {
-                    QCoro::Task<CallSheetCreated> creating = calls.createCallSheet(sent);
-                    const CallSheetCreated created = co_await std::move(creating);
-                    *savedId = created.id;
-                    if (created.teamFailure)
-                        std::rethrow_exception(created.teamFailure);
-                } else {
-                    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(*mode.sheetId, sent);
-                    *updated = co_await std::move(updating);
-                }
-            }(),
-            box);
+    write.call = [=](CancelToken) {
+        return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
+                                                    savedId, updated),
+                                         box);
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_saveWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);

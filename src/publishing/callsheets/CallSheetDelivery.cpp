@@ -21,6 +21,13 @@ QCoro::Task<CallSheetRead> readBack(PublishingService calls, QUuid id, QUuid ten
     co_return sheet;
 }
 
+QCoro::Task<void> sendOnce(PublishingService calls, CallSheetSendRequest request,
+                           std::shared_ptr<CallSheetSendCounts> counts)
+{
+    QCoro::Task<CallSheetSendCounts> sending = calls.sendCallSheet(request);
+    *counts = co_await std::move(sending);
+}
+
 QString idText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces);
@@ -210,13 +217,8 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     auto counts = std::make_shared<CallSheetSendCounts>();
     Write<void> write;
     write.key = QStringLiteral("send:") + idText(request.sendKey);
-    write.call = [calls, request, box, counts](CancelToken) -> QCoro::Task<void> {
-        return callsheet_writes::keeping(
-            [calls, request, counts]() -> QCoro::Task<void> {
-                QCoro::Task<CallSheetSendCounts> sendingCall = calls.sendCallSheet(request);
-                *counts = co_await std::move(sendingCall);
-            }(),
-            box);
+    write.call = [calls, request, box, counts](CancelToken) {
+        return callsheet_writes::keeping(sendOnce(calls, request, counts), box);
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_sendWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
@@ -246,13 +248,20 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     showSend = false;
     showNotify = false;
     m_sendSheet.reset();
-    sentNotice = callSheetSendSummary(counts->sent, counts->pushed, counts->failed);
+    // The notice belongs to the sent sheet: shown only while it is the one selected.
+    const bool selecting = !selectedCallSheetId || selectedCallSheetId == sheet.id;
+    const QString notice = callSheetSendSummary(counts->sent, counts->pushed, counts->failed);
+    if (selecting)
+        sentNotice = notice;
     emit changed();
     QCoro::Task<void> reloading = reload(tenantId);
     co_await std::move(reloading);
     if (!self)
         co_return;
-    select(sheet.id);
+    if (selecting && (!selectedCallSheetId || selectedCallSheetId == sheet.id)) {
+        select(sheet.id);
+        sentNotice = notice;
+    }
     sending = false;
     emit changed();
 }
