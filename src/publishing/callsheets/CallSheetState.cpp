@@ -9,6 +9,7 @@
 #include "backend/TovelRequestFacts.h"
 #include "platform/backend/BackendClient.h"
 #include "publishing/records/CallSheetErrorMessages.h"
+#include "publishing/services/PublishingErrors.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
@@ -331,6 +332,16 @@ void CallSheetState::suspendForRecovery()
 
 std::optional<QString> CallSheetState::message(std::exception_ptr failure)
 {
+    // The service's own refusals carry a sentence written for the operator;
+    // a renderer that is busy or failing is classified like any request.
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const PublishingError &error) {
+        if (error.code() < 500 && error.code() != 408 && error.code() != 429)
+            return error.description();
+    } catch (...) {
+    }
     const bool hasSession = appState() ? appState()->hasSignedInSession() : false;
     const TovelRequestDisposition disposition =
         callSheetFailureDisposition(TovelRequestFacts::fromError(failure, hasSession));

@@ -158,12 +158,42 @@ public:
     void beginCancel(const CallSheetRead &sheet);
     QCoro::Task<void> cancel(QUuid tenantId);
 
+    // --- crew rows of the stored sheet ---
+    bool showCrewAdd = false;
+    bool showCrewEdit = false;
+    CallSheetCrewDraft crewDraft = blankCrewDraft();
+    std::optional<QUuid> editingCrewId;
+    bool savingCrew = false;
+    QList<LegacyContact> crewMatches;
+    bool crewSearching = false;
+    static CallSheetCrewDraft blankCrewDraft();
+    // The sheet's enabled slots no crew row fills.
+    QList<CallSheetEnabledRole> openRoles(const CallSheetRead &sheet) const;
+    void beginCrewAdd(const CallSheetEnabledRole &role);
+    void beginCrewEdit(const CallSheetRecipientRead &row);
+    QCoro::Task<void> saveCrew(QUuid tenantId);
+    QCoro::Task<void> removeCrew(QUuid rowId, QUuid tenantId);
+    // Linking the crew row to a Directory contact while its name is typed.
+    void crewNameChanged();
+    void pickCrewContact(const LegacyContact &contact);
+    void unlinkCrewContact();
+    void resetCrewSearch();
+
+    // --- the two PDFs ---
+    bool downloadingPDF = false;
+    bool downloadingCateringPDF = false;
+    std::optional<QString> pdfError;
+    QCoro::Task<std::optional<QByteArray>> downloadPDF(QUuid sheetId);
+    QCoro::Task<std::optional<QByteArray>> downloadCateringPDF(QUuid sheetId);
+
     static constexpr char kCrewUnreadText[] = "The saved crew could not be opened. Try again.";
     static constexpr char kDateUnconfirmedText[] = "Choose the production date before saving.";
     static constexpr char kSignInToSaveText[] = "Sign in again to save. Your input is kept.";
     static constexpr char kSendFailedText[] = "The call sheet could not be sent.";
 
 private:
+    QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
+    QCoro::Task<void> searchCrewContacts(QString query, CancelToken token);
     bool sessionActive() const;
     // The console's own refusal of a write now (read-only, paused); none when it may write.
     std::optional<QString> writeRefusal() const;
@@ -183,6 +213,10 @@ private:
     WriteSlot m_activateWrites;
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;
+    WriteSlot m_crewWrites;
+    std::optional<QString> m_crewLinkedName;
+    // The search follows the latest name: a newer one cancels the older.
+    TaskSlot m_crewSearch;
     // The send key of a press; kept until the send settles or its choices change.
     std::optional<QUuid> m_sendKey;
     QString m_sendKeyBasis;

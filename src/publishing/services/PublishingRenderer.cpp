@@ -231,14 +231,32 @@ QCoro::Task<QByteArray> PublishingService::previewCallSheet(CallSheetDraft draft
     return renderRequest(m_connection, kSheetPreview, body);
 }
 
+namespace {
+
+// A stored sheet's PDF as the renderer built it: only bytes that begin as a
+// PDF and stay under kCallSheetPDFMaxBytes are answered.
+QCoro::Task<QByteArray> sheetPDF(std::shared_ptr<const PublishingService::Connection> c, RenderEndpoint endpoint,
+                                 QUuid id)
+{
+    QCoro::Task<QByteArray> rendering = renderRequest(c, endpoint, {{QStringLiteral("callSheetId"), uuidText(id)}});
+    QByteArray bytes = co_await std::move(rendering);
+    if (!bytes.startsWith("%PDF-") || bytes.size() >= PublishingService::kCallSheetPDFMaxBytes) {
+        logStage(QString::fromLatin1(endpoint.stage) + QStringLiteral("-not-pdf"), 200);
+        throw PublishingError(QString::fromUtf8(endpoint.fallback));
+    }
+    co_return bytes;
+}
+
+} // namespace
+
 QCoro::Task<QByteArray> PublishingService::renderCallSheet(QUuid id) const
 {
-    return renderRequest(m_connection, kSheetRender, {{QStringLiteral("callSheetId"), uuidText(id)}});
+    return sheetPDF(m_connection, kSheetRender, id);
 }
 
 QCoro::Task<QByteArray> PublishingService::cateringPDF(QUuid callSheetId) const
 {
-    return renderRequest(m_connection, kCatering, {{QStringLiteral("callSheetId"), uuidText(callSheetId)}});
+    return sheetPDF(m_connection, kCatering, callSheetId);
 }
 
 QCoro::Task<LetterDelivery> PublishingService::sendCredential(QUuid id, QUuid sendKey) const

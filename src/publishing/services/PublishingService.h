@@ -164,8 +164,11 @@ public:
     QCoro::Task<QByteArray> previewCredential(LORDraft draft, std::optional<QString> issuedOn) const;
     QCoro::Task<QByteArray> previewCallSheet(CallSheetDraft draft, QString publicState, qint64 revision,
                                              std::optional<QString> letterheadFooter) const;
+    // A stored sheet's two PDFs; anything but a PDF under
+    // kCallSheetPDFMaxBytes is refused as "The PDF could not be built.".
     QCoro::Task<QByteArray> renderCallSheet(QUuid id) const;
     QCoro::Task<QByteArray> cateringPDF(QUuid callSheetId) const;
+    static constexpr qint64 kCallSheetPDFMaxBytes = 20 * 1024 * 1024;
     // Throw PublishingError: a loopback backend renders only with a loopback
     // renderer, and the renderer must be an https address.
     QUrl rendererBaseURL() const;

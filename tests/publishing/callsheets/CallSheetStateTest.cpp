@@ -365,5 +365,109 @@ TEST_F(CallSheetStateTest, SessionTroubleSuspendsOnlyARightThatWasAllowed)
     EXPECT_EQ(store->authoring, CallSheetAuthoring::withheld) << "a withheld right stays withheld";
 }
 
+TEST_F(CallSheetStateTest, CrewRowsAreAddedEditedAndRemovedOncePerPress)
+{
+    const QUuid sheet = addSheet({{"status", "active"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                               QJsonObject{{"key", "photographer"}, {"slot", 2},
+                                                                           {"callLocationLat", " 4.5"},
+                                                                           {"contactId", "not a uuid"}}}}});
+    const QUuid member = QUuid::createUuid();
+    addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", uuidText(member)}});
+    reload();
+    store->select(sheet);
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 1) << "photographer 1 is taken";
+    EXPECT_EQ(open.at(0).slot, 2);
+
+    store->beginCrewAdd(open.at(0));
+    EXPECT_TRUE(store->showCrewAdd);
+    EXPECT_EQ(store->crewDraft.customDepartment, QStringLiteral("other"));
+    EXPECT_FALSE(store->crewDraft.callLocationLat) << "a coordinate with a blank is no number";
+    EXPECT_FALSE(store->crewDraft.contactId);
+    store->crewDraft.fullName = QStringLiteral("   ");
+    run(store->saveCrew(tenant()));
+    EXPECT_EQ(store->crewError, QStringLiteral("A name is required."));
+    EXPECT_FALSE(store->savingCrew);
+
+    store->crewDraft.fullName = QStringLiteral("Bo");
+    const qsizetype addsBefore = standIn.callsOf(QStringLiteral("orvo_verify_add_call_sheet_recipient")).size();
+    const qsizetype holdingsBefore = standIn.callsOf(QStringLiteral("orvo_tovel_activate_call_sheet_holding")).size();
+    QCoro::Task<void> first = store->saveCrew(tenant());
+    QCoro::Task<void> second = store->saveCrew(tenant());
+    run(std::move(second));
+    run(std::move(first));
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_add_call_sheet_recipient")).size() - addsBefore, 1)
+        << "a double press adds one row";
+    EXPECT_FALSE(store->showCrewAdd);
+    EXPECT_EQ(store->crew.size(), 2);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_activate_call_sheet_holding")).size() - holdingsBefore, 1)
+        << "a live sheet brings the member's holding up to date";
+
+    CallSheetRecipientRead bo;
+    for (const CallSheetRecipientRead &row : store->crew) {
+        if (row.fullName == QStringLiteral("Bo"))
+            bo = row;
+    }
+    store->beginCrewEdit(bo);
+    EXPECT_TRUE(store->showCrewEdit);
+    store->crewDraft.personalNote = QStringLiteral("Bring the long lens");
+    run(store->saveCrew(tenant()));
+    EXPECT_FALSE(store->crewError);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_update_call_sheet_recipient")).last().value("p_personal_note"),
+              QJsonValue("Bring the long lens"));
+
+    QCoro::Task<void> removing = store->removeCrew(bo.id, tenant());
+    QCoro::Task<void> again = store->removeCrew(bo.id, tenant());
+    run(std::move(again));
+    run(std::move(removing));
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_remove_call_sheet_recipient")).size(), 1);
+    EXPECT_EQ(store->crew.size(), 1);
+}
+
+TEST_F(CallSheetStateTest, TypingACrewNameLinksAndUnlinksItsContact)
+{
+    store->crewDraft = CallSheetState::blankCrewDraft();
+    store->crewDraft.fullName = QStringLiteral("A");
+    store->crewNameChanged();
+    EXPECT_TRUE(store->crewMatches.isEmpty());
+    EXPECT_FALSE(store->crewSearching);
+
+    LegacyContact contact;
+    contact.id = QUuid::createUuid();
+    contact.displayName = QStringLiteral("Ana Lis");
+    contact.primaryEmail = QStringLiteral("  ");
+    contact.phone = QStringLiteral(" 0601 ");
+    store->crewDraft.email = QStringLiteral("typed@example.test");
+    store->pickCrewContact(contact);
+    EXPECT_EQ(store->crewDraft.contactId, contact.id);
+    EXPECT_EQ(store->crewDraft.email, QStringLiteral("typed@example.test")) << "a blank e-mail keeps the typed one";
+    EXPECT_EQ(store->crewDraft.phoneOverride, QStringLiteral("0601"));
+    store->crewNameChanged();
+    EXPECT_EQ(store->crewDraft.contactId, contact.id) << "the linked name is still the contact's";
+    store->crewDraft.fullName = QStringLiteral("Ana Li");
+    store->crewNameChanged();
+    EXPECT_FALSE(store->crewDraft.contactId) << "another name is no longer the contact";
+}
+
+TEST_F(CallSheetStateTest, APDFAnsweredWithHTMLIsNoPDF)
+{
+    const QUuid sheet = addSheet({{"status", "active"}});
+    documents->rendererPlans.push_back({200, {}, QByteArrayLiteral("<html>Sign in</html>")});
+    EXPECT_FALSE(run(store->downloadPDF(sheet)));
+    EXPECT_EQ(store->pdfError, QStringLiteral("The PDF could not be built."));
+    EXPECT_FALSE(store->downloadingPDF);
+
+    const std::optional<QByteArray> catering = run(store->downloadCateringPDF(sheet));
+    ASSERT_TRUE(catering);
+    EXPECT_TRUE(catering->startsWith("%PDF-"));
+    EXPECT_FALSE(store->pdfError) << "the next download starts clean";
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    EXPECT_FALSE(run(store->downloadPDF(sheet)));
+    EXPECT_FALSE(store->downloadingPDF);
+}
+
 } // namespace
 } // namespace orvo::test
