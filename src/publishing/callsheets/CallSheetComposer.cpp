@@ -2,11 +2,15 @@
 // team's dietary lookups and saving.
 #include "publishing/callsheets/CallSheetState.h"
 
+#include "appstate/AppState.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetDietary.h"
 #include "publishing/records/CallSheetTeam.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
 
 namespace orvo {
 
@@ -57,6 +61,15 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
     } else {
         QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(*sheetId, sent);
         *updated = co_await std::move(updating);
+    }
+    // The stored crew rows' dietary answers go with the sheet they are on.
+    if (!submit && !create) {
+        for (const CallSheetTeamRow &row : sent.team) {
+            if (!row.sheetRecipientId)
+                continue;
+            QCoro::Task<void> dietary = calls.saveCallSheetDietary(*row.sheetRecipientId, row);
+            co_await std::move(dietary);
+        }
     }
 }
 
@@ -249,9 +262,14 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
 {
     if (saving)
         co_return false;
-    if (!sessionActive()) {
+    if (!sessionActive() && !(appState() && appState()->hasSignedInSession())) {
         // Nothing is sent without a session; what was typed stays.
         saveError = QString::fromLatin1(kSignInToSaveText);
+        emit changed();
+        co_return false;
+    }
+    if (std::optional<QString> refused = writeRefusal(); refused && !contextualSubmit) {
+        saveError = std::move(refused);
         emit changed();
         co_return false;
     }
@@ -266,11 +284,6 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         co_return false;
     }
     if (!contextualSubmit) {
-        if (std::optional<QString> refused = writeRefusal()) {
-            saveError = std::move(refused);
-            emit changed();
-            co_return false;
-        }
         if (!mayAuthor()) {
             saveError = QStringLiteral("You don't have access to this.");
             emit changed();
@@ -292,13 +305,46 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     const auto submit = contextualSubmit;
 
     Write<void> write;
-    write.key = mode.sheetId ? QStringLiteral("save:") + mode.sheetId->toString(QUuid::WithoutBraces)
-                             : QStringLiteral("save:new:") + sent.representationOperation.value_or(QUuid()).toString();
+    // The key names the sheet and what is sent: an edited retry is a save of its own.
+    const QByteArray digest =
+        QCryptographicHash::hash(QJsonDocument(sent.toJson()).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    write.key = (mode.sheetId ? QStringLiteral("save:") + mode.sheetId->toString(QUuid::WithoutBraces)
+                              : QStringLiteral("save:new"))
+                + u':' + QString::fromLatin1(digest);
     write.call = [=](CancelToken) {
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated),
                                          box);
     };
+    if (!submit && mode.mode == Mode::create) {
+        // A create whose answer was lost is a sheet that was not listed when it started.
+        QSet<QUuid> before;
+        for (const CallSheetRead &listed : sheets)
+            before.insert(listed.id);
+        write.confirm = [calls, tenantId, before, sent, savedId](CancelToken) -> QCoro::Task<bool> {
+            QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
+            const QList<CallSheetRead> now = co_await std::move(listing);
+            for (const CallSheetRead &sheet : now) {
+                if (!before.contains(sheet.id) && sheet.productionTitle == sent.productionTitle.trimmed()) {
+                    *savedId = sheet.id;
+                    co_return true;
+                }
+            }
+            co_return false;
+        };
+    } else if (!submit) {
+        // An update whose answer was lost moved the sheet past the revision it started from.
+        const std::optional<CallSheetRead> stored = sheetWithId(*mode.sheetId);
+        if (stored) {
+            write.confirm = [calls, tenantId, id = *mode.sheetId, from = stored->revision](CancelToken) -> QCoro::Task<bool> {
+                QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
+                const CallSheetRead now = co_await std::move(reading);
+                co_return now.revision > from;
+            };
+        }
+    }
     QCoro::Task<WriteResult<void>> running = runWrite(m_saveWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)

@@ -131,19 +131,21 @@ void CallSheetState::beginCrewEdit(const CallSheetRecipientRead &row)
 QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
 {
     // One crew change at a time: a second press while one runs does nothing.
-    if (savingCrew || !sessionActive())
+    if (savingCrew)
         co_return;
     const std::optional<CallSheetRead> selected = selectedSheet();
     if (!selected)
         co_return;
     const CallSheetRead sheet = *selected;
-    if (crewDraft.fullName.trimmed().isEmpty() || crewDraft.roleKey.isEmpty()) {
-        crewError = QStringLiteral("A name is required.");
+    if (std::optional<QString> refused = writeRefusal()) {
+        crewError = std::move(refused);
         emit changed();
         co_return;
     }
-    if (std::optional<QString> refused = writeRefusal()) {
-        crewError = std::move(refused);
+    if (!sessionActive())
+        co_return;
+    if (crewDraft.fullName.trimmed().isEmpty() || crewDraft.roleKey.isEmpty()) {
+        crewError = QStringLiteral("A name is required.");
         emit changed();
         co_return;
     }

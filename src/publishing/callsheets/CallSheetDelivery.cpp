@@ -37,20 +37,23 @@ QString idText(const QUuid &id)
 
 QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
 {
-    if (activating || !sessionActive())
+    if (activating)
         co_return;
     const std::optional<CallSheetRead> selected = selectedSheet();
     if (!selected)
         co_return;
     const CallSheetRead sheet = *selected;
     const bool wasDraft = sheet.status == QLatin1String("draft");
-    activateError.reset();
-    sentNotice.reset();
     if (std::optional<QString> refused = writeRefusal()) {
         activateError = std::move(refused);
+        sentNotice.reset();
         emit changed();
         co_return;
     }
+    if (!sessionActive())
+        co_return;
+    activateError.reset();
+    sentNotice.reset();
     if (!mayAuthor()) {
         activateError = QStringLiteral("You don't have access to this.");
         emit changed();
@@ -174,20 +177,23 @@ bool CallSheetState::effectiveAlsoEmailHolders() const
 
 QCoro::Task<void> CallSheetState::send(QUuid tenantId)
 {
-    if (sending || !sessionActive())
+    if (sending)
         co_return;
     // The sheet the send or notify sheet opened on, never a selection made since.
     std::optional<CallSheetRead> opened = m_sendSheet ? m_sendSheet : selectedSheet();
     if (!opened)
         co_return;
     const CallSheetRead sheet = *opened;
-    sendError.reset();
-    sentNotice.reset();
     if (std::optional<QString> refused = writeRefusal()) {
         sendError = std::move(refused);
+        sentNotice.reset();
         emit changed();
         co_return;
     }
+    if (!sessionActive())
+        co_return;
+    sendError.reset();
+    sentNotice.reset();
     if (!mayAuthor()) {
         sendError = QStringLiteral("You don't have access to this.");
         emit changed();
@@ -275,7 +281,7 @@ void CallSheetState::beginCancel(const CallSheetRead &sheet)
 
 QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
 {
-    if (cancelling || !sessionActive())
+    if (cancelling)
         co_return;
     std::optional<CallSheetRead> opened = m_cancelSheet ? m_cancelSheet : selectedSheet();
     if (!opened)
@@ -286,6 +292,8 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
         emit changed();
         co_return;
     }
+    if (!sessionActive())
+        co_return;
     if (!mayAuthor()) {
         error = QStringLiteral("You don't have access to this.");
         emit changed();
