@@ -42,7 +42,8 @@ CallSheetPersonIdentity identityOf(const CallSheetTeamRow &row)
 QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<QUuid>(CallSheetDraft)> submit,
                              CallSheetDraft sent, bool create, std::optional<QUuid> sheetId,
                              std::shared_ptr<std::optional<QUuid>> savedId,
-                             std::shared_ptr<std::optional<CallSheetUpdateResult>> updated)
+                             std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
+                             std::shared_ptr<std::exception_ptr> crewFailure)
 {
     if (submit) {
         QCoro::Task<QUuid> submitting = submit(sent);
@@ -56,19 +57,24 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
         QCoro::Task<CallSheetCreated> creating = calls.createCallSheet(sent);
         const CallSheetCreated created = co_await std::move(creating);
         *savedId = created.id;
-        if (created.teamFailure)
-            std::rethrow_exception(created.teamFailure);
+        *crewFailure = created.teamFailure;
     } else {
         QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(*sheetId, sent);
         *updated = co_await std::move(updating);
+        *crewFailure = (*updated)->teamFailure;
     }
-    // The stored crew rows' dietary answers go with the sheet they are on.
-    if (!submit && !create) {
-        for (const CallSheetTeamRow &row : sent.team) {
-            if (!row.sheetRecipientId)
-                continue;
-            QCoro::Task<void> dietary = calls.saveCallSheetDietary(*row.sheetRecipientId, row);
-            co_await std::move(dietary);
+    // The stored crew rows' dietary answers go with the sheet they are on;
+    // the sheet is saved whatever becomes of them.
+    if (!submit && !create && !*crewFailure) {
+        try {
+            for (const CallSheetTeamRow &row : sent.team) {
+                if (!row.sheetRecipientId)
+                    continue;
+                QCoro::Task<void> dietary = calls.saveCallSheetDietary(*row.sheetRecipientId, row);
+                co_await std::move(dietary);
+            }
+        } catch (...) {
+            *crewFailure = std::current_exception();
         }
     }
 }
@@ -302,6 +308,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     auto box = std::make_shared<std::exception_ptr>();
     auto savedId = std::make_shared<std::optional<QUuid>>(mode.sheetId);
     auto updated = std::make_shared<std::optional<CallSheetUpdateResult>>();
+    auto crewFailure = std::make_shared<std::exception_ptr>();
     const auto submit = contextualSubmit;
 
     Write<void> write;
@@ -315,7 +322,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                 + u':' + QString::fromLatin1(digest);
     write.call = [=](CancelToken) {
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
-                                                    savedId, updated),
+                                                    savedId, updated, crewFailure),
                                          box);
     };
     if (!submit && mode.mode == Mode::create) {
@@ -354,6 +361,24 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)
             sheetMode = SheetMode{Mode::edit, *savedId};
         saveError = callsheet_writes::failureText(*this, result.outcome, *box);
+        saving = false;
+        emit changed();
+        co_return false;
+    }
+    if (*crewFailure) {
+        // The sheet is saved and its crew is not: the composer stays on the
+        // saved sheet with the team typed, for the crew to be saved again.
+        if (*savedId)
+            sheetMode = SheetMode{Mode::edit, *savedId};
+        saveError = QString::fromLatin1(kCrewNotSavedText);
+        emit changed();
+        QCoro::Task<void> reloading = reload(tenantId);
+        co_await std::move(reloading);
+        if (!self)
+            co_return false;
+        if (*savedId && (!selectedCallSheetId || selectedCallSheetId == mode.sheetId))
+            select(**savedId);
+        saveError = QString::fromLatin1(kCrewNotSavedText);
         saving = false;
         emit changed();
         co_return false;

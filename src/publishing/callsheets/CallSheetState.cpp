@@ -94,7 +94,7 @@ std::optional<QString> CallSheetState::writeRefusal() const
 
 bool CallSheetState::mayAuthor() const
 {
-    return authoring == CallSheetAuthoring::allowed;
+    return authoring == CallSheetAuthoring::allowed || (authoring == CallSheetAuthoring::suspended && m_mayAuthor);
 }
 
 void CallSheetState::setTenant(QUuid tenantId)
@@ -237,9 +237,11 @@ QCoro::Task<void> CallSheetState::reload(QUuid tenantId)
         co_return;
     if (may && sessionActive()) {
         authoring = *may ? CallSheetAuthoring::allowed : CallSheetAuthoring::withheld;
+        m_mayAuthor = *may;
     } else if (failure) {
         if (std::optional<QString> text = message(failure)) {
             authoring = CallSheetAuthoring::failed;
+            m_mayAuthor = false;
             error = std::move(text);
         }
     }
@@ -330,7 +332,13 @@ void CallSheetState::suspendForRecovery()
     emit changed();
 }
 
-std::optional<QString> CallSheetState::message(std::exception_ptr failure)
+TovelRequestDisposition CallSheetState::classify(const std::exception_ptr &failure) const
+{
+    const bool hasSession = appState() ? appState()->hasSignedInSession() : false;
+    return callSheetFailureDisposition(TovelRequestFacts::fromError(failure, hasSession));
+}
+
+std::optional<QString> CallSheetState::shownText(std::exception_ptr failure) const
 {
     // The service's own refusals carry a sentence written for the operator;
     // a renderer that is busy or failing is classified like any request.
@@ -342,19 +350,21 @@ std::optional<QString> CallSheetState::message(std::exception_ptr failure)
             return error.description();
     } catch (...) {
     }
-    const bool hasSession = appState() ? appState()->hasSignedInSession() : false;
-    const TovelRequestDisposition disposition =
-        callSheetFailureDisposition(TovelRequestFacts::fromError(failure, hasSession));
-    switch (disposition.kind()) {
-    case TovelRequestDisposition::Kind::accessDenied:
-    case TovelRequestDisposition::Kind::show:
+    const TovelRequestDisposition disposition = classify(failure);
+    if (disposition.kind() == TovelRequestDisposition::Kind::accessDenied
+        || disposition.kind() == TovelRequestDisposition::Kind::show)
         return disposition.text();
-    case TovelRequestDisposition::Kind::ignore:
+    return std::nullopt;
+}
+
+std::optional<QString> CallSheetState::message(std::exception_ptr failure)
+{
+    if (std::optional<QString> text = shownText(failure))
+        return text;
+    const TovelRequestDisposition disposition = classify(failure);
+    if (disposition.kind() != TovelRequestDisposition::Kind::retryWhenConnected
+        && disposition.kind() != TovelRequestDisposition::Kind::signInRequired)
         return std::nullopt;
-    case TovelRequestDisposition::Kind::retryWhenConnected:
-    case TovelRequestDisposition::Kind::signInRequired:
-        break;
-    }
     if (onSessionTrouble)
         onSessionTrouble(disposition);
     if (authoring == CallSheetAuthoring::allowed || authoring == CallSheetAuthoring::loading)

@@ -91,6 +91,8 @@ public:
     void suspendForRecovery();
     // What a failure shows; session trouble goes to onSessionTrouble instead.
     std::optional<QString> message(std::exception_ptr failure);
+    // The sentence a failure shows, if it has one; no side effects.
+    std::optional<QString> shownText(std::exception_ptr failure) const;
 
     // --- the composer ---
     // An embedding host writes the sheet itself while it is set.
@@ -190,6 +192,7 @@ public:
     static constexpr char kDateUnconfirmedText[] = "Choose the production date before saving.";
     static constexpr char kSignInToSaveText[] = "Sign in again to save. Your input is kept.";
     static constexpr char kSendFailedText[] = "The call sheet could not be sent.";
+    static constexpr char kCrewNotSavedText[] = "The call sheet is saved, but its crew could not be saved. Save again.";
 
 private:
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
@@ -198,10 +201,14 @@ private:
     // The console's own refusal of a write now (read-only, paused); none when it may write.
     std::optional<QString> writeRefusal() const;
     bool mayAuthor() const;
+    TovelRequestDisposition classify(const std::exception_ptr &failure) const;
     std::optional<CallSheetDraft> m_openingDraft;
     std::optional<PublishingService> m_service;
     std::optional<QUuid> m_tenant;
     bool m_hasLoaded = false;
+    // The last answer of the authoring check: session trouble suspends what
+    // is offered, not the right itself.
+    bool m_mayAuthor = false;
     quint64 m_loadToken = 0;
     quint64 m_editGeneration = 0;
     qint64 m_sheetLookupRequest = 0;

@@ -20,7 +20,10 @@ std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &ou
     if (failure) {
         if (std::optional<QString> guard = guardRefusalText(failure))
             return guard;
-        return store.message(failure);
+        // A refusal with a sentence of its own; anything else (a 5xx the
+        // check found not applied, session trouble) says the change was not saved.
+        if (std::optional<QString> text = store.shownText(failure))
+            return text;
     }
     return outcome.message();
 }

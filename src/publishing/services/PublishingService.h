@@ -50,6 +50,9 @@ struct CallSheetUpdateResult
 {
     std::optional<bool> placeOrTimeChanged;
     qint64 behindCount = 0;
+    // The team synchronisation's failure, when it failed after the update:
+    // the sheet is saved, its crew is not.
+    std::exception_ptr teamFailure;
     bool operator==(const CallSheetUpdateResult &) const = default;
 };
 

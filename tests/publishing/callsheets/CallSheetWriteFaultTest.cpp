@@ -116,7 +116,8 @@ protected:
         };
         made.applied = [this] { return sheetsTitled(kFaultTitle); };
         made.shown = [this] {
-            if (saved)
+            // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+            if (saved || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
                 return ShownOutcome::success();
             return shownFromErrorText(store().saveError);
         };
