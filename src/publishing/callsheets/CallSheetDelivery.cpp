@@ -226,6 +226,12 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     write.call = [calls, request, box, counts](CancelToken) {
         return callsheet_writes::keeping(sendOnce(calls, request, counts), box);
     };
+    // No read tells whether a mail went: a send whose answer was lost stays
+    // unclear, and its key is not sent again.
+    write.confirm = [](CancelToken) -> QCoro::Task<bool> {
+        throw PublishingError(QString::fromLatin1(WriteOutcome::kUnclearText));
+        co_return false;
+    };
     QCoro::Task<WriteResult<void>> running = runWrite(m_sendWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
