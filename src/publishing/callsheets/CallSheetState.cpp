@@ -119,6 +119,11 @@ void CallSheetState::clearTransientState()
     showCancel = false;
     m_sendSheet.reset();
     m_cancelSheet.reset();
+    showCrewAdd = false;
+    showCrewEdit = false;
+    m_crewSearch.cancel();
+    crewMatches.clear();
+    crewSearching = false;
     error.reset();
     saveError.reset();
     sendError.reset();
