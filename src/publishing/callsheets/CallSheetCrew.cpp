@@ -137,7 +137,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     if (!selected)
         co_return;
     const CallSheetRead sheet = *selected;
-    if (std::optional<QString> refused = writeRefusal()) {
+    if (std::optional<QString> refused = authorRefusal()) {
         crewError = std::move(refused);
         emit changed();
         co_return;
@@ -146,11 +146,6 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         co_return;
     if (crewDraft.fullName.trimmed().isEmpty() || crewDraft.roleKey.isEmpty()) {
         crewError = QStringLiteral("A name is required.");
-        emit changed();
-        co_return;
-    }
-    if (!mayAuthor()) {
-        crewError = QStringLiteral("You don't have access to this.");
         emit changed();
         co_return;
     }
@@ -236,13 +231,8 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     if (!selected)
         co_return;
     const QUuid sheetId = selected->id;
-    if (std::optional<QString> refused = writeRefusal()) {
+    if (std::optional<QString> refused = authorRefusal()) {
         crewError = std::move(refused);
-        emit changed();
-        co_return;
-    }
-    if (!mayAuthor()) {
-        crewError = QStringLiteral("You don't have access to this.");
         emit changed();
         co_return;
     }

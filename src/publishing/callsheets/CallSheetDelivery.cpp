@@ -44,7 +44,7 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
         co_return;
     const CallSheetRead sheet = *selected;
     const bool wasDraft = sheet.status == QLatin1String("draft");
-    if (std::optional<QString> refused = writeRefusal()) {
+    if (std::optional<QString> refused = authorRefusal()) {
         activateError = std::move(refused);
         sentNotice.reset();
         emit changed();
@@ -54,11 +54,6 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
         co_return;
     activateError.reset();
     sentNotice.reset();
-    if (!mayAuthor()) {
-        activateError = QStringLiteral("You don't have access to this.");
-        emit changed();
-        co_return;
-    }
     activating = true;
     emit changed();
     QPointer<CallSheetState> self(this);
@@ -184,7 +179,7 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     if (!opened)
         co_return;
     const CallSheetRead sheet = *opened;
-    if (std::optional<QString> refused = writeRefusal()) {
+    if (std::optional<QString> refused = authorRefusal()) {
         sendError = std::move(refused);
         sentNotice.reset();
         emit changed();
@@ -194,11 +189,6 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
         co_return;
     sendError.reset();
     sentNotice.reset();
-    if (!mayAuthor()) {
-        sendError = QStringLiteral("You don't have access to this.");
-        emit changed();
-        co_return;
-    }
     CallSheetSendRequest request;
     request.callSheetId = sheet.id;
     const CallSheetAudience audience = sheet.isCancelled() ? CallSheetAudience::all : sendAudience;
@@ -293,18 +283,13 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
     if (!opened)
         co_return;
     const CallSheetRead sheet = *opened;
-    if (std::optional<QString> refused = writeRefusal()) {
+    if (std::optional<QString> refused = authorRefusal()) {
         error = std::move(refused);
         emit changed();
         co_return;
     }
     if (!sessionActive())
         co_return;
-    if (!mayAuthor()) {
-        error = QStringLiteral("You don't have access to this.");
-        emit changed();
-        co_return;
-    }
     cancelling = true;
     emit changed();
     const QString reason = cancelReason.trimmed();

@@ -16,17 +16,6 @@
 
 namespace orvo {
 
-namespace {
-
-QCoro::Task<QString> callSheetSessionToken(SupabaseManager *manager)
-{
-    QCoro::Task<AuthSession> reading = manager->client().auth().session();
-    const AuthSession session = co_await std::move(reading);
-    co_return session.accessToken;
-}
-
-} // namespace
-
 QString callSheetAudienceWire(CallSheetAudience audience)
 {
     switch (audience) {
@@ -74,9 +63,7 @@ const PublishingService &CallSheetState::service()
     }
     // The workspace's own client, the one its other stores use.
     SupabaseManager *manager = &state->auth().manager();
-    m_service.emplace(PublishingService::Connection{state->tenant().supabase(),
-                                                    [manager] { return callSheetSessionToken(manager); },
-                                                    PublishingSettings::process()});
+    m_service.emplace(PublishingService::sessionConnection(state->tenant().supabase(), manager));
     return *m_service;
 }
 
@@ -89,6 +76,15 @@ std::optional<QString> CallSheetState::writeRefusal() const
 {
     if (const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(appState()))
         return workspaceGuardRefusalText(*refusal);
+    return std::nullopt;
+}
+
+std::optional<QString> CallSheetState::authorRefusal() const
+{
+    if (std::optional<QString> refused = writeRefusal())
+        return refused;
+    if (!mayAuthor())
+        return QStringLiteral("You don't have access to this.");
     return std::nullopt;
 }
 

@@ -201,6 +201,8 @@ private:
     // The console's own refusal of a write now (read-only, paused); none when it may write.
     std::optional<QString> writeRefusal() const;
     bool mayAuthor() const;
+    // Why a write of a sheet may not start now: the console's guard, or no right to author.
+    std::optional<QString> authorRefusal() const;
     TovelRequestDisposition classify(const std::exception_ptr &failure) const;
     std::optional<CallSheetDraft> m_openingDraft;
     std::optional<PublishingService> m_service;

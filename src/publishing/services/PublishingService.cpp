@@ -88,12 +88,16 @@ CredentialParams credentialParams(const QUuid &recipientId, const LORDraft &draf
     return params;
 }
 
-QCoro::Task<QString> processSessionToken()
+QCoro::Task<QString> managerSessionToken(SupabaseManager *manager)
 {
-    SupabaseManager &manager = SupabaseManager::shared();
-    QCoro::Task<AuthSession> session = manager.client().auth().session();
+    QCoro::Task<AuthSession> session = manager->client().auth().session();
     const AuthSession current = co_await std::move(session);
     co_return current.accessToken;
+}
+
+QCoro::Task<QString> processSessionToken()
+{
+    return managerSessionToken(&SupabaseManager::shared());
 }
 
 // The signature's extension and content type from its first bytes.
@@ -112,6 +116,11 @@ PublishingService::PublishingService()
     : PublishingService(Connection{SupabaseManager::shared().client().http(), processSessionToken,
                                    PublishingSettings::process()})
 {
+}
+
+PublishingService::Connection PublishingService::sessionConnection(BackendHttp http, SupabaseManager *manager)
+{
+    return Connection{std::move(http), [manager] { return managerSessionToken(manager); }, PublishingSettings::process()};
 }
 
 PublishingService::PublishingService(Connection connection)

@@ -23,6 +23,7 @@
 namespace orvo {
 
 class JsonReader;
+class SupabaseManager;
 struct CallSheetCrewCredit;
 struct CallSheetCrewDraft;
 struct CallSheetDietaryRecord;
@@ -134,6 +135,9 @@ public:
 
     // Over the process-wide backend client and the build's settings.
     PublishingService();
+    // A workspace's client with the token of the manager's signed-in session
+    // and the build's settings.
+    static Connection sessionConnection(BackendHttp http, SupabaseManager *manager);
     explicit PublishingService(Connection connection);
 
     const Connection &connection() const noexcept { return *m_connection; }
