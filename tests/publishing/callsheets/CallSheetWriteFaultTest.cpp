@@ -189,6 +189,35 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              made.noReadBack = true;
              return made;
          }},
+        {"NotifySheet",
+         [](CsT &t) {
+             WriteFaultRow made = t.sheetWrite(
+                 QString(), t.liveId,
+                 [&t] {
+                     // A delivered crew member, then a later call time: the save proposes the notice.
+                     for (QJsonObject &row : t.documents->recipients) {
+                         if (QUuid::fromString(row.value("id").toString()) == t.crewId)
+                             row.insert("delivered_at", "2031-03-01T08:00:00Z");
+                     }
+                     t.documents->publish();
+                     ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.liveId)), kStandInFinishes));
+                     t.store().draft.generalCall = QTime(10, 15);
+                     ASSERT_TRUE(await(t.store().save(t.tenant(), *t.store().sheetMode), kStandInFinishes));
+                     ASSERT_TRUE(t.store().showNotify);
+                 },
+                 [&t] { return t.store().send(t.tenant()); },
+                 [&t] {
+                     int count = 0;
+                     for (auto it = t.documents->acceptedSends.cbegin(); it != t.documents->acceptedSends.cend(); ++it)
+                         count += it.key().startsWith(QLatin1String("sheet:"));
+                     return count;
+                 },
+                 [&t]() -> const std::optional<QString> & { return t.store().sendError; });
+             made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
+             made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
+             made.noReadBack = true;
+             return made;
+         }},
         {"AddCrew",
          [](CsT &t) {
              WriteFaultRow made = t.sheetWrite(
