@@ -83,13 +83,19 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
 
 void CallSheetState::beginCreate()
 {
-    draft = CallSheetDraft();
-    draft.representationOperation = QUuid::createUuid();
-    draft.team = defaultCallSheetTeam();
+    CallSheetDraft fresh;
+    fresh.representationOperation = QUuid::createUuid();
+    fresh.team = defaultCallSheetTeam();
+    openComposer(std::move(fresh), SheetMode{Mode::create, std::nullopt});
+}
+
+void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
+{
+    draft = std::move(opened);
     saveError.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
-    sheetMode = SheetMode{Mode::create, std::nullopt};
+    sheetMode = mode;
     emit changed();
 }
 

@@ -118,6 +118,8 @@ public:
     bool showDiscardConfirm = false;
 
     void beginCreate();
+    // Opens the composer on a draft an embedding host prepared.
+    void openComposer(CallSheetDraft opened, SheetMode mode);
     // Opens the composer on a stored sheet once its crew and dietary records
     // are read; a cancelled sheet does not open, and a crew that cannot be
     // read stops it with kCrewUnreadText.

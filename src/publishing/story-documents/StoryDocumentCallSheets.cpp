@@ -16,16 +16,13 @@ StoryDocumentCallSheets::~StoryDocumentCallSheets() = default;
 void StoryDocumentCallSheets::present(const StoryDocumentSheetShown &shown)
 {
     CallSheetState &store = *m_store;
-    store.draft = shown.draft;
     store.contextualDateConfirmed = shown.dateConfirmed;
     store.contextualOpeningDateConfirmed = shown.dateConfirmed;
     store.contextualRestoredInput = shown.restored;
     store.contextualSaveNote = shown.saveNote;
-    store.saveError.reset();
-    store.showDiscardConfirm = false;
-    store.sheetMode = shown.sheetId ? CallSheetState::SheetMode{CallSheetState::Mode::edit, shown.sheetId}
-                                    : CallSheetState::SheetMode{CallSheetState::Mode::create, std::nullopt};
-    emit store.changed();
+    store.openComposer(shown.draft, shown.sheetId
+                                        ? CallSheetState::SheetMode{CallSheetState::Mode::edit, shown.sheetId}
+                                        : CallSheetState::SheetMode{CallSheetState::Mode::create, std::nullopt});
 }
 
 QCoro::Task<void> StoryDocumentCallSheets::load(QUuid tenantId)
