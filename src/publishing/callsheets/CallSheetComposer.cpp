@@ -188,20 +188,12 @@ QCoro::Task<void> CallSheetState::loadSheetDietary(QUuid sheetId)
     }
     if (!self)
         co_return;
-    if (records && isUsableSheetDietaryList(*records)) {
+    // A failed read merges as an unusable list: it marks the rows still as they were.
+    if (records) {
         draft.team = mergeSheetDietaryList(draft.team, *records, lookup, m_sheetLookupRequest, identities);
-    } else if (lookup == m_sheetLookupRequest) {
-        for (CallSheetTeamRow &row : draft.team) {
-            const auto recorded = identities.constFind(row.id);
-            if (recorded == identities.constEnd() || !isSamePerson(row, *recorded, lookup, m_sheetLookupRequest))
-                continue;
-            if (!row.sheetRecipientId || row.savedName != row.name || row.savedEmail != row.email
-                || row.savedContactId != row.contactId || row.dietaryTouched || row.dietaryAdoptedFromContact)
-                continue;
-            row.dietaryLoaded = false;
-            row.dietaryLoadFailed = true;
-            row.dietaryFailure = QStringLiteral("sheet");
-        }
+    } else {
+        CallSheetDietaryRecord unusable;
+        draft.team = mergeSheetDietaryList(draft.team, {unusable}, lookup, m_sheetLookupRequest, identities);
     }
     emit changed();
 }

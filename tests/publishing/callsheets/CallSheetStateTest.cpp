@@ -469,5 +469,32 @@ TEST_F(CallSheetStateTest, APDFAnsweredWithHTMLIsNoPDF)
     EXPECT_FALSE(store->downloadingPDF);
 }
 
+// A failed dietary read marks the stored rows; a good retry that has no record
+// for a row reads it as nothing provided, no longer failed.
+TEST_F(CallSheetStateTest, AGoodDietaryRetryClearsTheFailureOfARowWithoutARecord)
+{
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}}}});
+    addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    reload();
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_list_call_sheet_dietary")),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         400, QJsonObject{{"code", "P0001"}, {"message", "dietary_read_unavailable"}})));
+    run(store->beginEdit(*store->sheetWithId(sheet)));
+    ASSERT_TRUE(store->sheetMode) << "a failed dietary read does not keep the composer shut";
+    ASSERT_FALSE(store->draft.team.isEmpty());
+    const CallSheetTeamRow failed = store->draft.team.at(0);
+    EXPECT_TRUE(failed.dietaryLoadFailed);
+    EXPECT_EQ(failed.dietaryFailure, QStringLiteral("sheet"));
+
+    standIn.answer(QStringLiteral("orvo_verify_list_call_sheet_dietary"), QJsonArray());
+    run(store->retryRowDietary(failed.id));
+    const CallSheetTeamRow retried = store->draft.team.at(0);
+    EXPECT_FALSE(retried.dietaryLoadFailed);
+    EXPECT_TRUE(retried.dietaryLoaded);
+    EXPECT_TRUE(retried.dietaryFailure.isEmpty());
+    EXPECT_TRUE(retried.dietarySelections.isEmpty());
+}
+
 } // namespace
 } // namespace orvo::test
