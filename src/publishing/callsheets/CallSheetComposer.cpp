@@ -63,20 +63,6 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
         *updated = co_await std::move(updating);
         *crewFailure = (*updated)->teamFailure;
     }
-    // The stored crew rows' dietary answers go with the sheet they are on;
-    // the sheet is saved whatever becomes of them.
-    if (!submit && !create && !*crewFailure) {
-        try {
-            for (const CallSheetTeamRow &row : sent.team) {
-                if (!row.sheetRecipientId)
-                    continue;
-                QCoro::Task<void> dietary = calls.saveCallSheetDietary(*row.sheetRecipientId, row);
-                co_await std::move(dietary);
-            }
-        } catch (...) {
-            *crewFailure = std::current_exception();
-        }
-    }
 }
 
 } // namespace

@@ -154,6 +154,38 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
     static const std::vector<WriteFaultRowEntry<CsT>> table{
         {"SaveNewSheet", [](CsT &t) { return t.saveRow(false); }},
         {"SaveExistingSheet", [](CsT &t) { return t.saveRow(true); }},
+        {"SaveDietary",
+         [](CsT &t) {
+             WriteFaultRow made;
+             made.request = StandIn::rpcMatch(QStringLiteral("orvo_verify_save_call_sheet_dietary"));
+             made.prepare = [&t] {
+                 t.prepare(t.liveId, [&t] {
+                     ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.liveId)), kStandInFinishes));
+                     bool found = false;
+                     for (CallSheetTeamRow &row : t.store().draft.team) {
+                         if (row.sheetRecipientId != t.crewId)
+                             continue;
+                         ASSERT_TRUE(row.dietaryLoaded);
+                         row.dietarySelections = {QStringLiteral("vegetarian")};
+                         row.dietaryTouched = true;
+                         found = true;
+                     }
+                     ASSERT_TRUE(found);
+                     t.saved = false;
+                 });
+             };
+             made.start = [&t]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> saving = t.store().save(t.tenant(), *t.store().sheetMode);
+                 t.saved = co_await std::move(saving);
+             };
+             made.applied = [&t] {
+                 const QJsonObject record = t.documents->dietary.value(t.crewId.toString(QUuid::WithoutBraces).toLower());
+                 return int(record.value("out_state").toString() == QLatin1String("recorded"));
+             };
+             // Here the change is the dietary answer: a sheet saved without it is not this change.
+             made.shown = [&t] { return t.saved ? ShownOutcome::success() : shownFromErrorText(t.store().saveError); };
+             return made;
+         }},
         {"ActivateSheet",
          [](CsT &t) {
              return t.sheetWrite(
