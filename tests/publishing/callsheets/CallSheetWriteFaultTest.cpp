@@ -92,15 +92,22 @@ protected:
         return count;
     }
 
-    // The composer's save: a new sheet or the held draft.
-    WriteFaultRow saveRow(bool existing)
+    // The composer's save: a new sheet, the held draft, or the live sheet
+    // with an agent row (the represented save).
+    WriteFaultRow saveRow(bool existing, bool represented = false)
     {
         WriteFaultRow made;
-        made.request = StandIn::rpcMatch(existing ? QStringLiteral("orvo_verify_update_call_sheet")
-                                                  : QStringLiteral("orvo_verify_create_call_sheet"));
-        made.prepare = [this, existing] {
-            prepare(draftId, [this, existing] {
-                if (existing) {
+        made.request = StandIn::rpcMatch(represented ? QStringLiteral("orvo_tovel_save_represented_call_sheet")
+                                         : existing  ? QStringLiteral("orvo_verify_update_call_sheet")
+                                                     : QStringLiteral("orvo_verify_create_call_sheet"));
+        made.prepare = [this, existing, represented] {
+            prepare(represented ? liveId : draftId, [this, existing, represented] {
+                if (represented) {
+                    ASSERT_NO_THROW(await(store().beginEdit(*store().sheetWithId(liveId)), kStandInFinishes));
+                    ASSERT_FALSE(store().draft.team.isEmpty());
+                    store().draft.team[0].representedPeople =
+                        QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), QStringLiteral("Rep Person"), {}}};
+                } else if (existing) {
                     ASSERT_NO_THROW(await(store().beginEdit(*store().sheetWithId(draftId)), kStandInFinishes));
                 } else {
                     store().beginCreate();
@@ -154,6 +161,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
     static const std::vector<WriteFaultRowEntry<CsT>> table{
         {"SaveNewSheet", [](CsT &t) { return t.saveRow(false); }},
         {"SaveExistingSheet", [](CsT &t) { return t.saveRow(true); }},
+        {"SaveRepresentedSheet", [](CsT &t) { return t.saveRow(true, true); }},
         {"SaveDietary",
          [](CsT &t) {
              WriteFaultRow made;
