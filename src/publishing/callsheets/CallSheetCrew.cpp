@@ -178,17 +178,10 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         }
         co_return false;
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(m_crewWrites, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (!self)
+    QCoro::Task<bool> writing =
+        writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
+    if (!co_await std::move(writing) || !self)
         co_return;
-    if (!result.outcome.isApplied()) {
-        // The crew sheet stays open with what was typed.
-        crewError = callsheet_writes::failureText(*this, result.outcome, *box);
-        savingCrew = false;
-        emit changed();
-        co_return;
-    }
     showCrewAdd = false;
     showCrewEdit = false;
     resetCrewSearch();
@@ -256,16 +249,10 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
         }
         co_return true;
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(m_crewWrites, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (!self)
+    QCoro::Task<bool> writing =
+        writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
+    if (!co_await std::move(writing) || !self)
         co_return;
-    if (!result.outcome.isApplied()) {
-        crewError = callsheet_writes::failureText(*this, result.outcome, *box);
-        savingCrew = false;
-        emit changed();
-        co_return;
-    }
     QCoro::Task<void> reloading = reload(tenantId);
     co_await std::move(reloading);
     if (!self)

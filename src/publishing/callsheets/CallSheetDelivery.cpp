@@ -307,17 +307,11 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
         const CallSheetRead now = co_await std::move(reading);
         co_return now.isCancelled();
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(m_cancelWrites, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (!self)
+    // A failure keeps the sheet, its reason and the cancel sheet.
+    QCoro::Task<bool> writing =
+        writeApplied(m_cancelWrites, std::move(write), box, &CallSheetState::error, &CallSheetState::cancelling);
+    if (!co_await std::move(writing) || !self)
         co_return;
-    if (!result.outcome.isApplied()) {
-        // The sheet, its reason and the cancel sheet stay for another try.
-        error = callsheet_writes::failureText(*this, result.outcome, *box);
-        cancelling = false;
-        emit changed();
-        co_return;
-    }
     showCancel = false;
     m_cancelSheet.reset();
     emit changed();

@@ -198,6 +198,10 @@ public:
 
 private:
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
+    // Runs a write; when it was not applied, its sentence goes to `message`,
+    // `busy` comes down and the answer is false (also when the store went).
+    QCoro::Task<bool> writeApplied(WriteSlot &slot, Write<void> write, std::shared_ptr<std::exception_ptr> failure,
+                                   std::optional<QString> CallSheetState::*message, bool CallSheetState::*busy);
     QCoro::Task<void> searchCrewContacts(QString query, CancelToken token);
     bool sessionActive() const;
     // The console's own refusal of a write now (read-only, paused); none when it may write.

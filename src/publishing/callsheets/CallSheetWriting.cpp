@@ -3,6 +3,8 @@
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingLetterWrites.h"
 
+#include <QPointer>
+
 namespace orvo::callsheet_writes {
 
 QCoro::Task<void> keeping(QCoro::Task<void> running, FailureBox box)
@@ -29,3 +31,26 @@ std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &ou
 }
 
 } // namespace orvo::callsheet_writes
+
+namespace orvo {
+
+QCoro::Task<bool> CallSheetState::writeApplied(WriteSlot &slot, Write<void> write,
+                                               std::shared_ptr<std::exception_ptr> failure,
+                                               std::optional<QString> CallSheetState::*message,
+                                               bool CallSheetState::*busy)
+{
+    QPointer<CallSheetState> self(this);
+    QCoro::Task<WriteResult<void>> running = runWrite(slot, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (result.outcome.isApplied())
+        co_return true;
+    // What was typed and the open sheet stay for another try.
+    this->*message = callsheet_writes::failureText(*this, result.outcome, *failure);
+    this->*busy = false;
+    emit changed();
+    co_return false;
+}
+
+} // namespace orvo
