@@ -122,6 +122,49 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                              crew("stylist", 1, "Camille Moreau", "camille.moreau@orvo-tovel.test", true),
                              crew("producer", 1, "Sam Placeholder", "sam.placeholder@orvo-tovel.test", false),
                              crew("talent", 1, "Jordan Model", "jordan.model@orvo-tovel.test", false)};
+
+    // A shoot that has been and one that was called off, so every segment has a sheet.
+    const QString pastSheet = demoDocumentsId("call-sheet-past");
+    const QString cancelled = demoDocumentsId("call-sheet-cancelled");
+    documents->callSheets.append(documents->sheetRow(
+        {{"id", pastSheet}, {"status", "active"}, {"public_state", "past"}, {"production_title", "Winter Wool Portraits"},
+         {"production_date", demoDocumentsDay(-30)}, {"general_call", "09:00:00"}, {"location_name", "Atelier Est"},
+         {"send_block_reason", "past"},
+         {"enabled_roles",
+          QJsonArray{QJsonObject{{"email", "alex.sample@orvo-tovel.test"}, {"key", "photographer"},
+                                 {"name", "Alex Sample"}, {"on_set", true}, {"slot", 1}},
+                     QJsonObject{{"email", "camille.moreau@orvo-tovel.test"}, {"key", "stylist"},
+                                 {"name", "Camille Moreau"}, {"on_set", true}, {"slot", 1}},
+                     QJsonObject{{"email", "lou.second@orvo-tovel.test"}, {"key", "stylist"},
+                                 {"name", "Lou Second"}, {"on_set", true}, {"slot", 2}}}}}));
+    documents->callSheets.append(documents->sheetRow(
+        {{"id", cancelled}, {"status", "cancelled"}, {"public_state", "cancelled"},
+         {"production_title", "Harbour Raincoats"}, {"production_date", demoDocumentsDay(12)},
+         {"general_call", "07:30:00"},
+         {"cancelled_at", procedure_kit::now()}, {"cancelled_reason", "Storm warning"},
+         {"send_block_reason", "cancelled"}}));
+    const auto pastCrew = [&documents, &pastSheet](const char *role, int slot, const char *name, const char *email) {
+        return documents->recipientRow({{"call_sheet_id", pastSheet}, {"role_key", role}, {"slot_index", slot},
+                                        {"full_name", name}, {"email", email}, {"call_time", "09:00:00"},
+                                        {"delivered_at", procedure_kit::now()}, {"delivered_to", email}});
+    };
+    documents->recipients.append(pastCrew("photographer", 1, "Alex Sample", "alex.sample@orvo-tovel.test"));
+    documents->recipients.append(pastCrew("stylist", 1, "Camille Moreau", "camille.moreau@orvo-tovel.test"));
+    documents->recipients.append(pastCrew("stylist", 2, "Lou Second", "lou.second@orvo-tovel.test"));
+
+    // Dietary answers on the crews of the sheets that went out.
+    const QList<QPair<QString, QJsonObject>> answers{
+        {QStringLiteral("Camille Moreau"), {{"out_state", "recorded"}, {"out_selections", QJsonArray{"vegetarian"}},
+                                            {"out_note", "No mushrooms"}, {"out_source", "sheet"}}},
+        {QStringLiteral("Jordan Model"), {{"out_state", "none"}, {"out_source", "sheet"}}},
+        {QStringLiteral("Lou Second"), {{"out_state", "recorded"}, {"out_selections", QJsonArray{"gluten_free"}},
+                                        {"out_source", "sheet"}}}};
+    for (const QJsonObject &recipient : std::as_const(documents->recipients)) {
+        for (const auto &[name, answer] : answers) {
+            if (recipient.value("full_name").toString() == name)
+                documents->dietary.insert(recipient.value("id").toString().toLower(), answer);
+        }
+    }
     DocumentsStandIn::install(backend, documents);
     return documents;
 }

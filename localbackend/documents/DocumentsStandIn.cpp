@@ -511,6 +511,7 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     installLetterProcedures(*rest, documents);
     installChecksAndStationery(*rest, documents);
     installSendFunction(*functions, documents);
+    installCallSheetSendFunction(*functions, documents);
     installDocumentSheets(*rest, documents);
     installDocumentRenderer(backend, documents);
     installDocumentLetterExtras(*rest, documents);

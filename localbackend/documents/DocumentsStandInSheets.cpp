@@ -3,6 +3,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 
 #include "localbackend/documents/DocumentsStandInDetail.h"
+#include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QCryptographicHash>
@@ -99,7 +100,8 @@ std::optional<RpcResult> sheetsAddRecipient(S &s, const QString &sheetId, const 
     for (const QJsonObject &recipient : s.recipients) {
         if (sameId(rowText(recipient, "call_sheet_id"), sheetId) && rowText(recipient, "status") == "active"
             && !email.isEmpty() && sameText(rowText(recipient, "email").trimmed(), email))
-            return RpcResult::failure(RestFailure::raise(email + QStringLiteral(" is already on this sheet")));
+            return RpcResult::failure(RestFailure::withCode(QStringLiteral("23505"),
+                                                            QStringLiteral("recipient_already_on_sheet")));
     }
     QJsonObject row = s.recipientRow({{"call_sheet_id", sheetId.toLower()},
                                       {"role_key", params.value("p_role_key")},
@@ -227,20 +229,107 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
     return RpcResult::value(receipt);
 }
 
+// Who may not author call sheets changes none: 42501, as the hosted procedures refuse.
+template <typename Handler>
+auto authorOnly(Handler handler)
+{
+    return [handler](S &s, const RpcCall &call) -> RpcResult {
+        if (!s.canAuthorSheets)
+            return refused(QStringLiteral("call sheets"));
+        return handler(s, call);
+    };
+}
+
+// The crew a send mails: the sheet's active rows the audience names.
+bool sheetsAudienceHas(const QJsonObject &recipient, const QString &audience, const QString &department)
+{
+    if (audience == QLatin1String("department"))
+        return rowText(recipient, "department") == department;
+    if (audience == QLatin1String("affected"))
+        return recipient.value("delivered_at").isNull() || recipient.value("is_behind").toBool();
+    return true;
+}
+
+HttpResponse sheetSendAnswer(int status, const QJsonObject &body)
+{
+    return HttpResponse::json(status, body);
+}
+
 } // namespace
+
+void installCallSheetSendFunction(FunctionsService &functions, const std::shared_ptr<DocumentsStandIn> &documents)
+{
+    functions.setFunction(QStringLiteral("orvo-send-call-sheet"), [documents](const FunctionCall &call) {
+        if (!call.claims)
+            return sheetSendAnswer(401, {{"success", false}, {"code", "not_authenticated"}, {"error", "Sign in."}});
+        if (!documents->canAuthorSheets)
+            return sheetSendAnswer(403, {{"success", false}, {"code", "42501"}, {"error", "permission denied"}});
+        const QJsonObject body = call.request.jsonBody().toObject();
+        const QString key = QStringLiteral("sheet:") + body.value("send_key").toString().toLower();
+        const QString sheetId = body.value("call_sheet_id").toString();
+        if (body.value("send_key").toString().isEmpty() || sheetId.isEmpty())
+            return sheetSendAnswer(400, {{"success", false}, {"code", "invalid_request"}, {"error", "invalid request"}});
+        if (documents->sendsInProgress.contains(key))
+            return sheetSendAnswer(409, {{"success", false}, {"code", "send_in_progress"}, {"error", "send_in_progress"}});
+        // A key seen before answers what it did then: nobody is mailed twice.
+        if (documents->acceptedSends.contains(key))
+            return sheetSendAnswer(200, documents->acceptedSends.value(key));
+        QJsonObject *sheet = rowWithId(documents->callSheets, sheetId);
+        if (!sheet)
+            return sheetSendAnswer(404, {{"success", false}, {"code", "call_sheet_not_found"}, {"error", "not found"}});
+        if (rowText(*sheet, "status") == QLatin1String("draft"))
+            return sheetSendAnswer(409, {{"success", false}, {"code", "call_sheet_not_active"}, {"error", "not active"}});
+        const QString audience = body.value("audience").toString();
+        const QString department = body.value("department").toString();
+        const bool cancelled = body.value("change_kind").toString() == QLatin1String("cancelled");
+        const bool alsoEmail = body.value("also_email_holders").toBool();
+        qint64 sent = 0;
+        qint64 pushed = 0;
+        qint64 failed = 0;
+        for (QJsonObject &recipient : documents->recipients) {
+            if (!sameId(rowText(recipient, "call_sheet_id"), sheetId) || rowText(recipient, "status") != "active"
+                || !sheetsAudienceHas(recipient, audience, department))
+                continue;
+            const bool member = !rowText(recipient, "member_id").isEmpty();
+            const QString email = rowText(recipient, "email").trimmed();
+            bool reached = false;
+            if (member) {
+                ++pushed;
+                reached = true;
+            }
+            if ((!member || alsoEmail || cancelled) && !email.isEmpty()) {
+                // An address at .invalid bounces, for the tests' failed count.
+                if (email.endsWith(QLatin1String(".invalid"))) {
+                    ++failed;
+                } else {
+                    ++sent;
+                    reached = true;
+                }
+            }
+            if (reached) {
+                recipient.insert("delivered_at", now());
+                recipient.insert("is_behind", false);
+            }
+        }
+        sheetsPublish(*documents);
+        const QJsonObject answer{{"success", true}, {"sent", sent}, {"pushed", pushed}, {"failed", failed}};
+        documents->acceptedSends.insert(key, answer);
+        return sheetSendAnswer(200, answer);
+    });
+}
 
 void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents)
 {
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_create_call_sheet"), kSheetWriteKeys, {},
-                    [](S &s, const RpcCall &call) {
+                    authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject sheet = s.sheetRow({});
                         sheetsApplyFields(sheet, call.params);
                         s.callSheets.prepend(sheet);
                         sheetsPublish(s);
                         return one({{"out_call_sheet_id", rowText(sheet, "id")}});
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_call_sheet"),
-                    QStringList{"p_call_sheet_id"} + kSheetWriteKeys, {}, [](S &s, const RpcCall &call) {
+                    QStringList{"p_call_sheet_id"} + kSheetWriteKeys, {}, authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
@@ -248,9 +337,9 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                         const qint64 behind = placeTime ? sheetsMarkBehind(s, param(call, "p_call_sheet_id")) : 0;
                         sheetsPublish(s);
                         return one({{"out_place_time", placeTime}, {"out_behind_count", behind}});
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_activate_call_sheet"), {"p_call_sheet_id"}, {},
-                    [](S &s, const RpcCall &call) {
+                    authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
@@ -259,9 +348,9 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                         sheet->insert("is_sendable", true);
                         sheetsPublish(s);
                         return RpcResult::nothing();
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_cancel_call_sheet"), {"p_call_sheet_id"},
-                    {"p_reason"}, [](S &s, const RpcCall &call) {
+                    {"p_reason"}, authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
@@ -273,41 +362,57 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                                                               : QJsonValue(QJsonValue::Null));
                         sheetsPublish(s);
                         return RpcResult::nothing();
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_add_call_sheet_recipient"),
                     {"p_call_sheet_id", "p_role_key", "p_slot_index", "p_on_set", "p_keep_in_directory"},
                     QStringList{"p_contact_id", "p_full_name", "p_email", "p_role_label", "p_custom_department",
                                 "p_call_time", "p_phone_override", "p_personal_note"}
                         + kRecipientPlaceKeys,
-                    [](S &s, const RpcCall &call) {
+                    authorOnly([](S &s, const RpcCall &call) {
                         if (std::optional<RpcResult> refusal = sheetsAddRecipient(s, param(call, "p_call_sheet_id"), call.params))
                             return *refusal;
                         sheetsPublish(s);
                         return RpcResult::nothing();
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_call_sheet_recipient"),
                     {"p_id", "p_on_set", "p_set_call_time", "p_set_call_location", "p_phone_override",
                      "p_personal_note"},
                     QStringList{"p_call_time", "p_role_label", "p_full_name"} + kRecipientPlaceKeys,
-                    [](S &s, const RpcCall &call) {
+                    authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject *recipient = rowWithId(s.recipients, param(call, "p_id"));
                         if (!recipient || rowText(*recipient, "status") != "active")
                             return notFound(QStringLiteral("recipient"));
                         sheetsUpdateRecipient(*recipient, call.params);
                         sheetsPublish(s);
                         return RpcResult::nothing();
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_remove_call_sheet_recipient"), {"p_id"}, {},
-                    [](S &s, const RpcCall &call) {
+                    authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject *recipient = rowWithId(s.recipients, param(call, "p_id"));
                         if (!recipient)
                             return notFound(QStringLiteral("recipient"));
                         recipient->insert("status", "removed");
                         sheetsPublish(s);
                         return RpcResult::nothing();
-                    });
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_tovel_save_represented_call_sheet"),
-                    {"p_operation_id", "p_payload"}, {}, sheetsSaveRepresented);
+                    {"p_operation_id", "p_payload"}, {}, authorOnly(sheetsSaveRepresented));
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_tovel_activate_call_sheet_holding"), {"p_join_id"}, {},
+                    authorOnly([](S &s, const RpcCall &call) {
+                        QJsonObject *recipient = rowWithId(s.recipients, param(call, "p_join_id"));
+                        if (!recipient || rowText(*recipient, "status") != "active")
+                            return conflict(QStringLiteral("P0001"), QStringLiteral("call_sheet_recipient_removed"));
+                        if (rowText(*recipient, "member_id").isEmpty())
+                            return conflict(QStringLiteral("P0001"), QStringLiteral("not_a_linked_member"));
+                        const QJsonObject *sheet = rowWithId(s.callSheets, rowText(*recipient, "call_sheet_id"));
+                        if (!sheet || rowText(*sheet, "status") != QLatin1String("active"))
+                            return conflict(QStringLiteral("P0001"), QStringLiteral("call_sheet_not_active"));
+                        recipient->insert("delivered_at", now());
+                        recipient->insert("is_behind", false);
+                        recipient->insert("held_in_orvo_id", true);
+                        sheetsPublish(s);
+                        return RpcResult::nothing();
+                    }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_list_call_sheet_dietary"), {"p_call_sheet_id"}, {},
                     [](S &s, const RpcCall &call) {
                         QList<QJsonObject> records;

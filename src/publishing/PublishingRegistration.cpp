@@ -240,7 +240,13 @@ AreaRegistration publishingRegistration()
                 std::make_shared<EditorialService>(state->tenant().supabase()), state->auth().keychain());
         });
         desk.setBoardMaker([&desk]() { return std::make_unique<EditorialBoardState>(desk); });
-        return {publishing, new CallSheetState(setup.parent)};
+        auto *callSheets = new CallSheetState(setup.parent);
+        // Session trouble a call-sheet failure reveals is the application's to handle.
+        callSheets->onSessionTrouble = [state = QPointer<AppState>(state)](TovelRequestDisposition disposition) {
+            if (state)
+                state->runDetached(state->handle(disposition));
+        };
+        return {publishing, callSheets};
     };
     area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, AreaOffers &offers) {
         // The session's one relationship store, shared with the Directory.
@@ -297,6 +303,9 @@ AreaRegistration publishingRegistration()
         live.stopLive = [publishing, callSheets](AreaLiveStop why) {
             // A recovering session keeps the desk and its sheets as they are;
             // its reads wait for the gate (EditorialDeskState::readsPaused).
+            // Call sheets offer nothing new until a reload answers again.
+            if (why == AreaLiveStop::recovering)
+                callSheets->suspendForRecovery();
             if (why != AreaLiveStop::gateClosed)
                 return;
             // The operator's protected input survives a lost sign-in: it goes

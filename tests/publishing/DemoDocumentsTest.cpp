@@ -1,10 +1,12 @@
 // The demo workspace answers the documents service with letters in every
-// segment, its letterhead and two call sheets; the letters of its Stories
+// segment, its letterhead and call sheets in every segment; the letters of its Stories
 // are letters of that service too.
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendTestSupport.h"
+#include "publishing/records/CallSheetDietary.h"
 #include "publishing/records/CallSheetRead.h"
+#include "publishing/records/CallSheetRules.h"
 #include "platform/json/DayDate.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/LetterRecords.h"
@@ -65,7 +67,11 @@ TEST_F(DemoDocumentsTest, LettersInEverySegmentAndTwoCallSheets)
     EXPECT_EQ(stationery.senderAddress(QStringLiteral("fallback@x.test")), stationery.lorSenderEmail.value_or(QString()));
 
     const QList<CallSheetRead> sheets = run(service->loadCallSheets(tenant));
-    ASSERT_EQ(sheets.size(), 2);
+    ASSERT_EQ(sheets.size(), 4);
+    QSet<CallSheetsSegment> sheetSegments;
+    for (const CallSheetRead &sheet : sheets)
+        sheetSegments.insert(callSheetSegment(sheet));
+    EXPECT_EQ(sheetSegments.size(), 3) << "a current, a past and a cancelled sheet";
     qsizetype crew = 0;
     for (const CallSheetRead &sheet : sheets)
         crew += run(service->loadCallSheetRecipients(sheet.id)).size();
@@ -78,7 +84,7 @@ TEST_F(DemoDocumentsTest, LettersInEverySegmentAndTwoCallSheets)
 TEST_F(DemoDocumentsTest, CallSheetsOpenAsDraftsThatWriteBackWhatWasRead)
 {
     const QList<CallSheetRead> sheets = run(service->loadCallSheets(localbackend::demo::tenantId()));
-    ASSERT_EQ(sheets.size(), 2);
+    ASSERT_EQ(sheets.size(), 4);
     for (const CallSheetRead &sheet : sheets) {
         SCOPED_TRACE(sheet.productionTitle.value_or(QString()).toStdString());
         const QList<CallSheetRecipientRead> crew = run(service->loadCallSheetRecipients(sheet.id));
@@ -103,6 +109,24 @@ TEST_F(DemoDocumentsTest, CallSheetsOpenAsDraftsThatWriteBackWhatWasRead)
             EXPECT_GE(row.slot, 1);
             EXPECT_EQ(row.sheetRecipientId.has_value(), !row.name.isEmpty()) << row.key.toStdString();
         }
+    }
+}
+
+// Every sheet that went out has a crew counted from slot 1 and dietary answers.
+TEST_F(DemoDocumentsTest, LiveSheetsHaveCrewsWithDietaryAnswers)
+{
+    for (const CallSheetRead &sheet : run(service->loadCallSheets(localbackend::demo::tenantId()))) {
+        if (sheet.status != QLatin1String("active"))
+            continue;
+        SCOPED_TRACE(sheet.productionTitle.value_or(QString()).toStdString());
+        const QList<CallSheetRecipientRead> crew = run(service->loadCallSheetRecipients(sheet.id));
+        ASSERT_FALSE(crew.isEmpty());
+        for (const CallSheetRecipientRead &row : crew)
+            EXPECT_GE(row.slotIndex, 1);
+        int recorded = 0;
+        for (const CallSheetDietaryRecord &record : run(service->listCallSheetDietary(sheet.id)))
+            recorded += record.state && *record.state != QLatin1String("not_provided");
+        EXPECT_GT(recorded, 0);
     }
 }
 

@@ -121,6 +121,22 @@ TEST_F(DocumentsTeamSyncTest, AFailedStepStopsTheRest)
     EXPECT_FALSE(bySlot(sheet).contains("talent:0"));
 }
 
+// Only the procedure's code says a person is already on the sheet: a refusal
+// of another code fails the sync, whatever its text says.
+TEST_F(DocumentsTeamSyncTest, AlreadyOnTheSheetIsReadFromTheCodeNeverTheText)
+{
+    const QUuid sheet = run(service->createCallSheet(draftWith({crewRow("stylist", 0, "Ana", "ana@example.test")}))).id;
+    standIn.fail(kAdd, QStringLiteral("P0001"), QStringLiteral("jo@example.test is already on this sheet"));
+    EXPECT_TRUE(runExpecting<PostgrestError>(service->syncCallSheetTeam(
+        sheet, {crewRow("stylist", 0, "Ana", "ana@example.test"), crewRow("talent", 0, "Jo", "jo@example.test")}, false)));
+
+    standIn.clearFaults();
+    standIn.fail(kAdd, QStringLiteral("23505"), QStringLiteral("recipient_already_on_sheet"));
+    run(service->syncCallSheetTeam(
+        sheet, {crewRow("stylist", 0, "Ana", "ana@example.test"), crewRow("talent", 0, "Jo", "jo@example.test")}, false));
+    EXPECT_FALSE(bySlot(sheet).contains("talent:0"));
+}
+
 TEST_F(DocumentsTeamSyncTest, ACreateWhoseTeamFailsStillAnswersTheSheetItMade)
 {
     // The sheet exists: the answer names it, so a retry updates it and

@@ -10,7 +10,6 @@
 #include "app/shell/ThemedPane.h"
 #include "app/shell/ToolbarEntries.h"
 #include "app/session/WorkspaceSession.h"
-#include "publishing/callsheets/CallSheetService.h"
 #include "appstate/ConnectionMonitor.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "events/EventsState.h"
@@ -108,9 +107,11 @@ void TovelShellView::build()
     m_callSheets = &m_session->callSheetState();
     m_notifications = &m_session->notificationsState();
 
-    fetchCallSheet = [service = CallSheetService(m_state.tenant().supabase())](
+    fetchCallSheet = [sheets = QPointer<CallSheetState>(m_callSheets)](
                          QUuid id, TovelCalendarRoute route) -> QCoro::Task<CallSheetRead> {
-        return service.fetch(id, route);
+        if (!sheets)
+            throw std::runtime_error("call-sheet store gone");
+        return sheets->readSheet(id, route.tenant);
     };
 
     if (isWelcomePhoto())

@@ -202,19 +202,7 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
         co_return editorOpen;
     if (!switchToModule(TovelModule::publishing))
         co_return QStringLiteral("Tovel cannot leave the current workspace.");
-    m_callSheets->setTenant(route.tenant);
-    bool replaced = false;
-    for (CallSheetRead &existing : m_callSheets->sheets) {
-        if (existing.id == sheet.id) {
-            existing = sheet;
-            replaced = true;
-        }
-    }
-    if (!replaced)
-        m_callSheets->sheets.append(sheet);
-    m_callSheets->segment = callSheetSegment(sheet);
-    const std::optional<QUuid> previous = std::exchange(m_callSheets->selectedCallSheetId, sheet.id);
-    m_callSheets->selectedCallSheetIdDidSet(previous);
+    m_callSheets->openSheet(sheet);
     m_publishing->openDestination(QStringLiteral("Call Sheets"));
     bringMainWindowForward();
     co_return std::nullopt;

@@ -1,43 +1,240 @@
 #pragma once
 
-#include "workspace/WorkspaceStore.h"
 #include "backend/TovelRequestDisposition.h"
+#include "directory/records/LegacyContact.h"
+#include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
 #include "publishing/records/CallSheetRules.h" // CallSheetsSegment
+#include "publishing/services/PublishingService.h"
+#include "workspace/WorkspaceStore.h"
 
 #include <QList>
+#include <QString>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <optional>
-#include <tuple>
 
 namespace orvo {
 
-// The call-sheet store as the shell drives it.
+// Whether the operator may author call sheets.
+enum class CallSheetAuthoring { loading, allowed, withheld, failed, suspended };
+
+// Who a send mails, and what it announces.
+enum class CallSheetAudience { affected, department, all };
+enum class CallSheetChangeKind { live, updated, cancelled };
+QString callSheetAudienceWire(CallSheetAudience audience);
+QString callSheetChangeKindWire(CallSheetChangeKind kind);
+
+// The call-sheet store of a workspace: the stored sheets and their segments,
+// the selected sheet and its crew, the authoring right, the composer's draft
+// and the outcome of every call-sheet action. Views read its values and call
+// its operations; nothing else talks to the backend for them.
 class CallSheetState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    using WorkspaceStore::WorkspaceStore;
+    // Without a service the store uses the workspace's own client once it is
+    // attached (or the process-wide one).
+    explicit CallSheetState(QObject *parent = nullptr);
+    CallSheetState(PublishingService service, QObject *parent = nullptr);
+    ~CallSheetState() override;
 
+    const PublishingService &service();
+
+    // --- list, selection and crew ---
     QList<CallSheetRead> sheets;
+    // The crew rows of the selected sheet; a selection change empties them.
+    QList<CallSheetRecipientRead> crew;
     CallSheetsSegment segment = CallSheetsSegment::current;
     std::optional<QUuid> selectedCallSheetId;
-    std::optional<QString> sheetMode;
+    CallSheetAuthoring authoring = CallSheetAuthoring::loading;
+    bool loading = false;
+    std::optional<QString> error;
     std::function<void(TovelRequestDisposition)> onSessionTrouble;
-    const std::optional<QUuid> &tenant() const noexcept { return m_tenant; }
 
-    QCoro::Task<void> reload();
-    void clearTransientState();
+    const std::optional<QUuid> &tenant() const noexcept { return m_tenant; }
+    bool hasLoaded() const noexcept { return m_hasLoaded; }
+
+    // Binds the store to a workspace: another one empties the list, the crew
+    // and the selection.
     void setTenant(QUuid tenantId);
+    // Reads the bound workspace's sheets and the authoring right; never throws.
+    QCoro::Task<void> reload();
+    QCoro::Task<void> reload(QUuid tenantId);
+    // Ends what the operator had under way: mode, messages, searches.
+    void clearTransientState();
+    // The change handler of every assignment to selectedCallSheetId.
     void selectedCallSheetIdDidSet(std::optional<QUuid> previous);
+    // Assigns the selection and runs its change handler.
+    void select(std::optional<QUuid> id);
+
+    QList<CallSheetRead> filteredSheets() const;
+    std::optional<CallSheetRead> selectedSheet() const;
+    std::optional<CallSheetRead> sheetWithId(const QUuid &id) const;
+
+    // One stored sheet of the workspace, read afresh; throws the backend's errors.
+    QCoro::Task<CallSheetRead> readSheet(QUuid id, QUuid tenantId);
+    // The one way to open a sheet from elsewhere (the work calendar, a Story):
+    // lists it (replacing a stale copy), shows its own segment and selects it.
+    void openSheet(const CallSheetRead &sheet);
+
+    // Reads the crew of a sheet; true when `crew` was replaced by it.
+    QCoro::Task<bool> loadCrew(QUuid sheetId);
+    std::optional<QString> crewError;
+
+    // The session is recovering: nothing is offered until a reload answers.
+    void suspendForRecovery();
+    // What a failure shows; session trouble goes to onSessionTrouble instead.
+    std::optional<QString> message(std::exception_ptr failure);
+    // The sentence a failure shows, if it has one; no side effects.
+    std::optional<QString> shownText(std::exception_ptr failure) const;
+
+    // --- the composer ---
+    // An embedding host writes the sheet itself while it is set.
+    std::function<QCoro::Task<QUuid>(CallSheetDraft)> contextualSubmit;
+    std::function<bool()> contextualCanClose;
+    bool contextualDateConfirmed = true;
+    bool contextualOpeningDateConfirmed = true;
+    bool contextualRestoredInput = false;
+    std::optional<QString> contextualSaveNote;
+
+    enum class Mode { create, edit };
+    struct SheetMode
+    {
+        Mode mode = Mode::create;
+        std::optional<QUuid> sheetId;
+        bool operator==(const SheetMode &) const = default;
+    };
+    // The composer's mode; none while it is closed.
+    std::optional<SheetMode> sheetMode;
+    CallSheetDraft draft;
+    bool saving = false;
+    std::optional<QString> saveError;
+    bool showDiscardConfirm = false;
+
+    void beginCreate();
+    // Opens the composer on a draft an embedding host prepared.
+    void openComposer(CallSheetDraft opened, SheetMode mode);
+    // Opens the composer on a stored sheet once its crew and dietary records
+    // are read; a cancelled sheet does not open, and a crew that cannot be
+    // read stops it with kCrewUnreadText.
+    QCoro::Task<void> beginEdit(CallSheetRead sheet);
+    void requestClose();
+    void closeComposer();
+    // Saves the draft; true when the sheet was saved and the composer closed.
+    QCoro::Task<bool> save(QUuid tenantId, SheetMode mode);
+    // Contacts for the team editor; a failure finds nothing.
+    QCoro::Task<QList<LegacyContact>> searchTeamContacts(QString query);
+
+    // --- dietary lookups of the composer's team ---
+    QCoro::Task<void> loadSheetDietary(QUuid sheetId);
+    QCoro::Task<void> refreshSheetDietary();
+    QCoro::Task<void> retryRowDietary(QUuid rowId);
+
+    // --- activation, sending, cancelling ---
+    bool activating = false;
+    std::optional<QString> activateError;
+    std::optional<QString> sentNotice;
+    QCoro::Task<void> activate(QUuid tenantId);
+
+    bool showSend = false;
+    bool showNotify = false;
+    qint64 notifyBehindCount = 0;
+    CallSheetAudience sendAudience = CallSheetAudience::affected;
+    QString sendDepartment = QStringLiteral("photo");
+    CallSheetChangeKind sendChangeKind = CallSheetChangeKind::live;
+    bool alsoEmailHolders = false;
+    bool sending = false;
+    std::optional<QString> sendError;
+    void beginSend(const CallSheetRead &sheet);
+    bool effectiveAlsoEmailHolders() const;
+    QCoro::Task<void> send(QUuid tenantId);
+
+    bool showCancel = false;
+    QString cancelReason;
+    bool cancelling = false;
+    // Opens the cancel sheet on a sheet: its cancel acts on that one.
+    void beginCancel(const CallSheetRead &sheet);
+    QCoro::Task<void> cancel(QUuid tenantId);
+
+    // --- crew rows of the stored sheet ---
+    bool showCrewAdd = false;
+    bool showCrewEdit = false;
+    CallSheetCrewDraft crewDraft = blankCrewDraft();
+    std::optional<QUuid> editingCrewId;
+    bool savingCrew = false;
+    QList<LegacyContact> crewMatches;
+    bool crewSearching = false;
+    static CallSheetCrewDraft blankCrewDraft();
+    // The sheet's enabled slots no crew row fills.
+    QList<CallSheetEnabledRole> openRoles(const CallSheetRead &sheet) const;
+    void beginCrewAdd(const CallSheetEnabledRole &role);
+    void beginCrewEdit(const CallSheetRecipientRead &row);
+    QCoro::Task<void> saveCrew(QUuid tenantId);
+    QCoro::Task<void> removeCrew(QUuid rowId, QUuid tenantId);
+    // Linking the crew row to a Directory contact while its name is typed.
+    void crewNameChanged();
+    void pickCrewContact(const LegacyContact &contact);
+    void unlinkCrewContact();
+    void resetCrewSearch();
+
+    // --- the two PDFs ---
+    bool downloadingPDF = false;
+    bool downloadingCateringPDF = false;
+    std::optional<QString> pdfError;
+    QCoro::Task<std::optional<QByteArray>> downloadPDF(QUuid sheetId);
+    QCoro::Task<std::optional<QByteArray>> downloadCateringPDF(QUuid sheetId);
+
+    static constexpr char kCrewUnreadText[] = "The saved crew could not be opened. Try again.";
+    static constexpr char kDateUnconfirmedText[] = "Choose the production date before saving.";
+    static constexpr char kSignInToSaveText[] = "Sign in again to save. Your input is kept.";
+    static constexpr char kSendFailedText[] = "The call sheet could not be sent.";
+    static constexpr char kCrewNotSavedText[] = "The call sheet is saved, but its crew could not be saved. Save again.";
 
 private:
+    QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
+    // Runs a write; when it was not applied, its sentence goes to `message`,
+    // `busy` comes down and the answer is false (also when the store went).
+    QCoro::Task<bool> writeApplied(WriteSlot &slot, Write<void> write, std::shared_ptr<std::exception_ptr> failure,
+                                   std::optional<QString> CallSheetState::*message, bool CallSheetState::*busy);
+    QCoro::Task<void> searchCrewContacts(QString query, CancelToken token);
+    bool sessionActive() const;
+    // The console's own refusal of a write now (read-only, paused); none when it may write.
+    std::optional<QString> writeRefusal() const;
+    bool mayAuthor() const;
+    // Why a write of a sheet may not start now: the console's guard, or no right to author.
+    std::optional<QString> authorRefusal() const;
+    TovelRequestDisposition classify(const std::exception_ptr &failure) const;
+    std::optional<CallSheetDraft> m_openingDraft;
+    std::optional<PublishingService> m_service;
     std::optional<QUuid> m_tenant;
+    bool m_hasLoaded = false;
+    // The last answer of the authoring check: session trouble suspends what
+    // is offered, not the right itself.
+    bool m_mayAuthor = false;
+    quint64 m_loadToken = 0;
+    quint64 m_editGeneration = 0;
+    qint64 m_sheetLookupRequest = 0;
+    qint64 m_contactLookupRequest = 0;
+    // The sheets the send and cancel sheets opened on.
+    std::optional<CallSheetRead> m_sendSheet;
+    std::optional<CallSheetRead> m_cancelSheet;
+    WriteSlot m_saveWrites;
+    WriteSlot m_activateWrites;
+    WriteSlot m_sendWrites;
+    WriteSlot m_cancelWrites;
+    WriteSlot m_crewWrites;
+    std::optional<QString> m_crewLinkedName;
+    // The search follows the latest name: a newer one cancels the older.
+    TaskSlot m_crewSearch;
+    // The send key of a press; kept until the send settles or its choices change.
+    std::optional<QUuid> m_sendKey;
+    QString m_sendKeyBasis;
 };
 
 } // namespace orvo

@@ -14,17 +14,6 @@
 
 namespace orvo {
 
-namespace {
-
-QCoro::Task<QString> publishingSessionToken(SupabaseManager *manager)
-{
-    QCoro::Task<AuthSession> reading = manager->client().auth().session();
-    const AuthSession session = co_await std::move(reading);
-    co_return session.accessToken;
-}
-
-} // namespace
-
 PublishingState::PublishingState(std::optional<EditorialAccessService> access,
                                  std::shared_ptr<EditorialClient> deskClient, KeychainStore &keychain, QObject *parent)
     : WorkspaceStore(parent)
@@ -46,9 +35,7 @@ const PublishingService &PublishingState::service()
     }
     // The workspace's own client, the one its other stores use.
     SupabaseManager *manager = &state->auth().manager();
-    m_service.emplace(PublishingService::Connection{state->tenant().supabase(),
-                                                    [manager] { return publishingSessionToken(manager); },
-                                                    PublishingSettings::process()});
+    m_service.emplace(PublishingService::sessionConnection(state->tenant().supabase(), manager));
     return *m_service;
 }
 

@@ -182,8 +182,20 @@ QList<CallSheetTeamRow> mergeSheetDietaryRecords(const QList<CallSheetTeamRow> &
         if (!eligibleForMerge(row, identities, lookup, currentLookup))
             continue;
         const auto record = records.constFind(*row.sheetRecipientId);
-        if (record == records.constEnd())
+        if (record == records.constEnd()) {
+            // A good read with nothing for this row: nothing was provided,
+            // which also ends an earlier read's failure.
+            if (row.dietaryLoadFailed && row.dietaryFailure == QLatin1String("sheet")) {
+                row.dietaryLoaded = true;
+                row.dietaryLoadFailed = false;
+                row.dietaryFailure.clear();
+                row.dietarySelections.clear();
+                row.dietaryNote.clear();
+                row.dietaryConfirmedNone = false;
+                row.dietarySource = QStringLiteral("not_provided");
+            }
             continue;
+        }
         const std::optional<QUuid> recordId = parseUuidText(record->recipientId.value_or(QString()));
         const CallSheetPersonIdentity &identity = identities[row.id];
         if (recordId != row.sheetRecipientId || recordId != identity.membership || row.personEpoch != identity.epoch)

@@ -166,6 +166,9 @@ QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft 
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The call sheet was not saved."));
     CallSheetCreated created{rows.first().callSheetId, {}};
+    // A new sheet has no crew yet: with nobody in the team there is nothing to write.
+    if (std::none_of(copy.team.cbegin(), copy.team.cend(), [](const CallSheetTeamRow &row) { return row.isFilled(); }))
+        co_return created;
     try {
         QCoro::Task<void> step = service.syncCallSheetTeam(created.id, copy.team, copy.callTimesFollowSchedule);
         co_await std::move(step);
@@ -188,11 +191,16 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
                                              CallSheetWriteParams(copy, id).toJson());
     const auto callAnswer = co_await std::move(call);
     const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(callAnswer);
-    QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
-    co_await std::move(step);
-    if (rows.isEmpty())
-        co_return CallSheetUpdateResult{false, 0};
-    co_return CallSheetUpdateResult{rows.first().placeTime, rows.first().behindCount.value_or(0)};
+    CallSheetUpdateResult result{false, 0, {}};
+    if (!rows.isEmpty())
+        result = CallSheetUpdateResult{rows.first().placeTime, rows.first().behindCount.value_or(0), {}};
+    try {
+        QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
+        co_await std::move(step);
+    } catch (...) {
+        result.teamFailure = std::current_exception();
+    }
+    co_return result;
 }
 
 QCoro::Task<void> PublishingService::activateCallSheet(QUuid id) const

@@ -6,7 +6,9 @@
 #include "platform/backend/BackendError.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
+#include "platform/json/UuidText.h"
 #include "publishing/records/CallSheetDietary.h"
+#include "workspace/WriteOutcome.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/WireText.h"
 #include "publishing/services/PublishingCalls.h"
@@ -82,11 +84,11 @@ QString recipientSlotKey(const CallSheetRecipientRead &recipient)
     return recipient.roleKey + u':' + QString::number(recipient.slotIndex);
 }
 
-// The person is already on the sheet: the add counts as done. Read from the
-// error's message field, never from its printed form.
+// The person is already on the sheet: the add counts as done. The procedure
+// says so with a unique violation; its text is never read.
 bool isAlreadyOnSheet(const PostgrestError &error)
 {
-    return error.message().contains(QLatin1String("already on this sheet"));
+    return error.code() == QLatin1String("23505");
 }
 
 // One synchronisation per sheet at once, process-wide.
@@ -102,6 +104,39 @@ std::shared_ptr<SingleFlight<>> teamSyncFlight(const QUuid &callSheetId)
 QCoro::Task<void> noTeamSync()
 {
     co_return;
+}
+
+// Whether a stored row's dietary record reads as the row saved it.
+bool dietaryRecordShows(const CallSheetDietaryRecord &record, const CallSheetTeamRow &row)
+{
+    if (row.dietaryConfirmedNone)
+        return record.state == QLatin1String("none");
+    if (row.dietarySelections.isEmpty() && row.dietaryNote.trimmed().isEmpty())
+        return record.state == QLatin1String("not_provided");
+    return record.state == QLatin1String("recorded") && record.selections.value_or(QStringList()) == row.dietarySelections
+           && record.note.value_or(QString()).trimmed() == row.dietaryNote.trimmed();
+}
+
+// One row's dietary save; a lost answer is settled on the sheet's records read back.
+QCoro::Task<void> saveDietaryChecked(PublishingService calls, QUuid sheetId, QUuid recipientId, CallSheetTeamRow row)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> saving = calls.saveCallSheetDietary(recipientId, row);
+        co_await std::move(saving);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!WriteOutcome::ofFailure(failure).isUnsettled())
+        std::rethrow_exception(failure);
+    QCoro::Task<QList<CallSheetDietaryRecord>> reading = calls.listCallSheetDietary(sheetId);
+    const QList<CallSheetDietaryRecord> records = co_await std::move(reading);
+    for (const CallSheetDietaryRecord &record : records) {
+        if (parseUuidText(record.recipientId.value_or(QString())) == recipientId && dietaryRecordShows(record, row))
+            co_return;
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QList<CallSheetTeamRow> team,
@@ -154,7 +189,7 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
             return r.roleKey == row.key && r.slotIndex == row.slot;
         });
         if (recipient != after.end()) {
-            QCoro::Task<void> step = service.saveCallSheetDietary(recipient->id, row);
+            QCoro::Task<void> step = saveDietaryChecked(service, callSheetId, recipient->id, row);
             co_await std::move(step);
         }
     }

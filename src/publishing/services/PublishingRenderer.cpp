@@ -71,6 +71,25 @@ struct MailAnswer
     }
 };
 
+// The mail function's answer for a call sheet; every key may be missing.
+struct CallSheetMailAnswer
+{
+    std::optional<bool> success;
+    std::optional<QString> error;
+    std::optional<QString> code;
+    std::optional<qint64> sent;
+    std::optional<qint64> pushed;
+    std::optional<qint64> failed;
+
+    template <typename R = CallSheetMailAnswer>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"success", &R::success), field(u"error", &R::error), field(u"code", &R::code),
+                          field(u"sent", &R::sent),       field(u"pushed", &R::pushed), field(u"failed", &R::failed)};
+    }
+};
+
 template <typename Record>
 std::optional<Record> decodedBody(const QByteArray &body)
 {
@@ -212,14 +231,32 @@ QCoro::Task<QByteArray> PublishingService::previewCallSheet(CallSheetDraft draft
     return renderRequest(m_connection, kSheetPreview, body);
 }
 
+namespace {
+
+// A stored sheet's PDF as the renderer built it: only bytes that begin as a
+// PDF and stay under kCallSheetPDFMaxBytes are answered.
+QCoro::Task<QByteArray> sheetPDF(std::shared_ptr<const PublishingService::Connection> c, RenderEndpoint endpoint,
+                                 QUuid id)
+{
+    QCoro::Task<QByteArray> rendering = renderRequest(c, endpoint, {{QStringLiteral("callSheetId"), uuidText(id)}});
+    QByteArray bytes = co_await std::move(rendering);
+    if (!bytes.startsWith("%PDF-") || bytes.size() >= PublishingService::kCallSheetPDFMaxBytes) {
+        logStage(QString::fromLatin1(endpoint.stage) + QStringLiteral("-not-pdf"), 200);
+        throw PublishingError(QString::fromUtf8(endpoint.fallback));
+    }
+    co_return bytes;
+}
+
+} // namespace
+
 QCoro::Task<QByteArray> PublishingService::renderCallSheet(QUuid id) const
 {
-    return renderRequest(m_connection, kSheetRender, {{QStringLiteral("callSheetId"), uuidText(id)}});
+    return sheetPDF(m_connection, kSheetRender, id);
 }
 
 QCoro::Task<QByteArray> PublishingService::cateringPDF(QUuid callSheetId) const
 {
-    return renderRequest(m_connection, kCatering, {{QStringLiteral("callSheetId"), uuidText(callSheetId)}});
+    return sheetPDF(m_connection, kCatering, callSheetId);
 }
 
 QCoro::Task<LetterDelivery> PublishingService::sendCredential(QUuid id, QUuid sendKey) const
@@ -248,6 +285,42 @@ QCoro::Task<LetterDelivery> PublishingService::sendCredential(QUuid id, QUuid se
         throw LetterSendRefusal(answer.code, 200, answer.error.value_or(fallback));
     }
     co_return LetterDelivery{answer.email.value_or(QString()), answer.from.value_or(QString())};
+}
+
+QJsonObject CallSheetSendRequest::body() const
+{
+    QJsonObject body{{QStringLiteral("call_sheet_id"), uuidText(callSheetId)},
+                     {QStringLiteral("audience"), audience},
+                     {QStringLiteral("change_kind"), changeKind},
+                     {QStringLiteral("also_email_holders"), alsoEmailHolders},
+                     {QStringLiteral("send_key"), uuidText(sendKey)}};
+    if (department && audience == QLatin1String("department"))
+        body.insert(QStringLiteral("department"), *department);
+    return body;
+}
+
+QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendRequest request) const
+{
+    const std::shared_ptr<const Connection> c = m_connection;
+    const QString fallback = QStringLiteral("The call sheet could not be sent.");
+    const FunctionsClient functions(c->http);
+    FunctionResponse response;
+    try {
+        QCoro::Task<FunctionResponse> call =
+            functions.invoke(QString::fromLatin1(kCallSheetSendFunction), FunctionInvocation::json(request.body()));
+        response = co_await std::move(call);
+    } catch (const FunctionsHttpError &e) {
+        logStage(QStringLiteral("sheet-send"), e.status());
+        const std::optional<CallSheetMailAnswer> answer = decodedBody<CallSheetMailAnswer>(e.body());
+        throw LetterSendRefusal(answer ? answer->code : std::nullopt, e.status(), fallback);
+    }
+    const CallSheetMailAnswer answer = wire::decodeObject<CallSheetMailAnswer>(parseJson(response.body));
+    // An error without `success: true` did not send, whatever else it says.
+    if (answer.success == false || (answer.error && answer.success != true)) {
+        logStage(QStringLiteral("sheet-send"), 200, answer.code.value_or(QString()));
+        throw LetterSendRefusal(answer.code, 200, fallback);
+    }
+    co_return CallSheetSendCounts{answer.sent.value_or(0), answer.pushed.value_or(0), answer.failed.value_or(0)};
 }
 
 QCoro::Task<QUrl> PublishingService::documentURL(QString path) const

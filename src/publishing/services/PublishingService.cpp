@@ -88,12 +88,16 @@ CredentialParams credentialParams(const QUuid &recipientId, const LORDraft &draf
     return params;
 }
 
-QCoro::Task<QString> processSessionToken()
+QCoro::Task<QString> managerSessionToken(SupabaseManager *manager)
 {
-    SupabaseManager &manager = SupabaseManager::shared();
-    QCoro::Task<AuthSession> session = manager.client().auth().session();
+    QCoro::Task<AuthSession> session = manager->client().auth().session();
     const AuthSession current = co_await std::move(session);
     co_return current.accessToken;
+}
+
+QCoro::Task<QString> processSessionToken()
+{
+    return managerSessionToken(&SupabaseManager::shared());
 }
 
 // The signature's extension and content type from its first bytes.
@@ -112,6 +116,11 @@ PublishingService::PublishingService()
     : PublishingService(Connection{SupabaseManager::shared().client().http(), processSessionToken,
                                    PublishingSettings::process()})
 {
+}
+
+PublishingService::Connection PublishingService::sessionConnection(BackendHttp http, SupabaseManager *manager)
+{
+    return Connection{std::move(http), [manager] { return managerSessionToken(manager); }, PublishingSettings::process()};
 }
 
 PublishingService::PublishingService(Connection connection)
@@ -186,6 +195,12 @@ QCoro::Task<void> PublishingService::activateHolding(QUuid credentialId) const
 {
     return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_tovel_activate_lor_holding"),
                                      {{QStringLiteral("p_credential_id"), uuidText(credentialId)}});
+}
+
+QCoro::Task<void> PublishingService::activateCallSheetHolding(QUuid joinId) const
+{
+    return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_tovel_activate_call_sheet_holding"),
+                                   {{QStringLiteral("p_join_id"), uuidText(joinId)}});
 }
 
 QCoro::Task<QList<LegacyContact>> PublishingService::listLegacyContacts(QString query, qint64 limit) const

@@ -23,6 +23,7 @@
 namespace orvo {
 
 class JsonReader;
+class SupabaseManager;
 struct CallSheetCrewCredit;
 struct CallSheetCrewDraft;
 struct CallSheetDietaryRecord;
@@ -50,6 +51,9 @@ struct CallSheetUpdateResult
 {
     std::optional<bool> placeOrTimeChanged;
     qint64 behindCount = 0;
+    // The team synchronisation's failure, when it failed after the update:
+    // the sheet is saved, its crew is not.
+    std::exception_ptr teamFailure;
     bool operator==(const CallSheetUpdateResult &) const = default;
 };
 
@@ -61,6 +65,30 @@ struct CallSheetCreated
     QUuid id;
     // The team synchronisation's failure, when it failed after the create.
     std::exception_ptr teamFailure;
+};
+
+// One send of a call sheet by the mail function: who it mails and what it
+// announces. `sendKey` is the press's own: the function answers a key it saw
+// before without mailing again.
+struct CallSheetSendRequest
+{
+    QUuid callSheetId;
+    QString audience;                  // "affected", "department" or "all"
+    std::optional<QString> department; // only for "department"
+    QString changeKind;                // "live", "updated" or "cancelled"
+    bool alsoEmailHolders = false;
+    QUuid sendKey;
+
+    QJsonObject body() const;
+};
+
+// What a call-sheet send did.
+struct CallSheetSendCounts
+{
+    qint64 sent = 0;
+    qint64 pushed = 0;
+    qint64 failed = 0;
+    bool operator==(const CallSheetSendCounts &) const = default;
 };
 
 // The receipt of a represented call-sheet save.
@@ -103,9 +131,13 @@ public:
     static constexpr char kStationeryBucket[] = "orvo-verify-stationery";
     static constexpr char kDocumentsBucket[] = "orvo-verify-documents";
     static constexpr char kSendFunction[] = "orvo-send-lor";
+    static constexpr char kCallSheetSendFunction[] = "orvo-send-call-sheet";
 
     // Over the process-wide backend client and the build's settings.
     PublishingService();
+    // A workspace's client with the token of the manager's signed-in session
+    // and the build's settings.
+    static Connection sessionConnection(BackendHttp http, SupabaseManager *manager);
     explicit PublishingService(Connection connection);
 
     const Connection &connection() const noexcept { return *m_connection; }
@@ -139,8 +171,11 @@ public:
     QCoro::Task<QByteArray> previewCredential(LORDraft draft, std::optional<QString> issuedOn) const;
     QCoro::Task<QByteArray> previewCallSheet(CallSheetDraft draft, QString publicState, qint64 revision,
                                              std::optional<QString> letterheadFooter) const;
+    // A stored sheet's two PDFs; anything but a PDF under
+    // kCallSheetPDFMaxBytes is refused as "The PDF could not be built.".
     QCoro::Task<QByteArray> renderCallSheet(QUuid id) const;
     QCoro::Task<QByteArray> cateringPDF(QUuid callSheetId) const;
+    static constexpr qint64 kCallSheetPDFMaxBytes = 20 * 1024 * 1024;
     // Throw PublishingError: a loopback backend renders only with a loopback
     // renderer, and the renderer must be an https address.
     QUrl rendererBaseURL() const;
@@ -182,6 +217,12 @@ public:
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft) const;
     QCoro::Task<void> activateCallSheet(QUuid id) const;
     QCoro::Task<void> cancelCallSheet(QUuid id, std::optional<QString> reason) const;
+    // Delivers the sheet into the Orvo ID of the member on one crew row.
+    QCoro::Task<void> activateCallSheetHolding(QUuid joinId) const;
+    // Mails the sheet through orvo-send-call-sheet. Succeeds only on an
+    // answer that says `success: true`; an error body, or an answer with an
+    // error and no success, throws LetterSendRefusal with its code and status.
+    QCoro::Task<CallSheetSendCounts> sendCallSheet(CallSheetSendRequest request) const;
 
     // --- the represented save ---
     QCoro::Task<RepresentationSheetReceipt> saveRepresentedCallSheet(CallSheetDraft draft,

@@ -3,7 +3,7 @@
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "publishing/letters/PublishingState.h"
-#include "publishing/story-documents/StoryDocumentHeldSheets.h"
+#include "publishing/story-documents/StoryDocumentCallSheets.h"
 #include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 #include "publishing/story-documents/StoryDocumentState.h"
@@ -21,7 +21,8 @@ StoryDocumentStores::StoryDocumentStores(std::shared_ptr<EditorialClient> client
     m_letters = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, std::move(context));
     m_letters->attach(&gate);
     // The call sheets are read over the session's own client, as the letters are.
-    m_sheets = std::make_unique<StoryDocumentHeldSheets>(m_letters->state().service());
+    m_sheets = std::make_unique<StoryDocumentCallSheets>(m_letters->state().service());
+    m_sheets->store().attach(&gate);
     m_shoots = std::make_unique<StoryDocumentNoShoots>(std::move(canWrite));
     m_state = std::make_unique<StoryDocumentState>(std::move(client), keychain, *m_letters, *m_sheets);
     m_state->attach(&gate);

@@ -12,7 +12,7 @@ namespace orvo {
 
 class AppState;
 class EditorialClient;
-class StoryDocumentHeldSheets;
+class StoryDocumentCallSheets;
 class StoryDocumentNoShoots;
 class StoryDocumentPublishingLetters;
 class StoryDocumentState;
@@ -38,7 +38,7 @@ public:
 private:
     // The composers and the shoots outlive the store that uses them.
     std::unique_ptr<StoryDocumentPublishingLetters> m_letters;
-    std::unique_ptr<StoryDocumentHeldSheets> m_sheets;
+    std::unique_ptr<StoryDocumentCallSheets> m_sheets;
     std::unique_ptr<StoryDocumentNoShoots> m_shoots;
     std::unique_ptr<StoryDocumentState> m_state;
 };

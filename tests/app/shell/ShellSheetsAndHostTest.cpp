@@ -32,12 +32,15 @@ constexpr char kCallSheets[] = "orvo_verify_call_sheet_read";
 void publishCallSheets(localbackend::RestService &rest, const QJsonArray &rows)
 {
     using localbackend::ColumnType;
-    rest.setTable(QString::fromLatin1(kCallSheets), rows,
-                  localbackend::RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
-                                                        {QStringLiteral("tenant_id"), ColumnType::Uuid},
-                                                        {QStringLiteral("status")},
-                                                        {QStringLiteral("public_state")}},
-                                                       QStringLiteral("tenant_id")});
+    // Every column the console reads of a sheet; the rows hold the first four.
+    localbackend::RestService::TableSpec spec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                               {QStringLiteral("tenant_id"), ColumnType::Uuid}},
+                                              QStringLiteral("tenant_id")};
+    for (const QString &column : CallSheetRead::selectList().split(u',')) {
+        if (column != QLatin1String("id") && column != QLatin1String("tenant_id"))
+            spec.columns.append({column});
+    }
+    rest.setTable(QString::fromLatin1(kCallSheets), rows, spec);
     rest.setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kSampleTenant); });
 }
 

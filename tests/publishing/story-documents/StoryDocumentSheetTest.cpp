@@ -7,7 +7,7 @@
 
 #include "editorial/EditorialFailure.h"
 #include "platform/json/JsonError.h"
-#include "publishing/story-documents/StoryDocumentHeldSheets.h"
+#include "publishing/story-documents/StoryDocumentCallSheets.h"
 #include "publishing/story-documents/StoryDocumentTeamRows.h"
 
 namespace orvo::test {
@@ -248,7 +248,7 @@ protected:
     void SetUp() override
     {
         StoryDocumentSheetStoreTest::SetUp();
-        held = std::make_unique<StoryDocumentHeldSheets>(
+        held = std::make_unique<StoryDocumentCallSheets>(
             standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
         real = std::make_unique<StoryDocumentState>(client, keychain, letters, *held);
         real->attach(&appState());
@@ -261,7 +261,7 @@ protected:
         StoryDocumentSheetStoreTest::TearDown();
     }
 
-    std::unique_ptr<StoryDocumentHeldSheets> held;
+    std::unique_ptr<StoryDocumentCallSheets> held;
     std::unique_ptr<StoryDocumentState> real;
 };
 

@@ -1,0 +1,406 @@
+// The composer's session: opening on a new or stored sheet, closing, the
+// team's dietary lookups and saving.
+#include "publishing/callsheets/CallSheetState.h"
+
+#include "appstate/AppState.h"
+#include "publishing/callsheets/CallSheetWriting.h"
+#include "publishing/records/CallSheetDietary.h"
+#include "publishing/records/CallSheetTeam.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSet>
+
+namespace orvo {
+
+namespace {
+
+// The draft's own check before anything is sent.
+std::optional<QString> draftProblem(const CallSheetDraft &draft)
+{
+    if (draft.productionTitle.trimmed().isEmpty())
+        return QStringLiteral("A production title is required.");
+    if (draft.timezone.trimmed().isEmpty())
+        return QStringLiteral("Choose a timezone from the list.");
+    return std::nullopt;
+}
+
+CallSheetPersonIdentity identityOf(const CallSheetTeamRow &row)
+{
+    CallSheetPersonIdentity identity;
+    identity.membership = row.sheetRecipientId;
+    identity.epoch = row.personEpoch;
+    identity.name = row.name;
+    identity.email = row.email;
+    identity.contactId = row.contactId;
+    return identity;
+}
+
+// The save's one write: the embedding host's, the represented save, a
+// create or an update. Parameters, not captures: the frame outlives its caller.
+QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<QUuid>(CallSheetDraft)> submit,
+                             CallSheetDraft sent, bool create, std::optional<QUuid> sheetId,
+                             std::shared_ptr<std::optional<QUuid>> savedId,
+                             std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
+                             std::shared_ptr<std::exception_ptr> crewFailure)
+{
+    if (submit) {
+        QCoro::Task<QUuid> submitting = submit(sent);
+        *savedId = co_await std::move(submitting);
+    } else if (sent.hasRepresentedTeam()) {
+        QCoro::Task<RepresentationSheetReceipt> saving = calls.saveRepresentedCallSheet(sent, sheetId);
+        const RepresentationSheetReceipt receipt = co_await std::move(saving);
+        *savedId = receipt.documentId;
+        *updated = CallSheetUpdateResult{receipt.placeTime, receipt.behindCount};
+    } else if (create) {
+        QCoro::Task<CallSheetCreated> creating = calls.createCallSheet(sent);
+        const CallSheetCreated created = co_await std::move(creating);
+        *savedId = created.id;
+        *crewFailure = created.teamFailure;
+    } else {
+        QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(*sheetId, sent);
+        *updated = co_await std::move(updating);
+        *crewFailure = (*updated)->teamFailure;
+    }
+}
+
+} // namespace
+
+void CallSheetState::beginCreate()
+{
+    CallSheetDraft fresh;
+    fresh.representationOperation = QUuid::createUuid();
+    fresh.team = defaultCallSheetTeam();
+    openComposer(std::move(fresh), SheetMode{Mode::create, std::nullopt});
+}
+
+void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
+{
+    draft = std::move(opened);
+    saveError.reset();
+    showDiscardConfirm = false;
+    m_openingDraft = draft;
+    sheetMode = mode;
+    emit changed();
+}
+
+QCoro::Task<void> CallSheetState::beginEdit(CallSheetRead sheet)
+{
+    if (sheet.isCancelled())
+        co_return;
+    // The latest opening wins: an earlier one whose reads end later changes nothing.
+    const quint64 generation = ++m_editGeneration;
+    QPointer<CallSheetState> self(this);
+    select(sheet.id);
+    QCoro::Task<bool> crewRead = loadCrew(sheet.id);
+    const bool crewRead_ = co_await std::move(crewRead);
+    if (!self || m_editGeneration != generation)
+        co_return;
+    if (!crewRead_ || selectedCallSheetId != sheet.id) {
+        // Never a draft of this sheet built from no crew, or another sheet's.
+        saveError = QString::fromLatin1(kCrewUnreadText);
+        emit changed();
+        co_return;
+    }
+    draft = callSheetDraftFromRead(sheet, crew);
+    emit changed();
+    QCoro::Task<void> dietary = loadSheetDietary(sheet.id);
+    co_await std::move(dietary);
+    if (!self || m_editGeneration != generation)
+        co_return;
+    saveError.reset();
+    showDiscardConfirm = false;
+    m_openingDraft = draft;
+    sheetMode = SheetMode{Mode::edit, sheet.id};
+    emit changed();
+}
+
+void CallSheetState::requestClose()
+{
+    if (contextualRestoredInput
+        || (contextualSubmit && contextualDateConfirmed != contextualOpeningDateConfirmed)) {
+        showDiscardConfirm = true;
+    } else if (!m_openingDraft || draft == *m_openingDraft) {
+        closeComposer();
+        return;
+    } else {
+        showDiscardConfirm = true;
+    }
+    emit changed();
+}
+
+void CallSheetState::closeComposer()
+{
+    if (contextualCanClose && !contextualCanClose())
+        return;
+    sheetMode.reset();
+    saveError.reset();
+    showDiscardConfirm = false;
+    m_openingDraft.reset();
+    emit changed();
+}
+
+QCoro::Task<QList<LegacyContact>> CallSheetState::searchTeamContacts(QString query)
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.size() < 2)
+        co_return {};
+    const PublishingService calls = service();
+    try {
+        QCoro::Task<QList<LegacyContact>> searching = calls.listLegacyContacts(trimmed, 8);
+        QList<LegacyContact> found = co_await std::move(searching);
+        co_return found;
+    } catch (...) {
+        co_return {};
+    }
+}
+
+// --- dietary lookups ---
+
+QCoro::Task<void> CallSheetState::loadSheetDietary(QUuid sheetId)
+{
+    const qint64 lookup = ++m_sheetLookupRequest;
+    QHash<QUuid, CallSheetPersonIdentity> identities;
+    for (const CallSheetTeamRow &row : draft.team)
+        identities.insert(row.id, identityOf(row));
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    std::optional<QList<CallSheetDietaryRecord>> records;
+    try {
+        QCoro::Task<QList<CallSheetDietaryRecord>> reading = calls.listCallSheetDietary(sheetId);
+        records = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    // A failed read merges as an unusable list: it marks the rows still as they were.
+    if (records) {
+        draft.team = mergeSheetDietaryList(draft.team, *records, lookup, m_sheetLookupRequest, identities);
+    } else {
+        CallSheetDietaryRecord unusable;
+        draft.team = mergeSheetDietaryList(draft.team, {unusable}, lookup, m_sheetLookupRequest, identities);
+    }
+    emit changed();
+}
+
+QCoro::Task<void> CallSheetState::refreshSheetDietary()
+{
+    if (!sheetMode || sheetMode->mode != Mode::edit || !sheetMode->sheetId)
+        co_return;
+    QCoro::Task<void> loading = loadSheetDietary(*sheetMode->sheetId);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> CallSheetState::retryRowDietary(QUuid rowId)
+{
+    const auto rowIndex = [this](const QUuid &id) -> qsizetype {
+        for (qsizetype i = 0; i < draft.team.size(); ++i) {
+            if (draft.team.at(i).id == id)
+                return i;
+        }
+        return -1;
+    };
+    const qsizetype index = rowIndex(rowId);
+    if (index < 0)
+        co_return;
+    const CallSheetTeamRow row = draft.team.at(index);
+    if (row.dietaryFailure != QLatin1String("contact") || !row.dietaryFailedContactId) {
+        QCoro::Task<void> refreshing = refreshSheetDietary();
+        co_await std::move(refreshing);
+        co_return;
+    }
+    if (row.contactId != row.dietaryFailedContactId)
+        co_return;
+    const QUuid contactId = *row.dietaryFailedContactId;
+    const qint64 lookup = ++m_contactLookupRequest;
+    draft.team[index].dietaryLookup = lookup;
+    draft.team[index].dietaryLoaded = false;
+    draft.team[index].dietaryLoadFailed = false;
+    emit changed();
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    std::optional<CallSheetDietaryRecord> record;
+    try {
+        QCoro::Task<CallSheetDietaryRecord> reading = calls.readContactDietary(contactId);
+        record = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    const qsizetype now = rowIndex(rowId);
+    if (now < 0)
+        co_return;
+    CallSheetTeamRow &target = draft.team[now];
+    if (target.dietaryLookup != lookup || target.contactId != contactId)
+        co_return;
+    if (record) {
+        applyDietaryRecord(target, *record, false);
+    } else {
+        target.dietaryLoaded = false;
+        target.dietaryLoadFailed = true;
+        target.dietaryFailure = QStringLiteral("contact");
+        target.dietaryFailedContactId = contactId;
+        target.dietaryAdoptedFromContact = false;
+    }
+    emit changed();
+}
+
+// --- saving ---
+
+QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
+{
+    if (saving)
+        co_return false;
+    if (!sessionActive() && !(appState() && appState()->hasSignedInSession())) {
+        // Nothing is sent without a session; what was typed stays.
+        saveError = QString::fromLatin1(kSignInToSaveText);
+        emit changed();
+        co_return false;
+    }
+    if (std::optional<QString> refused = writeRefusal(); refused && !contextualSubmit) {
+        saveError = std::move(refused);
+        emit changed();
+        co_return false;
+    }
+    if (!contextualDateConfirmed) {
+        saveError = QString::fromLatin1(kDateUnconfirmedText);
+        emit changed();
+        co_return false;
+    }
+    if (std::optional<QString> problem = draftProblem(draft)) {
+        saveError = std::move(problem);
+        emit changed();
+        co_return false;
+    }
+    if (!contextualSubmit) {
+        if (!mayAuthor()) {
+            saveError = QStringLiteral("You don't have access to this.");
+            emit changed();
+            co_return false;
+        }
+        if (draft.hasRepresentedTeam())
+            prepareRepresentationOperation(draft, mode.sheetId);
+    }
+    saving = true;
+    saveError.reset();
+    emit changed();
+
+    QPointer<CallSheetState> self(this);
+    const CallSheetDraft sent = draft;
+    const PublishingService calls = service();
+    auto box = std::make_shared<std::exception_ptr>();
+    auto savedId = std::make_shared<std::optional<QUuid>>(mode.sheetId);
+    auto updated = std::make_shared<std::optional<CallSheetUpdateResult>>();
+    auto crewFailure = std::make_shared<std::exception_ptr>();
+    const auto submit = contextualSubmit;
+
+    Write<void> write;
+    // The key names the sheet and what is sent: an edited retry is a save of its own.
+    const QByteArray digest =
+        QCryptographicHash::hash(QJsonDocument(sent.toJson()).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    write.key = (mode.sheetId ? QStringLiteral("save:") + mode.sheetId->toString(QUuid::WithoutBraces)
+                              : QStringLiteral("save:new"))
+                + u':' + QString::fromLatin1(digest);
+    write.call = [=](CancelToken) {
+        return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
+                                                    savedId, updated, crewFailure),
+                                         box);
+    };
+    if (!submit && mode.mode == Mode::create) {
+        // A create whose answer was lost is a sheet that was not listed when it started.
+        QSet<QUuid> before;
+        for (const CallSheetRead &listed : sheets)
+            before.insert(listed.id);
+        write.confirm = [calls, tenantId, before, sent, savedId](CancelToken) -> QCoro::Task<bool> {
+            QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
+            const QList<CallSheetRead> now = co_await std::move(listing);
+            for (const CallSheetRead &sheet : now) {
+                if (!before.contains(sheet.id) && sheet.productionTitle == sent.productionTitle.trimmed()) {
+                    *savedId = sheet.id;
+                    co_return true;
+                }
+            }
+            co_return false;
+        };
+    } else if (!submit) {
+        // An update whose answer was lost moved the sheet past the revision it started from.
+        const std::optional<CallSheetRead> stored = sheetWithId(*mode.sheetId);
+        if (stored) {
+            write.confirm = [calls, tenantId, id = *mode.sheetId, from = stored->revision](CancelToken) -> QCoro::Task<bool> {
+                QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
+                const CallSheetRead now = co_await std::move(reading);
+                co_return now.revision > from;
+            };
+        }
+    }
+    QCoro::Task<WriteResult<void>> running = runWrite(m_saveWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (!result.outcome.isApplied()) {
+        // A create whose team failed made the sheet: its next save is an update of it.
+        if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)
+            sheetMode = SheetMode{Mode::edit, *savedId};
+        saveError = callsheet_writes::failureText(*this, result.outcome, *box);
+        saving = false;
+        emit changed();
+        co_return false;
+    }
+    if (*crewFailure) {
+        // The sheet is saved and its crew is not: the composer stays on the
+        // saved sheet with the team typed, for the crew to be saved again.
+        if (*savedId)
+            sheetMode = SheetMode{Mode::edit, *savedId};
+        saveError = QString::fromLatin1(kCrewNotSavedText);
+        emit changed();
+        QCoro::Task<void> reloading = reload(tenantId);
+        co_await std::move(reloading);
+        if (!self)
+            co_return false;
+        if (*savedId && (!selectedCallSheetId || selectedCallSheetId == mode.sheetId))
+            select(**savedId);
+        saveError = QString::fromLatin1(kCrewNotSavedText);
+        saving = false;
+        emit changed();
+        co_return false;
+    }
+    // Edits typed while the save ran keep the composer open with them.
+    if (draft == sent) {
+        sheetMode.reset();
+        showDiscardConfirm = false;
+        m_openingDraft.reset();
+    } else if (mode.mode == Mode::create && *savedId) {
+        sheetMode = SheetMode{Mode::edit, *savedId};
+    }
+    emit changed();
+    QCoro::Task<void> reloading = reload(tenantId);
+    co_await std::move(reloading);
+    if (!self)
+        co_return true;
+    if (*savedId) {
+        if (!submit) {
+            if (const std::optional<CallSheetRead> listed = sheetWithId(**savedId))
+                segment = listed->isPast() ? CallSheetsSegment::past : CallSheetsSegment::current;
+        }
+        select(**savedId);
+    }
+    if (!submit && mode.mode == Mode::edit && *updated && (*updated)->placeOrTimeChanged.value_or(false)) {
+        const std::optional<CallSheetRead> shown = selectedSheet();
+        if (shown && shown->status != QLatin1String("draft") && !shown->isCancelled()) {
+            notifyBehindCount = (*updated)->behindCount;
+            sendAudience = notifyBehindCount < 1 ? CallSheetAudience::all : CallSheetAudience::affected;
+            sendChangeKind = CallSheetChangeKind::updated;
+            alsoEmailHolders = false;
+            m_sendSheet = shown;
+            showNotify = true;
+        }
+    }
+    saving = false;
+    emit changed();
+    co_return true;
+}
+
+} // namespace orvo

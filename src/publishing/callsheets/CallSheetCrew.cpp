@@ -1,0 +1,399 @@
+// The crew rows of a stored sheet, their Directory contact, and the PDFs.
+#include "publishing/callsheets/CallSheetState.h"
+
+#include "platform/async/SleepFor.h"
+#include "publishing/callsheets/CallSheetWriting.h"
+#include "publishing/records/CallSheetTeam.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+namespace orvo {
+
+namespace {
+
+constexpr std::chrono::milliseconds kCrewSearchPause{300};
+
+// A coordinate as the slot stores it: the whole text must be a number.
+std::optional<double> coordinate(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->toDouble(&ok);
+    if (!ok || text->trimmed() != *text || text->isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+QString textOr(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+
+QCoro::Task<void> addOrUpdate(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
+                              CallSheetCrewDraft crew)
+{
+    // Call times are the sheet's to set; a crew row's save never changes one.
+    crew.callTime.reset();
+    if (editing) {
+        QCoro::Task<void> updating = calls.updateCallSheetRecipient(*editing, crew, false);
+        co_await std::move(updating);
+    } else {
+        QCoro::Task<void> adding = calls.addCallSheetRecipient(sheetId, crew, false);
+        co_await std::move(adding);
+    }
+}
+
+} // namespace
+
+CallSheetCrewDraft CallSheetState::blankCrewDraft()
+{
+    CallSheetCrewDraft draft;
+    draft.slotIndex = 1;
+    draft.customDepartment = QStringLiteral("other");
+    draft.keepInDirectory = false;
+    return draft;
+}
+
+QList<CallSheetEnabledRole> CallSheetState::openRoles(const CallSheetRead &sheet) const
+{
+    QList<CallSheetEnabledRole> open;
+    const std::optional<QList<CallSheetEnabledRole>> roles = callSheetReadLists(sheet).enabledRoles;
+    for (const CallSheetEnabledRole &role : roles.value_or(QList<CallSheetEnabledRole>())) {
+        bool filled = false;
+        for (const CallSheetRecipientRead &row : crew)
+            filled = filled || (row.roleKey == role.key && row.slotIndex == role.slot);
+        if (!filled)
+            open.append(role);
+    }
+    return open;
+}
+
+void CallSheetState::beginCrewAdd(const CallSheetEnabledRole &role)
+{
+    CallSheetCrewDraft draft = blankCrewDraft();
+    draft.roleKey = role.key;
+    draft.slotIndex = role.slot;
+    if (role.contactId) {
+        const QUuid id = QUuid::fromString(*role.contactId);
+        if (!id.isNull())
+            draft.contactId = id;
+    }
+    draft.fullName = textOr(role.name);
+    draft.email = textOr(role.email);
+    draft.roleLabel = textOr(role.label);
+    draft.customDepartment = role.department.value_or(QStringLiteral("other"));
+    draft.onSet = role.onSet.value_or(true);
+    draft.callLocationName = textOr(role.callLocationName);
+    draft.callLocationAddress = textOr(role.callLocationAddress);
+    draft.callLocationPlaceId = textOr(role.callLocationPlaceId);
+    draft.callLocationLat = coordinate(role.callLocationLat);
+    draft.callLocationLng = coordinate(role.callLocationLng);
+    draft.phoneOverride = textOr(role.phone);
+    draft.personalNote = textOr(role.personalNote);
+    crewDraft = draft;
+    editingCrewId.reset();
+    crewError.reset();
+    resetCrewSearch();
+    showCrewAdd = true;
+    emit changed();
+}
+
+void CallSheetState::beginCrewEdit(const CallSheetRecipientRead &row)
+{
+    CallSheetCrewDraft draft = blankCrewDraft();
+    draft.roleKey = row.roleKey;
+    draft.slotIndex = row.slotIndex;
+    draft.contactId = row.contactId;
+    draft.fullName = textOr(row.fullName);
+    draft.email = textOr(row.email);
+    draft.roleLabel = textOr(row.roleLabel);
+    draft.customDepartment = row.department.value_or(QStringLiteral("other"));
+    draft.onSet = row.onSet.value_or(true);
+    draft.callTime = callSheetParseTime(row.callTime);
+    draft.callLocationName = textOr(row.callLocationName);
+    draft.callLocationAddress = textOr(row.callLocationAddress);
+    draft.callLocationPlaceId = textOr(row.callLocationPlaceId);
+    draft.callLocationLat = row.callLocationLat;
+    draft.callLocationLng = row.callLocationLng;
+    draft.phoneOverride = textOr(row.phoneOverride);
+    draft.personalNote = textOr(row.personalNote);
+    crewDraft = draft;
+    editingCrewId = row.id;
+    crewError.reset();
+    resetCrewSearch();
+    showCrewEdit = true;
+    emit changed();
+}
+
+QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
+{
+    // One crew change at a time: a second press while one runs does nothing.
+    if (savingCrew)
+        co_return;
+    const std::optional<CallSheetRead> selected = selectedSheet();
+    if (!selected)
+        co_return;
+    const CallSheetRead sheet = *selected;
+    if (std::optional<QString> refused = authorRefusal()) {
+        crewError = std::move(refused);
+        emit changed();
+        co_return;
+    }
+    if (!sessionActive())
+        co_return;
+    if (crewDraft.fullName.trimmed().isEmpty() || crewDraft.roleKey.isEmpty()) {
+        crewError = QStringLiteral("A name is required.");
+        emit changed();
+        co_return;
+    }
+    savingCrew = true;
+    crewError.reset();
+    emit changed();
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    const CallSheetCrewDraft sent = crewDraft;
+    const std::optional<QUuid> editing = editingCrewId;
+    auto box = std::make_shared<std::exception_ptr>();
+    Write<void> write;
+    write.key = editing ? QStringLiteral("crew:") + editing->toString(QUuid::WithoutBraces)
+                        : QStringLiteral("crew:%1:%2:%3")
+                              .arg(sheet.id.toString(QUuid::WithoutBraces), sent.roleKey)
+                              .arg(sent.slotIndex);
+    write.call = [calls, editing, id = sheet.id, sent, box](CancelToken) {
+        return callsheet_writes::keeping(addOrUpdate(calls, editing, id, sent), box);
+    };
+    // An add whose answer was lost is found by its slot and name on the sheet.
+    write.confirm = [calls, editing, id = sheet.id, sent](CancelToken) -> QCoro::Task<bool> {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
+        const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
+        for (const CallSheetRecipientRead &row : rows) {
+            const bool same = editing ? row.id == *editing : row.roleKey == sent.roleKey && row.slotIndex == sent.slotIndex;
+            if (same && row.fullName.value_or(QString()).trimmed() == sent.fullName.trimmed()
+                && row.onSet.value_or(true) == sent.onSet
+                && row.personalNote.value_or(QString()) == sent.personalNote)
+                co_return true;
+        }
+        co_return false;
+    };
+    QCoro::Task<bool> writing =
+        writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
+    if (!co_await std::move(writing) || !self)
+        co_return;
+    showCrewAdd = false;
+    showCrewEdit = false;
+    resetCrewSearch();
+    emit changed();
+    QCoro::Task<void> reloading = reload(tenantId);
+    co_await std::move(reloading);
+    if (!self)
+        co_return;
+    if (!selectedCallSheetId || selectedCallSheetId == sheet.id) {
+        select(sheet.id);
+        QCoro::Task<bool> crewRead = loadCrew(sheet.id);
+        co_await std::move(crewRead);
+        if (!self)
+            co_return;
+        if (sheet.status != QLatin1String("draft") && selectedCallSheetId == sheet.id) {
+            // Holdings follow the crew; a failed delivery is caught up by the next activation.
+            const QList<CallSheetRecipientRead> rows = crew;
+            for (const CallSheetRecipientRead &row : rows) {
+                if (!row.memberId)
+                    continue;
+                try {
+                    QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
+                    co_await std::move(delivering);
+                } catch (...) {
+                }
+                if (!self)
+                    co_return;
+            }
+        }
+    }
+    savingCrew = false;
+    emit changed();
+}
+
+QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
+{
+    if (savingCrew)
+        co_return;
+    const std::optional<CallSheetRead> selected = selectedSheet();
+    if (!selected)
+        co_return;
+    const QUuid sheetId = selected->id;
+    if (std::optional<QString> refused = authorRefusal()) {
+        crewError = std::move(refused);
+        emit changed();
+        co_return;
+    }
+    savingCrew = true;
+    crewError.reset();
+    emit changed();
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    auto box = std::make_shared<std::exception_ptr>();
+    Write<void> write;
+    write.key = QStringLiteral("crew-remove:") + rowId.toString(QUuid::WithoutBraces);
+    write.call = [calls, rowId, box](CancelToken) {
+        return callsheet_writes::keeping(calls.removeCallSheetRecipient(rowId), box);
+    };
+    write.confirm = [calls, rowId, sheetId](CancelToken) -> QCoro::Task<bool> {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+        const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
+        for (const CallSheetRecipientRead &row : rows) {
+            if (row.id == rowId)
+                co_return false;
+        }
+        co_return true;
+    };
+    QCoro::Task<bool> writing =
+        writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
+    if (!co_await std::move(writing) || !self)
+        co_return;
+    QCoro::Task<void> reloading = reload(tenantId);
+    co_await std::move(reloading);
+    if (!self)
+        co_return;
+    if (!selectedCallSheetId || selectedCallSheetId == sheetId) {
+        select(sheetId);
+        QCoro::Task<bool> crewRead = loadCrew(sheetId);
+        co_await std::move(crewRead);
+        if (!self)
+            co_return;
+    }
+    savingCrew = false;
+    emit changed();
+}
+
+// --- contact linking ---
+
+void CallSheetState::crewNameChanged()
+{
+    if (crewDraft.contactId && m_crewLinkedName && crewDraft.fullName == *m_crewLinkedName)
+        return;
+    crewDraft.contactId.reset();
+    m_crewLinkedName.reset();
+    m_crewSearch.cancel();
+    const QString query = crewDraft.fullName.trimmed();
+    if (query.size() > 1) {
+        QPointer<CallSheetState> self(this);
+        m_crewSearch.start([self, query](CancelToken token) -> QCoro::Task<void> {
+            QCoro::Task<void> pausing = sleepFor(kCrewSearchPause, token);
+            co_await std::move(pausing);
+            if (!self || token.isCancelled())
+                co_return;
+            QCoro::Task<void> searching = self->searchCrewContacts(query, token);
+            co_await std::move(searching);
+        });
+    } else {
+        crewMatches.clear();
+        crewSearching = false;
+    }
+    emit changed();
+}
+
+QCoro::Task<void> CallSheetState::searchCrewContacts(QString query, CancelToken token)
+{
+    QPointer<CallSheetState> self(this);
+    crewSearching = true;
+    emit changed();
+    const PublishingService calls = service();
+    std::optional<QList<LegacyContact>> found;
+    try {
+        QCoro::Task<QList<LegacyContact>> searching = calls.listLegacyContacts(query, 8);
+        found = co_await std::move(searching);
+    } catch (...) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    // Only the answer for the name as it stands now is shown.
+    if (!found)
+        crewMatches.clear();
+    else if (query == crewDraft.fullName.trimmed())
+        crewMatches = std::move(*found);
+    crewSearching = false;
+    emit changed();
+}
+
+void CallSheetState::pickCrewContact(const LegacyContact &contact)
+{
+    m_crewSearch.cancel();
+    crewDraft.fullName = contact.displayName;
+    crewDraft.contactId = contact.id;
+    m_crewLinkedName = contact.displayName;
+    const QString email = contact.primaryEmail.value_or(QString()).trimmed();
+    if (!email.isEmpty())
+        crewDraft.email = email;
+    const QString phone = contact.phone.value_or(QString()).trimmed();
+    if (!phone.isEmpty())
+        crewDraft.phoneOverride = phone;
+    crewMatches.clear();
+    crewSearching = false;
+    emit changed();
+}
+
+void CallSheetState::unlinkCrewContact()
+{
+    m_crewSearch.cancel();
+    crewDraft.contactId.reset();
+    m_crewLinkedName.reset();
+    crewMatches.clear();
+    crewSearching = false;
+    emit changed();
+}
+
+void CallSheetState::resetCrewSearch()
+{
+    m_crewSearch.cancel();
+    crewMatches.clear();
+    crewSearching = false;
+    m_crewLinkedName = crewDraft.contactId ? std::optional<QString>(crewDraft.fullName) : std::nullopt;
+}
+
+// --- PDFs ---
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadPDF(QUuid sheetId)
+{
+    return downloadDocument(sheetId, false);
+}
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadCateringPDF(QUuid sheetId)
+{
+    return downloadDocument(sheetId, true);
+}
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadDocument(QUuid sheetId, bool catering)
+{
+    bool &busy = catering ? downloadingCateringPDF : downloadingPDF;
+    if (busy || !sessionActive())
+        co_return std::nullopt;
+    busy = true;
+    pdfError.reset();
+    emit changed();
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    std::exception_ptr failure;
+    QByteArray bytes;
+    try {
+        QCoro::Task<QByteArray> rendering = catering ? calls.cateringPDF(sheetId) : calls.renderCallSheet(sheetId);
+        bytes = co_await std::move(rendering);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    bool &flag = catering ? downloadingCateringPDF : downloadingPDF;
+    flag = false;
+    if (failure) {
+        pdfError = message(failure);
+        emit changed();
+        co_return std::nullopt;
+    }
+    emit changed();
+    co_return bytes;
+}
+
+} // namespace orvo

@@ -1,0 +1,56 @@
+#include "publishing/callsheets/CallSheetWriting.h"
+
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingLetterWrites.h"
+
+#include <QPointer>
+
+namespace orvo::callsheet_writes {
+
+QCoro::Task<void> keeping(QCoro::Task<void> running, FailureBox box)
+{
+    return publishing_writes::keepingFailure(std::move(running), std::move(box));
+}
+
+std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &outcome,
+                                   const std::exception_ptr &failure)
+{
+    if (outcome.isApplied())
+        return std::nullopt;
+    if (outcome.isUnsettled())
+        return outcome.message();
+    if (failure) {
+        if (std::optional<QString> guard = guardRefusalText(failure))
+            return guard;
+        // A refusal with a sentence of its own; anything else (a 5xx the
+        // check found not applied, session trouble) says the change was not saved.
+        if (std::optional<QString> text = store.shownText(failure))
+            return text;
+    }
+    return outcome.message();
+}
+
+} // namespace orvo::callsheet_writes
+
+namespace orvo {
+
+QCoro::Task<bool> CallSheetState::writeApplied(WriteSlot &slot, Write<void> write,
+                                               std::shared_ptr<std::exception_ptr> failure,
+                                               std::optional<QString> CallSheetState::*message,
+                                               bool CallSheetState::*busy)
+{
+    QPointer<CallSheetState> self(this);
+    QCoro::Task<WriteResult<void>> running = runWrite(slot, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (result.outcome.isApplied())
+        co_return true;
+    // What was typed and the open sheet stay for another try.
+    this->*message = callsheet_writes::failureText(*this, result.outcome, *failure);
+    this->*busy = false;
+    emit changed();
+    co_return false;
+}
+
+} // namespace orvo
