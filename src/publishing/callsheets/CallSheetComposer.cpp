@@ -52,7 +52,7 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
         QCoro::Task<RepresentationSheetReceipt> saving = calls.saveRepresentedCallSheet(sent, sheetId);
         const RepresentationSheetReceipt receipt = co_await std::move(saving);
         *savedId = receipt.documentId;
-        *updated = CallSheetUpdateResult{receipt.placeTime, receipt.behindCount};
+        *updated = CallSheetUpdateResult{receipt.placeTime, receipt.behindCount, {}};
     } else if (create) {
         QCoro::Task<CallSheetCreated> creating = calls.createCallSheet(sent);
         const CallSheetCreated created = co_await std::move(creating);

@@ -184,7 +184,7 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
     if (draft.hasRepresentedTeam()) {
         QCoro::Task<RepresentationSheetReceipt> save = saveRepresented(service, std::move(draft), id);
         const RepresentationSheetReceipt receipt = co_await std::move(save);
-        co_return CallSheetUpdateResult{receipt.placeTime, receipt.behindCount};
+        co_return CallSheetUpdateResult{receipt.placeTime, receipt.behindCount, {}};
     }
     const CallSheetDraft copy = adopted(std::move(draft));
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"),
