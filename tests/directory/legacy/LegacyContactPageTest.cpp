@@ -459,14 +459,7 @@ TEST_F(LegacyContactPageTest, ThePageIsARowOfTheRefreshTable)
             open(id).resize(480, 420);
             // The page's sections finish their first reads before the operator works in it.
             EXPECT_TRUE(waitUntil(
-                [&] {
-                    if (model().inviteLoading() || view->findChild<QWidget *>(QStringLiteral("panelProgress")))
-                        return false;
-                    for (QProgressBar *bar : view->findChildren<QProgressBar *>())
-                        if (bar->isVisible())
-                            return false;
-                    return true;
-                },
+                [&] { return !model().inviteLoading() && !personPageLoading(*view); },
                 kStandInFinishes));
             QApplication::setActiveWindow(view.get());
             return view.get();

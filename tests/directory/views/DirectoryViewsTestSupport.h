@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,6 +58,30 @@ inline LegacyContact directoryViewsLegacy(const QString &name, std::optional<QUu
     contact.city = city;
     contact.organization = organization;
     return contact;
+}
+
+// Whether a widget shows under `page` or will once the event loop shows the
+// children added since: only a widget or ancestor hidden on purpose is out.
+inline bool shownOrAboutToShow(const QWidget &widget, const QWidget &page)
+{
+    for (const QWidget *w = &widget; w && w != &page; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden))
+            return false;
+    return true;
+}
+
+// Whether a person page's sections are still on their first reads: the brand
+// panel's "Loading…" (the line stays in the panel, hidden, once its read is
+// done) or a section's spinner.
+inline bool personPageLoading(QWidget &page)
+{
+    for (QWidget *line : page.findChildren<QWidget *>(QStringLiteral("panelProgress")))
+        if (shownOrAboutToShow(*line, page))
+            return true;
+    for (QProgressBar *bar : page.findChildren<QProgressBar *>())
+        if (shownOrAboutToShow(*bar, page))
+            return true;
+    return false;
 }
 
 // Saves a widget's picture under the build folder's screenshots.

@@ -148,7 +148,7 @@ TEST_F(LinkedContactDetailViewTest, ThePageIsARowOfTheRefreshTable)
         "Linked contact page",
         [&]() -> QWidget * {
             open(memberId).resize(440, 480);
-            EXPECT_TRUE(waitUntil([&] { return !view->findChild<QWidget *>(QStringLiteral("panelProgress")); },
+            EXPECT_TRUE(waitUntil([&] { return !personPageLoading(*view); },
                                   kStandInFinishes));
             QApplication::setActiveWindow(view.get());
             return view.get();

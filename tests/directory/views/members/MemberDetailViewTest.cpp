@@ -279,7 +279,7 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
         [&]() -> QWidget * {
             open(QStringLiteral("m-ana")).resize(420, 420);
             // The page's sections finish their first reads before the operator works in it.
-            EXPECT_TRUE(waitUntil([&] { return !view->findChild<QWidget *>(QStringLiteral("panelProgress")); },
+            EXPECT_TRUE(waitUntil([&] { return !personPageLoading(*view); },
                                   kStandInFinishes));
             QApplication::setActiveWindow(view.get());
             return view.get();
