@@ -496,25 +496,25 @@ void installRequests(RestService &rest, const std::shared_ptr<SamplesStandIn> &a
     };
     setWrite(rest, area, "orvo_sample_approve_revised", {"p_line", "p_request_revision", "p_unit_revision"},
              [decide](SamplesStandIn &s, const RpcCall &call, const QString &tenant) {
-                 return decide(s, call, tenant, [&](QJsonObject &request, QJsonObject &line) -> std::optional<QString> {
+                 return decide(s, call, tenant, [&](QJsonObject &asked, QJsonObject &line) -> std::optional<QString> {
                      const QJsonObject unit = s.units.value(text(line, "requested_unit_id"));
-                     if (call.params.value(QStringLiteral("p_request_revision")).toInteger(-1) != revisionOf(request)
+                     if (call.params.value(QStringLiteral("p_request_revision")).toInteger(-1) != revisionOf(asked)
                          || call.params.value(QStringLiteral("p_unit_revision")).toInteger(-1) != revisionOf(unit))
                          return QStringLiteral("revision_conflict");
                      if (unit.isEmpty() || text(unit, "custody") != QLatin1String("in_stock"))
                          return QStringLiteral("reservation_overlap");
                      line.insert(QStringLiteral("decision"), QStringLiteral("approved"));
                      line.insert(QStringLiteral("phase"), QStringLiteral("to_prepare"));
-                     QJsonObject &loan = loanFor(s, request);
-                     addLoanUnit(s, loan, unit, request.value(QStringLiteral("requested_collect_on")),
-                                 request.value(QStringLiteral("requested_return_on")));
+                     QJsonObject &loan = loanFor(s, asked);
+                     addLoanUnit(s, loan, unit, asked.value(QStringLiteral("requested_collect_on")),
+                                 asked.value(QStringLiteral("requested_return_on")));
                      return std::nullopt;
                  });
              });
     setWrite(rest, area, "orvo_sample_decline_line", {"p_line", "p_expected"},
              [decide](SamplesStandIn &s, const RpcCall &call, const QString &tenant) {
-                 return decide(s, call, tenant, [&](QJsonObject &request, QJsonObject &line) -> std::optional<QString> {
-                     if (!expectedMatches(call.params.value(QStringLiteral("p_expected")), &request))
+                 return decide(s, call, tenant, [&](QJsonObject &asked, QJsonObject &line) -> std::optional<QString> {
+                     if (!expectedMatches(call.params.value(QStringLiteral("p_expected")), &asked))
                          return QStringLiteral("revision_conflict");
                      line.insert(QStringLiteral("decision"), QStringLiteral("declined"));
                      return std::nullopt;
@@ -522,10 +522,10 @@ void installRequests(RestService &rest, const std::shared_ptr<SamplesStandIn> &a
              });
     setWrite(rest, area, "orvo_sample_offer_alternative", {"p_line", "p_unit", "p_collect", "p_return", "p_expected"},
              [decide](SamplesStandIn &s, const RpcCall &call, const QString &tenant) {
-                 return decide(s, call, tenant, [&](QJsonObject &request, QJsonObject &line) -> std::optional<QString> {
-                     if (!expectedMatches(call.params.value(QStringLiteral("p_expected")), &request))
+                 return decide(s, call, tenant, [&](QJsonObject &asked, QJsonObject &line) -> std::optional<QString> {
+                     if (!expectedMatches(call.params.value(QStringLiteral("p_expected")), &asked))
                          return QStringLiteral("revision_conflict");
-                     const QJsonObject *unit = own(s.units, idParam(call, "p_unit"), text(request, "tenant_id"));
+                     const QJsonObject *unit = own(s.units, idParam(call, "p_unit"), text(asked, "tenant_id"));
                      if (!unit)
                          return QStringLiteral("unit_not_found");
                      const QJsonObject piece = s.pieces.value(text(*unit, "piece_id"));

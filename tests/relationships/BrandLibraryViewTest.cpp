@@ -510,8 +510,9 @@ TEST_F(BrandLibraryViewTest, NamesThatOpenNothingAndTheCloseAreNotDrawnAsDisable
         for (int y = 0; y < mark.height(); ++y)
             for (int x = 0; x < mark.width(); ++x) {
                 const QColor pixel = mark.pixelColor(x, y);
-                if (pixel.alpha() > 40)
+                if (pixel.alpha() > 40) {
                     ASSERT_LT(std::abs(pixel.red() - pixel.blue()), 24) << x << "," << y;
+                }
             }
     }
     ThemeManager::shared().setMode(before == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));

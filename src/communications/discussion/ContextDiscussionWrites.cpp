@@ -17,6 +17,11 @@ namespace {
 const QString kMutate = QStringLiteral("orvo_tovel_mutate_context");
 const QString kOperation = QStringLiteral("orvo_tovel_context_operation");
 
+ContextValue::Object operationParams(QUuid id)
+{
+    return {{QStringLiteral("p_operation_id"), uuidText(id)}};
+}
+
 bool present(const ContextMention &mention, const QString &text)
 {
     return text.contains(QLatin1Char('@') + mention.label);
@@ -74,8 +79,9 @@ QCoro::Task<void> leaveLater(QPointer<ContextDiscussionState> self)
 
 QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::shared_ptr<bool> checkedNotApplied)
 {
-    const QString state =
-        co_await contextOperationState(kOperation, {{QStringLiteral("p_operation_id"), uuidText(id)}}, transport);
+    // Built before the await: GCC 12 cannot take a braced list inside one.
+    const ContextValue::Object params = operationParams(id);
+    const QString state = co_await contextOperationState(kOperation, params, transport);
     const bool applied = state == QLatin1String("committed");
     *checkedNotApplied = !applied;
     co_return applied;
@@ -249,8 +255,8 @@ QCoro::Task<void> ContextDiscussionState::settle()
     const QUuid id = m_input.pending->id;
     std::optional<QString> state;
     try {
-        state = co_await contextOperationState(kOperation, {{QStringLiteral("p_operation_id"), uuidText(id)}},
-                                               m_transport);
+        const ContextValue::Object params = operationParams(id);
+        state = co_await contextOperationState(kOperation, params, m_transport);
     } catch (...) {
     }
     if (!self || m_epoch != epoch)
@@ -356,11 +362,12 @@ QCoro::Task<void> ContextDiscussionState::saveEdit()
     if (text.trimmed().isEmpty() || perceivedLength(text) > 2000)
         co_return;
     const QList<ContextMention> tokens = kept(m_input.editTokens, text);
-    co_await submit(QStringLiteral("edit"), {{QStringLiteral("message_id"), uuidText(*m_input.editingId)},
-                                             {QStringLiteral("message_revision"), *m_input.editingRevision},
-                                             {QStringLiteral("body"), text},
-                                             {QStringLiteral("mentions"), mentionIds(tokens)},
-                                             {QStringLiteral("mention_tokens"), mentionObjects(tokens)}});
+    ContextValue::Object payload{{QStringLiteral("message_id"), uuidText(*m_input.editingId)},
+                                 {QStringLiteral("message_revision"), *m_input.editingRevision},
+                                 {QStringLiteral("body"), text},
+                                 {QStringLiteral("mentions"), mentionIds(tokens)},
+                                 {QStringLiteral("mention_tokens"), mentionObjects(tokens)}};
+    co_await submit(QStringLiteral("edit"), std::move(payload));
 }
 
 void ContextDiscussionState::reply(const ContextMessage &message)
@@ -384,9 +391,10 @@ QCoro::Task<void> ContextDiscussionState::react(const ContextMessage &message, Q
             break;
         }
     }
-    co_await submit(QStringLiteral("react"), {{QStringLiteral("message_id"), uuidText(message.id)},
-                                              {QStringLiteral("emoji"), emoji},
-                                              {QStringLiteral("active"), active}});
+    ContextValue::Object payload{{QStringLiteral("message_id"), uuidText(message.id)},
+                                 {QStringLiteral("emoji"), emoji},
+                                 {QStringLiteral("active"), active}};
+    co_await submit(QStringLiteral("react"), std::move(payload));
 }
 
 // --- private replies ---
@@ -412,9 +420,9 @@ QCoro::Task<void> ContextDiscussionState::preparePrivateReply(ContextMessage mes
     setBusy(true);
     std::optional<ContextPrivateReply> target;
     try {
-        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"),
-                                                     {{QStringLiteral("p_thread_id"), uuidText(thread)},
-                                                      {QStringLiteral("p_message_id"), uuidText(message.id)}});
+        const ContextValue::Object params{{QStringLiteral("p_thread_id"), uuidText(thread)},
+                                          {QStringLiteral("p_message_id"), uuidText(message.id)}};
+        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"), params);
         target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
     } catch (...) {
     }
@@ -470,9 +478,9 @@ QCoro::Task<void> ContextDiscussionState::resumePrivateReply()
     }
     std::optional<ContextPrivateReply> target;
     try {
-        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"),
-                                                     {{QStringLiteral("p_thread_id"), uuidText(intent.sourceThreadId)},
-                                                      {QStringLiteral("p_message_id"), uuidText(intent.sourceMessageId)}});
+        const ContextValue::Object params{{QStringLiteral("p_thread_id"), uuidText(intent.sourceThreadId)},
+                                          {QStringLiteral("p_message_id"), uuidText(intent.sourceMessageId)}};
+        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"), params);
         target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
     } catch (...) {
     }
