@@ -14,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -365,6 +366,30 @@ void LORDateField::refresh()
         m_picker->setDate(m_date->toLocalTime().date());
         m_filling = false;
     }
+}
+
+LORSpectrumHairline::LORSpectrumHairline(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LORSpectrumHairline::paintEvent(QPaintEvent *)
+{
+    // The brand spectrum, the same in both themes.
+    struct Stop
+    {
+        QRgb rgb;
+        qreal opacity;
+    };
+    static constexpr Stop kStops[] = {
+        {0xFF6B9D, 0.42}, {0xC06BFF, 0.34}, {0x6BB6FF, 0.38}, {0x6BFFB8, 0.26}, {0xFFD76B, 0.30}};
+    QLinearGradient gradient(0, 0, width(), 0);
+    for (int i = 0; i < 5; ++i)
+        gradient.setColorAt(i / 4.0, atOpacity(QColor::fromRgb(kStops[i].rgb), kStops[i].opacity));
+    QPainter painter(this);
+    painter.fillRect(rect(), gradient);
 }
 
 LORFormSection::LORFormSection(const QString &title, QWidget *content, QWidget *parent)

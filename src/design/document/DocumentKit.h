@@ -192,6 +192,17 @@ private:
     bool m_filling = false;
 };
 
+// The one-point spectrum rule along the top of a document card or preview.
+class LORSpectrumHairline final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LORSpectrumHairline(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // A form section: its heading above the content.
 class LORFormSection final : public QWidget
 {

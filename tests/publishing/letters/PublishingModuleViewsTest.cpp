@@ -6,6 +6,9 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/theme/DesignTestSupport.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/views/LetterDetailColumn.h"
+#include "publishing/letters/views/LetterDetailView.h"
+#include "publishing/letters/views/LettersListView.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
@@ -134,10 +137,11 @@ TEST_F(PublishingModuleViewsTest, TheListKeepsTheSelectionOnAListedLetter)
     const QUuid b = addLetter({{"project_title", "Night Tailoring"}});
     makeFrame();
     ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
-    EXPECT_EQ(page().list()->list()->count(), 2);
+    EXPECT_EQ(page().letterList()->rows().size(), 2);
     EXPECT_FALSE(store->selectedCredentialId);
+    EXPECT_TRUE(page().letterDetail()->showsPlaceholder());
     store->selectCredential(a);
-    EXPECT_EQ(page().detail()->titleText(), QStringLiteral("Summer Linen"));
+    EXPECT_EQ(page().letterDetail()->detail()->titleText(), QStringLiteral("Summer Linen"));
     screenshot(*frame, QStringLiteral("publishing-documents-letters"));
 
     documents->letters.removeIf([&](const QJsonObject &row) { return row.value("id").toString() == a.toString(QUuid::WithoutBraces); });
@@ -227,8 +231,10 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
         return false;
     };
     const auto selectedTitle = [&] {
-        QListWidgetItem *item = page().list()->list()->currentItem();
-        return item ? item->text().section(QLatin1Char('\n'), 0, 0) : QString();
+        for (LetterRow *row : page().letterList()->rows())
+            if (row->isSelected())
+                return row->titleText();
+        return QString();
     };
     runScreenRefreshRow({
         "Documents letters",
@@ -240,8 +246,8 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
             return frame.get();
         },
         [&](QWidget &) {
-            QListWidget *list = page().list()->list();
-            EXPECT_EQ(list->count(), 30);
+            LettersListView *list = page().letterList();
+            EXPECT_EQ(list->rows().size(), 30);
             store->selectCredential(ids.at(20));
             list->setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();

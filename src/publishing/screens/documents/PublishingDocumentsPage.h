@@ -20,6 +20,8 @@ namespace orvo {
 
 class AppState;
 class CallSheetState;
+class LetterDetailColumn;
+class LettersListView;
 class OrvoPrimaryButton;
 class OrvoSegmentedControl;
 class PublishingDocumentsDetail;
@@ -56,6 +58,9 @@ public:
     PublishingDocumentsEmptyState *emptyState() const { return m_empty; }
     PublishingDocumentsList *list() const { return m_list; }
     PublishingDocumentsDetail *detail() const { return m_detail; }
+    // The letters' own list and detail, shown in place of the plain ones.
+    LettersListView *letterList() const { return m_letterList; }
+    LetterDetailColumn *letterDetail() const { return m_letterDetail; }
     QSplitter *split() const { return m_split; }
     // The documents of the shown kind and segment, in their order.
     QList<DocumentsListRow> visibleRows() const;
@@ -88,6 +93,8 @@ private:
     QSplitter *m_split = nullptr;
     PublishingDocumentsList *m_list = nullptr;
     PublishingDocumentsDetail *m_detail = nullptr;
+    LettersListView *m_letterList = nullptr;
+    LetterDetailColumn *m_letterDetail = nullptr;
     PublishingDocumentsEmptyState *m_empty = nullptr;
     // What the last refresh saw, to run the reconciliation on a change only.
     std::optional<QList<QUuid>> m_seenIds;
