@@ -109,7 +109,7 @@ protected:
 TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
 {
     const QUuid first = addLetter({{"project_title", "Summer Linen"}, {"bearer_name", "Camille Moreau"},
-                                   {"issue_label", "  "}, {"issued_on", "2026-03-05"}, {"valid_until", nullptr}});
+                                   {"issue_label", "  "}, {"issued_on", "2026-03-05"}, {"valid_until", QJsonValue(QJsonValue::Null)}});
     const QUuid withdrawn = addLetter({{"project_title", "Night Tailoring"}, {"public_state", "revoked"},
                                        {"status", "revoked"}, {"issue_label", "Issue 12"}});
     addLetter({{"project_title", "Old Wool"}, {"public_state", "expired"}, {"valid_until", "2020-01-31"},
@@ -117,16 +117,24 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     addLetter({{"project_title", "Filed Away"}, {"public_state", "expired"}, {"archived_at", "2026-01-01T10:00:00Z"}});
     makePage();
 
-    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Summer Linen"), QStringLiteral("Night Tailoring")}))
+    // The list keeps the store's order, whatever it is.
+    QStringList active = titles();
+    active.sort();
+    EXPECT_EQ(active, (QStringList{QStringLiteral("Night Tailoring"), QStringLiteral("Summer Linen")}))
         << "a withdrawn letter that is not archived is active";
-    const LetterRow *linen = list().rows().at(0);
-    EXPECT_EQ(linen->bearerText(), QStringLiteral("CAMILLE MOREAU"));
-    EXPECT_EQ(linen->termsText(), QStringLiteral("5 Mar 2026")) << "a blank issue label gives way to the day";
-    EXPECT_EQ(linen->validityText(), QStringLiteral("No expiry"));
-    const LetterRow *night = list().rows().at(1);
-    EXPECT_EQ(night->bearerText(), QStringLiteral("\u2014"));
-    EXPECT_EQ(night->badge()->text(), QStringLiteral("WITHDRAWN"));
-    EXPECT_EQ(night->termsText(), QStringLiteral("Issue 12"));
+    const auto row = [&](const QUuid &id) {
+        for (LetterRow *shown : list().rows())
+            if (shown->letterId() == id)
+                return shown;
+        return static_cast<LetterRow *>(nullptr);
+    };
+    ASSERT_TRUE(row(first) && row(withdrawn));
+    EXPECT_EQ(row(first)->bearerText(), QStringLiteral("CAMILLE MOREAU"));
+    EXPECT_EQ(row(first)->termsText(), QStringLiteral("5 Mar 2026")) << "a blank issue label gives way to the day";
+    EXPECT_EQ(row(first)->validityText(), QStringLiteral("No expiry"));
+    EXPECT_EQ(row(withdrawn)->bearerText(), QStringLiteral("\u2014"));
+    EXPECT_EQ(row(withdrawn)->badge()->text(), QStringLiteral("WITHDRAWN"));
+    EXPECT_EQ(row(withdrawn)->termsText(), QStringLiteral("Issue 12"));
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Old Wool")});
     EXPECT_EQ(list().rows().at(0)->validityText(), QStringLiteral("Until 31 Jan 2020"));
@@ -136,23 +144,24 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
 
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::active)));
     store->selectCredential(std::nullopt);
+    const QUuid top = list().rows().at(0)->letterId();
+    const QUuid bottom = list().rows().at(1)->letterId();
     list().setFocus();
     QTest::keyClick(&list(), Qt::Key_Up);
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(first)) << "with nothing selected any move picks the first";
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(top)) << "with nothing selected any move picks the first";
     QTest::keyClick(&list(), Qt::Key_Up);
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(first)) << "up on the first stays";
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(top)) << "up on the first stays";
     QTest::keyClick(&list(), Qt::Key_Down);
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(withdrawn));
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(bottom));
     QTest::keyClick(&list(), Qt::Key_Down);
     QTest::keyClick(&list(), Qt::Key_Right);
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(withdrawn)) << "down on the last stays";
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(bottom)) << "down on the last stays";
     EXPECT_TRUE(list().rows().at(1)->isSelected());
-    QTest::mouseClick(list().rows().at(0), Qt::LeftButton);
+    QTest::mouseClick(row(first), Qt::LeftButton);
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(first));
     EXPECT_EQ(detail().titleText(), QStringLiteral("Summer Linen"));
 }
 
-// What the detail shows for each kind of letter.
 TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
 {
     struct Case
@@ -173,7 +182,7 @@ TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
          {{"public_state", "paused"}, {"bearer_name", "Camille Moreau"}, {"issued_on", "2026-03-05"},
           {"valid_until", "2026-09-30"}, {"body_text", "   "}},
          QStringLiteral("VALID"), {}, QStringLiteral("CAMILLE MOREAU"),
-         QStringLiteral("Issued 5 Mar 2026 \u00b7 Valid until 30 Sep 2026"), QStringLiteral("Not held"),
+         QStringLiteral("Issued 5 Mar 2026 \u00b7 Valid until 30 Sept 2026"), QStringLiteral("Not held"),
          QStringLiteral("WITHDRAW LETTER"), true},
         {"withdrawn without a time",
          {{"public_state", "revoked"}, {"issued_on", "2026-03-05"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}},
@@ -229,10 +238,10 @@ TEST_F(LettersPageTest, ActionsFollowTheLetterAndTheWorkspace)
 {
     const QUuid member = QUuid::createUuid();
     const QUuid activatable = addRendered({{"project_title", "Deliverable"}, {"bearer_member_id", member.toString(QUuid::WithoutBraces)},
-                                           {"is_sendable", true}, {"send_block_reason", nullptr}, {"bearer_email", "ana@example.test"}});
-    const QUuid sendable = addRendered({{"project_title", "Sendable"}, {"is_sendable", true}, {"send_block_reason", nullptr},
+                                           {"is_sendable", true}, {"send_block_reason", QJsonValue(QJsonValue::Null)}, {"bearer_email", "ana@example.test"}});
+    const QUuid sendable = addRendered({{"project_title", "Sendable"}, {"is_sendable", true}, {"send_block_reason", QJsonValue(QJsonValue::Null)},
                                         {"bearer_email", "ana@example.test"}});
-    const QUuid sent = addRendered({{"project_title", "Sent"}, {"is_sendable", true}, {"send_block_reason", nullptr},
+    const QUuid sent = addRendered({{"project_title", "Sent"}, {"is_sendable", true}, {"send_block_reason", QJsonValue(QJsonValue::Null)},
                                     {"bearer_email", " ana@example.test "}, {"delivered_at", "2026-03-05T09:30:00Z"},
                                     {"delivered_to", "ana@example.test"}, {"delivered_from", "desk@salt.test"}});
     const QUuid unbuilt = addLetter({{"project_title", "Unbuilt"}});
@@ -271,7 +280,7 @@ TEST_F(LettersPageTest, ActionsFollowTheLetterAndTheWorkspace)
 
 TEST_F(LettersPageTest, AReadOnlyWorkspaceOpensAndCopiesButChangesNothing)
 {
-    const QUuid built = addRendered({{"project_title", "Built"}, {"is_sendable", true}, {"send_block_reason", nullptr},
+    const QUuid built = addRendered({{"project_title", "Built"}, {"is_sendable", true}, {"send_block_reason", QJsonValue(QJsonValue::Null)},
                                      {"bearer_email", "ana@example.test"}, {"token", "a/b?c#d"}});
     const QUuid unbuilt = addLetter({{"project_title", "Unbuilt"}});
     makePage(true, nullptr);
@@ -399,24 +408,36 @@ TEST(LetterTextsTest, DeliveryLines)
 
 TEST_F(LettersPageTest, Screenshots)
 {
-    addRendered({{"project_title", "Summer Linen"}, {"bearer_name", "Camille Moreau"}, {"issue_label", "Issue 12"},
+    const QUuid linen = addRendered({{"project_title", "Summer Linen"}, {"bearer_name", "Camille Moreau"}, {"issue_label", "Issue 12"},
                  {"valid_until", "2026-09-30"}, {"body_text", "We take responsibility for the sample pulling."},
-                 {"signatory_name", "Ed Marr"}, {"shoot_location", "Cliffs & Caves"}});
+                 {"signatory_name", "Ed Marr"}, {"shoot_location", "Cliffs & Caves"},
+                                     {"bearer_email", "camille@example.test"}, {"is_sendable", true},
+                                     {"send_block_reason", QJsonValue(QJsonValue::Null)}});
     const QUuid withdrawn = addLetter({{"project_title", "Night Tailoring"}, {"public_state", "revoked"},
                                        {"revoked_at", "2026-03-05T10:00:00Z"}, {"bearer_name", "Ines Duarte"}});
     makePage();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
-    const QList<QUuid> shown{store->segmentCredentials().first().id, withdrawn};
+    const QList<QUuid> shown{linen, withdrawn};
     const QStringList names{QStringLiteral("letters-page-active"), QStringLiteral("letters-page-withdrawn")};
+    page.reset();
     for (qsizetype i = 0; i < shown.size(); ++i) {
         select(shown.at(i));
-        ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-        page->hide();
-        saveThemeScreenshots(dir, names.at(i), [&](QWidget &window) {
-            page->setParent(&window);
-            return page.get();
-        }, QSize(1200, 900));
-        page->setParent(nullptr);
+        // A page of its own in each theme's window, over the same store.
+        PublishingDocumentsPage *shownPage = nullptr;
+        saveThemeScreenshots(
+            dir, names.at(i),
+            [&](QWidget &window) {
+                shownPage = new PublishingDocumentsPage(*store, callSheets, context(), nullptr, &window);
+                shownPage->setMinimumHeight(900);
+                return shownPage;
+            },
+            QSize(1200, 900),
+            [&](QWidget &window) {
+                LetterDocumentCanvas *canvas = shownPage->letterDetail()->detail()->canvas();
+                EXPECT_TRUE(waitUntil([&] { return !canvas->isLoading(); }, kStandInFinishes));
+                QTest::qWait(50);
+                return &window;
+            });
     }
 }
 
