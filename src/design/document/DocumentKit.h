@@ -33,7 +33,7 @@ public:
 };
 
 // A small state tag: the text in the tone's colour on its 12 % wash.
-class LORStateBadge final : public CapsuleBadge
+class LORStateBadge : public CapsuleBadge
 {
     Q_OBJECT
 public:

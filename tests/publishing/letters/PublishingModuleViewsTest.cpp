@@ -12,6 +12,7 @@
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
+#include "design/sheet/SheetHost.h"
 #include "support/Await.h"
 #include "support/ScreenRefresh.h"
 
@@ -178,28 +179,32 @@ TEST_F(PublishingModuleViewsTest, AReadOnlyWorkspaceCreatesNothing)
     ASSERT_TRUE(store->letters().canIssue);
     EXPECT_FALSE(page().newDocumentButton()->isEnabled());
     EXPECT_FALSE(page().newLetterAction()->isEnabled());
+    EXPECT_EQ(page().newLetterAction()->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kNewLetterUnavailableText));
     screenshot(*frame, QStringLiteral("publishing-documents-read-only"));
 }
 
-TEST_F(PublishingModuleViewsTest, TheLetterSheetsThatNoViewHostsAreOffWithTheirReason)
+TEST_F(PublishingModuleViewsTest, NewLetterOpensTheComposerAndTheLetterheadStaysOffWithItsReason)
 {
-    // Pressed, they would open a composer or the letterhead that nothing
-    // shows, and the hidden composer would hold the shell's links.
+    // The letterhead sheet has no view yet: pressed, it would open what
+    // nothing shows. "New letter…" opens the composer the frame presents.
     addLetter({{"project_title", "Summer Linen"}});
     makeFrame();
     ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
     ASSERT_TRUE(store->letters().canIssue);
-    ASSERT_EQ(store->letters().verifyAllocated, std::optional<bool>(true));
     QAction *newLetter = page().newLetterAction();
     QPushButton *letterhead = page().letterheadButton();
-    EXPECT_FALSE(newLetter->isEnabled());
-    EXPECT_EQ(newLetter->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kNewLetterUnavailableText));
     EXPECT_FALSE(letterhead->isEnabled());
     EXPECT_EQ(letterhead->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kLetterheadUnavailableText));
-    newLetter->trigger();
     letterhead->click();
-    EXPECT_FALSE(store->sheetMode);
     EXPECT_FALSE(store->stationery().showStationery);
+    ASSERT_TRUE(newLetter->isEnabled());
+    newLetter->trigger();
+    ASSERT_TRUE(store->sheetMode);
+    EXPECT_TRUE(frame->composerSheet()->isShown());
+    EXPECT_TRUE(store->hasShownComposer()) << "the composer a view shows holds the shell's links";
+    store->requestCloseSheet();
+    EXPECT_FALSE(frame->composerSheet()->isRequested());
+    EXPECT_FALSE(store->hasShownComposer());
 }
 
 TEST_F(PublishingModuleViewsTest, CallSheetsNothingHasReadAreNotAvailableRatherThanNone)

@@ -10,6 +10,7 @@
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LettersListView.h"
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -217,16 +218,17 @@ void PublishingDocumentsPage::refresh()
     }
     const PublishingLetters &list = m_letters.letters();
     m_letterhead->setVisible(letters);
-    // No view hosts the composer or the letterhead sheet yet: both stay off,
-    // saying why, rather than opening what nothing shows.
+    // No view hosts the letterhead sheet yet: it stays off, saying why,
+    // rather than opening what nothing shows.
     m_letterhead->setEnabled(false);
     m_letterhead->setToolTip(QString::fromUtf8(kLetterheadUnavailableText));
     const bool accessFailed = letters && list.letterAccessFailed;
     m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
-    m_newLetter->setEnabled(false);
-    m_newLetter->setToolTip(QString::fromUtf8(kNewLetterUnavailableText));
+    const bool mayIssue = letters && list.canIssue && !m_context.isReadOnly && !workspaceWritesRefused(m_app, m_context);
+    m_newLetter->setEnabled(mayIssue);
+    m_newLetter->setToolTip(mayIssue ? QString() : QString::fromUtf8(kNewLetterUnavailableText));
     m_newCallSheet->setEnabled(mayCreateCallSheet());
-    m_new->setEnabled(mayCreateCallSheet());
+    m_new->setEnabled(mayIssue || mayCreateCallSheet());
     m_refreshing = false;
 
     const QList<DocumentsListRow> rows = visibleRows();

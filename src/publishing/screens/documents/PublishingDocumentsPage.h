@@ -40,7 +40,7 @@ class PublishingDocumentsPage final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char kNewLetterUnavailableText[] = "Letters cannot be written here yet.";
+    static constexpr char kNewLetterUnavailableText[] = "This workspace cannot issue letters now.";
     static constexpr char kLetterheadUnavailableText[] = "Letterhead settings cannot be opened here yet.";
     static constexpr char kCallSheetsUnavailableText[] = "Call sheets are not available yet.";
 

@@ -6,6 +6,8 @@
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
+#include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 
@@ -66,6 +68,21 @@ void PublishingModuleFrame::makeLetterSheets()
     m_withdrawSheet = make(LetterFilingSheet::Kind::withdraw);
     m_archiveSheet = make(LetterFilingSheet::Kind::archive);
     m_deleteSheet = make(LetterFilingSheet::Kind::remove);
+
+    SheetHost::Content composer = [this](QDialog &dialog) -> QWidget * {
+        // The letter form files a new name by default.
+        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *parent) -> QWidget * {
+            auto *toggle = new KeepInDirectoryToggle(true, false, std::nullopt, std::nullopt, parent);
+            toggle->setOn(on);
+            QObject::connect(toggle, &KeepInDirectoryToggle::toggled, toggle, std::move(changed));
+            return toggle;
+        };
+        return new LetterComposer(m_state, m_context, m_app, std::move(keep), &dialog);
+    };
+    // The window's or the dialog's own close ends the sheet as "[ DISCARD ]" does.
+    auto closed = [this] { m_state.closeSheet(); };
+    m_composerSheet = m_app ? new SheetHost(this, m_app.data(), std::move(composer), std::move(closed))
+                            : new SheetHost(this, nullptr, std::move(composer), std::move(closed));
 }
 
 PublishingDocumentsPage *PublishingModuleFrame::documentsPage() const
@@ -109,6 +126,7 @@ void PublishingModuleFrame::follow()
     m_withdrawSheet->setRequested(filing.showRevokeConfirm);
     m_archiveSheet->setRequested(filing.showArchiveConfirm);
     m_deleteSheet->setRequested(filing.showDeleteConfirm);
+    m_composerSheet->setRequested(m_state.sheetMode.has_value());
     if (wasAsking && !asking && m_focusBeforeSheet) {
         m_focusBeforeSheet->activateWindow();
         m_focusBeforeSheet->setFocus(Qt::OtherFocusReason);

@@ -47,6 +47,8 @@ public:
     SheetHost *withdrawSheet() const { return m_withdrawSheet; }
     SheetHost *archiveSheet() const { return m_archiveSheet; }
     SheetHost *deleteSheet() const { return m_deleteSheet; }
+    // The letter composer, shown while the store has a sheet mode.
+    SheetHost *composerSheet() const { return m_composerSheet; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +74,7 @@ private:
     SheetHost *m_withdrawSheet = nullptr;
     SheetHost *m_archiveSheet = nullptr;
     SheetHost *m_deleteSheet = nullptr;
+    SheetHost *m_composerSheet = nullptr;
     // Where the operator was when a confirmation opened; focus goes back there as it ends.
     QPointer<QWidget> m_focusBeforeSheet;
     // Last: cancelled first when the frame goes away.
