@@ -37,6 +37,7 @@ protected:
 
     LetterComposer &open(std::optional<LORSheetMode> mode = std::nullopt, bool readOnly = false)
     {
+        composer.reset();
         load();
         if (mode)
             store->openComposer(*mode);
@@ -56,6 +57,7 @@ protected:
     void type(QLineEdit *field, const QString &text)
     {
         field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
     }
     void typeInto(const char *key, const QString &text) { type(composer->field(QString::fromLatin1(key))->field(), text); }
