@@ -179,7 +179,7 @@ TEST_F(PublishingModuleViewsTest, AReadOnlyWorkspaceCreatesNothing)
     ASSERT_TRUE(store->letters().canIssue);
     EXPECT_FALSE(page().newDocumentButton()->isEnabled());
     EXPECT_FALSE(page().newLetterAction()->isEnabled());
-    EXPECT_EQ(page().newLetterAction()->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kNewLetterUnavailableText));
+    EXPECT_EQ(page().newLetterAction()->toolTip(), QStringLiteral("This workspace is read-only.")) << "it says why";
     screenshot(*frame, QStringLiteral("publishing-documents-read-only"));
 }
 

@@ -6,6 +6,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -178,6 +179,10 @@ void LetterDetailView::showFootRow()
     row->addStretch(1);
     const VerifyCredential &letter = *m_letter;
     const bool ro = readOnly();
+    // A refused action says why in its own tooltip.
+    const QString refusal = !ro                   ? QString()
+                            : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                   : workspaceWriteRefusalText(m_app);
     QPointer<PublishingState> store(&m_state);
     const TenantContext context = m_context;
     if (letter.publicState() == CredentialPublicState::active) {
@@ -212,8 +217,10 @@ void LetterDetailView::showFootRow()
             m_footActions.append(action);
         }
     }
-    for (LORQuietAction *action : std::as_const(m_footActions))
+    for (LORQuietAction *action : std::as_const(m_footActions)) {
+        action->setToolTip(refusal);
         row->addWidget(action);
+    }
     row->addStretch(1);
     column->addLayout(row);
 }

@@ -224,9 +224,13 @@ void PublishingDocumentsPage::refresh()
     m_letterhead->setToolTip(QString::fromUtf8(kLetterheadUnavailableText));
     const bool accessFailed = letters && list.letterAccessFailed;
     m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
-    const bool mayIssue = letters && list.canIssue && !m_context.isReadOnly && !workspaceWritesRefused(m_app, m_context);
+    const bool refused = m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
+    const bool mayIssue = letters && list.canIssue && !refused;
     m_newLetter->setEnabled(mayIssue);
-    m_newLetter->setToolTip(mayIssue ? QString() : QString::fromUtf8(kNewLetterUnavailableText));
+    m_newLetter->setToolTip(mayIssue    ? QString()
+                            : !refused ? QString::fromUtf8(kNewLetterUnavailableText)
+                            : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                   : workspaceWriteRefusalText(m_app));
     m_newCallSheet->setEnabled(mayCreateCallSheet());
     m_new->setEnabled(mayIssue || mayCreateCallSheet());
     m_refreshing = false;
