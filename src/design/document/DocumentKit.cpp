@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -390,6 +391,33 @@ void LORSpectrumHairline::paintEvent(QPaintEvent *)
         gradient.setColorAt(i / 4.0, atOpacity(QColor::fromRgb(kStops[i].rgb), kStops[i].opacity));
     QPainter painter(this);
     painter.fillRect(rect(), gradient);
+}
+
+QWidget *lorBusyPage(const QString &caption, QWidget *parent, QLabel **label)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(8);
+    auto *bar = new QProgressBar(page);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(120);
+    QLabel *shown = themedLabel(caption, interFont(12), inkMuted(), page);
+    column->addStretch(1);
+    column->addWidget(bar, 0, Qt::AlignHCenter);
+    column->addWidget(shown, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    if (label)
+        *label = shown;
+    return page;
+}
+
+void showOnPaper(QWidget *widget)
+{
+    QPalette white = widget->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(white);
+    widget->setAutoFillBackground(true);
 }
 
 LORFormSection::LORFormSection(const QString &title, QWidget *content, QWidget *parent)

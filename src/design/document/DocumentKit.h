@@ -203,6 +203,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// The document views' waiting page: a small busy bar above its caption,
+// centred; `caption` answers the label for a caption that changes.
+QWidget *lorBusyPage(const QString &caption, QWidget *parent, QLabel **label = nullptr);
+// A document area on white, whatever the theme, as paper is.
+void showOnPaper(QWidget *widget);
+
 // A form section: its heading above the content.
 class LORFormSection final : public QWidget
 {

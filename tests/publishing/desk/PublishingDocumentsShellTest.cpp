@@ -97,8 +97,14 @@ protected:
 // its PDF and the sent one its delivery from both ends.
 TEST_F(PublishingDocumentsShellTest, TheDemoLettersListAndOpen)
 {
-    PublishingDocumentsPage *page = stage->moduleView<PublishingModuleFrame>()->documentsPage();
-    ASSERT_NE(page, nullptr);
+    // The desk access may have routed the module to the desk: go to the Documents.
+    store().setSubarea(PublishingSubarea::documents);
+    PublishingDocumentsPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+        page = frame ? frame->documentsPage() : nullptr;
+        return page && store().letters().hasLoaded && !store().letters().loading;
+    }, kStandInFinishes));
     int opened = 0;
     bool rendered = false;
     bool sent = false;

@@ -1,5 +1,6 @@
 #include "publishing/letters/views/LetterDocumentCanvas.h"
 
+#include "design/document/DocumentKit.h"
 #include "design/document/LORPDFPreview.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -7,7 +8,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -24,18 +24,7 @@ LetterDocumentCanvas::LetterDocumentCanvas(PublishingState &state, int minHeight
     , m_preview(new LORPDFPreview(this))
 {
     setMinimumHeight(minHeight);
-    m_busy = new QWidget(this);
-    auto *bar = new QProgressBar(m_busy);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(120);
-    m_busyCaption = themedLabel({}, interFont(12), canvasQuiet(), m_busy);
-    auto *busyColumn = new QVBoxLayout(m_busy);
-    busyColumn->setSpacing(8);
-    busyColumn->addStretch(1);
-    busyColumn->addWidget(bar, 0, Qt::AlignHCenter);
-    busyColumn->addWidget(m_busyCaption, 0, Qt::AlignHCenter);
-    busyColumn->addStretch(1);
+    m_busy = lorBusyPage({}, this, &m_busyCaption);
 
     m_empty = new QWidget(this);
     auto *emptyColumn = new QVBoxLayout(m_empty);
@@ -53,11 +42,7 @@ LetterDocumentCanvas::LetterDocumentCanvas(PublishingState &state, int minHeight
     m_stack->addWidget(m_preview);
     m_stack->addWidget(m_busy);
     m_stack->addWidget(m_empty);
-    // The page is drawn on white whatever the theme, as paper is.
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    showOnPaper(this);
     showState();
 }
 

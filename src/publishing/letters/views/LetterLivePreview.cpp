@@ -1,6 +1,7 @@
 #include "publishing/letters/views/LetterLivePreview.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "design/document/LORPDFPreview.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -10,7 +11,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -47,28 +47,14 @@ LetterLivePreview::LetterLivePreview(PublishingState &state, int minHeight, QWid
     , m_retry(new OrvoSecondaryButton(QStringLiteral("[ RETRY ]")))
 {
     setMinimumHeight(minHeight);
-    m_busy = new QWidget(this);
-    auto *busyColumn = new QVBoxLayout(m_busy);
-    busyColumn->setSpacing(8);
-    auto *bar = new QProgressBar(m_busy);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(120);
-    busyColumn->addStretch(1);
-    busyColumn->addWidget(bar, 0, Qt::AlignHCenter);
-    busyColumn->addWidget(themedLabel(QStringLiteral("Building preview\u2026"), interFont(12), previewQuiet(), m_busy), 0,
-                          Qt::AlignHCenter);
-    busyColumn->addStretch(1);
+    m_busy = lorBusyPage(QStringLiteral("Building preview\u2026"), this);
     m_failure = captionPage(this, QStringLiteral("The preview could not be built."), m_retry);
     m_idle = captionPage(this, QStringLiteral("The letter will appear here."));
     m_stack->addWidget(m_preview);
     m_stack->addWidget(m_busy);
     m_stack->addWidget(m_failure);
     m_stack->addWidget(m_idle);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    showOnPaper(this);
     connect(m_retry, &QAbstractButton::clicked, this, [this] {
         m_failed = false;
         ++m_attempt;
