@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,6 +232,12 @@ TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
         ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
         EXPECT_EQ(detail().canvas()->caption(), QStringLiteral("Not built"));
     }
+    // The four plates: a grid where 520 points fit, else one column.
+    EXPECT_FALSE(detail().factsStacked()) << "the detail column is wide";
+    page->resize(640, 900);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(detail().factsStacked()) << "a narrow detail stacks them";
     store->selectCredential(std::nullopt);
     EXPECT_TRUE(page->letterDetail()->showsPlaceholder());
 }
@@ -417,8 +425,9 @@ TEST_F(LettersPageTest, Screenshots)
                                        {"revoked_at", "2026-03-05T10:00:00Z"}, {"bearer_name", "Ines Duarte"}});
     makePage();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
-    const QList<QUuid> shown{linen, withdrawn};
-    const QStringList names{QStringLiteral("letters-page-active"), QStringLiteral("letters-page-withdrawn")};
+    const QList<QUuid> shown{linen, withdrawn, linen};
+    const QStringList names{QStringLiteral("letters-page-active"), QStringLiteral("letters-page-withdrawn"),
+                            QStringLiteral("letters-page-facts")};
     page.reset();
     for (qsizetype i = 0; i < shown.size(); ++i) {
         select(shown.at(i));
@@ -436,6 +445,14 @@ TEST_F(LettersPageTest, Screenshots)
                 LetterDocumentCanvas *canvas = shownPage->letterDetail()->detail()->canvas();
                 EXPECT_TRUE(waitUntil([&] { return !canvas->isLoading(); }, kStandInFinishes));
                 QTest::qWait(50);
+                // The last shot shows the facts under the document.
+                if (i == 2) {
+                    for (QScrollArea *scroll : shownPage->letterDetail()->detail()->findChildren<QScrollArea *>()) {
+                        if (scroll != canvas->preview())
+                            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                    }
+                    QTest::qWait(50);
+                }
                 return &window;
             });
     }

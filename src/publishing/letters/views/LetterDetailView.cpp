@@ -238,6 +238,9 @@ void LetterDetailView::buildBody(QVBoxLayout *column)
     body->addStretch(1);
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
+    // The grid or the stack follows the width the column offers (the grid's
+    // own minimum would otherwise keep the content wide).
+    m_scroll->viewport()->installEventFilter(this);
 
     connect(m_copyLink, &QAbstractButton::clicked, this, [this] {
         if (!m_letter)
@@ -400,8 +403,8 @@ void LetterDetailView::showFacts()
 
 void LetterDetailView::arrangeFacts()
 {
-    const bool stacked = m_facts->width() > 0 ? m_facts->width() < kFactGridMinWidth
-                                              : m_scroll->viewport()->width() - 48 < kFactGridMinWidth;
+    // The scroll column's width less its padding.
+    const bool stacked = m_scroll->viewport()->width() - 48 < kFactGridMinWidth;
     if (stacked == m_stacked && m_factGrid->count() == m_plates.size())
         return;
     m_stacked = stacked;
@@ -422,6 +425,13 @@ void LetterDetailView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_letter)
         arrangeFacts();
+}
+
+bool LetterDetailView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_letter)
+        arrangeFacts();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString LetterDetailView::eyebrowText() const { return m_eyebrow->text(); }
