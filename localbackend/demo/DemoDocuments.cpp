@@ -83,7 +83,14 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
     QJsonObject archived = letter(camille, {{"project_title", "Spring Denim"}, {"issued_on", demoDocumentsDay(-200)},
                                             {"valid_until", demoDocumentsDay(-150)}, {"public_state", "expired"},
                                             {"archived_at", procedure_kit::now()}});
-    documents->letters = {ready, noEmail, withdrawn, past, archived};
+    // Sent once by e-mail: its delivery record names both ends.
+    QJsonObject sent = letter(camille, {{"project_title", "Resort Swim"}, {"issue_label", "July issue"},
+                                        {"shoot_location", "Biarritz"}, {"valid_until", demoDocumentsDay(45)}});
+    documents->storeRenderedLetter(sent);
+    sent.insert("delivered_at", procedure_kit::now());
+    sent.insert("delivered_to", documents->bearers.value(camille).value("email"));
+    sent.insert("delivered_from", "letters@orvo-tovel.test");
+    documents->letters = {ready, noEmail, withdrawn, past, archived, sent};
 
     const QString live = demoDocumentsId("call-sheet-live");
     const QString draft = demoDocumentsId("call-sheet-draft");

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -28,6 +29,19 @@ void CapsuleBadge::setText(const QString &text)
     update();
 }
 
+void CapsuleBadge::setColors(DynamicColor ink, DynamicColor fill)
+{
+    m_ink = std::move(ink);
+    m_fill = std::move(fill);
+    update();
+}
+
+void CapsuleBadge::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
 QSize CapsuleBadge::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
@@ -39,7 +53,13 @@ void CapsuleBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(capsulePath(QRectF(rect())), m_fill.current());
+    if (m_radius < 0) {
+        painter.fillPath(capsulePath(QRectF(rect())), m_fill.current());
+    } else {
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        painter.fillPath(plate, m_fill.current());
+    }
     painter.setFont(m_font);
     painter.setPen(m_ink.current());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);

@@ -21,6 +21,11 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    void setColors(DynamicColor ink, DynamicColor fill);
+    DynamicColor ink() const { return m_ink; }
+    DynamicColor fill() const { return m_fill; }
+    // A rounded rectangle of this radius instead of the capsule (negative).
+    void setCornerRadius(qreal radius);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -33,6 +38,7 @@ private:
     DynamicColor m_ink;
     DynamicColor m_fill;
     QSizeF m_padding;
+    qreal m_radius = -1;
 };
 
 } // namespace orvo

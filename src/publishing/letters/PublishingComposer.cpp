@@ -131,6 +131,12 @@ void PublishingState::closeSheet()
     emit changed();
 }
 
+void PublishingState::keepEditingSheet()
+{
+    m_composer.showDiscardConfirm = false;
+    emit changed();
+}
+
 void PublishingState::editDraft(const std::function<void(LORDraft &)> &edit)
 {
     edit(m_composer.draft);

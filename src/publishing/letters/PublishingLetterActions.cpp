@@ -387,4 +387,15 @@ QCoro::Task<std::optional<QByteArray>> PublishingState::documentData(VerifyCrede
     }
 }
 
+QCoro::Task<std::optional<QByteArray>> PublishingState::previewLetter(LORDraft draft, std::optional<QString> issuedOn)
+{
+    const PublishingService calls = service();
+    try {
+        QCoro::Task<QByteArray> rendering = calls.previewCredential(std::move(draft), std::move(issuedOn));
+        co_return co_await std::move(rendering);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 } // namespace orvo

@@ -281,6 +281,8 @@ public:
     // Closes at once when nothing was edited, else asks to discard first.
     void requestCloseSheet();
     void closeSheet();
+    // "Keep editing" to the discard question.
+    void keepEditingSheet();
     void editDraft(const std::function<void(LORDraft &)> &edit);
     // Saves the composer's letter; true when it was saved. A second press
     // while one runs is refused.
@@ -326,6 +328,8 @@ public:
     static std::optional<QUuid> unsettledSendKey(const QUuid &tenant, const QUuid &letter);
     QCoro::Task<std::optional<QUrl>> documentURL(VerifyCredential letter);
     QCoro::Task<std::optional<QByteArray>> documentData(VerifyCredential letter);
+    // The renderer's preview of a draft; none when it could not be built.
+    QCoro::Task<std::optional<QByteArray>> previewLetter(LORDraft draft, std::optional<QString> issuedOn);
 
     // The outcomes the writes published, for the fault checks.
     const WriteSlot &letterWrites() const noexcept { return m_letterWrites; }

@@ -335,9 +335,11 @@ TEST_F(ShellTest, CalendarOpenerRefusals)
         if (c.editorOpen)
             field->setFocus();
         if (c.hiddenComposer) {
-            AppStateTestAccess::setSelectedModule(s, TovelModule::publishing);
+            // Publishing is not on screen: its frame, which presents the
+            // composer, is not built, so the store's composer is no editor.
             shell->publishingState().openComposer(LORSheetMode::issue());
             ASSERT_TRUE(shell->publishingState().sheetMode);
+            ASSERT_FALSE(shell->publishingState().hasShownComposer());
         }
         const std::optional<TovelCalendarRoute> route = s.calendarRoute();
         ASSERT_TRUE(route.has_value());

@@ -7,6 +7,9 @@
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
@@ -121,10 +124,27 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              row.open = [&console]() -> QWidget * {
                  if (!publishingReadOnlyDesk(console))
                      return nullptr;
-                 console.session().publishingState().setSubarea(PublishingSubarea::documents);
+                 PublishingState &store = console.session().publishingState();
+                 store.setSubarea(PublishingSubarea::documents);
                  QTest::qWait(500);
+                 // A live letter open in the detail, with its foot actions.
+                 if (!waitUntil([&] { return store.letters().hasLoaded && !store.segmentCredentials().isEmpty(); },
+                                kStandInFinishes))
+                     return nullptr;
+                 store.selectCredential(store.segmentCredentials().first().id);
                  QWidget *column = console.shell().workspaceColumn();
                  return column && column->isVisible() ? column : nullptr;
+             };
+             row.stillWorks = [](QWidget &screen) {
+                 // The link is still copied.
+                 for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+                     if (button->isVisible() && button->text() == QLatin1String("[ COPY LINK ]")) {
+                         QGuiApplication::clipboard()->clear();
+                         EXPECT_TRUE(button->isEnabled());
+                         button->click();
+                         EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("?src=share")));
+                     }
+                 }
              };
              return row;
          }},

@@ -6,9 +6,13 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/theme/DesignTestSupport.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/views/LetterDetailColumn.h"
+#include "publishing/letters/views/LetterDetailView.h"
+#include "publishing/letters/views/LettersListView.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
+#include "design/sheet/SheetHost.h"
 #include "support/Await.h"
 #include "support/ScreenRefresh.h"
 
@@ -134,10 +138,11 @@ TEST_F(PublishingModuleViewsTest, TheListKeepsTheSelectionOnAListedLetter)
     const QUuid b = addLetter({{"project_title", "Night Tailoring"}});
     makeFrame();
     ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
-    EXPECT_EQ(page().list()->list()->count(), 2);
+    EXPECT_EQ(page().letterList()->rows().size(), 2);
     EXPECT_FALSE(store->selectedCredentialId);
+    EXPECT_TRUE(page().letterDetail()->showsPlaceholder());
     store->selectCredential(a);
-    EXPECT_EQ(page().detail()->titleText(), QStringLiteral("Summer Linen"));
+    EXPECT_EQ(page().letterDetail()->detail()->titleText(), QStringLiteral("Summer Linen"));
     screenshot(*frame, QStringLiteral("publishing-documents-letters"));
 
     documents->letters.removeIf([&](const QJsonObject &row) { return row.value("id").toString() == a.toString(QUuid::WithoutBraces); });
@@ -174,28 +179,32 @@ TEST_F(PublishingModuleViewsTest, AReadOnlyWorkspaceCreatesNothing)
     ASSERT_TRUE(store->letters().canIssue);
     EXPECT_FALSE(page().newDocumentButton()->isEnabled());
     EXPECT_FALSE(page().newLetterAction()->isEnabled());
+    EXPECT_EQ(page().newLetterAction()->toolTip(), QStringLiteral("This workspace is read-only.")) << "it says why";
     screenshot(*frame, QStringLiteral("publishing-documents-read-only"));
 }
 
-TEST_F(PublishingModuleViewsTest, TheLetterSheetsThatNoViewHostsAreOffWithTheirReason)
+TEST_F(PublishingModuleViewsTest, NewLetterOpensTheComposerAndTheLetterheadStaysOffWithItsReason)
 {
-    // Pressed, they would open a composer or the letterhead that nothing
-    // shows, and the hidden composer would hold the shell's links.
+    // The letterhead sheet has no view yet: pressed, it would open what
+    // nothing shows. "New letter…" opens the composer the frame presents.
     addLetter({{"project_title", "Summer Linen"}});
     makeFrame();
     ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
     ASSERT_TRUE(store->letters().canIssue);
-    ASSERT_EQ(store->letters().verifyAllocated, std::optional<bool>(true));
     QAction *newLetter = page().newLetterAction();
     QPushButton *letterhead = page().letterheadButton();
-    EXPECT_FALSE(newLetter->isEnabled());
-    EXPECT_EQ(newLetter->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kNewLetterUnavailableText));
     EXPECT_FALSE(letterhead->isEnabled());
     EXPECT_EQ(letterhead->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kLetterheadUnavailableText));
-    newLetter->trigger();
     letterhead->click();
-    EXPECT_FALSE(store->sheetMode);
     EXPECT_FALSE(store->stationery().showStationery);
+    ASSERT_TRUE(newLetter->isEnabled());
+    newLetter->trigger();
+    ASSERT_TRUE(store->sheetMode);
+    EXPECT_TRUE(frame->composerSheet()->isShown());
+    EXPECT_TRUE(store->hasShownComposer()) << "the composer a view shows holds the shell's links";
+    store->requestCloseSheet();
+    EXPECT_FALSE(frame->composerSheet()->isRequested());
+    EXPECT_FALSE(store->hasShownComposer());
 }
 
 TEST_F(PublishingModuleViewsTest, CallSheetsNothingHasReadAreNotAvailableRatherThanNone)
@@ -227,8 +236,10 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
         return false;
     };
     const auto selectedTitle = [&] {
-        QListWidgetItem *item = page().list()->list()->currentItem();
-        return item ? item->text().section(QLatin1Char('\n'), 0, 0) : QString();
+        for (LetterRow *row : page().letterList()->rows())
+            if (row->isSelected())
+                return row->titleText();
+        return QString();
     };
     runScreenRefreshRow({
         "Documents letters",
@@ -240,8 +251,8 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
             return frame.get();
         },
         [&](QWidget &) {
-            QListWidget *list = page().list()->list();
-            EXPECT_EQ(list->count(), 30);
+            LettersListView *list = page().letterList();
+            EXPECT_EQ(list->rows().size(), 30);
             store->selectCredential(ids.at(20));
             list->setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();

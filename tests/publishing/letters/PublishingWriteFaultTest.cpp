@@ -2,80 +2,17 @@
 // support/WriteFaultMatrix.h): issuing, amending, withdrawing, archiving,
 // deleting, delivering into the member app and sending, as the operator
 // starts them in the demo workspace.
-#include "support/DemoWorkspaceTest.h"
-#include "support/WriteFaultMatrix.h"
-#include "publishing/StandInRendering.h"
-#include "localbackend/demo/DemoConstants.h"
-#include "localbackend/documents/DocumentsStandIn.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "publishing/letters/PublishingState.h"
-
-#include <memory>
+#include "publishing/letters/LetterWriteFaultFixture.h"
 
 namespace orvo::test {
 namespace {
 
-const QString kFaultTitle = QStringLiteral("Fault Row Letter");
-
-class PublishingWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
+class PublishingWriteFaultTest : public LetterWriteFaultBase, public ::testing::WithParamInterface<WriteFaultCase>
 {
 public:
     static const std::vector<WriteFaultRowEntry<PublishingWriteFaultTest>> &rows();
 
 protected:
-    void SetUp() override
-    {
-        DemoWorkspaceTest::SetUp();
-        documents = std::make_shared<localbackend::DocumentsStandIn>(localbackend::demo::tenantId());
-        QJsonObject row = documents->letterRow({{"project_title", "Held"}, {"bearer_email", "ana@x.org"},
-                                                {"bearer_name", "Ana Lis"}, {"bearer_member_id", kMember}});
-        documents->storeRenderedLetter(row);
-        letterId = QUuid::fromString(row.value(QStringLiteral("id")).toString());
-        documents->letters = {row};
-        documents->bearers.insert(row.value(QStringLiteral("recipient_id")).toString(),
-                                  QJsonObject{{"name", "Ana Lis"}, {"email", "ana@x.org"}, {"member_id", kMember}});
-        localbackend::DocumentsStandIn::install(standIn.backend(), documents);
-        store().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
-    }
-
-    PublishingState &store() { return session->publishingState(); }
-    AppState &appState() { return *store().appState(); }
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
-    TenantContext tenantContext() const
-    {
-        TenantContext made;
-        made.tenantId = localbackend::demo::tenantId();
-        return made;
-    }
-    QJsonObject &heldLetter() { return documents->letters.last(); }
-
-    void prepare(const std::function<void()> &then)
-    {
-        ASSERT_NO_THROW(await(store().loadLetters(tenantContext()), kStandInFinishes));
-        store().selectCredential(letterId);
-        then();
-    }
-
-    static LORDraft faultDraft()
-    {
-        LORDraft draft;
-        draft.bearerName = QStringLiteral("Bo Ray");
-        draft.projectTitle = kFaultTitle;
-        draft.bodyText = QStringLiteral("Body");
-        draft.signatoryName = QStringLiteral("Ed");
-        draft.validUntil = QDateTime(QDate(2030, 1, 2), QTime(12, 0), Qt::LocalTime);
-        return draft;
-    }
-
-    int lettersTitled() const
-    {
-        int count = 0;
-        for (const QJsonObject &letter : documents->letters)
-            count += letter.value(QStringLiteral("project_title")).toString() == kFaultTitle;
-        return count;
-    }
-
     // The composer's writes: issue a new letter, or amend the held one.
     WriteFaultRow composerRow(bool amending)
     {
@@ -126,9 +63,6 @@ protected:
 
     // The first bytes of a PNG: what the upload checks before sending.
     static inline const QByteArray kSignaturePng = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
-    static constexpr char kMember[] = "4d000000-0000-4000-8000-000000000001";
-    std::shared_ptr<localbackend::DocumentsStandIn> documents;
-    QUuid letterId;
     bool saved = false;
 };
 

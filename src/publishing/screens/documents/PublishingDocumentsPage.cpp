@@ -7,7 +7,10 @@
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDetailColumn.h"
+#include "publishing/letters/views/LettersListView.h"
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -104,6 +107,12 @@ PublishingDocumentsPage::PublishingDocumentsPage(PublishingState &letters, CallS
     m_list->setMaximumWidth(420);
     m_detail = new PublishingDocumentsDetail(m_split);
     m_detail->setMinimumWidth(280);
+    m_letterList = new LettersListView(m_split);
+    m_letterList->setMinimumWidth(260);
+    m_letterList->setMaximumWidth(420);
+    m_letterDetail = new LetterDetailColumn(m_letters, m_context, m_app, m_split);
+    m_letterDetail->setMinimumWidth(320);
+    m_split->setStretchFactor(3, 1);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({380, 600});
     m_empty = new PublishingDocumentsEmptyState(area);
@@ -136,6 +145,7 @@ PublishingDocumentsPage::PublishingDocumentsPage(PublishingState &letters, CallS
         emit m_sheets.changed();
     });
     connect(m_list, &PublishingDocumentsList::picked, this, &PublishingDocumentsPage::pick);
+    connect(m_letterList, &LettersListView::picked, this, &PublishingDocumentsPage::pick);
     connect(&m_letters, &PublishingState::changed, this, &PublishingDocumentsPage::refresh);
     connect(&m_sheets, &CallSheetState::changed, this, &PublishingDocumentsPage::refresh);
     if (m_app)
@@ -208,16 +218,21 @@ void PublishingDocumentsPage::refresh()
     }
     const PublishingLetters &list = m_letters.letters();
     m_letterhead->setVisible(letters);
-    // No view hosts the composer or the letterhead sheet yet: both stay off,
-    // saying why, rather than opening what nothing shows.
+    // No view hosts the letterhead sheet yet: it stays off, saying why,
+    // rather than opening what nothing shows.
     m_letterhead->setEnabled(false);
     m_letterhead->setToolTip(QString::fromUtf8(kLetterheadUnavailableText));
     const bool accessFailed = letters && list.letterAccessFailed;
     m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
-    m_newLetter->setEnabled(false);
-    m_newLetter->setToolTip(QString::fromUtf8(kNewLetterUnavailableText));
+    const bool refused = m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
+    const bool mayIssue = letters && list.canIssue && !refused;
+    m_newLetter->setEnabled(mayIssue);
+    m_newLetter->setToolTip(mayIssue    ? QString()
+                            : !refused ? QString::fromUtf8(kNewLetterUnavailableText)
+                            : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                   : workspaceWriteRefusalText(m_app));
     m_newCallSheet->setEnabled(mayCreateCallSheet());
-    m_new->setEnabled(mayCreateCallSheet());
+    m_new->setEnabled(mayIssue || mayCreateCallSheet());
     m_refreshing = false;
 
     const QList<DocumentsListRow> rows = visibleRows();
@@ -233,13 +248,21 @@ void PublishingDocumentsPage::refresh()
         reconcileSelection(rows);
 
     const std::optional<QUuid> selected = letters ? m_letters.selectedCredentialId : m_sheets.selectedCallSheetId;
-    m_list->setRows(rows, selected);
-    std::optional<DocumentsListRow> shown;
-    for (const DocumentsListRow &row : rows) {
-        if (row.id == selected)
-            shown = row;
+    m_list->setVisible(!letters);
+    m_detail->setVisible(!letters);
+    m_letterList->setVisible(letters);
+    m_letterDetail->setVisible(letters);
+    if (letters) {
+        m_letterList->setLetters(m_letters.segmentCredentials(), selected);
+    } else {
+        m_list->setRows(rows, selected);
+        std::optional<DocumentsListRow> shown;
+        for (const DocumentsListRow &row : rows) {
+            if (row.id == selected)
+                shown = row;
+        }
+        m_detail->show(shown);
     }
-    m_detail->show(shown);
 
     const bool empty = rows.isEmpty();
     m_split->setEnabled(!empty);

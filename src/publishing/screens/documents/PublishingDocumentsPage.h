@@ -20,6 +20,8 @@ namespace orvo {
 
 class AppState;
 class CallSheetState;
+class LetterDetailColumn;
+class LettersListView;
 class OrvoPrimaryButton;
 class OrvoSegmentedControl;
 class PublishingDocumentsDetail;
@@ -38,7 +40,7 @@ class PublishingDocumentsPage final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char kNewLetterUnavailableText[] = "Letters cannot be written here yet.";
+    static constexpr char kNewLetterUnavailableText[] = "This workspace cannot issue letters now.";
     static constexpr char kLetterheadUnavailableText[] = "Letterhead settings cannot be opened here yet.";
     static constexpr char kCallSheetsUnavailableText[] = "Call sheets are not available yet.";
 
@@ -56,6 +58,9 @@ public:
     PublishingDocumentsEmptyState *emptyState() const { return m_empty; }
     PublishingDocumentsList *list() const { return m_list; }
     PublishingDocumentsDetail *detail() const { return m_detail; }
+    // The letters' own list and detail, shown in place of the plain ones.
+    LettersListView *letterList() const { return m_letterList; }
+    LetterDetailColumn *letterDetail() const { return m_letterDetail; }
     QSplitter *split() const { return m_split; }
     // The documents of the shown kind and segment, in their order.
     QList<DocumentsListRow> visibleRows() const;
@@ -88,6 +93,8 @@ private:
     QSplitter *m_split = nullptr;
     PublishingDocumentsList *m_list = nullptr;
     PublishingDocumentsDetail *m_detail = nullptr;
+    LettersListView *m_letterList = nullptr;
+    LetterDetailColumn *m_letterDetail = nullptr;
     PublishingDocumentsEmptyState *m_empty = nullptr;
     // What the last refresh saw, to run the reconciliation on a change only.
     std::optional<QList<QUuid>> m_seenIds;

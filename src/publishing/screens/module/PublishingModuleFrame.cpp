@@ -3,10 +3,16 @@
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QStackedLayout>
 
@@ -42,9 +48,42 @@ PublishingModuleFrame::PublishingModuleFrame(PublishingState &state, CallSheetSt
             applicationBecameActive();
     });
     showSubarea(m_state.subarea());
+    makeLetterSheets();
 }
 
 PublishingModuleFrame::~PublishingModuleFrame() = default;
+
+void PublishingModuleFrame::makeLetterSheets()
+{
+    const auto make = [this](LetterFilingSheet::Kind kind) {
+        SheetHost::Content content = [this, kind](QDialog &dialog) -> QWidget * {
+            return new LetterFilingSheet(kind, m_state, m_context, m_app, &dialog);
+        };
+        // The operator closing the sheet cancels it, as its [ CANCEL ] does.
+        auto dismissed = [this] { m_state.dismissConfirmations(); };
+        if (m_app)
+            return new SheetHost(this, m_app.data(), std::move(content), std::move(dismissed));
+        return new SheetHost(this, nullptr, std::move(content), std::move(dismissed));
+    };
+    m_withdrawSheet = make(LetterFilingSheet::Kind::withdraw);
+    m_archiveSheet = make(LetterFilingSheet::Kind::archive);
+    m_deleteSheet = make(LetterFilingSheet::Kind::remove);
+
+    SheetHost::Content composer = [this](QDialog &dialog) -> QWidget * {
+        // The letter form files a new name by default.
+        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *parent) -> QWidget * {
+            auto *toggle = new KeepInDirectoryToggle(true, false, std::nullopt, std::nullopt, parent);
+            toggle->setOn(on);
+            QObject::connect(toggle, &KeepInDirectoryToggle::toggled, toggle, std::move(changed));
+            return toggle;
+        };
+        return new LetterComposer(m_state, m_context, m_app, std::move(keep), &dialog);
+    };
+    // The window's or the dialog's own close ends the sheet as "[ DISCARD ]" does.
+    auto closed = [this] { m_state.closeSheet(); };
+    m_composerSheet = m_app ? new SheetHost(this, m_app.data(), std::move(composer), std::move(closed))
+                            : new SheetHost(this, nullptr, std::move(composer), std::move(closed));
+}
 
 PublishingDocumentsPage *PublishingModuleFrame::documentsPage() const
 {
@@ -79,6 +118,19 @@ void PublishingModuleFrame::follow()
 {
     if (!m_appeared)
         return;
+    const PublishingFiling &filing = m_state.filing();
+    const bool wasAsking = m_withdrawSheet->isRequested() || m_archiveSheet->isRequested() || m_deleteSheet->isRequested();
+    const bool asking = filing.showRevokeConfirm || filing.showArchiveConfirm || filing.showDeleteConfirm;
+    if (asking && !wasAsking)
+        m_focusBeforeSheet = QApplication::focusWidget();
+    m_withdrawSheet->setRequested(filing.showRevokeConfirm);
+    m_archiveSheet->setRequested(filing.showArchiveConfirm);
+    m_deleteSheet->setRequested(filing.showDeleteConfirm);
+    m_composerSheet->setRequested(m_state.sheetMode.has_value());
+    if (wasAsking && !asking && m_focusBeforeSheet) {
+        m_focusBeforeSheet->activateWindow();
+        m_focusBeforeSheet->setFocus(Qt::OtherFocusReason);
+    }
     const PublishingSubarea subarea = m_state.subarea();
     if (m_shown != subarea) {
         showSubarea(subarea);

@@ -19,6 +19,7 @@ class AppState;
 class CallSheetState;
 class PublishingDocumentsPage;
 class PublishingState;
+class SheetHost;
 
 // The Publishing module as the shell shows it: the editorial desk or the
 // Documents page, as the store's sub-area says. It keeps the letters loaded
@@ -42,6 +43,12 @@ public:
     PublishingDocumentsPage *documentsPage() const;
     // The application came back to the front.
     void applicationBecameActive();
+    // The withdraw, archive and delete confirmations, shown while the store asks.
+    SheetHost *withdrawSheet() const { return m_withdrawSheet; }
+    SheetHost *archiveSheet() const { return m_archiveSheet; }
+    SheetHost *deleteSheet() const { return m_deleteSheet; }
+    // The letter composer, shown while the store has a sheet mode.
+    SheetHost *composerSheet() const { return m_composerSheet; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,6 +57,7 @@ private:
     void follow();
     void startLettersLoad();
     void showSubarea(PublishingSubarea subarea);
+    void makeLetterSheets();
 
     PublishingState &m_state;
     CallSheetState &m_callSheets;
@@ -63,6 +71,12 @@ private:
     // The desk's access last seen, to notice a change.
     std::optional<EditorialAccess> m_deskAccess;
     bool m_appeared = false;
+    SheetHost *m_withdrawSheet = nullptr;
+    SheetHost *m_archiveSheet = nullptr;
+    SheetHost *m_deleteSheet = nullptr;
+    SheetHost *m_composerSheet = nullptr;
+    // Where the operator was when a confirmation opened; focus goes back there as it ends.
+    QPointer<QWidget> m_focusBeforeSheet;
     // Last: cancelled first when the frame goes away.
     TaskSlot m_lettersTask;
     TaskSlot m_callSheetsTask;

@@ -1,0 +1,441 @@
+#include "publishing/letters/views/LetterComposer.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterLivePreview.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace {
+
+DynamicColor composerGround() { return palette::entry(palette::Name::canvas); }
+DynamicColor composerSecondary() { return palette::entry(palette::Name::textSecondary); }
+DynamicColor composerTertiary() { return palette::entry(palette::Name::textMuted); }
+DynamicColor composerAmber() { return palette::entry(palette::Name::warning); }
+
+struct TextField
+{
+    const char *key;
+    QString label;
+    QString placeholder;
+    QString LORDraft::*member;
+};
+
+const QList<TextField> &textFields()
+{
+    static const QList<TextField> fields = {
+        {"projectTitle", QStringLiteral("TITLE"), {}, &LORDraft::projectTitle},
+        {"issueLabel", QStringLiteral("ISSUE"), {}, &LORDraft::issueLabel},
+        {"seasonLabel", QStringLiteral("SEASON"), {}, &LORDraft::seasonLabel},
+        {"expectedRelease", QStringLiteral("EXPECTED RELEASE"), QStringLiteral("e.g. October 2026"), &LORDraft::expectedRelease},
+        {"pageExtent", QStringLiteral("PAGE EXTENT"), QStringLiteral("e.g. minimum of 12+ pages"), &LORDraft::pageExtent},
+        {"photographerName", QStringLiteral("PHOTOGRAPHER"), {}, &LORDraft::photographerName},
+        {"talentName", QStringLiteral("TALENT"), {}, &LORDraft::talentName},
+        {"shootLocation", QStringLiteral("LOCATION"), {}, &LORDraft::shootLocation},
+        {"issuedPlace", QStringLiteral("ISSUED FROM"), QStringLiteral("e.g. Paris"), &LORDraft::issuedPlace},
+        {"signatoryName", QStringLiteral("SIGNATORY"), {}, &LORDraft::signatoryName},
+        {"signatoryTitle", QStringLiteral("TITLE"), {}, &LORDraft::signatoryTitle},
+    };
+    return fields;
+}
+
+QWidget *noticeBox(const QString &text, DynamicColor ink, QWidget *parent, QLabel **label = nullptr)
+{
+    auto *box = new QWidget(parent);
+    setThemedPlate(box, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 6});
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(8);
+    QLabel *shown = themedLabel(text, interFont(12), std::move(ink), box);
+    shown->setWordWrap(true);
+    row->addWidget(shown, 1);
+    if (label)
+        *label = shown;
+    return box;
+}
+
+QHBoxLayout *pair(QWidget *left, QWidget *right)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(24);
+    row->addWidget(left, 1, Qt::AlignTop);
+    row->addWidget(right, 1, Qt::AlignTop);
+    return row;
+}
+
+QWidget *column(QWidget *parent, int spacing)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return holder;
+}
+
+} // namespace
+
+LetterComposer::LetterComposer(PublishingState &state, TenantContext context, AppState *app,
+                               KeepInDirectoryMaker keepInDirectory, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_context(std::move(context))
+    , m_app(app)
+    , m_keepMaker(std::move(keepInDirectory))
+    , m_mode(state.sheetMode.value_or(LORSheetMode::issue()))
+{
+    setObjectName(QStringLiteral("LetterComposer"));
+    setThemedBackground(this, composerGround());
+    if (!contextual()) {
+        setMinimumSize(1120, 760);
+        resize(1320, 900);
+    }
+    const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
+    auto *sheet = new QVBoxLayout(this);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(32, 16, 32, 16);
+    m_title = themedLabel(amend ? QStringLiteral("AMEND LETTER OF RESPONSIBILITY")
+                                : QStringLiteral("ISSUE LETTER OF RESPONSIBILITY"),
+                          withTracking(monoFont(11, FontWeight::Bold), 0.5), composerSecondary(), this);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    m_close = new QToolButton(this);
+    m_close->setAutoRaise(true);
+    m_close->setText(QStringLiteral("\u2715"));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    header->addWidget(m_close);
+    sheet->addLayout(header);
+    sheet->addWidget(themedDivider(this));
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->addWidget(buildForm());
+    split->addWidget(buildPreview());
+    split->setSizes({576, 700});
+    sheet->addWidget(split, 1);
+    sheet->addWidget(themedDivider(this));
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(32, 16, 32, 16);
+    footer->setSpacing(16);
+    m_status = themedLabel({}, interFont(11), composerTertiary(), this);
+    m_status->setWordWrap(true);
+    m_status->setMaximumWidth(480);
+    footer->addWidget(m_status);
+    footer->addStretch(1);
+    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    m_primary = new OrvoPrimaryButton({}, this);
+    footer->addWidget(m_cancel);
+    footer->addWidget(m_primary);
+    sheet->addLayout(footer);
+
+    // The discard question, over the whole sheet.
+    m_discard = themedPane(palette::entry(palette::Name::onAccent).atOpacity(0.45), this);
+    auto *centre = new QVBoxLayout(m_discard);
+    auto *card = new QWidget(m_discard);
+    card->setFixedWidth(420);
+    setThemedPlate(card, ThemedPlate{composerGround(), palette::entry(palette::Name::border), 11});
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(24, 24, 24, 24);
+    cardColumn->setSpacing(24);
+    cardColumn->addWidget(themedLabel(QStringLiteral("DISCARD CHANGES"), withTracking(monoFont(11, FontWeight::Bold), 0.5),
+                                      composerSecondary(), card));
+    QLabel *question = themedLabel(QStringLiteral("This letter has not been saved. Closing discards the draft."),
+                                   interFont(13), palette::entry(palette::Name::textPrimary), card);
+    question->setWordWrap(true);
+    cardColumn->addWidget(question);
+    auto *answers = new QHBoxLayout;
+    answers->addStretch(1);
+    m_keepEditing = new OrvoSecondaryButton(QStringLiteral("[ KEEP EDITING ]"), card);
+    m_discardButton = new OrvoDestructiveButton(QStringLiteral("[ DISCARD ]"), card);
+    answers->addWidget(m_keepEditing);
+    answers->addWidget(m_discardButton);
+    cardColumn->addLayout(answers);
+    centre->addWidget(card, 0, Qt::AlignCenter);
+    m_discard->hide();
+
+    connect(m_close, &QToolButton::clicked, this, [this] { m_state.requestCloseSheet(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_state.requestCloseSheet(); });
+    connect(m_keepEditing, &QAbstractButton::clicked, this, [this] { m_state.keepEditingSheet(); });
+    connect(m_discardButton, &QAbstractButton::clicked, this, [this] { m_state.closeSheet(); });
+    connect(m_primary, &QAbstractButton::clicked, this, [this] {
+        QPointer<PublishingState> store(&m_state);
+        QCoro::connect(m_state.submit(m_context, m_mode), store.data(), [](bool) {});
+    });
+    connect(&m_state, &PublishingState::changed, this, &LetterComposer::refresh);
+    followWorkspaceWrites(m_app, this, [this] { refresh(); });
+    // A composer no view shows holds no open editor.
+    m_state.composerShown = true;
+    refresh();
+}
+
+LetterComposer::~LetterComposer()
+{
+    m_state.composerShown = false;
+}
+
+bool LetterComposer::contextual() const
+{
+    return static_cast<bool>(m_state.contextualSubmit);
+}
+
+bool LetterComposer::readOnly() const
+{
+    return m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
+}
+
+QWidget *LetterComposer::buildForm()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(contextual() ? 360 : 520);
+    setThemedBackground(scroll->viewport(), composerGround());
+    auto *content = new QWidget;
+    setThemedBackground(content, composerGround());
+    auto *blocks = new QVBoxLayout(content);
+    blocks->setContentsMargins(32, 24, 32, 24);
+    blocks->setSpacing(32);
+
+    m_signatureNotice = noticeBox(QStringLiteral("No signature on file \u2014 this letter will print the signatory's name "
+                                                 "without one."), composerAmber(), content);
+    blocks->addWidget(m_signatureNotice);
+    m_circulationNotice = noticeBox(QStringLiteral("This letter is already in circulation. Saving rewrites what its "
+                                                   "verification page shows \u2014 the link and QR code stay the same."),
+                                    composerSecondary(), content);
+    m_circulationNotice->setVisible(std::holds_alternative<LORSheetMode::Amend>(m_mode.mode));
+    blocks->addWidget(m_circulationNotice);
+
+    m_bearer = new LetterBearerSection(m_state, m_keepMaker);
+    blocks->addWidget(new LORFormSection(QStringLiteral("Bearer"), m_bearer, content));
+
+    const LORDraft &draft = m_state.composer().draft;
+    for (const TextField &spec : textFields()) {
+        auto *field = new LORLabeledField(spec.label, spec.placeholder, false);
+        field->setObjectName(QString::fromLatin1(spec.key));
+        field->setText(draft.*(spec.member));
+        QString LORDraft::*member = spec.member;
+        connect(field, &LORLabeledField::textEdited, this, [this, member](const QString &text) {
+            m_state.editDraft([member, text](LORDraft &edited) { edited.*member = text; });
+        });
+        m_fields.append(field);
+    }
+    const auto f = [this](const char *key) { return field(QString::fromLatin1(key)); };
+
+    QWidget *project = column(nullptr, 24);
+    project->layout()->addWidget(f("projectTitle"));
+    static_cast<QVBoxLayout *>(project->layout())->addLayout(pair(f("issueLabel"), f("seasonLabel")));
+    static_cast<QVBoxLayout *>(project->layout())->addLayout(pair(f("expectedRelease"), f("pageExtent")));
+    blocks->addWidget(new LORFormSection(QStringLiteral("Project"), project, content));
+
+    QWidget *team = column(nullptr, 24);
+    static_cast<QVBoxLayout *>(team->layout())->addLayout(pair(f("photographerName"), f("talentName")));
+    m_shootDate = new LORDateField(QStringLiteral("SHOOT DATE"), false,
+                                   QStringLiteral("Leave unset while the date is still moving."));
+    m_shootDate->setDate(draft.shootDate);
+    static_cast<QVBoxLayout *>(team->layout())->addLayout(pair(m_shootDate, f("shootLocation")));
+    blocks->addWidget(new LORFormSection(QStringLiteral("Team"), team, content));
+
+    QWidget *letter = column(nullptr, 24);
+    letter->layout()->addWidget(f("issuedPlace"));
+    m_validUntil = new LORDateField(QStringLiteral("VALID UNTIL"), true, {});
+    m_validUntil->setDate(draft.validUntil);
+    letter->layout()->addWidget(m_validUntil);
+    QWidget *bodyBlock = column(letter, 8);
+    bodyBlock->layout()->addWidget(themedLabel(QStringLiteral("BODY"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                               composerSecondary(), bodyBlock));
+    m_body = new QPlainTextEdit(bodyBlock);
+    m_body->setFont(interFont(13));
+    m_body->setMinimumHeight(180);
+    m_body->setPlainText(draft.bodyText);
+    bodyBlock->layout()->addWidget(m_body);
+    letter->layout()->addWidget(bodyBlock);
+    static_cast<QVBoxLayout *>(letter->layout())->addLayout(pair(f("signatoryName"), f("signatoryTitle")));
+    m_mismatch = themedLabel({}, interFont(11), composerAmber(), letter);
+    m_mismatch->setWordWrap(true);
+    letter->layout()->addWidget(m_mismatch);
+    blocks->addWidget(new LORFormSection(QStringLiteral("Letter"), letter, content));
+    blocks->addStretch(1);
+
+    connect(m_shootDate, &LORDateField::dateChanged, this, [this](const std::optional<QDateTime> &date) {
+        m_state.editDraft([date](LORDraft &edited) { edited.shootDate = date; });
+    });
+    connect(m_validUntil, &LORDateField::dateChanged, this, [this](const std::optional<QDateTime> &date) {
+        m_state.editDraft([date](LORDraft &edited) { edited.validUntil = date; });
+    });
+    connect(m_body, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_body->toPlainText();
+        if (text != m_state.composer().draft.bodyText)
+            m_state.editDraft([text](LORDraft &edited) { edited.bodyText = text; });
+    });
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *LetterComposer::buildPreview()
+{
+    auto *pane = new QWidget;
+    pane->setMinimumWidth(contextual() ? 320 : 480);
+    setThemedBackground(pane, composerGround());
+    auto *stack = new QVBoxLayout(pane);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto *heading = new QHBoxLayout;
+    heading->setContentsMargins(24, 24, 24, 8);
+    heading->addWidget(new LORSectionLabel(QStringLiteral("Preview"), pane));
+    heading->addStretch(1);
+    stack->addLayout(heading);
+    auto *framed = new QWidget(pane);
+    auto *framedColumn = new QVBoxLayout(framed);
+    framedColumn->setContentsMargins(24, 0, 24, 0);
+    framedColumn->setSpacing(0);
+    auto *frame = new QWidget(framed);
+    setThemedPlate(frame, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
+                                      palette::entry(palette::Name::border).atOpacity(0.55), 10});
+    auto *frameColumn = new QVBoxLayout(frame);
+    frameColumn->setContentsMargins(1, 0, 1, 1);
+    frameColumn->setSpacing(0);
+    frameColumn->addWidget(new LORSpectrumHairline(frame));
+    m_preview = new LetterLivePreview(m_state, 520, frame);
+    frameColumn->addWidget(m_preview);
+    framedColumn->addWidget(frame);
+    stack->addWidget(framed);
+    const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
+    QLabel *note = themedLabel(amend ? QStringLiteral("The stored letter is not replaced until you save. The QR is a "
+                                                      "placeholder of the same size.")
+                                     : QStringLiteral("The verification code is created when the letter is issued. The "
+                                                      "QR on this preview is a placeholder of the same size."),
+                               interFont(11), composerTertiary(), pane);
+    note->setWordWrap(true);
+    note->setContentsMargins(24, 24, 24, 24);
+    stack->addWidget(note);
+    stack->addStretch(1);
+    return pane;
+}
+
+std::optional<QString> LetterComposer::issuedOn() const
+{
+    const auto *amend = std::get_if<LORSheetMode::Amend>(&m_mode.mode);
+    if (!amend)
+        return std::nullopt;
+    for (const VerifyCredential &letter : m_state.letters().credentials) {
+        if (letter.id == amend->id)
+            return letter.issuedOnDay();
+    }
+    return std::nullopt;
+}
+
+void LetterComposer::refresh()
+{
+    const PublishingComposer &composer = m_state.composer();
+    const LORDraft &draft = composer.draft;
+    const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
+    for (LORLabeledField *field : std::as_const(m_fields)) {
+        for (const TextField &spec : textFields()) {
+            if (field->objectName() == QLatin1String(spec.key))
+                field->setText(draft.*(spec.member));
+        }
+    }
+    m_shootDate->setDate(draft.shootDate);
+    m_validUntil->setDate(draft.validUntil);
+    if (m_body->toPlainText() != draft.bodyText)
+        m_body->setPlainText(draft.bodyText);
+    const bool past = draft.validUntil && *draft.validUntil < QDate::currentDate().startOfDay(Qt::LocalTime);
+    m_validUntil->setHint(past ? QStringLiteral("This date has passed \u2014 the letter will read as expired.")
+                               : QStringLiteral("How long the publication stands behind this pull."));
+    const LORStationery &stationery = m_state.stationery().stationery;
+    m_signatureNotice->setVisible(!stationery.signaturePath);
+    const bool mismatch = stationery.signaturePath && stationery.signatoryName
+                          && !m_state.signatureApplies(draft.signatoryName);
+    m_mismatch->setText(mismatch ? QStringLiteral("The uploaded signature belongs to ") + *stationery.signatoryName
+                                       + QStringLiteral(". This letter will print the typed name without it.")
+                                 : QString());
+    m_mismatch->setVisible(mismatch);
+
+    const std::optional<QString> invalid = draft.validationMessage();
+    if (composer.issueError) {
+        m_status->setText(*composer.issueError);
+        setThemedLabelColor(m_status, composerAmber());
+        m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    } else {
+        m_status->setText(invalid.value_or(QString()));
+        setThemedLabelColor(m_status, composerTertiary());
+        m_status->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+    m_status->setVisible(!m_status->text().isEmpty());
+    const bool issuing = composer.issuing;
+    m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
+                               : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));
+    m_primary->setEnabled(!readOnly() && !issuing && !invalid);
+    m_cancel->setEnabled(!issuing);
+    m_close->setEnabled(!issuing);
+    m_discard->setVisible(composer.showDiscardConfirm);
+    if (composer.showDiscardConfirm) {
+        m_discard->setGeometry(rect());
+        m_discard->raise();
+    }
+    m_preview->setDraft(draft, issuedOn());
+}
+
+void LetterComposer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_discard->setGeometry(rect());
+}
+
+bool LetterComposer::holdsInput() const
+{
+    const PublishingComposer &composer = m_state.composer();
+    return m_state.contextualRestoredInput || (composer.sheetOpeningDraft && composer.draft != *composer.sheetOpeningDraft);
+}
+
+bool LetterComposer::refusesClose() const
+{
+    return m_state.composer().issuing;
+}
+
+QString LetterComposer::titleText() const { return m_title->text(); }
+QString LetterComposer::statusText() const { return m_status->isHidden() ? QString() : m_status->text(); }
+
+LORLabeledField *LetterComposer::field(const QString &key) const
+{
+    for (LORLabeledField *shown : m_fields) {
+        if (shown->objectName() == key)
+            return shown;
+    }
+    return nullptr;
+}
+
+QStringList LetterComposer::noticeTexts() const
+{
+    QStringList texts;
+    for (QWidget *box : {m_signatureNotice, m_circulationNotice, static_cast<QWidget *>(m_mismatch)}) {
+        if (box->isHidden())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(box))
+            texts.append(label->text());
+        else if (QLabel *inner = box->findChild<QLabel *>())
+            texts.append(inner->text());
+    }
+    return texts;
+}
+
+} // namespace orvo

@@ -1,0 +1,298 @@
+#include "publishing/letters/views/LetterDetailView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentFiles.h"
+#include "design/document/DocumentKit.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace {
+
+
+QLabel *statusLine(const QString &text, const QFont &font, DynamicColor color, QWidget *parent, bool selectable = false)
+{
+    QLabel *label = themedLabel(text, font, std::move(color), parent);
+    label->setWordWrap(true);
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+void LetterDetailView::showActions()
+{
+    const VerifyCredential &letter = *m_letter;
+    const bool ro = readOnly();
+    const bool hasPdf = letter.pdfPath.has_value();
+    const bool delivered = letter.deliveredAt.has_value();
+    const bool canActivate = letter.canActivate();
+    const CredentialPublicState state = letter.publicState();
+    const bool archived = letter.archivedAt.has_value();
+    const bool sendPrimary = !ro && letter.isSendable && !canActivate && !delivered;
+    const bool buildPrimary = !hasPdf && !ro && !canActivate && !sendPrimary;
+    const PublishingDelivery &delivery = m_state.delivery();
+    const bool rendering = m_state.composer().rendering;
+    const bool busySending = delivery.sending || delivery.activating;
+
+    delete m_primary;
+    m_primary = nullptr;
+    QPointer<PublishingState> store(&m_state);
+    const TenantContext context = m_context;
+    auto sendLetter = [store, letter, context] {
+        if (store)
+            QCoro::connect(store->send(letter, context), store.data(), [] {});
+    };
+    auto renderLetter = [store, letter, context] {
+        if (store)
+            QCoro::connect(store->renderDocument(letter.id, context), store.data(), [] {});
+    };
+    bool openIsPrimary = false;
+    if (canActivate && !ro) {
+        m_primary = new OrvoPrimaryButton(delivery.activating ? QStringLiteral("[ ACTIVATING\u2026 ]")
+                                                              : QStringLiteral("[ ACTIVATE ]"), m_actionRow);
+        m_primary->setToolTip(QStringLiteral("Delivers this letter into their Orvo ID."));
+        m_primary->setEnabled(!busySending);
+        connect(m_primary, &QAbstractButton::clicked, this, [store, letter, context] {
+            if (store)
+                QCoro::connect(store->activate(letter, context), store.data(), [] {});
+        });
+    } else if (sendPrimary) {
+        m_primary = new OrvoPrimaryButton(delivery.sending ? QStringLiteral("[ SENDING\u2026 ]")
+                                                           : QStringLiteral("[ SEND TO BEARER ]"), m_actionRow);
+        m_primary->setEnabled(!busySending);
+        connect(m_primary, &QAbstractButton::clicked, this, sendLetter);
+    } else if (hasPdf) {
+        openIsPrimary = true;
+        m_primary = new OrvoSecondaryButton(QStringLiteral("[ OPEN PDF ]"), m_actionRow);
+        connect(m_primary, &QAbstractButton::clicked, this, &LetterDetailView::openDocument);
+    } else if (buildPrimary) {
+        m_primary = new OrvoPrimaryButton(rendering ? QStringLiteral("[ BUILDING\u2026 ]")
+                                                    : QStringLiteral("[ BUILD PDF ]"), m_actionRow);
+        m_primary->setEnabled(!rendering);
+        connect(m_primary, &QAbstractButton::clicked, this, renderLetter);
+    }
+    if (m_primary)
+        static_cast<QHBoxLayout *>(m_actionRow->layout())->insertWidget(0, m_primary);
+
+    m_menu->clear();
+    if (!ro && letter.isSendable && !sendPrimary) {
+        QAction *send = m_menu->addAction(delivered ? QStringLiteral("Send again") : QStringLiteral("Send to bearer"));
+        send->setEnabled(!busySending);
+        connect(send, &QAction::triggered, this, sendLetter);
+        m_menu->addSeparator();
+    }
+    if (hasPdf && !openIsPrimary)
+        connect(m_menu->addAction(QStringLiteral("Open PDF")), &QAction::triggered, this, &LetterDetailView::openDocument);
+    if (hasPdf)
+        connect(m_menu->addAction(QStringLiteral("Save PDF\u2026")), &QAction::triggered, this,
+                &LetterDetailView::saveDocument);
+    if (!ro && !buildPrimary) {
+        QAction *build = m_menu->addAction(hasPdf ? QStringLiteral("Regenerate PDF") : QStringLiteral("Build PDF"));
+        build->setEnabled(!rendering);
+        connect(build, &QAction::triggered, this, renderLetter);
+    }
+    if (!ro && state != CredentialPublicState::revoked && !archived) {
+        QAction *amend = m_menu->addAction(QStringLiteral("Amend letter\u2026"));
+        amend->setEnabled(m_state.letters().canIssue);
+        connect(amend, &QAction::triggered, this, [store, letter] {
+            if (store)
+                store->beginAmend(letter);
+        });
+    }
+    m_actionsButton->setEnabled(!(ro && !hasPdf));
+
+    while (QLayoutItem *item = m_statusColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const DynamicColor secondary = palette::entry(palette::Name::textSecondary);
+    const DynamicColor tertiary = palette::entry(palette::Name::textMuted);
+    const DynamicColor amber = palette::entry(palette::Name::warning);
+    const QFont caption = withTracking(monoFont(10), 0.08);
+    const QString reason = letter.sendBlockReason.value_or(QString());
+    const bool quietRefusal = state == CredentialPublicState::revoked && !delivered;
+    if (!quietRefusal) {
+        if (reason == QLatin1String("withdrawn"))
+            m_statusColumn->addWidget(statusLine(QStringLiteral("A withdrawn letter cannot be sent."), caption, secondary, m_statusBlock));
+        else if (reason == QLatin1String("no_document"))
+            m_statusColumn->addWidget(statusLine(QStringLiteral("Build the PDF before sending."), caption, secondary, m_statusBlock));
+        else if (reason == QLatin1String("no_bearer_email"))
+            m_statusColumn->addWidget(statusLine(QStringLiteral("No email on file."), caption, secondary, m_statusBlock));
+    }
+    const QString email = letter.bearerEmail.value_or(QString()).trimmed();
+    if (delivered && !email.isEmpty())
+        m_statusColumn->addWidget(statusLine(QStringLiteral("Last sent to ") + email, caption, tertiary, m_statusBlock));
+    if (letter.heldInOrvoId)
+        m_statusColumn->addWidget(statusLine(QStringLiteral("This letter is in their Orvo ID."), interFont(12), secondary, m_statusBlock));
+    else if (canActivate)
+        m_statusColumn->addWidget(statusLine(QStringLiteral("Activate delivers this letter into their Orvo ID. Send still "
+                                                            "emails the PDF."), interFont(12), secondary, m_statusBlock));
+    if (!delivered && letter.isSendable) {
+        const QString defaultSender = m_state.service().connection().settings.defaultSender;
+        const QString sender = m_state.stationery().stationery.senderAddress(defaultSender);
+        const QString line = sender != defaultSender
+                                 ? QStringLiteral("Sending as ") + sender + QStringLiteral(".")
+                                 : QStringLiteral("Sending from ") + defaultSender
+                                       + QStringLiteral(", displayed as your publication. To send from your own "
+                                                        "domain, set an address under Letterhead.");
+        m_statusColumn->addWidget(statusLine(line, interFont(11), tertiary, m_statusBlock));
+    }
+    if (delivery.sentNotice)
+        m_statusColumn->addWidget(statusLine(*delivery.sentNotice, interFont(11), palette::entry(palette::Name::accent), m_statusBlock));
+    if (delivery.activateError)
+        m_statusColumn->addWidget(statusLine(*delivery.activateError, interFont(11), amber, m_statusBlock, true));
+    if (delivery.sendError)
+        m_statusColumn->addWidget(statusLine(*delivery.sendError, interFont(11), amber, m_statusBlock, true));
+    m_statusBlock->setVisible(m_statusColumn->count() > 0);
+}
+
+void LetterDetailView::showFootRow()
+{
+    delete m_footRow->layout();
+    qDeleteAll(m_footRow->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_footActions.clear();
+    auto *column = new QVBoxLayout(m_footRow);
+    column->setContentsMargins(0, 28, 0, 0);
+    column->setSpacing(16);
+    auto *rule = new QWidget(m_footRow);
+    rule->setFixedHeight(1);
+    setThemedBackground(rule, palette::entry(palette::Name::border).atOpacity(0.5));
+    column->addWidget(rule);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(28);
+    row->addStretch(1);
+    const VerifyCredential &letter = *m_letter;
+    const bool ro = readOnly();
+    // A refused action says why in its own tooltip.
+    const QString refusal = !ro                   ? QString()
+                            : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                   : workspaceWriteRefusalText(m_app);
+    QPointer<PublishingState> store(&m_state);
+    const TenantContext context = m_context;
+    if (letter.publicState() == CredentialPublicState::active) {
+        auto *withdraw = new LORQuietAction(QStringLiteral("WITHDRAW LETTER"), true, m_footRow);
+        withdraw->setEnabled(!ro && !m_state.filing().revoking);
+        connect(withdraw, &QAbstractButton::clicked, this, [store] {
+            if (!store)
+                return;
+            store->setRevokeReason({});
+            store->askToRevoke();
+        });
+        m_footActions.append(withdraw);
+    } else {
+        const bool archived = letter.archivedAt.has_value();
+        auto *file = new LORQuietAction(archived ? QStringLiteral("RESTORE LETTER") : QStringLiteral("ARCHIVE LETTER"),
+                                        false, m_footRow);
+        connect(file, &QAbstractButton::clicked, this, [store, archived, context] {
+            if (!store)
+                return;
+            if (archived)
+                QCoro::connect(store->setSelectedArchived(false, context), store.data(), [] {});
+            else
+                store->askToArchive();
+        });
+        auto *remove = new LORQuietAction(QStringLiteral("DELETE LETTER"), true, m_footRow);
+        connect(remove, &QAbstractButton::clicked, this, [store] {
+            if (store)
+                store->askToDelete();
+        });
+        for (LORQuietAction *action : {file, remove}) {
+            action->setEnabled(!ro && !m_state.filing().filing);
+            m_footActions.append(action);
+        }
+    }
+    for (LORQuietAction *action : std::as_const(m_footActions)) {
+        action->setToolTip(refusal);
+        row->addWidget(action);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
+LORQuietAction *LetterDetailView::footAction(const QString &title) const
+{
+    for (LORQuietAction *action : m_footActions) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+QAction *LetterDetailView::menuAction(const QString &text) const
+{
+    for (QAction *action : m_menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList LetterDetailView::statusLines() const
+{
+    QStringList lines;
+    for (const QLabel *label : m_statusBlock->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        lines.append(label->text());
+    return lines;
+}
+
+void LetterDetailView::openAddress(const std::optional<QUrl> &address)
+{
+    // Only a web page with a host is handed to the browser.
+    if (!address || !address->isValid() || address->host().isEmpty()
+        || (address->scheme() != QLatin1String("https") && address->scheme() != QLatin1String("http"))) {
+        return;
+    }
+    if (!QDesktopServices::openUrl(*address))
+        setLocalNotice(QString::fromUtf8(kDocumentNotOpenedText));
+}
+
+void LetterDetailView::openDocument()
+{
+    if (!m_letter)
+        return;
+    QPointer<LetterDetailView> self(this);
+    QPointer<PublishingState> store(&m_state);
+    QCoro::connect(m_state.documentURL(*m_letter), this, [self](const std::optional<QUrl> &address) {
+        if (self && address)
+            self->openAddress(address);
+    });
+}
+
+void LetterDetailView::saveDocument()
+{
+    if (!m_letter)
+        return;
+    QPointer<LetterDetailView> self(this);
+    const VerifyCredential letter = *m_letter;
+    QCoro::connect(m_state.documentData(letter), this, [self, letter](const std::optional<QByteArray> &data) {
+        if (!self || !data)
+            return;
+        const QString suggested =
+            suggestedDocumentFileName(letter.projectTitle + QStringLiteral(" \u2014 Letter of Responsibility.pdf"));
+        const QString path = self->chooseSavePath
+                                 ? self->chooseSavePath(suggested)
+                                 : QFileDialog::getSaveFileName(self, QStringLiteral("Save PDF"), suggested,
+                                                                QStringLiteral("PDF (*.pdf)"));
+        if (!self || path.isEmpty())
+            return;
+        self->setLocalNotice(writePdfFile(path, *data).value_or(QString()));
+    });
+}
+
+} // namespace orvo

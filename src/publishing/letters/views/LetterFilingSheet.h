@@ -1,0 +1,52 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace orvo {
+
+class AppState;
+class DeskButtonChrome;
+class OrvoSecondaryButton;
+class PublishingState;
+
+// The confirmation of withdrawing, archiving or deleting the letter selected
+// when it opened: it explains, takes the withdrawal's internal reason and
+// starts the store's operation, which closes it. Cancel is off while the
+// operation runs; the confirming button also in a workspace that takes no
+// changes.
+class LetterFilingSheet final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { withdraw, archive, remove };
+
+    LetterFilingSheet(Kind kind, PublishingState &state, TenantContext context, AppState *app,
+                      QWidget *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    OrvoSecondaryButton *cancelButton() const { return m_cancel; }
+    DeskButtonChrome *confirmButton() const { return m_confirm; }
+    QLineEdit *reasonField() const { return m_reason; }
+    QString titleText() const;
+
+private:
+    void refresh();
+    bool busy() const;
+
+    Kind m_kind;
+    PublishingState &m_state;
+    TenantContext m_context;
+    QPointer<AppState> m_app;
+    QLabel *m_title = nullptr;
+    QLineEdit *m_reason = nullptr;
+    OrvoSecondaryButton *m_cancel = nullptr;
+    DeskButtonChrome *m_confirm = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,272 @@
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentFiles.h"
+#include "design/document/DocumentKit.h"
+#include "design/time/DocumentDates.h"
+#include "design/theme/MotionPreference.h"
+#include "design/theme/ThemeManager.h"
+
+#include "support/ThemeScreenshots.h"
+#include "design/time/MachineZone.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace orvo {
+namespace {
+
+std::optional<QString> text(const char *value) { return QString::fromUtf8(value); }
+
+TEST(DocumentDatesTest, DayAndTimestampTexts)
+{
+    const test::MachineZone zone("UTC");
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    struct Case
+    {
+        std::optional<QString> input;
+        std::optional<QString> shortDate;
+        std::optional<QString> longTimestamp;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt},
+        {text(""), std::nullopt, std::nullopt},
+        // Only the first ten characters make the day.
+        {text("2026-03-05"), text("5 Mar 2026"), text("2026-03-05")},
+        {text("2026-03-05T23:10:00Z"), text("5 Mar 2026"), text("5 March 2026 at 23:10")},
+        {text("2026-03-05T23:10:00.123456Z"), text("5 Mar 2026"), text("5 March 2026 at 23:10")},
+        // Day first with slashes is no day; a word is shown as it came.
+        {text("05/03/2026"), std::nullopt, text("05/03/2026")},
+        {text("tomorrow"), std::nullopt, text("tomorrow")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(shortDateFormatter(c.input), c.shortDate);
+        EXPECT_EQ(longTimestampText(c.input), c.longTimestamp);
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST(DocumentKitTest, FactRowsShowTheTrimmedValueElseTheFallbackElseNothing)
+{
+    struct Case
+    {
+        std::optional<QString> value;
+        std::optional<QString> fallback;
+        std::optional<QString> shown;
+        bool fallbackShown;
+    };
+    const Case cases[] = {
+        {text("  Paris  "), text("None"), text("Paris"), false},
+        {text("   "), text("None on file"), text("None on file"), true},
+        {text(" \n "), std::nullopt, std::nullopt, false},
+        {std::nullopt, std::nullopt, std::nullopt, false},
+        {std::nullopt, text("Not sent"), text("Not sent"), true},
+        {text("Salt & Cedar"), std::nullopt, text("Salt & Cedar"), false},
+    };
+    QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    for (const Case &c : cases) {
+        auto *row = new LORFactRow(QStringLiteral("Email"), c.value, c.fallback, &column);
+        layout->addWidget(row);
+        EXPECT_EQ(row->shownText(), c.shown);
+        EXPECT_EQ(row->showsFallback(), c.fallbackShown);
+        EXPECT_EQ(row->isHidden(), !c.shown.has_value()) << "an empty row takes no space";
+        EXPECT_EQ(row->valueLabel()->palette().color(QPalette::WindowText),
+                  (c.fallbackShown ? palette::textSecondary() : palette::textPrimary()));
+    }
+}
+
+TEST(DocumentKitTest, BadgesNoticesAndQuietActions)
+{
+    const LORStateBadge withdrawn(QStringLiteral("WITHDRAWN"), DocumentTone::red);
+    EXPECT_EQ(withdrawn.ink(), palette::entry(palette::Name::danger));
+    EXPECT_EQ(withdrawn.fill(), palette::entry(palette::Name::danger).atOpacity(0.12));
+
+    LORNotice notice(DocumentTone::amber, QStringLiteral("Built with earlier letterhead."));
+    notice.setNotice(DocumentTone::green, QStringLiteral("Sent."));
+    EXPECT_EQ(notice.tone(), DocumentTone::green);
+    EXPECT_EQ(notice.text(), QStringLiteral("Sent."));
+
+    MotionPreference::shared().setReduceMotionOverride(true);
+    for (const bool destructive : {false, true}) {
+        LORQuietAction action(QStringLiteral("DELETE LETTER"), destructive);
+        EXPECT_EQ(action.currentInk(), palette::entry(palette::Name::textSecondary)) << "muted at rest";
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&action, &enter);
+        EXPECT_EQ(action.currentInk(), destructive ? palette::entry(palette::Name::danger)
+                                                   : palette::entry(palette::Name::textPrimary));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&action, &leave);
+        EXPECT_EQ(action.currentInk(), palette::entry(palette::Name::textSecondary));
+    }
+    MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+}
+
+TEST(DocumentKitTest, PlatesFieldsAndSections)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *flexible = new LORFactPlate(QStringLiteral("Bearer"), true, new QLabel(QStringLiteral("Ada")), &host);
+    auto *fixed = new LORFactPlate(QStringLiteral("Project"), false, new QLabel(QStringLiteral("Spring")), &host);
+    layout->addWidget(flexible, 1);
+    layout->addWidget(fixed, 1);
+    host.resize(400, 800);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_GT(flexible->height(), 300) << "a flexible plate takes the height offered";
+    EXPECT_LT(fixed->height(), 150) << "a fixed plate is as tall as its content";
+    EXPECT_LT(flexible->content()->y(), 60) << "its content stays at the top";
+
+    LORLabeledField field(QStringLiteral("TITLE"), QStringLiteral("e.g. Paris"), true);
+    EXPECT_FALSE(field.field()->isEnabled());
+    auto *dim = qobject_cast<QGraphicsOpacityEffect *>(field.field()->graphicsEffect());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.7);
+    field.setFieldDisabled(false);
+    EXPECT_EQ(field.field()->graphicsEffect(), nullptr);
+    QStringList edits;
+    QObject::connect(&field, &LORLabeledField::textEdited, [&](const QString &t) { edits.append(t); });
+    field.setText(QStringLiteral("set by the owner"));
+    field.field()->clear();
+    QTest::keyClicks(field.field(), QStringLiteral("ab"));
+    EXPECT_EQ(edits, (QStringList{QStringLiteral("a"), QStringLiteral("ab")})) << "only edits are announced";
+}
+
+TEST(DocumentKitTest, DateFieldsSetAndClear)
+{
+    QList<std::optional<QDateTime>> announced;
+    LORDateField required(QStringLiteral("VALID UNTIL"), true, QStringLiteral("How long."));
+    QObject::connect(&required, &LORDateField::dateChanged, [&](const auto &d) { announced.append(d); });
+    required.show();
+    EXPECT_EQ(required.marker()->text(), QStringLiteral("REQUIRED"));
+    EXPECT_EQ(required.markerColor(), palette::entry(palette::Name::warning));
+    EXPECT_TRUE(required.setButton()->isVisible());
+    EXPECT_FALSE(required.picker()->isVisible());
+    required.setButton()->click();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.first(), QDate::currentDate().startOfDay(Qt::LocalTime)) << "today at local midnight";
+    EXPECT_EQ(required.markerColor(), palette::entry(palette::Name::textSecondary).atOpacity(0.6));
+    EXPECT_TRUE(required.picker()->isVisible());
+    EXPECT_FALSE(required.clearButton()->isVisible()) << "a required date is never cleared";
+    required.setClearable(true);
+    EXPECT_FALSE(required.clearButton()->isVisible());
+
+    LORDateField optional(QStringLiteral("SHOOT DATE"), false, QStringLiteral("Leave unset."));
+    optional.show();
+    EXPECT_EQ(optional.marker()->text(), QStringLiteral("OPTIONAL"));
+    optional.setDate(QDateTime(QDate(2026, 10, 27), QTime(0, 0)));
+    EXPECT_TRUE(optional.clearButton()->isVisible());
+    optional.clearButton()->click();
+    EXPECT_EQ(optional.date(), std::nullopt);
+    EXPECT_TRUE(optional.setButton()->isVisible());
+    // A hosted field that must offer no clearing.
+    optional.setClearable(false);
+    optional.setDate(QDateTime(QDate(2026, 10, 27), QTime(0, 0)));
+    EXPECT_FALSE(optional.clearButton()->isVisible());
+}
+
+TEST(DocumentFilesTest, SuggestedNamesAndWrites)
+{
+    struct Case
+    {
+        QString name;
+        QString suggested;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Spring/Summer — Letter of Responsibility.pdf"),
+         QStringLiteral("Spring Summer — Letter of Responsibility.pdf")},
+        {QStringLiteral("..\\hidden\n.pdf"), QStringLiteral("hidden .pdf")},
+        {QStringLiteral("Black&White: Studio.pdf"), QStringLiteral("Black&White: Studio.pdf")},
+        {QStringLiteral(" ... "), QStringLiteral("Document.pdf")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(suggestedDocumentFileName(c.name), c.suggested) << c.name.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("letter.pdf"));
+    EXPECT_EQ(writePdfFile(path, "%PDF-1.4 body"), std::nullopt);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4 body"));
+    EXPECT_EQ(writePdfFile(dir.filePath(QStringLiteral("page.pdf")), "<html>"),
+              QString::fromUtf8(kPdfNotSavedText));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("page.pdf"))));
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) // root writes anywhere
+        EXPECT_EQ(writePdfFile(QDir(locked).filePath(QStringLiteral("a.pdf")), "%PDF-1.4"),
+                  QString::fromUtf8(kPdfNotSavedText));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(DocumentKitTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/design"));
+    test::saveThemeScreenshots(dir, QStringLiteral("document-kit"), [](QWidget &window) {
+        auto *page = new QWidget(&window);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(16);
+        column->addWidget(new LORSectionLabel(QStringLiteral("Verification"), page));
+        auto *badges = new QHBoxLayout;
+        badges->addWidget(new LORStateBadge(QStringLiteral("VALID"), DocumentTone::green, page));
+        badges->addWidget(new LORStateBadge(QStringLiteral("EXPIRED"), DocumentTone::amber, page));
+        badges->addWidget(new LORStateBadge(QStringLiteral("WITHDRAWN"), DocumentTone::red, page));
+        badges->addWidget(new LORStateBadge(QStringLiteral("DRAFT"), DocumentTone::muted, page));
+        badges->addStretch(1);
+        column->addLayout(badges);
+        auto *facts = new QWidget;
+        auto *factColumn = new QVBoxLayout(facts);
+        factColumn->setContentsMargins(0, 0, 0, 0);
+        factColumn->setSpacing(0);
+        factColumn->addWidget(new LORFactRow(QStringLiteral("Name"), text("Ada Lovelace"), std::nullopt, facts));
+        factColumn->addWidget(new LORFactRow(QStringLiteral("Email"), text("  "), text("None on file"), facts));
+        factColumn->addWidget(new LORFactRow(QStringLiteral("Role"), std::nullopt, std::nullopt, facts));
+        factColumn->addWidget(new LORFactRow(QStringLiteral("Location"), text("Cliffs & Caves, a long place name "
+                                                                              "that wraps onto a second line"),
+                                             std::nullopt, facts));
+        column->addWidget(new LORFactPlate(QStringLiteral("Bearer"), false, facts, page));
+        column->addWidget(new LORNotice(DocumentTone::amber, QStringLiteral("This PDF was built with earlier "
+                                                                            "letterhead."), page));
+        column->addWidget(new LORNotice(DocumentTone::red, QStringLiteral("Withdrawn."), page));
+        column->addWidget(new LORNotice(DocumentTone::green, QStringLiteral("Sent to ada@example.com."), page));
+        auto *actions = new QHBoxLayout;
+        actions->addWidget(new LORQuietAction(QStringLiteral("ARCHIVE LETTER"), false, page));
+        actions->addWidget(new LORQuietAction(QStringLiteral("DELETE LETTER"), true, page));
+        actions->addStretch(1);
+        column->addLayout(actions);
+        auto *fields = new QWidget;
+        auto *fieldColumn = new QVBoxLayout(fields);
+        fieldColumn->setContentsMargins(0, 0, 0, 0);
+        fieldColumn->setSpacing(16);
+        fieldColumn->addWidget(new LORLabeledField(QStringLiteral("ISSUED FROM"), QStringLiteral("e.g. Paris"),
+                                                   false, fields));
+        fieldColumn->addWidget(new LORLabeledField(QStringLiteral("EMAIL"), QStringLiteral("locked"), true, fields));
+        fieldColumn->addWidget(new LORDateField(QStringLiteral("VALID UNTIL"), true,
+                                                QStringLiteral("How long the publication stands behind this pull."),
+                                                fields));
+        auto *shoot = new LORDateField(QStringLiteral("SHOOT DATE"), false,
+                                       QStringLiteral("Leave unset while the date is still moving."), fields);
+        shoot->setDate(QDateTime(QDate(2026, 10, 27), QTime(0, 0)));
+        fieldColumn->addWidget(shoot);
+        column->addWidget(new LORFormSection(QStringLiteral("Letter"), fields, page));
+        return page;
+    }, QSize(560, 1100));
+}
+
+} // namespace
+} // namespace orvo

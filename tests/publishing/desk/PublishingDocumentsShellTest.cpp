@@ -1,0 +1,176 @@
+// The letter sheets of Publishing's Documents page in the console's shell
+// over the demo workspace: the gate-flip table's rows for the composer (a
+// new letter and an amendment) and the withdraw confirmation.
+#include "design/document/DocumentKit.h"
+#include "design/sheet/SheetHost.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterDetailColumn.h"
+#include "publishing/letters/views/LetterDetailView.h"
+#include "publishing/letters/views/LetterDocumentCanvas.h"
+#include "publishing/letters/views/LettersListView.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+#include "publishing/letters/views/LetterFilingSheet.h"
+#include "publishing/screens/module/PublishingModuleFrame.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/SheetGateFlip.h"
+#include "support/ShellSheetStage.h"
+#include "support/StandIn.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+class PublishingDocumentsShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standIn.installDemo();
+        session = &workspace.open();
+        session->publishingState().setSubarea(PublishingSubarea::documents);
+        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
+        ASSERT_NE(stage->moduleView<PublishingModuleFrame>(), nullptr) << "the Publishing module shows its Documents";
+        ASSERT_TRUE(waitUntil([&] { return store().letters().hasLoaded && !store().letters().loading; }, kStandInFinishes));
+    }
+    void TearDown() override
+    {
+        stage.reset();
+        workspace.clear();
+        states.clear();
+        runs.clear();
+    }
+    PublishingState &store() { return session->publishingState(); }
+    TenantContext context() const { return session->context(); }
+    // A letter the operator may amend and withdraw.
+    std::optional<VerifyCredential> liveLetter()
+    {
+        for (const VerifyCredential &letter : store().letters().credentials) {
+            if (letter.publicState() == CredentialPublicState::active && !letter.archivedAt)
+                return letter;
+        }
+        return std::nullopt;
+    }
+    SheetHost *shown(std::function<SheetHost *(PublishingModuleFrame &)> sheet)
+    {
+        SheetHost *host = nullptr;
+        waitUntil([&] {
+            PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+            host = frame ? sheet(*frame) : nullptr;
+            return host && host->isShown();
+        });
+        return host && host->isShown() ? host : nullptr;
+    }
+    static QLineEdit *composerTitle(SheetHost &sheet)
+    {
+        auto *composer = qobject_cast<LetterComposer *>(sheet.content());
+        return composer ? composer->field(QStringLiteral("projectTitle"))->field() : nullptr;
+    }
+    SheetGateFlipRow composerRow(const char *name, std::function<void()> open)
+    {
+        return {name,
+                [this, open]() -> SheetHost * {
+                    open();
+                    return shown([](PublishingModuleFrame &frame) { return frame.composerSheet(); });
+                },
+                [](SheetHost &sheet, const QString &text) {
+                    QLineEdit *title = composerTitle(sheet);
+                    ASSERT_NE(title, nullptr);
+                    typeIntoLineEdit(*title, text);
+                },
+                [](SheetHost &sheet) { return composerTitle(sheet) ? composerTitle(sheet)->text() : QString(); }};
+    }
+
+    StandIn standIn;
+    ConsoleRuns runs{standIn};
+    ConsoleStates states{standIn, runs};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession *session = nullptr;
+    std::unique_ptr<ShellSheetStage> stage;
+};
+
+// Every demo letter lists in its segment and opens; the rendered one shows
+// its PDF and the sent one its delivery from both ends.
+TEST_F(PublishingDocumentsShellTest, TheDemoLettersListAndOpen)
+{
+    // The desk access may have routed the module to the desk: go to the Documents.
+    store().setSubarea(PublishingSubarea::documents);
+    PublishingDocumentsPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+        page = frame ? frame->documentsPage() : nullptr;
+        return page && store().letters().hasLoaded && !store().letters().loading;
+    }, kStandInFinishes));
+    int opened = 0;
+    bool rendered = false;
+    bool sent = false;
+    for (const LettersSegment segment : {LettersSegment::active, LettersSegment::past, LettersSegment::archived}) {
+        store().setSegment(segment);
+        const QList<VerifyCredential> letters = store().segmentCredentials();
+        EXPECT_FALSE(letters.isEmpty()) << "every segment has a letter";
+        ASSERT_EQ(page->letterList()->rows().size(), letters.size());
+        for (const VerifyCredential &letter : letters) {
+            store().selectCredential(letter.id);
+            LetterDetailView *detail = page->letterDetail()->detail();
+            ASSERT_FALSE(page->letterDetail()->showsPlaceholder());
+            EXPECT_EQ(detail->titleText(), letter.projectTitle);
+            ++opened;
+            if (letter.pdfPath) {
+                rendered = waitUntil([&] { return detail->canvas()->hasDocument(); }, kStandInFinishes) || rendered;
+            }
+            if (letter.deliveredAt && letter.deliveredFrom) {
+                EXPECT_TRUE(detail->footerText().contains(QStringLiteral("Sent to ") + *letter.deliveredTo
+                                                          + QStringLiteral(" from ") + *letter.deliveredFrom))
+                    << detail->footerText().toStdString();
+                sent = true;
+            }
+        }
+    }
+    EXPECT_GE(opened, 5);
+    EXPECT_TRUE(rendered) << "a rendered letter shows its PDF";
+    EXPECT_TRUE(sent) << "a sent letter names where it went and where from";
+}
+
+TEST_F(PublishingDocumentsShellTest, ANewLettersTypedTitleSurvivesTheGateTheModuleSwitchAndTheWindowsClose)
+{
+    runSheetGateFlipRow(stage->stage(), composerRow("new letter composer", [this] { store().beginNewLetter(context()); }));
+}
+
+TEST_F(PublishingDocumentsShellTest, AnAmendmentsTypedTitleSurvivesTheGateTheModuleSwitchAndTheWindowsClose)
+{
+    const std::optional<VerifyCredential> letter = liveLetter();
+    ASSERT_TRUE(letter) << "the demo has a live letter";
+    runSheetGateFlipRow(stage->stage(), composerRow("amend composer", [this, letter] { store().beginAmend(*letter); }));
+}
+
+TEST_F(PublishingDocumentsShellTest, AWithdrawalsTypedReasonSurvivesTheGateTheModuleSwitchAndTheWindowsClose)
+{
+    const std::optional<VerifyCredential> letter = liveLetter();
+    ASSERT_TRUE(letter);
+    store().selectCredential(letter->id);
+    const auto reason = [](SheetHost &sheet) {
+        auto *filing = qobject_cast<LetterFilingSheet *>(sheet.content());
+        return filing ? filing->reasonField() : nullptr;
+    };
+    const SheetGateFlipRow row{
+        "withdraw sheet",
+        [this]() -> SheetHost * {
+            store().setRevokeReason({});
+            store().askToRevoke();
+            return shown([](PublishingModuleFrame &frame) { return frame.withdrawSheet(); });
+        },
+        [reason](SheetHost &sheet, const QString &text) {
+            QLineEdit *field = reason(sheet);
+            ASSERT_NE(field, nullptr);
+            typeIntoLineEdit(*field, text);
+        },
+        [reason](SheetHost &sheet) { return reason(sheet) ? reason(sheet)->text() : QString(); }};
+    runSheetGateFlipRow(stage->stage(), row);
+}
+
+} // namespace
+} // namespace orvo::test

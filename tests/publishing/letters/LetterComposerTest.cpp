@@ -1,0 +1,273 @@
+// The letter composer offscreen over the store on the stand-in: its
+// validation, notices and captions, the bearer section's search and link,
+// the live preview's pause and latest-answer rule, and its screenshots.
+#include "publishing/letters/PublishingStateFixture.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "design/document/LORPDFPreview.h"
+#include "publishing/letters/views/LetterBearerSection.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterFilingSheet.h"
+#include "publishing/letters/views/LetterLivePreview.h"
+#include "support/Await.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+const QString kComposerContacts = QStringLiteral("orvo_tovel_list_legacy_contacts");
+
+class LetterComposerTest : public PublishingStateTest
+{
+protected:
+    void TearDown() override
+    {
+        composer.reset();
+        PublishingStateTest::TearDown();
+    }
+
+    LetterComposer &open(std::optional<LORSheetMode> mode = std::nullopt, bool readOnly = false)
+    {
+        composer.reset();
+        load();
+        if (mode)
+            store->openComposer(*mode);
+        else
+            store->beginNewLetter(context(readOnly));
+        // A plain check box stands for the host's toggle.
+        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *parent) -> QWidget * {
+            auto *box = new QCheckBox(QStringLiteral("Keep in Directory"), parent);
+            box->setChecked(on);
+            QObject::connect(box, &QCheckBox::toggled, box, std::move(changed));
+            return box;
+        };
+        composer = std::make_unique<LetterComposer>(*store, context(readOnly), nullptr, keep);
+        composer->show();
+        return *composer;
+    }
+    void type(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    void typeInto(const char *key, const QString &text) { type(composer->field(QString::fromLatin1(key))->field(), text); }
+
+    std::unique_ptr<LetterComposer> composer;
+};
+
+TEST_F(LetterComposerTest, TheFooterNamesTheFirstMissingInputInOrder)
+{
+    LetterComposer &sheet = open();
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("ISSUE LETTER OF RESPONSIBILITY"));
+    EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ ISSUE LETTER ]"));
+    // The bearer first; then title, validity, body, signatory, one at a time.
+    EXPECT_EQ(sheet.statusText(), QStringLiteral("A bearer name is required."));
+    EXPECT_FALSE(sheet.primaryButton()->isEnabled());
+    type(sheet.bearer()->nameField(), QStringLiteral("Ana Lis"));
+    typeInto("projectTitle", QStringLiteral("   "));
+    EXPECT_EQ(sheet.statusText(), QStringLiteral("A project title is required.")) << "spaces count as missing";
+    typeInto("projectTitle", QStringLiteral("Linen"));
+    EXPECT_EQ(sheet.statusText(), QStringLiteral("Set the date this letter stops being valid."));
+    sheet.validUntil()->setButton()->click();
+    EXPECT_EQ(sheet.validUntil()->hintLabel()->text(), QStringLiteral("How long the publication stands behind this pull."));
+    store->editDraft([](LORDraft &d) { d.validUntil = QDate::currentDate().addDays(-1).startOfDay(); });
+    EXPECT_EQ(sheet.validUntil()->hintLabel()->text(),
+              QStringLiteral("This date has passed \u2014 the letter will read as expired."));
+    sheet.body()->clear();
+    EXPECT_EQ(sheet.statusText(), QStringLiteral("The letter body is required."));
+    QTest::keyClicks(sheet.body(), QStringLiteral("Body"));
+    typeInto("signatoryName", QStringLiteral(" "));
+    EXPECT_EQ(sheet.statusText(), QStringLiteral("A signatory is required."));
+    typeInto("signatoryName", QStringLiteral("Ed"));
+    EXPECT_TRUE(sheet.statusText().isEmpty());
+    EXPECT_TRUE(sheet.primaryButton()->isEnabled()) << "a past date does not block issuing";
+    EXPECT_TRUE(sheet.noticeTexts().contains(
+        QStringLiteral("No signature on file \u2014 this letter will print the signatory's name without one.")));
+}
+
+TEST_F(LetterComposerTest, ClosingAsksOnlyForAChangedDraftAndAFailureKeepsEverything)
+{
+    LetterComposer &sheet = open();
+    sheet.cancelButton()->click();
+    EXPECT_FALSE(store->sheetMode) << "an unchanged draft closes at once";
+
+    LetterComposer &again = open();
+    typeInto("issueLabel", QStringLiteral("X"));
+    again.cancelButton()->click();
+    EXPECT_TRUE(again.discardCard()->isVisibleTo(&again));
+    again.keepEditingButton()->click();
+    EXPECT_FALSE(again.discardCard()->isVisibleTo(&again));
+    typeInto("issueLabel", QString());
+    again.closeButton()->click();
+    EXPECT_FALSE(store->sheetMode) << "a draft changed back closes at once";
+
+    LetterComposer &failing = open();
+    store->editDraft([](LORDraft &d) { d = validDraft(); });
+    const quint64 refused = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(PublishingState::kResolveProcedure)),
+                                             localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
+    failing.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing && store->composer().issueError; }, kStandInFinishes));
+    standIn.removeFault(refused);
+    EXPECT_TRUE(store->sheetMode) << "the sheet stays";
+    EXPECT_EQ(failing.statusText(), *store->composer().issueError);
+    EXPECT_EQ(failing.field(QStringLiteral("projectTitle"))->text(), QStringLiteral("Linen"));
+    EXPECT_EQ(failing.bearer()->nameField()->text(), QStringLiteral("Ana Lis"));
+}
+
+TEST_F(LetterComposerTest, AmendingShowsItsNoticeAndCaptionAndAReadOnlyWorkspaceIssuesNothing)
+{
+    const QUuid id = addLetter({{"project_title", "Summer Linen"}, {"bearer_name", "Ana"}, {"body_text", "B"},
+                                {"signatory_name", "Ed"}, {"valid_until", "2030-01-01"}});
+    LetterComposer &sheet = open(LORSheetMode::amend(id));
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("AMEND LETTER OF RESPONSIBILITY"));
+    EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ SAVE CHANGES ]"));
+    EXPECT_TRUE(sheet.noticeTexts().contains(
+        QStringLiteral("This letter is already in circulation. Saving rewrites what its verification page shows "
+                       "\u2014 the link and QR code stay the same.")));
+    store->closeSheet();
+
+    LetterComposer &readOnly = open(std::nullopt, true);
+    store->editDraft([](LORDraft &d) { d = validDraft(); });
+    EXPECT_TRUE(readOnly.statusText().isEmpty());
+    EXPECT_FALSE(readOnly.primaryButton()->isEnabled());
+    EXPECT_TRUE(readOnly.field(QStringLiteral("issueLabel"))->field()->isEnabled()) << "fields still edit";
+}
+
+TEST_F(LetterComposerTest, TheBearerLinksToAMatchAndUnlinksOnTheNextKeystroke)
+{
+    LegacyContact ana;
+    ana.id = QUuid::createUuid();
+    ana.tenantId = tenant();
+    ana.displayName = QStringLiteral("Ana Lis");
+    ana.primaryEmail = QStringLiteral("ana@x.org");
+    ana.organization = QStringLiteral("Salt & Cedar");
+    ana.orvoMemberId = QUuid::createUuid();
+    LegacyContact bare;
+    bare.id = QUuid::createUuid();
+    bare.tenantId = tenant();
+    bare.displayName = QStringLiteral("Ana Bare");
+    standIn.answer(kComposerContacts, QJsonArray{ana.toJson(), bare.toJson()});
+    LetterComposer &sheet = open();
+    LetterBearerSection &bearer = *sheet.bearer();
+    EXPECT_TRUE(bearer.keepToggle()->isHidden()) << "an empty name offers no filing";
+    type(bearer.nameField(), QStringLiteral(" Ana "));
+    EXPECT_FALSE(bearer.keepToggle()->isHidden()) << "a name without e-mail offers to keep it";
+    ASSERT_TRUE(waitUntil([&] { return bearer.matchRows().size() == 3; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(kComposerContacts).size(), 1);
+    bearer.matchRows().at(1)->click();
+    EXPECT_EQ(bearer.nameMarker(), QStringLiteral("\u00b7 ON FILE"));
+    EXPECT_EQ(bearer.filingLine(), QStringLiteral("Filed against this Directory contact."));
+    EXPECT_FALSE(bearer.emailField()->isEnabled()) << "the contact's e-mail is locked";
+    EXPECT_EQ(bearer.emailField()->text(), QStringLiteral("ana@x.org"));
+    EXPECT_FALSE(bearer.emailNote().isEmpty());
+    EXPECT_TRUE(bearer.matchRows().isEmpty());
+
+    QTest::keyClick(bearer.nameField(), Qt::Key_S);
+    EXPECT_FALSE(store->composer().draft.bearerContactId) << "one changed character unlinks";
+    EXPECT_TRUE(bearer.emailField()->isEnabled());
+    EXPECT_EQ(bearer.emailField()->text(), QStringLiteral("ana@x.org")) << "the e-mail taken stays";
+    EXPECT_EQ(bearer.filingLine(), QStringLiteral("An email files them in your Directory."));
+    ASSERT_TRUE(waitUntil([&] { return bearer.matchRows().size() == 3; }, kStandInFinishes));
+    bearer.matchRows().at(2)->click();
+    EXPECT_TRUE(bearer.emailField()->isEnabled()) << "a contact without e-mail leaves the field free";
+    EXPECT_EQ(bearer.filingLine(), QStringLiteral("Filed against this Directory contact."));
+}
+
+TEST_F(LetterComposerTest, ThePreviewWaitsForThePauseAndKeepsOnlyTheLatestAnswer)
+{
+    LetterComposer &sheet = open();
+    store->editDraft([](LORDraft &d) { d = validDraft(); });
+    LetterLivePreview &preview = *sheet.livePreview();
+    EXPECT_EQ(preview.caption(), QStringLiteral("The letter will appear here."));
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(previews(), 1);
+    const int loads = preview.preview()->loads();
+
+    // Edits outside the sent fields cost nothing.
+    store->editDraft([](LORDraft &d) { d.seasonLabel = QStringLiteral("SS27"); });
+    QTest::qWait(500);
+    EXPECT_EQ(previews(), 1);
+
+    // The first of two renders is slow and answers last: it is dropped.
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview")),
+                     localbackend::Fault::delay(std::chrono::milliseconds(1200)));
+    typeInto("projectTitle", QStringLiteral("Slow"));
+    ASSERT_TRUE(waitUntil([&] { return previews() == 2; }, kStandInFinishes));
+    EXPECT_TRUE(preview.isLoading());
+    EXPECT_TRUE(preview.hasPreview()) << "the earlier preview stays, dimmed";
+    typeInto("projectTitle", QStringLiteral("Fast"));
+    ASSERT_TRUE(waitUntil([&] { return previews() == 3 && !preview.isLoading(); }, kStandInFinishes));
+    const int afterLatest = preview.preview()->loads();
+    EXPECT_EQ(afterLatest, loads + 1);
+    QTest::qWait(1200);
+    EXPECT_EQ(preview.preview()->loads(), afterLatest) << "the older render arriving last is dropped";
+
+    // A failure with an earlier preview stays silent.
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview")),
+                     localbackend::Fault::status(503));
+    typeInto("projectTitle", QStringLiteral("Down"));
+    ASSERT_TRUE(waitUntil([&] { return previews() == 4 && !preview.isLoading(); }, kStandInFinishes));
+    EXPECT_FALSE(preview.hasFailed());
+    EXPECT_TRUE(preview.hasPreview());
+}
+
+TEST_F(LetterComposerTest, AFirstPreviewThatFailsOffersRetry)
+{
+    const quint64 down = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview")),
+                                          localbackend::Fault::status(503).persistent());
+    LetterComposer &sheet = open();
+    LetterLivePreview &preview = *sheet.livePreview();
+    ASSERT_TRUE(waitUntil([&] { return preview.hasFailed(); }, kStandInFinishes));
+    EXPECT_EQ(preview.caption(), QStringLiteral("The preview could not be built."));
+    standIn.removeFault(down);
+    preview.retryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview(); }, kStandInFinishes)) << "retry asks again, draft unchanged";
+}
+
+TEST_F(LetterComposerTest, Screenshots)
+{
+    const QUuid id = addLetter({{"project_title", "Summer Linen"}, {"bearer_name", "Ana"}});
+    load();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
+    store->beginNewLetter(context());
+    store->editDraft([](LORDraft &d) {
+        d = validDraft();
+        d.shootLocation = QStringLiteral("Cliffs & Caves");
+    });
+    LetterComposer *shown = nullptr;
+    saveThemeScreenshots(
+        dir, QStringLiteral("letter-composer"),
+        [&](QWidget &window) {
+            shown = new LetterComposer(*store, context(), nullptr, {}, &window);
+            return shown;
+        },
+        QSize(1320, 900),
+        [&](QWidget &window) {
+            EXPECT_TRUE(waitUntil([&] { return shown->livePreview()->hasPreview() && !shown->livePreview()->isLoading(); },
+                                  kStandInFinishes));
+            return &window;
+        });
+    store->selectCredential(id);
+    for (const auto &[kind, name] :
+         {std::pair{LetterFilingSheet::Kind::withdraw, "letter-withdraw-sheet"},
+          std::pair{LetterFilingSheet::Kind::archive, "letter-archive-sheet"},
+          std::pair{LetterFilingSheet::Kind::remove, "letter-delete-sheet"}}) {
+        saveThemeScreenshots(dir, QString::fromLatin1(name), [&, kind = kind](QWidget &window) {
+            return new LetterFilingSheet(kind, *store, context(), nullptr, &window);
+        });
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,80 @@
+#pragma once
+
+// The demo workspace with one held letter on the documents stand-in, for the
+// letter writes in the fault matrix (see support/WriteFaultMatrix.h).
+#include "support/DemoWorkspaceTest.h"
+#include "support/WriteFaultMatrix.h"
+#include "publishing/StandInRendering.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "publishing/letters/PublishingState.h"
+
+#include <memory>
+
+namespace orvo::test {
+
+inline const QString kFaultTitle = QStringLiteral("Fault Row Letter");
+
+class LetterWriteFaultBase : public DemoWorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWorkspaceTest::SetUp();
+        documents = std::make_shared<localbackend::DocumentsStandIn>(localbackend::demo::tenantId());
+        QJsonObject row = documents->letterRow({{"project_title", "Held"}, {"bearer_email", "ana@x.org"},
+                                                {"bearer_name", "Ana Lis"}, {"bearer_member_id", kMember}});
+        documents->storeRenderedLetter(row);
+        letterId = QUuid::fromString(row.value(QStringLiteral("id")).toString());
+        documents->letters = {row};
+        documents->bearers.insert(row.value(QStringLiteral("recipient_id")).toString(),
+                                  QJsonObject{{"name", "Ana Lis"}, {"email", "ana@x.org"}, {"member_id", kMember}});
+        localbackend::DocumentsStandIn::install(standIn.backend(), documents);
+        store().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+    }
+
+    PublishingState &store() { return session->publishingState(); }
+    AppState &appState() { return *store().appState(); }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    TenantContext tenantContext() const
+    {
+        TenantContext made;
+        made.tenantId = localbackend::demo::tenantId();
+        return made;
+    }
+    QJsonObject &heldLetter() { return documents->letters.last(); }
+
+    void prepare(const std::function<void()> &then)
+    {
+        ASSERT_NO_THROW(await(store().loadLetters(tenantContext()), kStandInFinishes));
+        store().selectCredential(letterId);
+        then();
+    }
+
+    static LORDraft faultDraft()
+    {
+        LORDraft draft;
+        draft.bearerName = QStringLiteral("Bo Ray");
+        draft.projectTitle = kFaultTitle;
+        draft.bodyText = QStringLiteral("Body");
+        draft.signatoryName = QStringLiteral("Ed");
+        draft.validUntil = QDateTime(QDate(2030, 1, 2), QTime(12, 0), Qt::LocalTime);
+        return draft;
+    }
+
+    int lettersTitled() const
+    {
+        int count = 0;
+        for (const QJsonObject &letter : documents->letters)
+            count += letter.value(QStringLiteral("project_title")).toString() == kFaultTitle;
+        return count;
+    }
+
+    static constexpr char kMember[] = "4d000000-0000-4000-8000-000000000001";
+    std::shared_ptr<localbackend::DocumentsStandIn> documents;
+    QUuid letterId;
+};
+
+} // namespace orvo::test
