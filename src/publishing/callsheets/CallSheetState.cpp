@@ -54,17 +54,7 @@ CallSheetState::~CallSheetState() = default;
 
 const PublishingService &CallSheetState::service()
 {
-    if (m_service)
-        return *m_service;
-    AppState *state = appState();
-    if (!state) {
-        m_service.emplace();
-        return *m_service;
-    }
-    // The workspace's own client, the one its other stores use.
-    SupabaseManager *manager = &state->auth().manager();
-    m_service.emplace(PublishingService::sessionConnection(state->tenant().supabase(), manager));
-    return *m_service;
+    return heldWorkspaceService(m_service, appState());
 }
 
 bool CallSheetState::sessionActive() const

@@ -26,17 +26,7 @@ PublishingState::~PublishingState() = default;
 
 const PublishingService &PublishingState::service()
 {
-    if (m_service)
-        return *m_service;
-    AppState *state = appState();
-    if (!state) {
-        m_service.emplace();
-        return *m_service;
-    }
-    // The workspace's own client, the one its other stores use.
-    SupabaseManager *manager = &state->auth().manager();
-    m_service.emplace(PublishingService::sessionConnection(state->tenant().supabase(), manager));
-    return *m_service;
+    return heldWorkspaceService(m_service, appState());
 }
 
 void PublishingState::setSubarea(PublishingSubarea subarea)

@@ -250,4 +250,19 @@ private:
 // its id (so an edited retry is never answered with an earlier receipt).
 void prepareRepresentationOperation(CallSheetDraft &draft, const std::optional<QUuid> &documentId);
 
+// The workspace's own client, the one its other stores use, made on first
+// use; without an application state (a store's pure parts under test) a
+// client with no session.
+template <typename State>
+const PublishingService &heldWorkspaceService(std::optional<PublishingService> &held, State *state)
+{
+    if (!held) {
+        if (state)
+            held.emplace(PublishingService::sessionConnection(state->tenant().supabase(), &state->auth().manager()));
+        else
+            held.emplace();
+    }
+    return *held;
+}
+
 } // namespace orvo
