@@ -207,9 +207,10 @@ TEST(DocumentFilesTest, SuggestedNamesAndWrites)
     const QString locked = dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) // root writes anywhere
+    if (::geteuid() != 0) { // root writes anywhere
         EXPECT_EQ(writePdfFile(QDir(locked).filePath(QStringLiteral("a.pdf")), "%PDF-1.4"),
                   QString::fromUtf8(kPdfNotSavedText));
+    }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

@@ -214,8 +214,9 @@ TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
         EXPECT_EQ(detail().badge()->text(), c.badge);
         EXPECT_EQ(detail().noticeTexts(), c.notices);
         EXPECT_EQ(detail().eyebrowText(), c.eyebrow);
-        if (!c.dates.isEmpty())
+        if (!c.dates.isEmpty()) {
             EXPECT_EQ(detail().datesText(), c.dates);
+        }
         EXPECT_EQ(detail().publicationText(), QStringLiteral("Salt & Cedar"));
         ASSERT_NE(detail().factRow(QStringLiteral("Delivery"), QStringLiteral("Orvo ID")), nullptr);
         EXPECT_EQ(detail().factRow(QStringLiteral("Delivery"), QStringLiteral("Orvo ID"))->shownText(), c.orvoId);
