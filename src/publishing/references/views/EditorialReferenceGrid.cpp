@@ -6,6 +6,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/references/EditorialMoodboardState.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -43,6 +44,8 @@ QString gridSubject(const EditorialAssetReference &reference)
 
 } // namespace
 
+void installReferenceGridAccessibility();
+
 EditorialReferenceGrid::Columns EditorialReferenceGrid::columnsFor(int width)
 {
     Columns columns;
@@ -56,6 +59,7 @@ EditorialReferenceGrid::EditorialReferenceGrid(EditorialMoodboardState &state, Q
     : QWidget(parent)
     , m_state(&state)
 {
+    installReferenceGridAccessibility();
     setObjectName(QStringLiteral("referenceGrid"));
     setMouseTracking(false);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -80,6 +84,10 @@ void EditorialReferenceGrid::setReferences(QList<EditorialAssetReference> refere
     m_asked.intersect(shown);
     updateGeometry();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
 }
 
 int EditorialReferenceGrid::tileHeight() const
@@ -164,6 +172,69 @@ std::optional<EditorialReferenceGrid::Hit> EditorialReferenceGrid::hitAt(const Q
     return Hit{index, Part::open};
 }
 
+QRect EditorialReferenceGrid::partRect(int index, Part part) const
+{
+    switch (part) {
+    case Part::open:
+        return tileRect(index);
+    case Part::menu:
+        return menuButtonRect(index);
+    case Part::remove:
+        return deleteButtonRect(index);
+    }
+    return {};
+}
+
+QString EditorialReferenceGrid::tileName(int index) const
+{
+    return gridTitle(m_references.at(index));
+}
+
+QString EditorialReferenceGrid::partName(int index, Part part) const
+{
+    const EditorialAssetReference &reference = m_references.at(index);
+    switch (part) {
+    case Part::open:
+        return QStringLiteral("Open reference: ") + gridTitle(reference);
+    case Part::menu:
+        return QStringLiteral("Organise reference: ") + gridSubject(reference);
+    case Part::remove:
+        return QStringLiteral("Delete reference: ") + gridSubject(reference);
+    }
+    return {};
+}
+
+bool EditorialReferenceGrid::partEnabled(int index, Part part) const
+{
+    switch (part) {
+    case Part::open:
+        return canOpen(m_references.at(index));
+    case Part::menu:
+        return true;
+    case Part::remove:
+        return m_state && m_state->canEdit();
+    }
+    return false;
+}
+
+void EditorialReferenceGrid::activate(int index, Part part)
+{
+    if (index < 0 || index >= m_references.size() || !partEnabled(index, part))
+        return;
+    const EditorialAssetReference reference = m_references.at(index);
+    switch (part) {
+    case Part::open:
+        emit openRequested(reference);
+        break;
+    case Part::menu:
+        emit menuRequested(reference, mapToGlobal(menuButtonRect(index).bottomLeft()));
+        break;
+    case Part::remove:
+        emit deleteRequested(reference);
+        break;
+    }
+}
+
 bool EditorialReferenceGrid::canOpen(const EditorialAssetReference &reference) const
 {
     return m_state && reference.selectedVersion && !m_state->opening();
@@ -179,19 +250,7 @@ bool EditorialReferenceGrid::event(QEvent *event)
             event->ignore();
             return true;
         }
-        const EditorialAssetReference &reference = m_references.at(hit->index);
-        QString tip;
-        switch (hit->part) {
-        case Part::open:
-            tip = gridTitle(reference);
-            break;
-        case Part::menu:
-            tip = QStringLiteral("Organise reference: ") + gridSubject(reference);
-            break;
-        case Part::remove:
-            tip = QStringLiteral("Delete reference: ") + gridSubject(reference);
-            break;
-        }
+        const QString tip = hit->part == Part::open ? tileName(hit->index) : partName(hit->index, hit->part);
         // Plain text: a name is never read as markup.
         QToolTip::showText(help->globalPos(), plainToolTip(tip), this);
         return true;
@@ -359,20 +418,7 @@ void EditorialReferenceGrid::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !pressed || !released || pressed->index != released->index
         || pressed->part != released->part)
         return;
-    const EditorialAssetReference reference = m_references.at(released->index);
-    switch (released->part) {
-    case Part::open:
-        if (canOpen(reference))
-            emit openRequested(reference);
-        break;
-    case Part::menu:
-        emit menuRequested(reference, mapToGlobal(menuButtonRect(released->index).bottomLeft()));
-        break;
-    case Part::remove:
-        if (m_state && m_state->canEdit())
-            emit deleteRequested(reference);
-        break;
-    }
+    activate(released->index, released->part);
 }
 
 void EditorialReferenceGrid::contextMenuEvent(QContextMenuEvent *event)

@@ -53,6 +53,18 @@ public:
     QRect deleteButtonRect(int index) const;
     std::optional<int> tileAt(const QPoint &point) const;
 
+    // A tile's three buttons: the picture and name that open it, the
+    // organise menu and the delete button. Assistive technology reaches them
+    // through the grid's accessible children, named as their tooltips read.
+    enum class Part { open, menu, remove };
+    QRect partRect(int index, Part part) const;
+    QString partName(int index, Part part) const;
+    // The tile's name as shown.
+    QString tileName(int index) const;
+    bool partEnabled(int index, Part part) const;
+    // What a click on the part does.
+    void activate(int index, Part part);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -76,7 +88,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    enum class Part { open, menu, remove };
     struct Hit
     {
         int index = -1;
