@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QDialog>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -85,7 +86,7 @@ TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
     saveThemeScreenshots(screenshots(), QStringLiteral("collection"), [&](QWidget &window) {
         auto *view = new EditorialMoodboardView(*state, &window);
         auto *grid = view->findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
-        EXPECT_TRUE(grid && grid->tileCount() == 3);
+        EXPECT_TRUE(grid && grid->folderCount() == 1 && grid->references().size() == 3) << "the folder's tile first";
         auto *toggle = named<QAbstractButton>(*view, "showRecentlyDeleted");
         EXPECT_TRUE(toggle && toggle->text() == QStringLiteral("Recently deleted (1)"));
         EXPECT_FALSE(named<QAbstractButton>(*view, "restoreReference")) << "the list only once asked for";
@@ -294,7 +295,10 @@ TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
     view.resize(900, 700);
     view.show();
     auto *grid = named<EditorialReferenceGrid>(view, "referenceGrid");
-    ASSERT_TRUE(grid && grid->tileCount() == 5);
+    ASSERT_TRUE(grid && grid->tileCount() == 6);
+    // Reference n is tile f + n, after the folder's tile.
+    const int f = grid->folderCount();
+    ASSERT_EQ(f, 1);
     ASSERT_TRUE(waitUntil([&] { return grid->width() > 0; }, kStandInFinishes));
     const int wide = grid->heightForWidth(900);
     EXPECT_LT(wide, grid->heightForWidth(400)) << "two columns take more rows than four";
@@ -316,7 +320,7 @@ TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
         EXPECT_LT(page.widget()->height(), inPage->heightForWidth(EditorialReferenceGrid::kMinimumColumn))
             << "the page is not held at the one-column height";
     }
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->menuButtonRect(1).center());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->menuButtonRect(f + 1).center());
     QMenu *menu = grid->findChild<QMenu *>();
     ASSERT_TRUE(menu);
     QStringList items;
@@ -330,10 +334,135 @@ TEST_F(MoodboardViewTest, PaintedTilesAnswerClicksAndAdaptTheirColumns)
     EXPECT_TRUE(move->actions().at(1)->isEnabled());
     menu->close();
 
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(2).center());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(f + 2).center());
     ASSERT_TRUE(waitUntil([&] { return state->preview().has_value(); }, kStandInFinishes));
     EXPECT_EQ(state->preview()->reference, grid->references().at(2).id);
     EXPECT_FALSE(state->opening());
+}
+
+// The main collection shows a tile per folder before its references: the
+// cover is the folder's first active reference, an empty folder says so, the
+// count is the service's; a click opens the folder (no folder tiles inside),
+// the folder menu offers its actions, and a tile's drag text dropped on a
+// folder tile lights it and moves the reference there, text that reads as no
+// reference lights it but is refused. Screen readers read the folder tiles too.
+TEST_F(MoodboardViewTest, FolderTilesLeadTheMainCollection)
+{
+    const QString story = storyText();
+    const QString salt = assets->addFolder(story, QStringLiteral("Salt & Cedar")).value(QStringLiteral("id")).toString();
+    assets->addFolder(story, QStringLiteral("Empty"));
+    const QJsonObject gone = assets->addReference(standIn.backend(), story, QStringLiteral("gone.png"),
+                                                  QStringLiteral("image/png"), referencePng(30, 30, Qt::red), salt);
+    assets->detach(story, gone.value(QStringLiteral("id")).toString(), 20);
+    assets->addReference(standIn.backend(), story, QStringLiteral("inside.png"), QStringLiteral("image/png"),
+                         referencePng(30, 30, Qt::darkCyan), salt);
+    assets->addReference(standIn.backend(), story, QStringLiteral("loose.png"), QStringLiteral("image/png"),
+                         referencePng(30, 30, Qt::darkYellow));
+    opened();
+    EditorialMoodboardView view(*state);
+    view.resize(900, 700);
+    view.show();
+    auto *grid = named<EditorialReferenceGrid>(view, "referenceGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->folderCount(), 2);
+    ASSERT_EQ(grid->references().size(), 1);
+    EXPECT_EQ(grid->references().first().selectedVersion->originalName, QStringLiteral("loose.png"));
+    const EditorialReferenceGrid::FolderTile tile = grid->folders().first();
+    EXPECT_EQ(tile.folder.name, QStringLiteral("Salt & Cedar"));
+    ASSERT_TRUE(tile.cover) << "the deleted reference is no cover";
+    EXPECT_EQ(tile.cover->selectedVersion->originalName, QStringLiteral("inside.png"));
+    EXPECT_FALSE(grid->folders().last().cover);
+    ASSERT_TRUE(waitUntil([&] { return state->thumbnails().contains(tile.cover->id); }, kStandInFinishes))
+        << "the cover's picture is asked for";
+    ASSERT_TRUE(waitUntil([&] {
+        int settled = 0;
+        for (const auto &entry : state->thumbnails())
+            settled += entry.content == EditorialMoodboardState::Thumbnail::Content::ready;
+        return settled == 2;
+    }, kStandInFinishes)) << "the cover and the loose reference";
+    // Dark and light, a drag of text lighting the empty folder.
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("just text"));
+    saveThemeScreenshots(screenshots(), QStringLiteral("folder-tiles"), [&](QWidget &window) {
+        return new EditorialMoodboardView(*state, &window);
+    }, QSize(900, 420), [&](QWidget &window) -> QWidget * {
+        auto *shown = window.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        if (shown) {
+            QDragEnterEvent enter(shown->tileRect(1).center(), Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(shown, &enter);
+            EXPECT_TRUE(shown->targetedFolder());
+        }
+        return &window;
+    });
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(list && list->childCount() == 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Salt & Cedar"));
+    EXPECT_EQ(list->child(0)->child(0)->text(QAccessible::Name),
+              QStringLiteral("Open folder: Salt & Cedar, %1 references").arg(tile.folder.itemCount));
+    EXPECT_EQ(list->child(0)->child(1)->text(QAccessible::Name), QStringLiteral("Folder actions: Salt & Cedar"));
+    EXPECT_TRUE(list->child(0)->child(2)->state().disabled) << "a folder tile has no delete button";
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("loose.png"));
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->menuButtonRect(0).center());
+    QMenu *menu = grid->findChild<QMenu *>();
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (QAction *action : menu->actions()) {
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_TRUE(action->isSeparator() || action->isEnabled());
+    }
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Add images\u2026"), QStringLiteral("-"),
+                                  QStringLiteral("Rename folder\u2026"), QStringLiteral("Delete folder\u2026")}));
+    menu->actions().last()->trigger();
+    ASSERT_TRUE(view.deletionSheet()->isShown());
+    EXPECT_EQ(named<QLabel>(*view.deletionSheet()->content(), "deletionSubject")->text(), QStringLiteral("Salt & Cedar"));
+    named<QAbstractButton>(*view.deletionSheet()->content(), "cancelDeletion")->click();
+    menu->close();
+
+    // Drops, as the window system delivers them.
+    const std::optional<QString> text = state->dragText(grid->references().first());
+    ASSERT_TRUE(text);
+    // Entered, then moved over tile `index`: whether the drop would be taken there.
+    QMimeData data;
+    const auto over = [&](int index, const QString &dropped) {
+        data.setText(dropped);
+        const QPoint at = grid->tileRect(index).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &enter);
+        EXPECT_TRUE(enter.isAccepted()) << "text is taken in for the moves to come";
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &move);
+        return move.isAccepted();
+    };
+    EXPECT_FALSE(over(1, QStringLiteral("just text"))) << "text that reads as no reference is refused";
+    EXPECT_EQ(grid->targetedFolder(), grid->folders().at(1).folder.id) << "but lights a folder that may change";
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(grid, &leave);
+    EXPECT_FALSE(grid->targetedFolder()) << "the drag went away";
+    EXPECT_FALSE(over(0, *text + QLatin1Char(' ')));
+    EXPECT_FALSE(over(2, *text)) << "a reference tile takes no drop";
+    EXPECT_FALSE(grid->targetedFolder());
+    ASSERT_TRUE(over(1, *text));
+    {
+        QDropEvent drop(QPointF(grid->tileRect(1).center()), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_FALSE(grid->targetedFolder()) << "no highlight after the drop";
+    }
+    ASSERT_TRUE(waitUntil([&] { return !state->busy() && !state->pending(); }, kStandInFinishes));
+    const std::optional<QUuid> empty = state->folders().last().id;
+    for (const EditorialAssetReference &reference : state->activeReferences())
+        if (reference.selectedVersion->originalName == QStringLiteral("loose.png"))
+            EXPECT_EQ(reference.folderId, empty);
+    EXPECT_TRUE(grid->references().isEmpty()) << "nothing loose is left";
+    ASSERT_TRUE(grid->folders().last().cover) << "the moved reference covers its new folder";
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(0).center());
+    EXPECT_EQ(state->selectedFolder(), tile.folder.id);
+    EXPECT_EQ(grid->folderCount(), 0) << "no folder tiles inside a folder";
+    ASSERT_EQ(grid->references().size(), 1);
+    EXPECT_EQ(grid->references().first().selectedVersion->originalName, QStringLiteral("inside.png"));
 }
 
 // A screen reader lists the painted tiles: one item per tile, named as it
@@ -428,8 +557,8 @@ TEST_F(MoodboardViewTest, DeletingAsksOnASheetFirst)
     };
     const auto askToDelete = [&] {
         auto *grid = named<EditorialReferenceGrid>(view, "referenceGrid");
-        ASSERT_TRUE(grid && grid->tileCount() == 1);
-        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->deleteButtonRect(0).center());
+        ASSERT_TRUE(grid && grid->references().size() == 1);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->deleteButtonRect(grid->folderCount()).center());
         ASSERT_TRUE(view.deletionSheet()->isShown());
     };
     askToDelete();

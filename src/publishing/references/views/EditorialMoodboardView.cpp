@@ -195,6 +195,20 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
                 if (QMenu *menu = referenceMenu(reference, m_grid))
                     menu->popup(at);
             });
+    connect(m_grid, &EditorialReferenceGrid::folderOpenRequested, this, [this](const QUuid &folder) {
+        if (m_state)
+            m_state->selectFolder(folder);
+    });
+    connect(m_grid, &EditorialReferenceGrid::folderMenuRequested, this,
+            [this](const EditorialAssetFolder &folder, const QPoint &at) {
+                if (QMenu *menu = folderMenu(folder, m_grid))
+                    menu->popup(at);
+            });
+    connect(m_grid, &EditorialReferenceGrid::folderDropped, this, [this](const QStringList &items, const QUuid &folder) {
+        // The store reads the drop again when the move starts.
+        if (m_state)
+            moodboardStart(this, m_state->drop(items, folder));
+    });
     connect(m_grid, &EditorialReferenceGrid::thumbnailsWanted, this,
             [this](const QList<EditorialAssetReference> &references) {
                 for (const EditorialAssetReference &reference : references) {
@@ -595,9 +609,46 @@ QWidget *EditorialMoodboardView::emptyText(QWidget *parent)
 
 bool EditorialMoodboardView::fillGrid()
 {
+    // The main collection shows its folders first, each with its first active
+    // reference as its cover.
+    QList<EditorialReferenceGrid::FolderTile> folders;
+    if (!m_state->selectedFolder()) {
+        const QList<EditorialAssetReference> active = m_state->activeReferences();
+        for (const EditorialAssetFolder &folder : m_state->folders()) {
+            EditorialReferenceGrid::FolderTile tile{folder, std::nullopt};
+            const auto cover = std::find_if(active.cbegin(), active.cend(), [&](const EditorialAssetReference &reference) {
+                return reference.folderId == folder.id;
+            });
+            if (cover != active.cend())
+                tile.cover = *cover;
+            folders.append(tile);
+        }
+    }
     const QList<EditorialAssetReference> shown = m_state->folderReferences();
+    m_grid->setFolders(folders);
     m_grid->setReferences(shown);
-    return !shown.isEmpty();
+    return m_grid->tileCount() > 0;
+}
+
+QMenu *EditorialMoodboardView::folderMenu(const EditorialAssetFolder &folder, QWidget *anchor)
+{
+    if (!m_state)
+        return nullptr;
+    auto *menu = new QMenu(anchor);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = m_state->canEdit();
+    const QUuid id = folder.id;
+    QAction *add = menu->addAction(QStringLiteral("Add images\u2026"));
+    add->setEnabled(editable);
+    connect(add, &QAction::triggered, this, [this, id] { addFiles(id); });
+    menu->addSeparator();
+    QAction *rename = menu->addAction(QStringLiteral("Rename folder\u2026"));
+    rename->setEnabled(editable);
+    connect(rename, &QAction::triggered, this, [this, id] { openFolderEditor(id); });
+    QAction *remove = menu->addAction(QStringLiteral("Delete folder\u2026"));
+    remove->setEnabled(editable);
+    connect(remove, &QAction::triggered, this, [this, folder] { askToDelete(Deletion{std::nullopt, folder}); });
+    return menu;
 }
 
 QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &reference, QWidget *anchor)

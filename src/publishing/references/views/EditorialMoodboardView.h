@@ -23,7 +23,8 @@ class EditorialReferenceGrid;
 class SheetHost;
 
 // A Story's creative references inside its sheet: the folders and the
-// collection of the chosen one (a painted grid of tiles with their menus),
+// collection of the chosen one (a painted grid of tiles with their menus,
+// the main collection's folders first),
 // Recently deleted and the area of the unfinished change; the folder editor
 // and the reference viewer are sheets over it. It reads the store and calls
 // its operations. Rebuilt when the store announces a change; the grid and the
@@ -75,6 +76,7 @@ private:
     // Hands the grid the references shown; false when there are none.
     bool fillGrid();
     QMenu *referenceMenu(const EditorialAssetReference &reference, QWidget *anchor);
+    QMenu *folderMenu(const EditorialAssetFolder &folder, QWidget *anchor);
     QWidget *recentlyDeleted(QWidget *parent);
     QWidget *pendingArea(QWidget *parent);
     void addFiles(std::optional<QUuid> folder);
