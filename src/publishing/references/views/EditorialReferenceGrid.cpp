@@ -95,20 +95,24 @@ QUuid EditorialReferenceGrid::tileKey(int index) const
     return isFolderTile(index) ? m_folders.at(index).folder.id : m_references.at(index - folderCount()).id;
 }
 
+QList<QUuid> EditorialReferenceGrid::tileKeys() const
+{
+    QList<QUuid> keys;
+    for (int n = 0; n < tileCount(); ++n)
+        keys.append(tileKey(n));
+    return keys;
+}
+
 void EditorialReferenceGrid::setFolders(QList<FolderTile> folders)
 {
-    QList<QUuid> before;
-    for (int n = 0; n < tileCount(); ++n)
-        before.append(tileKey(n));
+    const QList<QUuid> before = tileKeys();
     m_folders = std::move(folders);
     contentChanged(before);
 }
 
 void EditorialReferenceGrid::setReferences(QList<EditorialAssetReference> references)
 {
-    QList<QUuid> before;
-    for (int n = 0; n < tileCount(); ++n)
-        before.append(tileKey(n));
+    const QList<QUuid> before = tileKeys();
     m_references = std::move(references);
     contentChanged(before);
 }

@@ -124,6 +124,7 @@ private:
     int tileHeight() const;
     // The reference or folder a tile shows: a press lasts while it stays.
     QUuid tileKey(int index) const;
+    QList<QUuid> tileKeys() const;
     void contentChanged(const QList<QUuid> &before);
     void paintTile(QPainter &painter, int index);
     void paintFolderTile(QPainter &painter, int index);

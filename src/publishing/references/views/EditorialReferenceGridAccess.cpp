@@ -172,23 +172,11 @@ protected:
     QAccessibleInterface *makeChild(int index) const override { return new ReferenceTileAccessible(grid(), index); }
 };
 
-QAccessibleInterface *referenceGridAccessibleFactory(const QString &key, QObject *object)
-{
-    if (key != QLatin1String(EditorialReferenceGrid::staticMetaObject.className()))
-        return nullptr;
-    auto *grid = qobject_cast<EditorialReferenceGrid *>(object);
-    return grid ? new ReferenceGridAccessible(grid) : nullptr;
-}
-
 } // namespace
 
 void installReferenceGridAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&referenceGridAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installPaintedItemsFactory<EditorialReferenceGrid, ReferenceGridAccessible>();
 }
 
 } // namespace orvo
