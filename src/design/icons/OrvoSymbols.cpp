@@ -116,6 +116,8 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("person.3.fill"), QStringLiteral("user-group-properties")},
         {QStringLiteral("person.3.slash"), QStringLiteral("user-group-properties")},
         {QStringLiteral("trash"), QStringLiteral("edit-delete")},
+        // Creative reference folders.
+        {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("minus.circle"), QStringLiteral("list-remove")},
         {QStringLiteral("xmark.circle"), QStringLiteral("dialog-cancel")},
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("task-complete")},

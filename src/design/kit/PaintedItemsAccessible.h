@@ -27,6 +27,23 @@ private:
     mutable QHash<int, QAccessible::Id> m_children;
 };
 
+// Gives every `Widget` the interface `Accessible` (made from the widget),
+// installing the factory once however often it is called.
+template <typename Widget, typename Accessible>
+void installPaintedItemsFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &key, QObject *object) -> QAccessibleInterface * {
+            if (key != QLatin1String(Widget::staticMetaObject.className()))
+                return nullptr;
+            auto *widget = qobject_cast<Widget *>(object);
+            return widget ? new Accessible(widget) : nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 // Tells assistive technology that item `index` of `widget` has the focus;
 // nothing while no assistive technology listens.
 void announcePaintedItemFocus(QWidget *widget, int index);

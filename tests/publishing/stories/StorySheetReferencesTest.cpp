@@ -43,7 +43,7 @@ TEST_F(StorySheetReferencesTest, TheFirstStoryShowsItsReferences)
     // The Overview's Creative section.
     ASSERT_TRUE(waitUntil([&] {
         auto *grid = view->findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
-        return grid && grid->isVisible() && grid->tileCount() == 3;
+        return grid && grid->isVisible() && grid->folderCount() == 1 && grid->references().size() == 3;
     }, kStandInFinishes));
     EXPECT_TRUE(view->findChild<EditorialMoodboardView *>());
     EXPECT_FALSE(references->hasPendingWork());

@@ -191,23 +191,11 @@ protected:
     QAccessibleInterface *makeChild(int index) const override { return new BoardCardAccessible(canvas(), index); }
 };
 
-QAccessibleInterface *boardCanvasAccessibleFactory(const QString &key, QObject *object)
-{
-    if (key != QLatin1String(EditorialBoardCanvas::staticMetaObject.className()))
-        return nullptr;
-    auto *canvas = qobject_cast<EditorialBoardCanvas *>(object);
-    return canvas ? new BoardCanvasAccessible(canvas) : nullptr;
-}
-
 } // namespace
 
 void installBoardCanvasAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&boardCanvasAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installPaintedItemsFactory<EditorialBoardCanvas, BoardCanvasAccessible>();
 }
 
 bool EditorialBoardCanvas::mayArrange() const

@@ -95,23 +95,11 @@ protected:
     QAccessibleInterface *makeChild(int index) const override { return new ProductionItemAccessible(canvas(), index); }
 };
 
-QAccessibleInterface *productionCanvasAccessibleFactory(const QString &key, QObject *object)
-{
-    if (key != QLatin1String(ProductionCanvas::staticMetaObject.className()))
-        return nullptr;
-    auto *canvas = qobject_cast<ProductionCanvas *>(object);
-    return canvas ? new ProductionCanvasAccessible(canvas) : nullptr;
-}
-
 } // namespace
 
 void installProductionCanvasAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&productionCanvasAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installPaintedItemsFactory<ProductionCanvas, ProductionCanvasAccessible>();
 }
 
 void ProductionCanvas::announceFocus()

@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,6 +195,20 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
                 if (QMenu *menu = referenceMenu(reference, m_grid))
                     menu->popup(at);
             });
+    connect(m_grid, &EditorialReferenceGrid::folderOpenRequested, this, [this](const QUuid &folder) {
+        if (m_state)
+            m_state->selectFolder(folder);
+    });
+    connect(m_grid, &EditorialReferenceGrid::folderMenuRequested, this,
+            [this](const EditorialAssetFolder &folder, const QPoint &at) {
+                if (QMenu *menu = folderMenu(folder, m_grid))
+                    menu->popup(at);
+            });
+    connect(m_grid, &EditorialReferenceGrid::folderDropped, this, [this](const QStringList &items, const QUuid &folder) {
+        // The store reads the drop again when the move starts.
+        if (m_state)
+            moodboardStart(this, m_state->drop(items, folder));
+    });
     connect(m_grid, &EditorialReferenceGrid::thumbnailsWanted, this,
             [this](const QList<EditorialAssetReference> &references) {
                 for (const EditorialAssetReference &reference : references) {
@@ -201,15 +216,10 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
                         moodboardStart(this, m_state->requestThumbnail(reference));
                 }
             });
-    connect(m_grid, &EditorialReferenceGrid::deleteRequested, this, [this](const EditorialAssetReference &reference) {
-        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
-                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
-                                   "deleted for 30 days."),
-                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
-                        if (m_state)
-                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
-                    });
-    });
+    m_deletionSheet = new SheetHost(this, state.appState(), [this](QDialog &dialog) { return deletionQuestion(dialog); },
+                                    [this] { m_deletion.reset(); });
+    connect(m_grid, &EditorialReferenceGrid::deleteRequested, this,
+            [this](const EditorialAssetReference &reference) { askToDelete(Deletion{reference, std::nullopt}); });
     if (!state.renderThumbnail)
         state.renderThumbnail = referenceThumbnail;
     connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
@@ -240,6 +250,14 @@ void EditorialMoodboardView::openFolderEditor(std::optional<QUuid> folder)
 bool EditorialMoodboardView::folderEditorOpen() const
 {
     return m_folderSheet->isRequested();
+}
+
+void EditorialMoodboardView::setShowDeleted(bool shown)
+{
+    if (m_showDeleted == shown)
+        return;
+    m_showDeleted = shown;
+    rebuild();
 }
 
 void EditorialMoodboardView::rebuild()
@@ -314,16 +332,33 @@ void EditorialMoodboardView::build()
         break;
     }
     case Phase::loaded:
+        // Recently deleted takes the collection's place while it is asked for.
+        if (m_showDeleted) {
+            column->addWidget(recentlyDeleted(m_body));
+            break;
+        }
         if (QWidget *empty = emptyText(m_body))
             column->addWidget(empty);
         showsGrid = fillGrid();
-        tail->addWidget(recentlyDeleted(m_tail));
         break;
     }
     if (!showsGrid)
         m_grid->setReferences({});
     m_grid->setVisible(showsGrid);
     tail->addWidget(pendingArea(m_tail));
+    if (m_state->phase() == Phase::loaded && !m_showDeleted) {
+        if (const qsizetype deleted = m_state->recentlyDeleted().size(); deleted > 0) {
+            auto *open = new QPushButton(QStringLiteral("Recently deleted (") + QString::number(deleted)
+                                             + QStringLiteral(")"),
+                                         m_tail);
+            open->setObjectName(QStringLiteral("showRecentlyDeleted"));
+            open->setFlat(true);
+            open->setFont(interFont(12));
+            setThemedInk(open, moodboardMuted());
+            connect(open, &QAbstractButton::clicked, this, [this] { setShowDeleted(true); });
+            tail->addWidget(open, 0, Qt::AlignLeft);
+        }
+    }
     m_column->insertWidget(0, m_body);
     m_column->addWidget(m_tail);
 }
@@ -334,34 +369,46 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(themedLabel(QStringLiteral("Creative references"), interFont(17, FontWeight::Bold), moodboardInk(),
-                               bar));
     const bool loaded = m_state->phase() == EditorialMoodboardState::Phase::loaded;
+    const bool deletedShown = loaded && m_showDeleted;
+    QLabel *title = themedLabel(deletedShown ? QStringLiteral("Recently deleted") : QStringLiteral("Creative references"),
+                                interFont(17, FontWeight::Bold), moodboardInk(), bar, QStringLiteral("moodboardTitle"));
+    row->addWidget(title);
     if (loaded) {
-        // The main collection and each folder, the chosen one marked.
+        // The main collection and each folder, the chosen one marked; none
+        // while Recently deleted is shown, whose way back each of them is.
+        const auto kindFor = [deletedShown](bool chosen) {
+            return chosen && !deletedShown ? OrvoCompactButton::Kind::selected : OrvoCompactButton::Kind::secondary;
+        };
         auto *all = new OrvoCompactButton(QStringLiteral("All creative references"),
-                                          m_state->selectedFolder() ? OrvoCompactButton::Kind::secondary
-                                                                    : OrvoCompactButton::Kind::selected,
-                                          bar);
+                                          kindFor(!m_state->selectedFolder()), bar);
         all->setObjectName(QStringLiteral("allReferences"));
         new MoodboardDropTarget(*m_state, std::nullopt, all);
         connect(all, &QAbstractButton::clicked, this, [this] {
-            if (m_state)
+            if (!m_state)
+                return;
+            m_showDeleted = false;
+            // Selecting the main collection again announces nothing.
+            if (m_state->selectedFolder())
                 m_state->selectFolder(std::nullopt);
+            else
+                rebuild();
         });
         row->addWidget(all);
         for (const EditorialAssetFolder &folder : m_state->folders()) {
             auto *chip = new OrvoCompactButton(plainActionText(folder.name),
-                                               m_state->selectedFolder() == folder.id
-                                                   ? OrvoCompactButton::Kind::selected
-                                                   : OrvoCompactButton::Kind::secondary,
-                                               bar);
+                                               kindFor(m_state->selectedFolder() == folder.id), bar);
             chip->setObjectName(QStringLiteral("folderChip"));
             new MoodboardDropTarget(*m_state, folder.id, chip);
             const QUuid id = folder.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] {
-                if (m_state)
+                if (!m_state)
+                    return;
+                m_showDeleted = false;
+                if (m_state->selectedFolder() != id)
                     m_state->selectFolder(id);
+                else
+                    rebuild();
             });
             row->addWidget(chip);
         }
@@ -380,6 +427,8 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
     QAction *add = menu->addAction(QStringLiteral("Add images\u2026"));
     add->setEnabled(editable);
     connect(add, &QAction::triggered, this, [this] { addFiles(m_state ? m_state->selectedFolder() : std::nullopt); });
+    QAction *deleted = menu->addAction(QStringLiteral("Recently deleted"));
+    connect(deleted, &QAction::triggered, this, [this] { setShowDeleted(true); });
     QAction *create = menu->addAction(QStringLiteral("New folder\u2026"));
     create->setEnabled(editable);
     connect(create, &QAction::triggered, this, [this] { openFolderEditor(std::nullopt); });
@@ -391,15 +440,8 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
         QAction *remove = menu->addAction(QStringLiteral("Delete folder\u2026"));
         remove->setEnabled(editable);
         const EditorialAssetFolder folder = *chosen;
-        connect(remove, &QAction::triggered, this, [this, folder] {
-            confirmThen(QStringLiteral("Delete folder?"), folder.name,
-                        QStringLiteral("Its references will return to the main collection. No files will be deleted."),
-                        QStringLiteral("[ DELETE FOLDER ]"), [this, folder] {
-                            if (m_state)
-                                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::remove, folder,
-                                                                       std::nullopt, std::nullopt, std::nullopt));
-                        });
-        });
+        connect(remove, &QAction::triggered, this,
+                [this, folder] { askToDelete(Deletion{std::nullopt, folder}); });
     }
     menuButton->setMenu(menu);
     row->addWidget(menuButton);
@@ -479,6 +521,80 @@ QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
     return editor;
 }
 
+void EditorialMoodboardView::askToDelete(Deletion deletion)
+{
+    // A new question is a new sheet: the one shown goes first.
+    m_deletionSheet->setRequested(false);
+    m_deletion = std::move(deletion);
+    m_deletionSheet->setRequested(true);
+}
+
+QWidget *EditorialMoodboardView::deletionQuestion(QDialog &dialog)
+{
+    if (!m_state || !m_deletion)
+        return nullptr;
+    // A folder's deletion whatever reference the question also holds.
+    const bool folder = m_deletion->folder.has_value();
+    auto *sheet = new QWidget(&dialog);
+    sheet->setObjectName(QStringLiteral("deletionSheet"));
+    setThemedBackground(sheet, palette::entry(palette::Name::canvas));
+    sheet->setFixedWidth(540);
+    QVBoxLayout *column = moodboardColumn(sheet, 24);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->addWidget(themedLabel(folder ? QStringLiteral("Delete folder?") : QStringLiteral("Delete reference?"),
+                                  interFont(24, FontWeight::Bold), moodboardInk(), sheet,
+                                  QStringLiteral("deletionTitle")));
+    column->addWidget(themedDivider(sheet));
+    const QString subject = folder              ? m_deletion->folder->name
+                            : m_deletion->reference ? moodboardName(*m_deletion->reference)
+                                                    : QStringLiteral("Reference");
+    QLabel *name = themedLabel(subject, interFont(15, FontWeight::Medium), moodboardInk(), sheet,
+                               QStringLiteral("deletionSubject"));
+    name->setTextFormat(Qt::PlainText);
+    name->setWordWrap(true);
+    column->addWidget(name);
+    QLabel *line = themedLabel(
+        folder ? QStringLiteral("Its references will return to the main collection. No files will be deleted.")
+               : QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently deleted "
+                                "for 30 days."),
+        interFont(13), moodboardMuted(), sheet, QStringLiteral("deletionLine"));
+    line->setWordWrap(true);
+    column->addWidget(line);
+    column->addWidget(themedDivider(sheet));
+    auto *buttons = new QHBoxLayout();
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), sheet);
+    cancel->setObjectName(QStringLiteral("cancelDeletion"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_deletionSheet->setRequested(false); });
+    auto *remove = new OrvoDestructiveButton(folder ? QStringLiteral("[ DELETE FOLDER ]")
+                                                    : QStringLiteral("[ DELETE REFERENCE ]"),
+                                             sheet);
+    remove->setObjectName(QStringLiteral("confirmDeletion"));
+    const auto update = [this, remove] {
+        if (m_state)
+            remove->setEnabled(m_state->canEdit());
+    };
+    update();
+    connect(m_state, &WorkspaceStore::changed, sheet, update);
+    connect(remove, &QAbstractButton::clicked, this, [this] {
+        if (!m_state || !m_deletion || !m_state->canEdit())
+            return;
+        // The sheet closes before the server answers; a refusal comes back as
+        // the store's notice.
+        const Deletion deletion = *std::exchange(m_deletion, std::nullopt);
+        m_deletionSheet->setRequested(false);
+        if (deletion.folder)
+            moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::remove, *deletion.folder,
+                                                   std::nullopt, std::nullopt, std::nullopt));
+        else if (deletion.reference)
+            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, *deletion.reference));
+    });
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+    return sheet;
+}
+
 QWidget *EditorialMoodboardView::emptyText(QWidget *parent)
 {
     if (m_state->activeReferences().isEmpty() && m_state->folders().isEmpty())
@@ -493,9 +609,46 @@ QWidget *EditorialMoodboardView::emptyText(QWidget *parent)
 
 bool EditorialMoodboardView::fillGrid()
 {
+    // The main collection shows its folders first, each with its first active
+    // reference as its cover.
+    QList<EditorialReferenceGrid::FolderTile> folders;
+    if (!m_state->selectedFolder()) {
+        const QList<EditorialAssetReference> active = m_state->activeReferences();
+        for (const EditorialAssetFolder &folder : m_state->folders()) {
+            EditorialReferenceGrid::FolderTile tile{folder, std::nullopt};
+            const auto cover = std::find_if(active.cbegin(), active.cend(), [&](const EditorialAssetReference &reference) {
+                return reference.folderId == folder.id;
+            });
+            if (cover != active.cend())
+                tile.cover = *cover;
+            folders.append(tile);
+        }
+    }
     const QList<EditorialAssetReference> shown = m_state->folderReferences();
+    m_grid->setFolders(folders);
     m_grid->setReferences(shown);
-    return !shown.isEmpty();
+    return m_grid->tileCount() > 0;
+}
+
+QMenu *EditorialMoodboardView::folderMenu(const EditorialAssetFolder &folder, QWidget *anchor)
+{
+    if (!m_state)
+        return nullptr;
+    auto *menu = new QMenu(anchor);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = m_state->canEdit();
+    const QUuid id = folder.id;
+    QAction *add = menu->addAction(QStringLiteral("Add images\u2026"));
+    add->setEnabled(editable);
+    connect(add, &QAction::triggered, this, [this, id] { addFiles(id); });
+    menu->addSeparator();
+    QAction *rename = menu->addAction(QStringLiteral("Rename folder\u2026"));
+    rename->setEnabled(editable);
+    connect(rename, &QAction::triggered, this, [this, id] { openFolderEditor(id); });
+    QAction *remove = menu->addAction(QStringLiteral("Delete folder\u2026"));
+    remove->setEnabled(editable);
+    connect(remove, &QAction::triggered, this, [this, folder] { askToDelete(Deletion{std::nullopt, folder}); });
+    return menu;
 }
 
 QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &reference, QWidget *anchor)
@@ -536,9 +689,7 @@ QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)
 {
     auto *area = new QWidget(parent);
     area->setObjectName(QStringLiteral("recentlyDeleted"));
-    QVBoxLayout *column = moodboardColumn(area, 6);
-    column->addWidget(themedLabel(QStringLiteral("Recently deleted"), interFont(15, FontWeight::Medium), moodboardInk(),
-                                  area));
+    QVBoxLayout *column = moodboardColumn(area, 14);
     column->addWidget(themedLabel(QStringLiteral("References can be restored for 30 days after deletion."),
                                   interFont(12), moodboardMuted(), area));
     const QList<EditorialAssetReference> deleted = m_state->recentlyDeleted();

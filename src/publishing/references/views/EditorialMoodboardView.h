@@ -23,7 +23,8 @@ class EditorialReferenceGrid;
 class SheetHost;
 
 // A Story's creative references inside its sheet: the folders and the
-// collection of the chosen one (a painted grid of tiles with their menus),
+// collection of the chosen one (a painted grid of tiles with their menus,
+// the main collection's folders first),
 // Recently deleted and the area of the unfinished change; the folder editor
 // and the reference viewer are sheets over it. It reads the store and calls
 // its operations. Rebuilt when the store announces a change; the grid and the
@@ -38,8 +39,17 @@ public:
     // Asks for files to add: the application's chooser by default; tests
     // answer it themselves.
     std::function<QStringList(QWidget *parent)> chooseFiles;
-    // The confirmation of a removal ("Delete reference?"), asked of the window.
+    // The question before an unfinished change is discarded, asked of the window.
     OrvoWindowConfirmation *confirmation() const { return m_confirmation; }
+    // What "Delete reference?" or "Delete folder?" asks about; a folder
+    // counts over a reference.
+    struct Deletion
+    {
+        std::optional<EditorialAssetReference> reference;
+        std::optional<EditorialAssetFolder> folder;
+    };
+    void askToDelete(Deletion deletion);
+    SheetHost *deletionSheet() const { return m_deletionSheet; }
 
     // The folder editor: none, a new folder, or the folder being renamed.
     void openFolderEditor(std::optional<QUuid> folder);
@@ -48,6 +58,10 @@ public:
     // The sheet of the reference shown full size; shown while the store
     // holds a preview.
     SheetHost *viewerSheet() const { return m_viewerSheet; }
+    // Recently deleted in the collection's place (the header's way back, the
+    // main collection or a folder, turns it off).
+    bool showsDeleted() const noexcept { return m_showDeleted; }
+    void setShowDeleted(bool shown);
 
 private:
     void rebuild();
@@ -56,11 +70,13 @@ private:
     void build();
     QWidget *header(QWidget *parent);
     QWidget *folderEditor(QDialog &dialog);
+    QWidget *deletionQuestion(QDialog &dialog);
     // The line over an empty collection or folder; none otherwise.
     QWidget *emptyText(QWidget *parent);
     // Hands the grid the references shown; false when there are none.
     bool fillGrid();
     QMenu *referenceMenu(const EditorialAssetReference &reference, QWidget *anchor);
+    QMenu *folderMenu(const EditorialAssetFolder &folder, QWidget *anchor);
     QWidget *recentlyDeleted(QWidget *parent);
     QWidget *pendingArea(QWidget *parent);
     void addFiles(std::optional<QUuid> folder);
@@ -82,8 +98,11 @@ private:
     QString m_openingName;
     SheetHost *m_folderSheet = nullptr;
     SheetHost *m_viewerSheet = nullptr;
+    SheetHost *m_deletionSheet = nullptr;
+    std::optional<Deletion> m_deletion;
     std::optional<QUuid> m_viewerVersion;
     bool m_viewerDeferred = false;
+    bool m_showDeleted = false;
 };
 
 } // namespace orvo

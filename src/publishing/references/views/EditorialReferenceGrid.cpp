@@ -6,6 +6,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/references/EditorialMoodboardState.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -41,7 +42,31 @@ QString gridSubject(const EditorialAssetReference &reference)
     return reference.selectedVersion ? reference.selectedVersion->originalName : QStringLiteral("Reference");
 }
 
+// `text` in the painter's font on two lines at most within `box`, the second
+// cut with an ellipsis.
+void paintTwoLines(QPainter &painter, const QRect &box, const QString &text)
+{
+    const QFontMetrics metrics(painter.font());
+    QTextLayout layout(text, painter.font());
+    layout.beginLayout();
+    QStringList lines;
+    for (int n = 0; n < 2; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        lines << (n == 1 ? metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width())
+                         : text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    for (int n = 0; n < lines.size(); ++n)
+        painter.drawText(QRect(box.left(), box.top() + n * metrics.lineSpacing(), box.width(), metrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.at(n));
+}
+
 } // namespace
+
+void installReferenceGridAccessibility();
 
 EditorialReferenceGrid::Columns EditorialReferenceGrid::columnsFor(int width)
 {
@@ -56,43 +81,84 @@ EditorialReferenceGrid::EditorialReferenceGrid(EditorialMoodboardState &state, Q
     : QWidget(parent)
     , m_state(&state)
 {
+    installReferenceGridAccessibility();
     setObjectName(QStringLiteral("referenceGrid"));
     setMouseTracking(false);
+    setAcceptDrops(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
+QUuid EditorialReferenceGrid::tileKey(int index) const
+{
+    return isFolderTile(index) ? m_folders.at(index).folder.id : m_references.at(index - folderCount()).id;
+}
+
+QList<QUuid> EditorialReferenceGrid::tileKeys() const
+{
+    QList<QUuid> keys;
+    for (int n = 0; n < tileCount(); ++n)
+        keys.append(tileKey(n));
+    return keys;
+}
+
+void EditorialReferenceGrid::setFolders(QList<FolderTile> folders)
+{
+    const QList<QUuid> before = tileKeys();
+    m_folders = std::move(folders);
+    contentChanged(before);
+}
+
 void EditorialReferenceGrid::setReferences(QList<EditorialAssetReference> references)
 {
-    // A press stays while its tile is the same reference (a thumbnail landing
-    // between press and release).
-    if (m_pressed
-        && (m_pressed->index >= references.size() || references.at(m_pressed->index).id != m_references.at(m_pressed->index).id))
-        m_pressed.reset();
+    const QList<QUuid> before = tileKeys();
     m_references = std::move(references);
+    contentChanged(before);
+}
+
+void EditorialReferenceGrid::contentChanged(const QList<QUuid> &before)
+{
+    // A press stays while its tile shows the same reference or folder (a
+    // thumbnail landing between press and release).
+    if (m_pressed && (m_pressed->index >= tileCount() || tileKey(m_pressed->index) != before.value(m_pressed->index)))
+        m_pressed.reset();
+    if (m_targetedFolder
+        && std::none_of(m_folders.cbegin(), m_folders.cend(),
+                        [this](const FolderTile &tile) { return tile.folder.id == *m_targetedFolder; }))
+        m_targetedFolder.reset();
     // Scaled pictures of tiles no longer shown go.
     QSet<QUuid> shown;
     for (const EditorialAssetReference &reference : m_references)
         shown.insert(reference.id);
+    for (const FolderTile &tile : m_folders)
+        if (tile.cover)
+            shown.insert(tile.cover->id);
     for (auto it = m_scaled.begin(); it != m_scaled.end();)
         it = shown.contains(it.key()) ? std::next(it) : m_scaled.erase(it);
     m_asked.intersect(shown);
     updateGeometry();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
 }
 
 int EditorialReferenceGrid::tileHeight() const
 {
-    return kPictureHeight + kTitleGap + 2 * QFontMetrics(interFont(12)).lineSpacing();
+    // A reference's name and a folder's name row, each on two lines at most.
+    return kPictureHeight + kTitleGap
+           + 2 * std::max(QFontMetrics(interFont(12)).lineSpacing(),
+                          QFontMetrics(interFont(13, FontWeight::Medium)).lineSpacing());
 }
 
 int EditorialReferenceGrid::heightForWidth(int width) const
 {
-    if (m_references.isEmpty())
+    if (tileCount() == 0)
         return 0;
     const int columns = columnsFor(width).count;
-    const int rows = int((m_references.size() + columns - 1) / columns);
+    const int rows = (tileCount() + columns - 1) / columns;
     return rows * tileHeight() + (rows - 1) * kRowGap;
 }
 
@@ -106,7 +172,7 @@ QSize EditorialReferenceGrid::minimumSizeHint() const
 {
     // The height comes from heightForWidth at the width given; a minimum of
     // the one-column height would hold a wide grid at its tallest.
-    return QSize(kMinimumColumn, m_references.isEmpty() ? 0 : tileHeight());
+    return QSize(kMinimumColumn, tileCount() == 0 ? 0 : tileHeight());
 }
 
 void EditorialReferenceGrid::resizeEvent(QResizeEvent *event)
@@ -136,6 +202,8 @@ QRect EditorialReferenceGrid::deleteButtonRect(int index) const
 
 QRect EditorialReferenceGrid::menuButtonRect(int index) const
 {
+    if (isFolderTile(index))
+        return deleteButtonRect(index);
     return deleteButtonRect(index).translated(-(kButtonSide + kPlateSpacing), 0);
 }
 
@@ -155,13 +223,100 @@ std::optional<EditorialReferenceGrid::Hit> EditorialReferenceGrid::hitAt(const Q
     if (column >= columns.count)
         return std::nullopt;
     const int index = row * columns.count + column;
-    if (index >= m_references.size() || !tileRect(index).contains(point))
+    if (index >= tileCount() || !tileRect(index).contains(point))
         return std::nullopt;
     if (menuButtonRect(index).contains(point))
         return Hit{index, Part::menu};
-    if (deleteButtonRect(index).contains(point))
+    if (!isFolderTile(index) && deleteButtonRect(index).contains(point))
         return Hit{index, Part::remove};
     return Hit{index, Part::open};
+}
+
+QRect EditorialReferenceGrid::partRect(int index, Part part) const
+{
+    switch (part) {
+    case Part::open:
+        return tileRect(index);
+    case Part::menu:
+        return menuButtonRect(index);
+    case Part::remove:
+        return isFolderTile(index) ? QRect() : deleteButtonRect(index);
+    }
+    return {};
+}
+
+QString EditorialReferenceGrid::tileName(int index) const
+{
+    return isFolderTile(index) ? m_folders.at(index).folder.name : gridTitle(m_references.at(index - folderCount()));
+}
+
+QString EditorialReferenceGrid::partName(int index, Part part) const
+{
+    if (isFolderTile(index)) {
+        const EditorialAssetFolder &folder = m_folders.at(index).folder;
+        switch (part) {
+        case Part::open:
+            return QStringLiteral("Open folder: ") + folder.name + QStringLiteral(", ")
+                   + QString::number(folder.itemCount) + QStringLiteral(" references");
+        case Part::menu:
+            return QStringLiteral("Folder actions: ") + folder.name;
+        case Part::remove:
+            return {};
+        }
+        return {};
+    }
+    const EditorialAssetReference &reference = m_references.at(index - folderCount());
+    switch (part) {
+    case Part::open:
+        return QStringLiteral("Open reference: ") + gridTitle(reference);
+    case Part::menu:
+        return QStringLiteral("Organise reference: ") + gridSubject(reference);
+    case Part::remove:
+        return QStringLiteral("Delete reference: ") + gridSubject(reference);
+    }
+    return {};
+}
+
+bool EditorialReferenceGrid::partEnabled(int index, Part part) const
+{
+    // A folder opens and shows its menu always; it has no delete button.
+    if (isFolderTile(index))
+        return part != Part::remove;
+    switch (part) {
+    case Part::open:
+        return canOpen(m_references.at(index - folderCount()));
+    case Part::menu:
+        return true;
+    case Part::remove:
+        return m_state && m_state->canEdit();
+    }
+    return false;
+}
+
+void EditorialReferenceGrid::activate(int index, Part part)
+{
+    if (index < 0 || index >= tileCount() || !partEnabled(index, part))
+        return;
+    if (isFolderTile(index)) {
+        const EditorialAssetFolder folder = m_folders.at(index).folder;
+        if (part == Part::open)
+            emit folderOpenRequested(folder.id);
+        else
+            emit folderMenuRequested(folder, mapToGlobal(menuButtonRect(index).bottomLeft()));
+        return;
+    }
+    const EditorialAssetReference reference = m_references.at(index - folderCount());
+    switch (part) {
+    case Part::open:
+        emit openRequested(reference);
+        break;
+    case Part::menu:
+        emit menuRequested(reference, mapToGlobal(menuButtonRect(index).bottomLeft()));
+        break;
+    case Part::remove:
+        emit deleteRequested(reference);
+        break;
+    }
 }
 
 bool EditorialReferenceGrid::canOpen(const EditorialAssetReference &reference) const
@@ -179,19 +334,7 @@ bool EditorialReferenceGrid::event(QEvent *event)
             event->ignore();
             return true;
         }
-        const EditorialAssetReference &reference = m_references.at(hit->index);
-        QString tip;
-        switch (hit->part) {
-        case Part::open:
-            tip = gridTitle(reference);
-            break;
-        case Part::menu:
-            tip = QStringLiteral("Organise reference: ") + gridSubject(reference);
-            break;
-        case Part::remove:
-            tip = QStringLiteral("Delete reference: ") + gridSubject(reference);
-            break;
-        }
+        const QString tip = hit->part == Part::open ? tileName(hit->index) : partName(hit->index, hit->part);
         // Plain text: a name is never read as markup.
         QToolTip::showText(help->globalPos(), plainToolTip(tip), this);
         return true;
@@ -201,7 +344,7 @@ bool EditorialReferenceGrid::event(QEvent *event)
 
 void EditorialReferenceGrid::paintEvent(QPaintEvent *event)
 {
-    if (m_references.isEmpty())
+    if (tileCount() == 0)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -214,16 +357,16 @@ void EditorialReferenceGrid::paintEvent(QPaintEvent *event)
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < columns.count; ++column) {
             const int index = row * columns.count + column;
-            if (index >= m_references.size())
+            if (index >= tileCount())
                 break;
-            paintTile(painter, index);
-            const EditorialAssetReference &reference = m_references.at(index);
-            if (!m_state || m_state->thumbnails().contains(reference.id))
-                m_asked.remove(reference.id);
-            else if (!m_asked.contains(reference.id)) {
-                m_asked.insert(reference.id);
-                wanted.append(reference);
+            if (isFolderTile(index)) {
+                paintFolderTile(painter, index);
+                if (const std::optional<EditorialAssetReference> &cover = m_folders.at(index).cover)
+                    want(*cover, wanted);
+                continue;
             }
+            paintTile(painter, index);
+            want(m_references.at(index - folderCount()), wanted);
         }
     }
     // Asked for after the paint: the store announces, which must not repaint
@@ -232,9 +375,82 @@ void EditorialReferenceGrid::paintEvent(QPaintEvent *event)
         QMetaObject::invokeMethod(this, [this, wanted] { emit thumbnailsWanted(wanted); }, Qt::QueuedConnection);
 }
 
+void EditorialReferenceGrid::want(const EditorialAssetReference &reference, QList<EditorialAssetReference> &wanted)
+{
+    if (!m_state || m_state->thumbnails().contains(reference.id))
+        m_asked.remove(reference.id);
+    else if (!m_asked.contains(reference.id)) {
+        m_asked.insert(reference.id);
+        wanted.append(reference);
+    }
+}
+
+void EditorialReferenceGrid::paintPlate(QPainter &painter, const QRect &plate)
+{
+    QPainterPath platePath;
+    platePath.addRoundedRect(QRectF(plate), 5, 5);
+    painter.fillPath(platePath, atOpacity(palette::surface(), 0.94));
+}
+
+void EditorialReferenceGrid::paintFolderTile(QPainter &painter, int index)
+{
+    const FolderTile &shown = m_folders.at(index);
+    const QRect tile = tileRect(index);
+    // The drop highlight while a drag is over the folder and it may take one.
+    if (m_targetedFolder == shown.folder.id && m_state && m_state->canEdit()) {
+        QPainterPath lit;
+        lit.addRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.fillPath(lit, palette::selectionFill());
+        painter.setPen(QPen(palette::accent(), 1));
+        painter.drawPath(lit);
+    }
+    const QRect frame(tile.left(), tile.top(), tile.width(), kPictureHeight);
+    if (shown.cover) {
+        paintPicture(painter, frame, *shown.cover);
+    } else {
+        QPainterPath well;
+        well.addRoundedRect(QRectF(frame), 6, 6);
+        painter.fillPath(well, atOpacity(palette::surfaceInset(), 0.6));
+        const QFont caption = interFont(12);
+        const int lineHeight = QFontMetrics(caption).lineSpacing();
+        const int iconSide = 30;
+        const int top = frame.center().y() - (iconSide + 10 + lineHeight) / 2;
+        tintedSymbolIcon(QStringLiteral("folder"), palette::entry(palette::Name::textSecondary))
+            .paint(&painter, QRect(frame.center().x() - iconSide / 2, top, iconSide, iconSide));
+        painter.setFont(caption);
+        painter.setPen(palette::textSecondary());
+        painter.drawText(QRect(frame.left(), top + iconSide + 10, frame.width(), lineHeight), Qt::AlignCenter,
+                         QStringLiteral("Empty folder"));
+    }
+
+    // The name row: the folder symbol, the name on two lines at most, the count at the end.
+    const QFont nameFont = interFont(13, FontWeight::Medium);
+    const QFontMetrics nameMetrics(nameFont);
+    const int rowTop = frame.bottom() + 1 + kTitleGap;
+    const QRect symbol(tile.left(), rowTop + (nameMetrics.lineSpacing() - 14) / 2, 14, 14);
+    tintedSymbolIcon(QStringLiteral("folder"), palette::entry(palette::Name::textPrimary)).paint(&painter, symbol);
+    const QFont countFont = monoFont(10);
+    const QString count = QString::number(shown.folder.itemCount);
+    const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
+    painter.setFont(countFont);
+    painter.setPen(palette::textSecondary());
+    painter.drawText(QRect(tile.right() - countWidth, rowTop, countWidth + 1, nameMetrics.lineSpacing()),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, count);
+    const QRect name(symbol.right() + 1 + 8, rowTop, std::max(0, tile.right() - countWidth - 8 - symbol.right() - 8),
+                     2 * nameMetrics.lineSpacing());
+    painter.setFont(nameFont);
+    painter.setPen(palette::textPrimary());
+    paintTwoLines(painter, name, shown.folder.name);
+
+    const QRect menu = menuButtonRect(index);
+    paintPlate(painter, menu.adjusted(-kPlatePadding, -kPlatePadding, kPlatePadding, kPlatePadding));
+    tintedSymbolIcon(QStringLiteral("ellipsis"), palette::entry(palette::Name::textPrimary))
+        .paint(&painter, QRect(menu.center() - QPoint(7, 7), QSize(16, 16)));
+}
+
 void EditorialReferenceGrid::paintTile(QPainter &painter, int index)
 {
-    const EditorialAssetReference &reference = m_references.at(index);
+    const EditorialAssetReference &reference = m_references.at(index - folderCount());
     const QRect tile = tileRect(index);
     const QRect frame(tile.left(), tile.top(), tile.width(), kPictureHeight);
     paintPicture(painter, frame, reference);
@@ -244,32 +460,12 @@ void EditorialReferenceGrid::paintTile(QPainter &painter, int index)
                                                                     : atOpacity(palette::textPrimary(), 0.6));
     const QFontMetrics metrics(painter.font());
     const QRect title(tile.left(), frame.bottom() + 1 + kTitleGap, tile.width(), 2 * metrics.lineSpacing());
-    // Two lines at most, the second cut with an ellipsis.
-    const QString name = gridTitle(reference);
-    QTextLayout layout(name, painter.font());
-    layout.beginLayout();
-    QStringList lines;
-    for (int n = 0; n < 2; ++n) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(title.width());
-        lines << (n == 1 ? metrics.elidedText(name.mid(line.textStart()), Qt::ElideRight, title.width())
-                         : name.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    for (int n = 0; n < lines.size(); ++n)
-        painter.drawText(QRect(title.left(), title.top() + n * metrics.lineSpacing(), title.width(),
-                               metrics.lineSpacing()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.at(n));
+    paintTwoLines(painter, title, gridTitle(reference));
 
     // The control plate in the top-trailing corner.
     const QRect menu = menuButtonRect(index);
     const QRect remove = deleteButtonRect(index);
-    const QRect plate = menu.united(remove).adjusted(-kPlatePadding, -kPlatePadding, kPlatePadding, kPlatePadding);
-    QPainterPath platePath;
-    platePath.addRoundedRect(QRectF(plate), 5, 5);
-    painter.fillPath(platePath, atOpacity(palette::surface(), 0.94));
+    paintPlate(painter, menu.united(remove).adjusted(-kPlatePadding, -kPlatePadding, kPlatePadding, kPlatePadding));
     const bool editable = m_state && m_state->canEdit();
     const QSize icon(16, 16);
     tintedSymbolIcon(QStringLiteral("ellipsis"), palette::entry(palette::Name::textPrimary))
@@ -337,7 +533,11 @@ void EditorialReferenceGrid::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed || !(event->buttons() & Qt::LeftButton) || !m_state
         || (event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
         return;
-    const EditorialAssetReference reference = m_references.at(m_pressed->index);
+    if (isFolderTile(m_pressed->index)) {
+        m_pressed.reset();
+        return;
+    }
+    const EditorialAssetReference reference = m_references.at(m_pressed->index - folderCount());
     m_pressed.reset();
     // A tile is dragged only while the collection can change.
     if (!m_state->canEdit())
@@ -359,20 +559,7 @@ void EditorialReferenceGrid::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !pressed || !released || pressed->index != released->index
         || pressed->part != released->part)
         return;
-    const EditorialAssetReference reference = m_references.at(released->index);
-    switch (released->part) {
-    case Part::open:
-        if (canOpen(reference))
-            emit openRequested(reference);
-        break;
-    case Part::menu:
-        emit menuRequested(reference, mapToGlobal(menuButtonRect(released->index).bottomLeft()));
-        break;
-    case Part::remove:
-        if (m_state && m_state->canEdit())
-            emit deleteRequested(reference);
-        break;
-    }
+    activate(released->index, released->part);
 }
 
 void EditorialReferenceGrid::contextMenuEvent(QContextMenuEvent *event)
@@ -382,7 +569,79 @@ void EditorialReferenceGrid::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    emit menuRequested(m_references.at(hit->index), event->globalPos());
+    if (isFolderTile(hit->index))
+        emit folderMenuRequested(m_folders.at(hit->index).folder, event->globalPos());
+    else
+        emit menuRequested(m_references.at(hit->index - folderCount()), event->globalPos());
+}
+
+std::optional<QUuid> EditorialReferenceGrid::dropFolderAt(const QPoint &point) const
+{
+    const std::optional<Hit> hit = hitAt(point);
+    if (!hit || !isFolderTile(hit->index) || !m_state || !m_state->canEdit())
+        return std::nullopt;
+    return m_folders.at(hit->index).folder.id;
+}
+
+namespace {
+
+QStringList gridDropItems(const QMimeData *data)
+{
+    // One plain-text item is all a drag of a tile carries.
+    return data && data->hasText() ? QStringList{data->text()} : QStringList{};
+}
+
+} // namespace
+
+void EditorialReferenceGrid::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Taken in so that the moves over the folder tiles arrive; each move
+    // decides whether the drop is taken where it is.
+    if (!event->mimeData() || !event->mimeData()->hasText() || m_folders.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    target(dropFolderAt(event->position().toPoint()));
+    event->acceptProposedAction();
+}
+
+void EditorialReferenceGrid::target(std::optional<QUuid> folder)
+{
+    if (folder == m_targetedFolder)
+        return;
+    m_targetedFolder = folder;
+    update();
+}
+
+void EditorialReferenceGrid::dragMoveEvent(QDragMoveEvent *event)
+{
+    const std::optional<QUuid> folder = dropFolderAt(event->position().toPoint());
+    target(folder);
+    // Lit for any text while the folder may change; taken only for a
+    // reference the store reads out of it for that folder.
+    if (folder && m_state->droppedReference(gridDropItems(event->mimeData()), *folder))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void EditorialReferenceGrid::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    target(std::nullopt);
+    event->accept();
+}
+
+void EditorialReferenceGrid::dropEvent(QDropEvent *event)
+{
+    const std::optional<QUuid> folder = dropFolderAt(event->position().toPoint());
+    const QStringList items = gridDropItems(event->mimeData());
+    target(std::nullopt);
+    if (!folder || !m_state->droppedReference(items, *folder)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit folderDropped(items, *folder);
 }
 
 } // namespace orvo

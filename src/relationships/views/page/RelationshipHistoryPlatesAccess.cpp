@@ -220,23 +220,11 @@ protected:
     QAccessibleInterface *makeChild(int index) const override { return new HistoryPlateAccessible(plates(), index); }
 };
 
-QAccessibleInterface *historyPlatesAccessibleFactory(const QString &key, QObject *object)
-{
-    if (key != QLatin1String(RelationshipHistoryPlates::staticMetaObject.className()))
-        return nullptr;
-    auto *plates = qobject_cast<RelationshipHistoryPlates *>(object);
-    return plates ? new HistoryPlatesAccessible(plates) : nullptr;
-}
-
 } // namespace
 
 void installHistoryPlatesAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&historyPlatesAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installPaintedItemsFactory<RelationshipHistoryPlates, HistoryPlatesAccessible>();
 }
 
 } // namespace orvo
