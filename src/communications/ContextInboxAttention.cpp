@@ -4,6 +4,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -118,6 +119,13 @@ QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
 {
     if (!m_ready || m_busy || !m_tenant || !m_scope)
         co_return;
+    // A paused session refuses every request: nothing is made or protected
+    // for a mark the guard would not send. A read-only workspace may still
+    // mark its conversations read.
+    if (workspaceWriteRefusal(appState()) == WorkspaceWriteRefusal::sessionPaused) {
+        setNotice(workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused));
+        co_return;
+    }
     QPointer<ContextInboxAttention> self(this);
     const qint64 epoch = m_epoch;
     const QString scope = *m_scope;
