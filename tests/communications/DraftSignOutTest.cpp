@@ -14,11 +14,13 @@ protected:
     void SetUp() override
     {
         DemoWorkspaceTest::SetUp();
+        me = states.userId();
+        ASSERT_FALSE(me.isNull());
         drafts = std::make_unique<ContextDraftQueue>(runs.keychain);
         ASSERT_EQ(static_cast<KeychainStore *>(&runs.keychain), &session->appState().auth().keychain());
         ContextSavedInput input;
         input.text = QStringLiteral("Half a note");
-        for (const QString &key : {draftKey(actor()), ContextInboxAttention::scopeFor(actor(), tenant()), draftKey(other)})
+        for (const QString &key : {draftKey(me), ContextInboxAttention::scopeFor(me, tenant()), draftKey(other)})
             await(drafts->writeNow(input, key), kStandInFinishes);
     }
     void TearDown() override
@@ -27,7 +29,6 @@ protected:
         DemoWorkspaceTest::TearDown();
     }
 
-    QUuid actor() { return states.userId(); }
     static QUuid tenant() { return localbackend::demo::tenantId(); }
     static QString draftKey(const QUuid &who)
     {
@@ -35,6 +36,7 @@ protected:
     }
     bool kept(const QString &key) const { return runs.keychain.item(ContextDraftQueue::service(), key).has_value(); }
 
+    QUuid me;
     const QUuid other = QUuid::createUuid();
     std::unique_ptr<ContextDraftQueue> drafts;
 };
@@ -48,19 +50,20 @@ TEST_F(DraftSignOutTest, ReconnectAndFailedLoadKeepTheDrafts)
     session->disappear();
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(kept(draftKey(actor())));
-    EXPECT_TRUE(kept(ContextInboxAttention::scopeFor(actor(), tenant())));
+    EXPECT_TRUE(kept(draftKey(me)));
+    EXPECT_TRUE(kept(ContextInboxAttention::scopeFor(me, tenant())));
 }
 
 TEST_F(DraftSignOutTest, SignOutErasesTheOperatorsDrafts)
 {
     await(session->appState().signOut(), kStandInFinishes);
+    EXPECT_TRUE(kept(draftKey(me))) << "erased with the session, not before";
     // The shell takes the session off screen once signed out.
     session->disappear();
 
-    EXPECT_TRUE(waitUntil([&] { return !kept(draftKey(actor())); }, kStandInFinishes));
-    EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(actor(), tenant())));
-    EXPECT_FALSE(kept(ContextDraftQueue::indexKey(actor(), tenant())));
+    EXPECT_TRUE(waitUntil([&] { return !kept(draftKey(me)); }, kStandInFinishes));
+    EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(me, tenant())));
+    EXPECT_FALSE(kept(ContextDraftQueue::indexKey(me, tenant())));
     EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
 }
 
