@@ -1,7 +1,6 @@
 #include "communications/ContextInboxAttention.h"
 
 #include "communications/ContextSignalBus.h"
-#include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
@@ -9,16 +8,6 @@
 #include <QPointer>
 
 namespace orvo {
-
-namespace {
-
-QCoro::Task<QJsonValue> sendMarkAll(ContextTransport transport, ContextValue::Object params)
-{
-    const QByteArray body = co_await transport(QString::fromLatin1(ContextInboxAttention::kProcedure), std::move(params));
-    co_return parseJson(body);
-}
-
-} // namespace
 
 ContextInboxAttention::ContextInboxAttention(ContextInputHooks input, QObject *parent)
     : WorkspaceStore(parent)
@@ -159,24 +148,9 @@ QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
     m_busy = true;
     emit changed();
 
-    const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
-                                      {QStringLiteral("p_action"), operation.action},
-                                      {QStringLiteral("p_payload"), operation.payload}};
-    Write<QJsonValue> write;
-    write.call = [transport, params](CancelToken) { return sendMarkAll(transport, params); };
-    write.confirm = [transport, id = operation.id](CancelToken) {
-        return operationCommitted(transport, id, std::make_shared<bool>(false));
-    };
-    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
-        if (refusalInAnswer(answer))
-            return std::nullopt;
-        try {
-            (void)ContextInboxReceipt::fromJson(JsonReader::fromValue(answer));
-        } catch (const JsonError &) {
-            return WriteOutcome::unclear();
-        }
-        return std::nullopt;
-    };
+    Write<QJsonValue> write = contextOperationWrite(
+        std::move(transport), QString::fromLatin1(kProcedure), operation,
+        [](const QJsonValue &answer) { (void)ContextInboxReceipt::fromJson(JsonReader::fromValue(answer)); });
     write.key = QStringLiteral("context:") + uuidText(operation.id);
     write.ticket = [this, epoch] { return m_epoch == epoch; };
     const WriteResult<QJsonValue> result = co_await runWrite(m_writes, std::move(write));
