@@ -608,6 +608,43 @@ RpcResult preparePrivateReply(CommunicationsStandIn &s, const RpcCall &call)
     return RpcResult::value(answer);
 }
 
+// Every conversation of the caller's workspace the caller sees, read through
+// its latest message; applied at most once by operation id like the others.
+RpcResult markConversationsRead(CommunicationsStandIn &s, const RpcCall &call)
+{
+    const std::optional<Caller> caller = callerOf(s, call);
+    if (!caller || !s.canRead)
+        return refused(QStringLiteral("function orvo_tovel_mark_conversations_read"));
+    const QString operation = lowerId(call.params.value(QLatin1String("p_operation_id")));
+    if (operation.isEmpty())
+        return invalid(QStringLiteral("p_operation_id must be a uuid"));
+    if (const auto kept = s.receipts.constFind(operation); kept != s.receipts.constEnd())
+        return RpcResult::value(*kept);
+    if (param(call, "p_action") != QLatin1String("mark_all_read"))
+        return invalid(QStringLiteral("unknown action ") + param(call, "p_action"));
+    const QJsonObject payload = call.params.value(QLatin1String("p_payload")).toObject();
+    if (!sameId(text(payload, "tenant_id"), caller->tenant))
+        return refused(QStringLiteral("workspace"));
+    int marked = 0;
+    for (const QJsonObject &thread : std::as_const(s.threads)) {
+        if (!sees(thread, *caller))
+            continue;
+        const QString threadId = text(thread, "id");
+        qint64 latest = 0;
+        for (const QJsonObject &message : std::as_const(s.messages))
+            if (sameId(text(message, "thread_id"), threadId))
+                latest = std::max(latest, message.value(QLatin1String("sequence")).toInteger());
+        QJsonObject &mark = s.marks[markKey(threadId, caller->user)];
+        if (mark.value(QLatin1String("read_sequence")).toInteger(0) < latest) {
+            mark.insert("read_sequence", latest);
+            ++marked;
+        }
+    }
+    const QJsonObject receipt{{"marked", marked}, {"through", now()}};
+    s.receipts.insert(operation, receipt);
+    return RpcResult::value(receipt);
+}
+
 const QStringList kOperationParameters{QStringLiteral("p_operation_id"), QStringLiteral("p_action"),
                                        QStringLiteral("p_payload")};
 
@@ -678,6 +715,8 @@ void CommunicationsStandIn::install(LocalBackend &backend, const std::shared_ptr
                      return RpcResult::value(
                          QJsonObject{{"state", applied ? QStringLiteral("committed") : QStringLiteral("unknown")}});
                  });
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_mark_conversations_read"), kOperationParameters, {},
+                 markConversationsRead);
     setProcedure(*rest, s, QStringLiteral("orvo_tovel_prepare_private_reply"),
                  {QStringLiteral("p_thread_id"), QStringLiteral("p_message_id")}, {}, preparePrivateReply);
     installCommunicationsNotifications(*rest, s);

@@ -34,6 +34,9 @@ class RestService;
 // restart with the rest. An edit or removal of another revision is PT409
 // "stale_revision", of another's message 42501; an operation whose
 // "access_revision" is not the workspace's is PT409 "stale_access".
+// orvo_tovel_mark_conversations_read ("mark_all_read" of the caller's own
+// workspace, by operation id like the rest) reads every conversation the
+// caller sees through its latest message and answers {"marked", "through"}.
 // orvo_tovel_prepare_private_reply answers the private reply to a colleague's
 // message (42501 for one's own or a member's). Every applied change pushes an
 // UPDATE of orvo_context_user_signals to each colleague of the workspace.

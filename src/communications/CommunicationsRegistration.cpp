@@ -1,6 +1,7 @@
 #include "communications/CommunicationsRegistration.h"
 
 #include "communications/NotificationsState.h"
+#include "communications/discussion/ContextDraftQueue.h"
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
@@ -8,6 +9,26 @@
 #include "platform/backend/BackendClient.h"
 
 namespace orvo {
+
+namespace {
+
+// The operator and workspace whose protected discussion input the session holds.
+struct DraftOwner
+{
+    std::optional<QUuid> actor;
+    QUuid tenant;
+};
+
+QCoro::Task<void> eraseDrafts(std::shared_ptr<ContextDraftQueue> drafts, QUuid actor, QUuid tenant)
+{
+    try {
+        co_await drafts->erase(actor, tenant);
+    } catch (const std::exception &) {
+        // Items left behind are named by the index still; the next sign-out takes them.
+    }
+}
+
+} // namespace
 
 AreaRegistration communicationsRegistration()
 {
@@ -21,9 +42,24 @@ AreaRegistration communicationsRegistration()
         notifications->setRealtime(setup.realtime);
         return {notifications};
     };
-    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &) {
+    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *notifications = static_cast<NotificationsState *>(stores.at(0));
+        AppState *state = &setup.state;
+        // Held by an erase still running when the session goes.
+        auto drafts = std::make_shared<ContextDraftQueue>(state->auth().keychain());
+        auto owner = std::make_shared<DraftOwner>(DraftOwner{state->workspaceUserId(), setup.context().tenantId});
         AreaLifecycle live;
+        live.appeared = [state, owner] {
+            if (state->workspaceUserId())
+                owner->actor = state->workspaceUserId();
+        };
+        live.disappeared = [state, drafts, owner] {
+            // Signing out ends the operator's protected discussion input with
+            // the session; a lost connection or a failed load keeps it.
+            const AppPhase::Kind phase = state->phase().kind;
+            if ((phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated) && owner->actor)
+                state->runDetached(eraseDrafts(drafts, *owner->actor, owner->tenant));
+        };
         // The bell's count, its channel and its polling, once per run of live work.
         live.startLive = [notifications](AreaLiveStart) {
             if (notifications->hasStarted)

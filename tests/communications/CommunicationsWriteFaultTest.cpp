@@ -4,6 +4,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/WriteFaultMatrix.h"
+#include "communications/ContextInboxAttention.h"
 #include "communications/NotificationsState.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
@@ -38,6 +39,12 @@ public:
     static const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &rows();
 
 protected:
+    void TearDown() override
+    {
+        attention.reset();
+        DiscussionTest::TearDown();
+    }
+
     WriteFaultMatrixContext context()
     {
         return {standIn, session->appState(), runs.manager().client().network(), &keychain};
@@ -158,7 +165,20 @@ protected:
         return row;
     }
 
+    // --- the conversations inbox's mark-all-read ---
+    ShownOutcome attentionShown() const
+    {
+        const QString notice = attention->notice().value_or(QString());
+        if (attention->pending())
+            return ShownOutcome::unclear(notice);
+        if (!notice.isEmpty())
+            return ShownOutcome::failure(notice);
+        const std::optional<WriteOutcome> &outcome = attention->writes().outcome();
+        return outcome && outcome->isApplied() ? ShownOutcome::success() : ShownOutcome();
+    }
+
     TenantNotification picked;
+    std::unique_ptr<ContextInboxAttention> attention;
 };
 
 const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &CommunicationsWriteFaultTest::rows()
@@ -351,6 +371,26 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        ? 1
                                        : 0;
                                });
+         }},
+        {"InboxMarkAllRead",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure));
+             row.prepare = [&t] {
+                 t.attention = std::make_unique<ContextInboxAttention>(keychainInputHooks(*t.drafts));
+                 t.attention->attach(&t.session->appState());
+                 await(t.attention->configure(t.actor(), T::tenant()), kStandInFinishes);
+                 ASSERT_TRUE(t.attention->ready());
+             };
+             row.start = [&t] { return t.attention->markAllRead(directContextTransport(t.runs.manager().client().http())); };
+             row.applied = [&t] {
+                 return int(std::count_if(t.data->receipts.cbegin(), t.data->receipts.cend(),
+                                          [](const QJsonObject &r) { return r.contains(QStringLiteral("through")); }));
+             };
+             row.shown = [&t] { return t.attentionShown(); };
+             row.saysNoBody = kSaysNo;
+             row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+             return row;
          }},
     };
     return table;

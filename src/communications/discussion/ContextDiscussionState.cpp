@@ -6,7 +6,6 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeClient.h"
-#include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 
@@ -21,12 +20,6 @@ const QString kRead = QStringLiteral("orvo_tovel_read_context");
 ContextValue idValue(const std::optional<QUuid> &id)
 {
     return id ? ContextValue(uuidText(*id)) : ContextValue();
-}
-
-QCoro::Task<QJsonValue> sendReadMark(ContextTransport transport, ContextValue::Object params)
-{
-    const QByteArray body = co_await transport(QStringLiteral("orvo_tovel_context_attention"), std::move(params));
-    co_return parseJson(body);
 }
 
 std::optional<QString> archiveDate(const ContextPage &page)
@@ -543,25 +536,9 @@ QCoro::Task<void> ContextDiscussionState::markRead(qint64 sequence)
     QPointer<ContextDiscussionState> self(this);
     const qint64 epoch = m_epoch;
 
-    Write<QJsonValue> write;
-    const ContextTransport transport = m_transport;
-    const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
-                                      {QStringLiteral("p_action"), operation.action},
-                                      {QStringLiteral("p_payload"), operation.payload}};
-    write.call = [transport, params](CancelToken) { return sendReadMark(transport, params); };
-    write.confirm = [transport, id = operation.id](CancelToken) {
-        return operationCommitted(transport, id, std::make_shared<bool>(false));
-    };
-    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
-        if (refusalInAnswer(answer))
-            return std::nullopt;
-        try {
-            (void)ContextReadReceipt::fromJson(JsonReader::fromValue(answer));
-        } catch (const JsonError &) {
-            return WriteOutcome::unclear();
-        }
-        return std::nullopt;
-    };
+    Write<QJsonValue> write = contextOperationWrite(
+        m_transport, QStringLiteral("orvo_tovel_context_attention"), operation,
+        [](const QJsonValue &answer) { (void)ContextReadReceipt::fromJson(JsonReader::fromValue(answer)); });
     write.key = QStringLiteral("read:") + uuidText(operation.id);
     const WriteResult<QJsonValue> result = co_await runWrite(m_readMarks, std::move(write));
     if (!self)

@@ -38,6 +38,15 @@ ContextInputHooks keychainInputHooks(ContextDraftQueue &queue);
 // check fails.
 QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::shared_ptr<bool> checkedNotApplied);
 
+// One saved operation as runWrite sends it: `procedure` with its id, action
+// and payload, confirmed by operationCommitted (which sets
+// `checkedNotApplied`); an answer that is no refusal and that `decode` throws
+// a JsonError on is unclear. The caller sets the key and any ticket.
+WorkspaceStore::Write<QJsonValue> contextOperationWrite(ContextTransport transport, QString procedure,
+                                                        const ContextPendingOperation &operation,
+                                                        std::function<void(const QJsonValue &)> decode,
+                                                        std::shared_ptr<bool> checkedNotApplied = std::make_shared<bool>(false));
+
 // One team discussion bound to one workspace record, for one view: the page
 // shown, its load phase, the operator's protected input and the operations in
 // flight. The only caller of the discussion procedures, always through its

@@ -77,6 +77,32 @@ QCoro::Task<void> leaveLater(QPointer<ContextDiscussionState> self)
 
 } // namespace
 
+WorkspaceStore::Write<QJsonValue> contextOperationWrite(ContextTransport transport, QString procedure,
+                                                        const ContextPendingOperation &operation,
+                                                        std::function<void(const QJsonValue &)> decode,
+                                                        std::shared_ptr<bool> checkedNotApplied)
+{
+    const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
+                                      {QStringLiteral("p_action"), operation.action},
+                                      {QStringLiteral("p_payload"), operation.payload}};
+    WorkspaceStore::Write<QJsonValue> write;
+    write.call = [transport, procedure, params](CancelToken) { return sendOperation(transport, procedure, params); };
+    write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) {
+        return operationCommitted(transport, id, checkedNotApplied);
+    };
+    write.judge = [decode = std::move(decode)](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (refusalInAnswer(answer))
+            return std::nullopt;
+        try {
+            decode(answer);
+        } catch (const JsonError &) {
+            return WriteOutcome::unclear();
+        }
+        return std::nullopt;
+    };
+    return write;
+}
+
 QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::shared_ptr<bool> checkedNotApplied)
 {
     // Built before the await: GCC 12 cannot take a braced list inside one.
@@ -139,27 +165,11 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
     const ContextTransport transport = m_transport;
     const ContextPendingOperation operation = *m_input.pending;
     const QString procedure = procedureFor(operation.action);
-    const ContextValue::Object params{{QStringLiteral("p_operation_id"), uuidText(operation.id)},
-                                      {QStringLiteral("p_action"), operation.action},
-                                      {QStringLiteral("p_payload"), operation.payload}};
     // Whether the check, rather than the server's answer, found it not applied.
     const auto checkedNotApplied = std::make_shared<bool>(false);
-
-    Write<QJsonValue> write;
-    write.call = [transport, procedure, params](CancelToken) { return sendOperation(transport, procedure, params); };
-    write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) {
-        return operationCommitted(transport, id, checkedNotApplied);
-    };
-    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
-        if (refusalInAnswer(answer))
-            return std::nullopt;
-        try {
-            (void)ContextResponse::fromJson(JsonReader::fromValue(answer));
-        } catch (const JsonError &) {
-            return WriteOutcome::unclear();
-        }
-        return std::nullopt;
-    };
+    Write<QJsonValue> write = contextOperationWrite(
+        transport, procedure, operation,
+        [](const QJsonValue &answer) { (void)ContextResponse::fromJson(JsonReader::fromValue(answer)); }, checkedNotApplied);
     write.key = QStringLiteral("context:") + uuidText(operation.id);
     write.ticket = [this, epoch] { return m_epoch == epoch; };
 

@@ -238,6 +238,13 @@ ContextReadReceipt ContextReadReceipt::fromBody(const QByteArray &body)
     return recordOfBody<ContextReadReceipt>(body);
 }
 
+auto ContextInboxReceipt::wireFields()
+{
+    using R = ContextInboxReceipt;
+    return std::tuple{field(u"marked", &R::marked), field(u"through", &R::through)};
+}
+ORVO_WIRE_DEFINE_DECODING(ContextInboxReceipt)
+
 auto ContextPendingOperation::wireFields()
 {
     using R = ContextPendingOperation;

@@ -245,6 +245,16 @@ struct ContextReadReceipt
     static ContextReadReceipt fromBody(const QByteArray &body);
 };
 
+// The answer of the inbox's mark-all-read; only that it decodes matters.
+struct ContextInboxReceipt
+{
+    qint64 marked = 0;
+    QString through;
+
+    static auto wireFields();
+    static ContextInboxReceipt fromJson(const JsonReader &reader);
+};
+
 // One saved operation: made by the console, sent again unchanged on every retry.
 struct ContextPendingOperation
 {

@@ -1,0 +1,71 @@
+// The session's protected discussion input goes with a sign-out and stays
+// through a reconnect or a failed load.
+#include "communications/CommunicationsFixture.h"
+
+#include "appstate/AppStateTestAccess.h"
+#include "communications/ContextInboxAttention.h"
+
+namespace orvo::test {
+namespace {
+
+class DraftSignOutTest : public DemoWorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWorkspaceTest::SetUp();
+        me = states.userId();
+        ASSERT_FALSE(me.isNull());
+        drafts = std::make_unique<ContextDraftQueue>(runs.keychain);
+        ASSERT_EQ(static_cast<KeychainStore *>(&runs.keychain), &session->appState().auth().keychain());
+        ContextSavedInput input;
+        input.text = QStringLiteral("Half a note");
+        for (const QString &key : {draftKey(me), ContextInboxAttention::scopeFor(me, tenant()), draftKey(other)})
+            await(drafts->writeNow(input, key), kStandInFinishes);
+    }
+    void TearDown() override
+    {
+        drafts.reset();
+        DemoWorkspaceTest::TearDown();
+    }
+
+    static QUuid tenant() { return localbackend::demo::tenantId(); }
+    static QString draftKey(const QUuid &who)
+    {
+        return uuidText(who) + QLatin1Char(':') + uuidText(tenant()) + QStringLiteral(":editorial_story:draft");
+    }
+    bool kept(const QString &key) const { return runs.keychain.item(ContextDraftQueue::service(), key).has_value(); }
+
+    QUuid me;
+    const QUuid other = QUuid::createUuid();
+    std::unique_ptr<ContextDraftQueue> drafts;
+};
+
+TEST_F(DraftSignOutTest, ReconnectAndFailedLoadKeepTheDrafts)
+{
+    AppState &state = session->appState();
+    state.setSessionGate(TovelSessionGate::signInRequired);
+    state.setSessionGate(TovelSessionGate::open);
+    AppStateTestAccess::setPhase(state, AppPhase::error(QStringLiteral("Loading failed")));
+    session->disappear();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(kept(draftKey(me)));
+    EXPECT_TRUE(kept(ContextInboxAttention::scopeFor(me, tenant())));
+}
+
+TEST_F(DraftSignOutTest, SignOutErasesTheOperatorsDrafts)
+{
+    await(session->appState().signOut(), kStandInFinishes);
+    EXPECT_TRUE(kept(draftKey(me))) << "erased with the session, not before";
+    // The shell takes the session off screen once signed out.
+    session->disappear();
+
+    EXPECT_TRUE(waitUntil([&] { return !kept(draftKey(me)); }, kStandInFinishes));
+    EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(me, tenant())));
+    EXPECT_FALSE(kept(ContextDraftQueue::indexKey(me, tenant())));
+    EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
+}
+
+} // namespace
+} // namespace orvo::test
