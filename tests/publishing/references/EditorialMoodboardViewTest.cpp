@@ -452,9 +452,11 @@ TEST_F(MoodboardViewTest, FolderTilesLeadTheMainCollection)
     }
     ASSERT_TRUE(waitUntil([&] { return !state->busy() && !state->pending(); }, kStandInFinishes));
     const std::optional<QUuid> empty = state->folders().last().id;
-    for (const EditorialAssetReference &reference : state->activeReferences())
-        if (reference.selectedVersion->originalName == QStringLiteral("loose.png"))
+    for (const EditorialAssetReference &reference : state->activeReferences()) {
+        if (reference.selectedVersion->originalName == QStringLiteral("loose.png")) {
             EXPECT_EQ(reference.folderId, empty);
+        }
+    }
     EXPECT_TRUE(grid->references().isEmpty()) << "nothing loose is left";
     ASSERT_TRUE(grid->folders().last().cover) << "the moved reference covers its new folder";
 
