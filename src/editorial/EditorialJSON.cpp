@@ -186,13 +186,15 @@ EditorialJSON EditorialJSON::fromJsonValue(const QJsonValue &value, const QStrin
     case QJsonValue::String:
         return string(value.toString());
     case QJsonValue::Object:
-        return object(fromJsonObject(value.toObject(), path));
+        return object(fromJsonObject(value.toObject()));
     case QJsonValue::Array: {
         const QJsonArray items = value.toArray();
         Array elements;
         elements.reserve(items.size());
+        // The path only names a missing value, which a member or element
+        // never is: none is built for them.
         for (qsizetype i = 0; i < items.size(); ++i)
-            elements.append(fromJsonValue(items.at(i), editorialJsonElementPath(path, i)));
+            elements.append(fromJsonValue(items.at(i)));
         return array(std::move(elements));
     }
     case QJsonValue::Undefined:
@@ -245,11 +247,11 @@ EditorialJSON EditorialJSON::fromJsonNode(const FastJsonNode &node)
     return null();
 }
 
-EditorialJSON::Object EditorialJSON::fromJsonObject(const QJsonObject &object, const QString &path)
+EditorialJSON::Object EditorialJSON::fromJsonObject(const QJsonObject &object, const QString &)
 {
     Object members;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        members.insert(it.key(), fromJsonValue(it.value(), editorialJsonChildPath(path, it.key())));
+        members.insert(it.key(), fromJsonValue(it.value()));
     return members;
 }
 

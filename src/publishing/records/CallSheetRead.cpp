@@ -34,27 +34,31 @@ bool sameKind(const QJsonValue &value, const QJsonValue &fallback)
 }
 
 // Coordinates come as numbers or as text holding one; anything else is no
-// coordinate, never a failed read.
+// coordinate, never a failed read. A row that already reads as it should is
+// left as sent: an edit copies the whole row.
 JsonReader withFallbacks(const JsonReader &reader, std::initializer_list<Fallback> fallbacks,
                          std::initializer_list<const char *> coordinates)
 {
     QJsonObject object = reader.json();
     for (const char *key : coordinates) {
-        const QString name = QString::fromLatin1(key);
-        if (const std::optional<double> value = callSheetLenientDouble(object.value(name)))
+        const QLatin1StringView name(key);
+        const QJsonValue sent = object.value(name);
+        if (sent.isDouble() || sent.isNull() || sent.isUndefined())
+            continue;
+        if (const std::optional<double> value = callSheetLenientDouble(sent))
             object.insert(name, *value);
         else
             object.remove(name);
     }
     for (const Fallback &fallback : fallbacks) {
-        const QString key = QString::fromLatin1(fallback.key);
+        const QLatin1StringView key(fallback.key);
         if (!sameKind(object.value(key), fallback.value))
             object.insert(key, fallback.value);
     }
     // A row without its public state reads as its stored state.
-    const QJsonValue status = object.value(QStringLiteral("status"));
-    if (!object.value(QStringLiteral("public_state")).isString() && status.isString())
-        object.insert(QStringLiteral("public_state"), status);
+    const QJsonValue status = object.value(QLatin1StringView("status"));
+    if (!object.value(QLatin1StringView("public_state")).isString() && status.isString())
+        object.insert(QLatin1StringView("public_state"), status);
     return JsonReader(object, reader.path());
 }
 
