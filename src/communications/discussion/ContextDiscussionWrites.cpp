@@ -22,6 +22,22 @@ ContextValue::Object operationParams(QUuid id)
     return {{QStringLiteral("p_operation_id"), uuidText(id)}};
 }
 
+// The private reply the server prepares for a message of a thread; none when
+// the call fails or its answer does not read.
+QCoro::Task<std::optional<ContextPrivateReply>> preparedPrivateReply(ContextTransport transport, QUuid thread,
+                                                                    QUuid message)
+{
+    const ContextValue::Object params{{QStringLiteral("p_thread_id"), uuidText(thread)},
+                                      {QStringLiteral("p_message_id"), uuidText(message)}};
+    std::optional<ContextPrivateReply> target;
+    try {
+        const QByteArray body = co_await transport(QStringLiteral("orvo_tovel_prepare_private_reply"), params);
+        target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
+    } catch (...) {
+    }
+    co_return target;
+}
+
 bool present(const ContextMention &mention, const QString &text)
 {
     return text.contains(QLatin1Char('@') + mention.label);
@@ -428,14 +444,7 @@ QCoro::Task<void> ContextDiscussionState::preparePrivateReply(ContextMessage mes
     const qint64 epoch = m_epoch;
     const QUuid thread = *m_page->threadId;
     setBusy(true);
-    std::optional<ContextPrivateReply> target;
-    try {
-        const ContextValue::Object params{{QStringLiteral("p_thread_id"), uuidText(thread)},
-                                          {QStringLiteral("p_message_id"), uuidText(message.id)}};
-        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"), params);
-        target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
-    } catch (...) {
-    }
+    const std::optional<ContextPrivateReply> target = co_await preparedPrivateReply(m_transport, thread, message.id);
     if (!self)
         co_return;
     if (!target) {
@@ -486,14 +495,8 @@ QCoro::Task<void> ContextDiscussionState::resumePrivateReply()
             setBusy(false);
         co_return;
     }
-    std::optional<ContextPrivateReply> target;
-    try {
-        const ContextValue::Object params{{QStringLiteral("p_thread_id"), uuidText(intent.sourceThreadId)},
-                                          {QStringLiteral("p_message_id"), uuidText(intent.sourceMessageId)}};
-        const QByteArray body = co_await m_transport(QStringLiteral("orvo_tovel_prepare_private_reply"), params);
-        target = ContextPrivateReply::fromJson(JsonReader::fromValue(parseJson(body)));
-    } catch (...) {
-    }
+    const std::optional<ContextPrivateReply> target =
+        co_await preparedPrivateReply(m_transport, intent.sourceThreadId, intent.sourceMessageId);
     if (!self)
         co_return;
     if (!target) {
