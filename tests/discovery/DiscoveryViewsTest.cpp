@@ -577,7 +577,6 @@ TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
             QMenu *menu = openMenuOnItem(*screen->typeMenu()->menu(), *screen->typeMenu(), 2);
             EXPECT_NE(menu->activeAction(), nullptr) << "on a type";
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return ScreenWork{screen->searchField(), menu, scroll, {}};
         },
         [&] { run(state->search()); },

@@ -734,7 +734,6 @@ TEST_F(BrandLibraryViewTest, TheLibraryIsARowOfTheRefreshTable)
             QAbstractScrollArea *list = view->list();
             EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
             list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2 + 7);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return ScreenWork{view->searchField(), {}, list, {}};
         },
         [&] { ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes)); },

@@ -630,8 +630,6 @@ TEST_F(LeadsViewTest, ThePageIsARowOfTheRefreshTable)
             QMenu *menu = openMenuOnItem(*stage->menu(), *stage, 2);
             EXPECT_NE(menu->activeAction(), nullptr) << "on a stage";
             EXPECT_TRUE(page->inspector()) << "a lead selected";
-            // What the typing and the selection replaced goes now, not during the first read.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return ScreenWork{page->toolbar()->field(), menu, list, {}};
         },
         [&] { ASSERT_TRUE(refresh()); },

@@ -196,8 +196,6 @@ TEST_F(OverviewTabTest, TheTabIsARowOfTheRefreshTable)
     QScrollArea frame;
     QPointer<EventOverviewTab> tab;
     const auto invited = [&] { return tab ? tab->textOf(QStringLiteral("count:invited")) : QString(); };
-    // Rebuilt parts are deleted later: a step lets that happen.
-    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
     runScreenRefreshRow({
         "Event overview",
         [&]() -> QWidget * {
@@ -223,17 +221,12 @@ TEST_F(OverviewTabTest, TheTabIsARowOfTheRefreshTable)
         [&] {
             await(store->refreshEvent(eventId, true), kStandInFinishes);
             await(store->loadEventDetail(eventId, true), kStandInFinishes);
-            settle();
         },
         [&] {
             addGuest(eventId, QStringLiteral("Lena Vogt"));
             await(store->loadEventDetail(eventId, true), kStandInFinishes);
-            settle();
         },
-        [&] {
-            EXPECT_TRUE(await(store->addGuest(eventId, ownMember), kStandInFinishes));
-            settle();
-        },
+        [&] { EXPECT_TRUE(await(store->addGuest(eventId, ownMember), kStandInFinishes)); },
         [&](QWidget &) { return invited() == QLatin1String("3"); },
         [&](QWidget &) { return invited() == QLatin1String("4"); },
     });

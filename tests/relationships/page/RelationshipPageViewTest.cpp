@@ -349,7 +349,6 @@ TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
             RelationshipOpportunityColumn *column = page->opportunityColumn();
             QMenu *menu = openMenuOnItem(*column->titleMenu(), *column->titleMenuButton(), 1);
             EXPECT_NE(menu->activeAction(), nullptr) << "on the second lead";
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return ScreenWork{nullptr, menu, left, {}};
         },
         [&] { ASSERT_TRUE(refresh()); },
