@@ -8,6 +8,7 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
@@ -16,6 +17,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/controls/EditorialFormHeader.h"
+#include "design/document/DocumentKit.h"
 #include "publishing/screens/desk/EditorialDeskHeader.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
@@ -264,6 +266,13 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     const auto noteBody = [&](SheetHost &sheet) {
         return shownChild.operator()<QPlainTextEdit>(sheet.content(), QStringLiteral("historyNoteBody"));
     };
+    // The title of the letter composer the Story's document page shows.
+    const auto storyLetterTitle = [](SheetHost &sheet) -> QLineEdit * {
+        auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+        auto *host = story ? qobject_cast<StoryDocumentHost *>(story->documentHost()) : nullptr;
+        auto *letter = host ? qobject_cast<LetterComposer *>(host->composer()) : nullptr;
+        return letter && letter->isVisible() ? letter->field(QStringLiteral("projectTitle"))->field() : nullptr;
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -405,6 +414,25 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              QPlainTextEdit *body = noteBody(sheet);
              return body ? body->toPlainText() : QString();
          }},
+        {"the Story's letter composer",
+         [&]() -> SheetHost * {
+             openFirstStory();
+             SheetHost *shown = nullptr;
+             StoryDocumentsSection *section = nullptr;
+             waitUntil([&] {
+                 shown = shownSheetUnder(stage->shell());
+                 auto *story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+                 section = story ? story->findChild<StoryDocumentsSection *>() : nullptr;
+                 return section && section->isVisible() && section->prepareMenu()
+                        && section->prepareMenu()->actions().first()->isEnabled();
+             }, kStandInFinishes);
+             if (!section)
+                 return nullptr;
+             section->prepareMenu()->actions().first()->trigger();
+             waitUntil([&] { return storyLetterTitle(*shown) != nullptr; }, kStandInFinishes);
+             return shown;
+         },
+         typeInto(storyLetterTitle), readFrom(storyLetterTitle)},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
@@ -678,15 +706,12 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         },
         kStandInFinishes))
         << documents->notice().value_or(QString()).toStdString();
-    EXPECT_EQ(host->composer()->accessibleName(), QStringLiteral("Letter of Responsibility composer"));
+    auto *letterComposer = qobject_cast<LetterComposer *>(host->composer());
+    ASSERT_NE(letterComposer, nullptr) << "the letters' composer, not a placeholder";
+    EXPECT_EQ(letterComposer->field(QStringLiteral("projectTitle"))->text(), coast->title);
     EXPECT_FALSE(story->findChild<QWidget *>(QStringLiteral("storyScroll"))->isVisible());
-    QAbstractButton *closeComposer = nullptr;
-    for (QAbstractButton *button : host->composer()->findChildren<QAbstractButton *>()) {
-        if (button->text() == QStringLiteral("[ CLOSE ]"))
-            closeComposer = button;
-    }
-    ASSERT_NE(closeComposer, nullptr);
-    closeComposer->click();
+    storyShots(QStringLiteral("letter-composer"));
+    letterComposer->cancelButton()->click();
     EXPECT_TRUE(waitUntil([&] {
         auto *shown = story->findChild<StoryDocumentsSection *>();
         return !documents->visible() && shown && shown->isVisible();

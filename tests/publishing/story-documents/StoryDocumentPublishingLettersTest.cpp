@@ -3,10 +3,25 @@
 #include "StoryDocumentsFixture.h"
 
 #include "publishing/StandInRendering.h"
+#include "support/ThemeScreenshots.h"
 
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterLivePreview.h"
+#include "publishing/screens/story-sheet/StoryDocumentComposers.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "localbackend/documents/DocumentsStandIn.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <string>
 
@@ -181,6 +196,135 @@ TEST_F(StoryDocumentLetterStoreTest, ARebuildKeepsItsNoticeOnlyForTheStoryStillS
         EXPECT_EQ(real->notice(), c.notice);
         standIn.clearFaults();
     }
+}
+
+// The document page with the letters' own composer, as the Story sheet hands it in.
+class StoryDocumentHostedComposerTest : public StoryDocumentLetterStoreTest
+{
+protected:
+    StoryDocumentHost *makeHost(QWidget &window)
+    {
+        return new StoryDocumentHost(*real, &window, storyLetterComposerMaker(&appState(), [] { return context(); }));
+    }
+    LetterComposer *shownComposer(const StoryDocumentHost &host) { return qobject_cast<LetterComposer *>(host.composer()); }
+};
+
+TEST_F(StoryDocumentHostedComposerTest, TheComposerIsTheSameWidgetWithItsCaretSelectionAndUndoAcrossTheStoresChanges)
+{
+    openNewLetter();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    StoryDocumentHost *host = makeHost(window);
+    layout->addWidget(host);
+    window.resize(1200, 820);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QPointer<LetterComposer> composer = shownComposer(*host);
+    ASSERT_NE(composer, nullptr) << "the letters' composer replaces the placeholder";
+    EXPECT_TRUE(letterStore().composerShown);
+
+    // Typing in the middle of a field: every keystroke changes the story
+    // document store, which rebuilds the page.
+    QLineEdit *title = composer->field(QStringLiteral("projectTitle"))->field();
+    ASSERT_EQ(title->text(), QStringLiteral("Coast"));
+    title->setFocus();
+    title->setCursorPosition(2);
+    QTest::keyClicks(title, QStringLiteral("ld c"));
+    EXPECT_EQ(title->text(), QStringLiteral("Cold cast"));
+    EXPECT_EQ(letterStore().composer().draft.projectTitle, title->text());
+    EXPECT_EQ(title->cursorPosition(), 6) << "the caret stays where the typing left it";
+    EXPECT_TRUE(title->hasFocus());
+    EXPECT_TRUE(title->isUndoAvailable());
+
+    // A selection in the body, then changes of the store that are not typing.
+    QPlainTextEdit *body = composer->body();
+    body->setFocus();
+    QTextCursor selected = body->textCursor();
+    selected.setPosition(4);
+    selected.setPosition(9, QTextCursor::KeepAnchor);
+    body->setTextCursor(selected);
+    const QString chosen = body->textCursor().selectedText();
+    ASSERT_FALSE(chosen.isEmpty());
+    // Any change of the store builds the page again.
+    emit real->changed();
+    QApplication::processEvents();
+    ASSERT_EQ(shownComposer(*host), composer.data()) << "the same composer after the rebuild";
+    EXPECT_TRUE(body->hasFocus());
+    EXPECT_EQ(body->textCursor().selectionStart(), 4);
+    EXPECT_EQ(body->textCursor().selectionEnd(), 9);
+    EXPECT_EQ(body->textCursor().selectedText(), chosen);
+
+    // A save the server refuses: the page holds the composer back while it
+    // runs, then gives it back as it was, with the refusal said.
+    QSignalSpy pageChanges(real.get(), &StoryDocumentState::changed);
+    refuse(StoryDocumentState::kSaveProcedure, 403, QStringLiteral("42501"), QStringLiteral("Refused for the test."));
+    title->setFocus();
+    title->setCursorPosition(4);
+    composer->primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !letterStore().composer().issuing; }, kStandInFinishes));
+    standIn.clearFaults();
+    EXPECT_GT(pageChanges.count(), 1) << "the page was built again around the save";
+    ASSERT_TRUE(real->editor());
+    EXPECT_FALSE(real->editor()->operation) << "a certain refusal ends the save";
+    ASSERT_EQ(shownComposer(*host), composer.data()) << "the same composer after the save";
+    EXPECT_TRUE(composer->isEnabled());
+    EXPECT_FALSE(composer->statusText().isEmpty()) << "the refusal is said in the composer";
+    EXPECT_EQ(title->cursorPosition(), 4);
+    EXPECT_EQ(body->textCursor().selectedText(), chosen);
+    EXPECT_EQ(title->text(), QStringLiteral("Cold cast"));
+    while (title->isUndoAvailable())
+        title->undo();
+    EXPECT_EQ(title->text(), QStringLiteral("Coast")) << "the undo history outlived the rebuilds";
+}
+
+TEST_F(StoryDocumentHostedComposerTest, ClosingAsksForChangedInputAndTheNextOpeningGetsAComposerOfItsOwn)
+{
+    openNewLetter();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    StoryDocumentHost *host = makeHost(window);
+    layout->addWidget(host);
+    window.resize(1200, 820);
+    window.show();
+    QPointer<LetterComposer> first = shownComposer(*host);
+    ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first->field(QStringLiteral("issuedPlace"))->field(), QStringLiteral("Paris"));
+
+    const QString dir = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(QStringLiteral("screenshots/story-documents"));
+    StoryDocumentHost *shotHost = nullptr;
+    saveThemeScreenshots(
+        dir, QStringLiteral("host-letter-composer"),
+        [&](QWidget &shot) {
+            shotHost = makeHost(shot);
+            shotHost->setMinimumHeight(820); // the page fills the Story sheet
+            return shotHost;
+        },
+        QSize(1200, 820),
+        [&](QWidget &shot) {
+            LetterComposer *shown = shownComposer(*shotHost);
+            EXPECT_TRUE(shown && waitUntil([&] { return shown->livePreview()->hasPreview() && !shown->livePreview()->isLoading(); },
+                                           kStandInFinishes));
+            return &shot;
+        });
+    ASSERT_EQ(shownComposer(*host), first.data());
+
+    // Escape on the page asks, as the composer's own close does.
+    QTest::keyClick(host, Qt::Key_Escape);
+    EXPECT_TRUE(letterStore().composer().showDiscardConfirm) << "a changed draft is not closed without asking";
+    EXPECT_TRUE(letterStore().sheetMode);
+    EXPECT_EQ(shownComposer(*host), first.data());
+    first->discardButton()->click();
+    EXPECT_FALSE(letterStore().sheetMode);
+    EXPECT_EQ(host->composer(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the closed composer goes";
+
+    openNewLetter();
+    LetterComposer *second = shownComposer(*host);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->field(QStringLiteral("issuedPlace"))->field()->text(), letterStore().composer().draft.issuedPlace);
+    EXPECT_FALSE(second->field(QStringLiteral("issuedPlace"))->field()->isUndoAvailable()) << "a fresh composer";
 }
 
 } // namespace

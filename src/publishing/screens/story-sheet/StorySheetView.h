@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
 
 #include <QPointer>
 #include <QString>
@@ -101,6 +102,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     QWidget *m_sheetPage = nullptr;
     QPointer<QWidget> m_documentHost;
+    // The letter composer the document page shows.
+    StoryLetterComposerMaker m_makeLetter;
     StoryDocumentState *m_hostStore = nullptr; // what m_documentHost shows
     QPointer<QWidget> m_body;
     QString m_built;

@@ -56,7 +56,8 @@ const QString kHostPlaceholderText =
 
 } // namespace
 
-StoryDocumentHost::StoryDocumentHost(StoryDocumentState &state, QWidget *parent) : QWidget(parent), m_state(state)
+StoryDocumentHost::StoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter)
+    : QWidget(parent), m_state(state), m_makeLetter(std::move(makeLetter))
 {
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     auto *outer = new QVBoxLayout(this);
@@ -98,10 +99,50 @@ void StoryDocumentHost::sync()
     m_review = nullptr;
     m_composer = nullptr;
     m_closeComposer = nullptr;
+    followLetterComposer();
     QVBoxLayout *column = storyDocumentsFreshColumn(m_content, this, QMargins(), 0);
     buildReview(column);
     buildComposer(column);
-    layout()->addWidget(m_content);
+    // The kept composer sits under the rebuilt part and is never moved, so
+    // neither its focus nor its caret is touched by a rebuild.
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    const bool letterShown = m_letter && m_composer == m_letter;
+    if (m_letter)
+        m_letter->setVisible(letterShown);
+    outer->insertWidget(0, m_content, letterShown ? 0 : 1);
+}
+
+void StoryDocumentHost::followLetterComposer()
+{
+    const std::optional<StoryDocumentEditor> &editor = m_state.editor();
+    StoryDocumentLetters &letters = m_state.letters();
+    // The store hides the page before the letter store closes its composer.
+    // The letterhead shown from the composer covers it without ending it.
+    const bool open = m_makeLetter && m_state.visible() && editor && editor->isLetter() && letters.composerOpen();
+    if (m_letter && (!open || editor->documentId != m_letterDocument))
+        dropLetterComposer();
+    if (!open || m_letter || letters.stationeryShown())
+        return;
+    StoryDocumentComposer made = m_makeLetter(letters, this);
+    if (!made.widget)
+        return;
+    m_letter = made.widget;
+    m_closeLetter = std::move(made.close);
+    m_letterDocument = editor->documentId;
+    layout()->addWidget(m_letter);
+    static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_letter, 1);
+}
+
+void StoryDocumentHost::dropLetterComposer()
+{
+    // Its own close button may be what closed it: it goes once that returns.
+    QWidget *going = m_letter;
+    m_letter = nullptr;
+    m_closeLetter = nullptr;
+    m_letterDocument.reset();
+    going->hide();
+    going->setParent(nullptr);
+    going->deleteLater();
 }
 
 void StoryDocumentHost::buildReview(QVBoxLayout *into)
@@ -164,6 +205,9 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     if (letters.stationeryShown()) {
         m_closeComposer = [&letters] { letters.closeComposer(); };
         m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText, m_closeComposer, m_content);
+    } else if (m_letter) {
+        m_closeComposer = m_closeLetter ? m_closeLetter : std::function<void()>([&letters] { letters.closeComposer(); });
+        m_composer = m_letter;
     } else if (editor && editor->isLetter() && letters.composerOpen()) {
         m_closeComposer = [&letters] { letters.closeComposer(); };
         m_composer = hostPlaceholder(QStringLiteral("Letter of Responsibility composer"), kHostPlaceholderText,
@@ -179,9 +223,9 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     }
     // Input whose save is in flight or unsettled is not changed: the review
     // above is the way forward. The letterhead is never held back.
-    if (editor && editor->operation && !letters.stationeryShown())
-        m_composer->setEnabled(false);
-    into->addWidget(m_composer, 1);
+    m_composer->setEnabled(!(editor && editor->operation && !letters.stationeryShown()));
+    if (m_composer != m_letter)
+        into->addWidget(m_composer, 1);
 }
 
 } // namespace orvo

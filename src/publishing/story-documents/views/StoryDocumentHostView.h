@@ -1,27 +1,46 @@
 #pragma once
 
+#include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
 namespace orvo {
 
+class StoryDocumentLetters;
 class StoryDocumentState;
+
+// A composer the Story sheet builds for the host: the widget and how it
+// closes as its own close button does. Empty where none can be built.
+struct StoryDocumentComposer
+{
+    QWidget *widget = nullptr;
+    std::function<void()> close;
+};
+// Builds the letter composer over the Story's letters inside `parent`.
+using StoryLetterComposerMaker = std::function<StoryDocumentComposer(StoryDocumentLetters &letters, QWidget *parent)>;
 
 // The document page the Story sheet lays over itself while the store's
 // `visible` is true: the review of a save that needs checking, then the
-// composer the store opened. The letter, letterhead and call-sheet
-// composers are not built yet: each shows a named placeholder that only
-// closes (through the store's close guard); Escape closes it the same way.
-// Protects the input when it leaves the screen and when the application quits.
+// composer the store opened. The letter composer comes from the maker the
+// Story sheet hands in and is kept across the page's rebuilds (the same
+// widget, so its caret, selection and undo stay) until it closes or another
+// document opens. The letterhead and call-sheet composers, and the letter's
+// without a maker, are not built yet: each shows a named placeholder that
+// only closes (through the store's close guard). Escape closes the composer
+// shown as its own close does. Protects the input when it leaves the screen
+// and when the application quits.
 class StoryDocumentHost final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit StoryDocumentHost(StoryDocumentState &state, QWidget *parent = nullptr);
+    explicit StoryDocumentHost(StoryDocumentState &state, QWidget *parent = nullptr,
+                               StoryLetterComposerMaker makeLetter = {});
 
     // The review panel while a save needs checking; none otherwise.
     QWidget *reviewPanel() const { return m_review; }
@@ -39,8 +58,17 @@ private:
     void sync();
     void buildReview(QVBoxLayout *into);
     void buildComposer(QVBoxLayout *into);
+    // Keeps, makes or drops the letter composer for what the store shows now.
+    void followLetterComposer();
+    void dropLetterComposer();
 
     StoryDocumentState &m_state;
+    StoryLetterComposerMaker m_makeLetter;
+    // The letter composer kept across rebuilds, how it closes, and the
+    // document it was made for (none: a new letter).
+    QPointer<QWidget> m_letter;
+    std::function<void()> m_closeLetter;
+    std::optional<QUuid> m_letterDocument;
     QWidget *m_content = nullptr;
     QWidget *m_review = nullptr;
     QWidget *m_composer = nullptr;

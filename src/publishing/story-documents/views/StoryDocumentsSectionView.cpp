@@ -468,9 +468,9 @@ QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoot
     return new StoryDocumentsSection(state, shoots, story, std::move(canOpen), parent);
 }
 
-QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent)
+QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter)
 {
-    return new StoryDocumentHost(state, parent);
+    return new StoryDocumentHost(state, parent, std::move(makeLetter));
 }
 
 bool closeStoryDocumentComposer(QWidget *host)

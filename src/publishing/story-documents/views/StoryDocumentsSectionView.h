@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
+
 #include <QList>
 #include <QUuid>
 #include <QWidget>
@@ -71,7 +73,8 @@ private:
 // The section and the host as the Story sheet builds them.
 QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
                                    std::function<bool()> canOpen, QWidget *parent);
-QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent);
+// `makeLetter`: the letter composer the host shows (none: its placeholder).
+QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter = {});
 // Escape on the host: closes the composer it shows as its [ CLOSE ] does;
 // false when it shows none.
 bool closeStoryDocumentComposer(QWidget *host);

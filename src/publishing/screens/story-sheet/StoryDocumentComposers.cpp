@@ -1,0 +1,41 @@
+#include "publishing/screens/story-sheet/StoryDocumentComposers.h"
+
+#include "appstate/AppState.h"
+#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/story-documents/StoryDocumentPublishingLetters.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+#include <utility>
+
+namespace orvo {
+
+StoryLetterComposerMaker storyLetterComposerMaker(AppState *gate, std::function<std::optional<TenantContext>()> context)
+{
+    return [gate = QPointer<AppState>(gate), context = std::move(context)](StoryDocumentLetters &letters,
+                                                                           QWidget *parent) -> StoryDocumentComposer {
+        auto *publishing = dynamic_cast<StoryDocumentPublishingLetters *>(&letters);
+        const std::optional<TenantContext> bound = context ? context() : std::nullopt;
+        if (!publishing || !bound)
+            return {};
+        // A bearer typed into the letter is filed in the Directory by default.
+        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *in) -> QWidget * {
+            auto *toggle = new KeepInDirectoryToggle(true, false, std::nullopt, std::nullopt, in);
+            toggle->setOn(on);
+            QObject::connect(toggle, &KeepInDirectoryToggle::toggled, toggle, std::move(changed));
+            return toggle;
+        };
+        auto *composer = new LetterComposer(publishing->state(), *bound, gate.data(), std::move(keep), parent);
+        // Closing from the page asks as the composer's own close does, and
+        // does nothing while that close is off (a save running).
+        QPointer<LetterComposer> held(composer);
+        return {composer, [held] {
+                    if (held)
+                        held->closeButton()->click();
+                }};
+    };
+}
+
+} // namespace orvo
