@@ -3,6 +3,7 @@
 #include "StoryDocumentsFixture.h"
 
 #include "publishing/StandInRendering.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -325,6 +326,56 @@ TEST_F(StoryDocumentHostedComposerTest, ClosingAsksForChangedInputAndTheNextOpen
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->field(QStringLiteral("issuedPlace"))->field()->text(), letterStore().composer().draft.issuedPlace);
     EXPECT_FALSE(second->field(QStringLiteral("issuedPlace"))->field()->isUndoAvailable()) << "a fresh composer";
+}
+
+// The operator's own write, the issue, ends the page, so the row has none.
+TEST_F(StoryDocumentHostedComposerTest, TheComposerPageIsARowOfTheRefreshTable)
+{
+    openNewLetter();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    StoryDocumentHost *host = nullptr;
+    const QString noSignature = QStringLiteral("No signature on file \u2014 this letter will print the signatory's name "
+                                               "without one.");
+    const auto notices = [&] {
+        LetterComposer *shown = host ? shownComposer(*host) : nullptr;
+        return shown ? shown->noticeTexts() : QStringList();
+    };
+    runScreenRefreshRow({
+        "Story document page with the letter composer",
+        [&]() -> QWidget * {
+            host = makeHost(window);
+            layout->addWidget(host);
+            window.resize(1200, 820);
+            window.show();
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+            EXPECT_TRUE(notices().contains(noSignature));
+            return host;
+        },
+        [&](QWidget &) {
+            QLineEdit *title = shownComposer(*host)->field(QStringLiteral("projectTitle"))->field();
+            QTest::keyClicks(title, QStringLiteral(" Road"));
+            selectInLineEdit(*title, 2, 3);
+            return ScreenWork{title, nullptr, nullptr, {}};
+        },
+        [&] {
+            // What the Story sheet's refresh and the letters' reads bring while nothing changed.
+            ASSERT_NO_THROW(await(real->refresh(), kStandInFinishes));
+            ASSERT_NO_THROW(await(letterStore().loadLetters(context()), kStandInFinishes));
+            ASSERT_NO_THROW(await(letterStore().loadStationery(context()), kStandInFinishes));
+        },
+        [&] {
+            // A signature uploaded meanwhile, from another console.
+            standIn.demoLetters()->stationery.insert("verify_signature_path",
+                                                     tenant().toString(QUuid::WithoutBraces) + "/signature.png");
+            standIn.demoLetters()->publish();
+            ASSERT_NO_THROW(await(letterStore().loadStationery(context()), kStandInFinishes));
+        },
+        {},
+        [&](QWidget &) { return !notices().contains(noSignature); },
+        {},
+    });
 }
 
 } // namespace
