@@ -175,6 +175,41 @@ TEST_F(RestServiceTest, RangesCountsAndTheRowCap)
     EXPECT_EQ(none.body.toStdString(), "[]");
 }
 
+// A first page of an empty table is an empty answer, counted or not, however
+// the page is asked for; only a page past the first is out of range.
+TEST_F(RestServiceTest, TheFirstPageOfAnEmptyTableIsEmpty)
+{
+    rest->setTable(QStringLiteral("empty"), QJsonArray{}, QStringList{QStringLiteral("id")});
+    struct Case
+    {
+        const char *query;
+        QByteArray prefer;
+        QByteArray range;
+        int status;
+        const char *contentRange;
+    };
+    const Case cases[] = {
+        {"limit=50&offset=0", {}, {}, 200, "*/*"},
+        {"order=id&limit=1000&offset=0", "count=exact", {}, 200, "*/0"},
+        {"limit=1&offset=0", "count=exact", {}, 200, "*/0"},
+        {"order=id", "count=exact", "0-999", 200, "*/0"},
+        {"limit=50&offset=50", "count=exact", {}, 416, "*/0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query);
+        QNetworkRequest page = request(QStringLiteral("/rest/v1/empty?") + QString::fromLatin1(c.query));
+        if (!c.prefer.isEmpty())
+            page.setRawHeader("Prefer", c.prefer);
+        if (!c.range.isEmpty())
+            page.setRawHeader("Range", c.range);
+        const ClientReply reply = call("GET", page);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("Content-Range").toStdString(), c.contentRange);
+        if (c.status == 200)
+            EXPECT_EQ(reply.body.toStdString(), "[]");
+    }
+}
+
 TEST_F(RestServiceTest, SingleObjectAnswers)
 {
     QNetworkRequest one = request(QStringLiteral("/rest/v1/people?id=eq.2&select=id"));
