@@ -208,19 +208,25 @@ protected:
         return new StoryDocumentHost(*real, &window, storyLetterComposerMaker(&appState(), [] { return context(); }));
     }
     LetterComposer *shownComposer(const StoryDocumentHost &host) { return qobject_cast<LetterComposer *>(host.composer()); }
+    // The page filling `window`, which is shown and active (the focus is looked at).
+    StoryDocumentHost *showHost(QWidget &window)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        StoryDocumentHost *host = makeHost(window);
+        layout->addWidget(host);
+        window.resize(1200, 820);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        return host;
+    }
 };
 
 TEST_F(StoryDocumentHostedComposerTest, TheComposerIsTheSameWidgetWithItsCaretSelectionAndUndoAcrossTheStoresChanges)
 {
     openNewLetter();
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    StoryDocumentHost *host = makeHost(window);
-    layout->addWidget(host);
-    window.resize(1200, 820);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    StoryDocumentHost *host = showHost(window);
     const QPointer<LetterComposer> composer = shownComposer(*host);
     ASSERT_NE(composer, nullptr) << "the letters' composer replaces the placeholder";
     EXPECT_TRUE(letterStore().composerShown);
@@ -283,11 +289,7 @@ TEST_F(StoryDocumentHostedComposerTest, ClosingAsksForChangedInputAndTheNextOpen
 {
     openNewLetter();
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    StoryDocumentHost *host = makeHost(window);
-    layout->addWidget(host);
-    window.resize(1200, 820);
-    window.show();
+    StoryDocumentHost *host = showHost(window);
     QPointer<LetterComposer> first = shownComposer(*host);
     ASSERT_NE(first, nullptr);
     QTest::keyClicks(first->field(QStringLiteral("issuedPlace"))->field(), QStringLiteral("Paris"));
@@ -333,7 +335,6 @@ TEST_F(StoryDocumentHostedComposerTest, TheComposerPageIsARowOfTheRefreshTable)
 {
     openNewLetter();
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
     StoryDocumentHost *host = nullptr;
     const QString noSignature = QStringLiteral("No signature on file \u2014 this letter will print the signatory's name "
                                                "without one.");
@@ -344,12 +345,7 @@ TEST_F(StoryDocumentHostedComposerTest, TheComposerPageIsARowOfTheRefreshTable)
     runScreenRefreshRow({
         "Story document page with the letter composer",
         [&]() -> QWidget * {
-            host = makeHost(window);
-            layout->addWidget(host);
-            window.resize(1200, 820);
-            window.show();
-            window.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+            host = showHost(window);
             EXPECT_TRUE(notices().contains(noSignature));
             return host;
         },
