@@ -205,8 +205,9 @@ TEST_F(RestServiceTest, TheFirstPageOfAnEmptyTableIsEmpty)
         const ClientReply reply = call("GET", page);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.header("Content-Range").toStdString(), c.contentRange);
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_EQ(reply.body.toStdString(), "[]");
+        }
     }
 }
 
