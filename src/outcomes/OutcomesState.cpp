@@ -1,6 +1,8 @@
 #include "outcomes/OutcomesState.h"
 
+#include "appstate/AppState.h"
 #include "backend/ErrorDescription.h"
+#include "backend/TenantService.h"
 #include "outcomes/OutcomesStateDetail.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/settings/BuildSettings.h"
@@ -105,9 +107,18 @@ std::optional<OutcomesSubarea> outcomesSubareaFromRawValue(const QString &text)
 
 OutcomesState::OutcomesState(QObject *parent, std::optional<BackendHttp> client)
     : WorkspaceStore(parent)
-    , m_service(std::move(client))
+    , m_client(std::move(client))
     , m_seedTestEnabled(seedTestSettingOn())
 {
+}
+
+OutcomesService OutcomesState::service() const
+{
+    if (m_client)
+        return OutcomesService(m_client);
+    if (AppState *state = appState())
+        return OutcomesService(state->tenant().supabase());
+    return OutcomesService(std::nullopt);
 }
 
 OutcomesState::~OutcomesState()
@@ -163,7 +174,7 @@ QCoro::Task<void> OutcomesState::loadEvents()
     std::exception_ptr failure;
     QList<EventRow> rows;
     try {
-        QCoro::Task<QList<EventRow>> reading = m_service.listEvents(m_life);
+        QCoro::Task<QList<EventRow>> reading = service().listEvents(m_life);
         rows = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
@@ -188,7 +199,7 @@ QCoro::Task<void> OutcomesState::loadGlobalReviewCounts()
 {
     QPointer<OutcomesState> self(this);
     try {
-        QCoro::Task<ReviewQueueCounts> reading = m_service.getReviewQueueCounts(std::nullopt, std::nullopt, m_life);
+        QCoro::Task<ReviewQueueCounts> reading = service().getReviewQueueCounts(std::nullopt, std::nullopt, m_life);
         ReviewQueueCounts counts = co_await std::move(reading);
         if (!self)
             co_return;
@@ -249,9 +260,9 @@ QCoro::Task<void> OutcomesState::selectEvent(EventRow event)
     // The three reads run together; the first failure abandons the rest.
     CancelToken reads;
     const QMetaObject::Connection abandon = m_life.onCancel(this, [reads] { reads.cancel(); });
-    QCoro::Task<QList<EventGuest>> guests = m_service.getEventGuests(eventId, reads);
-    QCoro::Task<QList<LegacyEventGuest>> legacy = m_service.getEventLegacyGuests(eventId, reads);
-    QCoro::Task<QList<LegacyEventInvitation>> invitations = m_service.getLegacyInvitationStatus(eventId, reads);
+    QCoro::Task<QList<EventGuest>> guests = service().getEventGuests(eventId, reads);
+    QCoro::Task<QList<LegacyEventGuest>> legacy = service().getEventLegacyGuests(eventId, reads);
+    QCoro::Task<QList<LegacyEventInvitation>> invitations = service().getLegacyInvitationStatus(eventId, reads);
     std::exception_ptr failure;
     QList<EventGuest> g;
     QList<LegacyEventGuest> l;
@@ -356,7 +367,7 @@ QCoro::Task<void> OutcomesState::loadEvidence(QUuid eventId)
     m_loadingEvidence = true;
     publish();
     try {
-        QCoro::Task<QList<EvidenceItem>> reading = m_service.listEvidence(eventId, m_life);
+        QCoro::Task<QList<EvidenceItem>> reading = service().listEvidence(eventId, m_life);
         QList<EvidenceItem> items = co_await std::move(reading);
         if (!self || !ticket())
             co_return;

@@ -71,7 +71,8 @@ public:
     explicit OutcomesState(QObject *parent = nullptr, std::optional<BackendHttp> client = std::nullopt);
     ~OutcomesState() override;
 
-    const OutcomesService &service() const { return m_service; }
+    // Over the injected client, else the workspace's, else the process-wide one.
+    OutcomesService service() const;
 
     // --- page ---
     OutcomesSubarea subarea() const noexcept { return m_subarea; }
@@ -209,7 +210,7 @@ private:
     std::function<bool()> selectionTicket() const;
     void publish() { emit changed(); }
 
-    OutcomesService m_service;
+    std::optional<BackendHttp> m_client;
     CancelToken m_life;
     quint64 m_selection = 0;
 

@@ -182,7 +182,7 @@ QCoro::Task<void> OutcomesState::loadCaptureJobs(std::optional<QUuid> eventId)
     m_loadingJobs = true;
     publish();
     try {
-        QCoro::Task<QList<CaptureJob>> reading = m_service.listCaptureJobs(QStringLiteral("event"), eventId, m_life);
+        QCoro::Task<QList<CaptureJob>> reading = service().listCaptureJobs(QStringLiteral("event"), eventId, m_life);
         QList<CaptureJob> jobs = co_await std::move(reading);
         if (!self)
             co_return;
@@ -208,7 +208,7 @@ QCoro::Task<bool> OutcomesState::createCaptureJob(QUuid eventId, QDateTime captu
     if (slot(OutcomesWrite::createJob).busy())
         co_return false;
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     CreateCaptureJobParams params;
     params.triggerId = eventId;
     params.captureStartAt = wireInstant(captureStartAt);
@@ -279,7 +279,7 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
     if (isRunningCapture(jobId))
         co_return false;
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     std::optional<RunMarks> before;
     for (const CaptureJob &job : m_jobs) {
         if (job.id == jobId)
@@ -334,7 +334,7 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
 QCoro::Task<bool> OutcomesState::updateJobStatus(QUuid jobId, QString status, QUuid eventId)
 {
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     Write<QJsonValue> write;
     write.call = [service, jobId, status](CancelToken token) {
         return service.updateCaptureJobStatus(jobId, status, std::move(token));
@@ -363,7 +363,7 @@ QCoro::Task<void> OutcomesState::loadHandleQuality(QUuid eventId)
     m_qualityError.remove(eventId);
     publish();
     try {
-        QCoro::Task<CaptureHandleQuality> reading = m_service.getCaptureHandleQuality(eventId, m_life);
+        QCoro::Task<CaptureHandleQuality> reading = service().getCaptureHandleQuality(eventId, m_life);
         const CaptureHandleQuality quality = co_await std::move(reading);
         if (!self)
             co_return;
@@ -385,7 +385,7 @@ QCoro::Task<void> OutcomesState::loadRecipientPreview(QUuid eventId)
     m_previewError.remove(eventId);
     publish();
     try {
-        QCoro::Task<QList<CaptureRecipientPreview>> reading = m_service.getEventRecipientPreview(eventId, m_life);
+        QCoro::Task<QList<CaptureRecipientPreview>> reading = service().getEventRecipientPreview(eventId, m_life);
         QList<CaptureRecipientPreview> preview = co_await std::move(reading);
         if (!self)
             co_return;
@@ -412,9 +412,9 @@ QCoro::Task<void> OutcomesState::loadReviewQueue(std::optional<QUuid> eventId)
     params.triggerId = eventId;
     params.reviewStatus = m_reviewFilter;
     CancelToken reads;
-    QCoro::Task<QList<ReviewQueueItem>> listing = m_service.listReviewQueue(params, reads);
+    QCoro::Task<QList<ReviewQueueItem>> listing = service().listReviewQueue(params, reads);
     QCoro::Task<ReviewQueueCounts> counting =
-        m_service.getReviewQueueCounts(eventId ? std::optional<QString>(QStringLiteral("event")) : std::nullopt,
+        service().getReviewQueueCounts(eventId ? std::optional<QString>(QStringLiteral("event")) : std::nullopt,
                                        eventId, reads);
     QList<ReviewQueueItem> items;
     std::optional<ReviewQueueCounts> counts;
@@ -456,7 +456,7 @@ QCoro::Task<bool> OutcomesState::reviewItem(QUuid itemId, QString action, std::o
                                             std::optional<QUuid> eventId)
 {
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     Write<QJsonValue> write;
     write.call = [service, itemId, action, note](CancelToken token) {
         return service.reviewQueueItem(itemId, action, note, std::move(token));
@@ -479,7 +479,7 @@ QCoro::Task<bool> OutcomesState::seedTestCandidate(QUuid eventId, std::optional<
     if (!m_seedTestEnabled || slot(OutcomesWrite::seedTest).busy())
         co_return false;
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     SeedCandidateParams params;
     params.triggerId = eventId;
     params.captureJobId = captureJobId;

@@ -119,7 +119,7 @@ QCoro::Task<void> afterDelete(QPointer<OutcomesState> self, OutcomesService serv
 QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::optional<EvidenceFile> file)
 {
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     auto sent = std::make_shared<CreateEvidenceParams>(std::move(params));
     QSet<QUuid> before;
     if (m_evidenceEventId == sent->eventId) {
@@ -155,7 +155,7 @@ QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::o
 QCoro::Task<bool> OutcomesState::updateEvidence(UpdateEvidenceParams params)
 {
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     std::optional<QUuid> eventId = m_evidenceEventId;
     for (const EvidenceItem &item : m_evidence) {
         if (item.id == params.evidenceId)
@@ -186,7 +186,7 @@ QCoro::Task<bool> OutcomesState::updateEvidence(UpdateEvidenceParams params)
 QCoro::Task<bool> OutcomesState::deleteEvidence(QUuid id, std::optional<QString> storagePath, QUuid eventId)
 {
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     Write<QJsonValue> write;
     write.call = [service, id](CancelToken token) { return service.deleteEvidence(id, std::move(token)); };
     write.confirm = [service, id, eventId](CancelToken token) { return evidenceGone(service, id, eventId, token); };
@@ -207,7 +207,7 @@ QCoro::Task<bool> OutcomesState::deleteEvidence(QUuid id, std::optional<QString>
 QCoro::Task<bool> OutcomesState::saveReportNote(QUuid eventId)
 {
     QPointer<OutcomesState> self(this);
-    const OutcomesService service = m_service;
+    const OutcomesService service = this->service();
     const std::optional<QString> note = m_reportNote.isEmpty() ? std::nullopt : std::optional<QString>(m_reportNote);
     Write<QJsonValue> write;
     write.call = [service, eventId, note](CancelToken token) {
@@ -237,7 +237,7 @@ QCoro::Task<void> OutcomesState::loadClientReport(std::optional<QString> tenantN
 
     bool audienceUnavailable = false;
     try {
-        QCoro::Task<QList<AudienceContextEntry>> reading = m_service.getAudienceContext(eventId, m_life);
+        QCoro::Task<QList<AudienceContextEntry>> reading = service().getAudienceContext(eventId, m_life);
         QList<AudienceContextEntry> audience = co_await std::move(reading);
         if (!self || !ticket())
             co_return;
@@ -252,7 +252,7 @@ QCoro::Task<void> OutcomesState::loadClientReport(std::optional<QString> tenantN
 
     QList<CapturedOutcome> outcomes;
     try {
-        QCoro::Task<QList<CapturedOutcome>> reading = m_service.listCapturedOutcomes(eventId, m_life);
+        QCoro::Task<QList<CapturedOutcome>> reading = service().listCapturedOutcomes(eventId, m_life);
         outcomes = co_await std::move(reading);
         if (!self || !ticket())
             co_return;
@@ -268,7 +268,7 @@ QCoro::Task<void> OutcomesState::loadClientReport(std::optional<QString> tenantN
         if (!outcome.thumbnailStoragePath || outcome.thumbnailStoragePath->isEmpty())
             continue;
         try {
-            QCoro::Task<QUrl> signing = m_service.signedCaptureThumbnailURL(*outcome.thumbnailStoragePath, m_life);
+            QCoro::Task<QUrl> signing = service().signedCaptureThumbnailURL(*outcome.thumbnailStoragePath, m_life);
             QUrl url = co_await std::move(signing);
             if (!self)
                 co_return;
@@ -309,7 +309,7 @@ QCoro::Task<std::optional<QUrl>> OutcomesState::captureThumbnailURL(QString path
         co_return kept->url;
     QPointer<OutcomesState> self(this);
     try {
-        QCoro::Task<QUrl> signing = m_service.signedCaptureThumbnailURL(path, m_life);
+        QCoro::Task<QUrl> signing = service().signedCaptureThumbnailURL(path, m_life);
         QUrl url = co_await std::move(signing);
         if (!self)
             co_return std::nullopt;
@@ -329,7 +329,7 @@ QCoro::Task<void> OutcomesState::loadLedger()
     m_loadingLedger = true;
     publish();
     try {
-        QCoro::Task<QList<LedgerRecipientEntry>> reading = m_service.ledgerRecipientSeed(100, m_life);
+        QCoro::Task<QList<LedgerRecipientEntry>> reading = service().ledgerRecipientSeed(100, m_life);
         QList<LedgerRecipientEntry> entries = co_await std::move(reading);
         if (!self)
             co_return;
