@@ -218,6 +218,12 @@ int OutcomesModuleView::subareaPage() const
     return m_pages->currentIndex();
 }
 
+QSize OutcomesModuleView::sizeHint() const
+{
+    // A module page fills what the shell gives it; alone it asks for a room's worth.
+    return {900, 560};
+}
+
 void OutcomesModuleView::selectRow(int row)
 {
     if (!m_state || row < 0 || row >= m_model->rowCount())
@@ -234,8 +240,24 @@ void OutcomesModuleView::selectRow(int row)
 void OutcomesModuleView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    sizeSplitOnce();
     if (m_state && m_state->subarea() == OutcomesSubarea::eventOutcomes)
         enterEventOutcomes();
+}
+
+void OutcomesModuleView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    sizeSplitOnce();
+}
+
+void OutcomesModuleView::sizeSplitOnce()
+{
+    // The list column starts at its ideal width once the split has its own.
+    if (m_sized || !isVisible() || m_split->width() <= kListIdealWidth)
+        return;
+    m_sized = true;
+    m_split->setSizes({kListIdealWidth, m_split->width() - kListIdealWidth});
 }
 
 void OutcomesModuleView::enterEventOutcomes()
@@ -257,9 +279,13 @@ void OutcomesModuleView::sync()
     m_subarea->setText(QStringLiteral("/ ") + rawValue(s.subarea()).toUpper());
     m_pages->setCurrentIndex(int(s.subarea()));
     // Coming back to Event Outcomes reads the events again.
-    if (onEventOutcomes && !m_onEventOutcomes && isVisible())
-        enterEventOutcomes();
+    const bool entering = onEventOutcomes && !m_onEventOutcomes && isVisible();
     m_onEventOutcomes = onEventOutcomes;
+    if (entering) {
+        // The load publishes at once; this pass goes on with what it shows.
+        enterEventOutcomes();
+        return;
+    }
 
     const std::optional<ReviewQueueCounts> &counts = s.workspaceReviewCounts();
     const bool pending = onEventOutcomes && counts && counts->pendingCount > 0;

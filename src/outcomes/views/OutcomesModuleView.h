@@ -50,12 +50,15 @@ public:
     int subareaPage() const;
     // Selects the event of a row as a tap does.
     void selectRow(int row);
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sync();
+    void sizeSplitOnce();
     void enterEventOutcomes();
 
     QPointer<OutcomesState> m_state;
@@ -75,6 +78,7 @@ private:
     ListContent m_listContent = ListContent::loading;
     DetailContent m_detailContent = DetailContent::noSelection;
     bool m_onEventOutcomes = false;
+    bool m_sized = false;
     TaskSlot m_load;
     TaskSlot m_select;
 };
