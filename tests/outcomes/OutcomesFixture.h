@@ -41,6 +41,8 @@ protected:
         store = &session->outcomesState();
         events = localbackend::demo::demoEventsStandIn();
         ASSERT_TRUE(events);
+        if (!ownOutcomesBackend())
+            return;
         outcomes = std::make_shared<localbackend::OutcomesStandIn>(localbackend::demo::tenantId());
         localbackend::OutcomesStandIn::install(standIn.backend(), outcomes, events);
     }
@@ -54,6 +56,8 @@ protected:
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     }
 
+    // False: the demo's own outcomes answer.
+    virtual bool ownOutcomesBackend() const { return true; }
     AppState &appState() { return *store->appState(); }
 
     // An event of the demo as the store lists it, with guests.

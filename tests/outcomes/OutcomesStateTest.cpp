@@ -357,6 +357,13 @@ TEST_F(OutcomesStateTest, ADecisionReloadsTheShownScopeAndTheWorkspaceCounts)
 
 TEST_F(OutcomesStateTest, TheSeedTestRunsOnlyWithItsSetting)
 {
+    // Read from the build settings when a store is made.
+    qunsetenv(OutcomesState::kSeedTestSetting);
+    EXPECT_FALSE(OutcomesState().seedTestEnabled());
+    qputenv(OutcomesState::kSeedTestSetting, "1");
+    EXPECT_TRUE(OutcomesState().seedTestEnabled());
+    qunsetenv(OutcomesState::kSeedTestSetting);
+
     const EventRow event = eventWithGuests();
     store->setSeedTestEnabled(false);
     EXPECT_FALSE(await(store->seedTestCandidate(event.id, std::nullopt), kStandInFinishes));
