@@ -140,17 +140,27 @@ void OutcomesState::setSearchQuery(const QString &query)
     publish();
 }
 
-QList<EventRow> OutcomesState::filteredEvents() const
+QList<qsizetype> OutcomesState::filteredEventIndexes() const
 {
-    QList<EventRow> shown;
+    QList<qsizetype> shown;
+    shown.reserve(m_events.size());
     const QString query = m_searchQuery.toLower();
-    for (const EventRow &event : m_events) {
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        const EventRow &event = m_events[i];
         if (event.archivedAt)
             continue;
         if (query.isEmpty() || event.title.toLower().contains(query) || containsFolded(event.city, query)
             || containsFolded(event.venueName, query))
-            shown.append(event);
+            shown.append(i);
     }
+    return shown;
+}
+
+QList<EventRow> OutcomesState::filteredEvents() const
+{
+    QList<EventRow> shown;
+    for (const qsizetype i : filteredEventIndexes())
+        shown.append(m_events[i]);
     return shown;
 }
 
@@ -188,7 +198,10 @@ QCoro::Task<void> OutcomesState::loadEvents()
         m_eventsFailed = true;
         reportFailure(failure);
     } else {
-        m_events = std::move(rows);
+        if (rows != m_events) {
+            m_events = std::move(rows);
+            ++m_eventsVersion;
+        }
         m_eventsFailed = false;
         m_hasLoaded = true;
     }

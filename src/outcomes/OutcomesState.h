@@ -90,6 +90,10 @@ public:
     // `events` without archived ones, narrowed by the search (title, city,
     // venue; lower-cased, not trimmed).
     QList<EventRow> filteredEvents() const;
+    // The same as positions in `events`, without copying the rows.
+    QList<qsizetype> filteredEventIndexes() const;
+    // Goes up each time `events` is replaced.
+    quint64 eventsVersion() const noexcept { return m_eventsVersion; }
     // The Event Outcomes page came on screen: reads the events again (keeping
     // the old list meanwhile), then the workspace-wide review counts.
     QCoro::Task<void> enterEventOutcomes();
@@ -217,6 +221,7 @@ private:
     OutcomesSubarea m_subarea = OutcomesSubarea::eventOutcomes;
     QList<EventRow> m_events;
     quint64 m_eventsRun = 0;
+    quint64 m_eventsVersion = 0;
     bool m_loadingEvents = false;
     bool m_hasLoaded = false;
     bool m_eventsFailed = false;

@@ -69,20 +69,23 @@ OutcomesEventBadge outcomesEventBadge(const EventRow &event, const QDateTime &no
     return {};
 }
 
-void OutcomesEventListModel::setEvents(const QList<EventRow> &events)
+void OutcomesEventListModel::setEvents(const QList<EventRow> &events, quint64 version,
+                                       const QList<qsizetype> &shown)
 {
-    const bool same = events.size() == m_rows.size()
-        && std::equal(events.cbegin(), events.cend(), m_rows.cbegin(),
-                      [](const EventRow &event, const Row &row) { return event == row.event; });
-    if (same)
+    const bool rebuilt = m_version != version;
+    if (!rebuilt && shown == m_shown)
         return;
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(events.size());
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const EventRow &event : events)
-        m_rows.append(Row{event, event.title.toUpper(), event.city ? event.city->toUpper() : QString(),
-                          outcomesEventDateText(event.startsAt), outcomesEventBadge(event, now)});
+    if (rebuilt) {
+        m_version = version;
+        m_all.clear();
+        m_all.reserve(events.size());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const EventRow &event : events)
+            m_all.append(Row{event, event.title.toUpper(), event.city ? event.city->toUpper() : QString(),
+                             outcomesEventDateText(event.startsAt), outcomesEventBadge(event, now)});
+    }
+    m_shown = shown;
     endResetModel();
 }
 
@@ -91,20 +94,20 @@ void OutcomesEventListModel::setSelectedId(const std::optional<QUuid> &id)
     if (id == m_selected)
         return;
     m_selected = id;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+    if (!m_shown.isEmpty())
+        emit dataChanged(index(0), index(int(m_shown.size()) - 1), {SelectedRole});
 }
 
 int OutcomesEventListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 QVariant OutcomesEventListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    const Row &row = m_rows.at(index.row());
+    const Row &row = rowAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

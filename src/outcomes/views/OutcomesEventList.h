@@ -43,11 +43,12 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Replaces the rows; nothing is announced when they are the same.
-    void setEvents(const QList<EventRow> &events);
+    // Shows `shown` (positions in `events`); the rows' texts are made once
+    // per `version` of the list. Nothing is announced when the rows shown stay.
+    void setEvents(const QList<EventRow> &events, quint64 version, const QList<qsizetype> &shown);
     void setSelectedId(const std::optional<QUuid> &id);
-    const EventRow &eventAt(int row) const { return m_rows.at(row).event; }
-    const OutcomesEventBadge &badgeAt(int row) const { return m_rows.at(row).badge; }
+    const EventRow &eventAt(int row) const { return rowAt(row).event; }
+    const OutcomesEventBadge &badgeAt(int row) const { return rowAt(row).badge; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -61,7 +62,11 @@ private:
         QString date;
         OutcomesEventBadge badge;
     };
-    QList<Row> m_rows;
+    const Row &rowAt(int row) const { return m_all.at(m_shown.at(row)); }
+
+    QList<Row> m_all;
+    std::optional<quint64> m_version;
+    QList<qsizetype> m_shown;
     std::optional<QUuid> m_selected;
 };
 

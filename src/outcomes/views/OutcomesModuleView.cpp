@@ -295,7 +295,7 @@ void OutcomesModuleView::sync()
 
     if (m_search->text() != s.searchQuery())
         m_search->setText(s.searchQuery());
-    m_model->setEvents(s.filteredEvents());
+    m_model->setEvents(s.events(), s.eventsVersion(), s.filteredEventIndexes());
     m_model->setSelectedId(s.selectedEventId());
     // A reload keeps the list it had on screen; the spinner shows only
     // while there is nothing yet.
