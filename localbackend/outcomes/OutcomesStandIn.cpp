@@ -90,17 +90,9 @@ bool approved(const QJsonObject &item)
     return text(item, "review_status") == QLatin1String("approved");
 }
 
-template <typename Visit>
-void outcomesKeptRecords(const OutcomesStandIn &self, Visit &&visit)
-{
-    visit("evidence", self.evidence);
-    visit("jobs", self.jobs);
-    visit("review_items", self.reviewItems);
-    visit("audience", self.audience);
-}
-
-template <typename Visit>
-void outcomesKeptRecords(OutcomesStandIn &self, Visit &&visit)
+// For saving (a const area) and taking back alike.
+template <typename Self, typename Visit>
+void outcomesKeptRecords(Self &self, Visit &&visit)
 {
     visit("evidence", self.evidence);
     visit("jobs", self.jobs);

@@ -354,22 +354,22 @@ constexpr char kInferredMatch[] = "ai_inferred_match";
 
 QList<EvidenceItem> ClientReportData::guestLinkedEvidence() const
 {
-    QList<EvidenceItem> linked;
-    for (const EvidenceItem &item : evidence) {
-        if (item.isGuestLinked())
-            linked.append(item);
-    }
-    return linked;
+    return evidenceTied(true);
 }
 
 QList<EvidenceItem> ClientReportData::unlinkedEvidence() const
 {
-    QList<EvidenceItem> unlinked;
+    return evidenceTied(false);
+}
+
+QList<EvidenceItem> ClientReportData::evidenceTied(bool toGuest) const
+{
+    QList<EvidenceItem> tied;
     for (const EvidenceItem &item : evidence) {
-        if (!item.isGuestLinked())
-            unlinked.append(item);
+        if (item.isGuestLinked() == toGuest)
+            tied.append(item);
     }
-    return unlinked;
+    return tied;
 }
 
 qint64 ClientReportData::checkedInCount() const

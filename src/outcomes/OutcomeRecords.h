@@ -348,6 +348,9 @@ struct ClientReportData
     qint64 checkedInCount() const;
     qint64 explicitOutcomeCount() const;
     qint64 aiInferredOutcomeCount() const;
+
+private:
+    QList<EvidenceItem> evidenceTied(bool toGuest) const;
 };
 
 } // namespace orvo
