@@ -184,8 +184,13 @@ void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &
         [&rest, events](const RpcCall &call) {
             if (!call.claims)
                 return refused(QStringLiteral("function orvo_tovel_update_report_note"));
-            EventsStandIn *own = events ? areaOfCaller(rest, events, call.claims) : nullptr;
-            QJsonObject *event = own ? own->event(param(call, "p_event_id")) : nullptr;
+            if (!events)
+                return RpcResult::value(false);
+            // A caller of no workspace is refused, as every workspace procedure refuses them.
+            EventsStandIn *own = areaOfCaller(rest, events, call.claims);
+            if (!own)
+                return refused(QStringLiteral("function orvo_tovel_update_report_note"));
+            QJsonObject *event = own->event(param(call, "p_event_id"));
             if (!event)
                 return RpcResult::value(false);
             event->insert(QStringLiteral("report_note"), optionalParam(call, "p_note"));
