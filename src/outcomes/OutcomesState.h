@@ -23,6 +23,7 @@
 #include <QCoro/QCoroTask>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,9 @@ public:
 
     explicit OutcomesState(QObject *parent = nullptr, std::optional<BackendHttp> client = std::nullopt);
     ~OutcomesState() override;
+
+    // The wall clock the thumbnail addresses are aged by (tests move it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Over the injected client, else the workspace's, else the process-wide one.
     OutcomesService service() const;
@@ -215,6 +219,7 @@ private:
     void publish() { emit changed(); }
 
     std::optional<BackendHttp> m_client;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
     CancelToken m_life;
     quint64 m_selection = 0;
 

@@ -303,7 +303,7 @@ QCoro::Task<void> OutcomesState::loadClientReport(std::optional<QString> tenantN
 
 QCoro::Task<std::optional<QUrl>> OutcomesState::captureThumbnailURL(QString path)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock();
     const auto kept = m_thumbnails.constFind(path);
     if (kept != m_thumbnails.cend() && kept->signedAt.secsTo(now) < kResignAfterSeconds)
         co_return kept->url;

@@ -377,8 +377,10 @@ TEST_F(OutcomesStateTest, TheSeedTestRunsOnlyWithItsSetting)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/post/[0-9A-F]{8}$")).match(sent.value("p_source_url").toString()).hasMatch());
 }
 
-TEST_F(OutcomesStateTest, ThumbnailsAreSignedOnce)
+TEST_F(OutcomesStateTest, ThumbnailsAreSignedOnceAnHour)
 {
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    store->setClock([&clock] { return clock; });
     const QString path = QStringLiteral("captures/one.png");
     auto *storage = standIn.backend().service<localbackend::StorageService>();
     ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket), path, "png"));
@@ -386,7 +388,35 @@ TEST_F(OutcomesStateTest, ThumbnailsAreSignedOnce)
     const std::optional<QUrl> again = await(store->captureThumbnailURL(path), kStandInFinishes);
     ASSERT_TRUE(first);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/storage/v1/object/sign/orvo-capture-thumbnails/")).size(), 1);
+    const auto signings = [this] {
+        return standIn.requestsUnder(QStringLiteral("/storage/v1/object/sign/orvo-capture-thumbnails/")).size();
+    };
+    EXPECT_EQ(signings(), 1);
+    // An address holds an hour: past 55 minutes it is signed anew.
+    clock = clock.addSecs(54 * 60);
+    await(store->captureThumbnailURL(path), kStandInFinishes);
+    EXPECT_EQ(signings(), 1);
+    clock = clock.addSecs(2 * 60);
+    EXPECT_TRUE(await(store->captureThumbnailURL(path), kStandInFinishes));
+    EXPECT_EQ(signings(), 2);
+}
+
+TEST_F(OutcomesStateTest, TheLedgerReadsInAReadOnlyWorkspace)
+{
+    const EventRow event = eventWithGuests();
+    QJsonObject item = reviewRow(event.id, QStringLiteral("approved"));
+    (*outcomes->reviewItemWithId(text(item, "id")))["recipient_ref_id"] = localbackend::procedure_kit::newId();
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    await(store->loadLedger(), kStandInFinishes);
+    ASSERT_EQ(store->ledgerEntries().size(), 1);
+    EXPECT_EQ(store->ledgerEntries().first().approvedCaptureCount, 1);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_ledger_recipient_seed")).first(), (QJsonObject{{"p_limit", 100}}));
+    // Writes are refused there, with the reason.
+    EXPECT_TRUE(store->writeRefusal().has_value());
+    EXPECT_FALSE(await(store->saveReportNote(event.id), kStandInFinishes));
+    ASSERT_TRUE(store->writeOutcome(OutcomesWrite::reportNote));
+    EXPECT_EQ(store->writeOutcome(OutcomesWrite::reportNote)->message(),
+              ReadOnlyGuardURLProtocol::readOnlyRefusal().description);
 }
 
 } // namespace
