@@ -238,6 +238,9 @@ void OutcomesState::clearSelection()
     m_selectedEvent.reset();
     m_summary.reset();
     m_loadingSummary = false;
+    // Loads out for the left event land nowhere; their flags go down now.
+    m_loadingEvidence = false;
+    m_loadingReport = false;
     m_reviewItems.clear();
     m_reviewCounts.reset();
     m_reviewScope.reset();
@@ -264,6 +267,7 @@ QCoro::Task<void> OutcomesState::selectEvent(EventRow event)
     m_summary.reset();
     m_loadingSummary = true;
     m_loadingEvidence = false;
+    m_loadingReport = false;
     if (m_evidenceEventId != eventId) {
         m_evidence.clear();
         m_evidenceEventId = eventId;
