@@ -128,20 +128,11 @@ QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value
     return object;
 }
 
-bool decodesJob(const QJsonObject &object)
+template <typename R>
+bool decodes(const QJsonObject &object)
 {
     try {
-        static_cast<void>(CaptureJob::fromJson(JsonReader(object)));
-        return true;
-    } catch (const JsonError &) {
-        return false;
-    }
-}
-
-bool decodesReviewItem(const QJsonObject &object)
-{
-    try {
-        static_cast<void>(ReviewQueueItem::fromJson(JsonReader(object)));
+        static_cast<void>(R::fromJson(JsonReader(object)));
         return true;
     } catch (const JsonError &) {
         return false;
@@ -173,7 +164,7 @@ TEST(OutcomeRecordsTest, JobsAndQueueItemsTakeOnlyTheirTypes)
         {"a fractional count", with(job, "recipient_count", 1.5), false},
     };
     for (const Case &c : jobs)
-        EXPECT_EQ(decodesJob(c.object), c.decodes) << c.what;
+        EXPECT_EQ(decodes<CaptureJob>(c.object), c.decodes) << c.what;
     const std::vector<Case> items{
         {"bare item", item, true},
         {"like count as text", with(item, "like_count", "12"), false},
@@ -183,7 +174,7 @@ TEST(OutcomeRecordsTest, JobsAndQueueItemsTakeOnlyTheirTypes)
         {"a recipient id that is no uuid", with(item, "recipient_ref_id", "nope"), false},
     };
     for (const Case &c : items)
-        EXPECT_EQ(decodesReviewItem(c.object), c.decodes) << c.what;
+        EXPECT_EQ(decodes<ReviewQueueItem>(c.object), c.decodes) << c.what;
 
     const ReviewQueueItem empty = ReviewQueueItem::fromJson(JsonReader(with(item, "inference_cues", QJsonArray{})));
     EXPECT_TRUE(empty.inferenceCues.has_value()) << "an empty list is a value";
