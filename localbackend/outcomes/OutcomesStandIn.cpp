@@ -488,12 +488,10 @@ void installReview(RestService &rest, const std::shared_ptr<OutcomesStandIn> &ar
 OutcomesStandIn::OutcomesStandIn(QUuid tenant)
     : m_tenant(tenant)
 {
-    using namespace outcomes_standin;
 }
 
 std::shared_ptr<OutcomesStandIn> OutcomesStandIn::blankFor(const OutcomesStandIn &, const QUuid &workspace)
 {
-    using namespace outcomes_standin;
     return std::make_shared<OutcomesStandIn>(workspace);
 }
 
