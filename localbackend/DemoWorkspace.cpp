@@ -30,6 +30,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installStoryDocuments(backend, letters);
     demo::installReferences(backend);
     demo::installEvents(backend);
+    demo::installOutcomes(backend);
     demo::installMaps(backend);
     demo::installCacheSync(backend);
     demo::installSamples(backend);

@@ -19,6 +19,7 @@ class DirectoryStandIn;
 class DocumentsStandIn;
 class LocalBackend;
 class EditorialDeskStandIn;
+class EventsStandIn;
 class RelationshipsStandIn;
 
 namespace demo {
@@ -70,6 +71,11 @@ void installEvents(LocalBackend &backend);
 // the save-the-date and the event media buckets, seeded from each event's
 // recorded answers (by upper-case event id).
 void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
+// The events installEvents made, while they live.
+std::shared_ptr<EventsStandIn> demoEventsStandIn();
+// DemoOutcomes.cpp, after installEvents: the past events' outcomes (evidence,
+// a capture job, a filled review queue and ledger) and the capture function.
+void installOutcomes(LocalBackend &backend);
 // DemoSamples.cpp: the supplier's Samples desk (catalogue, requests, loans,
 // catalogue images in the files bucket).
 void installSamples(LocalBackend &backend);

@@ -317,10 +317,20 @@ void putEventMedia(LocalBackend &backend, const QList<QJsonObject> &events)
 
 } // namespace demo_events_detail
 
+namespace {
+std::weak_ptr<EventsStandIn> g_demoEvents;
+} // namespace
+
+std::shared_ptr<EventsStandIn> demoEventsStandIn()
+{
+    return g_demoEvents.lock();
+}
+
 void installEvents(LocalBackend &backend)
 {
     using namespace demo_events_detail;
     auto store = std::make_shared<EventsStandIn>(tenantId());
+    g_demoEvents = store;
     if (auto *rest = backend.service<RestService>();
         rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(EventsStandIn::kKeptAreaName))) {
         // A restart on a kept state: the events, their mail and their media

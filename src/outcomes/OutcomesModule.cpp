@@ -1,12 +1,13 @@
 #include "outcomes/OutcomesModule.h"
 
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesModuleView.h"
 
 #include <QPointer>
 
 namespace orvo {
 
-ModuleEntry outcomesModule(OutcomesState &store)
+ModuleEntry outcomesModule(OutcomesState &store, TenantContext context)
 {
     ModuleEntry entry;
     QPointer<OutcomesState> weak(&store);
@@ -19,6 +20,11 @@ ModuleEntry outcomesModule(OutcomesState &store)
     entry.resetWhenInactive = [weak] {
         if (weak)
             weak->clearSelection();
+    };
+    entry.makeView = [weak, context](QWidget *parent) -> QWidget * {
+        if (!weak)
+            return nullptr;
+        return new OutcomesModuleView(*weak, context, parent);
     };
     return entry;
 }

@@ -11,9 +11,10 @@ AreaRegistration outcomesRegistration()
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         return {new OutcomesState(setup.parent)};
     };
-    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &,
                          ModuleRegistry &modules) {
-        modules.add(TovelModule::outcomes, outcomesModule(*static_cast<OutcomesState *>(stores.at(0))));
+        modules.add(TovelModule::outcomes,
+                    outcomesModule(*static_cast<OutcomesState *>(stores.at(0)), setup.context()));
     };
     return area;
 }

@@ -1,0 +1,521 @@
+// The capture side of the Outcomes store: jobs, runs, handle quality and
+// recipient previews; and the review side: the queue, decisions and the
+// seed test.
+#include "outcomes/OutcomesState.h"
+
+#include "outcomes/OutcomesStateDetail.h"
+#include "platform/backend/BackendError.h"
+#include "platform/json/IsoDateTime.h"
+#include "platform/json/UuidText.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace orvo {
+
+using namespace outcomes_state_detail;
+
+namespace {
+
+constexpr char kCreateJobFailed[] = "Failed to create capture job";
+constexpr char kReviewFailed[] = "Review action failed";
+constexpr char kSeedFailed[] = "Seed failed";
+constexpr char kStatusFailed[] = "Failed";
+
+QCoro::Task<QList<CaptureJob>> eventJobs(OutcomesService service, QUuid eventId, CancelToken token)
+{
+    QCoro::Task<QList<CaptureJob>> reading =
+        service.listCaptureJobs(QStringLiteral("event"), eventId, std::move(token));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams params, QSet<QUuid> before,
+                             CancelToken token)
+{
+    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, params.triggerId, std::move(token));
+    const QList<CaptureJob> jobs = co_await std::move(reading);
+    const std::optional<QDateTime> start = parseIsoDateTime(params.captureStartAt);
+    const std::optional<QDateTime> end = parseIsoDateTime(params.captureEndAt);
+    for (const CaptureJob &job : jobs) {
+        if (!before.contains(job.id) && parseIsoDateTime(job.captureStartAt) == start
+            && parseIsoDateTime(job.captureEndAt) == end)
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status, QUuid eventId, CancelToken token)
+{
+    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
+    const QList<CaptureJob> jobs = co_await std::move(reading);
+    for (const CaptureJob &job : jobs) {
+        if (job.id == jobId)
+            co_return job.status == status;
+    }
+    throw std::runtime_error("the capture job is not listed");
+}
+
+struct RunMarks
+{
+    std::optional<QString> lastRunAt;
+    std::optional<QString> lastStoriesRunAt;
+    std::optional<QString> providerRunId;
+    bool operator==(const RunMarks &) const = default;
+};
+
+RunMarks marksOf(const CaptureJob &job)
+{
+    return {job.lastRunAt, job.lastStoriesRunAt, job.providerRunId};
+}
+
+QCoro::Task<bool> runStarted(OutcomesService service, QUuid jobId, QUuid eventId, std::optional<RunMarks> before,
+                             CancelToken token)
+{
+    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
+    const QList<CaptureJob> jobs = co_await std::move(reading);
+    for (const CaptureJob &job : jobs) {
+        if (job.id != jobId)
+            continue;
+        const RunMarks now = marksOf(job);
+        if (before)
+            co_return now != *before;
+        co_return now.lastRunAt.has_value() || now.lastStoriesRunAt.has_value();
+    }
+    throw std::runtime_error("the capture job is not listed");
+}
+
+// A dispatch's answer; a refusal's status and body become the run's result too.
+QCoro::Task<QJsonValue> dispatchRecording(OutcomesService service, QUuid jobId,
+                                          std::shared_ptr<std::optional<TriggerCaptureResult>> failed,
+                                          CancelToken token)
+{
+    try {
+        QCoro::Task<QJsonValue> calling = service.dispatchCaptureRun(jobId, std::move(token));
+        co_return co_await std::move(calling);
+    } catch (const FunctionsHttpError &error) {
+        *failed = TriggerCaptureResult::fromFailure(error.status(), error.body());
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<QString>> reviewStatusOf(OutcomesService service, QUuid itemId,
+                                                   std::optional<QUuid> eventId, CancelToken token)
+{
+    ReviewQueueParams params;
+    params.triggerId = eventId;
+    QCoro::Task<QList<ReviewQueueItem>> reading = service.listReviewQueue(params, std::move(token));
+    const QList<ReviewQueueItem> items = co_await std::move(reading);
+    for (const ReviewQueueItem &item : items) {
+        if (item.id == itemId)
+            co_return item.reviewStatus;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString action, std::optional<QUuid> eventId,
+                               CancelToken token)
+{
+    QCoro::Task<std::optional<QString>> reading = reviewStatusOf(service, itemId, eventId, std::move(token));
+    const std::optional<QString> status = co_await std::move(reading);
+    if (!status)
+        throw std::runtime_error("the review item is not listed");
+    co_return *status == action;
+}
+
+QCoro::Task<bool> candidateSeeded(OutcomesService service, QUuid eventId, QString sourceUrl, CancelToken token)
+{
+    ReviewQueueParams params;
+    params.triggerId = eventId;
+    QCoro::Task<QList<ReviewQueueItem>> reading = service.listReviewQueue(params, std::move(token));
+    const QList<ReviewQueueItem> items = co_await std::move(reading);
+    co_return std::any_of(items.cbegin(), items.cend(),
+                          [&](const ReviewQueueItem &item) { return item.sourceUrl == sourceUrl; });
+}
+
+// A run changes the job's figures and may fill its event's queue.
+QCoro::Task<void> afterRun(QPointer<OutcomesState> self, QUuid eventId)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<void> jobs = self->loadCaptureJobs(eventId);
+    co_await std::move(jobs);
+    if (!self)
+        co_return;
+    QCoro::Task<void> queue = self->loadReviewQueue(eventId);
+    co_await std::move(queue);
+}
+
+// The scope the queue shows is read again, whichever it is; an approval may
+// add evidence to the selected event; the workspace counts are their own.
+QCoro::Task<void> afterDecision(QPointer<OutcomesState> self, std::optional<QUuid> eventId)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<void> queue = self->loadReviewQueue(self->reviewScope());
+    co_await std::move(queue);
+    if (self && eventId && self->selectedEventId() == eventId) {
+        QCoro::Task<void> evidence = self->loadEvidence(*eventId);
+        co_await std::move(evidence);
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> counts = self->loadGlobalReviewCounts();
+    co_await std::move(counts);
+}
+
+template <typename T>
+const T &pick(const QList<T> &choices)
+{
+    return choices.at(QRandomGenerator::global()->bounded(int(choices.size())));
+}
+
+} // namespace
+
+QCoro::Task<void> OutcomesState::loadCaptureJobs(std::optional<QUuid> eventId)
+{
+    QPointer<OutcomesState> self(this);
+    m_loadingJobs = true;
+    publish();
+    try {
+        QCoro::Task<QList<CaptureJob>> reading = service().listCaptureJobs(QStringLiteral("event"), eventId, m_life);
+        QList<CaptureJob> jobs = co_await std::move(reading);
+        if (!self)
+            co_return;
+        // A list for an event no longer selected is not shown.
+        if (!eventId || !m_selectedEventId || *m_selectedEventId == *eventId) {
+            m_jobs = std::move(jobs);
+            m_jobsEventId = eventId;
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        logLine(QStringLiteral("Failed to load capture jobs: "), std::current_exception());
+    }
+    m_loadingJobs = false;
+    publish();
+}
+
+QCoro::Task<bool> OutcomesState::createCaptureJob(QUuid eventId, QDateTime captureStartAt, QDateTime captureEndAt,
+                                                  bool autoActivate, QStringList hashtags, QStringList mentions,
+                                                  QStringList keywords, bool storiesEnabled)
+{
+    // One creation at a time: a second press while it runs sends nothing.
+    if (slot(OutcomesWrite::createJob).busy())
+        co_return false;
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    CreateCaptureJobParams params;
+    params.triggerId = eventId;
+    params.captureStartAt = wireInstant(captureStartAt);
+    params.captureEndAt = wireInstant(captureEndAt);
+    params.autoActivate = autoActivate;
+    params.captureKeywords = CaptureKeywords{std::move(hashtags), std::move(mentions), std::move(keywords)};
+    params.parameters.storiesEnabled = storiesEnabled;
+    QSet<QUuid> before;
+    if (m_jobsEventId == eventId) {
+        for (const CaptureJob &job : m_jobs)
+            before.insert(job.id);
+    }
+    Write<QJsonValue> write;
+    write.call = [service, params](CancelToken token) { return service.createCaptureJob(params, std::move(token)); };
+    write.confirm = [service, params, before](CancelToken token) { return jobCreated(service, params, before, token); };
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (std::optional<WriteOutcome> said = judgeFirstRow(answer, QString::fromLatin1(kCreateJobFailed)))
+            return said;
+        if (!parseUuidText(firstRow(answer).value(QStringLiteral("job_id")).toString()))
+            return WriteOutcome::refused(QString::fromLatin1(kCreateJobFailed));
+        return std::nullopt;
+    };
+    write.after = [self, eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
+        if (self)
+            return self->loadCaptureJobs(eventId);
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    write.ticket = selectionTicket();
+    write.key = QStringLiteral("create-job:") + uuidText(eventId) + QLatin1Char(':') + params.captureStartAt
+        + QLatin1Char(':') + params.captureEndAt;
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::createJob), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Failed to create capture job: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+WriteSlot &OutcomesState::runSlot(const QUuid &jobId)
+{
+    std::shared_ptr<WriteSlot> &kept = m_runs[jobId];
+    if (!kept)
+        kept = std::make_shared<WriteSlot>();
+    return *kept;
+}
+
+bool OutcomesState::isRunningCapture() const
+{
+    return std::any_of(m_runs.cbegin(), m_runs.cend(),
+                       [](const std::shared_ptr<WriteSlot> &run) { return run && run->busy(); });
+}
+
+bool OutcomesState::isRunningCapture(const QUuid &jobId) const
+{
+    const std::shared_ptr<WriteSlot> run = m_runs.value(jobId);
+    return run && run->busy();
+}
+
+const std::optional<WriteOutcome> &OutcomesState::captureRunOutcome(const QUuid &jobId) const
+{
+    static const std::optional<WriteOutcome> none;
+    const auto run = m_runs.constFind(jobId);
+    return run == m_runs.cend() || !*run ? none : (*run)->outcome();
+}
+
+QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
+{
+    // One run of a job at a time.
+    if (isRunningCapture(jobId))
+        co_return false;
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    std::optional<RunMarks> before;
+    for (const CaptureJob &job : m_jobs) {
+        if (job.id == jobId)
+            before = marksOf(job);
+    }
+    m_lastTrigger.reset();
+    m_lastTriggerJobId = jobId;
+    publish();
+    auto failed = std::make_shared<std::optional<TriggerCaptureResult>>();
+    auto answered = std::make_shared<std::optional<TriggerCaptureResult>>();
+    Write<QJsonValue> write;
+    write.call = [service, jobId, failed](CancelToken token) {
+        return dispatchRecording(service, jobId, failed, std::move(token));
+    };
+    write.confirm = [service, jobId, eventId, before](CancelToken token) {
+        return runStarted(service, jobId, eventId, before, token);
+    };
+    write.judge = [answered](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        try {
+            *answered = TriggerCaptureResult::fromSuccessAnswer(answer);
+        } catch (...) {
+            return WriteOutcome::unclear();
+        }
+        if (!(*answered)->success)
+            return WriteOutcome::refused((*answered)->displaySummary());
+        return std::nullopt;
+    };
+    write.after = [self, eventId](std::optional<QJsonValue>) { return afterRun(self, eventId); };
+    write.key = QStringLiteral("capture-run:") + uuidText(jobId);
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(runSlot(jobId), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (!self)
+        co_return result.outcome.isApplied();
+    if (m_lastTriggerJobId == jobId) {
+        if (*answered)
+            m_lastTrigger = *answered;
+        else if (*failed)
+            m_lastTrigger = *failed;
+        else if (!result.outcome.isApplied())
+            m_lastTrigger = TriggerCaptureResult::thrown(result.outcome.message());
+    }
+    if (!result.outcome.isApplied()) {
+        if (*answered || *failed)
+            logLine(QStringLiteral("Trigger capture returned non-success: ") + m_lastTrigger->displaySummary());
+        else
+            logLine(QStringLiteral("Trigger capture threw: ") + result.outcome.message());
+    }
+    publish();
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> OutcomesState::updateJobStatus(QUuid jobId, QString status, QUuid eventId)
+{
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    Write<QJsonValue> write;
+    write.call = [service, jobId, status](CancelToken token) {
+        return service.updateCaptureJobStatus(jobId, status, std::move(token));
+    };
+    write.confirm = [service, jobId, status, eventId](CancelToken token) {
+        return statusSet(service, jobId, status, eventId, token);
+    };
+    write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kStatusFailed)); };
+    write.after = [self, eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
+        if (self)
+            return self->loadCaptureJobs(eventId);
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    write.ticket = selectionTicket();
+    write.key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::jobStatus), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Failed to update job status: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<void> OutcomesState::loadHandleQuality(QUuid eventId)
+{
+    QPointer<OutcomesState> self(this);
+    m_qualityError.remove(eventId);
+    publish();
+    try {
+        QCoro::Task<CaptureHandleQuality> reading = service().getCaptureHandleQuality(eventId, m_life);
+        const CaptureHandleQuality quality = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_quality.insert(eventId, quality);
+    } catch (...) {
+        if (!self)
+            co_return;
+        const QString error = describe(std::current_exception());
+        logLine(QStringLiteral("Failed to load handle quality for ") + uuidText(eventId) + QStringLiteral(": ") + error);
+        m_qualityError.insert(eventId, error);
+    }
+    m_qualityLoaded.insert(eventId, true);
+    publish();
+}
+
+QCoro::Task<void> OutcomesState::loadRecipientPreview(QUuid eventId)
+{
+    QPointer<OutcomesState> self(this);
+    m_previewError.remove(eventId);
+    publish();
+    try {
+        QCoro::Task<QList<CaptureRecipientPreview>> reading = service().getEventRecipientPreview(eventId, m_life);
+        QList<CaptureRecipientPreview> preview = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_preview.insert(eventId, std::move(preview));
+    } catch (...) {
+        if (!self)
+            co_return;
+        const QString error = describe(std::current_exception());
+        logLine(QStringLiteral("Failed to load recipient preview for ") + uuidText(eventId) + QStringLiteral(": ")
+                + error);
+        m_previewError.insert(eventId, error);
+    }
+    m_previewLoaded.insert(eventId, true);
+    publish();
+}
+
+QCoro::Task<void> OutcomesState::loadReviewQueue(std::optional<QUuid> eventId)
+{
+    QPointer<OutcomesState> self(this);
+    const quint64 run = ++m_queueRun;
+    m_loadingQueue = true;
+    publish();
+    ReviewQueueParams params;
+    params.triggerId = eventId;
+    params.reviewStatus = m_reviewFilter;
+    CancelToken reads;
+    QCoro::Task<QList<ReviewQueueItem>> listing = service().listReviewQueue(params, reads);
+    QCoro::Task<ReviewQueueCounts> counting =
+        service().getReviewQueueCounts(eventId ? std::optional<QString>(QStringLiteral("event")) : std::nullopt,
+                                       eventId, reads);
+    QList<ReviewQueueItem> items;
+    std::optional<ReviewQueueCounts> counts;
+    std::exception_ptr listFailure;
+    std::exception_ptr countsFailure;
+    try {
+        items = co_await std::move(listing);
+    } catch (...) {
+        listFailure = std::current_exception();
+        reads.cancel();
+    }
+    try {
+        counts = co_await std::move(counting);
+    } catch (...) {
+        countsFailure = std::current_exception();
+    }
+    // The newest load decides what the queue shows.
+    if (!self || run != m_queueRun)
+        co_return;
+    m_loadingQueue = false;
+    if (listFailure) {
+        // Neither the list nor its counts change.
+        logLine(QStringLiteral("Failed to load review queue: "), listFailure);
+    } else {
+        m_reviewItems = std::move(items);
+        m_reviewScope = eventId;
+        if (counts) {
+            m_reviewCounts = counts;
+            if (!eventId)
+                m_workspaceCounts = counts;
+        } else {
+            logLine(QStringLiteral("Failed to load review queue: "), countsFailure);
+        }
+    }
+    publish();
+}
+
+QCoro::Task<bool> OutcomesState::reviewItem(QUuid itemId, QString action, std::optional<QString> note,
+                                            std::optional<QUuid> eventId)
+{
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    Write<QJsonValue> write;
+    write.call = [service, itemId, action, note](CancelToken token) {
+        return service.reviewQueueItem(itemId, action, note, std::move(token));
+    };
+    write.confirm = [service, itemId, action, eventId](CancelToken token) {
+        return decisionMade(service, itemId, action, eventId, token);
+    };
+    write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kReviewFailed)); };
+    write.after = [self, eventId](std::optional<QJsonValue>) { return afterDecision(self, eventId); };
+    write.key = QStringLiteral("review:") + uuidText(itemId) + QLatin1Char(':') + action;
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::reviewDecision), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Review action failed: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> OutcomesState::seedTestCandidate(QUuid eventId, std::optional<QUuid> captureJobId)
+{
+    if (!m_seedTestEnabled || slot(OutcomesWrite::seedTest).busy())
+        co_return false;
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    SeedCandidateParams params;
+    params.triggerId = eventId;
+    params.captureJobId = captureJobId;
+    params.sourcePlatform = pick(QStringList{QStringLiteral("instagram"), QStringLiteral("tiktok"),
+                                             QStringLiteral("youtube"), QStringLiteral("web")});
+    params.matchType = pick(QStringList{QStringLiteral("explicit_match"), QStringLiteral("ai_inferred_match")});
+    params.sourceUrl = QStringLiteral("https://example.com/post/") + uuidText(QUuid::createUuid()).left(8);
+    params.title = pick(QStringList{QStringLiteral("Brand mention in story"), QStringLiteral("Event tagged post"),
+                                    QStringLiteral("Venue geotag story"), QStringLiteral("Repost with comment"),
+                                    QStringLiteral("Behind the scenes content")});
+    const QList<std::optional<QString>> names{QStringLiteral("Guest A"), QStringLiteral("Guest B"),
+                                              QStringLiteral("Guest C"), std::nullopt};
+    params.recipientName = pick(names);
+    Write<QJsonValue> write;
+    write.call = [service, params](CancelToken token) { return service.seedTestCandidate(params, std::move(token)); };
+    write.confirm = [service, eventId, url = *params.sourceUrl](CancelToken token) {
+        return candidateSeeded(service, eventId, url, token);
+    };
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (std::optional<WriteOutcome> said = judgeFirstRow(answer, QString::fromLatin1(kSeedFailed)))
+            return said;
+        if (!parseUuidText(firstRow(answer).value(QStringLiteral("item_id")).toString()))
+            return WriteOutcome::refused(QString::fromLatin1(kSeedFailed));
+        return std::nullopt;
+    };
+    write.after = [self, eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
+        if (self)
+            return self->loadReviewQueue(eventId);
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    write.key = QStringLiteral("seed:") + *params.sourceUrl;
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::seedTest), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Seed test failed: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+} // namespace orvo

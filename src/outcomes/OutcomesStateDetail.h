@@ -1,0 +1,33 @@
+#pragma once
+
+#include "outcomes/OutcomesState.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// What the Outcomes store's parts share: its console lines and the readings
+// of write answers.
+namespace orvo::outcomes_state_detail {
+
+// One "[Outcomes] " line: the text, then the error's description when there is one.
+void logLine(const QString &text, std::exception_ptr failure = nullptr);
+QString describe(std::exception_ptr failure);
+
+// A list answer's verdict from its first row: no row, or a row that says no,
+// is not applied (`refusedText` when the row has no message); anything but
+// a list of rows cannot be read, so it stays unclear.
+std::optional<WriteOutcome> judgeFirstRow(const QJsonValue &answer, const QString &refusedText);
+// The first row of a list answer; an empty object for none.
+QJsonObject firstRow(const QJsonValue &answer);
+// A Boolean answer: `false` is not applied; anything but a Boolean is unclear.
+std::optional<WriteOutcome> judgeBoolean(const QJsonValue &answer, const QString &refusedText);
+
+// `now` as the wire writes points in time.
+QString wireInstant(const QDateTime &instant);
+
+} // namespace orvo::outcomes_state_detail

@@ -1,0 +1,346 @@
+// The evidence and reporting side of the Outcomes store: evidence writes,
+// the client report, the report note, thumbnails and the ledger.
+#include "outcomes/OutcomesState.h"
+
+#include "outcomes/OutcomesStateDetail.h"
+#include "platform/json/UuidText.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <utility>
+
+namespace orvo {
+
+using namespace outcomes_state_detail;
+
+namespace {
+
+// --- the writes' calls and checks, as free coroutines over a copy of the service ---
+
+QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
+                                     std::optional<OutcomesState::EvidenceFile> file, CancelToken token)
+{
+    // A retry uploads again: a new path each time, the record names the last.
+    if (file) {
+        QCoro::Task<OutcomesService::UploadedFile> uploading =
+            service.uploadEvidenceFile(params->eventId, file->name, file->data, token);
+        const OutcomesService::UploadedFile uploaded = co_await std::move(uploading);
+        params->storagePath = uploaded.path;
+        params->mimeType = uploaded.mimeType;
+    }
+    QCoro::Task<QJsonValue> creating = service.createEvidence(*params, std::move(token));
+    co_return co_await std::move(creating);
+}
+
+QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
+                                QSet<QUuid> before, CancelToken token)
+{
+    QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(params->eventId, std::move(token));
+    const QList<EvidenceItem> items = co_await std::move(reading);
+    for (const EvidenceItem &item : items) {
+        if (before.contains(item.id))
+            continue;
+        if (params->storagePath) {
+            if (item.storagePath == params->storagePath)
+                co_return true;
+            continue;
+        }
+        if (item.evidenceType == params->evidenceType && item.title == params->title && item.note == params->note
+            && item.sourceUrl == params->sourceUrl)
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> evidenceUpdated(OutcomesService service, UpdateEvidenceParams params, QUuid eventId,
+                                  CancelToken token)
+{
+    QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId, std::move(token));
+    const QList<EvidenceItem> items = co_await std::move(reading);
+    for (const EvidenceItem &item : items) {
+        if (item.id != params.evidenceId)
+            continue;
+        const auto same = [](const auto &sent, const auto &stored) { return !sent || sent == stored; };
+        bool guest = same(params.guestId, item.guestId) && same(params.legacyGuestId, item.legacyGuestId);
+        if (params.clearGuest && !params.guestId && !params.legacyGuestId)
+            guest = !item.isGuestLinked();
+        co_return same(params.title, item.title) && same(params.note, item.note)
+            && same(params.sourceUrl, item.sourceUrl) && guest;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> evidenceGone(OutcomesService service, QUuid id, QUuid eventId, CancelToken token)
+{
+    QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId, std::move(token));
+    const QList<EvidenceItem> items = co_await std::move(reading);
+    co_return std::none_of(items.cbegin(), items.cend(), [&](const EvidenceItem &item) { return item.id == id; });
+}
+
+QCoro::Task<bool> noteStored(OutcomesService service, QUuid eventId, std::optional<QString> note, CancelToken token)
+{
+    QCoro::Task<QList<EventRow>> reading = service.listEvents(std::move(token));
+    const QList<EventRow> events = co_await std::move(reading);
+    for (const EventRow &event : events) {
+        if (event.id == eventId)
+            co_return event.reportNote.value_or(QString()) == note.value_or(QString());
+    }
+    throw std::runtime_error("the event is not listed");
+}
+
+QCoro::Task<void> ignoring(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        // The record is gone; a file left behind is only storage.
+    }
+}
+
+// The record is gone: its file next (a file left behind is only storage),
+// then the list again.
+QCoro::Task<void> afterDelete(QPointer<OutcomesState> self, OutcomesService service,
+                              std::optional<QString> storagePath, QUuid eventId)
+{
+    if (storagePath && !storagePath->isEmpty()) {
+        QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(*storagePath));
+        co_await std::move(removing);
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reloading = self->loadEvidence(eventId);
+    co_await std::move(reloading);
+}
+
+} // namespace
+
+QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::optional<EvidenceFile> file)
+{
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    auto sent = std::make_shared<CreateEvidenceParams>(std::move(params));
+    QSet<QUuid> before;
+    if (m_evidenceEventId == sent->eventId) {
+        for (const EvidenceItem &item : m_evidence)
+            before.insert(item.id);
+    }
+    const QUuid eventId = sent->eventId;
+    Write<QJsonValue> write;
+    write.call = [service, sent, file](CancelToken token) { return sendEvidence(service, sent, file, token); };
+    write.confirm = [service, sent, before](CancelToken token) { return evidenceAdded(service, sent, before, token); };
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (const std::optional<WriteOutcome> said = refusalInAnswer(answer))
+            return said;
+        if (!answer.isString() || !parseUuidText(answer.toString()))
+            return WriteOutcome::unclear();
+        return std::nullopt;
+    };
+    write.after = [self, eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
+        if (self)
+            return self->loadEvidence(eventId);
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    write.ticket = selectionTicket();
+    write.key = QStringLiteral("add-evidence:") + uuidText(eventId) + QLatin1Char(':') + sent->evidenceType
+        + QLatin1Char(':') + sent->title.value_or(QString());
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceAdd), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Failed to add evidence: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> OutcomesState::updateEvidence(UpdateEvidenceParams params)
+{
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    std::optional<QUuid> eventId = m_evidenceEventId;
+    for (const EvidenceItem &item : m_evidence) {
+        if (item.id == params.evidenceId)
+            eventId = item.eventId;
+    }
+    Write<QJsonValue> write;
+    write.call = [service, params](CancelToken token) { return service.updateEvidence(params, std::move(token)); };
+    if (eventId) {
+        write.confirm = [service, params, id = *eventId](CancelToken token) {
+            return evidenceUpdated(service, params, id, std::move(token));
+        };
+        write.after = [self, id = *eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
+            if (self)
+                return self->loadEvidence(id);
+            return []() -> QCoro::Task<void> { co_return; }();
+        };
+    }
+    write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
+    write.ticket = selectionTicket();
+    write.key = QStringLiteral("update-evidence:") + uuidText(params.evidenceId);
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceUpdate), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Failed to update evidence: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> OutcomesState::deleteEvidence(QUuid id, std::optional<QString> storagePath, QUuid eventId)
+{
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    Write<QJsonValue> write;
+    write.call = [service, id](CancelToken token) { return service.deleteEvidence(id, std::move(token)); };
+    write.confirm = [service, id, eventId](CancelToken token) { return evidenceGone(service, id, eventId, token); };
+    write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
+    // The record first: a file is removed only once nothing names it.
+    write.after = [self, service, storagePath, eventId](std::optional<QJsonValue>) {
+        return afterDelete(self, service, storagePath, eventId);
+    };
+    write.ticket = selectionTicket();
+    write.key = QStringLiteral("delete-evidence:") + uuidText(id);
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceDelete), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Failed to delete evidence: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> OutcomesState::saveReportNote(QUuid eventId)
+{
+    QPointer<OutcomesState> self(this);
+    const OutcomesService service = this->service();
+    const std::optional<QString> note = m_reportNote.isEmpty() ? std::nullopt : std::optional<QString>(m_reportNote);
+    Write<QJsonValue> write;
+    write.call = [service, eventId, note](CancelToken token) {
+        return service.updateReportNote(eventId, note, std::move(token));
+    };
+    write.confirm = [service, eventId, note](CancelToken token) { return noteStored(service, eventId, note, token); };
+    write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
+    write.ticket = selectionTicket();
+    write.key = QStringLiteral("report-note:") + uuidText(eventId);
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::reportNote), std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self && !result.outcome.isApplied())
+        logLine(QStringLiteral("Failed to save report note: ") + result.outcome.message());
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<void> OutcomesState::loadClientReport(std::optional<QString> tenantName)
+{
+    if (!m_summary)
+        co_return;
+    QPointer<OutcomesState> self(this);
+    const std::function<bool()> ticket = selectionTicket();
+    const EventOutcomeSummary summary = *m_summary;
+    const QUuid eventId = summary.event.id;
+    m_loadingReport = true;
+    publish();
+
+    bool audienceUnavailable = false;
+    try {
+        QCoro::Task<QList<AudienceContextEntry>> reading = service().getAudienceContext(eventId, m_life);
+        QList<AudienceContextEntry> audience = co_await std::move(reading);
+        if (!self || !ticket())
+            co_return;
+        m_audience = std::move(audience);
+        m_audienceEventId = eventId;
+    } catch (...) {
+        if (!self || !ticket())
+            co_return;
+        logLine(QStringLiteral("Audience context load failed: "), std::current_exception());
+        audienceUnavailable = true;
+    }
+
+    QList<CapturedOutcome> outcomes;
+    try {
+        QCoro::Task<QList<CapturedOutcome>> reading = service().listCapturedOutcomes(eventId, m_life);
+        outcomes = co_await std::move(reading);
+        if (!self || !ticket())
+            co_return;
+        m_captured = outcomes;
+    } catch (...) {
+        if (!self || !ticket())
+            co_return;
+        logLine(QStringLiteral("Captured outcomes load failed: "), std::current_exception());
+    }
+
+    QHash<QUuid, QUrl> thumbnails;
+    for (const CapturedOutcome &outcome : outcomes) {
+        if (!outcome.thumbnailStoragePath || outcome.thumbnailStoragePath->isEmpty())
+            continue;
+        try {
+            QCoro::Task<QUrl> signing = service().signedCaptureThumbnailURL(*outcome.thumbnailStoragePath, m_life);
+            QUrl url = co_await std::move(signing);
+            if (!self)
+                co_return;
+            thumbnails.insert(outcome.id, url);
+        } catch (...) {
+            if (!self)
+                co_return;
+        }
+    }
+    if (!ticket())
+        co_return;
+
+    ClientReportData report;
+    report.summary = summary;
+    // Only this event's evidence, and no audience after a failed read.
+    if (m_evidenceEventId == eventId)
+        report.evidence = m_evidence;
+    if (!audienceUnavailable && m_audienceEventId == eventId)
+        report.audienceContext = m_audience;
+    report.audienceUnavailable = audienceUnavailable;
+    report.capturedOutcomes = outcomes;
+    report.capturedThumbnailURLs = thumbnails;
+    if (!m_reportNote.isEmpty())
+        report.reportNote = m_reportNote;
+    report.tenantName = std::move(tenantName);
+    report.assembledAt = QDateTime::currentDateTimeUtc();
+    m_report = std::move(report);
+    m_loadingReport = false;
+    m_showReport = true;
+    publish();
+}
+
+QCoro::Task<std::optional<QUrl>> OutcomesState::captureThumbnailURL(QString path)
+{
+    const QDateTime now = m_clock();
+    const auto kept = m_thumbnails.constFind(path);
+    if (kept != m_thumbnails.cend() && kept->signedAt.secsTo(now) < kResignAfterSeconds)
+        co_return kept->url;
+    QPointer<OutcomesState> self(this);
+    try {
+        QCoro::Task<QUrl> signing = service().signedCaptureThumbnailURL(path, m_life);
+        QUrl url = co_await std::move(signing);
+        if (!self)
+            co_return std::nullopt;
+        m_thumbnails.insert(path, SignedAddress{url, now});
+        co_return url;
+    } catch (...) {
+        if (self)
+            logLine(QStringLiteral("Capture thumbnail signed URL failed for ") + path + QStringLiteral(": "),
+                    std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> OutcomesState::loadLedger()
+{
+    QPointer<OutcomesState> self(this);
+    m_loadingLedger = true;
+    publish();
+    try {
+        QCoro::Task<QList<LedgerRecipientEntry>> reading = service().ledgerRecipientSeed(100, m_life);
+        QList<LedgerRecipientEntry> entries = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_ledger = std::move(entries);
+    } catch (...) {
+        if (!self)
+            co_return;
+        logLine(QStringLiteral("Failed to load ledger seed: "), std::current_exception());
+    }
+    m_loadingLedger = false;
+    publish();
+}
+
+} // namespace orvo

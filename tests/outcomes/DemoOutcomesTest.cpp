@@ -1,0 +1,80 @@
+// The demo's outcomes as the console shows them: the module view over the
+// demo lists its past events with their statuses, one of them with evidence
+// and a capture job, and the review queue and ledger are filled.
+#include "OutcomesFixture.h"
+
+#include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesModuleView.h"
+
+#include <QVBoxLayout>
+
+namespace orvo::test {
+namespace {
+
+class DemoOutcomesTest : public OutcomesTest
+{
+protected:
+    bool ownOutcomesBackend() const override { return false; }
+};
+
+TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new OutcomesModuleView(*store, TenantContext{}, &window);
+    layout->addWidget(view);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return store->hasLoaded() && store->workspaceReviewCounts(); }, kStandInFinishes));
+
+    // Past events and statuses both show.
+    int past = 0;
+    int withStatus = 0;
+    for (int row = 0; row < view->eventModel()->rowCount(); ++row) {
+        const OutcomesEventBadge &badge = view->eventModel()->badgeAt(row);
+        past += badge.kind == OutcomesEventBadge::Kind::past;
+        withStatus += badge.kind == OutcomesEventBadge::Kind::status;
+    }
+    EXPECT_GT(past, 1);
+    EXPECT_GT(withStatus, 0);
+    EXPECT_GT(store->workspaceReviewCounts()->pendingCount, 0);
+    EXPECT_TRUE(view->pendingButton()->isVisible());
+
+    // The latest past event holds the evidence and the job.
+    std::optional<EventRow> latest;
+    for (const EventRow &event : store->filteredEvents()) {
+        if (event.isPast() && (!event.status || event.status->toLower() != QLatin1String("cancelled"))) {
+            latest = event;
+            break;
+        }
+    }
+    ASSERT_TRUE(latest);
+    await(store->selectEvent(*latest), kStandInFinishes);
+    EXPECT_GE(store->evidenceItems().size(), 3);
+    EXPECT_GT(store->guestLinkedEvidenceCount(), 0);
+    await(store->loadCaptureJobs(latest->id), kStandInFinishes);
+    ASSERT_EQ(store->captureJobs().size(), 1);
+    EXPECT_EQ(store->captureJobs().first().statusLabel(), QStringLiteral("ACTIVE"));
+    EXPECT_EQ(store->captureJobs().first().lastRunStatusLabel(), QStringLiteral("RUN COMPLETE"));
+    await(store->loadHandleQuality(latest->id), kStandInFinishes);
+    EXPECT_GT(store->handleQualityByEvent().value(latest->id).normalizedCount, 0);
+
+    // The client report signs its captured thumbnails.
+    await(store->loadClientReport(QStringLiteral("Orvo Studio")), kStandInFinishes);
+    ASSERT_TRUE(store->reportData());
+    EXPECT_FALSE(store->reportData()->capturedOutcomes.isEmpty());
+    EXPECT_FALSE(store->reportData()->capturedThumbnailURLs.isEmpty());
+    EXPECT_FALSE(store->reportData()->audienceContext.isEmpty());
+
+    await(store->loadReviewQueue(std::nullopt), kStandInFinishes);
+    EXPECT_GE(store->reviewItems().size(), 10);
+    await(store->loadLedger(), kStandInFinishes);
+    EXPECT_FALSE(store->ledgerEntries().isEmpty());
+
+    // A run of the demo's job collects new candidates.
+    EXPECT_TRUE(await(store->triggerCapture(store->captureJobs().first().id, latest->id), kStandInFinishes));
+    EXPECT_TRUE(store->lastTriggerResult()->simulated.value_or(false));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "support/Await.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/StandIn.h"
+
+#include "app/session/WorkspaceSession.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "localbackend/LocalBackend.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/events/EventsStandIn.h"
+#include "localbackend/outcomes/OutcomesStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "outcomes/OutcomesState.h"
+#include "platform/json/IsoDateTime.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvo::test {
+
+// The demo workspace open and ready with its events, its Outcomes store, and
+// an empty Outcomes backend of our own for the workspace, so each test says
+// what the backend holds.
+class OutcomesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        standIn.installDemo();
+        session = &workspace.open();
+        store = &session->outcomesState();
+        events = localbackend::demo::demoEventsStandIn();
+        ASSERT_TRUE(events);
+        if (!ownOutcomesBackend())
+            return;
+        outcomes = std::make_shared<localbackend::OutcomesStandIn>(localbackend::demo::tenantId());
+        localbackend::OutcomesStandIn::install(standIn.backend(), outcomes, events);
+    }
+
+    void TearDown() override
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        workspace.clear();
+        states.clear();
+        runs.clear();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+
+    // False: the demo's own outcomes answer.
+    virtual bool ownOutcomesBackend() const { return true; }
+    AppState &appState() { return *store->appState(); }
+
+    // An event of the demo as the store lists it, with guests.
+    EventRow eventWithGuests(int skip = 0)
+    {
+        if (store->events().isEmpty())
+            await(store->loadEvents(), kStandInFinishes);
+        for (const EventRow &event : store->events()) {
+            if (!events->guests.value(localbackend::EventsStandIn::key(uuidText(event.id))).isEmpty() && skip-- == 0)
+                return event;
+        }
+        ADD_FAILURE() << "no demo event with guests";
+        return {};
+    }
+    static QString lower(const QUuid &id) { return uuidText(id).toLower(); }
+
+    QJsonObject evidenceRow(const QUuid &eventId, const QString &title, const QJsonObject &extra = {})
+    {
+        QJsonObject row{{"id", localbackend::procedure_kit::newId()},
+                        {"event_id", lower(eventId)},
+                        {"evidence_type", "link"},
+                        {"title", title},
+                        {"created_at", "2026-01-01T00:00:00Z"},
+                        {"updated_at", "2026-01-01T00:00:00Z"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row.insert(it.key(), it.value());
+        outcomes->evidence.append(row);
+        return row;
+    }
+    QJsonObject jobRow(const QUuid &eventId, const QString &status = QStringLiteral("active"))
+    {
+        QJsonObject row{{"id", localbackend::procedure_kit::newId()},
+                        {"trigger_type", "event"},
+                        {"trigger_id", lower(eventId)},
+                        {"status", status},
+                        {"capture_start_at", "2026-01-01T00:00:00Z"},
+                        {"capture_end_at", "2026-01-08T00:00:00Z"},
+                        {"recipient_scope_kind", "event_attendees"},
+                        {"recipient_count", 0},
+                        {"created_at", "2026-01-01T00:00:00Z"},
+                        {"updated_at", "2026-01-01T00:00:00Z"}};
+        outcomes->jobs.append(row);
+        return row;
+    }
+    QJsonObject reviewRow(const QUuid &eventId, const QString &status = QStringLiteral("pending"))
+    {
+        QJsonObject row = outcomes->candidate(lower(eventId), QString(), QStringLiteral("instagram"),
+                                              QStringLiteral("explicit_match"), QStringLiteral("A post"),
+                                              QStringLiteral("Guest A"));
+        row.insert(QStringLiteral("review_status"), status);
+        row.insert(QStringLiteral("source_url"), QStringLiteral("https://example.com/p/") + row.value("id").toString());
+        outcomes->reviewItems.append(row);
+        return row;
+    }
+    static QString text(const QJsonObject &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
+    qsizetype callsOf(const char *procedure) const { return standIn.callsOf(QString::fromLatin1(procedure)).size(); }
+
+    StandIn standIn;
+    ConsoleRuns runs{standIn};
+    ConsoleStates states{standIn, runs};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession *session = nullptr;
+    OutcomesState *store = nullptr;
+    std::shared_ptr<localbackend::EventsStandIn> events;
+    std::shared_ptr<localbackend::OutcomesStandIn> outcomes;
+};
+
+} // namespace orvo::test

@@ -1,0 +1,251 @@
+// The Outcomes writes in the fault matrix (see support/WriteFaultMatrix.h):
+// the report note, evidence add, update and delete, a capture job's status
+// change, job creation, a capture run and a review decision, each counted
+// on the stand-in.
+#include "OutcomesFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+namespace orvo::test {
+namespace {
+
+class OutcomesWriteFaultTest : public OutcomesTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<OutcomesWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+
+    // The event the operator has open, with its jobs loaded.
+    EventRow openEvent()
+    {
+        const EventRow event = eventWithGuests();
+        await(store->selectEvent(event), kStandInFinishes);
+        await(store->loadCaptureJobs(event.id), kStandInFinishes);
+        return event;
+    }
+    int evidenceTitled(const QString &title) const
+    {
+        return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
+                                 [&](const QJsonObject &row) { return text(row, "title") == title; }));
+    }
+    ShownOutcome shown(OutcomesWrite kind) const { return shownFromOutcome(store->writeOutcome(kind)); }
+
+    static localbackend::RequestMatch rpc(const char *procedure)
+    {
+        return StandIn::rpcMatch(QString::fromLatin1(procedure));
+    }
+    static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
+
+    std::shared_ptr<EventRow> event = std::make_shared<EventRow>();
+};
+
+using T = OutcomesWriteFaultTest;
+using Row = WriteFaultRowEntry<T>;
+
+const std::vector<Row> &OutcomesWriteFaultTest::rows()
+{
+    static const std::vector<Row> table = {
+        {"ReportNote",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kReportNoteProcedure);
+             row.prepare = [&t] {
+                 *t.event = t.openEvent();
+                 t.store->setReportNote(QStringLiteral("A full house & late press"));
+             };
+             row.start = [&t] {
+                 return [](OutcomesState *store, QUuid id) -> QCoro::Task<void> {
+                     QCoro::Task<bool> saving = store->saveReportNote(id);
+                     co_await std::move(saving);
+                 }(t.store, t.event->id);
+             };
+             row.applied = [&t] {
+                 const QJsonObject *stored = t.events->event(uuidText(t.event->id));
+                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press") ? 1 : 0;
+             };
+             row.shown = [&t] { return t.shown(OutcomesWrite::reportNote); };
+             row.typed = [&t] { return t.store->reportNote(); };
+             row.typedText = QStringLiteral("A full house & late press");
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"EvidenceAdd",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCreateEvidenceProcedure);
+             row.prepare = [&t] { *t.event = t.openEvent(); };
+             row.start = [&t] {
+                 CreateEvidenceParams params;
+                 params.eventId = t.event->id;
+                 params.evidenceType = QStringLiteral("note");
+                 params.title = QStringLiteral("Thank-you card");
+                 params.note = QStringLiteral("From the front row");
+                 return [](OutcomesState *store, CreateEvidenceParams p) -> QCoro::Task<void> {
+                     QCoro::Task<bool> adding = store->addEvidence(std::move(p));
+                     co_await std::move(adding);
+                 }(t.store, params);
+             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Thank-you card")); };
+             row.shown = [&t] { return t.shown(OutcomesWrite::evidenceAdd); };
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"EvidenceUpdate",
+         [](T &t) {
+             auto id = std::make_shared<QUuid>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
+             row.prepare = [&t, id] {
+                 const EventRow event = t.eventWithGuests();
+                 *id = QUuid::fromString(text(t.evidenceRow(event.id, QStringLiteral("Draft title")), "id"));
+                 *t.event = t.openEvent();
+             };
+             row.start = [&t, id] {
+                 UpdateEvidenceParams params;
+                 params.evidenceId = *id;
+                 params.title = QStringLiteral("Final title");
+                 return [](OutcomesState *store, UpdateEvidenceParams p) -> QCoro::Task<void> {
+                     QCoro::Task<bool> updating = store->updateEvidence(std::move(p));
+                     co_await std::move(updating);
+                 }(t.store, params);
+             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Final title")); };
+             row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"EvidenceDelete",
+         [](T &t) {
+             auto id = std::make_shared<QUuid>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kDeleteEvidenceProcedure);
+             row.prepare = [&t, id] {
+                 const EventRow event = t.eventWithGuests();
+                 *id = QUuid::fromString(text(t.evidenceRow(event.id, QStringLiteral("Blurry photo")), "id"));
+                 *t.event = t.openEvent();
+             };
+             row.start = [&t, id] {
+                 return [](OutcomesState *store, QUuid item, QUuid eventId) -> QCoro::Task<void> {
+                     QCoro::Task<bool> deleting = store->deleteEvidence(item, std::nullopt, eventId);
+                     co_await std::move(deleting);
+                 }(t.store, *id, t.event->id);
+             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Blurry photo")) == 0 ? 1 : 0; };
+             row.shown = [&t] { return t.shown(OutcomesWrite::evidenceDelete); };
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"JobStatus",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCaptureJobStatusProcedure);
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id), "id");
+                 *t.event = t.openEvent();
+             };
+             row.start = [&t, job] {
+                 return [](OutcomesState *store, QUuid jobId, QUuid eventId) -> QCoro::Task<void> {
+                     QCoro::Task<bool> changing = store->updateJobStatus(jobId, QStringLiteral("completed"), eventId);
+                     co_await std::move(changing);
+                 }(t.store, QUuid::fromString(*job), t.event->id);
+             };
+             row.applied = [&t, job] {
+                 const QJsonObject *stored = t.outcomes->jobWithId(*job);
+                 return stored && text(*stored, "status") == QStringLiteral("completed") ? 1 : 0;
+             };
+             row.shown = [&t] { return t.shown(OutcomesWrite::jobStatus); };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        {"CreateJob",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCreateCaptureJobProcedure);
+             row.prepare = [&t] { *t.event = t.openEvent(); };
+             row.start = [&t] {
+                 return [](OutcomesState *store, QUuid eventId) -> QCoro::Task<void> {
+                     const QDateTime start = QDateTime::fromString(QStringLiteral("2026-03-01T18:00:00Z"), Qt::ISODate);
+                     QCoro::Task<bool> creating = store->createCaptureJob(eventId, start, start.addDays(7), true,
+                                                                          {QStringLiteral("orvonights")}, {}, {}, true);
+                     co_await std::move(creating);
+                 }(t.store, t.event->id);
+             };
+             row.applied = [&t] { return int(t.outcomes->jobs.size()); };
+             row.shown = [&t] { return t.shown(OutcomesWrite::createJob); };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        {"CaptureRun",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                             QStringLiteral("/functions/v1/orvo-doc-trigger-capture"));
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id), "id");
+                 *t.event = t.openEvent();
+             };
+             row.start = [&t, job] {
+                 return [](OutcomesState *store, QUuid jobId, QUuid eventId) -> QCoro::Task<void> {
+                     QCoro::Task<bool> running = store->triggerCapture(jobId, eventId);
+                     co_await std::move(running);
+                 }(t.store, QUuid::fromString(*job), t.event->id);
+             };
+             // Each run queues its candidates once.
+             row.applied = [&t, job] {
+                 int queued = 0;
+                 for (const QJsonObject &item : t.outcomes->reviewItems)
+                     queued += localbackend::procedure_kit::sameId(text(item, "capture_job_id"), *job);
+                 return queued / localbackend::OutcomesStandIn::kCandidatesPerRun;
+             };
+             row.shown = [&t, job] { return shownFromOutcome(t.store->captureRunOutcome(QUuid::fromString(*job))); };
+             row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.refusal = localbackend::HttpResponse::json(
+                 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
+             return row;
+         }},
+        {"ReviewDecision",
+         [](T &t) {
+             auto item = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kReviewItemProcedure);
+             row.prepare = [&t, item] {
+                 *item = text(t.reviewRow(t.eventWithGuests().id), "id");
+                 *t.event = t.openEvent();
+                 await(t.store->loadReviewQueue(t.event->id), kStandInFinishes);
+             };
+             row.start = [&t, item] {
+                 return [](OutcomesState *store, QUuid itemId, QUuid eventId) -> QCoro::Task<void> {
+                     QCoro::Task<bool> deciding =
+                         store->reviewItem(itemId, QStringLiteral("approved"), std::nullopt, eventId);
+                     co_await std::move(deciding);
+                 }(t.store, QUuid::fromString(*item), t.event->id);
+             };
+             row.applied = [&t, item] {
+                 const QJsonObject *stored = t.outcomes->reviewItemWithId(*item);
+                 return stored && text(*stored, "review_status") == QStringLiteral("approved") ? 1 : 0;
+             };
+             row.shown = [&t] { return t.shown(OutcomesWrite::reviewDecision); };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(OutcomesWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesWriteFaultTest, writeFaultCases(OutcomesWriteFaultTest::rows()),
+                         writeFaultCaseName(OutcomesWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
