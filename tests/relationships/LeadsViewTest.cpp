@@ -35,8 +35,13 @@
 #include "relationships/views/leads/LeadStepFinish.h"
 #include "relationships/views/leads/NewOpportunityView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
+#include "relationships/views/leads/LeadOwnerViews.h"
+#include "design/images/OperatorPortrait.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "settings/OperatorPortraitStore.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -789,6 +794,60 @@ TEST_F(LeadsViewTest, Screenshots)
         framed(editorView, a, style, QSize(640, 560));
         save(editorView, QStringLiteral("opportunity-editor"), a);
     }
+}
+
+
+// Red pixels in a grab: where an owner's photo (drawn all red) shows.
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
+        }
+    return count;
+}
+
+// The owner's photo in the list and in the inspector, from the portrait
+// store placed over the page: one read for both, initials until it is there.
+TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
+{
+    const QUuid owner{QLatin1String(StandIn::kUserId)};
+    data->opportunities.first().insert(QStringLiteral("owner_id"), QString::fromLatin1(StandIn::kUserId));
+    localbackend::demo::installOperatorPortraits(standIn.backend());
+    standIn.rest().setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kStateTenant); });
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    OperatorPortraitStore photos(nullptr, *http);
+    photos.bind(kStateTenant, owner);
+    ASSERT_TRUE(await(photos.save(png, kStateTenant, owner), kBackendFinishes).isApplied());
+    photos.forget(owner);
+
+    EditorialLeadsView page(*store, navigation, hooks());
+    setOperatorPortraitSource(&page, &photos);
+    page.resize(1200, 700);
+    page.show();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(waitUntil([&] { return page.ready(); }, kBackendFinishes));
+    QWidget *list = page.table()->listView()->viewport();
+    list->repaint();
+    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(owner).isNull(); }, kBackendFinishes));
+    list->repaint();
+    EXPECT_GT(redPixels(list->grab().toImage()), 100);
+
+    // The inspector's owner reads the same photo: nothing more is read.
+    page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
+    ASSERT_TRUE(page.split()->showsInspector());
+    QApplication::processEvents();
+    auto *inspectorOwner = page.findChild<LeadOwner *>();
+    ASSERT_TRUE(inspectorOwner && inspectorOwner->portrait());
+    EXPECT_FALSE(inspectorOwner->portrait()->shownPhoto().isNull());
+    EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 1);
 }
 
 } // namespace

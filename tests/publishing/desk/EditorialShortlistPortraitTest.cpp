@@ -17,9 +17,14 @@
 #include "publishing/screens/desk/EditorialShortlistPage.h"
 #include "publishing/screens/desk/EditorialShortlistPortraits.h"
 #include "publishing/screens/desk/EditorialShortlistRows.h"
+#include "design/images/OperatorPortrait.h"
+#include "localbackend/rest/RestService.h"
+#include "settings/OperatorPortraitStore.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -237,6 +242,73 @@ TEST_F(ShortlistPortraitTest, InitialsStayWhereThereIsNoPhotoToShow)
     EXPECT_EQ(answered->count(), 3) << "a failed photo is not asked for again";
     for (int row = 0; row < 3; ++row)
         EXPECT_FALSE(photoShown(row)) << page->model()->entry(row).identity.name.toStdString();
+}
+
+// Red pixels in a grab: where a photo drawn all red shows.
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
+        }
+    return count;
+}
+
+QByteArray redPng()
+{
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return png;
+}
+
+// The colleagues' chips from the session's portrait store placed over the
+// desk: initials first, the photo once read; one read per colleague however
+// many rows show them and however often they paint.
+TEST_F(ShortlistPortraitTest, ColleagueChipsShowTheirPhotosFromThePortraitSource)
+{
+    OperatorPortraitStore &photos = session->operatorPortraits();
+    const QUuid rhea = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/colleague/rhea"));
+    // The signed-in operator sets a red photo; Rhea is drawn with it too.
+    const QUuid self = *photos.actor();
+    ASSERT_TRUE(await(photos.save(redPng(), *photos.tenant(), self), kStandInFinishes).isApplied());
+    QJsonArray rows = standIn.rest().tableRows(QStringLiteral("orvo_operator_portraits"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        if (QUuid(row.value("user_id").toString()) == self) {
+            row.insert("user_id", rhea.toString(QUuid::WithoutBraces));
+            rows.append(row);
+            break;
+        }
+    }
+    standIn.rest().setTable(QStringLiteral("orvo_operator_portraits"), rows,
+                            localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid},
+                                                                  {QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},
+                                                                 QStringLiteral("tenant_id")});
+    const QJsonObject pick{{"starred", true}, {"revision", 1}, {"name", "Rhea Vance"}};
+    for (int n = 0; n < 3; ++n)
+        data->picks.insert(portraitEntryId(n), QJsonObject{{rhea.toString(QUuid::WithoutBraces), pick}});
+    shortlist({"Typed A", "Typed B", "Typed C"});
+    owned.reset(made());
+    setOperatorPortraitSource(page, &photos);
+    page->resize(900, 300);
+    page->show();
+    QApplication::processEvents();
+    QWidget *list = page->table()->listView()->viewport();
+    list->repaint();
+    const auto reads = [&] { return standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(); };
+    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(rhea).isNull(); }, kStandInFinishes));
+    list->repaint();
+    // Three chips, each 24 points round.
+    EXPECT_GT(redPixels(list->grab().toImage()), 3 * 300);
+    for (int i = 0; i < 3; ++i)
+        list->repaint();
+    EXPECT_EQ(reads(), 1);
 }
 
 TEST_F(ShortlistPortraitTest, ShortlistWithPhotosScreenshots)

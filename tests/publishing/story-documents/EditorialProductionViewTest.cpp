@@ -13,10 +13,15 @@
 #include "publishing/production/views/EditorialConnectedProgress.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
+#include "design/images/OperatorPortrait.h"
+#include "localbackend/rest/RestService.h"
+#include "settings/OperatorPortraitStore.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -362,6 +367,57 @@ TEST_F(EditorialProductionViewTest, OpeningAStoryGoesThroughTheDesk)
     click(canvas.actionCellRect(2));
     EXPECT_EQ(desk().openedStory(), commissioned);
     EXPECT_TRUE(desk().storyEntryAction.has_value());
+}
+
+// The owners' discs from the session's portrait store placed over the
+// page: Ada's photo in both layouts, Bo's initials (he has none); one read
+// per owner however many Stories they own.
+TEST_F(EditorialProductionViewTest, OwnersShowTheirPhotosFromThePortraitSource)
+{
+    OperatorPortraitStore &photos = session->operatorPortraits();
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    standIn.rest().setTable(QStringLiteral("orvo_operator_portraits"),
+                            QJsonArray{QJsonObject{{"tenant_id", localbackend::demo::kTenantIdText},
+                                                   {"user_id", kProdOwnerA},
+                                                   {"image_base64", QString::fromLatin1(png.toBase64())}}},
+                            localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid},
+                                                                  {QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},
+                                                                 QStringLiteral("tenant_id")});
+    const auto redPixels = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 200 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
+            }
+        return count;
+    };
+    desk().storyReadsRequested = true;
+    load();
+    page = std::make_unique<EditorialProductionView>(desk(), [](QWidget *parent) { return new QLabel(parent); });
+    setOperatorPortraitSource(page.get(), &photos);
+    page->resize(900, 700);
+    page->show();
+    QApplication::processEvents();
+    page->canvas().repaint();
+    const QUuid ada(kProdOwnerA);
+    const QUuid bo(kProdOwnerB);
+    ASSERT_TRUE(waitUntil([&] { return photos.photos().contains(ada) && photos.photos().contains(bo); },
+                          kStandInFinishes));
+    EXPECT_EQ(photos.photos().value(bo).kind, OperatorPortraitStore::Photo::Kind::absent);
+    page->canvas().repaint();
+    // Ada owns two of the Stories shown: two 18-point discs, as cards and as rows.
+    EXPECT_GT(redPixels(page->canvas().grab().toImage()), 2 * 150);
+    page->layoutControl().segment(1)->click();
+    ASSERT_TRUE(page->rowsLayout());
+    page->canvas().repaint();
+    EXPECT_GT(redPixels(page->canvas().grab().toImage()), 2 * 150);
+    EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 2);
 }
 
 TEST_F(EditorialProductionViewTest, Screenshots)
