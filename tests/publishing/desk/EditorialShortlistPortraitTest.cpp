@@ -274,18 +274,15 @@ TEST_F(ShortlistPortraitTest, ColleagueChipsShowTheirPhotosFromThePortraitSource
 {
     OperatorPortraitStore &photos = session->operatorPortraits();
     const QUuid rhea = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/colleague/rhea"));
-    // The signed-in operator sets a red photo; Rhea is drawn with it too.
-    const QUuid self = *photos.actor();
-    ASSERT_TRUE(await(photos.save(redPng(), *photos.tenant(), self), kStandInFinishes).isApplied());
-    QJsonArray rows = standIn.rest().tableRows(QStringLiteral("orvo_operator_portraits"));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QJsonObject row = rows.at(i).toObject();
-        if (QUuid(row.value("user_id").toString()) == self) {
-            row.insert("user_id", rhea.toString(QUuid::WithoutBraces));
+    // Rhea's photo, drawn all red.
+    QJsonArray rows;
+    for (const QJsonValue &row : standIn.rest().tableRows(QStringLiteral("orvo_operator_portraits"))) {
+        if (QUuid(row.toObject().value("user_id").toString()) != rhea)
             rows.append(row);
-            break;
-        }
     }
+    rows.append(QJsonObject{{"tenant_id", localbackend::demo::kTenantIdText},
+                            {"user_id", rhea.toString(QUuid::WithoutBraces)},
+                            {"image_base64", QString::fromLatin1(redPng().toBase64())}});
     standIn.rest().setTable(QStringLiteral("orvo_operator_portraits"), rows,
                             localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid},
                                                                   {QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},

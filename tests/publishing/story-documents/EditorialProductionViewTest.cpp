@@ -411,12 +411,16 @@ TEST_F(EditorialProductionViewTest, OwnersShowTheirPhotosFromThePortraitSource)
                           kStandInFinishes));
     EXPECT_EQ(photos.photos().value(bo).kind, OperatorPortraitStore::Photo::Kind::absent);
     page->canvas().repaint();
-    // Ada owns two of the Stories shown: two 18-point discs, as cards and as rows.
-    EXPECT_GT(redPixels(page->canvas().grab().toImage()), 2 * 150);
+    // An 18-point disc of Ada's photo for each of her Stories shown, as cards and as rows.
+    int adas = 0;
+    for (qsizetype i = 0; i < page->canvas().count(); ++i)
+        adas += page->canvas().story(i).ownerId == ada ? 1 : 0;
+    ASSERT_GE(adas, 1);
+    EXPECT_GT(redPixels(page->canvas().grab().toImage()), adas * 150);
     page->layoutControl().segment(1)->click();
     ASSERT_TRUE(page->rowsLayout());
     page->canvas().repaint();
-    EXPECT_GT(redPixels(page->canvas().grab().toImage()), 2 * 150);
+    EXPECT_GT(redPixels(page->canvas().grab().toImage()), adas * 150);
     EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 2);
 }
 
