@@ -39,9 +39,9 @@
 #include "design/images/OperatorPortrait.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -797,18 +797,6 @@ TEST_F(LeadsViewTest, Screenshots)
 }
 
 
-// Red pixels in a grab: where an owner's photo (drawn all red) shows.
-int redPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 200 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
-        }
-    return count;
-}
-
 // The owner's photo in the list and in the inspector, from the portrait
 // store placed over the page: one read for both, initials until it is there.
 TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
@@ -817,16 +805,9 @@ TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
     data->opportunities.first().insert(QStringLiteral("owner_id"), QString::fromLatin1(StandIn::kUserId));
     localbackend::demo::installOperatorPortraits(standIn.backend());
     standIn.rest().setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kStateTenant); });
-    QImage red(40, 40, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    putOperatorPortrait(standIn.rest(), kStateTenant, owner, portraitPng(QSize(40, 40)));
     OperatorPortraitStore photos(nullptr, *http);
     photos.bind(kStateTenant, owner);
-    ASSERT_TRUE(await(photos.save(png, kStateTenant, owner), kBackendFinishes).isApplied());
-    photos.forget(owner);
 
     EditorialLeadsView page(*store, navigation, hooks());
     setOperatorPortraitSource(&page, &photos);

@@ -33,31 +33,16 @@ public:
     OperatorPortraitSource *source;
 };
 
-// The round photo at `side` device pixels, made once per photo and size:
-// a scrolled list paints the same few faces on every frame.
+// The round photo, made once per photo and size: a scrolled list paints
+// the same few faces on every frame.
 QPixmap roundPhoto(const QImage &photo, qreal diameter, qreal dpr)
 {
-    const int side = std::max(1, int(std::ceil(diameter * dpr)));
     static QCache<QPair<qint64, QPair<int, int>>, QPixmap> made(512);
-    const QPair<qint64, QPair<int, int>> key(photo.cacheKey(), {side, int(std::lround(dpr * 100))});
+    const QPair<qint64, QPair<int, int>> key(photo.cacheKey(),
+                                             {int(std::ceil(diameter * dpr)), int(std::lround(dpr * 100))});
     if (const QPixmap *hit = made.object(key))
         return *hit;
-    QPixmap round(side, side);
-    round.fill(Qt::transparent);
-    QPainter painter(&round);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(clip);
-    // Scaled to fill: the shorter side fits, the longer one is cropped.
-    const qreal scale = std::max(qreal(side) / photo.width(), qreal(side) / photo.height());
-    const QSizeF drawn = QSizeF(photo.size()) * scale;
-    const QImage scaled = photo.scaled(drawn.toSize().expandedTo(QSize(side, side)), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
-    painter.drawImage(QPointF((side - scaled.width()) / 2.0, (side - scaled.height()) / 2.0), scaled);
-    painter.end();
-    round.setDevicePixelRatio(dpr);
+    const QPixmap round = roundPortraitPixmap(photo, diameter, dpr);
     made.insert(key, new QPixmap(round));
     return round;
 }
@@ -83,6 +68,26 @@ Watched placedOver(const QWidget *widget)
 }
 
 } // namespace
+
+QPixmap roundPortraitPixmap(const QImage &image, qreal diameter, qreal dpr)
+{
+    const int side = std::max(1, int(std::ceil(diameter * dpr)));
+    QPixmap round(side, side);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    painter.setClipPath(circle);
+    // Filled and centred: the shorter side fits, the longer one is cropped.
+    const QSizeF scaled = QSizeF(image.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled.width(), scaled.height()),
+                      image);
+    painter.end();
+    round.setDevicePixelRatio(dpr);
+    return round;
+}
 
 void setOperatorPortraitSource(QWidget *host, OperatorPortraitSource *source)
 {

@@ -3,6 +3,7 @@
 #include "workspace/OperatorPortraitSource.h"
 
 #include <QMetaObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -14,6 +15,10 @@ class QPainter;
 class QRectF;
 
 namespace orvo {
+
+// `image` scaled to fill a circle `diameter` points across (centred, the
+// overflow cropped), at `dpr` device pixels a point.
+QPixmap roundPortraitPixmap(const QImage &image, qreal diameter, qreal dpr);
 
 // The portrait source for everything shown under `host` (its children, and
 // sheets and dialogs made over it): a screen places the workspace's source

@@ -18,13 +18,11 @@
 #include "publishing/screens/desk/EditorialShortlistPortraits.h"
 #include "publishing/screens/desk/EditorialShortlistRows.h"
 #include "design/images/OperatorPortrait.h"
-#include "localbackend/rest/RestService.h"
 #include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QJsonArray>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -244,29 +242,6 @@ TEST_F(ShortlistPortraitTest, InitialsStayWhereThereIsNoPhotoToShow)
         EXPECT_FALSE(photoShown(row)) << page->model()->entry(row).identity.name.toStdString();
 }
 
-// Red pixels in a grab: where a photo drawn all red shows.
-int redPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 200 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
-        }
-    return count;
-}
-
-QByteArray redPng()
-{
-    QImage red(40, 40, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    return png;
-}
-
 // The colleagues' chips from the session's portrait store placed over the
 // desk: initials first, the photo once read; one read per colleague however
 // many rows show them and however often they paint.
@@ -274,19 +249,7 @@ TEST_F(ShortlistPortraitTest, ColleagueChipsShowTheirPhotosFromThePortraitSource
 {
     OperatorPortraitStore &photos = session->operatorPortraits();
     const QUuid rhea = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/colleague/rhea"));
-    // Rhea's photo, drawn all red.
-    QJsonArray rows;
-    for (const QJsonValue &row : standIn.rest().tableRows(QStringLiteral("orvo_operator_portraits"))) {
-        if (QUuid(row.toObject().value("user_id").toString()) != rhea)
-            rows.append(row);
-    }
-    rows.append(QJsonObject{{"tenant_id", localbackend::demo::kTenantIdText},
-                            {"user_id", rhea.toString(QUuid::WithoutBraces)},
-                            {"image_base64", QString::fromLatin1(redPng().toBase64())}});
-    standIn.rest().setTable(QStringLiteral("orvo_operator_portraits"), rows,
-                            localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid},
-                                                                  {QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},
-                                                                 QStringLiteral("tenant_id")});
+    putOperatorPortrait(standIn.rest(), *photos.tenant(), rhea, portraitPng(QSize(40, 40)));
     const QJsonObject pick{{"starred", true}, {"revision", 1}, {"name", "Rhea Vance"}};
     for (int n = 0; n < 3; ++n)
         data->picks.insert(portraitEntryId(n), QJsonObject{{rhea.toString(QUuid::WithoutBraces), pick}});

@@ -14,14 +14,12 @@
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
 #include "design/images/OperatorPortrait.h"
-#include "localbackend/rest/RestService.h"
 #include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
-#include <QJsonArray>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -375,28 +373,7 @@ TEST_F(EditorialProductionViewTest, OpeningAStoryGoesThroughTheDesk)
 TEST_F(EditorialProductionViewTest, OwnersShowTheirPhotosFromThePortraitSource)
 {
     OperatorPortraitStore &photos = session->operatorPortraits();
-    QImage red(40, 40, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    standIn.rest().setTable(QStringLiteral("orvo_operator_portraits"),
-                            QJsonArray{QJsonObject{{"tenant_id", localbackend::demo::kTenantIdText},
-                                                   {"user_id", kProdOwnerA},
-                                                   {"image_base64", QString::fromLatin1(png.toBase64())}}},
-                            localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid},
-                                                                  {QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},
-                                                                 QStringLiteral("tenant_id")});
-    const auto redPixels = [](const QImage &image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                count += c.red() > 200 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
-            }
-        return count;
-    };
+    putOperatorPortrait(standIn.rest(), localbackend::demo::tenantId(), QUuid(kProdOwnerA), portraitPng(QSize(40, 40)));
     desk().storyReadsRequested = true;
     load();
     page = std::make_unique<EditorialProductionView>(desk(), [](QWidget *parent) { return new QLabel(parent); });
