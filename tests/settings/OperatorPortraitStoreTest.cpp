@@ -3,10 +3,13 @@
 #include "settings/OperatorPortraitTestSupport.h"
 
 #include "design/images/OperatorPortrait.h"
+#include "design/sheet/SheetHost.h"
 #include "localbackend/Fault.h"
 #include "platform/async/CancelledError.h"
 
+#include <QDialog>
 #include <QJsonArray>
+#include <QPointer>
 #include <QWidget>
 
 namespace orvo::test {
@@ -111,6 +114,21 @@ TEST_F(OperatorPortraitStoreTest, TwentyViewsOfOneOperatorMakeOneRead)
     for (OperatorPortraitView *view : views)
         view->repaint();
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(reads(), 1);
+
+    // A sheet over the host (its dialog hangs off the window) reads the same.
+    QWidget window;
+    auto *placed = new QWidget(&window);
+    setOperatorPortraitSource(placed, &portraits());
+    window.show();
+    QPointer<OperatorPortraitView> inSheet;
+    SheetHost sheet(placed, nullptr, [&](QDialog &dialog) -> QWidget * {
+        inSheet = new OperatorPortraitView(colleague, QStringLiteral("Mina Sato"), 48, &dialog);
+        return inSheet;
+    }, {});
+    sheet.setRequested(true);
+    ASSERT_TRUE(waitUntil([&] { return inSheet && inSheet->isVisible(); }));
+    EXPECT_FALSE(inSheet->shownPhoto().isNull());
     EXPECT_EQ(reads(), 1);
 
     // Bound to another pair: back to initials, then read again for it.
