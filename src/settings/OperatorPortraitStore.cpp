@@ -7,6 +7,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/UuidText.h"
+#include "settings/SettingsService.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -182,8 +183,7 @@ QCoro::Task<WriteOutcome> OperatorPortraitStore::save(std::optional<QByteArray> 
     if (m_tenant != tenant || m_actor != actor)
         throw CancelledError();
     const QJsonValue text = photo ? QJsonValue(QString::fromLatin1(photo->toBase64())) : QJsonValue(QJsonValue::Null);
-    if (text.isString() && text.toString().size() > kMaxBase64)
-        co_return WriteOutcome::refused(QStringLiteral("This photo is too large to save."));
+    const bool tooLarge = text.isString() && text.toString().size() > kMaxBase64;
     const QJsonObject params{{QStringLiteral("p_tenant_id"), lowerUuidText(tenant)},
                              {QStringLiteral("p_expected_user_id"), lowerUuidText(actor)},
                              {QStringLiteral("p_image_base64"), text}};
@@ -191,7 +191,12 @@ QCoro::Task<WriteOutcome> OperatorPortraitStore::save(std::optional<QByteArray> 
     const BackendHttp client = http();
 
     Write<QJsonValue> write;
-    write.call = [client, params](CancelToken token) { return writePortrait(client, params, std::move(token)); };
+    write.call = [client, params, tooLarge](CancelToken token) -> QCoro::Task<QJsonValue> {
+        // Refused before anything is sent, as the store's own refusal.
+        if (tooLarge)
+            throw SettingsServiceError(QStringLiteral("This photo is too large to save."));
+        return writePortrait(client, params, std::move(token));
+    };
     // The answer is ignored: only a refusal in it counts (the common rule).
     write.confirm = [client, tenant, actor, text](CancelToken token) -> QCoro::Task<bool> {
         QCoro::Task<QJsonValue> reading = readPortrait(client, tenant, actor, std::move(token));

@@ -243,6 +243,17 @@ TEST_F(OperatorPortraitStoreTest, SavingAndRemovingChangeTheEntryOnceConfirmed)
     EXPECT_EQ(portraits().photos().value(actor()).kind, Kind::absent);
 }
 
+TEST_F(OperatorPortraitStoreTest, AnOversizedPhotoIsRefusedUnsent)
+{
+    const QByteArray huge(OperatorPortraitStore::kMaxBase64 / 4 * 3 + 3, 'x');
+    const WriteOutcome outcome = run(portraits().save(huge, tenant(), actor()));
+    EXPECT_EQ(outcome.kind(), WriteOutcome::Kind::refused);
+    ASSERT_TRUE(portraits().saveSlot().outcome());
+    EXPECT_EQ(portraits().saveSlot().outcome()->message(), QStringLiteral("This photo is too large to save."));
+    EXPECT_TRUE(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kWriteProcedure)).isEmpty());
+    EXPECT_FALSE(portraits().photos().contains(actor()));
+}
+
 TEST_F(OperatorPortraitStoreTest, ARefusedSaveLeavesTheEntryAsItWas)
 {
     const QUuid colleague = demoOperator("desk/colleague/rhea");
