@@ -101,7 +101,7 @@ void leadsBenchPaint(EditorialLeadsView &page, QImage &target)
 }
 
 // Goal: the Leads page over 5,000 leads derives its rows and paints the list
-// in view in under 16 ms.
+// in view, the owners' photos among it, in under 16 ms.
 void BM_LeadsFirstPaint(benchmark::State &state)
 {
     LeadsBenchStage stage;

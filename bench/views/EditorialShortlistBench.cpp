@@ -1,4 +1,5 @@
-// The Team Shortlist with 3,000 entries, shown offscreen at 1280 by 800.
+// The Team Shortlist with 3,000 entries, shown offscreen at 1280 by 800,
+// every row's colleague chip with its photo.
 // Goals: each under 16 ms.
 // - first paint: the page built over the loaded desk, its list sorted and
 //   the rows on screen painted;
