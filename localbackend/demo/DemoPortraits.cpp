@@ -93,8 +93,10 @@ void installOperatorPortraits(LocalBackend &backend)
                      const std::optional<QString> workspace = callersWorkspace(*rest, call);
                      const QString caller = call.claims->value(QStringLiteral("sub")).toString();
                      const QString user = param(call, "p_expected_user_id");
-                     // Only one's own photo, in one's own workspace.
-                     if (!workspace || !sameId(user, caller))
+                     if (!workspace)
+                         return refused(QStringLiteral("function ") + write);
+                     // Only one's own photo.
+                     if (!sameId(user, caller))
                          return invalid(QStringLiteral("only the signed-in operator's own photo can be set"));
                      const QJsonValue image = call.params.value(QStringLiteral("p_image_base64"));
                      if (!image.isNull() && !(image.isString() && !image.toString().isEmpty()))
