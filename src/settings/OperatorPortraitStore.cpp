@@ -67,6 +67,16 @@ QCoro::Task<QJsonValue> writePortrait(BackendHttp http, QJsonObject params, Canc
     co_return co_await std::move(calling);
 }
 
+// Whether the operator's stored photo is `text` (none for null): a lost
+// answer's check. Throws when the read fails.
+QCoro::Task<bool> portraitIsStored(BackendHttp http, QUuid tenant, QUuid actor, QJsonValue text, CancelToken token)
+{
+    QCoro::Task<QJsonValue> reading = readPortrait(std::move(http), tenant, actor, std::move(token));
+    const QJsonValue answer = co_await std::move(reading);
+    const std::optional<QString> stored = storedText(answer);
+    co_return text.isString() ? stored == text.toString() : !stored.has_value();
+}
+
 } // namespace
 
 OperatorPortraitStore::OperatorPortraitStore(QObject *parent, std::optional<BackendHttp> http)
@@ -198,11 +208,8 @@ QCoro::Task<WriteOutcome> OperatorPortraitStore::save(std::optional<QByteArray> 
         return writePortrait(client, params, std::move(token));
     };
     // The answer is ignored: only a refusal in it counts (the common rule).
-    write.confirm = [client, tenant, actor, text](CancelToken token) -> QCoro::Task<bool> {
-        QCoro::Task<QJsonValue> reading = readPortrait(client, tenant, actor, std::move(token));
-        const QJsonValue answer = co_await std::move(reading);
-        const std::optional<QString> stored = storedText(answer);
-        co_return text.isString() ? stored == text.toString() : !stored.has_value();
+    write.confirm = [client, tenant, actor, text](CancelToken token) {
+        return portraitIsStored(client, tenant, actor, text, std::move(token));
     };
     write.key = QStringLiteral("portrait:") + lowerUuidText(actor);
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(m_saveSlot, std::move(write));
