@@ -1,4 +1,5 @@
 #include "settings/BrandImagePrep.h"
+#include "support/EncodedImage.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,11 +13,7 @@ namespace {
 
 QByteArray encoded(const QImage &image, const char *format)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedImage(image, format);
 }
 
 QImage solid(int width, int height, QImage::Format format = QImage::Format_RGB32)

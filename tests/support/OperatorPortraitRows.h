@@ -1,8 +1,8 @@
 #pragma once
 
 #include "localbackend/rest/RestService.h"
+#include "support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QJsonArray>
@@ -22,11 +22,7 @@ inline QByteArray portraitPng(QSize size, QColor colour = Qt::red)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image, "PNG");
 }
 
 // Pixels of a grab that are plainly red: where a photo drawn all red shows.
