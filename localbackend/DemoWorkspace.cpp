@@ -21,6 +21,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installSignIn(backend);
     demo::installTenant(backend);
     demo::installSettings(backend);
+    demo::installOperatorPortraits(backend);
     demo::installEditorial(backend);
     directory = demo::installDirectory(backend, directoryContacts);
     // A talent saved in the Directory through a relationship is a contact there.

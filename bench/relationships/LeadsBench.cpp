@@ -1,3 +1,5 @@
+#include "../support/BenchPortraits.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/table/PaintedTable.h"
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
@@ -75,12 +77,19 @@ LeadsDeskHooks leadsBenchHooks()
     return hooks;
 }
 
+// The owners' photos already read, as the session's portrait store holds them.
 struct LeadsBenchStage
 {
     InMemoryKeychainStore keychain;
     TovelRelationshipState store{std::make_shared<EditorialService>(), keychain};
     TovelLeadsNavigation navigation;
-    LeadsBenchStage() { store.adoptWorkspace(leadsBenchWorkspace(), false); }
+    bench_support::BenchPortraits portraits;
+    LeadsBenchStage()
+    {
+        store.adoptWorkspace(leadsBenchWorkspace(), false);
+        for (int n = 0; n < 4; ++n)
+            portraits.add(QUuid(leadsBenchId(5, n)), n);
+    }
 };
 
 void leadsBenchPaint(EditorialLeadsView &page, QImage &target)
@@ -92,13 +101,14 @@ void leadsBenchPaint(EditorialLeadsView &page, QImage &target)
 }
 
 // Goal: the Leads page over 5,000 leads derives its rows and paints the list
-// in view in under 16 ms.
+// in view, the owners' photos among it, in under 16 ms.
 void BM_LeadsFirstPaint(benchmark::State &state)
 {
     LeadsBenchStage stage;
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         EditorialLeadsView page(stage.store, stage.navigation, leadsBenchHooks());
+        setOperatorPortraitSource(&page, &stage.portraits);
         page.resize(1280, 720);
         leadsBenchPaint(page, target);
         benchmark::DoNotOptimize(page.rows().size());
@@ -112,6 +122,7 @@ void BM_LeadsSortOrFilterChange(benchmark::State &state)
 {
     LeadsBenchStage stage;
     EditorialLeadsView page(stage.store, stage.navigation, leadsBenchHooks());
+    setOperatorPortraitSource(&page, &stage.portraits);
     page.resize(1280, 720);
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     int step = 0;

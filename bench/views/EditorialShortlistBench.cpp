@@ -1,4 +1,5 @@
-// The Team Shortlist with 3,000 entries, shown offscreen at 1280 by 800.
+// The Team Shortlist with 3,000 entries, shown offscreen at 1280 by 800,
+// every row's colleague chip with its photo.
 // Goals: each under 16 ms.
 // - first paint: the page built over the loaded desk, its list sorted and
 //   the rows on screen painted;
@@ -6,6 +7,8 @@
 //   filter applied, the list sorted again and the rows painted;
 // - scroll: the whole list, top to bottom, one viewport per frame, each
 //   frame painted (median and worst frame as counters).
+#include "../support/BenchPortraits.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/table/PaintedTable.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/desk/EditorialDeskViewState.h"
@@ -39,7 +42,10 @@ struct ShortlistBench
     {
         desk.adoptTenant(QUuid(kDeskBenchTenant));
         test::await(desk.load(false, false, false));
+        // Every row's colleague chip with its photo already read.
+        portraits.add(QUuid(kDeskBenchActor), 1);
         page = std::make_unique<EditorialShortlistPage>(desk, view);
+        setOperatorPortraitSource(page.get(), &portraits);
         page->resize(1280, 800);
         page->show();
         QApplication::processEvents();
@@ -47,6 +53,7 @@ struct ShortlistBench
 
     QWidget *viewport() const { return page->table()->listView()->viewport(); }
 
+    bench_support::BenchPortraits portraits;
     InMemoryKeychainStore keychain;
     EditorialDeskState desk;
     EditorialDeskViewState view;
@@ -67,6 +74,7 @@ void BM_ShortlistFirstPaint(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         EditorialShortlistPage page(b.desk, b.view);
+        setOperatorPortraitSource(&page, &b.portraits);
         page.resize(1280, 800);
         page.show();
         page.repaint();

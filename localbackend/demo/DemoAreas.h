@@ -32,6 +32,9 @@ void installTenant(LocalBackend &backend); // DemoTenant.cpp
 // DemoSettings.cpp, after installTenant: the organisation row's settings, the
 // sending domain, the team, the paired devices and the release manifest.
 void installSettings(LocalBackend &backend);
+// DemoPortraits.cpp, after installSettings: the operators' profile photos
+// and their two procedures.
+void installOperatorPortraits(LocalBackend &backend);
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
 void installEditorialDesk(LocalBackend &backend);

@@ -167,6 +167,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
         }
         state.selectModule(TovelDestination::moduleOnly(module));
     };
+    inputs.portraits = offers.operatorPortraits;
     inputs.makeAgencyLibrary = offers.editorialAgencyLibrary;
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     inputs.makeLeadsPage = offers.editorialLeadsPage;

@@ -43,6 +43,9 @@ AreaRegistration settingsRegistration()
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         return {new SettingsState(setup.parent), new OperatorPortraitStore(setup.parent)};
     };
+    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, AreaOffers &offers) {
+        offers.operatorPortraits = static_cast<OperatorPortraitStore *>(stores.at(1));
+    };
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
                          ModuleRegistry &modules) {
         modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0))));

@@ -22,6 +22,7 @@ namespace orvo {
 class AppState;
 class DirectoryState;
 class EditorialDeskState;
+class OperatorPortraitSource;
 class RealtimeClient;
 class TovelImageCache;
 class TovelRelationshipState;
@@ -97,6 +98,9 @@ struct AreaOffers
     // Every area's stores, for an area that equips another area's store
     // (the relationship store the Directory makes on first use).
     QList<WorkspaceStore *> allStores;
+    // The operators' profile photos every area's portraits read (the
+    // settings area's portrait store); null: portraits show initials.
+    OperatorPortraitSource *operatorPortraits = nullptr;
     // A member's page for another area's detail column (the Directory's).
     std::function<QWidget *(const QString &memberId, QWidget *parent)> memberPage;
     // Reads the Directory's groups again (a guest list saved one).

@@ -4,7 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
-#include "design/plate/AvatarView.h"
+#include "design/images/OperatorPortrait.h"
 #include "relationships/views/leads/LeadOwnerViews.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
 
@@ -108,22 +108,16 @@ TEST(LeadOwnerViews, PortraitOrPlaceholder)
 {
     const QUuid id = QUuid::createUuid();
     const LeadOwner named(id, QStringLiteral("Demo <i>Owner</i>"), 26);
-    ASSERT_TRUE(named.avatar());
+    ASSERT_TRUE(named.portrait());
+    EXPECT_EQ(named.portrait()->operatorId(), id);
     EXPECT_EQ(named.accessibleName(), QStringLiteral("Demo <i>Owner</i>"));
     EXPECT_EQ(named.toolTip(), plainToolTip(QStringLiteral("Demo <i>Owner</i>")));
     // An empty name is still a name.
-    EXPECT_TRUE(LeadOwner(id, QString(), 26).avatar());
+    EXPECT_TRUE(LeadOwner(id, QString(), 26).portrait());
     const LeadOwner unknown(id, std::nullopt, 26);
-    EXPECT_FALSE(unknown.avatar());
+    EXPECT_FALSE(unknown.portrait());
     EXPECT_EQ(unknown.accessibleName(), QStringLiteral("Owner unavailable"));
     EXPECT_EQ(unknown.size(), QSize(26, 26));
-
-    // Only https pictures are fetched.
-    LeadOwner withImage(id, QStringLiteral("Demo"), 26);
-    withImage.setImage(QStringLiteral("http://img.example/a.png"), nullptr);
-    EXPECT_FALSE(withImage.avatar()->url());
-    withImage.setImage(QStringLiteral("https://img.example/a.png"), nullptr);
-    EXPECT_EQ(withImage.avatar()->url(), QStringLiteral("https://img.example/a.png"));
 }
 
 TEST(LeadOwnerViews, CopyButtonConfirmsOnceForAWhile)

@@ -35,6 +35,11 @@
 #include "relationships/views/leads/LeadStepFinish.h"
 #include "relationships/views/leads/NewOpportunityView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
+#include "relationships/views/leads/LeadOwnerViews.h"
+#include "design/images/OperatorPortrait.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -789,6 +794,41 @@ TEST_F(LeadsViewTest, Screenshots)
         framed(editorView, a, style, QSize(640, 560));
         save(editorView, QStringLiteral("opportunity-editor"), a);
     }
+}
+
+
+// The owner's photo in the list and in the inspector, from the portrait
+// store placed over the page: one read for both, initials until it is there.
+TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
+{
+    const QUuid owner{QLatin1String(StandIn::kUserId)};
+    data->opportunities.first().insert(QStringLiteral("owner_id"), QString::fromLatin1(StandIn::kUserId));
+    localbackend::demo::installOperatorPortraits(standIn.backend());
+    standIn.rest().setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kStateTenant); });
+    putOperatorPortrait(standIn.rest(), kStateTenant, owner, portraitPng(QSize(40, 40)));
+    OperatorPortraitStore photos(nullptr, *http);
+    photos.bind(kStateTenant, owner);
+
+    EditorialLeadsView page(*store, navigation, hooks());
+    setOperatorPortraitSource(&page, &photos);
+    page.resize(1200, 700);
+    page.show();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(waitUntil([&] { return page.ready(); }, kBackendFinishes));
+    QWidget *list = page.table()->listView()->viewport();
+    list->repaint();
+    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(owner).isNull(); }, kBackendFinishes));
+    list->repaint();
+    EXPECT_GT(redPixels(list->grab().toImage()), 100);
+
+    // The inspector's owner reads the same photo: nothing more is read.
+    page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
+    ASSERT_TRUE(page.split()->showsInspector());
+    QApplication::processEvents();
+    auto *inspectorOwner = page.findChild<LeadOwner *>();
+    ASSERT_TRUE(inspectorOwner && inspectorOwner->portrait());
+    EXPECT_FALSE(inspectorOwner->portrait()->shownPhoto().isNull());
+    EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 1);
 }
 
 } // namespace

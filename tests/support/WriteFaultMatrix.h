@@ -192,6 +192,9 @@ struct WriteFaultRow
     // guest): after an outcome that stayed unclear, the retry must not make
     // it again and must still say it is unclear, never that it worked.
     bool noReadBack = false;
+    // The request guard lets the write through a read-only workspace by its
+    // own rule (the operator's own portrait): that fault is not one for it.
+    bool passesReadOnlyGuard = false;
 };
 
 // What the matrix needs of the workspace a row runs in.
@@ -364,6 +367,9 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     ASSERT_TRUE(row.prepare && row.start && row.applied && row.shown);
     if ((fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess) && !row.saysNoBody) {
         GTEST_SKIP() << "the write's answer carries no verdict";
+    }
+    if (fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard) {
+        GTEST_SKIP() << "the request guard lets this write through a read-only workspace";
     }
     for (const auto &[known, what] : row.knownFaults) {
         if (known == fault) {

@@ -1,6 +1,5 @@
 #include "app/launch/OnboardingModel.h"
 
-#include "app/launch/BrandImagePrep.h"
 #include "appstate/AppState.h"
 #include "appstate/ClientVersion.h"
 #include "backend/AuthService.h"
@@ -10,6 +9,7 @@
 #include "backend/TovelRequestFacts.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/backend/BackendClient.h"
+#include "settings/BrandImagePrep.h"
 
 #include <QFile>
 

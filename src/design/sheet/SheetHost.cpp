@@ -1,6 +1,7 @@
 #include "design/sheet/SheetHost.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/images/OperatorPortrait.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -183,6 +184,9 @@ void SheetHost::sync()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
+        // The sheet's portraits read what its host's read: the dialog hangs
+        // off the window, not off the host.
+        setOperatorPortraitSource(dialog, operatorPortraitSourceOf(m_host));
         auto *layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         m_content = m_make ? m_make(*dialog) : nullptr;

@@ -20,6 +20,7 @@ namespace orvo {
 class AppState;
 class EditorialDeskState;
 class DirectoryState;
+class OperatorPortraitSource;
 class TovelImageCache;
 class TovelRelationshipState;
 struct ContributorStoryPickerInputs;
@@ -43,6 +44,9 @@ struct EditorialDeskInputs
     DirectoryState *directory = nullptr;
     // Loads the photos the Directory store finds; unset: initials only.
     TovelImageCache *images = nullptr;
+    // The operators' photos for every portrait of the desk (colleagues,
+    // owners); unset: initials.
+    OperatorPortraitSource *portraits = nullptr;
     // Opens the identity's record outside the desk; unset: no opener.
     std::function<void(const EditorialIdentity &)> openIdentity;
     // Whether the operator may open that identity's record.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/AppStateTestSupport.h"
+#include "support/EncodedImage.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,11 +18,7 @@ namespace orvo::test {
 
 inline QByteArray encoded(const QImage &image, const char *format)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedImage(image, format);
 }
 
 inline QImage solid(int width, int height, QImage::Format format = QImage::Format_RGB32)

@@ -17,6 +17,9 @@
 #include "publishing/screens/desk/EditorialShortlistPage.h"
 #include "publishing/screens/desk/EditorialShortlistPortraits.h"
 #include "publishing/screens/desk/EditorialShortlistRows.h"
+#include "design/images/OperatorPortrait.h"
+#include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QApplication>
@@ -237,6 +240,35 @@ TEST_F(ShortlistPortraitTest, InitialsStayWhereThereIsNoPhotoToShow)
     EXPECT_EQ(answered->count(), 3) << "a failed photo is not asked for again";
     for (int row = 0; row < 3; ++row)
         EXPECT_FALSE(photoShown(row)) << page->model()->entry(row).identity.name.toStdString();
+}
+
+// The colleagues' chips from the session's portrait store placed over the
+// desk: initials first, the photo once read; one read per colleague however
+// many rows show them and however often they paint.
+TEST_F(ShortlistPortraitTest, ColleagueChipsShowTheirPhotosFromThePortraitSource)
+{
+    OperatorPortraitStore &photos = session->operatorPortraits();
+    const QUuid rhea = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/colleague/rhea"));
+    putOperatorPortrait(standIn.rest(), *photos.tenant(), rhea, portraitPng(QSize(40, 40)));
+    const QJsonObject pick{{"starred", true}, {"revision", 1}, {"name", "Rhea Vance"}};
+    for (int n = 0; n < 3; ++n)
+        data->picks.insert(portraitEntryId(n), QJsonObject{{rhea.toString(QUuid::WithoutBraces), pick}});
+    shortlist({"Typed A", "Typed B", "Typed C"});
+    owned.reset(made());
+    setOperatorPortraitSource(page, &photos);
+    page->resize(900, 300);
+    page->show();
+    QApplication::processEvents();
+    QWidget *list = page->table()->listView()->viewport();
+    list->repaint();
+    const auto reads = [&] { return standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(); };
+    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(rhea).isNull(); }, kStandInFinishes));
+    list->repaint();
+    // Three chips, each 24 points round.
+    EXPECT_GT(redPixels(list->grab().toImage()), 3 * 300);
+    for (int i = 0; i < 3; ++i)
+        list->repaint();
+    EXPECT_EQ(reads(), 1);
 }
 
 TEST_F(ShortlistPortraitTest, ShortlistWithPhotosScreenshots)

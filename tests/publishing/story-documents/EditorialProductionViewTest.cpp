@@ -13,6 +13,9 @@
 #include "publishing/production/views/EditorialConnectedProgress.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
+#include "design/images/OperatorPortrait.h"
+#include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAccessible>
@@ -362,6 +365,40 @@ TEST_F(EditorialProductionViewTest, OpeningAStoryGoesThroughTheDesk)
     click(canvas.actionCellRect(2));
     EXPECT_EQ(desk().openedStory(), commissioned);
     EXPECT_TRUE(desk().storyEntryAction.has_value());
+}
+
+// The owners' discs from the session's portrait store placed over the
+// page: Ada's photo in both layouts, Bo's initials (he has none); one read
+// per owner however many Stories they own.
+TEST_F(EditorialProductionViewTest, OwnersShowTheirPhotosFromThePortraitSource)
+{
+    OperatorPortraitStore &photos = session->operatorPortraits();
+    putOperatorPortrait(standIn.rest(), localbackend::demo::tenantId(), QUuid(kProdOwnerA), portraitPng(QSize(40, 40)));
+    desk().storyReadsRequested = true;
+    load();
+    page = std::make_unique<EditorialProductionView>(desk(), [](QWidget *parent) { return new QLabel(parent); });
+    setOperatorPortraitSource(page.get(), &photos);
+    page->resize(900, 700);
+    page->show();
+    QApplication::processEvents();
+    page->canvas().repaint();
+    const QUuid ada(kProdOwnerA);
+    const QUuid bo(kProdOwnerB);
+    ASSERT_TRUE(waitUntil([&] { return photos.photos().contains(ada) && photos.photos().contains(bo); },
+                          kStandInFinishes));
+    EXPECT_EQ(photos.photos().value(bo).kind, OperatorPortraitStore::Photo::Kind::absent);
+    page->canvas().repaint();
+    // An 18-point disc of Ada's photo for each of her Stories shown, as cards and as rows.
+    int adas = 0;
+    for (qsizetype i = 0; i < page->canvas().count(); ++i)
+        adas += page->canvas().story(i).ownerId == ada ? 1 : 0;
+    ASSERT_GE(adas, 1);
+    EXPECT_GT(redPixels(page->canvas().grab().toImage()), adas * 150);
+    page->layoutControl().segment(1)->click();
+    ASSERT_TRUE(page->rowsLayout());
+    page->canvas().repaint();
+    EXPECT_GT(redPixels(page->canvas().grab().toImage()), adas * 150);
+    EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 2);
 }
 
 TEST_F(EditorialProductionViewTest, Screenshots)

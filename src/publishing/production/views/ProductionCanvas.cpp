@@ -1,5 +1,6 @@
 #include "publishing/production/views/ProductionCanvas.h"
 
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -49,10 +50,13 @@ void canvasText(QPainter &painter, const QRect &box, const QString &text, const 
     painter.drawText(limited, flags | Qt::TextWordWrap, text);
 }
 
-// The owner's portrait: initials on a raised disc.
-void canvasPortrait(QPainter &painter, const QRect &box, const QString &name)
+// The owner's portrait: their photo, else initials on a raised disc.
+void canvasPortrait(QPainter &painter, const QRect &box, const EditorialStory &story, OperatorPortraitSource *photos)
 {
+    const QString &name = story.ownerName;
     if (name.trimmed().isEmpty())
+        return;
+    if (paintOperatorPhoto(painter, QRectF(box), photos, story.ownerId))
         return;
     painter.setPen(QPen(palette::border(), 1));
     painter.setBrush(palette::mutedSurface());
@@ -67,7 +71,8 @@ void canvasPortrait(QPainter &painter, const QRect &box, const QString &name)
 
 } // namespace
 
-ProductionCanvas::ProductionCanvas(QWidget *parent) : QWidget(parent)
+ProductionCanvas::ProductionCanvas(QWidget *parent)
+    : QWidget(parent), m_owners(std::make_unique<OperatorPortraitFollower>(this))
 {
     setObjectName(QStringLiteral("productionCanvas"));
     setAccessibleName(QStringLiteral("Production Stories"));
@@ -340,7 +345,7 @@ void ProductionCanvas::paintTableRow(QPainter &painter, qsizetype index) const
                shown.attention ? palette::warning() : palette::textPrimary(), 2, Qt::AlignLeft | Qt::AlignVCenter);
     const int ownerLeft = action.right() + kTableCellGap;
     const QRect portrait(ownerLeft, item.center().y() - 9, 18, 18);
-    canvasPortrait(painter, portrait, row.story.ownerName);
+    canvasPortrait(painter, portrait, row.story, m_owners->source());
     canvasText(painter, QRect(portrait.right() + 5, item.top() + 7, item.right() - kTableInsetX - portrait.right() - 5,
                               item.height() - 14),
                row.story.ownerName, interFont(11), palette::textPrimary(), 2, Qt::AlignLeft | Qt::AlignVCenter);
@@ -375,7 +380,7 @@ void ProductionCanvas::paintCard(QPainter &painter, qsizetype index) const
     const int titleWidth = width - ownerWidth - 18 - 24;
     canvasText(painter, QRect(left, y, titleWidth, 40), row.story.title, interFont(16, FontWeight::Bold),
                palette::textPrimary(), 2);
-    canvasPortrait(painter, QRect(left + titleWidth + 12, y + 2, 18, 18), row.story.ownerName);
+    canvasPortrait(painter, QRect(left + titleWidth + 12, y + 2, 18, 18), row.story, m_owners->source());
     canvasText(painter, QRect(left + width - ownerWidth, y + 3, ownerWidth, 16), row.story.ownerName, ownerFont,
                palette::textSecondary(), 1);
     y += 36 + 8;

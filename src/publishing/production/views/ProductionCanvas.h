@@ -8,12 +8,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace orvo {
 
 class EditorialConnectedProgress;
+class OperatorPortraitFollower;
 
 // Lets assistive technology see the painted cards and rows; once per process.
 void installProductionCanvasAccessibility();
@@ -116,6 +118,8 @@ private:
     std::optional<qsizetype> m_focused;
     Open m_open;
     ChooseSort m_chooseSort;
+    // The owners' photos, from the source placed over the canvas.
+    std::unique_ptr<OperatorPortraitFollower> m_owners;
     // Strips in use, by row index, and spare ones.
     std::vector<std::pair<qsizetype, EditorialConnectedProgress *>> m_strips;
     QList<EditorialConnectedProgress *> m_spareStrips;

@@ -1,5 +1,7 @@
 #include "publishing/screens/desk/EditorialDeskView.h"
 
+#include "design/images/OperatorPortrait.h"
+
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
@@ -79,6 +81,8 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
     setThemedInk(this, palette::entry(palette::Name::textPrimary));
 
     m_view.representationSection = m_view.inputs().representationSection;
+    // Every operator portrait under the desk (its pages and sheets) reads these.
+    setOperatorPortraitSource(this, m_view.inputs().portraits);
     // The desk's own window sizes its sheets, not whichever window has the focus.
     trackEditorialViewport(this, m_view);
     m_lifecycle = new EditorialDeskLifecycle(desk, this);

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
@@ -105,6 +106,7 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
     m_model = new EditorialShortlistModel(this);
     m_portraits = new EditorialShortlistPortraits(m_view.inputs().directory, m_view.inputs().images, this);
     EditorialShortlistModel *model = m_model;
+    m_colleagues = std::make_unique<OperatorPortraitFollower>(m_table->listView()->viewport());
     m_table->setModel(m_model, kShortlistRowHeight, [this, model](QPainter &painter, const QRectF &rect, int row) {
         const EditorialEntry &entry = model->entry(row);
         // The viewport's width, as the header lays out its titles.
@@ -113,7 +115,7 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         paintShortlistRow(painter, QRectF(rect.left(), rect.top(), width, rect.height()), width, entry,
                           shortlistRowFacts(m_desk, entry),
-                          m_portraits->photo(entry.identity, kShortlistPortraitSize, dpr));
+                          m_portraits->photo(entry.identity, kShortlistPortraitSize, dpr), m_colleagues->source());
     });
     connect(m_portraits, &EditorialShortlistPortraits::answered, m_table->listView()->viewport(),
             qOverload<>(&QWidget::update));

@@ -21,6 +21,7 @@ class EditorialDeskViewState;
 class EditorialShortlistHeader;
 class EditorialShortlistModel;
 class EditorialShortlistPortraits;
+class OperatorPortraitFollower;
 class OrvoFilterMenu;
 class OrvoSecondaryButton;
 class PaintedTable;
@@ -88,6 +89,8 @@ private:
     PaintedTable *m_table = nullptr;
     EditorialShortlistModel *m_model = nullptr;
     EditorialShortlistPortraits *m_portraits = nullptr;
+    // The colleagues' photos, from the source placed over the page.
+    std::unique_ptr<OperatorPortraitFollower> m_colleagues;
     RetainedTableScroll *m_retained = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_emptyTitle = nullptr;

@@ -1,15 +1,11 @@
 #include "publishing/screens/desk/EditorialShortlistPortraits.h"
 
+#include "design/images/OperatorPortrait.h"
 #include "design/images/TovelImageCache.h"
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialIdentity.h"
 #include "platform/json/UuidText.h"
 #include "publishing/contacts/EditorialContactFacts.h"
-
-#include <QPainter>
-#include <QPainterPath>
-
-#include <cmath>
 
 namespace orvo {
 
@@ -17,26 +13,6 @@ namespace {
 
 // Enough for every row of a tall window at two densities.
 constexpr int kShortlistPhotosKept = 160;
-
-QPixmap shortlistRoundPhoto(const QImage &image, qreal size, qreal dpr)
-{
-    const int side = int(std::ceil(size * dpr));
-    QPixmap round(side, side);
-    round.fill(Qt::transparent);
-    QPainter painter(&round);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(circle);
-    // Filled and centred, as the avatar draws a portrait.
-    const QSizeF scaled = QSizeF(image.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled.width(), scaled.height()),
-                      image);
-    painter.end();
-    round.setDevicePixelRatio(dpr);
-    return round;
-}
 
 } // namespace
 
@@ -98,7 +74,7 @@ QPixmap EditorialShortlistPortraits::heldFor(const QString &key, const Person &s
     const QImage image = m_images->memoryImage(state.portrait->url, state.portrait->key);
     if (image.isNull())
         return {};
-    auto *round = new QPixmap(shortlistRoundPhoto(image, size, dpr));
+    auto *round = new QPixmap(roundPortraitPixmap(image, size, dpr));
     const QPixmap copy = *round;
     m_pixmaps.insert(drawn, round);
     return copy;
@@ -155,7 +131,7 @@ QCoro::Task<void> EditorialShortlistPortraits::load(QPointer<EditorialShortlistP
     found->loading = false;
     found->loadFailed = image.isNull();
     if (!image.isNull())
-        self->m_pixmaps.insert(pixmapKey(key, size, dpr), new QPixmap(shortlistRoundPhoto(image, size, dpr)));
+        self->m_pixmaps.insert(pixmapKey(key, size, dpr), new QPixmap(roundPortraitPixmap(image, size, dpr)));
     emit self->answered();
 }
 

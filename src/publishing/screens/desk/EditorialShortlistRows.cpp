@@ -1,6 +1,7 @@
 #include "publishing/screens/desk/EditorialShortlistRows.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -166,8 +167,25 @@ ShortlistRowFacts shortlistRowFacts(const EditorialDeskState &desk, const Editor
     return {shortlistDetailLine(desk, entry), canPick(desk, entry)};
 }
 
+namespace {
+
+// A colleague's chip: their photo, else their initials; ringed either way.
+void paintShortlistColleague(QPainter &painter, const QRectF &frame, const EditorialInterest &colleague,
+                             OperatorPortraitSource *colleagues)
+{
+    if (!paintOperatorPhoto(painter, frame, colleagues, colleague.actorId)) {
+        paintShortlistInitials(painter, frame, colleague.name, true);
+        return;
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette::canvas(), 1));
+    painter.drawEllipse(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+} // namespace
+
 void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, const EditorialEntry &entry,
-                       const ShortlistRowFacts &facts, const QPixmap &photo)
+                       const ShortlistRowFacts &facts, const QPixmap &photo, OperatorPortraitSource *colleagues)
 {
     const ShortlistRowGeometry g = ShortlistRowGeometry::of(row, tableWidth);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -235,7 +253,7 @@ void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, c
         painter.drawText(g.team, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shortlistDash());
     }
     for (int i = 0; i < interest.shown.size(); ++i)
-        paintShortlistInitials(painter, g.interestPortrait(i), interest.shown.at(i).name, true);
+        paintShortlistColleague(painter, g.interestPortrait(i), interest.shown.at(i), colleagues);
     if (interest.extraText) {
         static const QFont countFont = monoFont(9);
         painter.setFont(countFont);

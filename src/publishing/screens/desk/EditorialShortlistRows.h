@@ -15,6 +15,8 @@ class QPainter;
 
 namespace orvo {
 
+class OperatorPortraitSource;
+
 class EditorialDeskState;
 
 // The role under which a shortlist row gives its accessibility identifier,
@@ -76,9 +78,11 @@ ShortlistRowFacts shortlistRowFacts(const EditorialDeskState &desk, const Editor
 constexpr qreal kShortlistPortraitSize = 32;
 
 // Paints one row's cells (the table paints selection, hover and the divider);
-// the contributor's initials where `photo` is null.
+// the contributor's initials where `photo` is null; the colleagues' photos
+// from `colleagues` (asked for as they paint), their initials meanwhile.
 void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, const EditorialEntry &entry,
-                       const ShortlistRowFacts &facts, const QPixmap &photo = {});
+                       const ShortlistRowFacts &facts, const QPixmap &photo = {},
+                       OperatorPortraitSource *colleagues = nullptr);
 
 // Row help at a point: the pick's help, an interested colleague's display
 // name, or the names behind "+N"; none elsewhere.

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -168,9 +169,11 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
 
     m_table = new PaintedTable(720, this);
     m_model = new LeadListModel(m_table);
-    m_table->setModel(m_model, LeadListModel::kRowHeight, [model = m_model](QPainter &painter, const QRectF &rect, int row) {
-        model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc());
-    });
+    m_owners = std::make_unique<OperatorPortraitFollower>(m_table->listView()->viewport());
+    m_table->setModel(m_model, LeadListModel::kRowHeight,
+                      [model = m_model, owners = m_owners.get()](QPainter &painter, const QRectF &rect, int row) {
+                          model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc(), owners->source());
+                      });
     m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(parseUuidText(id).value_or(QUuid())); });
     connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
     connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);

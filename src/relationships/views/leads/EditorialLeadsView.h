@@ -26,6 +26,7 @@ class DeskSearchToolbar;
 class LeadInlineStep;
 class LeadInspectorView;
 class LeadListModel;
+class OperatorPortraitFollower;
 class OrvoFilterMenu;
 class OrvoSegmentedControl;
 class PaintedTable;
@@ -156,6 +157,8 @@ private:
     DeskFilterChip *m_inspectorToggle = nullptr;
     PaintedTable *m_table = nullptr;
     LeadListModel *m_model = nullptr;
+    // The owners' photos, from the source placed over the page.
+    std::unique_ptr<OperatorPortraitFollower> m_owners;
     QWidget *m_inspectorHost = nullptr;
     LeadInspectorView *m_inspector = nullptr;
     TovelInspectorSplit *m_split = nullptr;

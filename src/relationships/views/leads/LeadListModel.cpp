@@ -2,6 +2,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/plate/AvatarView.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
@@ -174,7 +175,8 @@ QRectF LeadListModel::tierChip(int at, const QRectF &rect) const
     return QRectF(cell.left(), cell.center().y() - 10, width, 20);
 }
 
-void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, const QDateTime &now) const
+void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, const QDateTime &now,
+                             OperatorPortraitSource *owners) const
 {
     if (at < 0 || at >= m_rows.size())
         return;
@@ -267,12 +269,12 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
         leadListText(painter, cell.step.adjusted(cell.step.width() - ageWidth + 8, 0, 0, 0), age, monoFont(9),
                      kc::textMuted());
 
-    // The owner's portrait (their initials: no operator picture is read), or
-    // the placeholder when the owner has no name at hand.
+    // The owner's portrait (their photo, else their initials), or the
+    // placeholder when the owner has no name at hand.
     const qreal side = kOwnerPortrait;
     const QRectF portrait(cell.owner.center().x() - side / 2, cell.owner.center().y() - side / 2, side, side);
     if (const std::optional<QString> ownerName = leadOwnerName(m_owners, row.o.ownerId))
-        paintInitialsAvatar(painter, portrait, *ownerName);
+        paintOperatorPortrait(painter, portrait, owners, row.o.ownerId, *ownerName);
     else
         leadListOwnerPlaceholder().paint(&painter, portrait.adjusted(3, 3, -3, -3).toAlignedRect());
 

@@ -14,6 +14,8 @@ class QPainter;
 
 namespace orvo {
 
+class OperatorPortraitSource;
+
 // The Leads list's rows as the table paints them: a snapshot of the listed
 // rows with their steps and owners, replaced whole on every change.
 class LeadListModel final : public QAbstractListModel
@@ -59,8 +61,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     // Portrait (talent), name and title; tier chip or brand tie-in; stage
-    // chip; next step with its age; owner. A confirmed lead is outlined.
-    void paintRow(QPainter &painter, const QRectF &rect, int row, const QDateTime &now) const;
+    // chip; next step with its age; owner (their photo from `owners`, asked
+    // for as it paints, their initials meanwhile). A confirmed lead is outlined.
+    void paintRow(QPainter &painter, const QRectF &rect, int row, const QDateTime &now,
+                  OperatorPortraitSource *owners = nullptr) const;
 
 private:
     QList<LeadRow> m_rows;

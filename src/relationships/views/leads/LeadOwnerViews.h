@@ -9,12 +9,12 @@
 
 namespace orvo {
 
-class AvatarView;
-class TovelImageCache;
+class OperatorPortraitView;
 
-// The portrait of a lead's owner, `size` points square: the operator's picture
-// (or initials) with the name as help; without a name at hand, a muted
-// placeholder read as "Owner unavailable".
+// The portrait of a lead's owner, `size` points square: the operator's photo
+// from the portrait source placed over it (or their initials) with the name
+// as help; without a name at hand, a muted placeholder read as "Owner
+// unavailable".
 class LeadOwner final : public QWidget
 {
     Q_OBJECT
@@ -22,16 +22,12 @@ class LeadOwner final : public QWidget
 public:
     LeadOwner(std::optional<QUuid> id, std::optional<QString> name, int size, QWidget *parent = nullptr);
 
-    // The operator's picture, when its address is known (https only; a later
-    // address wins over an earlier one still loading).
-    void setImage(const std::optional<QString> &url, TovelImageCache *cache);
-
     const std::optional<QUuid> &ownerId() const noexcept { return m_id; }
-    AvatarView *avatar() const { return m_avatar; }
+    OperatorPortraitView *portrait() const { return m_portrait; }
 
 private:
     std::optional<QUuid> m_id;
-    AvatarView *m_avatar = nullptr;
+    OperatorPortraitView *m_portrait = nullptr;
 };
 
 } // namespace orvo

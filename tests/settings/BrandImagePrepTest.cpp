@@ -1,12 +1,54 @@
-#include "app/launch/BrandImagePrep.h"
-#include "app/launch/OnboardingTestSupport.h"
+#include "settings/BrandImagePrep.h"
+#include "support/EncodedImage.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
 namespace orvo::test {
 namespace {
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    return encodedImage(image, format);
+}
+
+QImage solid(int width, int height, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(format == QImage::Format_ARGB32 ? QColor(18, 184, 102, 128) : QColor(18, 184, 102));
+    return image;
+}
+
+// A JPEG stored `width` by `height` whose EXIF orientation turns it a
+// quarter (shown `height` by `width`), its left half red.
+QByteArray turnedJpeg(int width, int height)
+{
+    QImage image = solid(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    writer.write(image);
+    return bytes;
+}
+
+// A PNG carrying text chunks (an author and a place), as cameras and
+// editors leave them.
+QByteArray pngWithText(const QImage &source)
+{
+    QImage image = source;
+    image.setText(QStringLiteral("Author"), QStringLiteral("Ada Marsh"));
+    image.setText(QStringLiteral("Location"), QStringLiteral("48.85,2.35"));
+    return encoded(image, "PNG");
+}
 
 // A PNG whose header claims a size that was never encoded.
 QByteArray pngHeaderClaiming(quint32 width, quint32 height)
@@ -46,6 +88,12 @@ TEST(BrandImagePrepTest, RefusalsComeBeforeDecodingAndAcceptedImagesAreReencoded
         {"not an image", QByteArray("hello"), Slot::mark, Kind::unreadable, "Could not read the selected image."},
         {"header claims 400 million pixels", pngHeaderClaiming(20000, 20000), Slot::wordmark, Kind::decodeBomb,
          "This image is too large to open."},
+        {"header claims just over 250 million pixels", pngHeaderClaiming(20000, 12501), Slot::mark, Kind::decodeBomb,
+         "This image is too large to open."},
+        {"a portrait is no exception", pngHeaderClaiming(20000, 12501), Slot::portrait, Kind::decodeBomb,
+         "This image is too large to open."},
+        {"a text file", QByteArray("name,city\nAda Marsh,Paris\n"), Slot::portrait, Kind::unreadable,
+         "Could not read the selected image."},
         {"mark 255 high", encoded(solid(400, 255), "PNG"), Slot::mark, Kind::tooSmallMark,
          "The mark must be at least 256×256."},
         {"wordmark 599 wide", encoded(solid(599, 100), "PNG"), Slot::wordmark, Kind::tooSmallWordmark,
@@ -78,10 +126,14 @@ TEST(BrandImagePrepTest, RefusalsComeBeforeDecodingAndAcceptedImagesAreReencoded
         {"transparent with a jpg hint", solid(600, 90, QImage::Format_ARGB32), "jpg", Slot::wordmark, "png", {600, 90}},
         {"longer side above 2000", solid(3000, 600), "png", Slot::wordmark, "png", {2000, 400}},
         {"portrait always JPEG", solid(480, 300, QImage::Format_ARGB32), "png", Slot::portrait, "jpg", {240, 150}},
+        {"alpha kept as PNG", solid(600, 300, QImage::Format_ARGB32), "png", Slot::mark, "png", {600, 300}},
     };
     for (const Accepted &a : accepted) {
         SCOPED_TRACE(a.name);
         const BrandImagePrep::Prepared out = BrandImagePrep::prepare(encoded(a.image, "PNG"), a.hint, a.slot);
+        if (a.image.hasAlphaChannel() && out.extension == QLatin1String("png")) {
+            EXPECT_TRUE(QImage::fromData(out.data, "PNG").hasAlphaChannel());
+        }
         EXPECT_EQ(out.extension, QString::fromLatin1(a.extension));
         const QByteArray contentType = a.extension == QByteArray("jpg") ? "image/jpeg" : "image/png";
         EXPECT_EQ(out.contentType(), contentType);
@@ -94,6 +146,47 @@ TEST(BrandImagePrepTest, RefusalsComeBeforeDecodingAndAcceptedImagesAreReencoded
         {"logo", "png"},      {"logo.gif", "png"}};
     for (const auto &[file, hint] : hints)
         EXPECT_EQ(BrandImagePrep::extensionHint(file), hint) << file.toStdString();
+}
+
+// The file's orientation is applied to the pixels; nothing of its metadata
+// reaches the prepared image.
+TEST(BrandImagePrepTest, OrientationIsAppliedAndMetadataLeftBehind)
+{
+    using Slot = BrandImagePrep::Slot;
+    // Stored 480 by 300, turned a quarter: shown 300 by 480, its red half on top.
+    const BrandImagePrep::Prepared turned = BrandImagePrep::prepare(turnedJpeg(480, 300), QStringLiteral("jpg"), Slot::portrait);
+    const QImage portrait = QImage::fromData(turned.data, "JPG");
+    ASSERT_EQ(portrait.size(), QSize(150, 240));
+    EXPECT_GT(portrait.pixelColor(75, 40).red(), 200);
+    EXPECT_LT(portrait.pixelColor(75, 200).red(), 100);
+    // Written without an orientation of its own: read as it is stored.
+    QByteArray turnedData = turned.data;
+    QBuffer turnedBuffer(&turnedData);
+    turnedBuffer.open(QIODevice::ReadOnly);
+    QImageReader turnedReader(&turnedBuffer);
+    EXPECT_EQ(turnedReader.transformation(), QImageIOHandler::TransformationNone);
+
+    struct Case
+    {
+        const char *name;
+        QString hint;
+        Slot slot;
+        const char *format;
+    };
+    const QList<Case> cases{
+        {"a mark kept as PNG", QStringLiteral("png"), Slot::mark, "PNG"},
+        {"a mark made JPEG", QStringLiteral("jpg"), Slot::mark, "JPG"},
+        {"a portrait", QStringLiteral("jpg"), Slot::portrait, "JPG"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BrandImagePrep::Prepared out = BrandImagePrep::prepare(pngWithText(solid(320, 320)), c.hint, c.slot);
+        const QImage read = QImage::fromData(out.data, c.format);
+        ASSERT_FALSE(read.isNull());
+        EXPECT_TRUE(read.textKeys().isEmpty()) << read.textKeys().join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(out.data.contains("Ada Marsh"));
+        EXPECT_FALSE(out.data.contains("48.85"));
+    }
 }
 
 } // namespace

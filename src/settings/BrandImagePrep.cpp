@@ -1,4 +1,4 @@
-#include "app/launch/BrandImagePrep.h"
+#include "settings/BrandImagePrep.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -27,6 +27,15 @@ QByteArray encode(const QImage &image, const char *format, int quality)
     if (!writer.write(image))
         throw BrandImagePrep::PrepError(BrandImagePrep::PrepError::Kind::unreadable);
     return out;
+}
+
+// The pixels alone: text the file carried (an author, a place) is not
+// written back with them.
+QImage pixelsOnly(const QImage &image)
+{
+    QImage bare(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    bare.setColorTable(image.colorTable());
+    return bare.copy();
 }
 
 } // namespace
@@ -100,6 +109,7 @@ BrandImagePrep::Prepared BrandImagePrep::prepare(const QByteArray &data, const Q
     if (std::max(image.width(), image.height()) > maxSide)
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
+    image = pixelsOnly(image);
     const QString hint = extensionHint.toLower();
     const bool jpeg = slot == Slot::portrait
                       || (!image.hasAlphaChannel() && (hint == QLatin1String("jpg") || hint == QLatin1String("jpeg")));
