@@ -1,0 +1,333 @@
+#include "samples/state/SamplesDeskFixture.h"
+
+#include "localbackend/Fault.h"
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+
+const QString kStockList = QStringLiteral("orvo_sample_list_stock_ordered");
+const QString kRequestList = QStringLiteral("orvo_sample_list_tenant_requests");
+
+QByteArray refusalBody(const char *code)
+{
+    return QByteArray(R"({"code":"P0001","message":")") + code + R"("})";
+}
+
+TEST_F(SamplesDeskFixture, OpeningTheDemoSupplierLoadsItsInventoryRequestsAndLoans)
+{
+    open();
+    EXPECT_EQ(desk->session(), SamplesSession::ready());
+    ASSERT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::loaded);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+    EXPECT_TRUE(desk->stockMore());
+    ASSERT_EQ(desk->requests().kind(), SamplesState::RequestsLoad::Case::loaded);
+    EXPECT_EQ(desk->requests().value()->size(), 15);
+    ASSERT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
+    EXPECT_EQ(desk->loans().value()->size(), 6);
+    EXPECT_FALSE(desk->loansPartial());
+    EXPECT_TRUE(desk->liveOpen());
+    EXPECT_FALSE(desk->notice());
+}
+
+struct OpeningCase
+{
+    const char *name;
+    std::function<void(StandIn &, SamplesState &)> arrange;
+    SamplesSession session;
+    SamplesState::StockLoad::Case stock;
+    bool requestsRead;
+    bool live;
+    std::optional<SamplesRetry> noticeRetry;
+};
+
+TEST_F(SamplesDeskFixture, OpeningStopsOnlyWhereTheDeskCannotWork)
+{
+    const QList<OpeningCase> cases{
+        {"not installed",
+         [](StandIn &standIn, SamplesState &) {
+             standIn.addFault(StandIn::rpcMatch(kStockList),
+                                Fault::status(404, R"({"code":"PGRST202","message":"Could not find the function"})"));
+         },
+         SamplesSession::failed(QStringLiteral("samples_not_installed")), SamplesState::StockLoad::Case::failed,
+         false, false, SamplesRetry::session},
+        {"stock unreachable",
+         [](StandIn &standIn, SamplesState &) {
+             standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(503).persistent());
+         },
+         SamplesSession::ready(), SamplesState::StockLoad::Case::failed, true, true, SamplesRetry::stock},
+        {"samples switched off", [](StandIn &, SamplesState &desk) { desk.setModuleEnabled(false); },
+         SamplesSession::ready(), SamplesState::StockLoad::Case::idle, true, true, std::nullopt},
+        {"session over",
+         [](StandIn &, SamplesState &) { ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none); },
+         SamplesSession::expired(), SamplesState::StockLoad::Case::idle, false, false, SamplesRetry::session},
+    };
+    for (const OpeningCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        standIn.clearFaults();
+        standIn.clearRequests();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        c.arrange(standIn, *desk);
+        await(desk->openSession(), kStandInFinishes);
+        EXPECT_EQ(desk->session(), c.session);
+        EXPECT_EQ(desk->stock().kind(), c.stock);
+        EXPECT_EQ(!standIn.rpcRequests(kRequestList).isEmpty(), c.requestsRead);
+        EXPECT_EQ(desk->liveOpen(), c.live);
+        EXPECT_EQ(desk->notice() ? desk->notice()->retry : std::nullopt, c.noticeRetry);
+    }
+}
+
+TEST_F(SamplesDeskFixture, MoreAppendsOncePerCursorAndAFirstPageSupersedesIt)
+{
+    open();
+    standIn.suspendNext(kStockList);
+    QCoro::Task<void> more = desk->loadStock(false, true);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    await(desk->loadStock(false, true), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(kStockList).size(), 2) << "a second more while one runs is not sent";
+    standIn.releaseSuspended();
+    await(std::move(more), kStandInFinishes);
+    QSet<QUuid> units;
+    for (const SamplesStockUnit &row : *desk->stock().value())
+        units.insert(row.unitId);
+    EXPECT_EQ(units.size(), 100);
+    EXPECT_EQ(desk->stock().value()->size(), 100);
+
+    // A first page read while a more is out: the more's page is dropped.
+    standIn.suspendNext(kStockList);
+    QCoro::Task<void> late = desk->loadStock(false, true);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    await(desk->loadStock(true, true), kStandInFinishes);
+    standIn.releaseSuspended();
+    await(std::move(late), kStandInFinishes);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+}
+
+TEST_F(SamplesDeskFixture, AChangedOrderRestartsFromTheFirstPageOnce)
+{
+    open();
+    standIn.clearRequests();
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
+    await(desk->loadStock(false, true), kStandInFinishes);
+    const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(kStockList);
+    ASSERT_EQ(sent.size(), 2) << "the refused more, then one first page";
+    const QJsonObject more = QJsonDocument::fromJson(sent.at(0).body).object();
+    const QJsonObject restart = QJsonDocument::fromJson(sent.at(1).body).object();
+    EXPECT_FALSE(more.value("p_after").isNull());
+    EXPECT_FALSE(more.value("p_order_signature").isNull());
+    EXPECT_TRUE(restart.value("p_after").isNull());
+    EXPECT_TRUE(restart.value("p_order_signature").isNull());
+    EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::loaded);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+    EXPECT_FALSE(desk->notice()) << "the restart shows nothing";
+
+    // On a first page it is an ordinary failure; the rows stay, stale.
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
+    await(desk->loadStock(true, true), kStandInFinishes);
+    EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::stale);
+    EXPECT_EQ(desk->stock().failureCode(), "order_changed");
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::stock);
+    EXPECT_FALSE(desk->canEditStock());
+
+    // A later page that cannot be read keeps its cursor: the next more asks again.
+    const std::optional<QUuid> cursor = desk->stockMore();
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(503));
+    await(desk->loadStock(false, false), kStandInFinishes);
+    EXPECT_EQ(desk->stockMore(), cursor);
+    EXPECT_EQ(desk->stock().failureCode(), "unreachable");
+}
+
+TEST_F(SamplesDeskFixture, AWalkThatCannotReachALoanKeepsTheLoansItHadAsStale)
+{
+    open();
+    desk->selectLoan(desk->loans().value()->first().loanId);
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_loan")), Fault::status(503).persistent());
+    await(desk->loadLoans(true), kStandInFinishes);
+    EXPECT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::stale);
+    EXPECT_EQ(desk->loans().failureCode(), "unreachable");
+    EXPECT_EQ(desk->loans().value()->size(), 6);
+    EXPECT_TRUE(desk->selectedLoan()) << "a failed walk leaves the selection";
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::loans);
+    EXPECT_FALSE(desk->loansEditable());
+
+    // A failed request page marks the loans with the same code.
+    standIn.clearFaults();
+    standIn.addFault(StandIn::rpcMatch(kRequestList), Fault::status(401).persistent());
+    await(desk->loadRequests(true), kStandInFinishes);
+    EXPECT_EQ(desk->requests().failureCode(), "session_expired");
+    EXPECT_EQ(desk->loans().failureCode(), "session_expired");
+    EXPECT_EQ(desk->session(), SamplesSession::expired());
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::requests);
+}
+
+struct RouteCase
+{
+    const char *name;
+    bool busy;
+    bool unsaved;
+    SamplesArea area;
+    std::optional<TovelModule> current;
+    TovelDestination destination;
+    bool allowed;
+};
+
+TEST_F(SamplesDeskFixture, HeldWorkKeepsTheOperatorInTheCurrentDeskArea)
+{
+    const auto samplesPage = [](const char *page) {
+        return TovelDestination::subpageOf(TovelModule::samples, QString::fromLatin1(page));
+    };
+    const QList<RouteCase> cases{
+        {"idle desk", false, false, SamplesArea::inventory, TovelModule::samples,
+         TovelDestination::moduleOnly(TovelModule::directory), true},
+        {"unsaved, leaving", false, true, SamplesArea::inventory, TovelModule::samples,
+         TovelDestination::moduleOnly(TovelModule::directory), false},
+        {"unsaved, Samples itself", false, true, SamplesArea::inventory, TovelModule::samples,
+         TovelDestination::moduleOnly(TovelModule::samples), true},
+        {"unsaved, another area", false, true, SamplesArea::inventory, TovelModule::samples, samplesPage("requests"),
+         false},
+        {"unsaved, the current area", false, true, SamplesArea::inventory, TovelModule::samples,
+         samplesPage("inventory"), true},
+        {"busy, elsewhere into another area", true, false, SamplesArea::requests, TovelModule::events,
+         samplesPage("loans"), false},
+        {"busy, elsewhere to settings", true, false, SamplesArea::requests, TovelModule::events,
+         TovelDestination::moduleOnly(TovelModule::settings), true},
+    };
+    for (const RouteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        desk->setArea(c.area);
+        desk->setBusy(c.busy);
+        desk->setInventorySheetOpen(c.unsaved);
+        EXPECT_EQ(desk->allowsRoute(c.destination, c.current), c.allowed);
+    }
+}
+
+TEST_F(SamplesDeskFixture, FailuresLockTheDeskUntilTheirCauseIsGone)
+{
+    open();
+    EXPECT_TRUE(desk->canEditStock());
+    desk->applyFailure(SamplesFailure(QStringLiteral("tenant_read_only"), false), std::nullopt);
+    EXPECT_TRUE(desk->refusedByServer());
+    EXPECT_EQ(desk->notice()->title, "This supplier is read-only");
+    await(desk->loadStock(true, true), kStandInFinishes);
+    EXPECT_FALSE(desk->canEditStock()) << "a good read does not lift the refusal";
+    desk->setWorkspaceReadOnly(true);
+    desk->setWorkspaceReadOnly(false);
+    EXPECT_FALSE(desk->refusedByServer()) << "a workspace turned writable may write again";
+    EXPECT_TRUE(desk->canEditStock());
+
+    desk->setModuleEnabled(false);
+    EXPECT_FALSE(desk->canEditList(SamplesState::DeskList::requests));
+    EXPECT_TRUE(desk->loansEditable()) << "loans stay workable with Samples switched off";
+    desk->setModuleEnabled(true);
+
+    const quint64 epoch = desk->workEpoch();
+    desk->setBusy(true);
+    desk->setBusy(true);
+    EXPECT_EQ(desk->workEpoch(), epoch + 1);
+    desk->setBusy(false);
+    desk->setBusy(true);
+    EXPECT_EQ(desk->workEpoch(), epoch + 2);
+    desk->setBusy(false);
+
+    desk->applyFailure(SamplesFailure(QStringLiteral("session_expired"), true), SamplesRetry::stock);
+    EXPECT_EQ(desk->session(), SamplesSession::expired());
+    for (const auto list : {SamplesState::DeskList::stock, SamplesState::DeskList::requests,
+                            SamplesState::DeskList::loans})
+        EXPECT_FALSE(desk->canEditList(list));
+    EXPECT_FALSE(desk->liveOpen() && desk->session().isReady());
+
+    // The renewal reads the desk again and clears the notice.
+    await(desk->retry(SamplesRetry::session), kStandInFinishes);
+    EXPECT_EQ(desk->session(), SamplesSession::ready());
+    EXPECT_FALSE(desk->notice());
+}
+
+TEST_F(SamplesDeskFixture, AnOperationKeyHoldsItsAreaAndItsBodyIsSentAsSaved)
+{
+    const QList<std::pair<QString, SamplesArea>> keys{
+        {QStringLiteral("create-brand:X"), SamplesArea::inventory},
+        {QStringLiteral("exposure:X"), SamplesArea::inventory},
+        {QStringLiteral("request:context:X"), SamplesArea::requests},
+        {QStringLiteral("loss:X"), SamplesArea::loans},
+    };
+    for (const auto &[key, area] : keys) {
+        SCOPED_TRACE(key.toStdString());
+        remake();
+        const QByteArray first = desk->operationBody(key, {{QStringLiteral("p_b"), 1}, {QStringLiteral("p_a"), 2}});
+        const QByteArray again = desk->operationBody(key, {{QStringLiteral("p_b"), 9}});
+        EXPECT_EQ(again, first);
+        EXPECT_TRUE(first.startsWith(R"({"p_a":2,"p_b":1,"p_op":")")) << first.toStdString();
+        EXPECT_EQ(desk->inventoryPending(), area == SamplesArea::inventory);
+        EXPECT_EQ(desk->requestsPending(), area == SamplesArea::requests);
+        EXPECT_EQ(desk->loansPending(), area == SamplesArea::loans);
+        EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples));
+    }
+    remake();
+    desk->operationBody(QStringLiteral("inventory:order:X"), {});
+    EXPECT_FALSE(desk->inventoryPending()) << "the reorder holds the desk through its draft, not its key";
+}
+
+TEST_F(SamplesDeskFixture, OnlyTheLatestDetailReadIsShown)
+{
+    open();
+    const QUuid a = desk->stock().value()->at(0).unitId;
+    const QUuid b = desk->stock().value()->at(1).unitId;
+    standIn.suspendNext(QStringLiteral("orvo_sample_read_unit"));
+    QCoro::Task<bool> first = desk->loadDetail(a, true);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    EXPECT_TRUE(await(desk->loadDetail(b, true), kStandInFinishes));
+    standIn.releaseSuspended();
+    EXPECT_FALSE(await(std::move(first), kStandInFinishes));
+    ASSERT_TRUE(desk->detail().value());
+    EXPECT_EQ(desk->detail().value()->unitId, b);
+    EXPECT_EQ(desk->selectedUnit(), b);
+}
+
+TEST_F(SamplesDeskFixture, AReReadRefillsOnlyTheGroupsNotBeingEdited)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    const SamplesUnitDetail before = *desk->detail().value();
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::pieceName, QStringLiteral("Typed name")));
+
+    // Someone else changes the unit and the piece on the server.
+    call(QStringLiteral("orvo_sample_update_unit_metadata"),
+         {{"p_id", lowerUuidText(row.unitId)}, {"p_tenant", tenant()}, {"p_piece", lowerUuidText(row.pieceId)},
+          {"p_size", "XL"}, {"p_condition", before.condition.value_or(QString())},
+          {"p_reference", QJsonValue::Null}, {"p_label", QJsonValue::Null}, {"p_expected", before.unitRevision},
+          {"p_op", op()}});
+    call(QStringLiteral("orvo_sample_upsert_piece"),
+         {{"p_id", lowerUuidText(row.pieceId)}, {"p_tenant", tenant()}, {"p_collection", lowerUuidText(row.collectionId)},
+          {"p_name", "Server name"}, {"p_description", QJsonValue::Null}, {"p_image", QJsonValue::Null},
+          {"p_private", QJsonValue::Null}, {"p_notes", QJsonValue::Null}, {"p_expected", before.pieceRevision},
+          {"p_op", op()}});
+
+    EXPECT_TRUE(await(desk->reloadSelectedDetail(), kStandInFinishes));
+    EXPECT_EQ(desk->editFields().pieceName, "Typed name");
+    EXPECT_EQ(desk->editFields().pieceExpected, before.pieceRevision);
+    EXPECT_EQ(desk->detail().value()->pieceName, before.pieceName);
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece));
+    EXPECT_EQ(desk->editFields().unitSize, "XL");
+    EXPECT_GT(desk->editFields().unitExpected, before.unitRevision);
+
+    // A failed re-read leaves the detail stale and says nothing.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_unit")), Fault::status(503).persistent());
+    desk->clearNotice();
+    EXPECT_FALSE(await(desk->reloadSelectedDetail(), kStandInFinishes));
+    EXPECT_EQ(desk->detail().kind(), SamplesState::DetailLoad::Case::stale);
+    EXPECT_FALSE(desk->notice());
+    EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples))
+        << "the typed name holds the desk";
+}
+
+} // namespace
+} // namespace orvo::test
