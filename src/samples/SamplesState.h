@@ -201,8 +201,21 @@ private:
     QCoro::Task<void> renewSession();
     QCoro::Task<void> readDeskLists();
     QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
-    // Sends the saved body under `key`; settles the entry by the answer.
-    QCoro::Task<SamplesWriteResult> sendWrite(QString key, QString procedure, QJsonObject parameters);
+    // A lost answer's check, given the saved body: true when the change is
+    // on the server; throws when it cannot tell.
+    using Confirm = std::function<QCoro::Task<bool>(QByteArray body)>;
+    struct DeskWriteEnd
+    {
+        std::optional<SamplesFailure> failure;
+        std::optional<qint64> revision;
+    };
+    // Sends the body saved under `key` by the write rules; the entry goes
+    // once the outcome is settled, and stays while it is open.
+    QCoro::Task<DeskWriteEnd> runDeskWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
+                                           Confirm confirm);
+    Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
+    // The unit again: the shown one merged, another read in full.
+    QCoro::Task<bool> reloadUnit(QUuid unitId);
     QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId);
     QCoro::Task<void> reloadAfterRefusal(SamplesFailure failure, SamplesRetry retry, QUuid unitId);
     void liveStatusChanged(bool live, const QUuid &generation);

@@ -1,10 +1,254 @@
-// The catalogue writes: the saved request of each, its outcome, and the
-// reload that ends it.
+// The catalogue writes: each saves its request under its key before it is
+// sent, runs by the write rules (a lost answer is checked by re-reading the
+// record), and ends with a reload and one notice.
 
 #include "samples/SamplesState.h"
 
+#include "platform/json/UuidText.h"
+#include "samples/state/SamplesDeskCall.h"
+#include "samples/state/SamplesOperationKeys.h"
+#include "samples/transport/SamplesTransport.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
 namespace orvo {
 
-QCoro::Task<void> SamplesState::saveCatalogueChanges() { co_return; }
+namespace {
+
+// A write's answer as the write rules read it: a refusal the server settled
+// says no with its code; an outcome still open is thrown.
+struct SamplesSent
+{
+    bool success = true;
+    QString message;
+    QString code;
+    std::optional<SamplesWriteResult> result;
+};
+
+QCoro::Task<SamplesSent> sendSaved(std::shared_ptr<SamplesTransport> transport, QString procedure, QByteArray body,
+                                   std::shared_ptr<std::optional<SamplesFailure>> failed)
+{
+    SamplesSent sent;
+    try {
+        const QByteArray answer = co_await transport->rpc(procedure, body);
+        sent.result = decodeSamplesWriteResult(answer);
+    } catch (...) {
+        *failed = samplesFailureOf(std::current_exception(), true);
+    }
+    if (!*failed)
+        co_return sent;
+    if ((*failed)->keepsOperation())
+        throw **failed;
+    sent.success = false;
+    sent.code = (*failed)->code();
+    sent.message = samplesFailureText(sent.code).title;
+    co_return sent;
+}
+
+qint64 expectedIn(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object().value(QStringLiteral("p_expected")).toInteger();
+}
+
+// Whether the group's record moved past the revision the saved body expected.
+QCoro::Task<bool> revisionMoved(std::shared_ptr<SamplesTransport> transport, QUuid unitId, SamplesEditGroup group,
+                                qint64 expected)
+{
+    const QByteArray body = samplesRequestBody({{QStringLiteral("p_unit"), lowerUuidText(unitId)}});
+    const QByteArray answer = co_await transport->rpc(QStringLiteral("orvo_sample_read_unit"), body);
+    const SamplesUnitDetail detail = decodeSamplesUnitDetail(answer);
+    switch (group) {
+    case SamplesEditGroup::piece:
+        co_return detail.pieceRevision > expected;
+    case SamplesEditGroup::unit:
+        co_return detail.unitRevision > expected;
+    case SamplesEditGroup::brand:
+        co_return detail.brandRevision > expected;
+    case SamplesEditGroup::collection:
+        break;
+    }
+    co_return detail.collectionRevision > expected;
+}
+
+} // namespace
+
+QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::runDeskWrite(WriteSlot *slot, QString key, QString procedure,
+                                                                   QJsonObject parameters, Confirm confirm)
+{
+    QPointer<SamplesState> self(this);
+    const QByteArray body = operationBody(key, std::move(parameters));
+    auto failed = std::make_shared<std::optional<SamplesFailure>>();
+    Write<SamplesSent> write;
+    write.key = key;
+    write.call = [transport = m_transport, procedure, body, failed](CancelToken) {
+        return sendSaved(transport, procedure, body, failed);
+    };
+    if (confirm)
+        write.confirm = [confirm, body](CancelToken) { return confirm(body); };
+    WriteResult<SamplesSent> result = co_await runWrite(*slot, std::move(write));
+    DeskWriteEnd end;
+    if (!self)
+        co_return end;
+    if (result.outcome.isApplied()) {
+        m_operations.remove(key);
+        if (result.answer && result.answer->result)
+            end.revision = result.answer->result->revision;
+    } else if (*failed && !(*failed)->keepsOperation()) {
+        m_operations.remove(key);
+        end.failure = **failed;
+    } else {
+        // Still open: the saved request waits for the retry.
+        end.failure = failed->value_or(SamplesFailure(QStringLiteral("unreachable"), true));
+    }
+    emit changed();
+    co_return end;
+}
+
+SamplesState::Confirm SamplesState::revisionCheck(QUuid unitId, SamplesEditGroup group) const
+{
+    return [transport = m_transport, unitId, group](QByteArray body) {
+        return revisionMoved(transport, unitId, group, expectedIn(body));
+    };
+}
+
+QCoro::Task<void> SamplesState::saveCatalogueChanges()
+{
+    if (!m_detail.value())
+        co_return;
+    const SamplesUnitDetail shown = *m_detail.value();
+    const QString pieceKey = samplesOperationKey(samples_key::piece, shown.pieceId);
+    const QString unitKey = samplesOperationKey(samples_key::unit, shown.unitId);
+    const bool piecePending = isOperationPending(pieceKey);
+    const bool unitPending = isOperationPending(unitKey);
+    if (!piecePending && !unitPending && !(canEditStock() && (m_pieceDirty || m_unitDirty)))
+        co_return;
+    if (m_busy)
+        co_return;
+    QPointer<SamplesState> self(this);
+    setBusy(true);
+    const QString tenant = lowerUuidText(m_transport->tenantId());
+    std::optional<SamplesFailure> failure;
+    if (m_pieceDirty || piecePending) {
+        const auto nullable = [](const std::optional<QString> &text) {
+            return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+        };
+        const QJsonObject parameters{{QStringLiteral("p_id"), lowerUuidText(shown.pieceId)},
+                                     {QStringLiteral("p_tenant"), tenant},
+                                     {QStringLiteral("p_collection"), lowerUuidText(shown.collectionId)},
+                                     {QStringLiteral("p_name"), m_fields.pieceName.trimmed()},
+                                     {QStringLiteral("p_description"), samplesTextOrNull(m_fields.pieceDescription)},
+                                     {QStringLiteral("p_image"), nullable(m_fields.roundTripImage)},
+                                     {QStringLiteral("p_private"), nullable(m_fields.roundTripPrivate)},
+                                     {QStringLiteral("p_notes"), samplesTextOrNull(m_fields.pieceNotes)},
+                                     {QStringLiteral("p_expected"), m_fields.pieceExpected}};
+        const DeskWriteEnd end = co_await runDeskWrite(&m_saveSlot, pieceKey, QStringLiteral("orvo_sample_upsert_piece"),
+                                                       parameters, revisionCheck(shown.unitId, SamplesEditGroup::piece));
+        if (!self)
+            co_return;
+        failure = end.failure;
+        if (!failure) {
+            m_fields.pieceExpected = end.revision.value_or(m_fields.pieceExpected + 1);
+            m_pieceDirty = false;
+        }
+    }
+    if (!failure && (m_unitDirty || isOperationPending(unitKey))) {
+        const QJsonObject parameters{{QStringLiteral("p_id"), lowerUuidText(shown.unitId)},
+                                     {QStringLiteral("p_tenant"), tenant},
+                                     {QStringLiteral("p_piece"), lowerUuidText(shown.pieceId)},
+                                     {QStringLiteral("p_size"), samplesTextOrNull(m_fields.unitSize)},
+                                     {QStringLiteral("p_condition"), m_fields.unitCondition},
+                                     {QStringLiteral("p_reference"), samplesTextOrNull(m_fields.unitReference)},
+                                     {QStringLiteral("p_label"), samplesTextOrNull(m_fields.unitLabel)},
+                                     {QStringLiteral("p_expected"), m_fields.unitExpected}};
+        const DeskWriteEnd end = co_await runDeskWrite(
+            &m_saveSlot, unitKey, QStringLiteral("orvo_sample_update_unit_metadata"), parameters,
+            revisionCheck(shown.unitId, SamplesEditGroup::unit));
+        if (!self)
+            co_return;
+        failure = end.failure;
+        if (!failure) {
+            m_fields.unitExpected = end.revision.value_or(m_fields.unitExpected + 1);
+            m_unitDirty = false;
+        }
+    }
+    emit changed();
+    if (failure)
+        co_await reloadAfterRefusal(*failure, SamplesRetry::save, shown.unitId);
+    else
+        co_await reloadAfterWrite(QStringLiteral("Catalogue changes recorded"), shown.unitId);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<bool> SamplesState::reloadUnit(QUuid unitId)
+{
+    // The shown unit is merged, so what the operator typed stays.
+    const std::optional<SamplesUnitDetail> &shown = m_detail.value();
+    if (m_selectedUnit == unitId && shown && shown->unitId == unitId)
+        co_return co_await reloadSelectedDetail();
+    co_return co_await loadDetail(unitId, false);
+}
+
+namespace {
+
+QString readFailureCode(const SamplesState &state, const QString &otherwise)
+{
+    const auto carried = [](const auto &load) {
+        const auto kind = load.kind();
+        return kind == std::decay_t<decltype(load)>::Case::failed || kind == std::decay_t<decltype(load)>::Case::stale;
+    };
+    if (carried(state.stock()))
+        return state.stock().failureCode();
+    if (carried(state.detail()))
+        return state.detail().failureCode();
+    return otherwise;
+}
+
+} // namespace
+
+QCoro::Task<void> SamplesState::reloadAfterWrite(QString title, QUuid unitId)
+{
+    QPointer<SamplesState> self(this);
+    const bool current = co_await reloadUnit(unitId);
+    if (!self)
+        co_return;
+    co_await loadStock(true, true);
+    if (!self)
+        co_return;
+    // The receipt stands whatever the reload did: only the read is retried.
+    if (current && m_stock.isCurrent())
+        m_notice = SamplesNotice{title, QStringLiteral("The server recorded it and the desk reloaded."),
+                                 QStringLiteral("recorded"), std::nullopt};
+    else
+        m_notice = SamplesNotice{QStringLiteral("Recorded, then the reload failed"),
+                                 QStringLiteral("The desk does not show a current read. Reload before relying on it."),
+                                 readFailureCode(*this, QStringLiteral("unreachable")),
+                                 current ? SamplesRetry::stock : SamplesRetry::detail};
+    emit changed();
+}
+
+QCoro::Task<void> SamplesState::reloadAfterRefusal(SamplesFailure failure, SamplesRetry retry, QUuid unitId)
+{
+    if (failure.keepsOperation()) {
+        applyFailure(failure, retry);
+        co_return;
+    }
+    QPointer<SamplesState> self(this);
+    const bool current = co_await reloadUnit(unitId);
+    if (!self)
+        co_return;
+    co_await loadStock(true, true);
+    if (!self)
+        co_return;
+    const SamplesFailureText text = samplesFailureText(failure.code());
+    if (current && m_stock.isCurrent())
+        m_notice = SamplesNotice{text.title, text.detail, failure.code(), std::nullopt};
+    else
+        m_notice = SamplesNotice{text.title, QStringLiteral("The desk did not reload. It is not current."),
+                                 readFailureCode(*this, failure.code()),
+                                 current ? SamplesRetry::stock : SamplesRetry::detail};
+    emit changed();
+}
 
 } // namespace orvo

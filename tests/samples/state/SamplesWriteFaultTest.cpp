@@ -1,0 +1,130 @@
+// The Samples desk's writes in the fault matrix (see support/WriteFaultMatrix.h),
+// on the desk store the workspace session makes.
+#include "support/DemoWorkspaceTest.h"
+#include "support/WriteFaultMatrix.h"
+
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/UuidText.h"
+#include "samples/SamplesState.h"
+#include "samples/state/SamplesOperationKeys.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+
+const QString kPieceWrite = QStringLiteral("orvo_sample_upsert_piece");
+const QString kUnitWrite = QStringLiteral("orvo_sample_update_unit_metadata");
+
+localbackend::HttpResponse samplesRefusal(const char *code)
+{
+    return localbackend::HttpResponse::json(409, QJsonObject{{QStringLiteral("code"), QStringLiteral("P0001")},
+                                                             {QStringLiteral("message"), QString::fromLatin1(code)}});
+}
+
+class SamplesWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context()
+    {
+        return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain};
+    }
+
+    SamplesState &desk() { return session->samplesState(); }
+
+    // The desk open on its first unit, as the operator finds it.
+    void openFirstUnit()
+    {
+        if (!desk().session().isReady())
+            await(desk().openSession(), kStandInFinishes);
+        ASSERT_TRUE(desk().stock().value());
+        unit = desk().stock().value()->first();
+        ASSERT_TRUE(await(desk().loadDetail(unit.unitId, true), kStandInFinishes));
+    }
+
+    // Each distinct operation id the procedure received is one change made.
+    int made(const QString &procedure) const
+    {
+        QSet<QString> ops;
+        for (const QJsonObject &call : standIn.callsOf(procedure))
+            ops.insert(call.value(QStringLiteral("p_op")).toString());
+        return int(ops.size());
+    }
+
+    // The notice as the operator reads it: a receipt (also one whose reload
+    // failed), a write still open (its request kept for the retry), or a no.
+    ShownOutcome shown(const QString &key)
+    {
+        const std::optional<SamplesNotice> &notice = desk().notice();
+        if (!notice)
+            return {};
+        if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
+            return ShownOutcome::success();
+        const QString text = notice->title + QLatin1Char(' ') + notice->detail;
+        if (desk().isOperationPending(key))
+            return ShownOutcome::unclear(text);
+        return ShownOutcome::failure(text);
+    }
+
+    WriteFaultRow editRow(SamplesEditField field, const QString &procedure, const char *typed)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.typedText = QString::fromLatin1(typed);
+        row.prepare = [this, field, text = row.typedText] {
+            openFirstUnit();
+            ASSERT_TRUE(desk().setEditText(field, text));
+        };
+        row.start = [this] { return desk().saveCatalogueChanges(); };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this, field] {
+            const bool piece = samplesEditGroup(field) == SamplesEditGroup::piece;
+            return shown(piece ? samplesOperationKey(samples_key::piece, unit.pieceId)
+                               : samplesOperationKey(samples_key::unit, unit.unitId));
+        };
+        row.typed = [this, field] { return desk().editFields().text(field); };
+        row.refusal = samplesRefusal("revision_conflict");
+        // The transport reports the console's own guard as the desk's codes
+        // ("tenant_read_only", "session_expired"), without the guard's sentence;
+        // a paused session keeps the write open as every expired session does.
+        row.knownFaults = {
+            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
+            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
+        };
+        return row;
+    }
+
+    SamplesStockUnit unit;
+};
+
+const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> table{
+        {"PieceEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::pieceName, kPieceWrite, "Fault row piece name");
+         }},
+        {"UnitEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::unitSize, kUnitWrite, "Fault row size");
+         }},
+    };
+    return table;
+}
+
+TEST_P(SamplesWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesWriteFaultTest, writeFaultCases(SamplesWriteFaultTest::rows()),
+                         writeFaultCaseName(SamplesWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
