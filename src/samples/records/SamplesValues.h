@@ -49,6 +49,9 @@ public:
     const std::optional<T> &value() const noexcept { return m_value; }
     // The failure code of `failed` or `stale`; empty otherwise.
     const QString &failureCode() const noexcept { return m_code; }
+    // Moves the value out (the load keeps its case): a list grown in place
+    // is not copied first.
+    std::optional<T> takeValue() { return std::exchange(m_value, std::nullopt); }
     // A current read: the desk may write against it.
     bool isCurrent() const noexcept { return m_case == Case::loaded || m_case == Case::empty; }
 

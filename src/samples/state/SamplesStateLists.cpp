@@ -83,7 +83,7 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
     QPointer<SamplesState> self(this);
     const quint64 generation = ++m_stockRead.generation;
     m_stockRead.running = true;
-    const std::optional<QList<SamplesStockUnit>> start = m_stock.value();
+    std::optional<QList<SamplesStockUnit>> start = m_stock.value();
     const std::optional<QUuid> cursor = first ? std::nullopt : m_stockMore;
     const QJsonValue signature = first ? QJsonValue(QJsonValue::Null) : textOrNull(m_stockOrderSignature);
     if (!start)
@@ -110,7 +110,14 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
             applyFailure(*failure, SamplesRetry::stock);
         co_return;
     }
-    QList<SamplesStockUnit> rows = first ? QList<SamplesStockUnit>{} : start.value_or(QList<SamplesStockUnit>{});
+    QList<SamplesStockUnit> rows;
+    if (!first && start) {
+        // The shown rows are the start rows (a newer read would have
+        // superseded this one): grown in place, not copied.
+        const bool same = m_stock.value() && m_stock.value()->constData() == start->constData();
+        rows = same ? *m_stock.takeValue() : *start;
+        start.reset();
+    }
     const qsizetype kept = rows.size();
     rows += page->items;
     m_stockMore = page->nextAfter;
