@@ -180,6 +180,9 @@ public:
     // Saves the piece group, then the unit group; a retry resends the saved
     // bodies. Ends with a reload and one notice.
     QCoro::Task<void> saveCatalogueChanges();
+    QCoro::Task<void> saveBrand();
+    QCoro::Task<void> saveCollection();
+    void setLorRequired(bool required);
     const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }
 
     // Drafts the views open; only their presence is read here.
@@ -214,6 +217,18 @@ private:
     QCoro::Task<DeskWriteEnd> runDeskWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
                                            Confirm confirm);
     Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
+    struct GroupWrite
+    {
+        SamplesEditGroup group;
+        QString key;
+        QString procedure;
+        QJsonObject parameters;
+    };
+    // The groups' writes one after the other, each checked by the group's
+    // revision; the first failure stops the run. Ends with one notice.
+    QCoro::Task<void> saveGroups(QList<GroupWrite> writes, QString title, SamplesRetry retry, QUuid unitId);
+    qint64 &expectedOf(SamplesEditGroup group);
+    bool &dirtyOf(SamplesEditGroup group);
     // The unit again: the shown one merged, another read in full.
     QCoro::Task<bool> reloadUnit(QUuid unitId);
     QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId);

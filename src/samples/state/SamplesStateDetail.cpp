@@ -68,17 +68,7 @@ void takeGroup(SamplesEditGroup group, SamplesUnitDetail &shown, const SamplesUn
 
 bool SamplesState::isDirty(SamplesEditGroup group) const
 {
-    switch (group) {
-    case SamplesEditGroup::piece:
-        return m_pieceDirty;
-    case SamplesEditGroup::unit:
-        return m_unitDirty;
-    case SamplesEditGroup::brand:
-        return m_brandDirty;
-    case SamplesEditGroup::collection:
-        break;
-    }
-    return m_collectionDirty;
+    return const_cast<SamplesState *>(this)->dirtyOf(group);
 }
 
 bool SamplesState::catalogueEditsDirty() const
@@ -103,22 +93,18 @@ bool SamplesState::setEditText(SamplesEditField field, const QString &text)
     if (held == text)
         return true;
     held = text;
-    switch (group) {
-    case SamplesEditGroup::piece:
-        m_pieceDirty = true;
-        break;
-    case SamplesEditGroup::unit:
-        m_unitDirty = true;
-        break;
-    case SamplesEditGroup::brand:
-        m_brandDirty = true;
-        break;
-    case SamplesEditGroup::collection:
-        m_collectionDirty = true;
-        break;
-    }
+    dirtyOf(group) = true;
     emit changed();
     return true;
+}
+
+void SamplesState::setLorRequired(bool required)
+{
+    if (isGroupLocked(SamplesEditGroup::collection) || m_fields.lorRequired == required)
+        return;
+    m_fields.lorRequired = required;
+    m_collectionDirty = true;
+    emit changed();
 }
 
 void SamplesState::applyDetail(const SamplesUnitDetail &detail)

@@ -111,6 +111,12 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
     case SamplesRetry::save:
         co_await saveCatalogueChanges();
         co_return;
+    case SamplesRetry::brand:
+        co_await saveBrand();
+        co_return;
+    case SamplesRetry::collection:
+        co_await saveCollection();
+        co_return;
     default:
         // The other retries come with the writes they repeat.
         co_return;

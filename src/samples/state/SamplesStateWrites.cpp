@@ -112,6 +112,71 @@ SamplesState::Confirm SamplesState::revisionCheck(QUuid unitId, SamplesEditGroup
     };
 }
 
+namespace {
+
+QJsonValue nullable(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+qint64 &SamplesState::expectedOf(SamplesEditGroup group)
+{
+    switch (group) {
+    case SamplesEditGroup::piece:
+        return m_fields.pieceExpected;
+    case SamplesEditGroup::unit:
+        return m_fields.unitExpected;
+    case SamplesEditGroup::brand:
+        return m_fields.brandExpected;
+    case SamplesEditGroup::collection:
+        break;
+    }
+    return m_fields.collectionExpected;
+}
+
+bool &SamplesState::dirtyOf(SamplesEditGroup group)
+{
+    switch (group) {
+    case SamplesEditGroup::piece:
+        return m_pieceDirty;
+    case SamplesEditGroup::unit:
+        return m_unitDirty;
+    case SamplesEditGroup::brand:
+        return m_brandDirty;
+    case SamplesEditGroup::collection:
+        break;
+    }
+    return m_collectionDirty;
+}
+
+QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString title, SamplesRetry retry, QUuid unitId)
+{
+    QPointer<SamplesState> self(this);
+    setBusy(true);
+    std::optional<SamplesFailure> failure;
+    for (const GroupWrite &write : writes) {
+        const DeskWriteEnd end = co_await runDeskWrite(&m_saveSlot, write.key, write.procedure, write.parameters,
+                                                       revisionCheck(unitId, write.group));
+        if (!self)
+            co_return;
+        failure = end.failure;
+        if (failure)
+            break;
+        qint64 &expected = expectedOf(write.group);
+        expected = end.revision.value_or(expected + 1);
+        dirtyOf(write.group) = false;
+    }
+    emit changed();
+    if (failure)
+        co_await reloadAfterRefusal(*failure, retry, unitId);
+    else
+        co_await reloadAfterWrite(title, unitId);
+    if (self)
+        setBusy(false);
+}
+
 QCoro::Task<void> SamplesState::saveCatalogueChanges()
 {
     if (!m_detail.value())
@@ -125,60 +190,71 @@ QCoro::Task<void> SamplesState::saveCatalogueChanges()
         co_return;
     if (m_busy)
         co_return;
-    QPointer<SamplesState> self(this);
-    setBusy(true);
     const QString tenant = lowerUuidText(m_transport->tenantId());
-    std::optional<SamplesFailure> failure;
-    if (m_pieceDirty || piecePending) {
-        const auto nullable = [](const std::optional<QString> &text) {
-            return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-        };
-        const QJsonObject parameters{{QStringLiteral("p_id"), lowerUuidText(shown.pieceId)},
-                                     {QStringLiteral("p_tenant"), tenant},
-                                     {QStringLiteral("p_collection"), lowerUuidText(shown.collectionId)},
-                                     {QStringLiteral("p_name"), m_fields.pieceName.trimmed()},
-                                     {QStringLiteral("p_description"), samplesTextOrNull(m_fields.pieceDescription)},
-                                     {QStringLiteral("p_image"), nullable(m_fields.roundTripImage)},
-                                     {QStringLiteral("p_private"), nullable(m_fields.roundTripPrivate)},
-                                     {QStringLiteral("p_notes"), samplesTextOrNull(m_fields.pieceNotes)},
-                                     {QStringLiteral("p_expected"), m_fields.pieceExpected}};
-        const DeskWriteEnd end = co_await runDeskWrite(&m_saveSlot, pieceKey, QStringLiteral("orvo_sample_upsert_piece"),
-                                                       parameters, revisionCheck(shown.unitId, SamplesEditGroup::piece));
-        if (!self)
-            co_return;
-        failure = end.failure;
-        if (!failure) {
-            m_fields.pieceExpected = end.revision.value_or(m_fields.pieceExpected + 1);
-            m_pieceDirty = false;
-        }
-    }
-    if (!failure && (m_unitDirty || isOperationPending(unitKey))) {
-        const QJsonObject parameters{{QStringLiteral("p_id"), lowerUuidText(shown.unitId)},
-                                     {QStringLiteral("p_tenant"), tenant},
-                                     {QStringLiteral("p_piece"), lowerUuidText(shown.pieceId)},
-                                     {QStringLiteral("p_size"), samplesTextOrNull(m_fields.unitSize)},
-                                     {QStringLiteral("p_condition"), m_fields.unitCondition},
-                                     {QStringLiteral("p_reference"), samplesTextOrNull(m_fields.unitReference)},
-                                     {QStringLiteral("p_label"), samplesTextOrNull(m_fields.unitLabel)},
-                                     {QStringLiteral("p_expected"), m_fields.unitExpected}};
-        const DeskWriteEnd end = co_await runDeskWrite(
-            &m_saveSlot, unitKey, QStringLiteral("orvo_sample_update_unit_metadata"), parameters,
-            revisionCheck(shown.unitId, SamplesEditGroup::unit));
-        if (!self)
-            co_return;
-        failure = end.failure;
-        if (!failure) {
-            m_fields.unitExpected = end.revision.value_or(m_fields.unitExpected + 1);
-            m_unitDirty = false;
-        }
-    }
-    emit changed();
-    if (failure)
-        co_await reloadAfterRefusal(*failure, SamplesRetry::save, shown.unitId);
-    else
-        co_await reloadAfterWrite(QStringLiteral("Catalogue changes recorded"), shown.unitId);
-    if (self)
-        setBusy(false);
+    QList<GroupWrite> writes;
+    if (m_pieceDirty || piecePending)
+        writes.append({SamplesEditGroup::piece, pieceKey, QStringLiteral("orvo_sample_upsert_piece"),
+                       QJsonObject{{QStringLiteral("p_id"), lowerUuidText(shown.pieceId)},
+                                   {QStringLiteral("p_tenant"), tenant},
+                                   {QStringLiteral("p_collection"), lowerUuidText(shown.collectionId)},
+                                   {QStringLiteral("p_name"), m_fields.pieceName.trimmed()},
+                                   {QStringLiteral("p_description"), samplesTextOrNull(m_fields.pieceDescription)},
+                                   {QStringLiteral("p_image"), nullable(m_fields.roundTripImage)},
+                                   {QStringLiteral("p_private"), nullable(m_fields.roundTripPrivate)},
+                                   {QStringLiteral("p_notes"), samplesTextOrNull(m_fields.pieceNotes)},
+                                   {QStringLiteral("p_expected"), m_fields.pieceExpected}}});
+    if (m_unitDirty || unitPending)
+        writes.append({SamplesEditGroup::unit, unitKey, QStringLiteral("orvo_sample_update_unit_metadata"),
+                       QJsonObject{{QStringLiteral("p_id"), lowerUuidText(shown.unitId)},
+                                   {QStringLiteral("p_tenant"), tenant},
+                                   {QStringLiteral("p_piece"), lowerUuidText(shown.pieceId)},
+                                   {QStringLiteral("p_size"), samplesTextOrNull(m_fields.unitSize)},
+                                   {QStringLiteral("p_condition"), m_fields.unitCondition},
+                                   {QStringLiteral("p_reference"), samplesTextOrNull(m_fields.unitReference)},
+                                   {QStringLiteral("p_label"), samplesTextOrNull(m_fields.unitLabel)},
+                                   {QStringLiteral("p_expected"), m_fields.unitExpected}}});
+    co_await saveGroups(std::move(writes), QStringLiteral("Catalogue changes recorded"), SamplesRetry::save,
+                        shown.unitId);
+}
+
+QCoro::Task<void> SamplesState::saveBrand()
+{
+    if (!m_detail.value())
+        co_return;
+    const SamplesUnitDetail shown = *m_detail.value();
+    const QString key = samplesOperationKey(samples_key::brand, shown.brandId);
+    if (!isOperationPending(key) && (!canEditStock() || !m_brandDirty))
+        co_return;
+    if (m_busy)
+        co_return;
+    GroupWrite write{SamplesEditGroup::brand, key, QStringLiteral("orvo_sample_upsert_brand"),
+                     QJsonObject{{QStringLiteral("p_id"), lowerUuidText(shown.brandId)},
+                                 {QStringLiteral("p_tenant"), lowerUuidText(m_transport->tenantId())},
+                                 {QStringLiteral("p_name"), m_fields.brandName.trimmed()},
+                                 {QStringLiteral("p_expected"), m_fields.brandExpected}}};
+    co_await saveGroups({write}, QStringLiteral("Brand recorded"), SamplesRetry::brand, shown.unitId);
+}
+
+QCoro::Task<void> SamplesState::saveCollection()
+{
+    if (!m_detail.value())
+        co_return;
+    const SamplesUnitDetail shown = *m_detail.value();
+    const QString key = samplesOperationKey(samples_key::collection, shown.collectionId);
+    if (!isOperationPending(key) && (!canEditStock() || !m_collectionDirty))
+        co_return;
+    if (m_busy)
+        co_return;
+    // The exposure goes back as read: its switch is a write of its own.
+    GroupWrite write{SamplesEditGroup::collection, key, QStringLiteral("orvo_sample_upsert_collection"),
+                     QJsonObject{{QStringLiteral("p_id"), lowerUuidText(shown.collectionId)},
+                                 {QStringLiteral("p_tenant"), lowerUuidText(m_transport->tenantId())},
+                                 {QStringLiteral("p_brand"), lowerUuidText(shown.brandId)},
+                                 {QStringLiteral("p_name"), m_fields.collectionName.trimmed()},
+                                 {QStringLiteral("p_exposed"), shown.exposed},
+                                 {QStringLiteral("p_lor_required"), m_fields.lorRequired},
+                                 {QStringLiteral("p_expected"), m_fields.collectionExpected}}};
+    co_await saveGroups({write}, QStringLiteral("Collection recorded"), SamplesRetry::collection, shown.unitId);
 }
 
 QCoro::Task<bool> SamplesState::reloadUnit(QUuid unitId)

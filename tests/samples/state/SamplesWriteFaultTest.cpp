@@ -73,7 +73,23 @@ protected:
         return ShownOutcome::failure(text);
     }
 
-    WriteFaultRow editRow(SamplesEditField field, const QString &procedure, const char *typed)
+    QString keyOf(SamplesEditGroup group) const
+    {
+        switch (group) {
+        case SamplesEditGroup::piece:
+            return samplesOperationKey(samples_key::piece, unit.pieceId);
+        case SamplesEditGroup::unit:
+            return samplesOperationKey(samples_key::unit, unit.unitId);
+        case SamplesEditGroup::brand:
+            return samplesOperationKey(samples_key::brand, unit.brandId);
+        case SamplesEditGroup::collection:
+            break;
+        }
+        return samplesOperationKey(samples_key::collection, unit.collectionId);
+    }
+
+    WriteFaultRow editRow(SamplesEditField field, const QString &procedure, const char *typed,
+                          QCoro::Task<void> (SamplesState::*save)())
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
@@ -82,13 +98,9 @@ protected:
             openFirstUnit();
             ASSERT_TRUE(desk().setEditText(field, text));
         };
-        row.start = [this] { return desk().saveCatalogueChanges(); };
+        row.start = [this, save] { return (desk().*save)(); };
         row.applied = [this, procedure] { return made(procedure); };
-        row.shown = [this, field] {
-            const bool piece = samplesEditGroup(field) == SamplesEditGroup::piece;
-            return shown(piece ? samplesOperationKey(samples_key::piece, unit.pieceId)
-                               : samplesOperationKey(samples_key::unit, unit.unitId));
-        };
+        row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
         row.typed = [this, field] { return desk().editFields().text(field); };
         row.refusal = samplesRefusal("revision_conflict");
         // The transport reports the console's own guard as the desk's codes
@@ -108,10 +120,20 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
 {
     static const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> table{
         {"PieceEdit", [](SamplesWriteFaultTest &f) {
-             return f.editRow(SamplesEditField::pieceName, kPieceWrite, "Fault row piece name");
+             return f.editRow(SamplesEditField::pieceName, kPieceWrite, "Fault row piece name",
+                              &SamplesState::saveCatalogueChanges);
          }},
         {"UnitEdit", [](SamplesWriteFaultTest &f) {
-             return f.editRow(SamplesEditField::unitSize, kUnitWrite, "Fault row size");
+             return f.editRow(SamplesEditField::unitSize, kUnitWrite, "Fault row size",
+                              &SamplesState::saveCatalogueChanges);
+         }},
+        {"BrandEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::brandName, QStringLiteral("orvo_sample_upsert_brand"),
+                              "Fault row house", &SamplesState::saveBrand);
+         }},
+        {"CollectionEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::collectionName, QStringLiteral("orvo_sample_upsert_collection"),
+                              "Fault row season", &SamplesState::saveCollection);
          }},
     };
     return table;
