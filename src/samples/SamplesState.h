@@ -176,6 +176,21 @@ public:
     // Back to the shown detail; edits and the extra-unit draft go.
     void discardCatalogueEdits();
 
+    // --- a new catalogue item, created step by step ---
+    const std::optional<SamplesCreateDraft> &creator() const noexcept { return m_creator; }
+    // A new draft with fresh ids; the shown unit closes.
+    void openCreator();
+    // An existing brand or collection of the loaded stock, or (none, or not
+    // found) a new one; only before the draft has started.
+    void chooseCreatorBrand(std::optional<QUuid> brandId);
+    void chooseCreatorCollection(std::optional<QUuid> collectionId);
+    void cancelCreator();
+    // The draft's typed texts (its ids and steps stay); refused while one of
+    // its steps is unconfirmed.
+    bool setCreatorTexts(const SamplesCreateDraft &texts);
+    // Runs the steps not yet confirmed: brand, collection, piece, unit.
+    QCoro::Task<void> createCatalogueItem();
+
     // --- writes ---
     // Saves the piece group, then the unit group; a retry resends the saved
     // bodies. Ends with a reload and one notice.
@@ -227,6 +242,7 @@ private:
     // The groups' writes one after the other, each checked by the group's
     // revision; the first failure stops the run. Ends with one notice.
     QCoro::Task<void> saveGroups(QList<GroupWrite> writes, QString title, SamplesRetry retry, QUuid unitId);
+    QStringList creatorKeys() const;
     qint64 &expectedOf(SamplesEditGroup group);
     bool &dirtyOf(SamplesEditGroup group);
     // The unit again: the shown one merged, another read in full.
@@ -274,6 +290,7 @@ private:
     bool m_brandDirty = false;
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
+    std::optional<SamplesCreateDraft> m_creator;
 
     std::unique_ptr<SamplesLiveFeed> m_liveFeed;
     QUuid m_liveGeneration = QUuid::createUuid();
@@ -284,6 +301,7 @@ private:
     double m_lastSuccessfulLiveRead = -std::numeric_limits<double>::infinity();
 
     WriteSlot m_saveSlot;
+    WriteSlot m_createSlot;
 };
 
 } // namespace orvo

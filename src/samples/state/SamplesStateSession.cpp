@@ -111,6 +111,9 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
     case SamplesRetry::save:
         co_await saveCatalogueChanges();
         co_return;
+    case SamplesRetry::create:
+        co_await createCatalogueItem();
+        co_return;
     case SamplesRetry::brand:
         co_await saveBrand();
         co_return;

@@ -1,6 +1,9 @@
 #include "samples/state/SamplesDeskFixture.h"
 
 #include "localbackend/Fault.h"
+#include "samples/state/SamplesOperationKeys.h"
+
+#include <QJsonDocument>
 
 #include <QSet>
 
@@ -327,6 +330,75 @@ TEST_F(SamplesDeskFixture, AReReadRefillsOnlyTheGroupsNotBeingEdited)
     EXPECT_FALSE(desk->notice());
     EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples))
         << "the typed name holds the desk";
+}
+
+QJsonObject sentBody(const localbackend::HttpRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+TEST_F(SamplesDeskFixture, ACreationResumesAfterARefusedPieceUnderTheSameIds)
+{
+    open();
+    desk->openCreator();
+    desk->chooseCreatorCollection(std::nullopt);
+    SamplesCreateDraft texts;
+    texts.brand = QStringLiteral("  Maison Neuve ");
+    texts.collection = QStringLiteral("Hiver");
+    texts.piece = QStringLiteral("Cape");
+    ASSERT_TRUE(desk->setCreatorTexts(texts));
+    const SamplesCreateDraft draft = *desk->creator();
+    const QString piece = QStringLiteral("orvo_sample_upsert_piece");
+
+    standIn.addFault(StandIn::rpcMatch(piece), Fault::status(409, refusalBody("revision_conflict")));
+    await(desk->createCatalogueItem(), kStandInFinishes);
+    ASSERT_TRUE(desk->creator());
+    EXPECT_TRUE(desk->creator()->started && desk->creator()->brandDone && desk->creator()->collectionDone);
+    EXPECT_FALSE(desk->creator()->pieceDone);
+    EXPECT_FALSE(desk->notice()->retry) << "a refusal offers no retry";
+    const QJsonObject collection = standIn.callsOf(QStringLiteral("orvo_sample_upsert_collection")).last();
+    EXPECT_EQ(collection.value("p_exposed"), false);
+    EXPECT_EQ(collection.value("p_lor_required"), true);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_sample_upsert_brand")).last().value("p_name"), "Maison Neuve");
+
+    texts.piece = QStringLiteral("Cape longue");
+    ASSERT_TRUE(desk->setCreatorTexts(texts));
+    await(desk->createCatalogueItem(), kStandInFinishes);
+    EXPECT_FALSE(desk->creator());
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_sample_upsert_brand")).size(), 1) << "confirmed steps are not sent again";
+    const QList<localbackend::HttpRequest> pieces = standIn.rpcRequests(piece);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_NE(sentBody(pieces.at(0)).value("p_op"), sentBody(pieces.at(1)).value("p_op"));
+    EXPECT_EQ(sentBody(pieces.at(1)).value("p_id").toString(), lowerUuidText(draft.pieceId));
+    EXPECT_EQ(sentBody(pieces.at(1)).value("p_name"), "Cape longue");
+    EXPECT_EQ(desk->selectedUnit(), draft.unitId) << "the new unit is shown";
+    EXPECT_EQ(desk->notice()->code, "recorded");
+}
+
+TEST_F(SamplesDeskFixture, ALostAnswerResendsTheSameBytesAndKeepsWhatWasTyped)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::unitLabel, QStringLiteral("L-1")));
+    const QString unit = QStringLiteral("orvo_sample_update_unit_metadata");
+
+    standIn.addFault(StandIn::rpcMatch(unit), Fault::drop().persistent());
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    standIn.clearFaults();
+    const QString key = samplesOperationKey(samples_key::unit, row.unitId);
+    EXPECT_TRUE(desk->isOperationPending(key));
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::save);
+    EXPECT_EQ(desk->editFields().unitLabel, "L-1");
+    EXPECT_FALSE(desk->setEditText(SamplesEditField::unitLabel, QStringLiteral("L-2"))) << "locked while open";
+
+    await(desk->retry(SamplesRetry::save), kStandInFinishes);
+    const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(unit);
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sentBody(sent.first()), sentBody(sent.last())) << "the same request, operation id and all";
+    EXPECT_FALSE(desk->isOperationPending(key));
+    EXPECT_EQ(desk->notice()->code, "recorded");
+    EXPECT_EQ(desk->editFields().unitLabel, "L-1");
 }
 
 } // namespace

@@ -39,11 +39,16 @@ protected:
 
     SamplesState &desk() { return session->samplesState(); }
 
-    // The desk open on its first unit, as the operator finds it.
-    void openFirstUnit()
+    void openDesk()
     {
         if (!desk().session().isReady())
             await(desk().openSession(), kStandInFinishes);
+    }
+
+    // The desk open on its first unit, as the operator finds it.
+    void openFirstUnit()
+    {
+        openDesk();
         ASSERT_TRUE(desk().stock().value());
         unit = desk().stock().value()->first();
         ASSERT_TRUE(await(desk().loadDetail(unit.unitId, true), kStandInFinishes));
@@ -59,7 +64,8 @@ protected:
     }
 
     // The notice as the operator reads it: a receipt (also one whose reload
-    // failed), a write still open (its request kept for the retry), or a no.
+    // failed), a write still open under the key (prefix) with its request
+    // kept for the retry, or a no.
     ShownOutcome shown(const QString &key)
     {
         const std::optional<SamplesNotice> &notice = desk().notice();
@@ -68,7 +74,7 @@ protected:
         if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
             return ShownOutcome::success();
         const QString text = notice->title + QLatin1Char(' ') + notice->detail;
-        if (desk().isOperationPending(key))
+        if (desk().hasOperation(key))
             return ShownOutcome::unclear(text);
         return ShownOutcome::failure(text);
     }
@@ -113,6 +119,36 @@ protected:
         return row;
     }
 
+    // A new piece in a new brand, its texts typed; the fault hits one step.
+    WriteFaultRow createRow(const QString &procedure)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.typedText = QStringLiteral("Fault row new piece");
+        row.prepare = [this, text = row.typedText] {
+            openDesk();
+            desk().openCreator();
+            ASSERT_TRUE(desk().creator());
+            desk().chooseCreatorCollection(std::nullopt);
+            SamplesCreateDraft texts;
+            texts.brand = QStringLiteral("Fault Row House");
+            texts.collection = QStringLiteral("Fault Row Season");
+            texts.piece = text;
+            texts.size = QStringLiteral("M");
+            ASSERT_TRUE(desk().setCreatorTexts(texts));
+        };
+        row.start = [this] { return desk().createCatalogueItem(); };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this] { return shown(QStringLiteral("create-")); };
+        row.typed = [this] { return desk().creator() ? desk().creator()->piece : QString(); };
+        row.refusal = samplesRefusal("revision_conflict");
+        row.knownFaults = {
+            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
+            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
+        };
+        return row;
+    }
+
     SamplesStockUnit unit;
 };
 
@@ -135,6 +171,11 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
              return f.editRow(SamplesEditField::collectionName, QStringLiteral("orvo_sample_upsert_collection"),
                               "Fault row season", &SamplesState::saveCollection);
          }},
+        {"CreateBrand", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_brand")); }},
+        {"CreateCollection",
+         [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_collection")); }},
+        {"CreatePiece", [](SamplesWriteFaultTest &f) { return f.createRow(kPieceWrite); }},
+        {"CreateUnit", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_unit")); }},
     };
     return table;
 }
