@@ -139,7 +139,7 @@ bool SamplesState::loansPending() const { return anyPrefix(*this, SamplesArea::l
 bool SamplesState::hasUnsavedWork() const
 {
     return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
-        || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
+        || m_extraUnit || m_accessPlan || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
 }
 
 bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const

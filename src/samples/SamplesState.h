@@ -5,6 +5,7 @@
 #include "samples/records/SamplesLoans.h"
 #include "samples/records/SamplesRequests.h"
 #include "samples/records/SamplesValues.h"
+#include "samples/state/SamplesDrafts.h"
 #include "samples/state/SamplesEditFields.h"
 #include "samples/state/SamplesSession.h"
 #include "samples/state/SamplesStockFilter.h"
@@ -191,6 +192,18 @@ public:
     // Runs the steps not yet confirmed: brand, collection, piece, unit.
     QCoro::Task<void> createCatalogueItem();
 
+    // --- member access and added units ---
+    const std::optional<QList<SamplesExposureReview>> &accessPlan() const noexcept { return m_accessPlan; }
+    const std::optional<QString> &accessIssue() const noexcept { return m_accessIssue; }
+    // Sends the plan one collection at a time; with none, resumes the plan
+    // that waits for its retry. A new plan is refused while one waits.
+    QCoro::Task<void> applyAccessPlan(std::optional<QList<SamplesExposureReview>> plan);
+    const std::optional<SamplesExtraUnit> &extraUnit() const noexcept { return m_extraUnit; }
+    void startExtraUnit();
+    // The draft's texts; refused while its write is unconfirmed.
+    bool setExtraUnitTexts(const QString &size, const QString &reference, const QString &label);
+    QCoro::Task<void> addExtraUnit();
+
     // --- writes ---
     // Saves the piece group, then the unit group; a retry resends the saved
     // bodies. Ends with a reload and one notice.
@@ -291,6 +304,9 @@ private:
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
     std::optional<SamplesCreateDraft> m_creator;
+    std::optional<QList<SamplesExposureReview>> m_accessPlan;
+    std::optional<QString> m_accessIssue;
+    std::optional<SamplesExtraUnit> m_extraUnit;
 
     std::unique_ptr<SamplesLiveFeed> m_liveFeed;
     QUuid m_liveGeneration = QUuid::createUuid();
@@ -302,6 +318,8 @@ private:
 
     WriteSlot m_saveSlot;
     WriteSlot m_createSlot;
+    WriteSlot m_exposureSlot;
+    WriteSlot m_extraUnitSlot;
 };
 
 } // namespace orvo

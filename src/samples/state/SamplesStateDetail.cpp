@@ -127,6 +127,8 @@ QCoro::Task<void> SamplesState::selectUnit(QUuid unitId)
 {
     if (m_busy || inventoryPending())
         co_return;
+    // The extra unit was drafted for the piece shown until now.
+    m_extraUnit.reset();
     co_await loadDetail(unitId, true);
 }
 
@@ -221,6 +223,7 @@ void SamplesState::closeUnit()
     ++m_detailEpoch;
     m_selectedUnit.reset();
     m_detail = DetailLoad::idle();
+    m_extraUnit.reset();
     emit changed();
 }
 
@@ -230,6 +233,8 @@ void SamplesState::discardCatalogueEdits()
         return;
     if (m_detail.value())
         applyDetail(*m_detail.value());
+    m_extraUnit.reset();
+    emit changed();
 }
 
 } // namespace orvo

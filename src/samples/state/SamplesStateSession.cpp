@@ -114,6 +114,12 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
     case SamplesRetry::create:
         co_await createCatalogueItem();
         co_return;
+    case SamplesRetry::exposure:
+        co_await applyAccessPlan(std::nullopt);
+        co_return;
+    case SamplesRetry::extraUnit:
+        co_await addExtraUnit();
+        co_return;
     case SamplesRetry::brand:
         co_await saveBrand();
         co_return;

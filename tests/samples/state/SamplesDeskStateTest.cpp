@@ -401,5 +401,52 @@ TEST_F(SamplesDeskFixture, ALostAnswerResendsTheSameBytesAndKeepsWhatWasTyped)
     EXPECT_EQ(desk->editFields().unitLabel, "L-1");
 }
 
+TEST_F(SamplesDeskFixture, AnAccessPlanWaitsAtItsUnclearChangeAndResumesWithItsSavedBody)
+{
+    open();
+    while (desk->collections().size() < 3 && desk->stockMore())
+        await(desk->loadStock(false, true), kStandInFinishes);
+    const QList<SamplesStockUnit> collections = desk->collections();
+    ASSERT_GE(collections.size(), 3);
+    QList<SamplesExposureReview> plan;
+    for (int i = 0; i < 3; ++i)
+        plan.append({collections.at(i).collectionId, collections.at(i).collectionName, !collections.at(i).exposed,
+                     collections.at(i).collectionRevision});
+    const QString exposure = QStringLiteral("orvo_sample_set_exposure");
+
+    // The second change is made, but its answer is lost.
+    standIn.addFault(StandIn::rpcMatch(exposure), Fault::delay(std::chrono::milliseconds(0)));
+    standIn.addFault(StandIn::rpcMatch(exposure), Fault::applyThenDrop().times(3));
+    await(desk->applyAccessPlan(plan), kStandInFinishes);
+    ASSERT_TRUE(desk->accessPlan());
+    EXPECT_EQ(desk->accessPlan()->size(), 2);
+    EXPECT_EQ(desk->accessPlan()->first().collectionId, plan.at(1).collectionId);
+    EXPECT_EQ(desk->accessIssue(), "A change has not been confirmed. Retry the same changes before closing.");
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::exposure);
+
+    // A new plan does not overtake the waiting one.
+    const qsizetype sentBefore = standIn.rpcRequests(exposure).size();
+    await(desk->applyAccessPlan(plan), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(exposure).size(), sentBefore);
+    EXPECT_EQ(desk->accessPlan()->size(), 2);
+
+    standIn.clearFaults();
+    await(desk->retry(SamplesRetry::exposure), kStandInFinishes);
+    EXPECT_FALSE(desk->accessPlan());
+    EXPECT_EQ(desk->notice()->title, "Member access saved");
+    const QList<QJsonObject> calls = standIn.callsOf(exposure);
+    QStringList collectionsSent;
+    for (const QJsonObject &call : calls)
+        collectionsSent.append(call.value("p_collection").toString());
+    EXPECT_EQ(collectionsSent.count(lowerUuidText(plan.at(0).collectionId)), 1) << "a confirmed change is not sent again";
+    QSet<QString> secondOps;
+    for (const QJsonObject &call : calls) {
+        if (call.value("p_collection").toString() == lowerUuidText(plan.at(1).collectionId))
+            secondOps.insert(call.value("p_op").toString());
+    }
+    EXPECT_EQ(secondOps.size(), 1) << "the unclear change is resent under its first operation id";
+    EXPECT_EQ(collectionsSent.last(), lowerUuidText(plan.at(2).collectionId));
+}
+
 } // namespace
 } // namespace orvo::test

@@ -149,7 +149,59 @@ protected:
         return row;
     }
 
+    // One collection shared or made private (a plan of one: the change).
+    WriteFaultRow exposureRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
+        row.prepare = [this] {
+            openDesk();
+            const SamplesStockUnit first = desk().collections().first();
+            plan = {SamplesExposureReview{first.collectionId, first.collectionName, !first.exposed,
+                                          first.collectionRevision}};
+        };
+        row.start = [this] { return desk().applyAccessPlan(plan); };
+        // The operator retries from the notice, or saves the sheet again.
+        row.retry = [this] { return desk().applyAccessPlan(desk().accessPlan() ? std::nullopt : std::optional(plan)); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
+        row.shown = [this] {
+            if (desk().accessIssue() && desk().accessIssue()->startsWith(u"The changes were recorded"))
+                return ShownOutcome::success();
+            return shown(QStringLiteral("exposure:"));
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        row.knownFaults = {
+            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
+            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
+        };
+        return row;
+    }
+
+    // One more unit of the shown piece, its size typed.
+    WriteFaultRow addedUnitRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+        row.typedText = QStringLiteral("Fault row XL");
+        row.prepare = [this, text = row.typedText] {
+            openFirstUnit();
+            desk().startExtraUnit();
+            ASSERT_TRUE(desk().setExtraUnitTexts(text, QString(), QString()));
+        };
+        row.start = [this] { return desk().addExtraUnit(); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_unit")); };
+        row.shown = [this] { return shown(QStringLiteral("add-unit:")); };
+        row.typed = [this] { return desk().extraUnit() ? desk().extraUnit()->size : QString(); };
+        row.refusal = samplesRefusal("revision_conflict");
+        row.knownFaults = {
+            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
+            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
+        };
+        return row;
+    }
+
     SamplesStockUnit unit;
+    QList<SamplesExposureReview> plan;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
@@ -176,6 +228,8 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
          [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_collection")); }},
         {"CreatePiece", [](SamplesWriteFaultTest &f) { return f.createRow(kPieceWrite); }},
         {"CreateUnit", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_unit")); }},
+        {"ExposurePlan", [](SamplesWriteFaultTest &f) { return f.exposureRow(); }},
+        {"AddedUnit", [](SamplesWriteFaultTest &f) { return f.addedUnitRow(); }},
     };
     return table;
 }
