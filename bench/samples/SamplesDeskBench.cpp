@@ -16,9 +16,12 @@ namespace {
 
 using namespace orvo;
 
+// One piece for all rows: the thumbnail reads that follow a page are
+// network time, not the store's.
 QJsonObject unitRow(int i)
 {
     static const QString brand = lowerUuidText(QUuid::createUuid());
+    static const QString piece = lowerUuidText(QUuid::createUuid());
     return QJsonObject{{"brand_id", brand},
                        {"brand_name", "Maison Vérel"},
                        {"brand_revision", 3},
@@ -28,7 +31,7 @@ QJsonObject unitRow(int i)
                        {"order_revision", i},
                        {"exposed", i % 2 == 0},
                        {"lor_required", true},
-                       {"piece_id", lowerUuidText(QUuid::createUuid())},
+                       {"piece_id", piece},
                        {"piece_name", QStringLiteral("Wool coat %1").arg(i)},
                        {"piece_revision", 1},
                        {"description", QJsonValue::Null},

@@ -130,7 +130,10 @@ bool anyPrefix(const SamplesState &state, SamplesArea area)
 
 } // namespace
 
-bool SamplesState::inventoryPending() const { return anyPrefix(*this, SamplesArea::inventory); }
+bool SamplesState::inventoryPending() const
+{
+    return !m_imageFreezes.isEmpty() || anyPrefix(*this, SamplesArea::inventory);
+}
 
 bool SamplesState::requestsPending() const { return anyPrefix(*this, SamplesArea::requests); }
 

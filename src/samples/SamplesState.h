@@ -192,6 +192,23 @@ public:
     // Runs the steps not yet confirmed: brand, collection, piece, unit.
     QCoro::Task<void> createCatalogueItem();
 
+    // --- catalogue images ---
+    const SamplesImageState &detailImage() const noexcept { return m_detailImage; }
+    const QHash<QUuid, SamplesImageState> &thumbnails() const noexcept { return m_thumbnails; }
+    const QHash<QUuid, SamplesImageFreeze> &imageFreezes() const noexcept { return m_imageFreezes; }
+    static constexpr qsizetype kMaxImageBytes = 8 * 1024 * 1024;
+    // Checks the picked image, holds its bytes and starts the upload, whose
+    // task it answers (ended at once when the pick is refused); the desk is
+    // busy from this moment, so no save runs beside it.
+    QCoro::Task<void> chooseCatalogueImage(QUuid pieceId, QByteArray bytes, QString contentType);
+    // Prepares (once) and uploads the first held image.
+    QCoro::Task<void> uploadCatalogueImage();
+    QCoro::Task<void> readDetailImage(QUuid pieceId, quint64 epoch);
+    // Every distinct piece of the rows, one after the other; the latest read
+    // of a piece owns its thumbnail.
+    QCoro::Task<void> loadThumbnails(QList<SamplesStockUnit> rows);
+    QCoro::Task<void> loadThumbnail(QUuid pieceId);
+
     // --- member access and added units ---
     const std::optional<QList<SamplesExposureReview>> &accessPlan() const noexcept { return m_accessPlan; }
     const std::optional<QString> &accessIssue() const noexcept { return m_accessIssue; }
@@ -239,12 +256,16 @@ private:
     {
         std::optional<SamplesFailure> failure;
         std::optional<qint64> revision;
+        std::optional<QUuid> fileId;
     };
     // Sends the body saved under `key` by the write rules; the entry goes
     // once the outcome is settled, and stays while it is open.
     QCoro::Task<DeskWriteEnd> runDeskWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
                                            Confirm confirm);
     Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
+    QCoro::Task<DeskWriteEnd> runUpload(QUuid pieceId, SamplesImageFreeze freeze);
+    std::optional<SamplesFailure> imagePickRefusal(const QUuid &pieceId, const QByteArray &bytes,
+                                                   const QString &contentType) const;
     struct GroupWrite
     {
         SamplesEditGroup group;
@@ -260,7 +281,7 @@ private:
     bool &dirtyOf(SamplesEditGroup group);
     // The unit again: the shown one merged, another read in full.
     QCoro::Task<bool> reloadUnit(QUuid unitId);
-    QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId);
+    QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId, bool imageCheck = false);
     QCoro::Task<void> reloadAfterRefusal(SamplesFailure failure, SamplesRetry retry, QUuid unitId);
     void liveStatusChanged(bool live, const QUuid &generation);
 
@@ -304,6 +325,11 @@ private:
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
     std::optional<SamplesCreateDraft> m_creator;
+    SamplesImageState m_detailImage;
+    QHash<QUuid, SamplesImageState> m_thumbnails;
+    QHash<QUuid, QUuid> m_thumbnailFiles;
+    QHash<QUuid, quint64> m_thumbTokens;
+    QHash<QUuid, SamplesImageFreeze> m_imageFreezes;
     std::optional<QList<SamplesExposureReview>> m_accessPlan;
     std::optional<QString> m_accessIssue;
     std::optional<SamplesExtraUnit> m_extraUnit;
@@ -320,6 +346,7 @@ private:
     WriteSlot m_createSlot;
     WriteSlot m_exposureSlot;
     WriteSlot m_extraUnitSlot;
+    WriteSlot m_imageSlot;
 };
 
 } // namespace orvo

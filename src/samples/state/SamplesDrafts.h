@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUuid>
+
+#include <optional>
 
 namespace orvo {
 
@@ -27,5 +30,20 @@ struct SamplesExtraUnit
 
     bool operator==(const SamplesExtraUnit &) const = default;
 };
+
+// A picked catalogue image, held until its upload is confirmed; its file id
+// once the backend has prepared the upload.
+struct SamplesImageFreeze
+{
+    QByteArray bytes;
+    QString contentType;
+    std::optional<QUuid> fileId;
+
+    bool operator==(const SamplesImageFreeze &) const = default;
+};
+
+// The image type the bytes begin with ("image/jpeg", "image/png",
+// "image/webp"), empty for anything else.
+QString samplesImageTypeOf(const QByteArray &bytes);
 
 } // namespace orvo

@@ -38,6 +38,7 @@ void SamplesState::openCreator()
     ++m_detailEpoch;
     m_selectedUnit.reset();
     m_detail = DetailLoad::idle();
+    m_detailImage = SamplesImageState::idle();
     m_creator = SamplesCreateDraft{};
     emit changed();
 }

@@ -138,8 +138,10 @@ QCoro::Task<bool> SamplesState::loadDetail(QUuid unitId, bool report)
     const quint64 epoch = ++m_detailEpoch;
     m_selectedUnit = unitId;
     const std::optional<SamplesUnitDetail> &shown = m_detail.value();
-    if (!shown || shown->unitId != unitId)
+    if (!shown || shown->unitId != unitId) {
         m_detail = DetailLoad::loading();
+        m_detailImage = SamplesImageState::loading();
+    }
     emit changed();
 
     std::optional<SamplesUnitDetail> answer;
@@ -154,6 +156,7 @@ QCoro::Task<bool> SamplesState::loadDetail(QUuid unitId, bool report)
         co_return false;
     if (failure) {
         m_detail = DetailLoad::failed(failure->code());
+        m_detailImage = SamplesImageState::failed(failure->code());
         emit changed();
         if (report)
             applyFailure(*failure, SamplesRetry::detail);
@@ -162,7 +165,8 @@ QCoro::Task<bool> SamplesState::loadDetail(QUuid unitId, bool report)
     applyDetail(*answer);
     m_detail = DetailLoad::loaded(*answer);
     emit changed();
-    co_return true;
+    co_await readDetailImage(answer->pieceId, epoch);
+    co_return self && m_detailEpoch == epoch;
 }
 
 QCoro::Task<bool> SamplesState::reloadSelectedDetail()
@@ -223,6 +227,7 @@ void SamplesState::closeUnit()
     ++m_detailEpoch;
     m_selectedUnit.reset();
     m_detail = DetailLoad::idle();
+    m_detailImage = SamplesImageState::idle();
     m_extraUnit.reset();
     emit changed();
 }

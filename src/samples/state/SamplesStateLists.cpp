@@ -122,7 +122,12 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
     rows += page->items;
     m_stockMore = page->nextAfter;
     m_stockOrderSignature = page->orderSignature;
-    setStock(loadOf(std::move(rows)), kept);
+    for (const SamplesStockUnit &row : rows) {
+        if (!m_thumbnails.contains(row.pieceId))
+            m_thumbnails.insert(row.pieceId, SamplesImageState::loading());
+    }
+    setStock(loadOf(rows), kept);
+    co_await loadThumbnails(std::move(rows));
 }
 
 QCoro::Task<void> SamplesState::loadRequests(bool first)

@@ -114,6 +114,9 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
     case SamplesRetry::create:
         co_await createCatalogueItem();
         co_return;
+    case SamplesRetry::image:
+        co_await uploadCatalogueImage();
+        co_return;
     case SamplesRetry::exposure:
         co_await applyAccessPlan(std::nullopt);
         co_return;

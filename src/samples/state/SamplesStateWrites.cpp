@@ -46,6 +46,39 @@ QCoro::Task<SamplesSent> sendSaved(std::shared_ptr<SamplesTransport> transport, 
     co_return sent;
 }
 
+QCoro::Task<SamplesSent> uploadSaved(std::shared_ptr<SamplesTransport> transport, QUuid fileId, QByteArray bytes,
+                                     QString contentType, std::shared_ptr<std::optional<SamplesFailure>> failed)
+{
+    SamplesSent sent;
+    try {
+        co_await transport->uploadFile(fileId, bytes, contentType);
+    } catch (...) {
+        *failed = samplesFailureOf(std::current_exception(), true);
+    }
+    if (!*failed)
+        co_return sent;
+    if ((*failed)->keepsOperation())
+        throw **failed;
+    sent.success = false;
+    sent.code = (*failed)->code();
+    sent.message = samplesFailureText(sent.code).title;
+    co_return sent;
+}
+
+// Whether the piece's catalogue image is now the uploaded file.
+QCoro::Task<bool> imageIsFile(std::shared_ptr<SamplesTransport> transport, QUuid pieceId, QUuid fileId)
+{
+    const QByteArray body = samplesRequestBody({{QStringLiteral("p_piece"), lowerUuidText(pieceId)}});
+    try {
+        const QByteArray answer = co_await transport->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body);
+        co_return decodeSamplesFileHead(answer).fileId == fileId;
+    } catch (const SamplesFailure &failure) {
+        if (failure.code() == u"catalogue_image_missing")
+            co_return false;
+        throw;
+    }
+}
+
 qint64 expectedIn(const QByteArray &body)
 {
     return QJsonDocument::fromJson(body).object().value(QStringLiteral("p_expected")).toInteger();
@@ -92,8 +125,10 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::runDeskWrite(WriteSlot *sl
         co_return end;
     if (result.outcome.isApplied()) {
         m_operations.remove(key);
-        if (result.answer && result.answer->result)
+        if (result.answer && result.answer->result) {
             end.revision = result.answer->result->revision;
+            end.fileId = result.answer->result->fileId;
+        }
     } else if (*failed && !(*failed)->keepsOperation()) {
         m_operations.remove(key);
         end.failure = **failed;
@@ -102,6 +137,28 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::runDeskWrite(WriteSlot *sl
         end.failure = failed->value_or(SamplesFailure(QStringLiteral("unreachable"), true));
     }
     emit changed();
+    co_return end;
+}
+
+QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::runUpload(QUuid pieceId, SamplesImageFreeze freeze)
+{
+    QPointer<SamplesState> self(this);
+    auto failed = std::make_shared<std::optional<SamplesFailure>>();
+    Write<SamplesSent> write;
+    // The file id names the upload: a lost answer is checked by reading the
+    // piece's image, and a retry uploads under the same id.
+    write.key = QStringLiteral("upload:") + uuidText(*freeze.fileId);
+    write.call = [transport = m_transport, freeze, failed](CancelToken) {
+        return uploadSaved(transport, *freeze.fileId, freeze.bytes, freeze.contentType, failed);
+    };
+    write.confirm = [transport = m_transport, pieceId, fileId = *freeze.fileId](CancelToken) {
+        return imageIsFile(transport, pieceId, fileId);
+    };
+    WriteResult<SamplesSent> result = co_await runWrite(m_imageSlot, std::move(write));
+    DeskWriteEnd end;
+    if (!self || result.outcome.isApplied())
+        co_return end;
+    end.failure = failed->value_or(SamplesFailure(QStringLiteral("unreachable"), true));
     co_return end;
 }
 
@@ -283,17 +340,26 @@ QString readFailureCode(const SamplesState &state, const QString &otherwise)
 
 } // namespace
 
-QCoro::Task<void> SamplesState::reloadAfterWrite(QString title, QUuid unitId)
+QCoro::Task<void> SamplesState::reloadAfterWrite(QString title, QUuid unitId, bool imageCheck)
 {
     QPointer<SamplesState> self(this);
     const bool current = co_await reloadUnit(unitId);
     if (!self)
         co_return;
+    if (imageCheck && m_detail.value()) {
+        co_await readDetailImage(m_detail.value()->pieceId, m_detailEpoch);
+        if (!self)
+            co_return;
+    }
     co_await loadStock(true, true);
     if (!self)
         co_return;
     // The receipt stands whatever the reload did: only the read is retried.
-    if (current && m_stock.isCurrent())
+    if (current && m_stock.isCurrent() && imageCheck && m_detailImage.kind == SamplesImageState::Case::failed)
+        m_notice = SamplesNotice{QStringLiteral("Recorded, then the image did not load"),
+                                 QStringLiteral("The change is on the server. The preview is not current."),
+                                 m_detailImage.code, SamplesRetry::detail};
+    else if (current && m_stock.isCurrent())
         m_notice = SamplesNotice{title, QStringLiteral("The server recorded it and the desk reloaded."),
                                  QStringLiteral("recorded"), std::nullopt};
     else

@@ -3,6 +3,8 @@
 #include "localbackend/Fault.h"
 #include "samples/state/SamplesOperationKeys.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 
 #include <QSet>
@@ -446,6 +448,94 @@ TEST_F(SamplesDeskFixture, AnAccessPlanWaitsAtItsUnclearChangeAndResumesWithItsS
     }
     EXPECT_EQ(secondOps.size(), 1) << "the unclear change is resent under its first operation id";
     EXPECT_EQ(collectionsSent.last(), lowerUuidText(plan.at(2).collectionId));
+}
+
+QByteArray imageBytes(const char *format)
+{
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+struct PickCase
+{
+    const char *name;
+    QByteArray bytes;
+    QString contentType;
+    QString code; // empty: taken
+};
+
+TEST_F(SamplesDeskFixture, APickedImageIsCheckedByItsBytesBeforeAnythingIsSent)
+{
+    const QByteArray png = imageBytes("PNG");
+    QByteArray limit = png;
+    limit.resize(SamplesState::kMaxImageBytes);
+    const QList<PickCase> cases{
+        {"empty", {}, QStringLiteral("image/png"), QStringLiteral("file_empty")},
+        {"one byte too many", limit + "x", QStringLiteral("image/png"), QStringLiteral("file_too_large")},
+        {"type in capitals", png, QStringLiteral("image/PNG"), QStringLiteral("content_type_rejected")},
+        {"bytes of another type", png, QStringLiteral("image/jpeg"), QStringLiteral("content_type_rejected")},
+        {"exactly the limit", limit, QStringLiteral("image/png"), QString()},
+    };
+    open();
+    const QUuid piece = desk->stock().value()->first().pieceId;
+    for (const PickCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->clearNotice();
+        standIn.clearRequests();
+        // The upload of the one taken is held, so the desk is seen busy.
+        standIn.suspendNext(QStringLiteral("orvo_sample_prepare_catalogue_image"));
+        QCoro::Task<void> upload = desk->chooseCatalogueImage(piece, c.bytes, c.contentType);
+        if (c.code.isEmpty()) {
+            EXPECT_TRUE(desk->busy()) << "busy at once";
+            EXPECT_TRUE(desk->inventoryPending());
+            ASSERT_TRUE(standIn.waitForSuspended());
+            // A second pick while the first is held is refused.
+            await(desk->chooseCatalogueImage(piece, png, QStringLiteral("image/png")), kStandInFinishes);
+            EXPECT_FALSE(desk->notice()) << "a busy desk takes no pick";
+            standIn.releaseSuspended();
+            await(std::move(upload), kStandInFinishes);
+            EXPECT_TRUE(desk->imageFreezes().isEmpty());
+            EXPECT_EQ(desk->notice()->title, "Catalogue image recorded");
+        } else {
+            await(std::move(upload), kStandInFinishes);
+            ASSERT_TRUE(desk->notice());
+            EXPECT_EQ(desk->notice()->code, c.code);
+            EXPECT_FALSE(desk->notice()->retry);
+            EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_sample_prepare_catalogue_image")).isEmpty());
+            standIn.clearFaults();
+        }
+    }
+}
+
+TEST_F(SamplesDeskFixture, AnUnclearUploadIsRetriedUnderTheSameFileWithoutASecondPreparation)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    const QString upload = QStringLiteral("/functions/v1/orvo-sample-files/upload");
+    standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), upload), Fault::status(503).persistent());
+    await(desk->chooseCatalogueImage(row.pieceId, imageBytes("PNG"), QStringLiteral("image/png")), kStandInFinishes);
+    ASSERT_EQ(desk->imageFreezes().size(), 1);
+    EXPECT_TRUE(desk->imageFreezes().value(row.pieceId).fileId);
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::image);
+    EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples));
+    await(desk->chooseCatalogueImage(row.pieceId, imageBytes("PNG"), QStringLiteral("image/png")), kStandInFinishes);
+    EXPECT_EQ(desk->notice()->code, "operation_in_progress");
+
+    standIn.clearFaults();
+    await(desk->retry(SamplesRetry::image), kStandInFinishes);
+    EXPECT_TRUE(desk->imageFreezes().isEmpty());
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_sample_prepare_catalogue_image")).size(), 1);
+    const QList<localbackend::HttpRequest> uploads = standIn.requestsTo(upload);
+    ASSERT_GE(uploads.size(), 2);
+    EXPECT_EQ(uploads.first().header("x-orvo-file-id"), uploads.last().header("x-orvo-file-id"));
+    EXPECT_EQ(desk->notice()->title, "Catalogue image recorded");
+    EXPECT_EQ(desk->detailImage().kind, SamplesImageState::Case::ready) << "the new image is read back";
 }
 
 } // namespace

@@ -8,7 +8,11 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/state/SamplesOperationKeys.h"
+#include "samples/transport/SamplesShippingTransport.h"
+#include "localbackend/demo/DemoConstants.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -200,8 +204,72 @@ protected:
         return row;
     }
 
+    // The piece's catalogue image as the stand-in holds it now.
+    std::optional<QUuid> imageOnServer(const QUuid &piece)
+    {
+        if (!reader)
+            reader = std::make_unique<SamplesShippingTransport>(localbackend::demo::tenantId(), runs.manager().client());
+        try {
+            const QByteArray body = QJsonDocument(QJsonObject{{"p_piece", lowerUuidText(piece)}}).toJson();
+            return decodeSamplesFileHead(
+                       await(reader->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body), kStandInFinishes))
+                .fileId;
+        } catch (const SamplesFailure &) {
+            return std::nullopt;
+        }
+    }
+
+    static QByteArray pngBytes()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // A new catalogue image for the shown unit's piece.
+    WriteFaultRow imageRow()
+    {
+        WriteFaultRow row;
+        row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                        QStringLiteral("/functions/v1/orvo-sample-files/upload"));
+        row.prepare = [this] {
+            openFirstUnit();
+            originalImage = imageOnServer(unit.pieceId);
+        };
+        row.start = [this] {
+            return desk().chooseCatalogueImage(unit.pieceId, pngBytes(), QStringLiteral("image/png"));
+        };
+        // The held image is sent again; once it was dropped, the operator picks it again.
+        row.retry = [this] {
+            if (!desk().imageFreezes().isEmpty())
+                return desk().retry(SamplesRetry::image);
+            return desk().chooseCatalogueImage(unit.pieceId, pngBytes(), QStringLiteral("image/png"));
+        };
+        row.applied = [this] { return imageOnServer(unit.pieceId) != originalImage ? 1 : 0; };
+        row.shown = [this] {
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            if (notice && notice->title == u"Recorded, then the image did not load")
+                return ShownOutcome::success();
+            if (!desk().imageFreezes().isEmpty() && notice && notice->code != u"recorded")
+                return ShownOutcome::unclear(notice->title);
+            return shown(QStringLiteral("prepare-image:"));
+        };
+        row.refusal = samplesRefusal("file_too_large");
+        row.knownFaults = {
+            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
+            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
+        };
+        return row;
+    }
+
     SamplesStockUnit unit;
     QList<SamplesExposureReview> plan;
+    std::optional<QUuid> originalImage;
+    std::unique_ptr<SamplesShippingTransport> reader;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
@@ -230,6 +298,7 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
         {"CreateUnit", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_unit")); }},
         {"ExposurePlan", [](SamplesWriteFaultTest &f) { return f.exposureRow(); }},
         {"AddedUnit", [](SamplesWriteFaultTest &f) { return f.addedUnitRow(); }},
+        {"CatalogueImage", [](SamplesWriteFaultTest &f) { return f.imageRow(); }},
     };
     return table;
 }
