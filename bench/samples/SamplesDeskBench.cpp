@@ -69,7 +69,13 @@ public:
     QCoro::Task<std::shared_ptr<RealtimeClient>> realtimeClient() override { co_return std::shared_ptr<RealtimeClient>(); }
     QCoro::Task<void> verifySession() override { co_return; }
     QCoro::Task<void> refreshSession() override { co_return; }
-    QCoro::Task<QByteArray> rpc(QString, QByteArray) override { co_return bodies.at(next++ % bodies.size()); }
+    QCoro::Task<QByteArray> rpc(QString procedure, QByteArray) override
+    {
+        // The piece has no image: its head read answers at once.
+        if (procedure != u"orvo_sample_list_stock_ordered")
+            throw SamplesFailure(QStringLiteral("catalogue_image_missing"), false);
+        co_return bodies.at(next++ % bodies.size());
+    }
     QCoro::Task<QByteArray> downloadFile(QUuid) override { co_return QByteArray(); }
     QCoro::Task<void> uploadFile(QUuid, QByteArray, QString) override { co_return; }
 

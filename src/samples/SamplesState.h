@@ -208,6 +208,7 @@ public:
     // of a piece owns its thumbnail.
     QCoro::Task<void> loadThumbnails(QList<SamplesStockUnit> rows);
     QCoro::Task<void> loadThumbnail(QUuid pieceId);
+    QCoro::Task<void> loadPieceThumbnails(QList<QUuid> pieces);
 
     // --- member access and added units ---
     const std::optional<QList<SamplesExposureReview>> &accessPlan() const noexcept { return m_accessPlan; }
@@ -301,6 +302,9 @@ private:
     std::optional<QString> m_stockOrderSignature;
     ListRead m_stockRead;
     SamplesStockFilter m_filter;
+    // The distinct pieces of the shown stock, in stock order.
+    QList<QUuid> m_stockPieces;
+    QSet<QUuid> m_stockPieceSet;
     RequestsLoad m_requests;
     std::optional<QUuid> m_requestsMore;
     ListRead m_requestsRead;

@@ -63,13 +63,19 @@ QCoro::Task<void> SamplesState::loadThumbnails(QList<SamplesStockUnit> rows)
     QPointer<SamplesState> self(this);
     QList<QUuid> pieces;
     QSet<QUuid> seen;
-    for (const SamplesStockUnit &row : rows) {
+    for (const SamplesStockUnit &row : std::as_const(rows)) {
         if (!seen.contains(row.pieceId)) {
             seen.insert(row.pieceId);
             pieces.append(row.pieceId);
         }
     }
-    for (const QUuid &piece : pieces) {
+    co_await loadPieceThumbnails(std::move(pieces));
+}
+
+QCoro::Task<void> SamplesState::loadPieceThumbnails(QList<QUuid> pieces)
+{
+    QPointer<SamplesState> self(this);
+    for (const QUuid &piece : std::as_const(pieces)) {
         co_await loadThumbnail(piece);
         if (!self)
             co_return;

@@ -67,10 +67,22 @@ QCoro::Task<SamplesPage<Row>> SamplesState::readPage(QString procedure, std::opt
 void SamplesState::setStock(StockLoad load, qsizetype keptRows)
 {
     m_stock = std::move(load);
-    if (m_stock.value())
-        m_filter.appendRows(*m_stock.value(), keptRows);
-    else
-        m_filter.replaceRows({});
+    const QList<SamplesStockUnit> none;
+    const QList<SamplesStockUnit> &rows = m_stock.value() ? *m_stock.value() : none;
+    // What is derived from the rows follows them: an appended page adds its
+    // own, a replacing list starts again.
+    m_filter.appendRows(rows, keptRows);
+    if (keptRows == 0) {
+        m_stockPieces.clear();
+        m_stockPieceSet.clear();
+    }
+    for (qsizetype i = std::min(keptRows, rows.size()); i < rows.size(); ++i) {
+        const QUuid &piece = rows.at(i).pieceId;
+        if (!m_stockPieceSet.contains(piece)) {
+            m_stockPieceSet.insert(piece);
+            m_stockPieces.append(piece);
+        }
+    }
     emit changed();
 }
 
@@ -122,12 +134,13 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
     rows += page->items;
     m_stockMore = page->nextAfter;
     m_stockOrderSignature = page->orderSignature;
-    for (const SamplesStockUnit &row : rows) {
+    // Rows shown before have their entries already: only the page's are new.
+    for (const SamplesStockUnit &row : std::as_const(page->items)) {
         if (!m_thumbnails.contains(row.pieceId))
             m_thumbnails.insert(row.pieceId, SamplesImageState::loading());
     }
-    setStock(loadOf(rows), kept);
-    co_await loadThumbnails(std::move(rows));
+    setStock(loadOf(std::move(rows)), kept);
+    co_await loadPieceThumbnails(m_stockPieces);
 }
 
 QCoro::Task<void> SamplesState::loadRequests(bool first)

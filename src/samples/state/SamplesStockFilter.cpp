@@ -39,13 +39,14 @@ bool samplesStatusAdmits(const QString &status, const QString &custody)
 void SamplesStockFilter::replaceRows(const QList<SamplesStockUnit> &rows)
 {
     m_folded.clear();
+    m_folded.reserve(rows.size());
     appendRows(rows, 0);
 }
 
 void SamplesStockFilter::appendRows(const QList<SamplesStockUnit> &rows, qsizetype kept)
 {
+    // No reserve here: an exact one would move every folded text per page.
     m_folded.resize(std::min(kept, m_folded.size()));
-    m_folded.reserve(rows.size());
     for (qsizetype i = m_folded.size(); i < rows.size(); ++i)
         m_folded.append(samplesSearchText(rows.at(i)));
 }
