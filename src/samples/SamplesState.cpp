@@ -61,11 +61,13 @@ void SamplesState::clearNotice()
 
 void SamplesState::applyFailure(const SamplesFailure &failure, std::optional<SamplesRetry> retry)
 {
-    if (failure.code() == u"tenant_read_only")
+    // Only the server's refusal locks the desk; the console's own guard
+    // follows the workspace's flag.
+    if (failure.code() == u"tenant_read_only" && failure.consoleText().isEmpty())
         m_refusedByServer = true;
     if (failure.code() == u"session_expired")
         m_session = SamplesSession::expired();
-    m_notice = samplesFailureNotice(failure.code(), retry);
+    m_notice = samplesFailureNotice(failure, retry);
     emit changed();
 }
 

@@ -383,11 +383,14 @@ QCoro::Task<void> SamplesState::reloadAfterRefusal(SamplesFailure failure, Sampl
     co_await loadStock(true, true);
     if (!self)
         co_return;
-    const SamplesFailureText text = samplesFailureText(failure.code());
+    const SamplesNotice refused = samplesFailureNotice(failure, std::nullopt);
+    const SamplesFailureText text{refused.title, refused.detail};
     if (current && m_stock.isCurrent())
-        m_notice = SamplesNotice{text.title, text.detail, failure.code(), std::nullopt};
+        m_notice = refused;
     else
-        m_notice = SamplesNotice{text.title, QStringLiteral("The desk did not reload. It is not current."),
+        m_notice = SamplesNotice{text.title,
+                                 failure.consoleText().isEmpty() ? QStringLiteral("The desk did not reload. It is not current.")
+                                                                 : failure.consoleText(),
                                  readFailureCode(*this, failure.code()),
                                  current ? SamplesRetry::stock : SamplesRetry::detail};
     emit changed();

@@ -78,7 +78,9 @@ protected:
         if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
             return ShownOutcome::success();
         const QString text = notice->title + QLatin1Char(' ') + notice->detail;
-        if (desk().hasOperation(key))
+        // An expired session says to sign in: nothing more may be read into
+        // it, though the request is kept for the same retry.
+        if (desk().hasOperation(key) && notice->code != u"session_expired")
             return ShownOutcome::unclear(text);
         return ShownOutcome::failure(text);
     }
@@ -113,13 +115,6 @@ protected:
         row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
         row.typed = [this, field] { return desk().editFields().text(field); };
         row.refusal = samplesRefusal("revision_conflict");
-        // The transport reports the console's own guard as the desk's codes
-        // ("tenant_read_only", "session_expired"), without the guard's sentence;
-        // a paused session keeps the write open as every expired session does.
-        row.knownFaults = {
-            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
-            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
-        };
         return row;
     }
 
@@ -146,10 +141,6 @@ protected:
         row.shown = [this] { return shown(QStringLiteral("create-")); };
         row.typed = [this] { return desk().creator() ? desk().creator()->piece : QString(); };
         row.refusal = samplesRefusal("revision_conflict");
-        row.knownFaults = {
-            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
-            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
-        };
         return row;
     }
 
@@ -174,10 +165,6 @@ protected:
             return shown(QStringLiteral("exposure:"));
         };
         row.refusal = samplesRefusal("revision_conflict");
-        row.knownFaults = {
-            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
-            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
-        };
         return row;
     }
 
@@ -197,10 +184,6 @@ protected:
         row.shown = [this] { return shown(QStringLiteral("add-unit:")); };
         row.typed = [this] { return desk().extraUnit() ? desk().extraUnit()->size : QString(); };
         row.refusal = samplesRefusal("revision_conflict");
-        row.knownFaults = {
-            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
-            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
-        };
         return row;
     }
 
@@ -254,15 +237,12 @@ protected:
             const std::optional<SamplesNotice> &notice = desk().notice();
             if (notice && notice->title == u"Recorded, then the image did not load")
                 return ShownOutcome::success();
-            if (!desk().imageFreezes().isEmpty() && notice && notice->code != u"recorded")
+            if (!desk().imageFreezes().isEmpty() && notice && notice->code != u"recorded"
+                && notice->code != u"session_expired")
                 return ShownOutcome::unclear(notice->title);
             return shown(QStringLiteral("prepare-image:"));
         };
         row.refusal = samplesRefusal("file_too_large");
-        row.knownFaults = {
-            {WriteFault::guardReadOnly, "the notice says the desk's read-only text, not the guard's sentence"},
-            {WriteFault::guardPaused, "an expired session keeps the write open for its retry"},
-        };
         return row;
     }
 
