@@ -278,6 +278,7 @@ private:
     // revision; the first failure stops the run. Ends with one notice.
     QCoro::Task<void> saveGroups(QList<GroupWrite> writes, QString title, SamplesRetry retry, QUuid unitId);
     QStringList creatorKeys() const;
+    bool groupSaveRuns(SamplesEditGroup group) const;
     qint64 &expectedOf(SamplesEditGroup group);
     bool &dirtyOf(SamplesEditGroup group);
     // The unit again: the shown one merged, another read in full.

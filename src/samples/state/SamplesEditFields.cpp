@@ -1,5 +1,7 @@
 #include "samples/state/SamplesEditFields.h"
 
+#include "samples/state/SamplesOperationKeys.h"
+
 namespace orvo {
 
 SamplesEditGroup samplesEditGroup(SamplesEditField field)
@@ -20,6 +22,21 @@ SamplesEditGroup samplesEditGroup(SamplesEditField field)
         break;
     }
     return SamplesEditGroup::collection;
+}
+
+QString samplesGroupKey(SamplesEditGroup group, const SamplesUnitDetail &detail)
+{
+    switch (group) {
+    case SamplesEditGroup::piece:
+        return samplesOperationKey(samples_key::piece, detail.pieceId);
+    case SamplesEditGroup::unit:
+        return samplesOperationKey(samples_key::unit, detail.unitId);
+    case SamplesEditGroup::brand:
+        return samplesOperationKey(samples_key::brand, detail.brandId);
+    case SamplesEditGroup::collection:
+        break;
+    }
+    return samplesOperationKey(samples_key::collection, detail.collectionId);
 }
 
 const QString &SamplesEditFields::text(SamplesEditField field) const

@@ -25,6 +25,9 @@ enum class SamplesEditField {
 
 SamplesEditGroup samplesEditGroup(SamplesEditField field);
 
+// The key the group's write is saved under, for the record the detail shows.
+QString samplesGroupKey(SamplesEditGroup group, const SamplesUnitDetail &detail);
+
 // The catalogue edit fields of the shown unit and the revisions they stand on.
 struct SamplesEditFields
 {

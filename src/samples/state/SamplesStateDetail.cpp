@@ -17,22 +17,6 @@ namespace {
 constexpr SamplesEditGroup kGroups[] = {SamplesEditGroup::piece, SamplesEditGroup::unit, SamplesEditGroup::brand,
                                         SamplesEditGroup::collection};
 
-// The key of the group's write for the record the detail shows.
-QString groupKey(SamplesEditGroup group, const SamplesUnitDetail &detail)
-{
-    switch (group) {
-    case SamplesEditGroup::piece:
-        return samplesOperationKey(samples_key::piece, detail.pieceId);
-    case SamplesEditGroup::unit:
-        return samplesOperationKey(samples_key::unit, detail.unitId);
-    case SamplesEditGroup::brand:
-        return samplesOperationKey(samples_key::brand, detail.brandId);
-    case SamplesEditGroup::collection:
-        break;
-    }
-    return samplesOperationKey(samples_key::collection, detail.collectionId);
-}
-
 // The group's server values copied into the shown record.
 void takeGroup(SamplesEditGroup group, SamplesUnitDetail &shown, const SamplesUnitDetail &answer)
 {
@@ -79,7 +63,7 @@ bool SamplesState::catalogueEditsDirty() const
 bool SamplesState::isGroupLocked(SamplesEditGroup group) const
 {
     const std::optional<SamplesUnitDetail> &shown = m_detail.value();
-    return shown && isOperationPending(groupKey(group, *shown));
+    return shown && isOperationPending(samplesGroupKey(group, *shown));
 }
 
 bool SamplesState::setEditText(SamplesEditField field, const QString &text)
@@ -201,7 +185,7 @@ QCoro::Task<bool> SamplesState::reloadSelectedDetail()
     shown.custody = answer->custody;
     shown.condition = answer->condition;
     for (const SamplesEditGroup group : kGroups) {
-        if (isDirty(group) || isOperationPending(groupKey(group, shown)))
+        if (isDirty(group) || isOperationPending(samplesGroupKey(group, shown)))
             continue;
         takeGroup(group, shown, *answer);
         m_fields.fill(group, *answer);

@@ -274,16 +274,20 @@ QCoro::Task<void> SamplesState::saveCatalogueChanges()
                         shown.unitId);
 }
 
+bool SamplesState::groupSaveRuns(SamplesEditGroup group) const
+{
+    // A saved request is resent whatever the gates say; a new one needs an
+    // edit and a current list.
+    const QString key = samplesGroupKey(group, *m_detail.value());
+    return !m_busy && (isOperationPending(key) || (canEditStock() && isDirty(group)));
+}
+
 QCoro::Task<void> SamplesState::saveBrand()
 {
-    if (!m_detail.value())
+    if (!m_detail.value() || !groupSaveRuns(SamplesEditGroup::brand))
         co_return;
     const SamplesUnitDetail shown = *m_detail.value();
-    const QString key = samplesOperationKey(samples_key::brand, shown.brandId);
-    if (!isOperationPending(key) && (!canEditStock() || !m_brandDirty))
-        co_return;
-    if (m_busy)
-        co_return;
+    const QString key = samplesGroupKey(SamplesEditGroup::brand, shown);
     GroupWrite write{SamplesEditGroup::brand, key, QStringLiteral("orvo_sample_upsert_brand"),
                      QJsonObject{{QStringLiteral("p_id"), lowerUuidText(shown.brandId)},
                                  {QStringLiteral("p_tenant"), lowerUuidText(m_transport->tenantId())},
@@ -294,14 +298,10 @@ QCoro::Task<void> SamplesState::saveBrand()
 
 QCoro::Task<void> SamplesState::saveCollection()
 {
-    if (!m_detail.value())
+    if (!m_detail.value() || !groupSaveRuns(SamplesEditGroup::collection))
         co_return;
     const SamplesUnitDetail shown = *m_detail.value();
-    const QString key = samplesOperationKey(samples_key::collection, shown.collectionId);
-    if (!isOperationPending(key) && (!canEditStock() || !m_collectionDirty))
-        co_return;
-    if (m_busy)
-        co_return;
+    const QString key = samplesGroupKey(SamplesEditGroup::collection, shown);
     // The exposure goes back as read: its switch is a write of its own.
     GroupWrite write{SamplesEditGroup::collection, key, QStringLiteral("orvo_sample_upsert_collection"),
                      QJsonObject{{QStringLiteral("p_id"), lowerUuidText(shown.collectionId)},

@@ -1,38 +1,29 @@
 // The Samples desk's route veto in the console's own shell.
+#include "support/DemoWorkspaceTest.h"
 #include "support/ShellSheetStage.h"
 
-#include "support/ConsoleRuns.h"
-#include "support/ConsoleStates.h"
 #include "samples/SamplesState.h"
 
 namespace orvo::test {
 namespace {
 
-class SamplesRouteVetoShellTest : public ::testing::Test
+class SamplesRouteVetoShellTest : public DemoWorkspaceTest
 {
 protected:
     void SetUp() override
     {
-        standIn.installDemo();
-        session = &workspace.open();
+        DemoWorkspaceTest::SetUp();
         stage = std::make_unique<ShellSheetStage>(*session, TovelModule::samples);
     }
 
     void TearDown() override
     {
         stage.reset();
-        workspace.clear();
-        states.clear();
-        runs.clear();
+        DemoWorkspaceTest::TearDown();
     }
 
     SamplesState &desk() { return session->samplesState(); }
 
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
     std::unique_ptr<ShellSheetStage> stage;
 };
 
