@@ -26,6 +26,20 @@ struct SamplesSent
     std::optional<SamplesWriteResult> result;
 };
 
+// A settled refusal says no with its code; an outcome still open is thrown
+// for the write rules to check.
+SamplesSent settled(const std::optional<SamplesFailure> &failed, SamplesSent sent)
+{
+    if (!failed)
+        return sent;
+    if (failed->keepsOperation())
+        throw *failed;
+    sent.success = false;
+    sent.code = failed->code();
+    sent.message = samplesFailureText(sent.code).title;
+    return sent;
+}
+
 QCoro::Task<SamplesSent> sendSaved(std::shared_ptr<SamplesTransport> transport, QString procedure, QByteArray body,
                                    std::shared_ptr<std::optional<SamplesFailure>> failed)
 {
@@ -36,14 +50,7 @@ QCoro::Task<SamplesSent> sendSaved(std::shared_ptr<SamplesTransport> transport, 
     } catch (...) {
         *failed = samplesFailureOf(std::current_exception(), true);
     }
-    if (!*failed)
-        co_return sent;
-    if ((*failed)->keepsOperation())
-        throw **failed;
-    sent.success = false;
-    sent.code = (*failed)->code();
-    sent.message = samplesFailureText(sent.code).title;
-    co_return sent;
+    co_return settled(*failed, std::move(sent));
 }
 
 QCoro::Task<SamplesSent> uploadSaved(std::shared_ptr<SamplesTransport> transport, QUuid fileId, QByteArray bytes,
@@ -55,14 +62,7 @@ QCoro::Task<SamplesSent> uploadSaved(std::shared_ptr<SamplesTransport> transport
     } catch (...) {
         *failed = samplesFailureOf(std::current_exception(), true);
     }
-    if (!*failed)
-        co_return sent;
-    if ((*failed)->keepsOperation())
-        throw **failed;
-    sent.success = false;
-    sent.code = (*failed)->code();
-    sent.message = samplesFailureText(sent.code).title;
-    co_return sent;
+    co_return settled(*failed, std::move(sent));
 }
 
 // Whether the piece's catalogue image is now the uploaded file.
