@@ -4,6 +4,7 @@
 #include "samples/SamplesState.h"
 
 #include "samples/state/SamplesDeskCall.h"
+#include "samples/state/SamplesOperationKeys.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QPointer>
@@ -118,7 +119,11 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
         co_await uploadCatalogueImage();
         co_return;
     case SamplesRetry::exposure:
-        co_await applyAccessPlan(std::nullopt);
+        // The waiting plan, or else the sheet's switch whose request is saved.
+        if (m_accessPlan)
+            co_await applyAccessPlan(std::nullopt);
+        else if (m_detail.value() && hasOperation(QString::fromLatin1(samples_key::exposure)))
+            co_await saveExposure(m_detail.value()->exposed);
         co_return;
     case SamplesRetry::extraUnit:
         co_await addExtraUnit();
