@@ -315,6 +315,7 @@ private:
     std::optional<QUuid> m_requestsMore;
     ListRead m_requestsRead;
     LoansLoad m_loans;
+    quint64 m_loansWalk = 0;
     bool m_loansPartial = false;
     std::optional<QUuid> m_selectedLoan;
     QSet<QUuid> m_selectedLoanUnits;

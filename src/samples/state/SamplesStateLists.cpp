@@ -206,6 +206,7 @@ QCoro::Task<void> SamplesState::loadLoans(bool report)
         break;
     }
     QPointer<SamplesState> self(this);
+    const quint64 walk = ++m_loansWalk;
     const QList<SamplesRequestSummary> requests = *m_requests.value();
     const std::optional<QList<SamplesLoan>> start = m_loans.value();
     std::shared_ptr<SamplesTransport> transport = m_transport;
@@ -232,7 +233,8 @@ QCoro::Task<void> SamplesState::loadLoans(bool report)
     } catch (...) {
         failure = samplesFailureOf(std::current_exception());
     }
-    if (!self)
+    // A walk started later owns the loans list.
+    if (!self || m_loansWalk != walk)
         co_return;
     if (failure) {
         m_loans = failedOver(start, failure->code());

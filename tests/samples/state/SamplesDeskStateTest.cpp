@@ -172,6 +172,22 @@ TEST_F(SamplesDeskFixture, AWalkThatCannotReachALoanKeepsTheLoansItHadAsStale)
     EXPECT_EQ(desk->notice()->retry, SamplesRetry::requests);
 }
 
+TEST_F(SamplesDeskFixture, AnOlderLoansWalkEndingLateLeavesTheNewerOne)
+{
+    open();
+    standIn.suspendNext(QStringLiteral("orvo_sample_read_request_progress"));
+    QCoro::Task<void> older = desk->loadLoans(true);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    await(desk->loadLoans(true), kStandInFinishes);
+    ASSERT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
+    desk->clearNotice();
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_loan")), Fault::status(503).persistent());
+    standIn.releaseSuspended();
+    await(std::move(older), kStandInFinishes);
+    EXPECT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
+    EXPECT_FALSE(desk->notice());
+}
+
 struct RouteCase
 {
     const char *name;
