@@ -15,11 +15,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -204,6 +207,8 @@ public:
     // Prepares (once) and uploads the first held image.
     QCoro::Task<void> uploadCatalogueImage();
     QCoro::Task<void> readDetailImage(QUuid pieceId, quint64 epoch);
+    // The shown unit's image again, when the desk is idle.
+    QCoro::Task<void> retryDetailImage();
     // Every distinct piece of the rows, one after the other; the latest read
     // of a piece owns its thumbnail.
     QCoro::Task<void> loadThumbnails(QList<SamplesStockUnit> rows);

@@ -58,6 +58,13 @@ QCoro::Task<void> SamplesState::readDetailImage(QUuid pieceId, quint64 epoch)
     emit changed();
 }
 
+QCoro::Task<void> SamplesState::retryDetailImage()
+{
+    if (m_busy || !m_detail.value())
+        co_return;
+    co_await readDetailImage(m_detail.value()->pieceId, m_detailEpoch);
+}
+
 QCoro::Task<void> SamplesState::loadThumbnails(QList<SamplesStockUnit> rows)
 {
     QPointer<SamplesState> self(this);

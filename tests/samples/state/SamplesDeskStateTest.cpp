@@ -501,6 +501,32 @@ QByteArray imageBytes(const char *format)
     return bytes;
 }
 
+TEST_F(SamplesDeskFixture, ThumbnailsDownloadOnlyANewFileAndAMissingImageSaysNothing)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::ready);
+    const QString files = QStringLiteral("/functions/v1/orvo-sample-files/file/");
+    standIn.clearRequests();
+    await(desk->loadThumbnail(row.pieceId), kStandInFinishes);
+    EXPECT_TRUE(standIn.requestsUnder(files).isEmpty()) << "the file shown is the current one";
+    EXPECT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::ready);
+
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_catalogue_image")),
+                     Fault::status(409, refusalBody("catalogue_image_missing")).times(2));
+    await(desk->loadThumbnail(row.pieceId), kStandInFinishes);
+    EXPECT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::missing);
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    EXPECT_EQ(desk->detailImage().kind, SamplesImageState::Case::missing);
+    EXPECT_FALSE(desk->notice());
+
+    // Back with its image: the thumbnail is downloaded again.
+    standIn.clearRequests();
+    await(desk->loadThumbnail(row.pieceId), kStandInFinishes);
+    EXPECT_EQ(standIn.requestsUnder(files).size(), 1);
+    EXPECT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::ready);
+}
+
 struct PickCase
 {
     const char *name;
