@@ -20,7 +20,8 @@ namespace {
 QCoro::Task<SamplesFileHead> readImageHead(std::shared_ptr<SamplesTransport> transport, QUuid pieceId)
 {
     const QByteArray body = samplesRequestBody({{QStringLiteral("p_piece"), lowerUuidText(pieceId)}});
-    const QByteArray answer = co_await transport->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body);
+    QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body);
+    const QByteArray answer = co_await std::move(read);
     co_return decodeSamplesFileHead(answer);
 }
 
@@ -171,9 +172,10 @@ QCoro::Task<void> SamplesState::uploadCatalogueImage()
         const QJsonObject parameters{{QStringLiteral("p_piece"), lowerUuidText(piece)},
                                      {QStringLiteral("p_content_type"), freeze.contentType},
                                      {QStringLiteral("p_byte_size"), qint64(freeze.bytes.size())}};
-        const DeskWriteEnd end
-            = co_await runDeskWrite(&m_imageSlot, samplesOperationKey(samples_key::prepareImage, piece),
-                                    QStringLiteral("orvo_sample_prepare_catalogue_image"), parameters, {});
+        QCoro::Task<DeskWriteEnd> preparing
+            = runDeskWrite(&m_imageSlot, samplesOperationKey(samples_key::prepareImage, piece),
+                           QStringLiteral("orvo_sample_prepare_catalogue_image"), parameters, {});
+        const DeskWriteEnd end = co_await std::move(preparing);
         if (!self)
             co_return;
         failure = end.failure;

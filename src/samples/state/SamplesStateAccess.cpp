@@ -44,9 +44,10 @@ QCoro::Task<void> SamplesState::applyAccessPlan(std::optional<QList<SamplesExpos
         const QJsonObject parameters{{QStringLiteral("p_collection"), lowerUuidText(review.collectionId)},
                                      {QStringLiteral("p_exposed"), review.makeExposed},
                                      {QStringLiteral("p_expected"), review.expected}};
-        const DeskWriteEnd end
-            = co_await runDeskWrite(&m_exposureSlot, samplesOperationKey(samples_key::exposure, review.collectionId),
-                                    QStringLiteral("orvo_sample_set_exposure"), parameters, {});
+        QCoro::Task<DeskWriteEnd> sending
+            = runDeskWrite(&m_exposureSlot, samplesOperationKey(samples_key::exposure, review.collectionId),
+                           QStringLiteral("orvo_sample_set_exposure"), parameters, {});
+        const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;
         if (end.failure) {
@@ -130,14 +131,16 @@ QCoro::Task<void> SamplesState::addExtraUnit()
                                  {QStringLiteral("p_reference"), samplesTextOrNull(draft.reference)},
                                  {QStringLiteral("p_label"), samplesTextOrNull(draft.label)},
                                  {QStringLiteral("p_expected"), QJsonValue(QJsonValue::Null)}};
-    const DeskWriteEnd end = co_await runDeskWrite(&m_extraUnitSlot, key, QStringLiteral("orvo_sample_upsert_unit"),
-                                                   parameters, {});
+    QCoro::Task<DeskWriteEnd> sending
+        = runDeskWrite(&m_extraUnitSlot, key, QStringLiteral("orvo_sample_upsert_unit"), parameters, {});
+    const DeskWriteEnd end = co_await std::move(sending);
     if (!self)
         co_return;
     if (!end.failure) {
         m_extraUnit.reset();
         emit changed();
-        co_await reloadAfterWrite(QStringLiteral("Unit recorded"), draft.id);
+        QCoro::Task<void> reloading = reloadAfterWrite(QStringLiteral("Unit recorded"), draft.id);
+        co_await std::move(reloading);
     } else {
         // The draft stays, with its id, for the retry or a new attempt.
         co_await reloadAfterRefusal(*end.failure, SamplesRetry::extraUnit, shown.unitId);

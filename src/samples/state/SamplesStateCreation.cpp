@@ -174,7 +174,8 @@ QCoro::Task<void> SamplesState::createCatalogueItem()
             continue;
         // Each step's record has a client-made id: a resend under the same
         // operation id writes it once, so no check is needed.
-        const DeskWriteEnd end = co_await runDeskWrite(&m_createSlot, step.key, step.procedure, step.parameters, {});
+        QCoro::Task<DeskWriteEnd> sending = runDeskWrite(&m_createSlot, step.key, step.procedure, step.parameters, {});
+        const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;
         failure = end.failure;
@@ -189,7 +190,8 @@ QCoro::Task<void> SamplesState::createCatalogueItem()
     } else {
         m_creator.reset();
         emit changed();
-        co_await reloadAfterWrite(QStringLiteral("Catalogue item recorded"), draft.unitId);
+        QCoro::Task<void> reloading = reloadAfterWrite(QStringLiteral("Catalogue item recorded"), draft.unitId);
+        co_await std::move(reloading);
     }
     if (self)
         setBusy(false);

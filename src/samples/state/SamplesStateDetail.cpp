@@ -103,7 +103,8 @@ QCoro::Task<SamplesUnitDetail> SamplesState::readUnit(QUuid unitId)
 {
     std::shared_ptr<SamplesTransport> transport = m_transport;
     const QByteArray body = samplesRequestBody({{QStringLiteral("p_unit"), lowerUuidText(unitId)}});
-    const QByteArray answer = co_await transport->rpc(QStringLiteral("orvo_sample_read_unit"), body);
+    QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_unit"), body);
+    const QByteArray answer = co_await std::move(read);
     co_return decodeSamplesUnitDetail(answer);
 }
 

@@ -60,7 +60,8 @@ QCoro::Task<SamplesPage<Row>> SamplesState::readPage(QString procedure, std::opt
     if (signature)
         parameters.insert(QStringLiteral("p_order_signature"), *signature);
     std::shared_ptr<SamplesTransport> transport = m_transport;
-    const QByteArray answer = co_await transport->rpc(procedure, samplesRequestBody(parameters));
+    QCoro::Task<QByteArray> read = transport->rpc(procedure, samplesRequestBody(parameters));
+    const QByteArray answer = co_await std::move(read);
     co_return decodePage(std::type_identity<Row>{}, answer);
 }
 
@@ -216,8 +217,9 @@ QCoro::Task<void> SamplesState::loadLoans(bool report)
         for (const SamplesRequestSummary &request : requests) {
             const QByteArray progressBody = samplesRequestBody({{QStringLiteral("p_request"),
                                                                  lowerUuidText(request.requestId)}});
-            const QByteArray progressAnswer
-                = co_await transport->rpc(QStringLiteral("orvo_sample_read_request_progress"), progressBody);
+            QCoro::Task<QByteArray> progressRead
+                = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"), progressBody);
+            const QByteArray progressAnswer = co_await std::move(progressRead);
             if (!self)
                 co_return;
             const SamplesRequestProgress progress = decodeSamplesRequestProgress(progressAnswer);
@@ -225,7 +227,8 @@ QCoro::Task<void> SamplesState::loadLoans(bool report)
                 continue;
             const QByteArray loanBody = samplesRequestBody({{QStringLiteral("p_loan"),
                                                              lowerUuidText(progress.loan->loanId)}});
-            const QByteArray loanAnswer = co_await transport->rpc(QStringLiteral("orvo_sample_read_loan"), loanBody);
+            QCoro::Task<QByteArray> loanRead = transport->rpc(QStringLiteral("orvo_sample_read_loan"), loanBody);
+            const QByteArray loanAnswer = co_await std::move(loanRead);
             if (!self)
                 co_return;
             collected.append(decodeSamplesLoan(loanAnswer));

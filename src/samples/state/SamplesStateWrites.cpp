@@ -70,7 +70,8 @@ QCoro::Task<bool> imageIsFile(std::shared_ptr<SamplesTransport> transport, QUuid
 {
     const QByteArray body = samplesRequestBody({{QStringLiteral("p_piece"), lowerUuidText(pieceId)}});
     try {
-        const QByteArray answer = co_await transport->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body);
+        QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body);
+        const QByteArray answer = co_await std::move(read);
         co_return decodeSamplesFileHead(answer).fileId == fileId;
     } catch (const SamplesFailure &failure) {
         if (failure.code() == u"catalogue_image_missing")
@@ -89,7 +90,8 @@ QCoro::Task<bool> revisionMoved(std::shared_ptr<SamplesTransport> transport, QUu
                                 qint64 expected)
 {
     const QByteArray body = samplesRequestBody({{QStringLiteral("p_unit"), lowerUuidText(unitId)}});
-    const QByteArray answer = co_await transport->rpc(QStringLiteral("orvo_sample_read_unit"), body);
+    QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_unit"), body);
+    const QByteArray answer = co_await std::move(read);
     const SamplesUnitDetail detail = decodeSamplesUnitDetail(answer);
     switch (group) {
     case SamplesEditGroup::piece:
@@ -214,8 +216,9 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
     setBusy(true);
     std::optional<SamplesFailure> failure;
     for (const GroupWrite &write : writes) {
-        const DeskWriteEnd end = co_await runDeskWrite(&m_saveSlot, write.key, write.procedure, write.parameters,
-                                                       revisionCheck(unitId, write.group));
+        QCoro::Task<DeskWriteEnd> sending = runDeskWrite(&m_saveSlot, write.key, write.procedure, write.parameters,
+                                                         revisionCheck(unitId, write.group));
+        const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;
         failure = end.failure;
@@ -271,8 +274,9 @@ QCoro::Task<void> SamplesState::saveCatalogueChanges()
                                    {QStringLiteral("p_reference"), samplesTextOrNull(m_fields.unitReference)},
                                    {QStringLiteral("p_label"), samplesTextOrNull(m_fields.unitLabel)},
                                    {QStringLiteral("p_expected"), m_fields.unitExpected}}});
-    co_await saveGroups(std::move(writes), QStringLiteral("Catalogue changes recorded"), SamplesRetry::save,
-                        shown.unitId);
+    QCoro::Task<void> saving
+        = saveGroups(std::move(writes), QStringLiteral("Catalogue changes recorded"), SamplesRetry::save, shown.unitId);
+    co_await std::move(saving);
 }
 
 bool SamplesState::groupSaveRuns(SamplesEditGroup group) const
@@ -294,7 +298,8 @@ QCoro::Task<void> SamplesState::saveBrand()
                                  {QStringLiteral("p_tenant"), lowerUuidText(m_transport->tenantId())},
                                  {QStringLiteral("p_name"), m_fields.brandName.trimmed()},
                                  {QStringLiteral("p_expected"), m_fields.brandExpected}}};
-    co_await saveGroups({write}, QStringLiteral("Brand recorded"), SamplesRetry::brand, shown.unitId);
+    QCoro::Task<void> saving = saveGroups({write}, QStringLiteral("Brand recorded"), SamplesRetry::brand, shown.unitId);
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> SamplesState::saveCollection()
@@ -312,7 +317,9 @@ QCoro::Task<void> SamplesState::saveCollection()
                                  {QStringLiteral("p_exposed"), shown.exposed},
                                  {QStringLiteral("p_lor_required"), m_fields.lorRequired},
                                  {QStringLiteral("p_expected"), m_fields.collectionExpected}}};
-    co_await saveGroups({write}, QStringLiteral("Collection recorded"), SamplesRetry::collection, shown.unitId);
+    QCoro::Task<void> saving
+        = saveGroups({write}, QStringLiteral("Collection recorded"), SamplesRetry::collection, shown.unitId);
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> SamplesState::saveExposure(bool exposed)
@@ -332,8 +339,9 @@ QCoro::Task<void> SamplesState::saveExposure(bool exposed)
                                  {QStringLiteral("p_exposed"), exposed},
                                  {QStringLiteral("p_expected"), m_fields.collectionExpected}},
                      false};
-    co_await saveGroups({write}, exposed ? QStringLiteral("Collection shared") : QStringLiteral("Collection made private"),
-                        SamplesRetry::exposure, shown.unitId);
+    const QString title = exposed ? QStringLiteral("Collection shared") : QStringLiteral("Collection made private");
+    QCoro::Task<void> saving = saveGroups({write}, title, SamplesRetry::exposure, shown.unitId);
+    co_await std::move(saving);
 }
 
 QCoro::Task<bool> SamplesState::reloadUnit(QUuid unitId)
