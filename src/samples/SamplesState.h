@@ -134,10 +134,12 @@ public:
     QCoro::Task<void> loadRequests(bool first);
     // Rebuilds the loans from the progress of every listed request.
     QCoro::Task<void> loadLoans(bool report);
-    // Whole pages until at least `want` rows (and at least one page) or the
-    // end; one restart on "order_changed". Throws the SamplesFailure.
-    QCoro::Task<SamplesPage<SamplesStockUnit>> readStockPages(int want);
-    QCoro::Task<SamplesPage<SamplesRequestSummary>> readRequestPages(int want);
+    // Whole pages of the list `name` until at least `want` rows (and at
+    // least one page) or the end, as one page; one restart on
+    // "order_changed". Throws the SamplesFailure. For SamplesStockUnit and
+    // SamplesRequestSummary rows.
+    template <typename Row>
+    QCoro::Task<SamplesPage<Row>> readListPages(QString name, int want);
 
     // --- inventory filter and derived lists ---
     const std::optional<QUuid> &collectionFilter() const noexcept { return m_collectionFilter; }
@@ -253,8 +255,6 @@ private:
     template <typename Row>
     QCoro::Task<SamplesPage<Row>> readPage(QString procedure, std::optional<QUuid> after,
                                            std::optional<QJsonValue> signature);
-    template <typename Row>
-    QCoro::Task<SamplesPage<Row>> readPages(QString procedure, int want, bool signed_);
     QCoro::Task<void> renewSession();
     QCoro::Task<void> readDeskLists();
     QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
@@ -269,7 +269,7 @@ private:
     };
     // Sends the body saved under `key` by the write rules; the entry goes
     // once the outcome is settled, and stays while it is open.
-    QCoro::Task<DeskWriteEnd> runDeskWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
+    QCoro::Task<DeskWriteEnd> sendWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
                                            Confirm confirm);
     Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
     QCoro::Task<DeskWriteEnd> runUpload(QUuid pieceId, SamplesImageFreeze freeze);

@@ -173,7 +173,7 @@ QCoro::Task<void> SamplesState::uploadCatalogueImage()
                                      {QStringLiteral("p_content_type"), freeze.contentType},
                                      {QStringLiteral("p_byte_size"), qint64(freeze.bytes.size())}};
         QCoro::Task<DeskWriteEnd> preparing
-            = runDeskWrite(&m_imageSlot, samplesOperationKey(samples_key::prepareImage, piece),
+            = sendWrite(&m_imageSlot, samplesOperationKey(samples_key::prepareImage, piece),
                            QStringLiteral("orvo_sample_prepare_catalogue_image"), parameters, {});
         const DeskWriteEnd end = co_await std::move(preparing);
         if (!self)

@@ -45,7 +45,7 @@ QCoro::Task<void> SamplesState::applyAccessPlan(std::optional<QList<SamplesExpos
                                      {QStringLiteral("p_exposed"), review.makeExposed},
                                      {QStringLiteral("p_expected"), review.expected}};
         QCoro::Task<DeskWriteEnd> sending
-            = runDeskWrite(&m_exposureSlot, samplesOperationKey(samples_key::exposure, review.collectionId),
+            = sendWrite(&m_exposureSlot, samplesOperationKey(samples_key::exposure, review.collectionId),
                            QStringLiteral("orvo_sample_set_exposure"), parameters, {});
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
@@ -132,7 +132,7 @@ QCoro::Task<void> SamplesState::addExtraUnit()
                                  {QStringLiteral("p_label"), samplesTextOrNull(draft.label)},
                                  {QStringLiteral("p_expected"), QJsonValue(QJsonValue::Null)}};
     QCoro::Task<DeskWriteEnd> sending
-        = runDeskWrite(&m_extraUnitSlot, key, QStringLiteral("orvo_sample_upsert_unit"), parameters, {});
+        = sendWrite(&m_extraUnitSlot, key, QStringLiteral("orvo_sample_upsert_unit"), parameters, {});
     const DeskWriteEnd end = co_await std::move(sending);
     if (!self)
         co_return;

@@ -174,7 +174,7 @@ QCoro::Task<void> SamplesState::createCatalogueItem()
             continue;
         // Each step's record has a client-made id: a resend under the same
         // operation id writes it once, so no check is needed.
-        QCoro::Task<DeskWriteEnd> sending = runDeskWrite(&m_createSlot, step.key, step.procedure, step.parameters, {});
+        QCoro::Task<DeskWriteEnd> sending = sendWrite(&m_createSlot, step.key, step.procedure, step.parameters, {});
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;

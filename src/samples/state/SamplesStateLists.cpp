@@ -260,9 +260,10 @@ QCoro::Task<void> SamplesState::loadLoans(bool report)
 }
 
 template <typename Row>
-QCoro::Task<SamplesPage<Row>> SamplesState::readPages(QString procedure, int want, bool signed_)
+QCoro::Task<SamplesPage<Row>> SamplesState::readListPages(QString name, int want)
 {
     QPointer<SamplesState> self(this);
+    const bool signed_ = name == kStockList;
     bool restartAllowed = true;
     QList<Row> rows;
     std::optional<QUuid> cursor;
@@ -274,7 +275,7 @@ QCoro::Task<SamplesPage<Row>> SamplesState::readPages(QString procedure, int wan
         try {
             const std::optional<QJsonValue> sent
                 = signed_ ? std::optional<QJsonValue>(textOrNull(signature)) : std::nullopt;
-            last = co_await readPage<Row>(procedure, cursor, sent);
+            last = co_await readPage<Row>(name, cursor, sent);
         } catch (const SamplesFailure &failure) {
             if (failure.code() != u"order_changed" || !restartAllowed)
                 throw;
@@ -299,14 +300,8 @@ QCoro::Task<SamplesPage<Row>> SamplesState::readPages(QString procedure, int wan
     co_return page;
 }
 
-QCoro::Task<SamplesPage<SamplesStockUnit>> SamplesState::readStockPages(int want)
-{
-    return readPages<SamplesStockUnit>(kStockList, want, true);
-}
-
-QCoro::Task<SamplesPage<SamplesRequestSummary>> SamplesState::readRequestPages(int want)
-{
-    return readPages<SamplesRequestSummary>(kRequestList, want, false);
-}
+template QCoro::Task<SamplesPage<SamplesStockUnit>> SamplesState::readListPages<SamplesStockUnit>(QString, int);
+template QCoro::Task<SamplesPage<SamplesRequestSummary>>
+SamplesState::readListPages<SamplesRequestSummary>(QString, int);
 
 } // namespace orvo

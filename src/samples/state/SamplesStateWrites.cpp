@@ -108,7 +108,7 @@ QCoro::Task<bool> revisionMoved(std::shared_ptr<SamplesTransport> transport, QUu
 
 } // namespace
 
-QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::runDeskWrite(WriteSlot *slot, QString key, QString procedure,
+QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot, QString key, QString procedure,
                                                                    QJsonObject parameters, Confirm confirm)
 {
     QPointer<SamplesState> self(this);
@@ -216,7 +216,7 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
     setBusy(true);
     std::optional<SamplesFailure> failure;
     for (const GroupWrite &write : writes) {
-        QCoro::Task<DeskWriteEnd> sending = runDeskWrite(&m_saveSlot, write.key, write.procedure, write.parameters,
+        QCoro::Task<DeskWriteEnd> sending = sendWrite(&m_saveSlot, write.key, write.procedure, write.parameters,
                                                          revisionCheck(unitId, write.group));
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)

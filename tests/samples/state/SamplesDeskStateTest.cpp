@@ -148,6 +148,36 @@ TEST_F(SamplesDeskFixture, AChangedOrderRestartsFromTheFirstPageOnce)
     EXPECT_EQ(desk->stock().failureCode(), "unreachable");
 }
 
+TEST_F(SamplesDeskFixture, AReadOfListPagesKeepsTheDepthShownAndRestartsOnlyOnce)
+{
+    open();
+    const auto pages = [&](int want) { return await(desk->readListPages<SamplesStockUnit>(kStockList, want), kStandInFinishes); };
+    const SamplesPage<SamplesStockUnit> first = pages(0);
+    EXPECT_EQ(first.items.size(), 50);
+    EXPECT_TRUE(first.nextAfter) << "the cursor after the depth read";
+    EXPECT_EQ(pages(120).items.size(), 150);
+    const SamplesPage<SamplesStockUnit> all = pages(1000);
+    EXPECT_EQ(all.items.size(), 300);
+    EXPECT_FALSE(all.nextAfter);
+
+    // One restart: the second page refused once, then read from the start.
+    standIn.clearRequests();
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::delay(std::chrono::milliseconds(0)));
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
+    EXPECT_EQ(pages(100).items.size(), 100);
+    EXPECT_EQ(standIn.rpcRequests(kStockList).size(), 4) << "page 1, refused page 2, then pages 1 and 2 again";
+
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::delay(std::chrono::milliseconds(0)));
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")).times(2));
+    try {
+        pages(100);
+        ADD_FAILURE() << "a second change of order ends the read";
+    } catch (const SamplesFailure &failure) {
+        EXPECT_EQ(failure.code(), "order_changed");
+    }
+    EXPECT_EQ(await(desk->readListPages<SamplesRequestSummary>(kRequestList, 0), kStandInFinishes).items.size(), 15);
+}
+
 TEST_F(SamplesDeskFixture, AWalkThatCannotReachALoanKeepsTheLoansItHadAsStale)
 {
     open();
