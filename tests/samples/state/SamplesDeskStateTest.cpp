@@ -1,10 +1,9 @@
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/state/SamplesTestImage.h"
 
 #include "localbackend/Fault.h"
 #include "samples/state/SamplesOperationKeys.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonDocument>
 
 #include <QSet>
@@ -520,17 +519,6 @@ TEST_F(SamplesDeskFixture, TheExposureSwitchKeepsTheCollectionNameBeingTypedAndR
     EXPECT_EQ(desk->editFields().collectionExpected, before + 1) << "the name is saved on the new revision";
 }
 
-QByteArray imageBytes(const char *format)
-{
-    QImage image(6, 6, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 TEST_F(SamplesDeskFixture, ThumbnailsDownloadOnlyANewFileAndAMissingImageSaysNothing)
 {
     open();
@@ -567,7 +555,7 @@ struct PickCase
 
 TEST_F(SamplesDeskFixture, APickedImageIsCheckedByItsBytesBeforeAnythingIsSent)
 {
-    const QByteArray png = imageBytes("PNG");
+    const QByteArray png = samplesTestImage();
     QByteArray limit = png;
     limit.resize(SamplesState::kMaxImageBytes);
     const QList<PickCase> cases{
@@ -615,12 +603,12 @@ TEST_F(SamplesDeskFixture, AnUnclearUploadIsRetriedUnderTheSameFileWithoutASecon
     ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
     const QString upload = QStringLiteral("/functions/v1/orvo-sample-files/upload");
     standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), upload), Fault::status(503).persistent());
-    await(desk->chooseCatalogueImage(row.pieceId, imageBytes("PNG"), QStringLiteral("image/png")), kStandInFinishes);
+    await(desk->chooseCatalogueImage(row.pieceId, samplesTestImage(), QStringLiteral("image/png")), kStandInFinishes);
     ASSERT_EQ(desk->imageFreezes().size(), 1);
     EXPECT_TRUE(desk->imageFreezes().value(row.pieceId).fileId);
     EXPECT_EQ(desk->notice()->retry, SamplesRetry::image);
     EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples));
-    await(desk->chooseCatalogueImage(row.pieceId, imageBytes("PNG"), QStringLiteral("image/png")), kStandInFinishes);
+    await(desk->chooseCatalogueImage(row.pieceId, samplesTestImage(), QStringLiteral("image/png")), kStandInFinishes);
     EXPECT_EQ(desk->notice()->code, "operation_in_progress");
 
     standIn.clearFaults();

@@ -2,6 +2,7 @@
 // on the desk store the workspace session makes.
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
+#include "samples/state/SamplesTestImage.h"
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -11,8 +12,6 @@
 #include "samples/transport/SamplesShippingTransport.h"
 #include "localbackend/demo/DemoConstants.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -202,17 +201,6 @@ protected:
         }
     }
 
-    static QByteArray pngBytes()
-    {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
-
     // A new catalogue image for the shown unit's piece.
     WriteFaultRow imageRow()
     {
@@ -224,13 +212,13 @@ protected:
             originalImage = imageOnServer(unit.pieceId);
         };
         row.start = [this] {
-            return desk().chooseCatalogueImage(unit.pieceId, pngBytes(), QStringLiteral("image/png"));
+            return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
         };
         // The held image is sent again; once it was dropped, the operator picks it again.
         row.retry = [this] {
             if (!desk().imageFreezes().isEmpty())
                 return desk().retry(SamplesRetry::image);
-            return desk().chooseCatalogueImage(unit.pieceId, pngBytes(), QStringLiteral("image/png"));
+            return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
         };
         row.applied = [this] { return imageOnServer(unit.pieceId) != originalImage ? 1 : 0; };
         row.shown = [this] {
