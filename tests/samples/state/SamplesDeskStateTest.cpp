@@ -438,6 +438,8 @@ TEST_F(SamplesDeskFixture, ALostAnswerResendsTheSameBytesAndKeepsWhatWasTyped)
     EXPECT_EQ(desk->notice()->retry, SamplesRetry::save);
     EXPECT_EQ(desk->editFields().unitLabel, "L-1");
     EXPECT_FALSE(desk->setEditText(SamplesEditField::unitLabel, QStringLiteral("L-2"))) << "locked while open";
+    await(desk->selectUnit(desk->stock().value()->at(1).unitId), kStandInFinishes);
+    EXPECT_EQ(desk->selectedUnit(), row.unitId) << "another unit waits until the write settles";
 
     await(desk->retry(SamplesRetry::save), kStandInFinishes);
     const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(unit);
