@@ -2,12 +2,15 @@
 
 #include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
+#include "backend/AuthService.h"
+#include "backend/SupabaseManager.h"
 #include "backend/TenantService.h"
 #include "backend/TovelSessionGate.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesModule.h"
 #include "samples/SamplesOverviewState.h"
 #include "samples/SamplesState.h"
+#include "samples/transport/SamplesShippingTransport.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -90,7 +93,9 @@ AreaRegistration samplesRegistration()
     AreaRegistration area;
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         // The desk carries the read-only flag before anything reads it.
-        auto *samples = new SamplesState(setup.context().tenantId, setup.parent);
+        auto transport = std::make_shared<SamplesShippingTransport>(setup.context().tenantId,
+                                                                    setup.state.auth().manager().client());
+        auto *samples = new SamplesState(std::move(transport), setup.parent);
         samples->setWorkspaceReadOnly(setup.context().isReadOnly);
         // The Overview's summary, with a feed of its own on the session's client.
         auto *overview = new SamplesOverviewState(

@@ -1,12 +1,29 @@
 #include "samples/SamplesState.h"
 
+#include "platform/json/UuidText.h"
+#include "samples/state/SamplesDeskCall.h"
+#include "samples/state/SamplesOperationKeys.h"
+#include "samples/transport/SamplesLiveFeed.h"
+#include "samples/transport/SamplesTransport.h"
+
+#include <QPointer>
+#include <QSet>
+
 namespace orvo {
 
-SamplesState::SamplesState(QUuid tenantId, QObject *parent)
+SamplesState::SamplesState(std::shared_ptr<SamplesTransport> transport, QObject *parent)
     : WorkspaceStore(parent)
-    , m_tenantId(tenantId)
+    , m_transport(std::move(transport))
 {
 }
+
+SamplesState::~SamplesState()
+{
+    if (m_liveFeed)
+        m_liveFeed->stop();
+}
+
+QUuid SamplesState::tenantId() const { return m_transport->tenantId(); }
 
 void SamplesState::setArea(SamplesArea area)
 {
@@ -22,7 +39,189 @@ void SamplesState::setModuleEnabled(bool enabled)
 
 void SamplesState::setWorkspaceReadOnly(bool readOnly)
 {
+    if (m_workspaceReadOnly && !readOnly)
+        m_refusedByServer = false;
     m_workspaceReadOnly = readOnly;
+    emit changed();
+}
+
+void SamplesState::setBusy(bool busy)
+{
+    if (busy && !m_busy)
+        ++m_workEpoch;
+    m_busy = busy;
+    emit changed();
+}
+
+void SamplesState::clearNotice()
+{
+    m_notice.reset();
+    emit changed();
+}
+
+void SamplesState::applyFailure(const SamplesFailure &failure, std::optional<SamplesRetry> retry)
+{
+    // Only the server's refusal locks the desk; the console's own guard
+    // follows the workspace's flag.
+    if (failure.code() == u"tenant_read_only" && failure.consoleText().isEmpty())
+        m_refusedByServer = true;
+    if (failure.code() == u"session_expired")
+        m_session = SamplesSession::expired();
+    m_notice = samplesFailureNotice(failure, retry);
+    emit changed();
+}
+
+bool SamplesState::canEditList(DeskList list) const
+{
+    if (!m_moduleEnabled || !m_session.isReady() || m_refusedByServer || m_workspaceReadOnly || m_busy)
+        return false;
+    switch (list) {
+    case DeskList::stock:
+        return m_stock.isCurrent();
+    case DeskList::requests:
+        return m_requests.isCurrent();
+    case DeskList::loans:
+        break;
+    }
+    return m_loans.isCurrent();
+}
+
+bool SamplesState::canEditRequest() const
+{
+    // The open request's progress joins this gate with the request desk.
+    return canEditList(DeskList::requests);
+}
+
+bool SamplesState::loansEditable() const
+{
+    // Loans stay workable with the Samples switch off.
+    return m_session.isReady() && !m_refusedByServer && !m_workspaceReadOnly && !m_busy && m_requests.isCurrent()
+        && m_loans.isCurrent();
+}
+
+bool SamplesState::hasOperation(const QString &prefix) const
+{
+    for (auto it = m_operations.cbegin(); it != m_operations.cend(); ++it) {
+        if (it.key().startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+QByteArray SamplesState::operationBody(const QString &key, QJsonObject parameters)
+{
+    if (const auto saved = m_operations.constFind(key); saved != m_operations.cend())
+        return *saved;
+    parameters.insert(QStringLiteral("p_op"), lowerUuidText(QUuid::createUuid()));
+    QByteArray body = samplesRequestBody(parameters);
+    m_operations.insert(key, body);
+    emit changed();
+    return body;
+}
+
+namespace {
+
+bool anyPrefix(const SamplesState &state, SamplesArea area)
+{
+    for (const QString &prefix : samplesPendingPrefixes(area)) {
+        if (state.hasOperation(prefix))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SamplesState::inventoryPending() const
+{
+    return !m_imageFreezes.isEmpty() || anyPrefix(*this, SamplesArea::inventory);
+}
+
+bool SamplesState::requestsPending() const { return anyPrefix(*this, SamplesArea::requests); }
+
+bool SamplesState::loansPending() const { return anyPrefix(*this, SamplesArea::loans); }
+
+bool SamplesState::hasUnsavedWork() const
+{
+    return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
+        || m_extraUnit || m_accessPlan || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
+}
+
+bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const
+{
+    if (!holdsWork())
+        return true;
+    if (current == TovelModule::samples && destination.module != TovelModule::samples)
+        return false;
+    if (destination.module == TovelModule::samples && destination.subpage && *destination.subpage != rawValue(m_area))
+        return false;
+    return true;
+}
+
+void SamplesState::setInventorySheetOpen(bool open)
+{
+    m_inventorySheetOpen = open;
+    emit changed();
+}
+
+// --- live feed ---
+
+QCoro::Task<void> SamplesState::startLive()
+{
+    if (!m_session.isReady() || m_liveFeed)
+        co_return;
+    QPointer<SamplesState> self(this);
+    const QUuid generation = m_liveGeneration;
+    std::shared_ptr<SamplesTransport> transport = m_transport;
+    std::shared_ptr<RealtimeClient> client;
+    try {
+        client = co_await transport->realtimeClient();
+    } catch (...) {
+        if (!self || self->m_liveGeneration != generation)
+            co_return;
+        self->m_liveConnected = false;
+        self->m_liveFresh = false;
+        self->m_liveRecoveryNeeded = true;
+        emit self->changed();
+        co_return;
+    }
+    if (!self || self->m_liveGeneration != generation || !self->m_session.isReady() || self->m_liveFeed || !client)
+        co_return;
+    m_liveFeed = std::make_unique<SamplesLiveFeed>(std::move(client), transport->tenantId());
+    m_liveFeed->start(
+        [self, generation] {
+            if (self && self->m_liveGeneration == generation)
+                self->requestLiveRefresh();
+        },
+        [self, generation](bool live) {
+            if (self)
+                self->liveStatusChanged(live, generation);
+        });
+    emit changed();
+}
+
+void SamplesState::liveStatusChanged(bool live, const QUuid &generation)
+{
+    if (generation != m_liveGeneration)
+        return;
+    m_liveConnected = live;
+    if (!live)
+        m_liveFresh = false;
+    else
+        requestLiveRefresh();
+    emit changed();
+}
+
+void SamplesState::stopLive()
+{
+    m_liveGeneration = QUuid::createUuid();
+    m_liveRecoveryNeeded = false;
+    m_liveRefreshPending = false;
+    if (m_liveFeed)
+        m_liveFeed->stop();
+    m_liveFeed.reset();
+    m_liveConnected = false;
+    m_liveFresh = false;
     emit changed();
 }
 
@@ -32,24 +231,92 @@ void SamplesState::setLiveConnected(bool connected)
     emit changed();
 }
 
-void SamplesState::setLastSuccessfulLiveRead(double seconds)
+void SamplesState::setLastSuccessfulLiveRead(double seconds) { m_lastSuccessfulLiveRead = seconds; }
+
+void SamplesState::requestLiveRefresh()
 {
-    m_lastSuccessfulLiveRead = seconds;
+    // The live refresh reads again at its next turn.
+    m_liveRefreshPending = true;
 }
 
-void SamplesState::setHoldsWork(bool holds)
+// --- filter and derived lists ---
+
+void SamplesState::setCollectionFilter(std::optional<QUuid> collection)
 {
-    m_holdsWork = holds;
+    m_collectionFilter = collection;
     emit changed();
 }
 
-bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const
+void SamplesState::setInventorySearch(const QString &search)
 {
-    if (!m_holdsWork || current != TovelModule::samples)
-        return true;
-    if (destination.module != TovelModule::samples)
-        return false;
-    return !destination.subpage || *destination.subpage == rawValue(m_area);
+    m_inventorySearch = search;
+    m_filter.setQuery(search);
+    emit changed();
+}
+
+void SamplesState::setInventoryStatus(const QString &status)
+{
+    m_inventoryStatus = status;
+    emit changed();
+}
+
+QList<SamplesStockUnit> SamplesState::visibleStock() const
+{
+    QList<SamplesStockUnit> out;
+    if (!m_stock.value())
+        return out;
+    const QList<SamplesStockUnit> &rows = *m_stock.value();
+    for (const qsizetype i : m_filter.passing(rows, m_collectionFilter, m_inventoryStatus))
+        out.append(rows.at(i));
+    return out;
+}
+
+namespace {
+
+template <typename Id>
+QList<SamplesStockUnit> firstOfEach(const std::optional<QList<SamplesStockUnit>> &rows, Id id)
+{
+    QList<SamplesStockUnit> out;
+    if (!rows)
+        return out;
+    QSet<QUuid> seen;
+    for (const SamplesStockUnit &row : *rows) {
+        if (!seen.contains(id(row))) {
+            seen.insert(id(row));
+            out.append(row);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QList<SamplesStockUnit> SamplesState::collections() const
+{
+    return firstOfEach(m_stock.value(), [](const SamplesStockUnit &row) { return row.collectionId; });
+}
+
+QList<SamplesStockUnit> SamplesState::brands() const
+{
+    return firstOfEach(m_stock.value(), [](const SamplesStockUnit &row) { return row.brandId; });
+}
+
+std::optional<SamplesLoan> SamplesState::selectedLoanRecord() const
+{
+    if (!m_selectedLoan || !m_loans.value())
+        return std::nullopt;
+    for (const SamplesLoan &loan : *m_loans.value()) {
+        if (loan.loanId == *m_selectedLoan)
+            return loan;
+    }
+    return std::nullopt;
+}
+
+void SamplesState::selectLoan(std::optional<QUuid> loan, QSet<QUuid> units)
+{
+    m_selectedLoan = loan;
+    m_selectedLoanUnits = loan ? std::move(units) : QSet<QUuid>{};
+    emit changed();
 }
 
 QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid> revealing)
@@ -57,36 +324,6 @@ QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid
     m_openedRequest = std::pair(requestId, revealing);
     emit changed();
     co_return;
-}
-
-QCoro::Task<void> SamplesState::openSession()
-{
-    m_hasSession = true;
-    emit changed();
-    co_return;
-}
-
-QCoro::Task<void> SamplesState::ensureLive()
-{
-    if (m_hasSession && !m_liveOpen) {
-        m_liveOpen = true;
-        emit changed();
-    }
-    co_return;
-}
-
-void SamplesState::requestLiveRefresh()
-{
-    // The live feed reads again at its next turn.
-    m_liveRefreshPending = true;
-}
-
-void SamplesState::stopLive()
-{
-    m_liveOpen = false;
-    m_liveRefreshPending = false;
-    m_liveConnected = false;
-    emit changed();
 }
 
 } // namespace orvo

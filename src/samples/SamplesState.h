@@ -1,68 +1,368 @@
 #pragma once
 
-#include "samples/records/SamplesValues.h"
-#include "workspace/WorkspaceStore.h"
 #include "backend/TovelModule.h"
+#include "samples/records/SamplesCatalogue.h"
+#include "samples/records/SamplesLoans.h"
+#include "samples/records/SamplesRequests.h"
+#include "samples/records/SamplesValues.h"
+#include "samples/state/SamplesDrafts.h"
+#include "samples/state/SamplesEditFields.h"
+#include "samples/state/SamplesSession.h"
+#include "samples/state/SamplesStockFilter.h"
+#include "workspace/WorkspaceStore.h"
+#include "workspace/WriteOutcome.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
+#include <QStringList>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace orvo {
 
-// The Samples desk store as the shell drives it: its area, whether it may be
-// left, its session and its live feed. The desk's own work comes later.
+class SamplesLiveFeed;
+class SamplesTransport;
+
+// The Samples desk store: its session, the stock, request and loan lists,
+// the unit on display with its edit fields, the saved requests of the
+// writes not yet confirmed, and the gates that keep the operator on the desk
+// while work is running, unsaved or unconfirmed. Its parts live in state/.
 class SamplesState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    explicit SamplesState(QUuid tenantId, QObject *parent = nullptr);
+    static constexpr int kPageLimit = 50;
+    using StockLoad = SamplesLoad<QList<SamplesStockUnit>>;
+    using RequestsLoad = SamplesLoad<QList<SamplesRequestSummary>>;
+    using LoansLoad = SamplesLoad<QList<SamplesLoan>>;
+    using DetailLoad = SamplesLoad<SamplesUnitDetail>;
+    enum class DeskList { stock, requests, loans };
 
-    const QUuid &tenantId() const noexcept { return m_tenantId; }
+    explicit SamplesState(std::shared_ptr<SamplesTransport> transport, QObject *parent = nullptr);
+    ~SamplesState() override;
+
+    QUuid tenantId() const;
     SamplesArea area() const noexcept { return m_area; }
     void setArea(SamplesArea area);
     bool moduleEnabled() const noexcept { return m_moduleEnabled; }
     void setModuleEnabled(bool enabled);
     bool workspaceReadOnly() const noexcept { return m_workspaceReadOnly; }
+    // Turning writable again lets the desk try writes the server refused.
     void setWorkspaceReadOnly(bool readOnly);
-    bool hasSession() const noexcept { return m_hasSession; }
-    bool liveOpen() const noexcept { return m_liveOpen; }
-    bool liveConnected() const noexcept { return m_liveConnected; }
-    void setLiveConnected(bool connected);
-    // Monotonic seconds of the last good live read; minus infinity before any.
-    double lastSuccessfulLiveRead() const noexcept { return m_lastSuccessfulLiveRead; }
-    void setLastSuccessfulLiveRead(double seconds);
+
+    // --- session, gates and failures ---
+    const SamplesSession &session() const noexcept { return m_session; }
+    bool hasSession() const noexcept { return m_session.kind != SamplesSession::Case::idle; }
+    bool refusedByServer() const noexcept { return m_refusedByServer; }
+    bool busy() const noexcept { return m_busy; }
+    void setBusy(bool busy);
+    quint64 workEpoch() const noexcept { return m_workEpoch; }
+    const std::optional<SamplesNotice> &notice() const noexcept { return m_notice; }
+    void clearNotice();
+    // The failure as the desk notice; "tenant_read_only" marks the desk
+    // refused, "session_expired" ends the session.
+    void applyFailure(const SamplesFailure &failure, std::optional<SamplesRetry> retry);
+
+    bool canEditList(DeskList list) const;
+    bool canEditStock() const { return canEditList(DeskList::stock); }
+    bool canEditRequest() const;
+    bool loansEditable() const;
+
+    // The saved request body of every write not yet confirmed, by key.
+    const QHash<QString, QByteArray> &operations() const noexcept { return m_operations; }
+    bool hasOperation(const QString &prefix) const;
+    bool isOperationPending(const QString &key) const { return m_operations.contains(key); }
+    // The body to send under `key`: the saved one, or the parameters with a
+    // new "p_op", saved before anything is sent.
+    QByteArray operationBody(const QString &key, QJsonObject parameters);
+    bool inventoryPending() const;
+    bool requestsPending() const;
+    bool loansPending() const;
+    bool hasUnsavedWork() const;
     // Busy, or holding unsaved or unconfirmed work: the desk may not be left.
-    bool holdsWork() const noexcept { return m_holdsWork; }
-    void setHoldsWork(bool holds);
-    std::optional<std::pair<QUuid, std::optional<QUuid>>> openedRequest() const { return m_openedRequest; }
+    bool holdsWork() const { return m_busy || hasUnsavedWork(); }
 
     // Whether navigation may go to `destination` from `current`.
     bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const;
 
-    QCoro::Task<void> openRequest(QUuid requestId, std::optional<QUuid> revealing);
+    // --- session opening ---
+    // Checks the session, reads the first pages and starts the feed.
     QCoro::Task<void> openSession();
-    QCoro::Task<void> ensureLive();
+    bool stockIsInstalled();
+    // The notice's retry.
+    QCoro::Task<void> retry(SamplesRetry kind);
+
+    // --- live feed ---
+    QCoro::Task<void> startLive();
+    QCoro::Task<void> ensureLive() { return startLive(); }
+    void stopLive();
+    bool liveOpen() const noexcept { return bool(m_liveFeed); }
+    bool liveConnected() const noexcept { return m_liveConnected; }
+    void setLiveConnected(bool connected);
+    bool liveFresh() const noexcept { return m_liveFresh; }
+    bool liveRecoveryNeeded() const noexcept { return m_liveRecoveryNeeded; }
+    // Monotonic seconds of the last good live read; minus infinity before any.
+    double lastSuccessfulLiveRead() const noexcept { return m_lastSuccessfulLiveRead; }
+    void setLastSuccessfulLiveRead(double seconds);
     void requestLiveRefresh();
     bool liveRefreshPending() const noexcept { return m_liveRefreshPending; }
-    void stopLive();
+
+    // --- lists ---
+    const StockLoad &stock() const noexcept { return m_stock; }
+    const std::optional<QUuid> &stockMore() const noexcept { return m_stockMore; }
+    const RequestsLoad &requests() const noexcept { return m_requests; }
+    const std::optional<QUuid> &requestsMore() const noexcept { return m_requestsMore; }
+    const LoansLoad &loans() const noexcept { return m_loans; }
+    bool loansPartial() const noexcept { return m_loansPartial; }
+    const std::optional<QUuid> &selectedLoan() const noexcept { return m_selectedLoan; }
+    const QSet<QUuid> &selectedLoanUnits() const noexcept { return m_selectedLoanUnits; }
+    void selectLoan(std::optional<QUuid> loan, QSet<QUuid> units = {});
+
+    // A first page replaces the list and supersedes reads still out; a later
+    // page is appended, and is not asked for while a read of the list runs.
+    QCoro::Task<void> loadStock(bool first, bool report);
+    QCoro::Task<void> loadRequests(bool first);
+    // Rebuilds the loans from the progress of every listed request.
+    QCoro::Task<void> loadLoans(bool report);
+    // Whole pages of the list `name` until at least `want` rows (and at
+    // least one page) or the end, as one page; one restart on
+    // "order_changed". Throws the SamplesFailure. For SamplesStockUnit and
+    // SamplesRequestSummary rows.
+    template <typename Row>
+    QCoro::Task<SamplesPage<Row>> readListPages(QString name, int want);
+
+    // --- inventory filter and derived lists ---
+    const std::optional<QUuid> &collectionFilter() const noexcept { return m_collectionFilter; }
+    void setCollectionFilter(std::optional<QUuid> collection);
+    const QString &inventorySearch() const noexcept { return m_inventorySearch; }
+    void setInventorySearch(const QString &search);
+    const QString &inventoryStatus() const noexcept { return m_inventoryStatus; }
+    void setInventoryStatus(const QString &status);
+    QList<SamplesStockUnit> visibleStock() const;
+    QList<SamplesStockUnit> collections() const;
+    QList<SamplesStockUnit> brands() const;
+    std::optional<SamplesLoan> selectedLoanRecord() const;
+
+    // --- requests (opened by the shell; the request desk comes later) ---
+    std::optional<std::pair<QUuid, std::optional<QUuid>>> openedRequest() const { return m_openedRequest; }
+    QCoro::Task<void> openRequest(QUuid requestId, std::optional<QUuid> revealing);
+
+    // --- the unit on display ---
+    const std::optional<QUuid> &selectedUnit() const noexcept { return m_selectedUnit; }
+    const DetailLoad &detail() const noexcept { return m_detail; }
+    quint64 detailEpoch() const noexcept { return m_detailEpoch; }
+    const SamplesEditFields &editFields() const noexcept { return m_fields; }
+    bool isDirty(SamplesEditGroup group) const;
+    bool catalogueEditsDirty() const;
+    // A typed change; refused (false) while the group's write is unconfirmed.
+    bool setEditText(SamplesEditField field, const QString &text);
+    bool isGroupLocked(SamplesEditGroup group) const;
+    // Opens a unit when the desk is idle: drops the extra-unit and exposure
+    // drafts, then reads the unit.
+    QCoro::Task<void> selectUnit(QUuid unitId);
+    // Reads the unit and fills the edit fields; true when applied and still
+    // the latest detail read.
+    QCoro::Task<bool> loadDetail(QUuid unitId, bool report);
+    // Reads the selected unit again, refilling only groups neither dirty nor
+    // under an unconfirmed write.
+    QCoro::Task<bool> reloadSelectedDetail();
+    void applyDetail(const SamplesUnitDetail &detail);
+    void markDetailStale(const QUuid &unitId, const QString &code);
+    void closeUnit();
+    // Back to the shown detail; edits and the extra-unit draft go.
+    void discardCatalogueEdits();
+
+    // --- a new catalogue item, created step by step ---
+    const std::optional<SamplesCreateDraft> &creator() const noexcept { return m_creator; }
+    // A new draft with fresh ids; the shown unit closes.
+    void openCreator();
+    // An existing brand or collection of the loaded stock, or (none, or not
+    // found) a new one; only before the draft has started.
+    void chooseCreatorBrand(std::optional<QUuid> brandId);
+    void chooseCreatorCollection(std::optional<QUuid> collectionId);
+    void cancelCreator();
+    // The draft's typed texts (its ids and steps stay); refused while one of
+    // its steps is unconfirmed.
+    bool setCreatorTexts(const SamplesCreateDraft &texts);
+    // Runs the steps not yet confirmed: brand, collection, piece, unit.
+    QCoro::Task<void> createCatalogueItem();
+
+    // --- catalogue images ---
+    const SamplesImageState &detailImage() const noexcept { return m_detailImage; }
+    const QHash<QUuid, SamplesImageState> &thumbnails() const noexcept { return m_thumbnails; }
+    const QHash<QUuid, SamplesImageFreeze> &imageFreezes() const noexcept { return m_imageFreezes; }
+    static constexpr qsizetype kMaxImageBytes = 8 * 1024 * 1024;
+    // Checks the picked image, holds its bytes and starts the upload, whose
+    // task it answers (ended at once when the pick is refused); the desk is
+    // busy from this moment, so no save runs beside it.
+    QCoro::Task<void> chooseCatalogueImage(QUuid pieceId, QByteArray bytes, QString contentType);
+    // Prepares (once) and uploads the first held image.
+    QCoro::Task<void> uploadCatalogueImage();
+    QCoro::Task<void> readDetailImage(QUuid pieceId, quint64 epoch);
+    // The shown unit's image again, when the desk is idle.
+    QCoro::Task<void> retryDetailImage();
+    // Every distinct piece of the rows, one after the other; the latest read
+    // of a piece owns its thumbnail.
+    QCoro::Task<void> loadThumbnails(QList<SamplesStockUnit> rows);
+    QCoro::Task<void> loadThumbnail(QUuid pieceId);
+    QCoro::Task<void> loadPieceThumbnails(QList<QUuid> pieces);
+
+    // --- member access and added units ---
+    const std::optional<QList<SamplesExposureReview>> &accessPlan() const noexcept { return m_accessPlan; }
+    const std::optional<QString> &accessIssue() const noexcept { return m_accessIssue; }
+    // Sends the plan one collection at a time; with none, resumes the plan
+    // that waits for its retry. A new plan is refused while one waits.
+    QCoro::Task<void> applyAccessPlan(std::optional<QList<SamplesExposureReview>> plan);
+    const std::optional<SamplesExtraUnit> &extraUnit() const noexcept { return m_extraUnit; }
+    void startExtraUnit();
+    // The draft's texts; refused while its write is unconfirmed.
+    bool setExtraUnitTexts(const QString &size, const QString &reference, const QString &label);
+    QCoro::Task<void> addExtraUnit();
+
+    // --- writes ---
+    // Saves the piece group, then the unit group; a retry resends the saved
+    // bodies. Ends with a reload and one notice.
+    QCoro::Task<void> saveCatalogueChanges();
+    QCoro::Task<void> saveBrand();
+    QCoro::Task<void> saveCollection();
+    // The collection sheet's switch: the shown unit's collection shared with
+    // connected members or made private.
+    QCoro::Task<void> saveExposure(bool exposed);
+    void setLorRequired(bool required);
+    const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }
+
+    // Drafts the views open; only their presence is read here.
+    void setInventorySheetOpen(bool open);
 
 private:
-    QUuid m_tenantId;
+    struct ListRead
+    {
+        quint64 generation = 0;
+        bool running = false;
+    };
+
+    void setStock(StockLoad load, qsizetype keptRows);
+    template <typename Row>
+    QCoro::Task<SamplesPage<Row>> readPage(QString procedure, std::optional<QUuid> after,
+                                           std::optional<QJsonValue> signature);
+    QCoro::Task<void> renewSession();
+    QCoro::Task<void> readDeskLists();
+    QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
+    // A lost answer's check, given the saved body: true when the change is
+    // on the server; throws when it cannot tell.
+    using Confirm = std::function<QCoro::Task<bool>(QByteArray body)>;
+    struct DeskWriteEnd
+    {
+        std::optional<SamplesFailure> failure;
+        std::optional<qint64> revision;
+        std::optional<QUuid> fileId;
+    };
+    // Sends the body saved under `key` by the write rules; the entry goes
+    // once the outcome is settled, and stays while it is open.
+    QCoro::Task<DeskWriteEnd> sendWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
+                                           Confirm confirm);
+    Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
+    QCoro::Task<DeskWriteEnd> runUpload(QUuid pieceId, SamplesImageFreeze freeze);
+    std::optional<SamplesFailure> imagePickRefusal(const QUuid &pieceId, const QByteArray &bytes,
+                                                   const QString &contentType) const;
+    struct GroupWrite
+    {
+        SamplesEditGroup group;
+        QString key;
+        QString procedure;
+        QJsonObject parameters;
+        // The group's edits are what was sent (the exposure switch sends none).
+        bool sendsEdits = true;
+    };
+    // The groups' writes one after the other, each checked by the group's
+    // revision; the first failure stops the run. Ends with one notice.
+    QCoro::Task<void> saveGroups(QList<GroupWrite> writes, QString title, SamplesRetry retry, QUuid unitId);
+    QStringList creatorKeys() const;
+    bool groupSaveRuns(SamplesEditGroup group) const;
+    qint64 &expectedOf(SamplesEditGroup group);
+    bool &dirtyOf(SamplesEditGroup group);
+    // The unit again: the shown one merged, another read in full.
+    QCoro::Task<bool> reloadUnit(QUuid unitId);
+    QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId, bool imageCheck = false);
+    QCoro::Task<void> reloadAfterRefusal(SamplesFailure failure, SamplesRetry retry, QUuid unitId);
+    void liveStatusChanged(bool live, const QUuid &generation);
+
+    std::shared_ptr<SamplesTransport> m_transport;
     SamplesArea m_area = SamplesArea::inventory;
     bool m_moduleEnabled = true;
     bool m_workspaceReadOnly = false;
-    bool m_hasSession = false;
-    bool m_liveOpen = false;
+    SamplesSession m_session;
+    bool m_refusedByServer = false;
+    bool m_busy = false;
+    quint64 m_workEpoch = 0;
+    std::optional<SamplesNotice> m_notice;
+    QHash<QString, QByteArray> m_operations;
+
+    StockLoad m_stock;
+    std::optional<QUuid> m_stockMore;
+    std::optional<QString> m_stockOrderSignature;
+    ListRead m_stockRead;
+    SamplesStockFilter m_filter;
+    // The distinct pieces of the shown stock, in stock order.
+    QList<QUuid> m_stockPieces;
+    QSet<QUuid> m_stockPieceSet;
+    RequestsLoad m_requests;
+    std::optional<QUuid> m_requestsMore;
+    ListRead m_requestsRead;
+    LoansLoad m_loans;
+    quint64 m_loansWalk = 0;
+    bool m_loansPartial = false;
+    std::optional<QUuid> m_selectedLoan;
+    QSet<QUuid> m_selectedLoanUnits;
+
+    std::optional<QUuid> m_collectionFilter;
+    QString m_inventorySearch;
+    QString m_inventoryStatus = QStringLiteral("all");
+
+    std::optional<std::pair<QUuid, std::optional<QUuid>>> m_openedRequest;
+
+    std::optional<QUuid> m_selectedUnit;
+    DetailLoad m_detail;
+    quint64 m_detailEpoch = 0;
+    SamplesEditFields m_fields;
+    bool m_pieceDirty = false;
+    bool m_unitDirty = false;
+    bool m_brandDirty = false;
+    bool m_collectionDirty = false;
+    bool m_inventorySheetOpen = false;
+    std::optional<SamplesCreateDraft> m_creator;
+    SamplesImageState m_detailImage;
+    QHash<QUuid, SamplesImageState> m_thumbnails;
+    QHash<QUuid, QUuid> m_thumbnailFiles;
+    QHash<QUuid, quint64> m_thumbTokens;
+    QHash<QUuid, SamplesImageFreeze> m_imageFreezes;
+    std::optional<QList<SamplesExposureReview>> m_accessPlan;
+    std::optional<QString> m_accessIssue;
+    std::optional<SamplesExtraUnit> m_extraUnit;
+
+    std::unique_ptr<SamplesLiveFeed> m_liveFeed;
+    QUuid m_liveGeneration = QUuid::createUuid();
     bool m_liveConnected = false;
-    bool m_holdsWork = false;
+    bool m_liveFresh = false;
+    bool m_liveRecoveryNeeded = false;
     bool m_liveRefreshPending = false;
     double m_lastSuccessfulLiveRead = -std::numeric_limits<double>::infinity();
-    std::optional<std::pair<QUuid, std::optional<QUuid>>> m_openedRequest;
+
+    WriteSlot m_saveSlot;
+    WriteSlot m_createSlot;
+    WriteSlot m_exposureSlot;
+    WriteSlot m_extraUnitSlot;
+    WriteSlot m_imageSlot;
 };
 
 } // namespace orvo

@@ -107,4 +107,12 @@ SamplesNotice samplesFailureNotice(const QString &code, std::optional<SamplesRet
     return {text.title, text.detail, code, retry};
 }
 
+SamplesNotice samplesFailureNotice(const SamplesFailure &failure, std::optional<SamplesRetry> retry)
+{
+    SamplesNotice notice = samplesFailureNotice(failure.code(), retry);
+    if (!failure.consoleText().isEmpty())
+        notice.detail = failure.consoleText();
+    return notice;
+}
+
 } // namespace orvo

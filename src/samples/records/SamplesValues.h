@@ -49,6 +49,9 @@ public:
     const std::optional<T> &value() const noexcept { return m_value; }
     // The failure code of `failed` or `stale`; empty otherwise.
     const QString &failureCode() const noexcept { return m_code; }
+    // Moves the value out (the load keeps its case): a list grown in place
+    // is not copied first.
+    std::optional<T> takeValue() { return std::exchange(m_value, std::nullopt); }
     // A current read: the desk may write against it.
     bool isCurrent() const noexcept { return m_case == Case::loaded || m_case == Case::empty; }
 
@@ -129,6 +132,15 @@ public:
 
     const QString &code() const noexcept { return m_code; }
     bool keepsOperation() const noexcept { return m_keepsOperation; }
+    // The console's own sentence when its request guard kept the request
+    // back, nothing sent; empty otherwise. Not part of equality.
+    const QString &consoleText() const noexcept { return m_consoleText; }
+    SamplesFailure withConsoleText(QString text) const
+    {
+        SamplesFailure failure = *this;
+        failure.m_consoleText = std::move(text);
+        return failure;
+    }
     const char *what() const noexcept override { return m_what.c_str(); }
 
     bool operator==(const SamplesFailure &other) const
@@ -139,6 +151,7 @@ public:
 private:
     QString m_code;
     bool m_keepsOperation = false;
+    QString m_consoleText;
     std::string m_what;
 };
 
@@ -155,5 +168,7 @@ SamplesFailureText samplesFailureText(const QString &code);
 
 // The notice that reports a failure with an optional retry.
 SamplesNotice samplesFailureNotice(const QString &code, std::optional<SamplesRetry> retry);
+// The same, with the console's own sentence as the detail when it has one.
+SamplesNotice samplesFailureNotice(const SamplesFailure &failure, std::optional<SamplesRetry> retry);
 
 } // namespace orvo

@@ -48,9 +48,9 @@ QCoro::Task<QByteArray> samplesSend(const BackendHttp &http, BackendRequest requ
         if (!guardAware)
             throw unreachable();
         if (refusal.domain() == ReadOnlyGuardURLProtocol::readOnlyRefusal().domain)
-            throw SamplesFailure(QStringLiteral("tenant_read_only"), false);
+            throw SamplesFailure(QStringLiteral("tenant_read_only"), false).withConsoleText(refusal.description());
         if (refusal.domain() == TovelSessionPausedError::errorDomain())
-            throw sessionExpired();
+            throw sessionExpired().withConsoleText(TovelSessionPausedError::errorDescription());
         throw unreachable();
     } catch (const ResponseTooLargeError &) {
         throw SamplesFailure(QStringLiteral("file_too_large"), false);
@@ -81,7 +81,7 @@ QString SamplesShippingTransport::endpointPath(const QString &relative)
 QCoro::Task<QString> SamplesShippingTransport::currentAccessToken(bool refreshed)
 {
     if (ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
-        throw sessionExpired();
+        throw sessionExpired().withConsoleText(TovelSessionPausedError::errorDescription());
     AuthSession session;
     try {
         session = refreshed ? co_await m_client.auth().refreshSession() : co_await m_client.auth().session();

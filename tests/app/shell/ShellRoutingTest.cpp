@@ -127,7 +127,7 @@ TEST_F(ShellTest, SamplesDeskWithWorkRefusesEverySwitch)
     AppState &s = readyState();
     TovelShellView shell(s, sampleContext());
     AppStateTestAccess::setSelectedModule(s, TovelModule::samples);
-    shell.samplesState().setHoldsWork(true);
+    shell.samplesState().setInventorySheetOpen(true);
     EXPECT_FALSE(shell.switchToModule(TovelModule::directory));
     shell.openWorkspaceSettings();
     EXPECT_EQ(s.selectedModule(), TovelModule::samples);

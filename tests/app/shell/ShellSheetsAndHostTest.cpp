@@ -351,7 +351,7 @@ TEST_F(ShellSheetsTest, CalendarOpenerCallSheetLeadAndEventPaths)
         QWidget window;
         auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
         window.show();
-        shell->samplesState().setHoldsWork(c.holdsWork);
+        shell->samplesState().setInventorySheetOpen(c.holdsWork);
         // A stale copy of the same sheet is replaced, not duplicated.
         CallSheetRead stale;
         stale.id = id;

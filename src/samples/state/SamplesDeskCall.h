@@ -1,0 +1,27 @@
+#pragma once
+
+// What every desk call shares: the parameter object as compact JSON with
+// sorted keys, and any error reduced to the SamplesFailure the desk records.
+
+#include "samples/records/SamplesValues.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <exception>
+
+namespace orvo {
+
+// Compact JSON, keys in ascending order (QJsonObject keeps them sorted).
+QByteArray samplesRequestBody(const QJsonObject &parameters);
+
+// A SamplesFailure as thrown; any other error is "unreachable". With
+// `writing`, that other error keeps the operation (its outcome is open).
+SamplesFailure samplesFailureOf(const std::exception_ptr &error, bool writing = false);
+
+// A free text as a parameter: trimmed, JSON null when nothing is left.
+QJsonValue samplesTextOrNull(const QString &text);
+
+} // namespace orvo

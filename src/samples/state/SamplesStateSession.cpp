@@ -1,0 +1,143 @@
+// The desk session: its opening, the installation check, the renewal and
+// the notice's retry.
+
+#include "samples/SamplesState.h"
+
+#include "samples/state/SamplesDeskCall.h"
+#include "samples/state/SamplesOperationKeys.h"
+#include "samples/transport/SamplesTransport.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+QCoro::Task<void> SamplesState::openSession()
+{
+    QPointer<SamplesState> self(this);
+    m_session = SamplesSession::signingIn();
+    emit changed();
+    std::shared_ptr<SamplesTransport> transport = m_transport;
+    std::optional<SamplesFailure> failure;
+    try {
+        co_await transport->verifySession();
+    } catch (...) {
+        failure = samplesFailureOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_session = failure->code() == u"session_expired" ? SamplesSession::expired()
+                                                          : SamplesSession::failed(failure->code());
+        applyFailure(*failure, SamplesRetry::session);
+        co_return;
+    }
+    m_session = SamplesSession::ready();
+    emit changed();
+    co_await readDeskLists();
+}
+
+QCoro::Task<void> SamplesState::readDeskLists()
+{
+    QPointer<SamplesState> self(this);
+    if (m_moduleEnabled) {
+        co_await loadStock(true, true);
+        if (!self || !stockIsInstalled())
+            co_return;
+    }
+    co_await loadRequests(true);
+    if (!self)
+        co_return;
+    co_await startLive();
+}
+
+bool SamplesState::stockIsInstalled()
+{
+    const QString notInstalled = QStringLiteral("samples_not_installed");
+    if (m_stock.kind() != StockLoad::Case::failed || m_stock.failureCode() != notInstalled)
+        return true;
+    m_session = SamplesSession::failed(notInstalled);
+    applyFailure(SamplesFailure(notInstalled, false), SamplesRetry::session);
+    return false;
+}
+
+QCoro::Task<void> SamplesState::renewSession()
+{
+    QPointer<SamplesState> self(this);
+    std::shared_ptr<SamplesTransport> transport = m_transport;
+    std::optional<SamplesFailure> failure;
+    try {
+        co_await transport->refreshSession();
+    } catch (...) {
+        failure = samplesFailureOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_session = SamplesSession::expired();
+        applyFailure(*failure, SamplesRetry::session);
+        co_return;
+    }
+    // A new session may write again what the old one was refused.
+    m_session = SamplesSession::ready();
+    m_refusedByServer = false;
+    m_notice.reset();
+    emit changed();
+    co_await readDeskLists();
+}
+
+QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
+{
+    QPointer<SamplesState> self(this);
+    switch (kind) {
+    case SamplesRetry::session:
+        co_await renewSession();
+        co_return;
+    case SamplesRetry::stock:
+        if (m_busy || !m_session.isReady())
+            co_return;
+        co_await loadStock(true, true);
+        if (self)
+            co_await reloadSelectedDetail();
+        co_return;
+    case SamplesRetry::requests:
+        co_await loadRequests(true);
+        co_return;
+    case SamplesRetry::loans:
+        co_await loadLoans(true);
+        co_return;
+    case SamplesRetry::detail:
+        if (m_selectedUnit)
+            co_await selectUnit(*m_selectedUnit);
+        co_return;
+    case SamplesRetry::save:
+        co_await saveCatalogueChanges();
+        co_return;
+    case SamplesRetry::create:
+        co_await createCatalogueItem();
+        co_return;
+    case SamplesRetry::image:
+        co_await uploadCatalogueImage();
+        co_return;
+    case SamplesRetry::exposure:
+        // The waiting plan, or else the sheet's switch whose request is saved.
+        if (m_accessPlan)
+            co_await applyAccessPlan(std::nullopt);
+        else if (m_detail.value() && hasOperation(QString::fromLatin1(samples_key::exposure)))
+            co_await saveExposure(m_detail.value()->exposed);
+        co_return;
+    case SamplesRetry::extraUnit:
+        co_await addExtraUnit();
+        co_return;
+    case SamplesRetry::brand:
+        co_await saveBrand();
+        co_return;
+    case SamplesRetry::collection:
+        co_await saveCollection();
+        co_return;
+    default:
+        // The other retries come with the writes they repeat.
+        co_return;
+    }
+}
+
+} // namespace orvo

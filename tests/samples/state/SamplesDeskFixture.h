@@ -1,0 +1,44 @@
+#pragma once
+
+// The desk store over the shipping transport, against the stand-in's demo
+// supplier.
+
+#include "samples/SamplesState.h"
+#include "samples/SamplesStandInTest.h"
+
+#include <memory>
+
+namespace orvo::test {
+
+class SamplesDeskFixture : public SamplesStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplesStandInTest::SetUp();
+        remake();
+    }
+
+    void TearDown() override
+    {
+        desk.reset();
+        deskTransport.reset();
+        SamplesStandInTest::TearDown();
+    }
+
+    // A new store, as the shell makes one for a shown workspace.
+    void remake()
+    {
+        desk.reset();
+        deskTransport = std::make_shared<SamplesShippingTransport>(localbackend::demo::tenantId(),
+                                                                   console.manager().client());
+        desk = std::make_unique<SamplesState>(deskTransport);
+    }
+
+    void open() { await(desk->openSession(), kStandInFinishes); }
+
+    std::shared_ptr<SamplesShippingTransport> deskTransport;
+    std::unique_ptr<SamplesState> desk;
+};
+
+} // namespace orvo::test

@@ -1,0 +1,628 @@
+#include "samples/state/SamplesDeskFixture.h"
+#include "samples/state/SamplesTestImage.h"
+
+#include "localbackend/Fault.h"
+#include "samples/state/SamplesOperationKeys.h"
+
+#include <QJsonDocument>
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+
+const QString kStockList = QStringLiteral("orvo_sample_list_stock_ordered");
+const QString kRequestList = QStringLiteral("orvo_sample_list_tenant_requests");
+
+QByteArray refusalBody(const char *code)
+{
+    return QByteArray(R"({"code":"P0001","message":")") + code + R"("})";
+}
+
+TEST_F(SamplesDeskFixture, OpeningTheDemoSupplierLoadsItsInventoryRequestsAndLoans)
+{
+    open();
+    EXPECT_EQ(desk->session(), SamplesSession::ready());
+    ASSERT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::loaded);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+    EXPECT_TRUE(desk->stockMore());
+    ASSERT_EQ(desk->requests().kind(), SamplesState::RequestsLoad::Case::loaded);
+    EXPECT_EQ(desk->requests().value()->size(), 15);
+    ASSERT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
+    EXPECT_EQ(desk->loans().value()->size(), 6);
+    EXPECT_FALSE(desk->loansPartial());
+    EXPECT_TRUE(desk->liveOpen());
+    EXPECT_FALSE(desk->notice());
+}
+
+struct OpeningCase
+{
+    const char *name;
+    std::function<void(StandIn &, SamplesState &)> arrange;
+    SamplesSession session;
+    SamplesState::StockLoad::Case stock;
+    bool requestsRead;
+    bool live;
+    std::optional<SamplesRetry> noticeRetry;
+};
+
+TEST_F(SamplesDeskFixture, OpeningStopsOnlyWhereTheDeskCannotWork)
+{
+    const QList<OpeningCase> cases{
+        {"not installed",
+         [](StandIn &standIn, SamplesState &) {
+             standIn.addFault(StandIn::rpcMatch(kStockList),
+                                Fault::status(404, R"({"code":"PGRST202","message":"Could not find the function"})"));
+         },
+         SamplesSession::failed(QStringLiteral("samples_not_installed")), SamplesState::StockLoad::Case::failed,
+         false, false, SamplesRetry::session},
+        {"stock unreachable",
+         [](StandIn &standIn, SamplesState &) {
+             standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(503).persistent());
+         },
+         SamplesSession::ready(), SamplesState::StockLoad::Case::failed, true, true, SamplesRetry::stock},
+        {"samples switched off", [](StandIn &, SamplesState &desk) { desk.setModuleEnabled(false); },
+         SamplesSession::ready(), SamplesState::StockLoad::Case::idle, true, true, std::nullopt},
+        {"session over",
+         [](StandIn &, SamplesState &) { ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none); },
+         SamplesSession::expired(), SamplesState::StockLoad::Case::idle, false, false, SamplesRetry::session},
+    };
+    for (const OpeningCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        standIn.clearFaults();
+        standIn.clearRequests();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        c.arrange(standIn, *desk);
+        await(desk->openSession(), kStandInFinishes);
+        EXPECT_EQ(desk->session(), c.session);
+        EXPECT_EQ(desk->stock().kind(), c.stock);
+        EXPECT_EQ(!standIn.rpcRequests(kRequestList).isEmpty(), c.requestsRead);
+        EXPECT_EQ(desk->liveOpen(), c.live);
+        EXPECT_EQ(desk->notice() ? desk->notice()->retry : std::nullopt, c.noticeRetry);
+    }
+}
+
+TEST_F(SamplesDeskFixture, MoreAppendsOncePerCursorAndAFirstPageSupersedesIt)
+{
+    open();
+    standIn.suspendNext(kStockList);
+    QCoro::Task<void> more = desk->loadStock(false, true);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    await(desk->loadStock(false, true), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(kStockList).size(), 2) << "a second more while one runs is not sent";
+    standIn.releaseSuspended();
+    await(std::move(more), kStandInFinishes);
+    QSet<QUuid> units;
+    for (const SamplesStockUnit &row : *desk->stock().value())
+        units.insert(row.unitId);
+    EXPECT_EQ(units.size(), 100);
+    EXPECT_EQ(desk->stock().value()->size(), 100);
+
+    // A first page read while a more is out: the more's page is dropped.
+    standIn.suspendNext(kStockList);
+    QCoro::Task<void> late = desk->loadStock(false, true);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    await(desk->loadStock(true, true), kStandInFinishes);
+    standIn.releaseSuspended();
+    await(std::move(late), kStandInFinishes);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+}
+
+TEST_F(SamplesDeskFixture, AChangedOrderRestartsFromTheFirstPageOnce)
+{
+    open();
+    standIn.clearRequests();
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
+    await(desk->loadStock(false, true), kStandInFinishes);
+    const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(kStockList);
+    ASSERT_EQ(sent.size(), 2) << "the refused more, then one first page";
+    const QJsonObject more = QJsonDocument::fromJson(sent.at(0).body).object();
+    const QJsonObject restart = QJsonDocument::fromJson(sent.at(1).body).object();
+    EXPECT_FALSE(more.value("p_after").isNull());
+    EXPECT_FALSE(more.value("p_order_signature").isNull());
+    EXPECT_TRUE(restart.value("p_after").isNull());
+    EXPECT_TRUE(restart.value("p_order_signature").isNull());
+    EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::loaded);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+    EXPECT_FALSE(desk->notice()) << "the restart shows nothing";
+
+    // On a first page it is an ordinary failure; the rows stay, stale.
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
+    await(desk->loadStock(true, true), kStandInFinishes);
+    EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::stale);
+    EXPECT_EQ(desk->stock().failureCode(), "order_changed");
+    EXPECT_EQ(desk->stock().value()->size(), 50);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::stock);
+    EXPECT_FALSE(desk->canEditStock());
+
+    // A later page that cannot be read keeps its cursor: the next more asks again.
+    const std::optional<QUuid> cursor = desk->stockMore();
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(503));
+    await(desk->loadStock(false, false), kStandInFinishes);
+    EXPECT_EQ(desk->stockMore(), cursor);
+    EXPECT_EQ(desk->stock().failureCode(), "unreachable");
+}
+
+TEST_F(SamplesDeskFixture, AReadOfListPagesKeepsTheDepthShownAndRestartsOnlyOnce)
+{
+    open();
+    const auto pages = [&](int want) { return await(desk->readListPages<SamplesStockUnit>(kStockList, want), kStandInFinishes); };
+    const SamplesPage<SamplesStockUnit> first = pages(0);
+    EXPECT_EQ(first.items.size(), 50);
+    EXPECT_TRUE(first.nextAfter) << "the cursor after the depth read";
+    EXPECT_EQ(pages(120).items.size(), 150);
+    const SamplesPage<SamplesStockUnit> all = pages(1000);
+    EXPECT_EQ(all.items.size(), 300);
+    EXPECT_FALSE(all.nextAfter);
+
+    // One restart: the second page refused once, then read from the start.
+    standIn.clearRequests();
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::delay(std::chrono::milliseconds(0)));
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
+    EXPECT_EQ(pages(100).items.size(), 100);
+    EXPECT_EQ(standIn.rpcRequests(kStockList).size(), 4) << "page 1, refused page 2, then pages 1 and 2 again";
+
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::delay(std::chrono::milliseconds(0)));
+    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")).times(2));
+    try {
+        pages(100);
+        ADD_FAILURE() << "a second change of order ends the read";
+    } catch (const SamplesFailure &failure) {
+        EXPECT_EQ(failure.code(), "order_changed");
+    }
+    EXPECT_EQ(await(desk->readListPages<SamplesRequestSummary>(kRequestList, 0), kStandInFinishes).items.size(), 15);
+}
+
+TEST_F(SamplesDeskFixture, AWalkThatCannotReachALoanKeepsTheLoansItHadAsStale)
+{
+    open();
+    desk->selectLoan(desk->loans().value()->first().loanId);
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_loan")), Fault::status(503).persistent());
+    await(desk->loadLoans(true), kStandInFinishes);
+    EXPECT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::stale);
+    EXPECT_EQ(desk->loans().failureCode(), "unreachable");
+    EXPECT_EQ(desk->loans().value()->size(), 6);
+    EXPECT_TRUE(desk->selectedLoan()) << "a failed walk leaves the selection";
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::loans);
+    EXPECT_FALSE(desk->loansEditable());
+
+    // A failed request page marks the loans with the same code.
+    standIn.clearFaults();
+    standIn.addFault(StandIn::rpcMatch(kRequestList), Fault::status(401).persistent());
+    await(desk->loadRequests(true), kStandInFinishes);
+    EXPECT_EQ(desk->requests().failureCode(), "session_expired");
+    EXPECT_EQ(desk->loans().failureCode(), "session_expired");
+    EXPECT_EQ(desk->session(), SamplesSession::expired());
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::requests);
+}
+
+TEST_F(SamplesDeskFixture, AnOlderLoansWalkEndingLateLeavesTheNewerOne)
+{
+    open();
+    standIn.suspendNext(QStringLiteral("orvo_sample_read_request_progress"));
+    QCoro::Task<void> older = desk->loadLoans(true);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    await(desk->loadLoans(true), kStandInFinishes);
+    ASSERT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
+    desk->clearNotice();
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_loan")), Fault::status(503).persistent());
+    standIn.releaseSuspended();
+    await(std::move(older), kStandInFinishes);
+    EXPECT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
+    EXPECT_FALSE(desk->notice());
+}
+
+struct RouteCase
+{
+    const char *name;
+    bool busy;
+    bool unsaved;
+    SamplesArea area;
+    std::optional<TovelModule> current;
+    TovelDestination destination;
+    bool allowed;
+};
+
+TEST_F(SamplesDeskFixture, HeldWorkKeepsTheOperatorInTheCurrentDeskArea)
+{
+    const auto samplesPage = [](const char *page) {
+        return TovelDestination::subpageOf(TovelModule::samples, QString::fromLatin1(page));
+    };
+    const QList<RouteCase> cases{
+        {"idle desk", false, false, SamplesArea::inventory, TovelModule::samples,
+         TovelDestination::moduleOnly(TovelModule::directory), true},
+        {"unsaved, leaving", false, true, SamplesArea::inventory, TovelModule::samples,
+         TovelDestination::moduleOnly(TovelModule::directory), false},
+        {"unsaved, Samples itself", false, true, SamplesArea::inventory, TovelModule::samples,
+         TovelDestination::moduleOnly(TovelModule::samples), true},
+        {"unsaved, another area", false, true, SamplesArea::inventory, TovelModule::samples, samplesPage("requests"),
+         false},
+        {"unsaved, the current area", false, true, SamplesArea::inventory, TovelModule::samples,
+         samplesPage("inventory"), true},
+        {"busy, elsewhere into another area", true, false, SamplesArea::requests, TovelModule::events,
+         samplesPage("loans"), false},
+        {"busy, elsewhere to settings", true, false, SamplesArea::requests, TovelModule::events,
+         TovelDestination::moduleOnly(TovelModule::settings), true},
+    };
+    for (const RouteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        desk->setArea(c.area);
+        desk->setBusy(c.busy);
+        desk->setInventorySheetOpen(c.unsaved);
+        EXPECT_EQ(desk->allowsRoute(c.destination, c.current), c.allowed);
+    }
+}
+
+TEST_F(SamplesDeskFixture, FailuresLockTheDeskUntilTheirCauseIsGone)
+{
+    open();
+    EXPECT_TRUE(desk->canEditStock());
+    desk->applyFailure(SamplesFailure(QStringLiteral("tenant_read_only"), false), std::nullopt);
+    EXPECT_TRUE(desk->refusedByServer());
+    EXPECT_EQ(desk->notice()->title, "This supplier is read-only");
+    await(desk->loadStock(true, true), kStandInFinishes);
+    EXPECT_FALSE(desk->canEditStock()) << "a good read does not lift the refusal";
+    desk->setWorkspaceReadOnly(true);
+    desk->setWorkspaceReadOnly(false);
+    EXPECT_FALSE(desk->refusedByServer()) << "a workspace turned writable may write again";
+    EXPECT_TRUE(desk->canEditStock());
+
+    desk->setModuleEnabled(false);
+    EXPECT_FALSE(desk->canEditList(SamplesState::DeskList::requests));
+    EXPECT_TRUE(desk->loansEditable()) << "loans stay workable with Samples switched off";
+    desk->setModuleEnabled(true);
+
+    const quint64 epoch = desk->workEpoch();
+    desk->setBusy(true);
+    desk->setBusy(true);
+    EXPECT_EQ(desk->workEpoch(), epoch + 1);
+    desk->setBusy(false);
+    desk->setBusy(true);
+    EXPECT_EQ(desk->workEpoch(), epoch + 2);
+    desk->setBusy(false);
+
+    desk->applyFailure(SamplesFailure(QStringLiteral("session_expired"), true), SamplesRetry::stock);
+    EXPECT_EQ(desk->session(), SamplesSession::expired());
+    for (const auto list : {SamplesState::DeskList::stock, SamplesState::DeskList::requests,
+                            SamplesState::DeskList::loans})
+        EXPECT_FALSE(desk->canEditList(list));
+    EXPECT_FALSE(desk->liveOpen() && desk->session().isReady());
+
+    // The renewal reads the desk again and clears the notice.
+    await(desk->retry(SamplesRetry::session), kStandInFinishes);
+    EXPECT_EQ(desk->session(), SamplesSession::ready());
+    EXPECT_FALSE(desk->notice());
+}
+
+TEST_F(SamplesDeskFixture, AnOperationKeyHoldsItsAreaAndItsBodyIsSentAsSaved)
+{
+    const QList<std::pair<QString, SamplesArea>> keys{
+        {QStringLiteral("create-brand:X"), SamplesArea::inventory},
+        {QStringLiteral("exposure:X"), SamplesArea::inventory},
+        {QStringLiteral("request:context:X"), SamplesArea::requests},
+        {QStringLiteral("loss:X"), SamplesArea::loans},
+    };
+    for (const auto &[key, area] : keys) {
+        SCOPED_TRACE(key.toStdString());
+        remake();
+        const QByteArray first = desk->operationBody(key, {{QStringLiteral("p_b"), 1}, {QStringLiteral("p_a"), 2}});
+        const QByteArray again = desk->operationBody(key, {{QStringLiteral("p_b"), 9}});
+        EXPECT_EQ(again, first);
+        EXPECT_TRUE(first.startsWith(R"({"p_a":2,"p_b":1,"p_op":")")) << first.toStdString();
+        EXPECT_EQ(desk->inventoryPending(), area == SamplesArea::inventory);
+        EXPECT_EQ(desk->requestsPending(), area == SamplesArea::requests);
+        EXPECT_EQ(desk->loansPending(), area == SamplesArea::loans);
+        EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples));
+    }
+    remake();
+    desk->operationBody(QStringLiteral("inventory:order:X"), {});
+    EXPECT_FALSE(desk->inventoryPending()) << "the reorder holds the desk through its draft, not its key";
+}
+
+TEST_F(SamplesDeskFixture, OnlyTheLatestDetailReadIsShown)
+{
+    open();
+    const QUuid a = desk->stock().value()->at(0).unitId;
+    const QUuid b = desk->stock().value()->at(1).unitId;
+    standIn.suspendNext(QStringLiteral("orvo_sample_read_unit"));
+    QCoro::Task<bool> first = desk->loadDetail(a, true);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    EXPECT_TRUE(await(desk->loadDetail(b, true), kStandInFinishes));
+    standIn.releaseSuspended();
+    EXPECT_FALSE(await(std::move(first), kStandInFinishes));
+    ASSERT_TRUE(desk->detail().value());
+    EXPECT_EQ(desk->detail().value()->unitId, b);
+    EXPECT_EQ(desk->selectedUnit(), b);
+}
+
+TEST_F(SamplesDeskFixture, AReReadRefillsOnlyTheGroupsNotBeingEdited)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    const SamplesUnitDetail before = *desk->detail().value();
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::pieceName, QStringLiteral("Typed name")));
+
+    // Someone else changes the unit and the piece on the server.
+    call(QStringLiteral("orvo_sample_update_unit_metadata"),
+         {{"p_id", lowerUuidText(row.unitId)}, {"p_tenant", tenant()}, {"p_piece", lowerUuidText(row.pieceId)},
+          {"p_size", "XL"}, {"p_condition", before.condition.value_or(QString())},
+          {"p_reference", QJsonValue::Null}, {"p_label", QJsonValue::Null}, {"p_expected", before.unitRevision},
+          {"p_op", op()}});
+    call(QStringLiteral("orvo_sample_upsert_piece"),
+         {{"p_id", lowerUuidText(row.pieceId)}, {"p_tenant", tenant()}, {"p_collection", lowerUuidText(row.collectionId)},
+          {"p_name", "Server name"}, {"p_description", QJsonValue::Null}, {"p_image", QJsonValue::Null},
+          {"p_private", QJsonValue::Null}, {"p_notes", QJsonValue::Null}, {"p_expected", before.pieceRevision},
+          {"p_op", op()}});
+
+    EXPECT_TRUE(await(desk->reloadSelectedDetail(), kStandInFinishes));
+    EXPECT_EQ(desk->editFields().pieceName, "Typed name");
+    EXPECT_EQ(desk->editFields().pieceExpected, before.pieceRevision);
+    EXPECT_EQ(desk->detail().value()->pieceName, before.pieceName);
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece));
+    EXPECT_EQ(desk->editFields().unitSize, "XL");
+    EXPECT_GT(desk->editFields().unitExpected, before.unitRevision);
+
+    // A failed re-read leaves the detail stale and says nothing.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_unit")), Fault::status(503).persistent());
+    desk->clearNotice();
+    EXPECT_FALSE(await(desk->reloadSelectedDetail(), kStandInFinishes));
+    EXPECT_EQ(desk->detail().kind(), SamplesState::DetailLoad::Case::stale);
+    EXPECT_FALSE(desk->notice());
+    EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples))
+        << "the typed name holds the desk";
+}
+
+QJsonObject sentBody(const localbackend::HttpRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+TEST_F(SamplesDeskFixture, ACreationResumesAfterARefusedPieceUnderTheSameIds)
+{
+    open();
+    desk->openCreator();
+    desk->chooseCreatorCollection(std::nullopt);
+    SamplesCreateDraft texts;
+    texts.brand = QStringLiteral("  Maison Neuve ");
+    texts.collection = QStringLiteral("Hiver");
+    texts.piece = QStringLiteral("Cape");
+    ASSERT_TRUE(desk->setCreatorTexts(texts));
+    const SamplesCreateDraft draft = *desk->creator();
+    const QString piece = QStringLiteral("orvo_sample_upsert_piece");
+
+    standIn.addFault(StandIn::rpcMatch(piece), Fault::status(409, refusalBody("revision_conflict")));
+    await(desk->createCatalogueItem(), kStandInFinishes);
+    ASSERT_TRUE(desk->creator());
+    EXPECT_TRUE(desk->creator()->started && desk->creator()->brandDone && desk->creator()->collectionDone);
+    EXPECT_FALSE(desk->creator()->pieceDone);
+    EXPECT_FALSE(desk->notice()->retry) << "a refusal offers no retry";
+    const QJsonObject collection = standIn.callsOf(QStringLiteral("orvo_sample_upsert_collection")).last();
+    EXPECT_EQ(collection.value("p_exposed"), false);
+    EXPECT_EQ(collection.value("p_lor_required"), true);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_sample_upsert_brand")).last().value("p_name"), "Maison Neuve");
+
+    texts.piece = QStringLiteral("Cape longue");
+    ASSERT_TRUE(desk->setCreatorTexts(texts));
+    await(desk->createCatalogueItem(), kStandInFinishes);
+    EXPECT_FALSE(desk->creator());
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_sample_upsert_brand")).size(), 1) << "confirmed steps are not sent again";
+    const QList<localbackend::HttpRequest> pieces = standIn.rpcRequests(piece);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_NE(sentBody(pieces.at(0)).value("p_op"), sentBody(pieces.at(1)).value("p_op"));
+    EXPECT_EQ(sentBody(pieces.at(1)).value("p_id").toString(), lowerUuidText(draft.pieceId));
+    EXPECT_EQ(sentBody(pieces.at(1)).value("p_name"), "Cape longue");
+    EXPECT_EQ(desk->selectedUnit(), draft.unitId) << "the new unit is shown";
+    EXPECT_EQ(desk->notice()->code, "recorded");
+}
+
+TEST_F(SamplesDeskFixture, ALostAnswerResendsTheSameBytesAndKeepsWhatWasTyped)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::unitLabel, QStringLiteral("L-1")));
+    const QString unit = QStringLiteral("orvo_sample_update_unit_metadata");
+
+    standIn.addFault(StandIn::rpcMatch(unit), Fault::drop().persistent());
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    standIn.clearFaults();
+    const QString key = samplesOperationKey(samples_key::unit, row.unitId);
+    EXPECT_TRUE(desk->isOperationPending(key));
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::save);
+    EXPECT_EQ(desk->editFields().unitLabel, "L-1");
+    EXPECT_FALSE(desk->setEditText(SamplesEditField::unitLabel, QStringLiteral("L-2"))) << "locked while open";
+    await(desk->selectUnit(desk->stock().value()->at(1).unitId), kStandInFinishes);
+    EXPECT_EQ(desk->selectedUnit(), row.unitId) << "another unit waits until the write settles";
+
+    await(desk->retry(SamplesRetry::save), kStandInFinishes);
+    const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(unit);
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sentBody(sent.first()), sentBody(sent.last())) << "the same request, operation id and all";
+    EXPECT_FALSE(desk->isOperationPending(key));
+    EXPECT_EQ(desk->notice()->code, "recorded");
+    EXPECT_EQ(desk->editFields().unitLabel, "L-1");
+}
+
+TEST_F(SamplesDeskFixture, AnAccessPlanWaitsAtItsUnclearChangeAndResumesWithItsSavedBody)
+{
+    open();
+    while (desk->collections().size() < 3 && desk->stockMore())
+        await(desk->loadStock(false, true), kStandInFinishes);
+    const QList<SamplesStockUnit> collections = desk->collections();
+    ASSERT_GE(collections.size(), 3);
+    QList<SamplesExposureReview> plan;
+    for (int i = 0; i < 3; ++i)
+        plan.append({collections.at(i).collectionId, collections.at(i).collectionName, !collections.at(i).exposed,
+                     collections.at(i).collectionRevision});
+    const QString exposure = QStringLiteral("orvo_sample_set_exposure");
+
+    // The second change is made, but its answer is lost.
+    standIn.addFault(StandIn::rpcMatch(exposure), Fault::delay(std::chrono::milliseconds(0)));
+    standIn.addFault(StandIn::rpcMatch(exposure), Fault::applyThenDrop().times(3));
+    await(desk->applyAccessPlan(plan), kStandInFinishes);
+    ASSERT_TRUE(desk->accessPlan());
+    EXPECT_EQ(desk->accessPlan()->size(), 2);
+    EXPECT_EQ(desk->accessPlan()->first().collectionId, plan.at(1).collectionId);
+    EXPECT_EQ(desk->accessIssue(), "A change has not been confirmed. Retry the same changes before closing.");
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::exposure);
+
+    // A new plan does not overtake the waiting one.
+    const qsizetype sentBefore = standIn.rpcRequests(exposure).size();
+    await(desk->applyAccessPlan(plan), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(exposure).size(), sentBefore);
+    EXPECT_EQ(desk->accessPlan()->size(), 2);
+
+    standIn.clearFaults();
+    await(desk->retry(SamplesRetry::exposure), kStandInFinishes);
+    EXPECT_FALSE(desk->accessPlan());
+    EXPECT_EQ(desk->notice()->title, "Member access saved");
+    const QList<QJsonObject> calls = standIn.callsOf(exposure);
+    QStringList collectionsSent;
+    for (const QJsonObject &call : calls)
+        collectionsSent.append(call.value("p_collection").toString());
+    EXPECT_EQ(collectionsSent.count(lowerUuidText(plan.at(0).collectionId)), 1) << "a confirmed change is not sent again";
+    QSet<QString> secondOps;
+    for (const QJsonObject &call : calls) {
+        if (call.value("p_collection").toString() == lowerUuidText(plan.at(1).collectionId))
+            secondOps.insert(call.value("p_op").toString());
+    }
+    EXPECT_EQ(secondOps.size(), 1) << "the unclear change is resent under its first operation id";
+    EXPECT_EQ(collectionsSent.last(), lowerUuidText(plan.at(2).collectionId));
+}
+
+TEST_F(SamplesDeskFixture, TheExposureSwitchKeepsTheCollectionNameBeingTypedAndResendsItsSavedRequest)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::collectionName, QStringLiteral("Typed season")));
+    const qint64 before = desk->editFields().collectionExpected;
+    const QString exposure = QStringLiteral("orvo_sample_set_exposure");
+
+    standIn.addFault(StandIn::rpcMatch(exposure), Fault::status(503).persistent());
+    await(desk->saveExposure(!row.exposed), kStandInFinishes);
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::exposure);
+    standIn.clearFaults();
+    await(desk->retry(SamplesRetry::exposure), kStandInFinishes);
+    const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(exposure);
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sentBody(sent.first()), sentBody(sent.last()));
+    EXPECT_EQ(sentBody(sent.last()).value("p_exposed"), !row.exposed);
+    EXPECT_EQ(desk->notice()->title, row.exposed ? "Collection made private" : "Collection shared");
+    EXPECT_EQ(desk->editFields().collectionName, "Typed season") << "the typed name is not what was sent";
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::collection));
+    EXPECT_EQ(desk->editFields().collectionExpected, before + 1) << "the name is saved on the new revision";
+}
+
+TEST_F(SamplesDeskFixture, ThumbnailsDownloadOnlyANewFileAndAMissingImageSaysNothing)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::ready);
+    const QString files = QStringLiteral("/functions/v1/orvo-sample-files/file/");
+    standIn.clearRequests();
+    await(desk->loadThumbnail(row.pieceId), kStandInFinishes);
+    EXPECT_TRUE(standIn.requestsUnder(files).isEmpty()) << "the file shown is the current one";
+    EXPECT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::ready);
+
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_catalogue_image")),
+                     Fault::status(409, refusalBody("catalogue_image_missing")).times(2));
+    await(desk->loadThumbnail(row.pieceId), kStandInFinishes);
+    EXPECT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::missing);
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    EXPECT_EQ(desk->detailImage().kind, SamplesImageState::Case::missing);
+    EXPECT_FALSE(desk->notice());
+
+    // Back with its image: the thumbnail is downloaded again.
+    standIn.clearRequests();
+    await(desk->loadThumbnail(row.pieceId), kStandInFinishes);
+    EXPECT_EQ(standIn.requestsUnder(files).size(), 1);
+    EXPECT_EQ(desk->thumbnails().value(row.pieceId).kind, SamplesImageState::Case::ready);
+}
+
+struct PickCase
+{
+    const char *name;
+    QByteArray bytes;
+    QString contentType;
+    QString code; // empty: taken
+};
+
+TEST_F(SamplesDeskFixture, APickedImageIsCheckedByItsBytesBeforeAnythingIsSent)
+{
+    const QByteArray png = samplesTestImage();
+    QByteArray limit = png;
+    limit.resize(SamplesState::kMaxImageBytes);
+    const QList<PickCase> cases{
+        {"empty", {}, QStringLiteral("image/png"), QStringLiteral("file_empty")},
+        {"one byte too many", limit + "x", QStringLiteral("image/png"), QStringLiteral("file_too_large")},
+        {"type in capitals", png, QStringLiteral("image/PNG"), QStringLiteral("content_type_rejected")},
+        {"bytes of another type", png, QStringLiteral("image/jpeg"), QStringLiteral("content_type_rejected")},
+        {"exactly the limit", limit, QStringLiteral("image/png"), QString()},
+    };
+    open();
+    const QUuid piece = desk->stock().value()->first().pieceId;
+    for (const PickCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->clearNotice();
+        standIn.clearRequests();
+        // The upload of the one taken is held, so the desk is seen busy.
+        standIn.suspendNext(QStringLiteral("orvo_sample_prepare_catalogue_image"));
+        QCoro::Task<void> upload = desk->chooseCatalogueImage(piece, c.bytes, c.contentType);
+        if (c.code.isEmpty()) {
+            EXPECT_TRUE(desk->busy()) << "busy at once";
+            EXPECT_TRUE(desk->inventoryPending());
+            ASSERT_TRUE(standIn.waitForSuspended());
+            // A second pick while the first is held is refused.
+            await(desk->chooseCatalogueImage(piece, png, QStringLiteral("image/png")), kStandInFinishes);
+            EXPECT_FALSE(desk->notice()) << "a busy desk takes no pick";
+            standIn.releaseSuspended();
+            await(std::move(upload), kStandInFinishes);
+            EXPECT_TRUE(desk->imageFreezes().isEmpty());
+            EXPECT_EQ(desk->notice()->title, "Catalogue image recorded");
+        } else {
+            await(std::move(upload), kStandInFinishes);
+            ASSERT_TRUE(desk->notice());
+            EXPECT_EQ(desk->notice()->code, c.code);
+            EXPECT_FALSE(desk->notice()->retry);
+            EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_sample_prepare_catalogue_image")).isEmpty());
+            standIn.clearFaults();
+        }
+    }
+}
+
+TEST_F(SamplesDeskFixture, AnUnclearUploadIsRetriedUnderTheSameFileWithoutASecondPreparation)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    const QString upload = QStringLiteral("/functions/v1/orvo-sample-files/upload");
+    standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), upload), Fault::status(503).persistent());
+    await(desk->chooseCatalogueImage(row.pieceId, samplesTestImage(), QStringLiteral("image/png")), kStandInFinishes);
+    ASSERT_EQ(desk->imageFreezes().size(), 1);
+    EXPECT_TRUE(desk->imageFreezes().value(row.pieceId).fileId);
+    EXPECT_EQ(desk->notice()->retry, SamplesRetry::image);
+    EXPECT_FALSE(desk->allowsRoute(TovelDestination::moduleOnly(TovelModule::directory), TovelModule::samples));
+    await(desk->chooseCatalogueImage(row.pieceId, samplesTestImage(), QStringLiteral("image/png")), kStandInFinishes);
+    EXPECT_EQ(desk->notice()->code, "operation_in_progress");
+
+    standIn.clearFaults();
+    await(desk->retry(SamplesRetry::image), kStandInFinishes);
+    EXPECT_TRUE(desk->imageFreezes().isEmpty());
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_sample_prepare_catalogue_image")).size(), 1);
+    const QList<localbackend::HttpRequest> uploads = standIn.requestsTo(upload);
+    ASSERT_GE(uploads.size(), 2);
+    EXPECT_EQ(uploads.first().header("x-orvo-file-id"), uploads.last().header("x-orvo-file-id"));
+    EXPECT_EQ(desk->notice()->title, "Catalogue image recorded");
+    EXPECT_EQ(desk->detailImage().kind, SamplesImageState::Case::ready) << "the new image is read back";
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,284 @@
+// The Samples desk's writes in the fault matrix (see support/WriteFaultMatrix.h),
+// on the desk store the workspace session makes.
+#include "support/DemoWorkspaceTest.h"
+#include "support/WriteFaultMatrix.h"
+#include "samples/state/SamplesTestImage.h"
+
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/UuidText.h"
+#include "samples/SamplesState.h"
+#include "samples/state/SamplesOperationKeys.h"
+#include "samples/transport/SamplesShippingTransport.h"
+#include "localbackend/demo/DemoConstants.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+
+const QString kPieceWrite = QStringLiteral("orvo_sample_upsert_piece");
+const QString kUnitWrite = QStringLiteral("orvo_sample_update_unit_metadata");
+
+localbackend::HttpResponse samplesRefusal(const char *code)
+{
+    return localbackend::HttpResponse::json(409, QJsonObject{{QStringLiteral("code"), QStringLiteral("P0001")},
+                                                             {QStringLiteral("message"), QString::fromLatin1(code)}});
+}
+
+class SamplesWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context()
+    {
+        return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain};
+    }
+
+    SamplesState &desk() { return session->samplesState(); }
+
+    void openDesk()
+    {
+        if (!desk().session().isReady())
+            await(desk().openSession(), kStandInFinishes);
+    }
+
+    // The desk open on its first unit, as the operator finds it.
+    void openFirstUnit()
+    {
+        openDesk();
+        ASSERT_TRUE(desk().stock().value());
+        unit = desk().stock().value()->first();
+        ASSERT_TRUE(await(desk().loadDetail(unit.unitId, true), kStandInFinishes));
+    }
+
+    // Each distinct operation id the procedure received is one change made.
+    int made(const QString &procedure) const
+    {
+        QSet<QString> ops;
+        for (const QJsonObject &call : standIn.callsOf(procedure))
+            ops.insert(call.value(QStringLiteral("p_op")).toString());
+        return int(ops.size());
+    }
+
+    // The notice as the operator reads it: a receipt (also one whose reload
+    // failed), a write still open under the key (prefix) with its request
+    // kept for the retry, or a no.
+    ShownOutcome shown(const QString &key)
+    {
+        const std::optional<SamplesNotice> &notice = desk().notice();
+        if (!notice)
+            return {};
+        if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
+            return ShownOutcome::success();
+        const QString text = notice->title + QLatin1Char(' ') + notice->detail;
+        // An expired session says to sign in: nothing more may be read into
+        // it, though the request is kept for the same retry.
+        if (desk().hasOperation(key) && notice->code != u"session_expired")
+            return ShownOutcome::unclear(text);
+        return ShownOutcome::failure(text);
+    }
+
+    QString keyOf(SamplesEditGroup group) const
+    {
+        switch (group) {
+        case SamplesEditGroup::piece:
+            return samplesOperationKey(samples_key::piece, unit.pieceId);
+        case SamplesEditGroup::unit:
+            return samplesOperationKey(samples_key::unit, unit.unitId);
+        case SamplesEditGroup::brand:
+            return samplesOperationKey(samples_key::brand, unit.brandId);
+        case SamplesEditGroup::collection:
+            break;
+        }
+        return samplesOperationKey(samples_key::collection, unit.collectionId);
+    }
+
+    WriteFaultRow editRow(SamplesEditField field, const QString &procedure, const char *typed,
+                          QCoro::Task<void> (SamplesState::*save)())
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.typedText = QString::fromLatin1(typed);
+        row.prepare = [this, field, text = row.typedText] {
+            openFirstUnit();
+            ASSERT_TRUE(desk().setEditText(field, text));
+        };
+        row.start = [this, save] { return (desk().*save)(); };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
+        row.typed = [this, field] { return desk().editFields().text(field); };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // A new piece in a new brand, its texts typed; the fault hits one step.
+    WriteFaultRow createRow(const QString &procedure)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.typedText = QStringLiteral("Fault row new piece");
+        row.prepare = [this, text = row.typedText] {
+            openDesk();
+            desk().openCreator();
+            ASSERT_TRUE(desk().creator());
+            desk().chooseCreatorCollection(std::nullopt);
+            SamplesCreateDraft texts;
+            texts.brand = QStringLiteral("Fault Row House");
+            texts.collection = QStringLiteral("Fault Row Season");
+            texts.piece = text;
+            texts.size = QStringLiteral("M");
+            ASSERT_TRUE(desk().setCreatorTexts(texts));
+        };
+        row.start = [this] { return desk().createCatalogueItem(); };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this] { return shown(QStringLiteral("create-")); };
+        row.typed = [this] { return desk().creator() ? desk().creator()->piece : QString(); };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // One collection shared or made private (a plan of one: the change).
+    WriteFaultRow exposureRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
+        row.prepare = [this] {
+            openDesk();
+            const SamplesStockUnit first = desk().collections().first();
+            plan = {SamplesExposureReview{first.collectionId, first.collectionName, !first.exposed,
+                                          first.collectionRevision}};
+        };
+        row.start = [this] { return desk().applyAccessPlan(plan); };
+        // The operator retries from the notice, or saves the sheet again.
+        row.retry = [this] { return desk().applyAccessPlan(desk().accessPlan() ? std::nullopt : std::optional(plan)); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
+        row.shown = [this] {
+            if (desk().accessIssue() && desk().accessIssue()->startsWith(u"The changes were recorded"))
+                return ShownOutcome::success();
+            return shown(QStringLiteral("exposure:"));
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // One more unit of the shown piece, its size typed.
+    WriteFaultRow addedUnitRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+        row.typedText = QStringLiteral("Fault row XL");
+        row.prepare = [this, text = row.typedText] {
+            openFirstUnit();
+            desk().startExtraUnit();
+            ASSERT_TRUE(desk().setExtraUnitTexts(text, QString(), QString()));
+        };
+        row.start = [this] { return desk().addExtraUnit(); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_unit")); };
+        row.shown = [this] { return shown(QStringLiteral("add-unit:")); };
+        row.typed = [this] { return desk().extraUnit() ? desk().extraUnit()->size : QString(); };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // The piece's catalogue image as the stand-in holds it now.
+    std::optional<QUuid> imageOnServer(const QUuid &piece)
+    {
+        if (!reader)
+            reader = std::make_unique<SamplesShippingTransport>(localbackend::demo::tenantId(), runs.manager().client());
+        try {
+            const QByteArray body = QJsonDocument(QJsonObject{{"p_piece", lowerUuidText(piece)}}).toJson();
+            return decodeSamplesFileHead(
+                       await(reader->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body), kStandInFinishes))
+                .fileId;
+        } catch (const SamplesFailure &) {
+            return std::nullopt;
+        }
+    }
+
+    // A new catalogue image for the shown unit's piece.
+    WriteFaultRow imageRow()
+    {
+        WriteFaultRow row;
+        row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                        QStringLiteral("/functions/v1/orvo-sample-files/upload"));
+        row.prepare = [this] {
+            openFirstUnit();
+            originalImage = imageOnServer(unit.pieceId);
+        };
+        row.start = [this] {
+            return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
+        };
+        // The held image is sent again; once it was dropped, the operator picks it again.
+        row.retry = [this] {
+            if (!desk().imageFreezes().isEmpty())
+                return desk().retry(SamplesRetry::image);
+            return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
+        };
+        row.applied = [this] { return imageOnServer(unit.pieceId) != originalImage ? 1 : 0; };
+        row.shown = [this] {
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            if (notice && notice->title == u"Recorded, then the image did not load")
+                return ShownOutcome::success();
+            if (!desk().imageFreezes().isEmpty() && notice && notice->code != u"recorded"
+                && notice->code != u"session_expired")
+                return ShownOutcome::unclear(notice->title);
+            return shown(QStringLiteral("prepare-image:"));
+        };
+        row.refusal = samplesRefusal("file_too_large");
+        return row;
+    }
+
+    SamplesStockUnit unit;
+    QList<SamplesExposureReview> plan;
+    std::optional<QUuid> originalImage;
+    std::unique_ptr<SamplesShippingTransport> reader;
+};
+
+const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> table{
+        {"PieceEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::pieceName, kPieceWrite, "Fault row piece name",
+                              &SamplesState::saveCatalogueChanges);
+         }},
+        {"UnitEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::unitSize, kUnitWrite, "Fault row size",
+                              &SamplesState::saveCatalogueChanges);
+         }},
+        {"BrandEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::brandName, QStringLiteral("orvo_sample_upsert_brand"),
+                              "Fault row house", &SamplesState::saveBrand);
+         }},
+        {"CollectionEdit", [](SamplesWriteFaultTest &f) {
+             return f.editRow(SamplesEditField::collectionName, QStringLiteral("orvo_sample_upsert_collection"),
+                              "Fault row season", &SamplesState::saveCollection);
+         }},
+        {"CreateBrand", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_brand")); }},
+        {"CreateCollection",
+         [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_collection")); }},
+        {"CreatePiece", [](SamplesWriteFaultTest &f) { return f.createRow(kPieceWrite); }},
+        {"CreateUnit", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_unit")); }},
+        {"ExposurePlan", [](SamplesWriteFaultTest &f) { return f.exposureRow(); }},
+        {"AddedUnit", [](SamplesWriteFaultTest &f) { return f.addedUnitRow(); }},
+        {"CatalogueImage", [](SamplesWriteFaultTest &f) { return f.imageRow(); }},
+    };
+    return table;
+}
+
+TEST_P(SamplesWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesWriteFaultTest, writeFaultCases(SamplesWriteFaultTest::rows()),
+                         writeFaultCaseName(SamplesWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
