@@ -1,0 +1,445 @@
+#include "publishing/DocumentsServiceTestSupport.h"
+
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/table/PaintedTable.h"
+#include "localbackend/Fault.h"
+#include "platform/json/UuidText.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDetailColumn.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
+#include "publishing/callsheets/views/CallSheetListView.h"
+#include "publishing/callsheets/views/CallSheetStateBadge.h"
+#include "publishing/callsheets/views/CallSheetTexts.h"
+#include "support/Await.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+// The call-sheet list and detail offscreen over the store and the stand-in.
+class CallSheetViewsTest : public DocumentsServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentsServiceTest::SetUp();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        store = std::make_unique<CallSheetState>(*service);
+    }
+
+    void TearDown() override
+    {
+        column.reset();
+        list.reset();
+        store.reset();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        DocumentsServiceTest::TearDown();
+    }
+
+    QUuid addSheet(const QJsonObject &facts)
+    {
+        QJsonObject row = documents->sheetRow(facts);
+        if (!facts.contains("production_title"))
+            row.insert("production_title", "Linen");
+        if (!facts.contains("production_date"))
+            row.insert("production_date", "2030-05-14");
+        documents->callSheets.append(row);
+        publish();
+        return QUuid::fromString(row.value("id").toString());
+    }
+
+    QUuid addCrew(const QUuid &sheet, const QJsonObject &facts)
+    {
+        QJsonObject base{{"call_sheet_id", uuidText(sheet).toLower()}, {"role_key", "photographer"}, {"slot_index", 1},
+                         {"department", "photo"}};
+        for (auto it = facts.begin(); it != facts.end(); ++it)
+            base.insert(it.key(), it.value());
+        const QJsonObject row = documents->recipientRow(base);
+        documents->recipients.append(row);
+        publish();
+        return QUuid::fromString(row.value("id").toString());
+    }
+
+    void reload() { run(store->reload(tenant())); }
+
+    static TenantContext context(bool readOnly = false, std::optional<QString> name = QStringLiteral("Maison Revue"))
+    {
+        TenantContext made;
+        made.tenantId = tenant();
+        made.tenantName = std::move(name);
+        made.isReadOnly = readOnly;
+        return made;
+    }
+
+    CallSheetListView &makeList()
+    {
+        list = std::make_unique<CallSheetListView>(*store);
+        list->resize(380, 600);
+        list->show();
+        return *list;
+    }
+
+    CallSheetDetailColumn &makeColumn(bool readOnly = false)
+    {
+        column = std::make_unique<CallSheetDetailColumn>(*store, context(readOnly), nullptr);
+        column->resize(900, 800);
+        column->show();
+        return *column;
+    }
+
+    CallSheetDetailView &detail() { return *column->detail(); }
+
+    QList<QString> listedTitles() const
+    {
+        QList<QString> titles;
+        for (const CallSheetRead &sheet : list->model()->sheets())
+            titles.append(sheet.productionTitle.value_or(QString()));
+        return titles;
+    }
+
+    std::unique_ptr<CallSheetState> store;
+    std::unique_ptr<CallSheetListView> list;
+    std::unique_ptr<CallSheetDetailColumn> column;
+};
+
+TEST(CallSheetRowTextsTest, RowsSayUnitStateDayCrewAndNotes)
+{
+    struct Row
+    {
+        const char *name;
+        QJsonObject facts;
+        QString kicker;
+        CallSheetPublicState state;
+        QString day;
+        QString crew;
+        QStringList notes;
+    };
+    const QJsonObject base{{"id", "0b7c6f1e-3c1d-4d5e-9a8b-7c6d5e4f3a21"}, {"tenant_id", "6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61"},
+                           {"status", "active"}};
+    const auto with = [&](const QJsonObject &facts) {
+        QJsonObject row = base;
+        for (auto it = facts.begin(); it != facts.end(); ++it)
+            row.insert(it.key(), it.value());
+        return row;
+    };
+    const QList<Row> rows{
+        {"blank unit", with({{"unit_label", "   "}, {"production_date", "2026-03-07"}, {"recipient_count", 0}}),
+         "CALL SHEET", CallSheetPublicState::Active, "7 Mar 2026", "No crew yet", {}},
+        {"unit trimmed", with({{"unit_label", " Unit b "}, {"recipient_count", 1}, {"behind_count", 1}}), "UNIT B",
+         CallSheetPublicState::Active, QStringLiteral("\u2014"), "1 on the sheet", {"1 person is behind."}},
+        {"malformed day", with({{"production_date", "07/03/2026"}, {"recipient_count", 12}, {"behind_count", 3}}),
+         "CALL SHEET", CallSheetPublicState::Active, QStringLiteral("\u2014"), "12 on the sheet",
+         {"3 people are behind."}},
+        {"unknown state", with({{"public_state", "sideways"}}), "CALL SHEET", CallSheetPublicState::Active,
+         QStringLiteral("\u2014"), "No crew yet", {}},
+        {"past", with({{"public_state", "past"}}), "CALL SHEET", CallSheetPublicState::Past, QStringLiteral("\u2014"),
+         "No crew yet", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CallSheetRowTexts texts = callSheetRowTexts(CallSheetRead::fromJson(JsonReader(row.facts)));
+        EXPECT_EQ(texts.kicker, row.kicker);
+        EXPECT_EQ(texts.state, row.state);
+        EXPECT_EQ(texts.day, row.day);
+        EXPECT_EQ(texts.crew, row.crew);
+        EXPECT_EQ(texts.notes, row.notes);
+    }
+}
+
+TEST_F(CallSheetViewsTest, TheListShowsTheSegmentAndArrowsStepWithoutWrapping)
+{
+    addSheet({{"status", "active"}, {"production_title", "Alder"}, {"production_date", "2030-05-16"}});
+    addSheet({{"status", "draft"}, {"production_title", "Birch"}, {"production_date", "2030-05-15"}});
+    addSheet({{"status", "active"}, {"production_title", "Cedar"}, {"production_date", "2030-05-14"}});
+    const QUuid past = addSheet({{"status", "active"}, {"public_state", "past"}, {"production_title", "Rowan"},
+                                 {"production_date", "2030-01-01"}});
+    reload();
+    makeList();
+    EXPECT_EQ(listedTitles(), (QList<QString>{"Alder", "Birch", "Cedar"}));
+
+    // A selection in another segment: the first press of either arrow takes the first row.
+    store->segment = CallSheetsSegment::past;
+    emit store->changed();
+    store->select(past);
+    store->segment = CallSheetsSegment::current;
+    emit store->changed();
+    EXPECT_EQ(store->selectedCallSheetId, past) << "switching segments leaves the selection to the store";
+    QTest::keyClick(list->rows(), Qt::Key_Up);
+    EXPECT_EQ(store->selectedSheet()->productionTitle, QStringLiteral("Alder"));
+    QTest::keyClick(list->rows(), Qt::Key_Up);
+    EXPECT_EQ(store->selectedSheet()->productionTitle, QStringLiteral("Alder")) << "no wrap at the top";
+    QTest::keyClick(list->rows(), Qt::Key_Down);
+    QTest::keyClick(list->rows(), Qt::Key_Down);
+    QTest::keyClick(list->rows(), Qt::Key_Down);
+    EXPECT_EQ(store->selectedSheet()->productionTitle, QStringLiteral("Cedar")) << "no wrap at the bottom";
+    EXPECT_TRUE(list->model()->isSelected(2));
+
+    // A click selects its row.
+    const QRect birch = list->rows()->visualRect(list->model()->index(1));
+    QTest::mouseClick(list->rows()->viewport(), Qt::LeftButton, {}, birch.center());
+    EXPECT_EQ(store->selectedSheet()->productionTitle, QStringLiteral("Birch"));
+
+    // An empty segment is an empty list; the arrows do nothing.
+    store->segment = CallSheetsSegment::cancelled;
+    emit store->changed();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    const std::optional<QUuid> before = store->selectedCallSheetId;
+    QTest::keyClick(list->rows(), Qt::Key_Down);
+    EXPECT_EQ(store->selectedCallSheetId, before);
+}
+
+TEST_F(CallSheetViewsTest, ANewSelectionComesToTheMiddleOfTheList)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.append(addSheet({{"status", "active"}, {"production_title", QStringLiteral("Sheet %1").arg(i)},
+                             {"production_date", QStringLiteral("2030-06-%1").arg(28 - i % 28, 2, 10, QLatin1Char('0'))}}));
+    reload();
+    makeList();
+    const int top = list->rows()->verticalScrollBar()->value();
+    store->select(std::nullopt);
+    EXPECT_EQ(list->rows()->verticalScrollBar()->value(), top) << "clearing the selection scrolls nothing";
+    const CallSheetRead far = store->filteredSheets().at(30);
+    store->select(far.id); // chosen elsewhere, as the calendar does
+    const QRect row = list->rows()->visualRect(list->model()->index(30));
+    const int middle = list->rows()->viewport()->height() / 2;
+    EXPECT_LE(std::abs(row.center().y() - middle), row.height());
+}
+
+TEST_F(CallSheetViewsTest, TheColumnShowsTheSelectedSheetWhateverTheSegment)
+{
+    const QUuid live = addSheet({{"status", "active"}, {"production_title", "Harbour"}});
+    const QUuid past = addSheet({{"status", "active"}, {"public_state", "past"}, {"production_title", "Dunes"}});
+    reload();
+    makeColumn();
+    EXPECT_TRUE(column->showsPlaceholder());
+    store->selectedCallSheetId = QUuid::createUuid(); // no sheet of the store
+    store->selectedCallSheetIdDidSet(std::nullopt);
+    EXPECT_TRUE(column->showsPlaceholder()) << "an unknown id is no empty detail";
+    store->select(live);
+    EXPECT_FALSE(column->showsPlaceholder());
+    EXPECT_EQ(detail().titleText(), QStringLiteral("Harbour"));
+    store->select(past); // the list shows Current; the column does not look
+    EXPECT_EQ(detail().titleText(), QStringLiteral("Dunes"));
+}
+
+TEST_F(CallSheetViewsTest, TheHeaderNamesTheSheetItsDayAndItsPublication)
+{
+    const QUuid paris = addSheet({{"status", "active"}, {"production_title", "Rooftop"}, {"unit_label", "Unit b"},
+                                  {"client_name", "maison revue"}, {"production_date", "2026-03-12"},
+                                  {"timezone", "Europe/Paris"}, {"general_call", "07:30:00"},
+                                  {"estimated_wrap", "19:00:00"}});
+    const QUuid bare = addSheet({{"status", "active"}, {"production_title", "Quay"}, {"client_name", " Atelier Nord "},
+                                 {"production_date", "2026-03-12"}, {"timezone", "Europe/Paris"}});
+    reload();
+    makeColumn();
+    store->select(paris);
+    EXPECT_EQ(detail().kickerText(), QStringLiteral("UNIT B"));
+    EXPECT_EQ(detail().dayText(), QStringLiteral("12 Mar 2026 \u00b7 Call 07:30 \u00b7 Wrap 19:00 \u00b7 Paris"));
+    EXPECT_EQ(detail().publicationText(), QStringLiteral("Maison Revue")) << "a client named like the publication";
+    store->select(bare);
+    EXPECT_EQ(detail().dayText(), QStringLiteral("12 Mar 2026 \u00b7 Paris"));
+    EXPECT_EQ(detail().publicationText(), QStringLiteral("Maison Revue \u00b7 Atelier Nord"));
+
+    CallSheetRead unnamed = *store->sheetWithId(bare);
+    unnamed.clientName = QStringLiteral("PUBLICATION");
+    EXPECT_EQ(callSheetPublicationLine(unnamed, context(false, std::nullopt)), QStringLiteral("Publication"));
+}
+
+// The main button and the menu by the sheet's state and the workspace.
+TEST_F(CallSheetViewsTest, TheActionsFollowTheSheetAndTheWorkspace)
+{
+    struct Row
+    {
+        const char *name;
+        QJsonObject facts;
+        bool readOnly;
+        QString main;
+        QStringList menu;
+        QString explanation;
+    };
+    const QString save = QStringLiteral("Save master PDF\u2026");
+    const QString catering = QStringLiteral("Save production & catering PDF\u2026");
+    const QString edit = QStringLiteral("Edit call sheet\u2026");
+    const QString liveLine = QStringLiteral("Send emails the personal live link. Members who already have the sheet in "
+                                            "Orvo ID are notified there.");
+    const QList<Row> rows{
+        {"writable draft", {{"status", "draft"}, {"public_state", "draft"}, {"send_block_reason", "draft"}}, false,
+         "[ EDIT DRAFT ]", {"Activate", save, catering}, "Activate the sheet before sending."},
+        {"live, never sent", {{"status", "active"}, {"is_sendable", true}, {"send_block_reason", QJsonValue()}}, false,
+         "[ SEND ]", {edit, save, catering}, liveLine},
+        {"live, sent before",
+         {{"status", "active"}, {"is_sendable", true}, {"send_block_reason", QJsonValue()}, {"delivered_count", 2}},
+         false, "[ SEND AGAIN ]", {edit, save, catering}, liveLine},
+        {"cancelled draft", {{"status", "draft"}, {"public_state", "cancelled"}, {"cancelled_at", "2026-03-03T18:05:00Z"}},
+         false, QStringLiteral("[ MASTER PDF\u2026 ]"), {"Activate", catering},
+         "Send emails the cancellation notice to everyone with an email."},
+        {"cancelled live, block ignored",
+         {{"status", "cancelled"}, {"public_state", "cancelled"}, {"send_block_reason", "cancelled"}}, false,
+         "[ EMAIL CANCELLATION ]", {save, catering}, "Send emails the cancellation notice to everyone with an email."},
+        {"day passed", {{"status", "active"}, {"public_state", "past"}, {"send_block_reason", "past"}}, false,
+         QStringLiteral("[ MASTER PDF\u2026 ]"), {edit, catering}, "This production day has passed."},
+        {"unknown block", {{"status", "active"}, {"send_block_reason", "mystery"}, {"is_sendable", false}}, false,
+         QStringLiteral("[ MASTER PDF\u2026 ]"), {edit, catering}, liveLine},
+        {"read-only", {{"status", "active"}, {"is_sendable", true}, {"send_block_reason", QJsonValue()}}, true,
+         QStringLiteral("[ MASTER PDF\u2026 ]"), {catering}, liveLine},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        documents->callSheets.clear();
+        const QUuid id = addSheet(row.facts);
+        reload();
+        makeColumn(row.readOnly);
+        store->select(id);
+        ASSERT_TRUE(detail().mainButton());
+        EXPECT_EQ(detail().mainButton()->text(), row.main);
+        EXPECT_TRUE(detail().mainButton()->isEnabled());
+        EXPECT_EQ(detail().menuTexts(), row.menu);
+        EXPECT_EQ(detail().explanationText(), row.explanation);
+    }
+}
+
+TEST_F(CallSheetViewsTest, StatusLinesNoticesAndBusyLabelsComeFromTheStore)
+{
+    const QUuid id = addSheet({{"status", "cancelled"}, {"public_state", "cancelled"}, {"behind_count", 7},
+                               {"cancelled_at", "2026-03-03T18:05:00Z"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    // The behind line from the sheet's own count, then the store's messages in order.
+    store->error = QStringLiteral("The list could not be read.");
+    store->crewError = QStringLiteral("The crew could not be read.");
+    store->sentNotice = QStringLiteral("Sent to 3.");
+    store->sendError = QStringLiteral("The call sheet could not be sent.");
+    emit store->changed();
+    EXPECT_EQ(detail().statusLines(),
+              (QStringList{"7 people are behind.", "Sent to 3.", "The call sheet could not be sent."}));
+    const QStringList notices = detail().noticeTexts();
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_TRUE(notices.at(0).startsWith(QStringLiteral("Cancelled on ")));
+    EXPECT_TRUE(notices.at(0).endsWith(QStringLiteral(". Anyone checking a personal link is told the day is off.")));
+    EXPECT_EQ(notices.mid(1), (QStringList{"The list could not be read.", "The crew could not be read."}));
+
+    store->sending = true;
+    emit store->changed();
+    EXPECT_EQ(detail().mainButton()->text(), QStringLiteral("[ SENDING\u2026 ]"));
+    EXPECT_FALSE(detail().mainButton()->isEnabled());
+    store->sending = false;
+    store->downloadingCateringPDF = true;
+    emit store->changed();
+    EXPECT_FALSE(detail().menuAction(QStringLiteral("Save master PDF\u2026"))->isEnabled());
+
+    CallSheetRead undated = *store->sheetWithId(id);
+    undated.cancelledAt.reset();
+    EXPECT_EQ(callSheetCancelledNoticeText(undated),
+              QStringLiteral("Cancelled. Anyone checking a personal link is told the day is off."));
+    undated.cancelledAt = QStringLiteral("yesterday");
+    EXPECT_EQ(callSheetCancelledNoticeText(undated),
+              QStringLiteral("Cancelled on \u2014. Anyone checking a personal link is told the day is off."));
+}
+
+TEST_F(CallSheetViewsTest, WithoutTheRightToAuthorTheWritesStayOffSayingWhy)
+{
+    const QUuid draft = addSheet({{"status", "draft"}, {"public_state", "draft"}});
+    documents->canAuthorSheets = false;
+    reload();
+    ASSERT_EQ(store->authoring, CallSheetAuthoring::withheld);
+    makeColumn();
+    store->select(draft);
+    EXPECT_EQ(detail().mainButton()->text(), QStringLiteral("[ EDIT DRAFT ]"));
+    EXPECT_FALSE(detail().mainButton()->isEnabled());
+    EXPECT_EQ(detail().mainButton()->toolTip(), plainToolTip(QStringLiteral("You don't have access to this.")));
+    EXPECT_FALSE(detail().menuAction(QStringLiteral("Activate"))->isEnabled());
+    EXPECT_TRUE(detail().menuAction(QStringLiteral("Save production & catering PDF\u2026"))->isEnabled());
+}
+
+TEST_F(CallSheetViewsTest, ViewAsListsTheCrewInCatalogueOrderAndAnotherSheetOpensOnTheMasterCopy)
+{
+    const QUuid first = addSheet({{"status", "active"}, {"production_title", "Harbour"}});
+    const QUuid second = addSheet({{"status", "active"}, {"production_title", "Dunes"}});
+    addCrew(first, {{"role_key", "custom"}, {"full_name", "Zed"}});
+    addCrew(first, {{"role_key", "photographer"}, {"slot_index", 1}, {"full_name", "a"}});
+    addCrew(first, {{"role_key", "photographer"}, {"slot_index", 1}, {"full_name", "B"}});
+    const QUuid stylist = addCrew(first, {{"role_key", "stylist"}, {"slot_index", 1}, {"full_name", "Mia"}});
+    reload();
+    makeColumn();
+    store->select(second);
+    EXPECT_FALSE(detail().showsViewAs()) << "no crew, no picker";
+    store->select(first);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 4; }, kBackendFinishes));
+    EXPECT_TRUE(detail().showsViewAs());
+    QStringList choices;
+    for (int i = 0; i < detail().viewAsPicker()->count(); ++i)
+        choices.append(detail().viewAsPicker()->itemText(i));
+    EXPECT_EQ(choices, (QStringList{"Master copy", "B", "a", "Mia", "Zed"}));
+
+    detail().viewAsPicker()->setCurrentIndex(choices.indexOf("Mia"));
+    EXPECT_EQ(detail().viewerId(), stylist);
+    ASSERT_TRUE(detail().viewer());
+    EXPECT_EQ(detail().viewer()->fullName, QStringLiteral("Mia"));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    EXPECT_FALSE(detail().showsViewAs()) << "the delivery pane hides the picker";
+    detail().setPane(CallSheetDetailView::Pane::sheet);
+    EXPECT_EQ(detail().viewerId(), stylist) << "and keeps the choice";
+
+    // The viewed row removed: its id stays, the copy shown is the master.
+    store->crew.removeIf([&](const CallSheetRecipientRead &row) { return row.id == stylist; });
+    emit store->changed();
+    EXPECT_EQ(detail().viewerId(), stylist);
+    EXPECT_FALSE(detail().viewer());
+    EXPECT_EQ(detail().viewAsPicker()->currentIndex(), 0);
+
+    store->select(second);
+    EXPECT_FALSE(detail().viewerId());
+    EXPECT_EQ(detail().pane(), CallSheetDetailView::Pane::sheet);
+}
+
+TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
+{
+    const QUuid id = addSheet({{"status", "active"}, {"production_title", "Night/Day: Act \u2014 One"}});
+    reload();
+    makeColumn(true);
+    store->select(id);
+    QTemporaryDir dir;
+    QStringList suggested;
+    QString target = dir.filePath(QStringLiteral("sheet.pdf"));
+    detail().chooseSavePath = [&](const QString &name) {
+        suggested.append(name);
+        return target;
+    };
+    detail().mainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(target); }, kBackendFinishes));
+    EXPECT_EQ(suggested, QStringList{QStringLiteral("Night Day: Act \u2014 One \u2014 Call Sheet.pdf")});
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("%PDF-"));
+    EXPECT_TRUE(detail().localNotice().isEmpty());
+
+    target = dir.filePath(QStringLiteral("missing/folder/catering.pdf"));
+    detail().saveCateringPDF();
+    ASSERT_TRUE(waitUntil([&] { return suggested.size() == 2 && !store->downloadingCateringPDF; }, kBackendFinishes));
+    EXPECT_EQ(suggested.last(), QStringLiteral("Night Day: Act \u2014 One \u2014 Production and catering copy.pdf"));
+    EXPECT_TRUE(waitUntil([&] { return !detail().localNotice().isEmpty(); }, kBackendFinishes));
+    EXPECT_EQ(detail().localNotice(), QStringLiteral("The PDF could not be saved."));
+
+    // Without a session nothing is fetched and nothing is asked.
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    detail().saveMasterPDF();
+    QTest::qWait(50);
+    EXPECT_EQ(suggested.size(), 2);
+}
+
+} // namespace
+} // namespace orvo::test
