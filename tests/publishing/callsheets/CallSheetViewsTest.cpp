@@ -11,6 +11,7 @@
 #include "publishing/callsheets/views/CallSheetDetailColumn.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
+#include "publishing/callsheets/views/CallSheetReadPane.h"
 #include "publishing/callsheets/views/CallSheetStateBadge.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "support/Await.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -404,6 +406,65 @@ TEST_F(CallSheetViewsTest, ViewAsListsTheCrewInCatalogueOrderAndAnotherSheetOpen
     store->select(second);
     EXPECT_FALSE(detail().viewerId());
     EXPECT_EQ(detail().pane(), CallSheetDetailView::Pane::sheet);
+}
+
+// The sheet as its recipients read it: the master copy, then crew members' copies.
+TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
+{
+    const QUuid id = addSheet(
+        {{"status", "draft"}, {"public_state", "draft"}, {"production_date", "2026-03-12"}, {"timezone", "Europe/Paris"},
+         {"general_call", "07:30:00"}, {"estimated_wrap", "19:00:00"}, {"location_name", "Studio Nord"},
+         {"location_address", "4 Rue Lune"}, {"location_notes", "Ring twice"}, {"hospital_phone", "+33 1 40 00"},
+         {"locations", QJsonArray{QJsonObject{{"label", ""}, {"address", "Quai 1"}},
+                                  QJsonObject{{"label", ""}, {"address", "Quai 2"}}}},
+         {"schedule", QJsonArray{QJsonObject{{"label", "Styling call"}, {"time", "06:45"}, {"role_key", "stylist"},
+                                             {"slot", 1}},
+                                 QJsonObject{{"label", "Lunch"}, {"time", "later"}}}}});
+    const QUuid stylist = addCrew(id, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Mia"},
+                                       {"call_time", "07:30:00"}});
+    const QUuid photographer = addCrew(id, {{"full_name", "Ana"}, {"call_time", "08:15:00"},
+                                            {"call_location_name", "studio nord"}, {"call_location_address", "4 rue lune"}});
+    const QUuid assistant = addCrew(id, {{"role_key", "photo_assistant"}, {"full_name", "Leo"},
+                                         {"call_location_name", "Harbour gate"}, {"phone", "0601"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 3; }, kBackendFinishes));
+    CallSheetReadPane &pane = *detail().readPane();
+
+    EXPECT_TRUE(pane.showsDraftBanner());
+    EXPECT_EQ(pane.captionText(), QStringLiteral("Master copy"));
+    EXPECT_EQ(pane.callTimeText(), QStringLiteral("07:30"));
+    EXPECT_EQ(pane.cardLines(), (QStringList{"Studio Nord", "4 Rue Lune", "Ring twice"}));
+    EXPECT_EQ(pane.plateRows("The day"), (QStringList{"Date: 12 Mar 2026", "Estimated wrap: 19:00",
+                                                      "Timezone: Europe/Paris"}));
+    EXPECT_EQ(pane.plateRows("Locations"), (QStringList{"Location 1: Quai 1", "Location 2: Quai 2"}));
+    EXPECT_EQ(pane.plateRows("Hospital"), QStringList{"Phone: +33 1 40 00"});
+    EXPECT_EQ(pane.plateRows("Schedule").size(), 2) << "a line whose time cannot be read is kept";
+
+    const auto viewAs = [&](const QUuid &row) {
+        detail().setViewerId(row);
+        return detail().readPane();
+    };
+    // The schedule names the stylist in person: its time wins over the stored one.
+    viewAs(stylist);
+    EXPECT_EQ(pane.captionText(), QStringLiteral("For \u00b7 Mia"));
+    EXPECT_EQ(pane.callTimeText(), QStringLiteral("06:45"));
+    EXPECT_TRUE(pane.plateRows("The day").contains(QStringLiteral("General call: 07:30")));
+    const QStringList crew = pane.plateRows("Crew");
+    EXPECT_EQ(crew.filter(QStringLiteral("(You)")), QStringList{QStringLiteral("Stylist: Mia  (You)")});
+
+    // An own call time; the same place in other letter case is the same place.
+    viewAs(photographer);
+    EXPECT_EQ(pane.callTimeText(), QStringLiteral("08:15"));
+    EXPECT_EQ(pane.cardLines(), (QStringList{"studio nord", "4 rue lune", "Ring twice"}));
+
+    // Another place: no location notes on the card, the primary one listed.
+    viewAs(assistant);
+    EXPECT_EQ(pane.callTimeText(), QStringLiteral("\u2014")) << "never the general call";
+    EXPECT_EQ(pane.cardLines(), (QStringList{"Harbour gate", "4 Rue Lune"}));
+    EXPECT_EQ(pane.plateRows("Locations"), (QStringList{"Studio Nord: 4 Rue Lune", "Location notes: Ring twice",
+                                                        "Location 1: Quai 1", "Location 2: Quai 2"}));
 }
 
 TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)

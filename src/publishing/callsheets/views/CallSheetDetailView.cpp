@@ -7,6 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetReadPane.h"
 #include "publishing/callsheets/views/CallSheetStateBadge.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "workspace/WorkspaceWrites.h"
@@ -179,6 +180,8 @@ void CallSheetDetailView::buildBody(QVBoxLayout *column)
     m_paneColumn = new QVBoxLayout(m_paneArea);
     m_paneColumn->setContentsMargins(0, 0, 0, 0);
     m_paneColumn->setSpacing(10);
+    m_readPane = new CallSheetReadPane(m_paneArea);
+    m_paneColumn->addWidget(m_readPane);
     body->addWidget(m_paneArea);
 
     body->addStretch(1);
@@ -304,7 +307,10 @@ void CallSheetDetailView::showPaneBar()
 
 void CallSheetDetailView::showPane()
 {
-    // The read and delivery panes are laid out by their own builders.
+    const bool reading = m_pane == Pane::sheet;
+    m_readPane->setVisible(reading);
+    if (reading)
+        m_readPane->show(*m_sheet, callSheetOrderedCrew(m_state.crew), viewer());
 }
 
 QString CallSheetDetailView::kickerText() const { return m_kicker->text(); }

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class AppState;
+class CallSheetReadPane;
 class CallSheetState;
 class CallSheetStateBadge;
 class DeskButtonChrome;
@@ -78,6 +79,7 @@ public:
     QComboBox *viewAsPicker() const { return m_viewAs; }
     bool showsViewAs() const;
     QWidget *paneArea() const { return m_paneArea; }
+    CallSheetReadPane *readPane() const { return m_readPane; }
     // A line the view itself shows (a save that failed).
     QString localNotice() const;
 
@@ -127,6 +129,7 @@ private:
     QComboBox *m_viewAs = nullptr;
     QWidget *m_paneArea = nullptr;
     QVBoxLayout *m_paneColumn = nullptr;
+    CallSheetReadPane *m_readPane = nullptr;
     QLabel *m_localNotice = nullptr;
 };
 
