@@ -8,6 +8,7 @@
 #include "localbackend/Fault.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetDetailColumn.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
@@ -16,6 +17,7 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "support/Await.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -465,6 +467,97 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
     EXPECT_EQ(pane.cardLines(), (QStringList{"Harbour gate", "4 Rue Lune"}));
     EXPECT_EQ(pane.plateRows("Locations"), (QStringList{"Studio Nord: 4 Rue Lune", "Location notes: Ring twice",
                                                         "Location 1: Quai 1", "Location 2: Quai 2"}));
+}
+
+// Delivery: the counts, the viewed person's own link, the team's teamSlots and the crew actions.
+TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
+{
+    const QUuid id = addSheet(
+        {{"status", "active"}, {"recipient_count", 4}, {"delivered_count", 3}, {"behind_count", 0}, {"revision", 2},
+         {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", " Ana Saved "}},
+                                      QJsonObject{{"key", "stylist"}, {"slot", 1}, {"name", "   "}},
+                                      QJsonObject{{"key", "stylist"}, {"slot", 1}, {"name", "Second"}}}}});
+    const QUuid ana = addCrew(id, {{"full_name", "Ana Other"}, {"phone", ""}, {"phone_override", "0602"},
+                                   {"email", "ana@example.test"}, {"on_set", false}, {"is_behind", true},
+                                   {"member_id", "3f1c2b4a-1111-4c1b-9e3a-0c5f7d2a9b61"}});
+    const QUuid driver = addCrew(id, {{"role_key", "custom"}, {"role_label", "Driver"}, {"full_name", "Leo"},
+                                      {"token", QJsonValue()}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 2; }, kBackendFinishes));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    CallSheetDeliveryPane &pane = *detail().deliveryPane();
+
+    EXPECT_EQ(pane.deliveryRows(), (QStringList{"On the sheet: 4", "Emailed: 3", "Behind: None", "Revision: 2"}));
+    EXPECT_FALSE(pane.liveLink()) << "the master copy shows nobody's link";
+    // The summary counts the saved team's open roles as stored, the doubled one twice.
+    EXPECT_EQ(pane.summaryText(), QStringLiteral("2 filled \u00b7 2 open"));
+    const QList<QStringList> teamSlots = pane.slotTexts();
+    ASSERT_EQ(teamSlots.size(), 3) << "a slot of the team is listed once; the driver's own slot comes last";
+    EXPECT_EQ(teamSlots.at(0), (QStringList{"PHOTOGRAPHER", "Orvo ID", "BEHIND", "Ana Saved", "0602", "ana@example.test",
+                                        "Not on set", "[ EDIT ]", "[ REMOVE ]", "[ COPY LINK ]", "[ OPEN ]"}));
+    EXPECT_EQ(teamSlots.at(1), (QStringList{"STYLIST", "[ ADD PERSON ]"}));
+    EXPECT_EQ(teamSlots.at(2), (QStringList{"DRIVER", "Leo", "[ EDIT ]", "[ REMOVE ]"}));
+
+    // Viewed as Ana: her own link, under her name.
+    detail().setViewerId(ana);
+    const CallSheetRecipientRead anaRow = *detail().viewer();
+    ASSERT_TRUE(pane.liveLink());
+    EXPECT_TRUE(pane.liveLink()->toString().endsWith(QStringLiteral("/verify/") + *anaRow.token));
+    detail().setViewerId(driver);
+    EXPECT_FALSE(pane.liveLink()) << "a row without a token has no link";
+
+    // A removal asks first; keeping leaves the row, removing takes it off the sheet.
+    pane.slotButton(2, QStringLiteral("[ REMOVE ]"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pane.slotTexts().at(2).contains(QStringLiteral("Remove Leo from the sheet?")));
+    pane.slotButton(2, QStringLiteral("[ KEEP ]"))->click();
+    EXPECT_TRUE(pane.slotTexts().at(2).contains(QStringLiteral("[ EDIT ]")));
+    pane.slotButton(2, QStringLiteral("[ REMOVE ]"))->click();
+    pane.slotButton(2, QStringLiteral("[ REMOVE ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 1 && !store->savingCrew; }, kBackendFinishes));
+    EXPECT_EQ(pane.slotTexts().size(), 2);
+
+    // Adding opens the crew draft on the open slot.
+    pane.slotButton(1, QStringLiteral("[ ADD PERSON ]"))->click();
+    EXPECT_TRUE(store->showCrewAdd);
+    EXPECT_EQ(store->crewDraft.roleKey, QStringLiteral("stylist"));
+}
+
+TEST_F(CallSheetViewsTest, ReadOnlyKeepsTheLinksAndTurnsTheCrewWritesOff)
+{
+    const QUuid id = addSheet({{"status", "active"},
+                               {"enabled_roles", QJsonArray{QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+    addCrew(id, {{"full_name", "Ana"}});
+    reload();
+    makeColumn(true);
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 1; }, kBackendFinishes));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    CallSheetDeliveryPane &pane = *detail().deliveryPane();
+    // The saved team's open stylist slot first, then Ana's own.
+    const auto enabled = [&](int slot, const char *text) {
+        QAbstractButton *button = pane.slotButton(slot, QString::fromUtf8(text));
+        EXPECT_TRUE(button) << text;
+        return button && button->isEnabled();
+    };
+    EXPECT_FALSE(enabled(0, "[ ADD PERSON ]"));
+    EXPECT_FALSE(enabled(1, "[ EDIT ]"));
+    EXPECT_FALSE(enabled(1, "[ REMOVE ]"));
+    EXPECT_TRUE(enabled(1, "[ COPY LINK ]"));
+    EXPECT_TRUE(enabled(1, "[ OPEN ]"));
+
+    // A cancelled sheet offers no crew button at all; an unnamed open slot is "Unfilled".
+    documents->callSheets.first().insert("status", "cancelled");
+    publish();
+    reload(); // the Current segment no longer lists it: the selection goes
+    EXPECT_TRUE(column->showsPlaceholder());
+    store->segment = CallSheetsSegment::cancelled;
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 1; }, kBackendFinishes));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    EXPECT_EQ(pane.slotTexts(), (QList<QStringList>{{"STYLIST", "Unfilled"}, {"PHOTOGRAPHER", "Ana"}}));
 }
 
 TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)

@@ -89,8 +89,12 @@ void CallSheetDetailView::showActions()
             QCoro::connect(store->beginEdit(sheet), store.data(), [] {});
     };
 
-    delete m_main;
-    m_main = nullptr;
+    // The old button goes once the press that may have rebuilt it has ended.
+    if (m_main) {
+        m_main->hide();
+        m_main->deleteLater();
+        m_main = nullptr;
+    }
     switch (main) {
     case Main::edit:
         m_main = new OrvoPrimaryButton(QStringLiteral("[ EDIT DRAFT ]"), m_buttonRow);

@@ -34,6 +34,7 @@ void CallSheetDetailColumn::refresh()
 {
     const std::optional<CallSheetRead> sheet = m_state.selectedSheet();
     if (!sheet) {
+        m_detail->clearSheet();
         m_stack->setCurrentWidget(m_placeholder);
         return;
     }

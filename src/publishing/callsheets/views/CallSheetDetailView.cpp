@@ -7,6 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetReadPane.h"
 #include "publishing/callsheets/views/CallSheetStateBadge.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
@@ -182,6 +183,8 @@ void CallSheetDetailView::buildBody(QVBoxLayout *column)
     m_paneColumn->setSpacing(10);
     m_readPane = new CallSheetReadPane(m_paneArea);
     m_paneColumn->addWidget(m_readPane);
+    m_deliveryPane = new CallSheetDeliveryPane(m_state, m_context, m_app, m_paneArea);
+    m_paneColumn->addWidget(m_deliveryPane);
     body->addWidget(m_paneArea);
 
     body->addStretch(1);
@@ -218,6 +221,12 @@ void CallSheetDetailView::setSheet(const CallSheetRead &sheet)
         });
     }
     refresh();
+}
+
+void CallSheetDetailView::clearSheet()
+{
+    m_sheet.reset();
+    m_reset.cancel();
 }
 
 void CallSheetDetailView::refresh()
@@ -309,8 +318,11 @@ void CallSheetDetailView::showPane()
 {
     const bool reading = m_pane == Pane::sheet;
     m_readPane->setVisible(reading);
+    m_deliveryPane->setVisible(!reading);
     if (reading)
         m_readPane->show(*m_sheet, callSheetOrderedCrew(m_state.crew), viewer());
+    else
+        m_deliveryPane->show(*m_sheet, viewer());
 }
 
 QString CallSheetDetailView::kickerText() const { return m_kicker->text(); }

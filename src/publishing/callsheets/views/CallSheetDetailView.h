@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class AppState;
+class CallSheetDeliveryPane;
 class CallSheetReadPane;
 class CallSheetState;
 class CallSheetStateBadge;
@@ -47,6 +48,8 @@ public:
     ~CallSheetDetailView() override;
 
     void setSheet(const CallSheetRead &sheet);
+    // Nothing shown: the next sheet, the same one too, opens afresh.
+    void clearSheet();
     const std::optional<CallSheetRead> &sheet() const { return m_sheet; }
     void refresh();
 
@@ -80,6 +83,7 @@ public:
     bool showsViewAs() const;
     QWidget *paneArea() const { return m_paneArea; }
     CallSheetReadPane *readPane() const { return m_readPane; }
+    CallSheetDeliveryPane *deliveryPane() const { return m_deliveryPane; }
     // A line the view itself shows (a save that failed).
     QString localNotice() const;
 
@@ -130,6 +134,7 @@ private:
     QWidget *m_paneArea = nullptr;
     QVBoxLayout *m_paneColumn = nullptr;
     CallSheetReadPane *m_readPane = nullptr;
+    CallSheetDeliveryPane *m_deliveryPane = nullptr;
     QLabel *m_localNotice = nullptr;
 };
 
