@@ -334,7 +334,8 @@ void CallSheetDeliveryPane::rebuild()
                     texts.append(question->text());
                     QAbstractButton *keep = button(QStringLiteral("[ KEEP ]"), actions);
                     QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
-                    remove->setEnabled(canWrite && !m_state.savingCrew);
+                    // The question was asked: a guard that came since answers the press with its reason.
+                    remove->setEnabled(!m_state.savingCrew);
                     connect(keep, &QAbstractButton::clicked, this, [this] {
                         m_confirmRemove.reset();
                         rebuild();

@@ -187,6 +187,24 @@ void CallSheetDetailView::buildBody(QVBoxLayout *column)
     m_paneColumn->addWidget(m_deliveryPane);
     body->addWidget(m_paneArea);
 
+    // The way to cancel, under everything else.
+    m_cancelFooter = new QWidget(content);
+    auto *footer = new QVBoxLayout(m_cancelFooter);
+    footer->setContentsMargins(0, 28, 0, 32);
+    footer->setSpacing(16);
+    QWidget *hairline = themedPane(palette::entry(palette::Name::border).atOpacity(0.5), m_cancelFooter);
+    hairline->setFixedHeight(1);
+    footer->addWidget(hairline);
+    m_cancelAction = new LORQuietAction(QStringLiteral("CANCEL SHEET"), true, m_cancelFooter);
+    footer->addWidget(m_cancelAction);
+    body->addWidget(m_cancelFooter);
+    connect(m_cancelAction, &QAbstractButton::clicked, this, [this] {
+        if (!m_sheet || m_state.cancelling)
+            return;
+        // Every opening starts from an empty reason.
+        m_state.cancelReason.clear();
+        m_state.beginCancel(*m_sheet);
+    });
     body->addStretch(1);
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
@@ -240,6 +258,15 @@ void CallSheetDetailView::refresh()
     showNotices();
     showPaneBar();
     showPane();
+    m_cancelFooter->setVisible(!m_sheet->isCancelled());
+    const std::optional<QString> refusal = m_state.authorRefusal();
+    m_cancelAction->setEnabled(writable() && !m_state.cancelling && !refusal);
+    m_cancelAction->setToolTip(writable() && refusal ? plainToolTip(*refusal) : QString());
+}
+
+bool CallSheetDetailView::showsCancelFooter() const
+{
+    return !m_cancelFooter->isHidden();
 }
 
 void CallSheetDetailView::setPane(Pane pane)

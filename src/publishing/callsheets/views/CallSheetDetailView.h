@@ -28,6 +28,7 @@ class CallSheetReadPane;
 class CallSheetState;
 class CallSheetStateBadge;
 class DeskButtonChrome;
+class LORQuietAction;
 class OrvoSecondaryButton;
 class OrvoSegmentedControl;
 
@@ -84,6 +85,9 @@ public:
     QWidget *paneArea() const { return m_paneArea; }
     CallSheetReadPane *readPane() const { return m_readPane; }
     CallSheetDeliveryPane *deliveryPane() const { return m_deliveryPane; }
+    // "CANCEL SHEET" under the panes; hidden for a cancelled sheet.
+    LORQuietAction *cancelAction() const { return m_cancelAction; }
+    bool showsCancelFooter() const;
     // A line the view itself shows (a save that failed).
     QString localNotice() const;
 
@@ -136,6 +140,8 @@ private:
     CallSheetReadPane *m_readPane = nullptr;
     CallSheetDeliveryPane *m_deliveryPane = nullptr;
     QLabel *m_localNotice = nullptr;
+    QWidget *m_cancelFooter = nullptr;
+    LORQuietAction *m_cancelAction = nullptr;
 };
 
 } // namespace orvo
