@@ -8,17 +8,22 @@
 #include "localbackend/Fault.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetCancelSheet.h"
 #include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetDetailColumn.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/CallSheetReadPane.h"
+#include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/CallSheetStateBadge.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "support/Await.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -558,6 +563,109 @@ TEST_F(CallSheetViewsTest, ReadOnlyKeepsTheLinksAndTurnsTheCrewWritesOff)
     ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 1; }, kBackendFinishes));
     detail().setPane(CallSheetDetailView::Pane::delivery);
     EXPECT_EQ(pane.slotTexts(), (QList<QStringList>{{"STYLIST", "Unfilled"}, {"PHOTOGRAPHER", "Ana"}}));
+}
+
+// The send sheet edits the store's choices and sends; the notify kind only words it otherwise.
+TEST_F(CallSheetViewsTest, TheSendSheetOffersTheAudienceAndSendsTheChoices)
+{
+    const QUuid id = addSheet({{"status", "active"}, {"is_sendable", true}, {"send_block_reason", QJsonValue()},
+                               {"behind_count", 3}});
+    addCrew(id, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"delivered_at", "2031-03-01T08:00:00Z"},
+                 {"is_behind", true}});
+    reload();
+    store->select(id);
+    store->beginSend(*store->selectedSheet());
+    CallSheetSendSheet sheet(CallSheetSendSheet::Kind::send, *store, context(), nullptr);
+    sheet.show();
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("SEND BY EMAIL"));
+    EXPECT_EQ(sheet.audienceChoice(0)->text(), QStringLiteral("Affected (3 behind)"));
+    EXPECT_TRUE(sheet.audienceChoice(0)->isChecked());
+    EXPECT_FALSE(sheet.showsEmailOption()) << "the affected hold the sheet already";
+    EXPECT_FALSE(sheet.departmentPicker()->isVisibleTo(&sheet));
+
+    sheet.audienceChoice(1)->click();
+    EXPECT_EQ(store->sendAudience, CallSheetAudience::department);
+    ASSERT_TRUE(sheet.departmentPicker()->isVisibleTo(&sheet));
+    QStringList departments;
+    for (int i = 0; i < sheet.departmentPicker()->count(); ++i)
+        departments.append(sheet.departmentPicker()->itemText(i));
+    EXPECT_EQ(departments, (QStringList{"Photo", "Styling", "Talent", "Beauty", "Production", "Catering", "Other"}));
+    sheet.departmentPicker()->setCurrentIndex(1);
+    emit sheet.departmentPicker()->activated(1);
+    EXPECT_TRUE(sheet.showsEmailOption());
+    sheet.alsoEmailToggle()->click();
+    EXPECT_TRUE(store->alsoEmailHolders);
+
+    sheet.confirmButton()->click();
+    EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ SENDING\u2026 ]"));
+    EXPECT_FALSE(sheet.dismissButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !store->sending; }, kBackendFinishes));
+    EXPECT_FALSE(store->showSend) << "a send that went closes the sheet";
+    const QList<localbackend::HttpRequest> sends = standIn.requestsTo(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
+    ASSERT_EQ(sends.size(), 1);
+    const QJsonObject body = sends.at(0).jsonBody().toObject();
+    EXPECT_EQ(body.value("audience"), QJsonValue("department"));
+    EXPECT_EQ(body.value("department"), QJsonValue("styling"));
+    EXPECT_EQ(body.value("also_email_holders"), QJsonValue(true));
+
+    // The notice after a save: its own words; a cancellation has no audience to choose.
+    store->sendChangeKind = CallSheetChangeKind::cancelled;
+    CallSheetSendSheet notify(CallSheetSendSheet::Kind::notify, *store, context(), nullptr);
+    EXPECT_EQ(notify.titleText(), QStringLiteral("EMAIL THE UPDATE"));
+    EXPECT_EQ(notify.confirmButton()->text(), QStringLiteral("[ SEND UPDATE ]"));
+    EXPECT_FALSE(notify.showsAudience());
+    EXPECT_EQ(notify.noticeText(), QStringLiteral("Everyone with an email will be notified."));
+    EXPECT_TRUE(notify.showsEmailOption());
+    store->sendError = QStringLiteral("The call sheet could not be sent.");
+    emit store->changed();
+    EXPECT_EQ(notify.errorText(), QStringLiteral("The call sheet could not be sent."));
+    store->showNotify = true;
+    notify.dismissButton()->click();
+    EXPECT_FALSE(store->showNotify);
+    EXPECT_FALSE(store->sendError) << "[ NOT NOW ] clears the failure";
+}
+
+TEST_F(CallSheetViewsTest, CancellingFromTheFooterSendsTheTypedReasonOrNone)
+{
+    const QUuid id = addSheet({{"status", "active"}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Quay"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(detail().showsCancelFooter());
+    store->cancelReason = QStringLiteral("left over");
+    detail().cancelAction()->click();
+    EXPECT_TRUE(store->showCancel);
+    EXPECT_TRUE(store->cancelReason.isEmpty()) << "every opening starts from an empty reason";
+    CallSheetCancelSheet sheet(*store, context(), nullptr);
+    EXPECT_EQ(sheet.reasonField()->placeholderText(), QStringLiteral("Optional. Never shown as a banner."));
+    QTest::keyClicks(sheet.reasonField(), QStringLiteral("  Rain all day "));
+    sheet.confirmButton()->click();
+    EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ CANCELLING\u2026 ]"));
+    EXPECT_FALSE(sheet.keepButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !store->cancelling; }, kBackendFinishes));
+    EXPECT_FALSE(store->showCancel);
+    EXPECT_TRUE(store->showSend) << "the cancellation notice is offered next";
+    EXPECT_EQ(store->sendChangeKind, CallSheetChangeKind::cancelled);
+    QList<localbackend::HttpRequest> cancels = standIn.requestsTo(QStringLiteral("/rest/v1/rpc/orvo_verify_cancel_call_sheet"));
+    ASSERT_EQ(cancels.size(), 1);
+    EXPECT_EQ(cancels.at(0).jsonBody().toObject().value("p_reason"), QJsonValue("Rain all day"));
+    EXPECT_FALSE(detail().showsCancelFooter()) << "a cancelled sheet has no footer";
+    EXPECT_EQ(detail().noticeTexts().size(), 1);
+
+    // A blank reason sends none.
+    store->showSend = false;
+    store->segment = CallSheetsSegment::current;
+    store->select(other);
+    detail().cancelAction()->click();
+    CallSheetCancelSheet blank(*store, context(), nullptr);
+    QTest::keyClicks(blank.reasonField(), QStringLiteral("   "));
+    blank.confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->cancelling; }, kBackendFinishes));
+    cancels = standIn.requestsTo(QStringLiteral("/rest/v1/rpc/orvo_verify_cancel_call_sheet"));
+    ASSERT_EQ(cancels.size(), 2);
+    const QJsonValue reason = cancels.at(1).jsonBody().toObject().value("p_reason");
+    EXPECT_TRUE(reason.isUndefined() || reason.isNull()) << "no p_reason for a blank one";
 }
 
 TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
