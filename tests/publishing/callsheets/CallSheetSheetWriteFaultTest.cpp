@@ -1,12 +1,15 @@
 // The call-sheet writes the operator starts from the call-sheet sheets, in
 // the fault matrix (see support/WriteFaultMatrix.h): sending and the update
 // notice from the send sheet, cancelling with a typed reason from the cancel
-// sheet, and removing a crew row from the delivery pane.
+// sheet, adding and editing a crew row from the crew sheet with typed fields,
+// and removing a crew row from the delivery pane.
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
 #include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 
@@ -53,6 +56,53 @@ protected:
     CallSheetSendSheet &sendSheet() { return *static_cast<CallSheetSendSheet *>(sheet.get()); }
     CallSheetCancelSheet &cancelSheet() { return *static_cast<CallSheetCancelSheet *>(sheet.get()); }
     CallSheetDeliveryPane &pane() { return *static_cast<CallSheetDeliveryPane *>(sheet.get()); }
+    CallSheetCrewSheet &crewSheet() { return *static_cast<CallSheetCrewSheet *>(sheet.get()); }
+
+    // The crew sheet opened on the open stylist slot, or on Ana's row, typed into.
+    WriteFaultRow crewRow(bool editing)
+    {
+        const QString typedInto = editing ? QStringLiteral("Personal note") : QStringLiteral("Name");
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
+                                                 : QStringLiteral("orvo_verify_add_call_sheet_recipient"));
+        made.prepare = [this, editing, typedInto] {
+            prepare(liveId, [this, editing, typedInto] {
+                if (editing) {
+                    ASSERT_FALSE(store().crew.isEmpty());
+                    store().beginCrewEdit(store().crew.at(0));
+                } else {
+                    const QList<CallSheetEnabledRole> open = store().openRoles(*store().sheetWithId(liveId));
+                    ASSERT_EQ(open.size(), 1);
+                    store().beginCrewAdd(open.at(0));
+                }
+                sheet = std::make_unique<CallSheetCrewSheet>(editing, store(), tenantContext(), &appState());
+                sheet->show();
+                QTest::keyClicks(crewSheet().field(typedInto)->field(), kSheetFaultTitle);
+            });
+        };
+        made.start = [this] { return pressed(crewSheet().confirmButton(), [this] { return store().savingCrew; }); };
+        made.retry = [this] {
+            emit store().changed();
+            return pressed(crewSheet().confirmButton(), [this] { return store().savingCrew; });
+        };
+        made.applied = [this, editing] {
+            if (!editing)
+                return activeCrewNamed(kSheetFaultTitle);
+            int count = 0;
+            for (const QJsonObject &row : documents->recipients)
+                count += row.value("personal_note").toString() == kSheetFaultTitle;
+            return count;
+        };
+        made.shown = [this] {
+            if (!store().showCrewAdd && !store().showCrewEdit)
+                return ShownOutcome::success();
+            const QString error = crewSheet().errorText();
+            return shownFromErrorText(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        };
+        made.typed = [this, typedInto] { return crewSheet().field(typedInto)->text(); };
+        made.typedText = kSheetFaultTitle;
+        return made;
+    }
 
     // The send or notify sheet over the live sheet, answered with "Everyone with an email".
     WriteFaultRow sendRow(CallSheetSendSheet::Kind kind, std::function<void()> open)
@@ -150,6 +200,8 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
              made.typedText = kCancelReason;
              return made;
          }},
+        {"AddCrewFromSheet", [](SheetT &t) { return t.crewRow(false); }},
+        {"EditCrewFromSheet", [](SheetT &t) { return t.crewRow(true); }},
         {"RemoveCrewFromPane",
          [](SheetT &t) {
              WriteFaultRow made;

@@ -7,6 +7,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/letters/views/LetterComposer.h"
@@ -107,6 +108,19 @@ void PublishingModuleFrame::makeCallSheetSheets()
             return new CallSheetSendSheet(kind, m_callSheets, m_context, m_app, &dialog);
         };
     };
+    const auto crewSheet = [this](bool editing) -> SheetHost::Content {
+        return [this, editing](QDialog &dialog) -> QWidget * {
+            return new CallSheetCrewSheet(editing, m_callSheets, m_context, m_app, &dialog);
+        };
+    };
+    const auto crewClosed = [this] {
+        m_callSheets.showCrewAdd = false;
+        m_callSheets.showCrewEdit = false;
+        m_callSheets.resetCrewSearch();
+        emit m_callSheets.changed();
+    };
+    m_callSheetCrewAdd = host(crewSheet(false), crewClosed);
+    m_callSheetCrewEdit = host(crewSheet(true), crewClosed);
     m_callSheetSend = host(sendSheet(CallSheetSendSheet::Kind::send), notNow);
     m_callSheetNotify = host(sendSheet(CallSheetSendSheet::Kind::notify), notNow);
     m_callSheetCancel = host(
@@ -159,6 +173,8 @@ void PublishingModuleFrame::follow()
     m_archiveSheet->setRequested(filing.showArchiveConfirm);
     m_deleteSheet->setRequested(filing.showDeleteConfirm);
     m_composerSheet->setRequested(m_state.sheetMode.has_value());
+    m_callSheetCrewAdd->setRequested(m_callSheets.showCrewAdd);
+    m_callSheetCrewEdit->setRequested(m_callSheets.showCrewEdit);
     m_callSheetSend->setRequested(m_callSheets.showSend);
     m_callSheetNotify->setRequested(m_callSheets.showNotify && !m_callSheets.showSend);
     m_callSheetCancel->setRequested(m_callSheets.showCancel);

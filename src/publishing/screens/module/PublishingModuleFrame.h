@@ -49,7 +49,9 @@ public:
     SheetHost *deleteSheet() const { return m_deleteSheet; }
     // The letter composer, shown while the store has a sheet mode.
     SheetHost *composerSheet() const { return m_composerSheet; }
-    // The call sheets' send, notify and cancel sheets, shown while their store asks.
+    // The call sheets' crew, send, notify and cancel sheets, shown while their store asks.
+    SheetHost *callSheetCrewAddSheet() const { return m_callSheetCrewAdd; }
+    SheetHost *callSheetCrewEditSheet() const { return m_callSheetCrewEdit; }
     SheetHost *callSheetSendSheet() const { return m_callSheetSend; }
     SheetHost *callSheetNotifySheet() const { return m_callSheetNotify; }
     SheetHost *callSheetCancelSheet() const { return m_callSheetCancel; }
@@ -80,6 +82,8 @@ private:
     SheetHost *m_archiveSheet = nullptr;
     SheetHost *m_deleteSheet = nullptr;
     SheetHost *m_composerSheet = nullptr;
+    SheetHost *m_callSheetCrewAdd = nullptr;
+    SheetHost *m_callSheetCrewEdit = nullptr;
     SheetHost *m_callSheetSend = nullptr;
     SheetHost *m_callSheetNotify = nullptr;
     SheetHost *m_callSheetCancel = nullptr;
