@@ -1,7 +1,10 @@
 #include "publishing/DocumentsServiceTestSupport.h"
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "maps/OrvoMapsRecords.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
@@ -9,6 +12,7 @@
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
 #include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetDetailColumn.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
@@ -17,6 +21,7 @@
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/CallSheetStateBadge.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
+#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "support/Await.h"
 
 #include <QAbstractButton>
@@ -666,6 +671,67 @@ TEST_F(CallSheetViewsTest, CancellingFromTheFooterSendsTheTypedReasonOrNone)
     ASSERT_EQ(cancels.size(), 2);
     const QJsonValue reason = cancels.at(1).jsonBody().toObject().value("p_reason");
     EXPECT_TRUE(reason.isUndefined() || reason.isNull()) << "no p_reason for a blank one";
+}
+
+TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotSend)
+{
+    const QUuid id = addSheet({{"status", "active"},
+                               {"enabled_roles", QJsonArray{QJsonObject{{"key", "custom"}, {"slot", 1}, {"label", "Set nurse"}},
+                                                            QJsonObject{{"key", "Custom"}, {"slot", 1}}}}});
+    reload();
+    store->select(id);
+    run(store->loadCrew(id));
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 2);
+
+    store->beginCrewAdd(open.at(1));
+    {
+        CallSheetCrewSheet capital(false, *store, context(), nullptr);
+        EXPECT_FALSE(capital.showsCustomRole()) << "only the key \"custom\" names its own role";
+    }
+    store->beginCrewAdd(open.at(0));
+    CallSheetCrewSheet sheet(false, *store, context(), nullptr);
+    sheet.show();
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("ADD PERSON"));
+    EXPECT_EQ(sheet.roleText(), QStringLiteral("SET NURSE"));
+    ASSERT_TRUE(sheet.showsCustomRole());
+    EXPECT_EQ(sheet.departmentPicker()->count(), 7);
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled()) << "a blank name cannot be added";
+    QTest::keyClicks(sheet.field("Name")->field(), QStringLiteral("Iris Vale"));
+    EXPECT_TRUE(sheet.keepToggle()->isVisibleTo(&sheet)) << "an unlinked name may go to the Directory";
+    QTest::keyClicks(sheet.field("Email")->field(), QStringLiteral("iris@example.test"));
+    QTest::keyClicks(sheet.field("Own location name")->field(), QStringLiteral("Gate B"));
+
+    // A picked address keeps the typed name; typing over it forgets the picked place.
+    OrvoVerifiedAddress picked;
+    picked.googlePlaceId = QStringLiteral("place-1");
+    picked.lat = 48.85;
+    picked.lng = 2.35;
+    picked.addressLine1 = QStringLiteral("1 Quai Nord");
+    sheet.addressField()->setAddress(QStringLiteral("1 Quai Nord, Paris"));
+    sheet.addressPicked(picked);
+    EXPECT_EQ(store->crewDraft.callLocationName, QStringLiteral("Gate B"));
+    EXPECT_EQ(store->crewDraft.callLocationPlaceId, QStringLiteral("place-1"));
+    emit sheet.addressField()->addressEdited(QStringLiteral("1 Quai Nord, Paris 2"));
+    EXPECT_TRUE(store->crewDraft.callLocationPlaceId.isEmpty());
+    EXPECT_FALSE(store->crewDraft.callLocationLat);
+
+    sheet.confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->savingCrew; }, kBackendFinishes));
+    EXPECT_FALSE(store->showCrewAdd) << "an add that went closes the sheet";
+    ASSERT_EQ(store->crew.size(), 1);
+    EXPECT_EQ(store->crew.at(0).fullName, QStringLiteral("Iris Vale"));
+
+    store->beginCrewEdit(store->crew.at(0));
+    CallSheetCrewSheet edit(true, *store, context(), nullptr);
+    EXPECT_EQ(edit.titleText(), QStringLiteral("EDIT PERSON"));
+    EXPECT_TRUE(edit.field("Name")->isFieldDisabled());
+    EXPECT_TRUE(edit.field("Email")->isFieldDisabled());
+    EXPECT_FALSE(edit.departmentPicker()->isEnabled());
+    EXPECT_FALSE(edit.keepToggle());
+    EXPECT_EQ(edit.confirmButton()->text(), QStringLiteral("[ SAVE ]"));
+    CallSheetCrewSheet readOnly(true, *store, context(true), nullptr);
+    EXPECT_FALSE(readOnly.confirmButton()->isEnabled());
 }
 
 TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
