@@ -238,7 +238,11 @@ void CallSheetDeliveryPane::rebuild()
     }
     const bool cancelled = sheet.isCancelled();
     const bool canWrite = writable();
-    const std::optional<QString> refusal = m_state.authorRefusal();
+    // Why the crew writes are off, when they are: the workspace's block or the missing right.
+    std::optional<QString> refusal = m_state.authorRefusal();
+    if (!canWrite && !refusal)
+        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
+                                                                 : WorkspaceWriteRefusal::sessionPaused);
     QPointer<CallSheetState> store(&m_state);
     const QUuid tenant = m_context.tenantId;
     const DynamicColor amber = palette::entry(palette::Name::warning);
@@ -295,7 +299,7 @@ void CallSheetDeliveryPane::rebuild()
                     if (store)
                         store->beginCrewAdd(role);
                 });
-                if (canWrite && refusal) {
+                if (refusal) {
                     add->setEnabled(false);
                     add->setToolTip(plainToolTip(*refusal));
                 }
@@ -361,7 +365,7 @@ void CallSheetDeliveryPane::rebuild()
                         rebuild();
                     });
                     for (QAbstractButton *write : {edit, remove}) {
-                        if (canWrite && refusal) {
+                        if (refusal) {
                             write->setEnabled(false);
                             write->setToolTip(plainToolTip(*refusal));
                         }

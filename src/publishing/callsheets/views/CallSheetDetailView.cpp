@@ -259,9 +259,12 @@ void CallSheetDetailView::refresh()
     showPaneBar();
     showPane();
     m_cancelFooter->setVisible(!m_sheet->isCancelled());
-    const std::optional<QString> refusal = m_state.authorRefusal();
-    m_cancelAction->setEnabled(writable() && !m_state.cancelling && !refusal);
-    m_cancelAction->setToolTip(writable() && refusal ? plainToolTip(*refusal) : QString());
+    std::optional<QString> refusal = m_state.authorRefusal();
+    if (!writable() && !refusal)
+        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
+                                                                 : WorkspaceWriteRefusal::sessionPaused);
+    m_cancelAction->setEnabled(!m_state.cancelling && !refusal);
+    m_cancelAction->setToolTip(refusal ? plainToolTip(*refusal) : QString());
 }
 
 bool CallSheetDetailView::showsCancelFooter() const
