@@ -23,6 +23,7 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "support/Await.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,10 +31,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -767,6 +770,91 @@ TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
     detail().saveMasterPDF();
     QTest::qWait(50);
     EXPECT_EQ(suggested.size(), 2);
+}
+
+// The list with the live sheet, a draft, the cancelled sheet and the delivery
+// pane, and each sheet, in both themes (build/tests/publishing/screenshots/publishing/).
+TEST_F(CallSheetViewsTest, Screenshots)
+{
+    const QJsonArray team{QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", "Alex Sample"}},
+                          QJsonObject{{"key", "stylist"}, {"slot", 1}, {"name", "Camille Moreau"}},
+                          QJsonObject{{"key", "hair"}, {"slot", 1}}};
+    const QUuid live = addSheet(
+        {{"status", "active"}, {"production_title", "Summer Linen Story"}, {"unit_label", "Main unit"},
+         {"client_name", "Atelier Nord"}, {"production_date", "2026-03-12"}, {"timezone", "Europe/Paris"},
+         {"general_call", "07:30:00"}, {"estimated_wrap", "19:00:00"}, {"location_name", "Studio North"},
+         {"location_address", "12 Rue de l'Exemple, Paris"}, {"location_notes", "Freight lift at the back"},
+         {"weather_note", "Sunny, 24\u00b0"}, {"hospital_name", "Central Hospital"}, {"is_sendable", true},
+         {"send_block_reason", QJsonValue()}, {"recipient_count", 2}, {"delivered_count", 2}, {"behind_count", 1},
+         {"revision", 3}, {"enabled_roles", team}, {"general_notes", "Bring the linen swatches. Lunch & coffee on set."},
+         {"schedule", QJsonArray{QJsonObject{{"label", "Crew call"}, {"time", "07:30"}},
+                                 QJsonObject{{"label", "First look"}, {"time", "09:30"}},
+                                 QJsonObject{{"label", "Wrap"}, {"time", "19:00"}}}}});
+    const QUuid draft = addSheet({{"status", "draft"}, {"public_state", "draft"}, {"production_title", "Night Tailoring"}, {"unit_label", "Second unit"},
+              {"production_date", "2026-03-20"}, {"timezone", "Europe/Paris"}, {"general_call", "16:00:00"},
+              {"send_block_reason", "draft"}});
+    const QUuid cancelled = addSheet({{"status", "cancelled"}, {"public_state", "cancelled"},
+                                      {"production_title", "Harbour Raincoats"}, {"production_date", "2026-03-15"},
+                                      {"cancelled_at", "2026-03-03T18:05:00Z"}, {"send_block_reason", "cancelled"},
+                                      {"recipient_count", 1}});
+    addCrew(live, {{"full_name", "Alex Sample"}, {"email", "alex@example.test"}, {"delivered_at", "2026-03-01T08:00:00Z"},
+                   {"member_id", "3f1c2b4a-1111-4c1b-9e3a-0c5f7d2a9b61"}});
+    addCrew(live, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Camille Moreau"},
+                   {"email", "camille@example.test"}, {"delivered_at", "2026-03-01T08:00:00Z"}, {"is_behind", true},
+                   {"on_set", false}});
+    reload();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
+    const auto page = [&](const char *name, std::optional<QUuid> selected, CallSheetsSegment segment,
+                          CallSheetDetailView::Pane pane) {
+        store->segment = segment;
+        store->select(selected);
+        if (selected)
+            run(store->loadCrew(*selected));
+        saveThemeScreenshots(
+            dir, QString::fromLatin1(name),
+            [&](QWidget &window) {
+                auto *split = new QSplitter(&window);
+                split->addWidget(new CallSheetListView(*store, split));
+                auto *detail = new CallSheetDetailColumn(*store, context(), nullptr, split);
+                split->addWidget(detail);
+                split->setSizes({380, 820});
+                split->setMinimumHeight(880);
+                detail->detail()->setPane(pane);
+                return split;
+            },
+            QSize(1200, 880), [&](QWidget &window) {
+                waitUntil([&] { return store->crew.size() == (selected == live ? 2 : store->crew.size()); },
+                          kBackendFinishes);
+                QTest::qWait(50);
+                return &window;
+            });
+    };
+    page("call-sheets-list", std::nullopt, CallSheetsSegment::current, CallSheetDetailView::Pane::sheet);
+    page("call-sheet-live", live, CallSheetsSegment::current, CallSheetDetailView::Pane::sheet);
+    page("call-sheet-delivery", live, CallSheetsSegment::current, CallSheetDetailView::Pane::delivery);
+    page("call-sheet-draft", draft, CallSheetsSegment::current, CallSheetDetailView::Pane::sheet);
+    page("call-sheet-cancelled", cancelled, CallSheetsSegment::cancelled, CallSheetDetailView::Pane::sheet);
+
+    store->segment = CallSheetsSegment::current;
+    store->select(live);
+    run(store->loadCrew(live));
+    store->beginCrewEdit(store->crew.at(1));
+    saveThemeScreenshots(dir, QStringLiteral("call-sheet-crew-sheet"), [&](QWidget &window) {
+        return new CallSheetCrewSheet(true, *store, context(), nullptr, &window);
+    }, QSize(520, 700));
+    store->beginSend(*store->selectedSheet());
+    store->sendAudience = CallSheetAudience::department;
+    saveThemeScreenshots(dir, QStringLiteral("call-sheet-send-sheet"), [&](QWidget &window) {
+        return new CallSheetSendSheet(CallSheetSendSheet::Kind::send, *store, context(), nullptr, &window);
+    }, QSize(480, 480));
+    store->sendAudience = CallSheetAudience::affected;
+    saveThemeScreenshots(dir, QStringLiteral("call-sheet-notify-sheet"), [&](QWidget &window) {
+        return new CallSheetSendSheet(CallSheetSendSheet::Kind::notify, *store, context(), nullptr, &window);
+    }, QSize(480, 360));
+    store->cancelReason = QStringLiteral("Storm warning");
+    saveThemeScreenshots(dir, QStringLiteral("call-sheet-cancel-sheet"), [&](QWidget &window) {
+        return new CallSheetCancelSheet(*store, context(), nullptr, &window);
+    }, QSize(480, 320));
 }
 
 } // namespace

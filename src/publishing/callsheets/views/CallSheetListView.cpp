@@ -67,6 +67,7 @@ void paintTitle(QPainter &painter, const QRectF &box, const QString &title)
 {
     const QFont font = titleFont();
     const QFontMetricsF metrics(font);
+    painter.setFont(font);
     QTextLayout layout(title, font);
     layout.beginLayout();
     qreal y = box.top();
