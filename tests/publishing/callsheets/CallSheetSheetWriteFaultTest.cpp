@@ -45,14 +45,6 @@ protected:
         }
     }
 
-    int sheetSends() const
-    {
-        int count = 0;
-        for (auto it = documents->acceptedSends.cbegin(); it != documents->acceptedSends.cend(); ++it)
-            count += it.key().startsWith(QLatin1String("sheet:"));
-        return count;
-    }
-
     CallSheetSendSheet &sendSheet() { return *static_cast<CallSheetSendSheet *>(sheet.get()); }
     CallSheetCancelSheet &cancelSheet() { return *static_cast<CallSheetCancelSheet *>(sheet.get()); }
     CallSheetDeliveryPane &pane() { return *static_cast<CallSheetDeliveryPane *>(sheet.get()); }
@@ -150,18 +142,7 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
          }},
         {"NotifyFromSheet",
          [](SheetT &t) {
-             return t.sendRow(CallSheetSendSheet::Kind::notify, [&t] {
-                 // A delivered crew member, then a later call time: the save proposes the notice.
-                 for (QJsonObject &row : t.documents->recipients) {
-                     if (QUuid::fromString(row.value("id").toString()) == t.crewId)
-                         row.insert("delivered_at", "2031-03-01T08:00:00Z");
-                 }
-                 t.documents->publish();
-                 ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.liveId)), kStandInFinishes));
-                 t.store().draft.generalCall = QTime(10, 15);
-                 ASSERT_TRUE(await(t.store().save(t.tenant(), *t.store().sheetMode), kStandInFinishes));
-                 ASSERT_TRUE(t.store().showNotify);
-             });
+             return t.sendRow(CallSheetSendSheet::Kind::notify, [&t] { t.proposeNotify(); });
          }},
         {"CancelWithReason",
          [](SheetT &t) {
@@ -220,14 +201,14 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
              made.prepare = [&t] {
                  t.prepare(t.liveId, [&t] {
                      t.sheet = std::make_unique<CallSheetDeliveryPane>(t.store(), t.tenantContext(), &t.appState());
-                     t.pane().show(*t.store().sheetWithId(t.liveId), std::nullopt);
+                     t.pane().setSheet(*t.store().sheetWithId(t.liveId), std::nullopt);
                      t.sheet->show();
                  });
              };
              made.start = press;
              made.retry = [&t, press] {
                  // The refusal is over: the pane is drawn again before the press.
-                 t.pane().show(*t.store().sheetWithId(t.liveId), std::nullopt);
+                 t.pane().setSheet(*t.store().sheetWithId(t.liveId), std::nullopt);
                  return press();
              };
              made.applied = [&t] { return t.activeCrewNamed(QStringLiteral("Ana Lis")) == 0 ? 1 : 0; };

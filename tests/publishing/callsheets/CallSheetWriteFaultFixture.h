@@ -87,6 +87,29 @@ protected:
         return count;
     }
 
+    // The call-sheet mails the send function accepted.
+    int sheetSends() const
+    {
+        int count = 0;
+        for (auto it = documents->acceptedSends.cbegin(); it != documents->acceptedSends.cend(); ++it)
+            count += it.key().startsWith(QLatin1String("sheet:"));
+        return count;
+    }
+
+    // A delivered crew member, then a later call time saved: the store proposes the notice.
+    void proposeNotify()
+    {
+        for (QJsonObject &row : documents->recipients) {
+            if (QUuid::fromString(row.value("id").toString()) == crewId)
+                row.insert("delivered_at", "2031-03-01T08:00:00Z");
+        }
+        documents->publish();
+        ASSERT_NO_THROW(await(store().beginEdit(*store().sheetWithId(liveId)), kStandInFinishes));
+        store().draft.generalCall = QTime(10, 15);
+        ASSERT_TRUE(await(store().save(tenant(), *store().sheetMode), kStandInFinishes));
+        ASSERT_TRUE(store().showNotify);
+    }
+
     int activeCrewNamed(const QString &name) const
     {
         int count = 0;

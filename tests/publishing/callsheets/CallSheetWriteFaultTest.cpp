@@ -118,12 +118,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              WriteFaultRow made = t.sheetWrite(
                  QString(), t.liveId, [&t] { t.store().beginSend(*t.store().sheetWithId(t.liveId)); },
                  [&t] { return t.store().send(t.tenant()); },
-                 [&t] {
-                     int count = 0;
-                     for (auto it = t.documents->acceptedSends.cbegin(); it != t.documents->acceptedSends.cend(); ++it)
-                         count += it.key().startsWith(QLatin1String("sheet:"));
-                     return count;
-                 },
+                 [&t] { return t.sheetSends(); },
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
@@ -135,25 +130,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
          [](CsT &t) {
              WriteFaultRow made = t.sheetWrite(
                  QString(), t.liveId,
-                 [&t] {
-                     // A delivered crew member, then a later call time: the save proposes the notice.
-                     for (QJsonObject &row : t.documents->recipients) {
-                         if (QUuid::fromString(row.value("id").toString()) == t.crewId)
-                             row.insert("delivered_at", "2031-03-01T08:00:00Z");
-                     }
-                     t.documents->publish();
-                     ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.liveId)), kStandInFinishes));
-                     t.store().draft.generalCall = QTime(10, 15);
-                     ASSERT_TRUE(await(t.store().save(t.tenant(), *t.store().sheetMode), kStandInFinishes));
-                     ASSERT_TRUE(t.store().showNotify);
-                 },
+                 [&t] { t.proposeNotify(); },
                  [&t] { return t.store().send(t.tenant()); },
-                 [&t] {
-                     int count = 0;
-                     for (auto it = t.documents->acceptedSends.cbegin(); it != t.documents->acceptedSends.cend(); ++it)
-                         count += it.key().startsWith(QLatin1String("sheet:"));
-                     return count;
-                 },
+                 [&t] { return t.sheetSends(); },
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");

@@ -136,7 +136,7 @@ bool CallSheetDeliveryPane::writable() const
     return !m_context.isReadOnly && !workspaceWritesRefused(m_app, m_context);
 }
 
-void CallSheetDeliveryPane::show(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer)
+void CallSheetDeliveryPane::setSheet(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer)
 {
     if (!m_sheet || m_sheet->id != sheet.id)
         m_confirmRemove.reset();

@@ -45,7 +45,7 @@ class CallSheetDeliveryPane final : public QWidget
 public:
     CallSheetDeliveryPane(CallSheetState &state, TenantContext context, AppState *app, QWidget *parent = nullptr);
 
-    void show(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer);
+    void setSheet(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer);
 
     // What the operator sees, for the checks.
     QStringList deliveryRows() const { return m_deliveryRows; }

@@ -350,9 +350,9 @@ void CallSheetDetailView::showPane()
     m_readPane->setVisible(reading);
     m_deliveryPane->setVisible(!reading);
     if (reading)
-        m_readPane->show(*m_sheet, callSheetOrderedCrew(m_state.crew), viewer());
+        m_readPane->setSheet(*m_sheet, callSheetOrderedCrew(m_state.crew), viewer());
     else
-        m_deliveryPane->show(*m_sheet, viewer());
+        m_deliveryPane->setSheet(*m_sheet, viewer());
 }
 
 QString CallSheetDetailView::kickerText() const { return m_kicker->text(); }

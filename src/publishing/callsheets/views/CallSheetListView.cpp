@@ -188,6 +188,9 @@ CallSheetListModel::CallSheetListModel(QObject *parent)
 
 void CallSheetListModel::setSheets(const QList<CallSheetRead> &sheets)
 {
+    // Most changes of the store (a selection, a flag) leave the sheets as they were.
+    if (sheets == m_sheets)
+        return;
     bool sameRows = sheets.size() == m_sheets.size();
     for (qsizetype i = 0; sameRows && i < sheets.size(); ++i)
         sameRows = sheets.at(i).id == m_sheets.at(i).id;

@@ -99,7 +99,7 @@ CallSheetReadPane::CallSheetReadPane(QWidget *parent)
     m_column->setSpacing(10);
 }
 
-void CallSheetReadPane::show(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &crew,
+void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &crew,
                              const std::optional<CallSheetRecipientRead> &viewer)
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {

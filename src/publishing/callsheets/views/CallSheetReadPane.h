@@ -32,7 +32,7 @@ public:
     explicit CallSheetReadPane(QWidget *parent = nullptr);
 
     // `crew` in crew order; `viewer` the viewed row, none for the master copy.
-    void show(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &crew,
+    void setSheet(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &crew,
               const std::optional<CallSheetRecipientRead> &viewer);
 
     // What the operator reads, for the checks.
