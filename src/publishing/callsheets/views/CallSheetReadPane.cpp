@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -102,26 +105,52 @@ CallSheetReadPane::CallSheetReadPane(QWidget *parent)
 void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &crew,
                              const std::optional<CallSheetRecipientRead> &viewer)
 {
+    // The plates come back where their rows are the same; everything else is built again.
+    QList<KeptPlate> previous = std::exchange(m_plates, {});
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        delete item->widget();
+        QWidget *widget = item->widget();
         delete item;
+        if (!widget)
+            continue;
+        widget->hide();
+        const bool kept = std::any_of(previous.cbegin(), previous.cend(),
+                                      [widget](const KeptPlate &plate) { return plate.plate == widget; });
+        if (!kept)
+            widget->deleteLater();
     }
     m_cardLines.clear();
     const CallSheetReadLists lists = callSheetReadLists(sheet);
     const QList<CallSheetScheduleBeat> schedule = lists.schedule.value_or(QList<CallSheetScheduleBeat>());
-    const auto plate = [this](const QString &title, const QList<Fact> &facts) {
+    const auto plate = [this, &previous](const QString &title, const QList<Fact> &facts) {
+        QStringList labels;
+        for (const Fact &fact : facts)
+            labels.append(fact.label);
+        for (qsizetype i = 0; i < previous.size(); ++i) {
+            if (previous.at(i).title != title || previous.at(i).labels != labels)
+                continue;
+            KeptPlate kept = previous.takeAt(i);
+            for (qsizetype row = 0; row < facts.size(); ++row)
+                kept.rows.at(row)->setValue(facts.at(row).value);
+            m_column->addWidget(kept.plate);
+            kept.plate->show();
+            m_plates.append(kept);
+            return;
+        }
         auto *rows = new QWidget;
         auto *column = new QVBoxLayout(rows);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
+        KeptPlate made{title, labels, nullptr, {}};
         for (const Fact &fact : facts) {
             auto *row = new LORFactRow(fact.label, fact.value, std::nullopt, rows);
             row->setObjectName(fact.label);
             column->addWidget(row);
+            made.rows.append(row);
         }
-        auto *made = new LORFactPlate(title, false, rows, this);
-        made->setObjectName(title);
-        m_column->addWidget(made);
+        made.plate = new LORFactPlate(title, false, rows, this);
+        made.plate->setObjectName(title);
+        m_column->addWidget(made.plate);
+        m_plates.append(made);
     };
 
     m_draftBanner = sheet.status == QLatin1String("draft");
@@ -314,6 +343,8 @@ void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallShe
         made->setObjectName(QStringLiteral("Notes"));
         m_column->addWidget(made);
     }
+    for (const KeptPlate &gone : previous)
+        gone.plate->deleteLater();
 }
 
 QStringList CallSheetReadPane::plateTitles() const

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class LORFactRow;
 struct CallSheetScheduleBeat;
 
 // The time the schedule gives a crew slot: a line naming its role and slot
@@ -46,7 +47,18 @@ public:
     bool showsDraftBanner() const { return m_draftBanner; }
 
 private:
+    // A fact plate as built, kept while the pane shows the same rows (a
+    // change of whose copy is shown changes a few values, not the plates).
+    struct KeptPlate
+    {
+        QString title;
+        QStringList labels;
+        QWidget *plate = nullptr;
+        QList<LORFactRow *> rows;
+    };
+
     QVBoxLayout *m_column;
+    QList<KeptPlate> m_plates;
     QString m_caption;
     QString m_callTime;
     QStringList m_cardLines;
