@@ -1,4 +1,4 @@
-#include "publishing/DocumentsServiceTestSupport.h"
+#include "publishing/callsheets/CallSheetStoreFixture.h"
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/controls/AddressAutocompleteField.h"
@@ -46,50 +46,15 @@ namespace orvo::test {
 namespace {
 
 // The call-sheet list and detail offscreen over the store and the stand-in.
-class CallSheetViewsTest : public DocumentsServiceTest
+class CallSheetViewsTest : public CallSheetStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentsServiceTest::SetUp();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        store = std::make_unique<CallSheetState>(*service);
-    }
-
     void TearDown() override
     {
         column.reset();
         list.reset();
-        store.reset();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        DocumentsServiceTest::TearDown();
+        CallSheetStoreTest::TearDown();
     }
-
-    QUuid addSheet(const QJsonObject &facts)
-    {
-        QJsonObject row = documents->sheetRow(facts);
-        if (!facts.contains("production_title"))
-            row.insert("production_title", "Linen");
-        if (!facts.contains("production_date"))
-            row.insert("production_date", "2030-05-14");
-        documents->callSheets.append(row);
-        publish();
-        return QUuid::fromString(row.value("id").toString());
-    }
-
-    QUuid addCrew(const QUuid &sheet, const QJsonObject &facts)
-    {
-        QJsonObject base{{"call_sheet_id", uuidText(sheet).toLower()}, {"role_key", "photographer"}, {"slot_index", 1},
-                         {"department", "photo"}};
-        for (auto it = facts.begin(); it != facts.end(); ++it)
-            base.insert(it.key(), it.value());
-        const QJsonObject row = documents->recipientRow(base);
-        documents->recipients.append(row);
-        publish();
-        return QUuid::fromString(row.value("id").toString());
-    }
-
-    void reload() { run(store->reload(tenant())); }
 
     static TenantContext context(bool readOnly = false, std::optional<QString> name = QStringLiteral("Maison Revue"))
     {
@@ -126,7 +91,6 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<CallSheetState> store;
     std::unique_ptr<CallSheetListView> list;
     std::unique_ptr<CallSheetDetailColumn> column;
 };
