@@ -7,6 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "maps/OrvoMapsRecords.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetTexts.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/records/CallSheetRules.h"
 #include "workspace/WorkspaceWrites.h"
@@ -97,11 +98,8 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
     department->addWidget(caption(QStringLiteral("DEPARTMENT"), m_customRole));
     m_department = new QComboBox(m_customRole);
     m_department->setAccessibleName(QStringLiteral("Department"));
-    for (const CallSheetDepartment value :
-         {CallSheetDepartment::Photo, CallSheetDepartment::Styling, CallSheetDepartment::Talent,
-          CallSheetDepartment::Beauty, CallSheetDepartment::Production, CallSheetDepartment::Catering,
-          CallSheetDepartment::Other})
-        m_department->addItem(callSheetDepartmentLabel(value), callSheetDepartmentRaw(value));
+    for (const auto &[label, wire] : callSheetDepartmentOptions())
+        m_department->addItem(label, wire);
     connect(m_department, &QComboBox::activated, this, [this](int index) {
         m_state.crewDraft.customDepartment = m_department->itemData(index).toString();
         emit m_state.changed();

@@ -4,6 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetTexts.h"
 #include "publishing/records/CallSheetRules.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -83,11 +84,8 @@ CallSheetSendSheet::CallSheetSendSheet(Kind kind, CallSheetState &state, TenantC
     }
     m_department = new QComboBox(m_audience);
     m_department->setAccessibleName(QStringLiteral("Department"));
-    for (const CallSheetDepartment department :
-         {CallSheetDepartment::Photo, CallSheetDepartment::Styling, CallSheetDepartment::Talent,
-          CallSheetDepartment::Beauty, CallSheetDepartment::Production, CallSheetDepartment::Catering,
-          CallSheetDepartment::Other})
-        m_department->addItem(callSheetDepartmentLabel(department), callSheetDepartmentRaw(department));
+    for (const auto &[label, wire] : callSheetDepartmentOptions())
+        m_department->addItem(label, wire);
     connect(m_department, &QComboBox::activated, this, [this](int index) {
         m_state.sendDepartment = m_department->itemData(index).toString();
         emit m_state.changed();

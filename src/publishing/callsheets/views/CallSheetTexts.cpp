@@ -4,6 +4,7 @@
 #include "design/time/DocumentDates.h"
 #include "platform/json/IsoDateTime.h"
 #include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/CallSheetRules.h"
 #include "publishing/records/CallSheetTimeLabel.h"
 
 #include <QHash>
@@ -100,6 +101,17 @@ QList<CallSheetRecipientRead> callSheetOrderedCrew(const QList<CallSheetRecipien
         return a.fullName.value_or(QString()) < b.fullName.value_or(QString());
     });
     return ordered;
+}
+
+QList<std::pair<QString, QString>> callSheetDepartmentOptions()
+{
+    QList<std::pair<QString, QString>> options;
+    for (const CallSheetDepartment department :
+         {CallSheetDepartment::Photo, CallSheetDepartment::Styling, CallSheetDepartment::Talent,
+          CallSheetDepartment::Beauty, CallSheetDepartment::Production, CallSheetDepartment::Catering,
+          CallSheetDepartment::Other})
+        options.append({callSheetDepartmentLabel(department), callSheetDepartmentRaw(department)});
+    return options;
 }
 
 } // namespace orvo

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace orvo {
 
 // The texts the call-sheet list and detail show of a stored sheet.
@@ -29,5 +31,8 @@ QString callSheetBehindText(qint64 behind);
 // then name (plain, case-sensitive); equal rows keep their order.
 QList<CallSheetRecipientRead> callSheetOrderedCrew(const QList<CallSheetRecipientRead> &crew);
 
+// The seven departments in catalogue order, as a picker offers them: the
+// label shown and the wire value ("Photo", "photo").
+QList<std::pair<QString, QString>> callSheetDepartmentOptions();
 
 } // namespace orvo
