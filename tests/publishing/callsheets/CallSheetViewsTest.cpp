@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
@@ -699,6 +700,47 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
     EXPECT_EQ(edit.confirmButton()->text(), QStringLiteral("[ SAVE ]"));
     CallSheetCrewSheet readOnly(true, *store, context(true), nullptr);
     EXPECT_FALSE(readOnly.confirmButton()->isEnabled());
+}
+
+// The Directory's matches for a typed name: a pick links the contact and the
+// save-contact choice goes; the typed name unlinks it and the choice is back.
+TEST_F(CallSheetViewsTest, TheCrewSheetOffersMatchesAndTheTypedName)
+{
+    CallSheetEnabledRole role;
+    role.key = QStringLiteral("stylist");
+    role.slot = 1;
+    store->beginCrewAdd(role);
+    CallSheetCrewSheet sheet(false, *store, context(), nullptr);
+    sheet.show();
+    QTest::keyClicks(sheet.field("Name")->field(), QStringLiteral("An"));
+    LegacyContact ana;
+    ana.id = QUuid::createUuid();
+    ana.displayName = QStringLiteral("Ana Lis");
+    ana.phone = QStringLiteral("0601");
+    LegacyContact bo;
+    bo.id = QUuid::createUuid();
+    bo.displayName = QStringLiteral("Bo & Co");
+    store->crewMatches = {ana, bo};
+    emit store->changed();
+    ASSERT_EQ(sheet.matchNames(), (QStringList{"Ana Lis", "Bo & Co"}));
+    const auto detailOf = [&](int row) {
+        const QList<QLabel *> lines = sheet.matchButtons().at(row)->findChildren<QLabel *>();
+        return lines.size() == 2 ? lines.at(1)->text() : QString();
+    };
+    EXPECT_EQ(detailOf(0), QStringLiteral("0601")) << "a phone alone, without a separator";
+    EXPECT_EQ(detailOf(1), QString());
+    EXPECT_TRUE(sheet.keepToggle()->isVisibleTo(&sheet));
+
+    sheet.matchButtons().at(0)->click();
+    EXPECT_EQ(store->crewDraft.contactId, ana.id);
+    EXPECT_EQ(sheet.field("Name")->text(), QStringLiteral("Ana Lis"));
+    EXPECT_FALSE(sheet.keepToggle()->isVisibleTo(&sheet)) << "a linked contact is in the Directory already";
+
+    store->crewMatches = {ana};
+    emit store->changed();
+    sheet.useTypedNameButton()->click();
+    EXPECT_FALSE(store->crewDraft.contactId);
+    EXPECT_TRUE(sheet.keepToggle()->isVisibleTo(&sheet));
 }
 
 TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
