@@ -572,7 +572,9 @@ TEST_F(CallSheetViewsTest, TheSendSheetOffersTheAudienceAndSendsTheChoices)
     sheet.confirmButton()->click();
     EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ SENDING\u2026 ]"));
     EXPECT_FALSE(sheet.dismissButton()->isEnabled());
+    EXPECT_TRUE(sheet.refusesClose()) << "a send that is out keeps its sheet";
     ASSERT_TRUE(waitUntil([&] { return !store->sending; }, kBackendFinishes));
+    EXPECT_FALSE(sheet.refusesClose());
     EXPECT_FALSE(store->showSend) << "a send that went closes the sheet";
     const QList<localbackend::HttpRequest> sends = standIn.requestsTo(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
     ASSERT_EQ(sends.size(), 1);
@@ -616,6 +618,7 @@ TEST_F(CallSheetViewsTest, CancellingFromTheFooterSendsTheTypedReasonOrNone)
     sheet.confirmButton()->click();
     EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ CANCELLING\u2026 ]"));
     EXPECT_FALSE(sheet.keepButton()->isEnabled());
+    EXPECT_TRUE(sheet.refusesClose());
     ASSERT_TRUE(waitUntil([&] { return !store->cancelling; }, kBackendFinishes));
     EXPECT_FALSE(store->showCancel);
     EXPECT_TRUE(store->showSend) << "the cancellation notice is offered next";
@@ -685,6 +688,8 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
     EXPECT_FALSE(store->crewDraft.callLocationLat);
 
     sheet.confirmButton()->click();
+    EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ SAVING\u2026 ]"));
+    EXPECT_TRUE(sheet.refusesClose());
     ASSERT_TRUE(waitUntil([&] { return !store->savingCrew; }, kBackendFinishes));
     EXPECT_FALSE(store->showCrewAdd) << "an add that went closes the sheet";
     ASSERT_EQ(store->crew.size(), 1);

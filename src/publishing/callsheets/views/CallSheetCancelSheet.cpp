@@ -92,4 +92,9 @@ QString CallSheetCancelSheet::errorText() const
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
+bool CallSheetCancelSheet::refusesClose() const
+{
+    return m_state.cancelling;
+}
+
 } // namespace orvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,11 +21,13 @@ class OrvoSecondaryButton;
 // cancel. A cancellation that goes closes it (the store then opens the
 // cancellation notice); one that fails keeps it open with its reason as
 // typed and the failure.
-class CallSheetCancelSheet final : public QWidget
+class CallSheetCancelSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 public:
     CallSheetCancelSheet(CallSheetState &state, TenantContext context, AppState *app, QWidget *parent = nullptr);
+    // While its change is out the sheet stays: closing it would not stop the change.
+    bool refusesClose() const override;
 
     QLineEdit *reasonField() const { return m_reason; }
     OrvoSecondaryButton *keepButton() const { return m_keep; }

@@ -340,4 +340,9 @@ QStringList CallSheetCrewSheet::matchNames() const
     return names;
 }
 
+bool CallSheetCrewSheet::refusesClose() const
+{
+    return m_state.savingCrew;
+}
+
 } // namespace orvo

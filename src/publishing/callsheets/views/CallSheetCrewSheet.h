@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QList>
 #include <QPointer>
@@ -28,12 +29,14 @@ struct OrvoVerifiedAddress;
 // while a name is typed, the save and its failure are the store's. While
 // editing, what the change does not send (the name, the e-mail, the
 // department) is locked, so nothing typed is dropped.
-class CallSheetCrewSheet final : public QWidget
+class CallSheetCrewSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 public:
     CallSheetCrewSheet(bool editing, CallSheetState &state, TenantContext context, AppState *app,
                        QWidget *parent = nullptr);
+    // While its change is out the sheet stays: closing it would not stop the change.
+    bool refusesClose() const override;
 
     bool isEditing() const { return m_editing; }
     QString titleText() const;

@@ -190,4 +190,9 @@ bool CallSheetSendSheet::showsEmailOption() const { return !m_emailOption->isHid
 QString CallSheetSendSheet::noticeText() const { return m_cancelledLine->isHidden() ? QString() : m_cancelledLine->text(); }
 QString CallSheetSendSheet::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
+bool CallSheetSendSheet::refusesClose() const
+{
+    return m_state.sending;
+}
+
 } // namespace orvo

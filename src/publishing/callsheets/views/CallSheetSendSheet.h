@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,7 @@ class OrvoSecondaryButton;
 // and the send. The choices are the store's; the send is the store's, which
 // closes the sheet when it goes and keeps it, with its choices and the
 // failure, when it does not.
-class CallSheetSendSheet final : public QWidget
+class CallSheetSendSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
 
     CallSheetSendSheet(Kind kind, CallSheetState &state, TenantContext context, AppState *app,
                        QWidget *parent = nullptr);
+    // While its change is out the sheet stays: closing it would not stop the change.
+    bool refusesClose() const override;
 
     Kind kind() const { return m_kind; }
     QString titleText() const;
