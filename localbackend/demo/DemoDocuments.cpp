@@ -95,7 +95,8 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
     const QString live = demoDocumentsId("call-sheet-live");
     const QString draft = demoDocumentsId("call-sheet-draft");
     documents->callSheets = {
-        documents->sheetRow({{"id", live}, {"status", "active"}, {"production_title", "Summer Linen Story"},
+        documents->sheetRow({{"id", live}, {"status", "active"}, {"public_state", "active"},
+                             {"production_title", "Summer Linen Story"},
                              {"unit_label", "Main unit"}, {"client_name", "Orvo Demo Studio"},
                              {"production_date", demoDocumentsDay(6)}, {"general_call", "08:00:00"},
                              {"estimated_wrap", "18:30:00"}, {"location_name", "Studio North"},
@@ -116,7 +117,8 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                              {"schedule", QJsonArray{QJsonObject{{"label", "Crew call"}, {"time", "08:00:00"}},
                                                      QJsonObject{{"label", "First look"}, {"time", "09:30:00"}},
                                                      QJsonObject{{"label", "Wrap"}, {"time", "18:30:00"}}}}}),
-        documents->sheetRow({{"id", draft}, {"production_title", "Night Tailoring"}, {"unit_label", "Second unit"},
+        documents->sheetRow({{"id", draft}, {"public_state", "draft"}, {"production_title", "Night Tailoring"},
+                             {"unit_label", "Second unit"},
                              {"production_date", demoDocumentsDay(20)}, {"general_call", "16:00:00"},
                              {"location_name", "Rooftop"}}),
     };

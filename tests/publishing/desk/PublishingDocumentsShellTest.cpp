@@ -209,6 +209,10 @@ TEST_F(PublishingDocumentsShellTest, TheDemoCallSheetsListOpenSendAndCancel)
             live = sheet;
     }
     ASSERT_TRUE(live);
+    for (const CallSheetRead &sheet : sheets.filteredSheets()) {
+        if (sheet.status == QLatin1String("draft"))
+            EXPECT_EQ(callSheetRowTexts(sheet).state, CallSheetPublicState::Draft) << "a draft is tagged as one";
+    }
     sheets.select(live->id);
     CallSheetDetailView *detail = page->callSheetDetail()->detail();
     ASSERT_TRUE(waitUntil([&] { return sheets.crew.size() == 4; }, kStandInFinishes));
