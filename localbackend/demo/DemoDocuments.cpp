@@ -95,13 +95,15 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
     const QString live = demoDocumentsId("call-sheet-live");
     const QString draft = demoDocumentsId("call-sheet-draft");
     documents->callSheets = {
-        documents->sheetRow({{"id", live}, {"status", "active"}, {"production_title", "Summer Linen Story"},
+        documents->sheetRow({{"id", live}, {"status", "active"}, {"public_state", "active"},
+                             {"production_title", "Summer Linen Story"},
                              {"unit_label", "Main unit"}, {"client_name", "Orvo Demo Studio"},
                              {"production_date", demoDocumentsDay(6)}, {"general_call", "08:00:00"},
                              {"estimated_wrap", "18:30:00"}, {"location_name", "Studio North"},
                              {"location_address", "12 Rue de l'Exemple, Paris"}, {"hospital_name", "Central Hospital"},
                              {"weather_note", "Sunny, 24°"}, {"send_block_reason", QJsonValue::Null},
-                             {"is_sendable", true},
+                             {"is_sendable", true}, {"recipient_count", 4}, {"delivered_count", 2}, {"behind_count", 1},
+                             {"revision", 3},
                              {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", "Alex Sample"},
                                                                       {"email", "alex.sample@orvo-tovel.test"}, {"on_set", true}},
                                                           QJsonObject{{"key", "stylist"}, {"slot", 1}, {"name", "Camille Moreau"},
@@ -115,7 +117,8 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                              {"schedule", QJsonArray{QJsonObject{{"label", "Crew call"}, {"time", "08:00:00"}},
                                                      QJsonObject{{"label", "First look"}, {"time", "09:30:00"}},
                                                      QJsonObject{{"label", "Wrap"}, {"time", "18:30:00"}}}}}),
-        documents->sheetRow({{"id", draft}, {"production_title", "Night Tailoring"}, {"unit_label", "Second unit"},
+        documents->sheetRow({{"id", draft}, {"public_state", "draft"}, {"production_title", "Night Tailoring"},
+                             {"unit_label", "Second unit"},
                              {"production_date", demoDocumentsDay(20)}, {"general_call", "16:00:00"},
                              {"location_name", "Rooftop"}}),
     };
@@ -129,6 +132,8 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                              crew("stylist", 1, "Camille Moreau", "camille.moreau@orvo-tovel.test", true),
                              crew("producer", 1, "Sam Placeholder", "sam.placeholder@orvo-tovel.test", false),
                              crew("talent", 1, "Jordan Model", "jordan.model@orvo-tovel.test", false)};
+    // The stylist had the sheet before its last revision: one person behind.
+    documents->recipients[1].insert("is_behind", true);
 
     // A shoot that has been and one that was called off, so every segment has a sheet.
     const QString pastSheet = demoDocumentsId("call-sheet-past");
@@ -136,7 +141,7 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
     documents->callSheets.append(documents->sheetRow(
         {{"id", pastSheet}, {"status", "active"}, {"public_state", "past"}, {"production_title", "Winter Wool Portraits"},
          {"production_date", demoDocumentsDay(-30)}, {"general_call", "09:00:00"}, {"location_name", "Atelier Est"},
-         {"send_block_reason", "past"},
+         {"send_block_reason", "past"}, {"recipient_count", 3}, {"delivered_count", 3},
          {"enabled_roles",
           QJsonArray{QJsonObject{{"email", "alex.sample@orvo-tovel.test"}, {"key", "photographer"},
                                  {"name", "Alex Sample"}, {"on_set", true}, {"slot", 1}},

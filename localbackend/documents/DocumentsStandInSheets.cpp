@@ -344,6 +344,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
                         sheet->insert("status", "active");
+                        sheet->insert("public_state", "active");
                         sheet->insert("send_block_reason", QJsonValue::Null);
                         sheet->insert("is_sendable", true);
                         sheetsPublish(s);

@@ -4,6 +4,7 @@
 #include "publishing/EditorialDeskFixture.h"
 
 #include "backend/TovelSessionGate.h"
+#include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 

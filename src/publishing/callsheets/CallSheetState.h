@@ -46,6 +46,10 @@ public:
 
     const PublishingService &service();
 
+    // Why a write of a sheet may not start now: the console's guard, or no
+    // right to author; none while it may. Views disable their writes with it.
+    std::optional<QString> authorRefusal() const;
+
     // --- list, selection and crew ---
     QList<CallSheetRead> sheets;
     // The crew rows of the selected sheet; a selection change empties them.
@@ -207,8 +211,6 @@ private:
     // The console's own refusal of a write now (read-only, paused); none when it may write.
     std::optional<QString> writeRefusal() const;
     bool mayAuthor() const;
-    // Why a write of a sheet may not start now: the console's guard, or no right to author.
-    std::optional<QString> authorRefusal() const;
     TovelRequestDisposition classify(const std::exception_ptr &failure) const;
     std::optional<CallSheetDraft> m_openingDraft;
     std::optional<PublishingService> m_service;

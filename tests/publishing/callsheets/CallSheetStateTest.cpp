@@ -1,4 +1,4 @@
-#include "publishing/DocumentsServiceTestSupport.h"
+#include "publishing/callsheets/CallSheetStoreFixture.h"
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/Fault.h"
@@ -20,50 +20,9 @@ QString newId()
 
 const QString kSendPath = QStringLiteral("/functions/v1/orvo-send-call-sheet");
 
-// The call-sheet store over one workspace's sheets on the stand-in.
-class CallSheetStateTest : public DocumentsServiceTest
+class CallSheetStateTest : public CallSheetStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentsServiceTest::SetUp();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        store = std::make_unique<CallSheetState>(*service);
-    }
-
-    void TearDown() override
-    {
-        store.reset();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        DocumentsServiceTest::TearDown();
-    }
-
-    QUuid addSheet(const QJsonObject &facts)
-    {
-        QJsonObject row = documents->sheetRow(facts);
-        if (!facts.contains("production_title"))
-            row.insert("production_title", "Linen");
-        if (!facts.contains("production_date"))
-            row.insert("production_date", "2030-05-14");
-        documents->callSheets.append(row);
-        publish();
-        return QUuid::fromString(row.value("id").toString());
-    }
-
-    QUuid addCrew(const QUuid &sheet, const QJsonObject &facts)
-    {
-        QJsonObject base{{"call_sheet_id", uuidText(sheet).toLower()}, {"role_key", "photographer"}, {"slot_index", 1},
-                         {"department", "photo"}};
-        for (auto it = facts.begin(); it != facts.end(); ++it)
-            base.insert(it.key(), it.value());
-        const QJsonObject row = documents->recipientRow(base);
-        documents->recipients.append(row);
-        publish();
-        return QUuid::fromString(row.value("id").toString());
-    }
-
-    void reload() { run(store->reload(tenant())); }
-
     void failReads(const QString &path)
     {
         standIn.addFault(localbackend::RequestMatch::prefix(path, QStringLiteral("GET")),
@@ -75,7 +34,6 @@ protected:
                              .persistent());
     }
 
-    std::unique_ptr<CallSheetState> store;
 };
 
 TEST_F(CallSheetStateTest, AReloadSplitsTheWorkspaceSheetsIntoSegmentsAndDropsForeignRows)

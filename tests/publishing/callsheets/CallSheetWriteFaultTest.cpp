@@ -2,96 +2,17 @@
 // support/WriteFaultMatrix.h): saving a new and a stored sheet, activating,
 // sending, cancelling and the crew rows, as the operator starts them in the
 // demo workspace.
-#include "support/DemoWorkspaceTest.h"
-#include "support/WriteFaultMatrix.h"
-#include "localbackend/demo/DemoConstants.h"
-#include "localbackend/documents/DocumentsStandIn.h"
-#include "platform/backend/BackendClient.h"
-#include "publishing/callsheets/CallSheetState.h"
-
-#include <memory>
+#include "publishing/callsheets/CallSheetWriteFaultFixture.h"
 
 namespace orvo::test {
 namespace {
 
-const QString kFaultTitle = QStringLiteral("Fault Row Sheet");
-
-class CallSheetWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
+class CallSheetWriteFaultTest : public CallSheetWriteFaultBase, public ::testing::WithParamInterface<WriteFaultCase>
 {
 public:
     static const std::vector<WriteFaultRowEntry<CallSheetWriteFaultTest>> &rows();
 
 protected:
-    void SetUp() override
-    {
-        DemoWorkspaceTest::SetUp();
-        documents = standIn.demoLetters();
-        ASSERT_TRUE(documents);
-        QJsonObject draft = documents->sheetRow({{"production_title", "Held Draft"},
-                                                 {"production_date", "2031-03-04"},
-                                                 {"general_call", "08:00:00"}});
-        QJsonObject live = documents->sheetRow({{"production_title", "Held Live"},
-                                                {"status", "active"},
-                                                {"production_date", "2031-03-05"},
-                                                {"general_call", "08:00:00"},
-                                                {"send_block_reason", QJsonValue::Null},
-                                                {"is_sendable", true},
-                                                {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                                             QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-        draftId = QUuid::fromString(draft.value("id").toString());
-        liveId = QUuid::fromString(live.value("id").toString());
-        documents->callSheets.append(draft);
-        documents->callSheets.append(live);
-        QJsonObject row = documents->recipientRow({{"call_sheet_id", live.value("id")},
-                                                   {"role_key", "photographer"},
-                                                   {"slot_index", 1},
-                                                   {"department", "photo"},
-                                                   {"full_name", "Ana Lis"},
-                                                   {"email", "ana@example.test"}});
-        crewId = QUuid::fromString(row.value("id").toString());
-        documents->recipients.append(row);
-        documents->publish();
-    }
-
-    CallSheetState &store() { return session->callSheetState(); }
-    AppState &appState() { return *store().appState(); }
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
-    static QUuid tenant() { return localbackend::demo::tenantId(); }
-
-    void prepare(const QUuid &sheet, const std::function<void()> &then)
-    {
-        ASSERT_NO_THROW(await(store().reload(tenant()), kStandInFinishes));
-        store().select(sheet);
-        ASSERT_NO_THROW(await(store().loadCrew(sheet), kStandInFinishes));
-        then();
-    }
-
-    const QJsonObject *sheetRow(const QUuid &id) const
-    {
-        for (const QJsonObject &row : documents->callSheets) {
-            if (QUuid::fromString(row.value("id").toString()) == id)
-                return &row;
-        }
-        return nullptr;
-    }
-
-    int sheetsTitled(const QString &title) const
-    {
-        int count = 0;
-        for (const QJsonObject &row : documents->callSheets)
-            count += row.value("production_title").toString() == title;
-        return count;
-    }
-
-    int activeCrewNamed(const QString &name) const
-    {
-        int count = 0;
-        for (const QJsonObject &row : documents->recipients)
-            count += row.value("status").toString() == QLatin1String("active")
-                     && row.value("full_name").toString() == name;
-        return count;
-    }
-
     // The composer's save: a new sheet, the held draft, or the live sheet
     // with an agent row (the represented save).
     WriteFaultRow saveRow(bool existing, bool represented = false)
@@ -113,7 +34,7 @@ protected:
                     store().beginCreate();
                     store().draft.productionDate = QDate(2031, 4, 1);
                 }
-                store().draft.productionTitle = kFaultTitle;
+                store().draft.productionTitle = kSheetFaultTitle;
                 saved = false;
             });
         };
@@ -121,7 +42,7 @@ protected:
             QCoro::Task<bool> saving = store().save(tenant(), *store().sheetMode);
             saved = co_await std::move(saving);
         };
-        made.applied = [this] { return sheetsTitled(kFaultTitle); };
+        made.applied = [this] { return sheetsTitled(kSheetFaultTitle); };
         made.shown = [this] {
             // A sheet saved without its crew is saved: the composer says so and asks for the crew.
             if (saved || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
@@ -129,29 +50,10 @@ protected:
             return shownFromErrorText(store().saveError);
         };
         made.typed = [this] { return store().draft.productionTitle; };
-        made.typedText = kFaultTitle;
+        made.typedText = kSheetFaultTitle;
         return made;
     }
 
-    // A write on a held sheet that shows its failure in `error`.
-    WriteFaultRow sheetWrite(const QString &procedure, const QUuid &sheet, std::function<void()> arrange,
-                             std::function<QCoro::Task<void>()> start, std::function<int()> applied,
-                             std::function<const std::optional<QString> &()> error)
-    {
-        WriteFaultRow made;
-        made.request = StandIn::rpcMatch(procedure);
-        made.prepare = [this, sheet, arrange] { prepare(sheet, arrange); };
-        made.start = std::move(start);
-        made.applied = std::move(applied);
-        made.shown = [error] { return shownFromErrorText(error()); };
-        return made;
-    }
-
-    std::shared_ptr<localbackend::DocumentsStandIn> documents;
-    QUuid draftId;
-    QUuid liveId;
-    QUuid crewId;
-    bool saved = false;
 };
 
 using CsT = CallSheetWriteFaultTest;
@@ -216,12 +118,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              WriteFaultRow made = t.sheetWrite(
                  QString(), t.liveId, [&t] { t.store().beginSend(*t.store().sheetWithId(t.liveId)); },
                  [&t] { return t.store().send(t.tenant()); },
-                 [&t] {
-                     int count = 0;
-                     for (auto it = t.documents->acceptedSends.cbegin(); it != t.documents->acceptedSends.cend(); ++it)
-                         count += it.key().startsWith(QLatin1String("sheet:"));
-                     return count;
-                 },
+                 [&t] { return t.sheetSends(); },
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
@@ -233,25 +130,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
          [](CsT &t) {
              WriteFaultRow made = t.sheetWrite(
                  QString(), t.liveId,
-                 [&t] {
-                     // A delivered crew member, then a later call time: the save proposes the notice.
-                     for (QJsonObject &row : t.documents->recipients) {
-                         if (QUuid::fromString(row.value("id").toString()) == t.crewId)
-                             row.insert("delivered_at", "2031-03-01T08:00:00Z");
-                     }
-                     t.documents->publish();
-                     ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.liveId)), kStandInFinishes));
-                     t.store().draft.generalCall = QTime(10, 15);
-                     ASSERT_TRUE(await(t.store().save(t.tenant(), *t.store().sheetMode), kStandInFinishes));
-                     ASSERT_TRUE(t.store().showNotify);
-                 },
+                 [&t] { t.proposeNotify(); },
                  [&t] { return t.store().send(t.tenant()); },
-                 [&t] {
-                     int count = 0;
-                     for (auto it = t.documents->acceptedSends.cbegin(); it != t.documents->acceptedSends.cend(); ++it)
-                         count += it.key().startsWith(QLatin1String("sheet:"));
-                     return count;
-                 },
+                 [&t] { return t.sheetSends(); },
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
@@ -266,12 +147,12 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                      const QList<CallSheetEnabledRole> open = t.store().openRoles(*t.store().sheetWithId(t.liveId));
                      ASSERT_EQ(open.size(), 1);
                      t.store().beginCrewAdd(open.at(0));
-                     t.store().crewDraft.fullName = kFaultTitle;
+                     t.store().crewDraft.fullName = kSheetFaultTitle;
                  },
-                 [&t] { return t.store().saveCrew(t.tenant()); }, [&t] { return t.activeCrewNamed(kFaultTitle); },
+                 [&t] { return t.store().saveCrew(t.tenant()); }, [&t] { return t.activeCrewNamed(kSheetFaultTitle); },
                  [&t]() -> const std::optional<QString> & { return t.store().crewError; });
              made.typed = [&t] { return t.store().crewDraft.fullName; };
-             made.typedText = kFaultTitle;
+             made.typedText = kSheetFaultTitle;
              return made;
          }},
         {"EditCrew",
@@ -281,18 +162,18 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t] {
                      ASSERT_FALSE(t.store().crew.isEmpty());
                      t.store().beginCrewEdit(t.store().crew.at(0));
-                     t.store().crewDraft.personalNote = kFaultTitle;
+                     t.store().crewDraft.personalNote = kSheetFaultTitle;
                  },
                  [&t] { return t.store().saveCrew(t.tenant()); },
                  [&t] {
                      int count = 0;
                      for (const QJsonObject &row : t.documents->recipients)
-                         count += row.value("personal_note").toString() == kFaultTitle;
+                         count += row.value("personal_note").toString() == kSheetFaultTitle;
                      return count;
                  },
                  [&t]() -> const std::optional<QString> & { return t.store().crewError; });
              made.typed = [&t] { return t.store().crewDraft.personalNote; };
-             made.typedText = kFaultTitle;
+             made.typedText = kSheetFaultTitle;
              return made;
          }},
         {"RemoveCrew",

@@ -1,8 +1,16 @@
-// The letter sheets of Publishing's Documents page in the console's shell
-// over the demo workspace: the gate-flip table's rows for the composer (a
-// new letter and an amendment) and the withdraw confirmation.
+// The letter and call-sheet sheets of Publishing's Documents page in the
+// console's shell over the demo workspace: the gate-flip table's rows for the
+// letter composer (a new letter and an amendment), the withdraw confirmation,
+// and the call sheets' crew (add and edit), send, notify and cancel sheets.
 #include "design/document/DocumentKit.h"
 #include "design/sheet/SheetHost.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
+#include "publishing/callsheets/views/CallSheetDetailColumn.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
+#include "publishing/callsheets/views/CallSheetListView.h"
+#include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
@@ -19,6 +27,7 @@
 #include "support/StandIn.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +179,167 @@ TEST_F(PublishingDocumentsShellTest, AWithdrawalsTypedReasonSurvivesTheGateTheMo
         },
         [reason](SheetHost &sheet) { return reason(sheet) ? reason(sheet)->text() : QString(); }};
     runSheetGateFlipRow(stage->stage(), row);
+}
+
+// The demo's call sheets list in their segments and open; the live one shows
+// its delivered and behind crew, and sends and cancels end to end.
+TEST_F(PublishingDocumentsShellTest, TheDemoCallSheetsListOpenSendAndCancel)
+{
+    CallSheetState &sheets = session->callSheetState();
+    // The desk access may have routed the module to the desk: go to the Documents.
+    store().setSubarea(PublishingSubarea::documents);
+    store().setDocumentKind(PublishingDocumentKind::callSheets);
+    PublishingDocumentsPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+        page = frame ? frame->documentsPage() : nullptr;
+        return page && sheets.hasLoaded() && !sheets.loading;
+    }, kStandInFinishes)) << "page " << bool(page) << " loaded " << sheets.hasLoaded() << " sheets " << sheets.sheets.size();
+    for (const CallSheetsSegment segment : {CallSheetsSegment::current, CallSheetsSegment::past, CallSheetsSegment::cancelled}) {
+        sheets.segment = segment;
+        emit sheets.changed();
+        EXPECT_EQ(page->callSheetList()->model()->rowCount(), sheets.filteredSheets().size());
+        EXPECT_GE(sheets.filteredSheets().size(), 1) << "every segment has a sheet";
+    }
+    sheets.segment = CallSheetsSegment::current;
+    emit sheets.changed();
+    std::optional<CallSheetRead> live;
+    for (const CallSheetRead &sheet : sheets.filteredSheets()) {
+        if (sheet.status == QLatin1String("active"))
+            live = sheet;
+    }
+    ASSERT_TRUE(live);
+    for (const CallSheetRead &sheet : sheets.filteredSheets()) {
+        if (sheet.status == QLatin1String("draft"))
+            EXPECT_EQ(callSheetRowTexts(sheet).state, CallSheetPublicState::Draft) << "a draft is tagged as one";
+    }
+    sheets.select(live->id);
+    CallSheetDetailView *detail = page->callSheetDetail()->detail();
+    ASSERT_TRUE(waitUntil([&] { return sheets.crew.size() == 4; }, kStandInFinishes));
+    EXPECT_EQ(detail->titleText(), live->productionTitle.value_or(QString()));
+    EXPECT_TRUE(detail->statusLines().contains(QStringLiteral("1 person is behind.")));
+    EXPECT_EQ(detail->mainButton()->text(), QStringLiteral("[ SEND AGAIN ]"));
+
+    detail->mainButton()->click();
+    SheetHost *send = shown([](PublishingModuleFrame &frame) { return frame.callSheetSendSheet(); });
+    ASSERT_NE(send, nullptr);
+    auto *sendSheet = qobject_cast<CallSheetSendSheet *>(send->content());
+    ASSERT_NE(sendSheet, nullptr);
+    EXPECT_EQ(sendSheet->audienceChoice(0)->text(), QStringLiteral("Affected (1 behind)"));
+    sendSheet->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !sheets.sending && !sheets.showSend; }, kStandInFinishes));
+    EXPECT_TRUE(sheets.sentNotice) << "the send says what it did";
+
+    detail->cancelAction()->click();
+    SheetHost *cancel = shown([](PublishingModuleFrame &frame) { return frame.callSheetCancelSheet(); });
+    ASSERT_NE(cancel, nullptr);
+    auto *cancelSheet = qobject_cast<CallSheetCancelSheet *>(cancel->content());
+    ASSERT_NE(cancelSheet, nullptr);
+    cancelSheet->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !sheets.cancelling && !sheets.showCancel; }, kStandInFinishes));
+    ASSERT_TRUE(sheets.selectedSheet());
+    EXPECT_TRUE(sheets.selectedSheet()->isCancelled());
+    EXPECT_TRUE(shown([](PublishingModuleFrame &frame) { return frame.callSheetSendSheet(); }))
+        << "the cancellation notice is offered next";
+}
+
+// Each call-sheet sheet holds what the operator gave it across the gate, the
+// module switch and the window's close.
+TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGate)
+{
+    CallSheetState &sheets = session->callSheetState();
+    // The desk access may have routed the module to the desk: go to the Documents.
+    store().setSubarea(PublishingSubarea::documents);
+    store().setDocumentKind(PublishingDocumentKind::callSheets);
+    ASSERT_TRUE(waitUntil([&] { return sheets.hasLoaded() && !sheets.loading; }, kStandInFinishes));
+    std::optional<CallSheetRead> live;
+    for (const CallSheetRead &sheet : sheets.filteredSheets()) {
+        if (sheet.status == QLatin1String("active"))
+            live = sheet;
+    }
+    ASSERT_TRUE(live);
+    sheets.select(live->id);
+    ASSERT_TRUE(waitUntil([&] { return sheets.crew.size() == 4; }, kStandInFinishes));
+
+    const auto crewField = [](const QString &label) {
+        return [label](SheetHost &sheet) -> QLineEdit * {
+            auto *crew = qobject_cast<CallSheetCrewSheet *>(sheet.content());
+            return crew ? crew->field(label)->field() : nullptr;
+        };
+    };
+    const auto lineRow = [](const char *name, std::function<SheetHost *()> open,
+                            std::function<QLineEdit *(SheetHost &)> edit) {
+        return SheetGateFlipRow{name, std::move(open),
+                                [edit](SheetHost &sheet, const QString &text) {
+                                    QLineEdit *field = edit(sheet);
+                                    ASSERT_NE(field, nullptr);
+                                    typeIntoLineEdit(*field, text);
+                                },
+                                [edit](SheetHost &sheet) { return edit(sheet) ? edit(sheet)->text() : QString(); }};
+    };
+    // The send sheets take no typed text: the audience chosen is what they hold.
+    const auto audienceRow = [](const char *name, std::function<SheetHost *()> open) {
+        const auto chosen = [](SheetHost &sheet) -> QRadioButton * {
+            auto *send = qobject_cast<CallSheetSendSheet *>(sheet.content());
+            return send ? send->audienceChoice(2) : nullptr;
+        };
+        SheetGateFlipRow row{name, std::move(open),
+                             [chosen](SheetHost &sheet, const QString &) {
+                                 QRadioButton *all = chosen(sheet);
+                                 ASSERT_NE(all, nullptr);
+                                 all->click();
+                             },
+                             [chosen](SheetHost &sheet) {
+                                 QRadioButton *all = chosen(sheet);
+                                 return all && all->isChecked() ? all->text() : QString();
+                             }};
+        row.text = QStringLiteral("Everyone with an email");
+        row.holdsTypedInput = false;
+        return row;
+    };
+    CallSheetEnabledRole extra;
+    extra.key = QStringLiteral("photo_assistant");
+    extra.slot = 2;
+    const QList<SheetGateFlipRow> rows{
+        lineRow("crew add sheet",
+                [this, &sheets, extra]() -> SheetHost * {
+                    sheets.beginCrewAdd(extra);
+                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetCrewAddSheet(); });
+                },
+                crewField(QStringLiteral("Name"))),
+        lineRow("crew edit sheet",
+                [this, &sheets]() -> SheetHost * {
+                    sheets.beginCrewEdit(sheets.crew.at(0));
+                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetCrewEditSheet(); });
+                },
+                crewField(QStringLiteral("Personal note"))),
+        audienceRow("send sheet",
+                    [this, &sheets]() -> SheetHost * {
+                        sheets.beginSend(*sheets.selectedSheet());
+                        return shown([](PublishingModuleFrame &frame) { return frame.callSheetSendSheet(); });
+                    }),
+        audienceRow("notify sheet",
+                    [this, &sheets]() -> SheetHost * {
+                        // As a save that moved the live sheet proposes it.
+                        sheets.sendChangeKind = CallSheetChangeKind::updated;
+                        sheets.sendAudience = CallSheetAudience::affected;
+                        sheets.showNotify = true;
+                        emit sheets.changed();
+                        return shown([](PublishingModuleFrame &frame) { return frame.callSheetNotifySheet(); });
+                    }),
+        lineRow("cancel sheet",
+                [this, &sheets]() -> SheetHost * {
+                    sheets.cancelReason.clear();
+                    sheets.beginCancel(*sheets.selectedSheet());
+                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetCancelSheet(); });
+                },
+                [](SheetHost &sheet) -> QLineEdit * {
+                    auto *cancel = qobject_cast<CallSheetCancelSheet *>(sheet.content());
+                    return cancel ? cancel->reasonField() : nullptr;
+                }),
+    };
+    for (const SheetGateFlipRow &row : rows)
+        runSheetGateFlipRow(stage->stage(), row);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
+#include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
@@ -7,7 +10,9 @@
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QMenu>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -16,7 +21,8 @@ namespace orvo::test {
 namespace {
 
 // Publishing's screens in the console's shell over the demo desk: the
-// shortlist and its inspector, the plan's pages, Leads, Documents and a
+// shortlist and its inspector, the plan's pages, Leads, Documents (a letter
+// and a call sheet) and a
 // Story's sheet, the relationship page and the brand library.
 class PublishingReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
 {
@@ -144,6 +150,59 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                          button->click();
                          EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("?src=share")));
                      }
+                 }
+             };
+             return row;
+         }},
+        {"CallSheets", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * {
+                 if (!publishingReadOnlyDesk(console))
+                     return nullptr;
+                 PublishingState &store = console.session().publishingState();
+                 CallSheetState &sheets = console.session().callSheetState();
+                 store.setSubarea(PublishingSubarea::documents);
+                 store.setDocumentKind(PublishingDocumentKind::callSheets);
+                 if (!waitUntil([&] { return sheets.hasLoaded() && !sheets.loading && !sheets.filteredSheets().isEmpty(); },
+                                kStandInFinishes))
+                     return nullptr;
+                 // The live sheet open on its delivery pane, with the crew's actions.
+                 for (const CallSheetRead &sheet : sheets.filteredSheets()) {
+                     if (sheet.status == QLatin1String("active"))
+                         sheets.select(sheet.id);
+                 }
+                 if (!waitUntil([&] { return !sheets.crew.isEmpty(); }, kStandInFinishes))
+                     return nullptr;
+                 QWidget *column = console.shell().workspaceColumn();
+                 auto *detail = column ? column->findChild<CallSheetDetailView *>() : nullptr;
+                 if (!detail)
+                     return nullptr;
+                 detail->setPane(CallSheetDetailView::Pane::delivery);
+                 return column->isVisible() ? column : nullptr;
+             };
+             row.writeActions = [](QWidget &screen) {
+                 QList<QAction *> writes;
+                 if (auto *detail = screen.findChild<CallSheetDetailView *>()) {
+                     for (QAction *action : detail->actionsMenu()->actions()) {
+                         if (!action->text().startsWith(QLatin1String("Save")))
+                             writes.append(action);
+                     }
+                 }
+                 return writes;
+             };
+             row.stillWorks = [](QWidget &screen) {
+                 // The PDFs are still saved and the links still copied.
+                 auto *detail = screen.findChild<CallSheetDetailView *>();
+                 ASSERT_NE(detail, nullptr);
+                 EXPECT_EQ(detail->mainButton()->text(), QStringLiteral("[ MASTER PDF\u2026 ]"));
+                 EXPECT_TRUE(detail->mainButton()->isEnabled());
+                 QAction *catering = detail->menuAction(QStringLiteral("Save production & catering PDF\u2026"));
+                 ASSERT_NE(catering, nullptr);
+                 EXPECT_TRUE(catering->isEnabled());
+                 for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+                     if (button->isVisible() && button->text() == QLatin1String("[ COPY LINK ]"))
+                         EXPECT_TRUE(button->isEnabled());
                  }
              };
              return row;

@@ -6,6 +6,8 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDetailColumn.h"
+#include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LettersListView.h"
@@ -22,6 +24,8 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -102,11 +106,11 @@ PublishingDocumentsPage::PublishingDocumentsPage(PublishingState &letters, CallS
     stack->setStackingMode(QStackedLayout::StackAll);
     m_split = new QSplitter(Qt::Horizontal, area);
     m_split->setChildrenCollapsible(false);
-    m_list = new PublishingDocumentsList(m_split);
-    m_list->setMinimumWidth(200);
-    m_list->setMaximumWidth(420);
-    m_detail = new PublishingDocumentsDetail(m_split);
-    m_detail->setMinimumWidth(280);
+    m_sheetList = new CallSheetListView(m_sheets, m_split);
+    m_sheetList->setMinimumWidth(260);
+    m_sheetList->setMaximumWidth(420);
+    m_sheetDetail = new CallSheetDetailColumn(m_sheets, m_context, m_app, m_split);
+    m_sheetDetail->setMinimumWidth(280);
     m_letterList = new LettersListView(m_split);
     m_letterList->setMinimumWidth(260);
     m_letterList->setMaximumWidth(420);
@@ -144,7 +148,6 @@ PublishingDocumentsPage::PublishingDocumentsPage(PublishingState &letters, CallS
         m_sheets.segment = CallSheetsSegment::past;
         emit m_sheets.changed();
     });
-    connect(m_list, &PublishingDocumentsList::picked, this, &PublishingDocumentsPage::pick);
     connect(m_letterList, &LettersListView::picked, this, &PublishingDocumentsPage::pick);
     connect(&m_letters, &PublishingState::changed, this, &PublishingDocumentsPage::refresh);
     connect(&m_sheets, &CallSheetState::changed, this, &PublishingDocumentsPage::refresh);
@@ -162,8 +165,9 @@ bool PublishingDocumentsPage::lettersShown() const
 
 bool PublishingDocumentsPage::busy() const
 {
-    // The call-sheet store reads nothing yet: it is never busy.
-    return lettersShown() && (m_letters.letters().loading || !m_letters.letters().hasLoaded);
+    if (!lettersShown())
+        return m_sheets.loading && m_sheets.sheets.isEmpty();
+    return m_letters.letters().loading || !m_letters.letters().hasLoaded;
 }
 
 bool PublishingDocumentsPage::hasLoaded() const
@@ -248,21 +252,12 @@ void PublishingDocumentsPage::refresh()
         reconcileSelection(rows);
 
     const std::optional<QUuid> selected = letters ? m_letters.selectedCredentialId : m_sheets.selectedCallSheetId;
-    m_list->setVisible(!letters);
-    m_detail->setVisible(!letters);
+    m_sheetList->setVisible(!letters);
+    m_sheetDetail->setVisible(!letters);
     m_letterList->setVisible(letters);
     m_letterDetail->setVisible(letters);
-    if (letters) {
+    if (letters)
         m_letterList->setLetters(m_letters.segmentCredentials(), selected);
-    } else {
-        m_list->setRows(rows, selected);
-        std::optional<DocumentsListRow> shown;
-        for (const DocumentsListRow &row : rows) {
-            if (row.id == selected)
-                shown = row;
-        }
-        m_detail->show(shown);
-    }
 
     const bool empty = rows.isEmpty();
     m_split->setEnabled(!empty);
@@ -270,15 +265,15 @@ void PublishingDocumentsPage::refresh()
     m_empty->setVisible(empty);
     if (!empty)
         return;
-    const std::optional<QString> &error = letters ? list.error : std::optional<QString>();
+    const std::optional<QString> &error = letters ? list.error : m_sheets.error;
     const QString segmentLabel = m_segment->items().value(m_segment->selection().toInt()).title.toLower();
     if (error) {
         m_empty->showError(*error);
-    } else if (!letters && m_sheets.sheets.isEmpty()) {
-        // The call-sheet store reads nothing yet: an empty list is no answer.
-        m_empty->showEmpty(QStringLiteral("\u2630"), QString::fromUtf8(kCallSheetsUnavailableText), 0);
     } else if (isBusy) {
         m_empty->showBusy();
+    } else if (!letters && m_sheets.sheets.isEmpty() && !m_sheets.hasLoaded()) {
+        // Nothing has read the call sheets yet: an empty list is no answer.
+        m_empty->showEmpty(QStringLiteral("\u2630"), QString::fromUtf8(kCallSheetsUnavailableText), 0);
     } else {
         const bool currentSheets = !letters && m_sheets.segment == CallSheetsSegment::current;
         m_empty->showEmpty(letters ? QStringLiteral("\u25a4") : QStringLiteral("\u2630"),
@@ -338,6 +333,8 @@ void PublishingDocumentsPage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The compact header: the menu's label becomes the plus sign.
     m_new->setText(event->size().width() < kDocumentsWideHeader ? QStringLiteral("+") : QStringLiteral("[ + NEW ]"));
+    // The call-sheet list takes at least 40 % of the page, up to 360 points.
+    m_sheetList->setMinimumWidth(std::min(event->size().width() * 2 / 5, 360));
 }
 
 } // namespace orvo

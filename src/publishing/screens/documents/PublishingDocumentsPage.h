@@ -19,14 +19,14 @@ class QToolButton;
 namespace orvo {
 
 class AppState;
+class CallSheetDetailColumn;
+class CallSheetListView;
 class CallSheetState;
 class LetterDetailColumn;
 class LettersListView;
 class OrvoPrimaryButton;
 class OrvoSegmentedControl;
-class PublishingDocumentsDetail;
 class PublishingDocumentsEmptyState;
-class PublishingDocumentsList;
 class PublishingState;
 struct DocumentsListRow;
 
@@ -56,11 +56,12 @@ public:
     QPushButton *letterheadButton() const { return m_letterhead; }
     QToolButton *refreshButton() const { return m_refresh; }
     PublishingDocumentsEmptyState *emptyState() const { return m_empty; }
-    PublishingDocumentsList *list() const { return m_list; }
-    PublishingDocumentsDetail *detail() const { return m_detail; }
     // The letters' own list and detail, shown in place of the plain ones.
     LettersListView *letterList() const { return m_letterList; }
     LetterDetailColumn *letterDetail() const { return m_letterDetail; }
+    // The call sheets' own list and detail.
+    CallSheetListView *callSheetList() const { return m_sheetList; }
+    CallSheetDetailColumn *callSheetDetail() const { return m_sheetDetail; }
     QSplitter *split() const { return m_split; }
     // The documents of the shown kind and segment, in their order.
     QList<DocumentsListRow> visibleRows() const;
@@ -91,10 +92,10 @@ private:
     QPushButton *m_letterhead = nullptr;
     QToolButton *m_refresh = nullptr;
     QSplitter *m_split = nullptr;
-    PublishingDocumentsList *m_list = nullptr;
-    PublishingDocumentsDetail *m_detail = nullptr;
     LettersListView *m_letterList = nullptr;
     LetterDetailColumn *m_letterDetail = nullptr;
+    CallSheetListView *m_sheetList = nullptr;
+    CallSheetDetailColumn *m_sheetDetail = nullptr;
     PublishingDocumentsEmptyState *m_empty = nullptr;
     // What the last refresh saw, to run the reconciliation on a change only.
     std::optional<QList<QUuid>> m_seenIds;

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 
@@ -17,47 +16,13 @@ namespace orvo {
 
 class OrvoSecondaryButton;
 
-// One row of a documents list as the placeholder list shows it.
+// One listed document as the page reconciles its selection.
 struct DocumentsListRow
 {
     QUuid id;
     QString title;
     QString facts;
     bool operator==(const DocumentsListRow &) const = default;
-};
-
-// The list of the shown kind: a plain list of titles, selection in the store.
-class PublishingDocumentsList final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit PublishingDocumentsList(QWidget *parent = nullptr);
-
-    void setRows(const QList<DocumentsListRow> &rows, const std::optional<QUuid> &selected);
-    QListWidget *list() const { return m_list; }
-
-signals:
-    void picked(QUuid id);
-
-private:
-    QListWidget *m_list = nullptr;
-    bool m_filling = false;
-};
-
-// The selected document's column: its title and facts, or a no-selection line.
-class PublishingDocumentsDetail final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit PublishingDocumentsDetail(QWidget *parent = nullptr);
-    void show(const std::optional<DocumentsListRow> &row);
-    QString titleText() const;
-
-private:
-    QLabel *m_title = nullptr;
-    QLabel *m_facts = nullptr;
 };
 
 // What stands in for an empty list: its error with Retry, a busy bar, or the

@@ -6,6 +6,9 @@
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
+#include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
@@ -49,6 +52,7 @@ PublishingModuleFrame::PublishingModuleFrame(PublishingState &state, CallSheetSt
     });
     showSubarea(m_state.subarea());
     makeLetterSheets();
+    makeCallSheetSheets();
 }
 
 PublishingModuleFrame::~PublishingModuleFrame() = default;
@@ -83,6 +87,48 @@ void PublishingModuleFrame::makeLetterSheets()
     auto closed = [this] { m_state.closeSheet(); };
     m_composerSheet = m_app ? new SheetHost(this, m_app.data(), std::move(composer), std::move(closed))
                             : new SheetHost(this, nullptr, std::move(composer), std::move(closed));
+}
+
+void PublishingModuleFrame::makeCallSheetSheets()
+{
+    const auto host = [this](SheetHost::Content content, std::function<void()> dismissed) {
+        if (m_app)
+            return new SheetHost(this, m_app.data(), std::move(content), std::move(dismissed));
+        return new SheetHost(this, nullptr, std::move(content), std::move(dismissed));
+    };
+    // Closing a send sheet is its "[ NOT NOW ]"; closing the cancel sheet keeps the call sheet.
+    const auto notNow = [this] {
+        m_callSheets.showSend = false;
+        m_callSheets.showNotify = false;
+        m_callSheets.sendError.reset();
+        emit m_callSheets.changed();
+    };
+    const auto sendSheet = [this](CallSheetSendSheet::Kind kind) -> SheetHost::Content {
+        return [this, kind](QDialog &dialog) -> QWidget * {
+            return new CallSheetSendSheet(kind, m_callSheets, m_context, m_app, &dialog);
+        };
+    };
+    const auto crewSheet = [this](bool editing) -> SheetHost::Content {
+        return [this, editing](QDialog &dialog) -> QWidget * {
+            return new CallSheetCrewSheet(editing, m_callSheets, m_context, m_app, &dialog);
+        };
+    };
+    const auto crewClosed = [this] {
+        m_callSheets.showCrewAdd = false;
+        m_callSheets.showCrewEdit = false;
+        m_callSheets.resetCrewSearch();
+        emit m_callSheets.changed();
+    };
+    m_callSheetCrewAdd = host(crewSheet(false), crewClosed);
+    m_callSheetCrewEdit = host(crewSheet(true), crewClosed);
+    m_callSheetSend = host(sendSheet(CallSheetSendSheet::Kind::send), notNow);
+    m_callSheetNotify = host(sendSheet(CallSheetSendSheet::Kind::notify), notNow);
+    m_callSheetCancel = host(
+        [this](QDialog &dialog) -> QWidget * { return new CallSheetCancelSheet(m_callSheets, m_context, m_app, &dialog); },
+        [this] {
+            m_callSheets.showCancel = false;
+            emit m_callSheets.changed();
+        });
 }
 
 PublishingDocumentsPage *PublishingModuleFrame::documentsPage() const
@@ -127,6 +173,11 @@ void PublishingModuleFrame::follow()
     m_archiveSheet->setRequested(filing.showArchiveConfirm);
     m_deleteSheet->setRequested(filing.showDeleteConfirm);
     m_composerSheet->setRequested(m_state.sheetMode.has_value());
+    m_callSheetCrewAdd->setRequested(m_callSheets.showCrewAdd);
+    m_callSheetCrewEdit->setRequested(m_callSheets.showCrewEdit);
+    m_callSheetSend->setRequested(m_callSheets.showSend);
+    m_callSheetNotify->setRequested(m_callSheets.showNotify && !m_callSheets.showSend);
+    m_callSheetCancel->setRequested(m_callSheets.showCancel);
     if (wasAsking && !asking && m_focusBeforeSheet) {
         m_focusBeforeSheet->activateWindow();
         m_focusBeforeSheet->setFocus(Qt::OtherFocusReason);

@@ -49,6 +49,12 @@ public:
     SheetHost *deleteSheet() const { return m_deleteSheet; }
     // The letter composer, shown while the store has a sheet mode.
     SheetHost *composerSheet() const { return m_composerSheet; }
+    // The call sheets' crew, send, notify and cancel sheets, shown while their store asks.
+    SheetHost *callSheetCrewAddSheet() const { return m_callSheetCrewAdd; }
+    SheetHost *callSheetCrewEditSheet() const { return m_callSheetCrewEdit; }
+    SheetHost *callSheetSendSheet() const { return m_callSheetSend; }
+    SheetHost *callSheetNotifySheet() const { return m_callSheetNotify; }
+    SheetHost *callSheetCancelSheet() const { return m_callSheetCancel; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,6 +64,7 @@ private:
     void startLettersLoad();
     void showSubarea(PublishingSubarea subarea);
     void makeLetterSheets();
+    void makeCallSheetSheets();
 
     PublishingState &m_state;
     CallSheetState &m_callSheets;
@@ -75,6 +82,11 @@ private:
     SheetHost *m_archiveSheet = nullptr;
     SheetHost *m_deleteSheet = nullptr;
     SheetHost *m_composerSheet = nullptr;
+    SheetHost *m_callSheetCrewAdd = nullptr;
+    SheetHost *m_callSheetCrewEdit = nullptr;
+    SheetHost *m_callSheetSend = nullptr;
+    SheetHost *m_callSheetNotify = nullptr;
+    SheetHost *m_callSheetCancel = nullptr;
     // Where the operator was when a confirmation opened; focus goes back there as it ends.
     QPointer<QWidget> m_focusBeforeSheet;
     // Last: cancelled first when the frame goes away.

@@ -1,0 +1,159 @@
+// The call-sheet list over 2,000 sheets and the recipients' view of a large
+// sheet, shown offscreen. Goals: each under 16 ms.
+// - segment switch: the store's segment changed, the list filled with the
+//   segment's sheets and the rows on screen painted;
+// - arrow step: one step down the list, the selection in the store and the
+//   rows painted;
+// - recipients' view: a 60-person sheet with 40 schedule lines laid out as
+//   its read pane, then laid out at its width.
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetListView.h"
+#include "publishing/callsheets/views/CallSheetReadPane.h"
+#include "publishing/callsheets/views/CallSheetTexts.h"
+#include "design/table/PaintedTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace orvo;
+
+const QUuid kBenchTenant(QStringLiteral("6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61"));
+
+CallSheetRead benchSheet(int i)
+{
+    CallSheetRead sheet;
+    sheet.id = QUuid::createUuid();
+    sheet.tenantId = kBenchTenant;
+    static const char *kStates[] = {"active", "draft", "past", "cancelled"};
+    const QString state = QString::fromLatin1(kStates[i % 4]);
+    sheet.status = state == QLatin1String("cancelled") ? state : state == QLatin1String("draft") ? state : QStringLiteral("active");
+    sheet.publicState = state;
+    sheet.productionTitle = QStringLiteral("Production %1 \u2014 Linen & Wool").arg(i);
+    sheet.unitLabel = i % 3 ? QStringLiteral("Unit %1").arg(i % 7) : QString();
+    sheet.productionDate = QDate(2026, 1, 1).addDays(2000 - i).toString(Qt::ISODate);
+    sheet.timezone = QStringLiteral("Europe/Paris");
+    sheet.generalCall = QStringLiteral("07:30:00");
+    sheet.recipientCount = i % 13;
+    sheet.behindCount = i % 5 == 0 ? 2 : 0;
+    return sheet;
+}
+
+struct ListBench
+{
+    ListBench()
+    {
+        for (int i = 0; i < 2000; ++i)
+            state.sheets.append(benchSheet(i));
+        list = std::make_unique<CallSheetListView>(state);
+        list->resize(380, 800);
+        list->show();
+        QApplication::processEvents();
+    }
+
+    CallSheetState state;
+    std::unique_ptr<CallSheetListView> list;
+};
+
+ListBench &listBench()
+{
+    static ListBench *shared = new ListBench;
+    return *shared;
+}
+
+void BM_CallSheetListSegmentSwitch(benchmark::State &bench)
+{
+    ListBench &b = listBench();
+    double worst = 0;
+    int turn = 0;
+    for (auto _ : bench) {
+        const CallSheetsSegment next = turn++ % 2 ? CallSheetsSegment::current : CallSheetsSegment::past;
+        QElapsedTimer timer;
+        timer.start();
+        b.state.segment = next;
+        emit b.state.changed();
+        b.list->rows()->viewport()->repaint();
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        bench.counters["rows"] = double(b.list->model()->rowCount());
+    }
+    bench.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_CallSheetListSegmentSwitch)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_CallSheetListArrowStep(benchmark::State &bench)
+{
+    ListBench &b = listBench();
+    b.state.segment = CallSheetsSegment::current;
+    emit b.state.changed();
+    b.state.select(b.state.filteredSheets().first().id);
+    double worst = 0;
+    int steps = 0;
+    for (auto _ : bench) {
+        // Down the list, and back to the top at its end.
+        if (++steps % 200 == 0)
+            b.state.select(b.state.filteredSheets().first().id);
+        QElapsedTimer timer;
+        timer.start();
+        b.list->moveSelection(1);
+        b.list->rows()->viewport()->repaint();
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+    }
+    bench.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_CallSheetListArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
+{
+    CallSheetRead sheet = benchSheet(0);
+    QJsonArray schedule;
+    for (int i = 0; i < 40; ++i)
+        schedule.append(QJsonObject{{"label", QStringLiteral("Line %1").arg(i)},
+                                    {"time", QTime(6, 0).addSecs(i * 15 * 60).toString(QStringLiteral("HH:mm"))},
+                                    {"role_key", i % 2 ? "stylist" : "photographer"}, {"slot", 1}});
+    sheet.schedule = EditorialJSON::fromJsonValue(schedule);
+    sheet.locationName = QStringLiteral("Studio North");
+    sheet.locationAddress = QStringLiteral("12 Rue de l'Exemple, Paris");
+    sheet.generalNotes = QStringLiteral("Bring the swatches. ").repeated(20);
+    QList<CallSheetRecipientRead> crew;
+    static const char *kRoles[] = {"photographer", "stylist", "hair", "talent", "producer", "custom"};
+    for (int i = 0; i < 60; ++i) {
+        CallSheetRecipientRead row;
+        row.id = QUuid::createUuid();
+        row.callSheetId = sheet.id;
+        row.roleKey = QString::fromLatin1(kRoles[i % 6]);
+        row.slotIndex = i / 6 + 1;
+        row.fullName = QStringLiteral("Person %1").arg(i);
+        row.email = QStringLiteral("person%1@example.test").arg(i);
+        row.onSet = i % 7 != 0;
+        crew.append(row);
+    }
+    const QList<CallSheetRecipientRead> ordered = callSheetOrderedCrew(crew);
+    CallSheetReadPane pane;
+    pane.resize(760, 800);
+    pane.show();
+    QApplication::processEvents();
+    double worst = 0;
+    int turn = 0;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        // The master copy and one member's own copy, in turn.
+        pane.setSheet(sheet, ordered, turn++ % 2 ? std::optional<CallSheetRecipientRead>(ordered.at(7)) : std::nullopt);
+        pane.layout()->activate();
+        pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+    }
+    bench.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_CallSheetRecipientsViewLayout)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

@@ -1,0 +1,403 @@
+#include "publishing/callsheets/views/CallSheetDeliveryPane.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/OrvoTactilePlateModifier.h"
+#include "design/theme/Fonts.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/records/CallSheetRules.h"
+#include "publishing/records/CallSheetTeam.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace {
+
+DynamicColor deliveryInk() { return palette::entry(palette::Name::textPrimary); }
+DynamicColor deliveryMuted() { return palette::entry(palette::Name::textSecondary); }
+
+QString trimmedText(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed();
+}
+
+QString slotIdentity(const QString &key, qint64 slot)
+{
+    return key + QLatin1Char('-') + QString::number(slot);
+}
+
+// The link as up to three lines of the monospaced face, its middle cut when longer.
+QString linkLines(const QUrl &link)
+{
+    constexpr int kPerLine = 52;
+    QString text = link.toString(QUrl::FullyEncoded);
+    if (text.size() > 3 * kPerLine)
+        text = text.left(3 * kPerLine / 2 - 1) + QStringLiteral("\u2026") + text.right(3 * kPerLine / 2);
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += kPerLine)
+        lines.append(text.mid(at, kPerLine));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void copyLink(const QUrl &link)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(link.toString(QUrl::FullyEncoded));
+}
+
+void openLink(const QUrl &link)
+{
+    // Only a web page with a host opens.
+    const QString scheme = link.scheme().toLower();
+    if ((scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !link.host().isEmpty())
+        QDesktopServices::openUrl(link);
+}
+
+QLabel *line(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, font, std::move(color), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+QList<CallSheetTeamSlot> callSheetTeamSlots(const QList<CallSheetEnabledRole> &roles,
+                                            const QList<CallSheetRecipientRead> &crew)
+{
+    QList<CallSheetEnabledRole> all = roles;
+    for (const CallSheetRecipientRead &row : crew) {
+        bool listed = false;
+        for (const CallSheetEnabledRole &role : all)
+            listed = listed || slotIdentity(role.key, role.slot) == slotIdentity(row.roleKey, row.slotIndex);
+        if (listed)
+            continue;
+        CallSheetEnabledRole own;
+        own.key = row.roleKey;
+        own.slot = row.slotIndex;
+        own.department = row.department;
+        all.append(own);
+    }
+    QList<CallSheetTeamSlot> teamSlots;
+    QStringList seen;
+    for (const CallSheetEnabledRole &role : all) {
+        const QString identity = slotIdentity(role.key, role.slot);
+        if (seen.contains(identity))
+            continue;
+        seen.append(identity);
+        CallSheetTeamSlot slot{role, std::nullopt};
+        for (const CallSheetRecipientRead &row : crew) {
+            if (row.roleKey == role.key && row.slotIndex == role.slot) {
+                slot.crew = row;
+                break;
+            }
+        }
+        teamSlots.append(slot);
+    }
+    return teamSlots;
+}
+
+QString callSheetTeamSummary(qsizetype filled, qsizetype open)
+{
+    if (open > 0)
+        return QStringLiteral("%1 filled \u00b7 %2 open").arg(filled).arg(open);
+    if (filled > 0)
+        return QStringLiteral("%1 filled").arg(filled);
+    return QStringLiteral("Nobody on the sheet");
+}
+
+CallSheetDeliveryPane::CallSheetDeliveryPane(CallSheetState &state, TenantContext context, AppState *app,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_context(std::move(context))
+    , m_app(app)
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("CallSheetDeliveryPane"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(10);
+}
+
+bool CallSheetDeliveryPane::writable() const
+{
+    return !m_context.isReadOnly && !workspaceWritesRefused(m_app, m_context);
+}
+
+void CallSheetDeliveryPane::setSheet(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer)
+{
+    if (!m_sheet || m_sheet->id != sheet.id)
+        m_confirmRemove.reset();
+    m_sheet = sheet;
+    m_viewer = viewer;
+    rebuild();
+}
+
+void CallSheetDeliveryPane::rebuild()
+{
+    // The old pieces go once the event that rebuilt them (a press on one of
+    // their buttons, say) has ended.
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_slotTexts.clear();
+    m_slotButtons.clear();
+    const CallSheetRead &sheet = *m_sheet;
+
+    // The counts.
+    const qint64 behind = sheet.behindCount.value_or(0);
+    auto *facts = new QWidget;
+    auto *factColumn = new QVBoxLayout(facts);
+    factColumn->setContentsMargins(0, 0, 0, 0);
+    factColumn->setSpacing(0);
+    m_deliveryRows.clear();
+    const QList<std::pair<QString, std::optional<QString>>> counts{
+        {QStringLiteral("On the sheet"), QString::number(sheet.recipientCount.value_or(0))},
+        {QStringLiteral("Emailed"), QString::number(sheet.deliveredCount.value_or(0))},
+        {QStringLiteral("Behind"), behind > 0 ? std::optional<QString>(QString::number(behind)) : std::nullopt},
+        {QStringLiteral("Revision"), QString::number(sheet.revision.value_or(0))}};
+    for (const auto &[label, value] : counts) {
+        auto *row = new LORFactRow(label, value, label == QLatin1String("Behind") ? std::optional<QString>(QStringLiteral("None"))
+                                                                                  : std::nullopt,
+                                   facts);
+        factColumn->addWidget(row);
+        if (const std::optional<QString> shown = row->shownText())
+            m_deliveryRows.append(label + QStringLiteral(": ") + *shown);
+    }
+    m_column->addWidget(new LORFactPlate(QStringLiteral("Delivery"), false, facts, this));
+
+    // Only the viewed person's own live link, under their name.
+    m_liveLink = m_viewer ? callSheetPersonalLink(*m_viewer) : std::nullopt;
+    if (m_liveLink) {
+        const QUrl link = *m_liveLink;
+        auto *plate = new QWidget(this);
+        plate->setObjectName(QStringLiteral("livePage"));
+        tactilePlate(plate, false, false, std::nullopt, 10);
+        auto *box = new QVBoxLayout(plate);
+        box->setContentsMargins(20, 16, 20, 20);
+        box->setSpacing(8);
+        box->addWidget(new LORSectionLabel(QStringLiteral("Live page"), plate));
+        box->addWidget(line(m_viewer->fullName.value_or(QString()), interFont(14, FontWeight::Bold), deliveryInk(), plate));
+        QLabel *address = themedLabel(linkLines(link), monoFont(11), deliveryInk(), plate);
+        address->setTextFormat(Qt::PlainText);
+        address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        address->setContentsMargins(10, 10, 10, 10);
+        setThemedPlate(address, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 6});
+        box->addWidget(address);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        auto *copy = new OrvoSecondaryButton(QStringLiteral("[ COPY LINK ]"), plate);
+        auto *open = new OrvoSecondaryButton(QStringLiteral("[ OPEN PAGE ]"), plate);
+        connect(copy, &QAbstractButton::clicked, plate, [link] { copyLink(link); });
+        connect(open, &QAbstractButton::clicked, plate, [link] { openLink(link); });
+        buttons->addWidget(copy);
+        buttons->addWidget(open);
+        buttons->addStretch(1);
+        box->addLayout(buttons);
+        box->addWidget(line(QStringLiteral("Personal live link. The page is the document. Mail never attaches a PDF."),
+                            interFont(12), deliveryMuted(), plate));
+        m_column->addWidget(plate);
+    }
+
+    // The team.
+    auto *team = new QWidget(this);
+    team->setObjectName(QStringLiteral("team"));
+    tactilePlate(team, false, false, std::nullopt, 10);
+    auto *teamColumn = new QVBoxLayout(team);
+    teamColumn->setContentsMargins(0, 0, 0, 0);
+    teamColumn->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 16, 20, 12);
+    header->addWidget(new LORSectionLabel(QStringLiteral("Team"), team));
+    header->addStretch(1);
+    const QList<CallSheetEnabledRole> roles = callSheetReadLists(sheet).enabledRoles.value_or(QList<CallSheetEnabledRole>());
+    m_summary = callSheetTeamSummary(m_state.crew.size(), m_state.openRoles(sheet).size());
+    header->addWidget(line(m_summary, withTracking(monoFont(10), 0.08), deliveryMuted(), team));
+    teamColumn->addLayout(header);
+    if (roles.isEmpty() && m_state.crew.isEmpty()) {
+        QLabel *note = line(QStringLiteral("Add the team when you edit the sheet. Empty teamSlots stay here and do not print."),
+                            interFont(13), deliveryMuted(), team);
+        note->setContentsMargins(20, 0, 20, 20);
+        teamColumn->addWidget(note);
+    }
+    const bool cancelled = sheet.isCancelled();
+    const bool canWrite = writable();
+    // Why the crew writes are off, when they are: the workspace's block or the missing right.
+    std::optional<QString> refusal = m_state.authorRefusal();
+    if (!canWrite && !refusal)
+        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
+                                                                 : WorkspaceWriteRefusal::sessionPaused);
+    QPointer<CallSheetState> store(&m_state);
+    const QUuid tenant = m_context.tenantId;
+    const DynamicColor amber = palette::entry(palette::Name::warning);
+    for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew)) {
+        QStringList texts;
+        QList<QAbstractButton *> slotButtons;
+        teamColumn->addWidget(themedDivider(team));
+        auto *rowWidget = new QWidget(team);
+        auto *rowColumn = new QVBoxLayout(rowWidget);
+        rowColumn->setContentsMargins(20, 12, 20, 12);
+        rowColumn->setSpacing(8);
+        const std::optional<QString> custom = slot.role.label ? slot.role.label
+                                              : slot.crew     ? slot.crew->roleLabel
+                                                              : std::nullopt;
+        const QString roleText = callSheetRoleLabel(slot.role.key, slot.role.slot, custom).toUpper();
+        texts.append(roleText);
+        auto *head = new QHBoxLayout;
+        head->addWidget(line(roleText, withTracking(monoFont(10), 0.6), deliveryMuted(), rowWidget), 1);
+        if (slot.crew && slot.crew->memberId) {
+            head->addWidget(line(QStringLiteral("Orvo ID"), monoFont(9, FontWeight::Bold),
+                                 palette::entry(palette::Name::accent), rowWidget));
+            texts.append(QStringLiteral("Orvo ID"));
+        }
+        if (slot.crew && slot.crew->isBehind.value_or(false)) {
+            head->addWidget(line(QStringLiteral("BEHIND"), monoFont(9, FontWeight::Bold), amber, rowWidget));
+            texts.append(QStringLiteral("BEHIND"));
+        }
+        rowColumn->addLayout(head);
+        const auto button = [&](const QString &text, QLayout *into) {
+            auto *made = new OrvoSecondaryButton(text, rowWidget);
+            into->addWidget(made);
+            slotButtons.append(made);
+            texts.append(text);
+            return made;
+        };
+        const QString savedName = trimmedText(slot.role.name);
+        if (!slot.crew) {
+            if (!savedName.isEmpty()) {
+                rowColumn->addWidget(line(savedName, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
+                texts.append(savedName);
+            }
+            if (cancelled) {
+                const QString word = savedName.isEmpty() ? QStringLiteral("Unfilled") : QStringLiteral("Not on the live sheet");
+                rowColumn->addWidget(line(word, interFont(13), deliveryMuted(), rowWidget));
+                texts.append(word);
+            } else {
+                auto *actions = new QHBoxLayout;
+                QAbstractButton *add = button(QStringLiteral("[ ADD PERSON ]"), actions);
+                actions->addStretch(1);
+                rowColumn->addLayout(actions);
+                add->setEnabled(canWrite);
+                const CallSheetEnabledRole role = slot.role;
+                connect(add, &QAbstractButton::clicked, this, [store, role] {
+                    if (store)
+                        store->beginCrewAdd(role);
+                });
+                if (refusal) {
+                    add->setEnabled(false);
+                    add->setToolTip(plainToolTip(*refusal));
+                }
+            }
+        } else {
+            const CallSheetRecipientRead crew = *slot.crew;
+            const QString name = savedName.isEmpty() ? crew.fullName.value_or(QString()) : savedName;
+            rowColumn->addWidget(line(name, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
+            texts.append(name);
+            auto *facts = new QHBoxLayout;
+            facts->setSpacing(16);
+            QString phone = trimmedText(crew.phone);
+            if (phone.isEmpty())
+                phone = trimmedText(crew.phoneOverride);
+            for (const QString &fact : {phone, trimmedText(crew.email)}) {
+                if (fact.isEmpty())
+                    continue;
+                facts->addWidget(line(fact, monoFont(10), deliveryMuted(), rowWidget));
+                texts.append(fact);
+            }
+            if (!crew.onSet.value_or(true)) {
+                facts->addWidget(line(QStringLiteral("Not on set"), monoFont(10), amber, rowWidget));
+                texts.append(QStringLiteral("Not on set"));
+            }
+            facts->addStretch(1);
+            rowColumn->addLayout(facts);
+            if (!cancelled) {
+                auto *actions = new QHBoxLayout;
+                actions->setSpacing(8);
+                const bool asking = m_confirmRemove == crew.id;
+                if (asking) {
+                    // The removal asks first; it is off while a crew change runs.
+                    QLabel *question = line(QStringLiteral("Remove %1 from the sheet?").arg(name), interFont(12),
+                                            deliveryInk(), rowWidget);
+                    actions->addWidget(question);
+                    texts.append(question->text());
+                    QAbstractButton *keep = button(QStringLiteral("[ KEEP ]"), actions);
+                    QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
+                    // The question was asked: a guard that came since answers the press with its reason.
+                    remove->setEnabled(!m_state.savingCrew);
+                    connect(keep, &QAbstractButton::clicked, this, [this] {
+                        m_confirmRemove.reset();
+                        rebuild();
+                    });
+                    const QUuid rowId = crew.id;
+                    connect(remove, &QAbstractButton::clicked, this, [this, store, rowId, tenant] {
+                        m_confirmRemove.reset();
+                        if (store)
+                            QCoro::connect(store->removeCrew(rowId, tenant), store.data(), [] {});
+                    });
+                } else {
+                    QAbstractButton *edit = button(QStringLiteral("[ EDIT ]"), actions);
+                    QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
+                    edit->setEnabled(canWrite);
+                    remove->setEnabled(canWrite && !m_state.savingCrew);
+                    connect(edit, &QAbstractButton::clicked, this, [store, crew] {
+                        if (store)
+                            store->beginCrewEdit(crew);
+                    });
+                    const QUuid rowId = crew.id;
+                    connect(remove, &QAbstractButton::clicked, this, [this, rowId] {
+                        m_confirmRemove = rowId;
+                        rebuild();
+                    });
+                    for (QAbstractButton *write : {edit, remove}) {
+                        if (refusal) {
+                            write->setEnabled(false);
+                            write->setToolTip(plainToolTip(*refusal));
+                        }
+                    }
+                    if (const std::optional<QUrl> link = callSheetPersonalLink(crew)) {
+                        const QUrl address = *link;
+                        connect(button(QStringLiteral("[ COPY LINK ]"), actions), &QAbstractButton::clicked, this,
+                                [address] { copyLink(address); });
+                        connect(button(QStringLiteral("[ OPEN ]"), actions), &QAbstractButton::clicked, this,
+                                [address] { openLink(address); });
+                    }
+                }
+                actions->addStretch(1);
+                rowColumn->addLayout(actions);
+            }
+        }
+        teamColumn->addWidget(rowWidget);
+        m_slotTexts.append(texts);
+        m_slotButtons.append(slotButtons);
+    }
+    m_column->addWidget(team);
+}
+
+QAbstractButton *CallSheetDeliveryPane::slotButton(int slot, const QString &text) const
+{
+    if (slot < 0 || slot >= m_slotButtons.size())
+        return nullptr;
+    for (QAbstractButton *button : m_slotButtons.at(slot)) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace orvo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetRead.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+class QVBoxLayout;
+
+namespace orvo {
+
+class AppState;
+class CallSheetState;
+
+// One role slot of the delivery pane's team: a slot of the saved team, or a
+// crew row's own when the team has none for it; with the crew row filling it.
+struct CallSheetTeamSlot
+{
+    CallSheetEnabledRole role;
+    std::optional<CallSheetRecipientRead> crew;
+};
+// The saved team's slots in their order, then the crew rows' slots the team
+// lacks, each slot once (by role key and slot number), each with its first crew row.
+QList<CallSheetTeamSlot> callSheetTeamSlots(const QList<CallSheetEnabledRole> &roles,
+                                            const QList<CallSheetRecipientRead> &crew);
+// "3 filled · 2 open", "4 filled", "Nobody on the sheet".
+QString callSheetTeamSummary(qsizetype filled, qsizetype open);
+
+// Where the sheet stands with its crew: the delivery counts, the viewed
+// person's own live link, and the team's slots with the crew actions (add,
+// edit and remove through the store; a removal asks first).
+class CallSheetDeliveryPane final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CallSheetDeliveryPane(CallSheetState &state, TenantContext context, AppState *app, QWidget *parent = nullptr);
+
+    void setSheet(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer);
+
+    // What the operator sees, for the checks.
+    QStringList deliveryRows() const { return m_deliveryRows; }
+    std::optional<QUrl> liveLink() const { return m_liveLink; }
+    QString summaryText() const { return m_summary; }
+    // Per slot: its role label, then the lines and buttons it shows.
+    QList<QStringList> slotTexts() const { return m_slotTexts; }
+    // The button of a slot (by position) with that text; none when not shown.
+    QAbstractButton *slotButton(int slot, const QString &text) const;
+
+private:
+    bool writable() const;
+    void rebuild();
+
+    CallSheetState &m_state;
+    TenantContext m_context;
+    QPointer<AppState> m_app;
+    std::optional<CallSheetRead> m_sheet;
+    std::optional<CallSheetRecipientRead> m_viewer;
+    // The crew row whose removal waits for the operator's word.
+    std::optional<QUuid> m_confirmRemove;
+    QVBoxLayout *m_column;
+    QStringList m_deliveryRows;
+    std::optional<QUrl> m_liveLink;
+    QString m_summary;
+    QList<QStringList> m_slotTexts;
+    QList<QList<QAbstractButton *>> m_slotButtons;
+};
+
+} // namespace orvo
