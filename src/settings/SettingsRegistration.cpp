@@ -5,6 +5,7 @@
 #include "backend/TovelSessionGate.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
+#include "publishing/letters/PublishingState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsModule.h"
 #include "settings/SettingsState.h"
@@ -43,9 +44,16 @@ AreaRegistration settingsRegistration()
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         return {new SettingsState(setup.parent), new OperatorPortraitStore(setup.parent)};
     };
-    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
                          ModuleRegistry &modules) {
-        modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0))));
+        // The documents page edits the one set of document defaults Publishing holds.
+        PublishingState *publishing = nullptr;
+        for (WorkspaceStore *store : offers.allStores) {
+            if (auto *found = qobject_cast<PublishingState *>(store))
+                publishing = found;
+        }
+        modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0)), setup.state,
+                                                          publishing, setup.context, setup.imagesOrNone()));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *settings = static_cast<SettingsState *>(stores.at(0));
