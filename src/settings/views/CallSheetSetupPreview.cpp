@@ -16,6 +16,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -121,8 +123,18 @@ void CallSheetSetupPreview::render()
     const QString key = uuidText(context.tenantId) + QChar(0x1E) + m_footer + QChar(0x1E) + QString::number(m_attempt);
     if (key == m_renderedKey)
         return;
+    // The store announces the render's start before it runs it: a footer
+    // that arrives in that announcement is asked for once it has.
+    if (m_asking) {
+        m_askAgain = true;
+        return;
+    }
     m_renderedKey = key;
+    m_asking = true;
     m_state->refreshSetupCallSheet(context, m_footer, true);
+    m_asking = false;
+    if (std::exchange(m_askAgain, false))
+        render();
 }
 
 void CallSheetSetupPreview::sync()

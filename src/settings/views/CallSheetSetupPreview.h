@@ -51,6 +51,8 @@ private:
     int m_attempt = 0;
     // The key of the render asked for while shown: tenant, footer, attempt.
     QString m_renderedKey;
+    bool m_asking = false;
+    bool m_askAgain = false;
     Shown m_shown = Shown::nothing;
     std::optional<QUuid> m_checkedRevision;
     bool m_checkedOpens = false;

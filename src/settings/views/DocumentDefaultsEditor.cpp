@@ -257,8 +257,10 @@ void DocumentDefaultsEditor::sync()
 void DocumentDefaultsEditor::rebuildBody()
 {
     if (m_body) {
+        // Off the tree at once (a press inside it may still be running).
         m_group->body()->removeWidget(m_body);
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_signatoryName = m_signatoryTitle = m_sender = nullptr;
@@ -606,9 +608,10 @@ void DocumentDefaultsEditor::syncLayout()
                 m_preview->setMaximumSize(m_inputs.previewWidth, 560);
             }
         }
-        m_preview->setVisible(previewVisible);
+        // The footer first: coming on screen renders what it holds.
         if (previewVisible)
             m_preview->setFooter(s.footerDraft);
+        m_preview->setVisible(previewVisible);
     }
     m_alongside = alongside;
 }
