@@ -274,7 +274,7 @@ AreaRegistration publishingRegistration()
         };
         modules.add(TovelModule::publishing, publishingModule(*static_cast<PublishingState *>(stores.at(0)),
                                                               *static_cast<CallSheetState *>(stores.at(1)),
-                                                              std::move(deskInputs)));
+                                                              std::move(deskInputs), offers.letterheadSheet));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *publishing = static_cast<PublishingState *>(stores.at(0));

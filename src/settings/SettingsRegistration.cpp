@@ -9,6 +9,7 @@
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsModule.h"
 #include "settings/SettingsState.h"
+#include "settings/views/LetterheadSheet.h"
 
 #include <QPointer>
 
@@ -43,6 +44,20 @@ AreaRegistration settingsRegistration()
     AreaRegistration area;
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         return {new SettingsState(setup.parent), new OperatorPortraitStore(setup.parent)};
+    };
+    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, AreaOffers &offers) {
+        // The letters' letterhead sheet is this area's editor over their store.
+        offers.letterheadSheet = [settings = QPointer<SettingsState>(static_cast<SettingsState *>(stores.at(0))),
+                                  app = QPointer<AppState>(&setup.state), images = setup.imagesOrNone()](
+                                     PublishingState &letters, const TenantContext &context, QWidget *parent) {
+            DocumentDefaultsInputs inputs;
+            inputs.state = &letters;
+            inputs.settings = settings;
+            inputs.appState = app;
+            inputs.context = [context] { return context; };
+            inputs.images = images;
+            return static_cast<QWidget *>(new LetterheadSheet(std::move(inputs), parent));
+        };
     };
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
                          ModuleRegistry &modules) {

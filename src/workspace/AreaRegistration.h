@@ -22,6 +22,7 @@ namespace orvo {
 class AppState;
 class DirectoryState;
 class EditorialDeskState;
+class PublishingState;
 class RealtimeClient;
 class TovelImageCache;
 class TovelRelationshipState;
@@ -151,6 +152,9 @@ struct AreaOffers
     // for as long as `receiver` lives (the editorial desk routes them).
     std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
         editorialDiscussionSources;
+    // The letterhead sheet over a letter store, for the letters' hosts: the
+    // document defaults editor of the settings area under its own header.
+    std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)> letterheadSheet;
 };
 
 // Why an area's live work may start: the session checked that live work is

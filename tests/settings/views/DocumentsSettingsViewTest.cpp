@@ -10,6 +10,7 @@
 #include "publishing/letters/PublishingState.h"
 #include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/LetterheadSheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orvo::test {
 namespace {
@@ -275,6 +278,37 @@ TEST_F(DocumentsSettingsViewTest, TypingInTheFooterRendersTheSampleOnceItPauses)
     preview->findChild<OrvoSecondaryButton *>(QStringLiteral("setupPreviewRetry"))->click();
     ASSERT_TRUE(waitUntil([&] { return preview->shown() == CallSheetSetupPreview::Shown::pdf; }, kStandInFinishes));
     EXPECT_EQ(renders(), before + 3);
+}
+
+TEST_F(DocumentsSettingsViewTest, TheLetterheadSheetKeepsItsSizeAndClosesWithoutSaving)
+{
+    publishing().openLetterhead(session->context());
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().loading; }, kStandInFinishes));
+    DocumentDefaultsInputs inputs;
+    inputs.state = &publishing();
+    inputs.settings = &store();
+    inputs.appState = &session->appState();
+    inputs.context = [this] { return session->context(); };
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *sheet = new LetterheadSheet(std::move(inputs), &window);
+    layout->addWidget(sheet);
+    window.resize(1600, 1000);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->size(), QSize(560, 720));
+    ASSERT_EQ(sheet->editor()->content(), Content::letters);
+    EXPECT_TRUE(sheet->editor()->previewShown());
+    EXPECT_FALSE(sheet->editor()->previewAlongside()) << "560 points never hold the preview beside the form";
+
+    auto *footer = part<QPlainTextEdit>(*sheet, "footer");
+    footer->selectAll();
+    footer->insertPlainText(QStringLiteral("Typed, not saved"));
+    const qsizetype writes = standIn.callsOf(QStringLiteral("orvo_verify_set_letterhead")).size();
+    part<QToolButton>(*sheet, "letterheadClose")->click();
+    EXPECT_FALSE(publishing().stationery().showStationery);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_set_letterhead")).size(), writes);
+    EXPECT_EQ(publishing().stationery().footerDraft, QStringLiteral("Typed, not saved")) << "the draft stays in the store";
 }
 
 } // namespace

@@ -85,6 +85,20 @@ void PublishingModuleFrame::makeLetterSheets()
                             : new SheetHost(this, nullptr, std::move(composer), std::move(closed));
 }
 
+void PublishingModuleFrame::setLetterheadSheet(LetterheadFactory make)
+{
+    if (!make || m_letterheadSheet)
+        return;
+    // A fresh editor each time it opens; the dialog's own close saves nothing.
+    SheetHost::Content content = [this, make = std::move(make)](QDialog &dialog) -> QWidget * {
+        return make(m_state, m_context, &dialog);
+    };
+    auto closed = [this] { m_state.closeLetterhead(); };
+    m_letterheadSheet = m_app ? new SheetHost(this, m_app.data(), std::move(content), std::move(closed))
+                              : new SheetHost(this, nullptr, std::move(content), std::move(closed));
+    follow();
+}
+
 PublishingDocumentsPage *PublishingModuleFrame::documentsPage() const
 {
     return qobject_cast<PublishingDocumentsPage *>(m_page);
@@ -127,6 +141,8 @@ void PublishingModuleFrame::follow()
     m_archiveSheet->setRequested(filing.showArchiveConfirm);
     m_deleteSheet->setRequested(filing.showDeleteConfirm);
     m_composerSheet->setRequested(m_state.sheetMode.has_value());
+    if (m_letterheadSheet)
+        m_letterheadSheet->setRequested(m_state.stationery().showStationery);
     if (wasAsking && !asking && m_focusBeforeSheet) {
         m_focusBeforeSheet->activateWindow();
         m_focusBeforeSheet->setFocus(Qt::OtherFocusReason);

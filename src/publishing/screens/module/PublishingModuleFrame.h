@@ -32,6 +32,9 @@ class PublishingModuleFrame final : public QWidget
 
 public:
     using DeskFactory = std::function<QWidget *(QWidget *parent)>;
+    // The letterhead sheet's content (another area's editor over this store).
+    using LetterheadFactory = std::function<QWidget *(PublishingState &letters, const TenantContext &context,
+                                                      QWidget *parent)>;
 
     // `app` may be absent (a frame in a test): no gate is then consulted.
     PublishingModuleFrame(PublishingState &state, CallSheetState &callSheets, TenantContext context, AppState *app,
@@ -49,6 +52,10 @@ public:
     SheetHost *deleteSheet() const { return m_deleteSheet; }
     // The letter composer, shown while the store has a sheet mode.
     SheetHost *composerSheet() const { return m_composerSheet; }
+    // Presents the letterhead sheet while the store asks for it; without a
+    // maker nothing presents it.
+    void setLetterheadSheet(LetterheadFactory make);
+    SheetHost *letterheadSheet() const { return m_letterheadSheet; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -75,6 +82,7 @@ private:
     SheetHost *m_archiveSheet = nullptr;
     SheetHost *m_deleteSheet = nullptr;
     SheetHost *m_composerSheet = nullptr;
+    SheetHost *m_letterheadSheet = nullptr;
     // Where the operator was when a confirmation opened; focus goes back there as it ends.
     QPointer<QWidget> m_focusBeforeSheet;
     // Last: cancelled first when the frame goes away.
