@@ -136,7 +136,7 @@ DocumentDefaultsEditor::DocumentDefaultsEditor(DocumentDefaultsInputs inputs, QW
     }
     items->addWidget(formRow);
     items->addStretch(1);
-    centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    centring->addWidget(column, 1, Qt::AlignTop);
     scroll->setWidget(ground);
     outer->addWidget(scroll, 1);
 
@@ -164,7 +164,7 @@ DocumentDefaultsEditor::DocumentDefaultsEditor(DocumentDefaultsInputs inputs, QW
             m_inputs.appState->runDetached(m_state->saveDocumentDefaults(m_inputs.context()));
     });
     bar->addWidget(m_save);
-    barCentring->addWidget(m_actionBar, 1, Qt::AlignHCenter);
+    barCentring->addWidget(m_actionBar, 1);
     outer->addWidget(barGround);
 
     if (m_state)
@@ -385,6 +385,7 @@ QWidget *DocumentDefaultsEditor::signatureSection()
     auto *loading = busyBar(area);
     m_signatureArea->addWidget(loading);
     m_signatureText = wrapped({}, 12, amberInk(), area, QStringLiteral("signatureText"));
+    m_signatureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_signatureArea->addWidget(m_signatureText);
 
     // The image on paper, fitted into 168 × 56 with 8 around it.
