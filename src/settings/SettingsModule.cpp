@@ -3,6 +3,8 @@
 #include "appstate/AppState.h"
 #include "publishing/letters/PublishingState.h"
 #include "settings/SettingsState.h"
+#include "settings/SettingsUpdater.h"
+#include "settings/views/AboutView.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/SettingsModule.h"
 
@@ -11,7 +13,8 @@
 namespace orvo {
 
 ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingState *publishing,
-                           std::function<const TenantContext &()> context, std::function<TovelImageCache *()> images)
+                           std::function<const TenantContext &()> context, std::function<TovelImageCache *()> images,
+                           SettingsUpdater *updater)
 {
     ModuleEntry entry;
     entry.applySubpage = [weak = QPointer<SettingsState>(&store)](const TovelDestination &destination,
@@ -27,7 +30,8 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
             weak->setSubarea(*page);
     };
     entry.makeView = [weak = QPointer<SettingsState>(&store), app = QPointer<AppState>(&appState),
-                      pub = QPointer<PublishingState>(publishing), context, images](QWidget *parent) -> QWidget * {
+                      pub = QPointer<PublishingState>(publishing), context, images,
+                      updates = QPointer<SettingsUpdater>(updater)](QWidget *parent) -> QWidget * {
         if (!weak || !app)
             return nullptr;
         SettingsModuleInputs inputs;
@@ -35,6 +39,13 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
         inputs.appState = app;
         inputs.publishing = pub;
         inputs.context = [context] { return context(); };
+        inputs.pages[SettingsSubarea::about] = [weak, app, updates](const TenantContext &, QWidget *page) -> QWidget * {
+            AboutInputs about;
+            about.state = weak;
+            about.updater = updates;
+            about.appState = app;
+            return new AboutView(std::move(about), page);
+        };
         if (pub) {
             DocumentDefaultsInputs documents;
             documents.state = pub;

@@ -68,7 +68,8 @@ AreaRegistration settingsRegistration()
                 publishing = found;
         }
         modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0)), setup.state,
-                                                          publishing, setup.context, setup.imagesOrNone()));
+                                                          publishing, setup.context, setup.imagesOrNone(),
+                                                          offers.settingsUpdater));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *settings = static_cast<SettingsState *>(stores.at(0));

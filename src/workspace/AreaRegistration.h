@@ -24,6 +24,7 @@ class DirectoryState;
 class EditorialDeskState;
 class PublishingState;
 class RealtimeClient;
+class SettingsUpdater;
 class TovelImageCache;
 class TovelRelationshipState;
 class WorkspaceStore;
@@ -155,6 +156,8 @@ struct AreaOffers
     // The letterhead sheet over a letter store, for the letters' hosts: the
     // document defaults editor of the settings area under its own header.
     std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)> letterheadSheet;
+    // The console's updater for Settings' About page (the application's).
+    SettingsUpdater *settingsUpdater = nullptr;
 };
 
 // Why an area's live work may start: the session checked that live work is

@@ -1,10 +1,13 @@
 // The Settings pages built so far in both themes, saved under
 // screenshots/settings for a look: the frame over the documents page, the
-// same page narrow (the preview below the form) and the letterhead sheet.
+// same page narrow (the preview below the form), the letterhead sheet and
+// the About page with an update available.
 #include "settings/SettingsStateTestSupport.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/StandInRendering.h"
 #include "publishing/letters/PublishingState.h"
+#include "app/areas/UpdaterBridge.h"
+#include "settings/views/AboutView.h"
 #include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/LetterheadSheet.h"
@@ -97,6 +100,33 @@ TEST_F(SettingsScreenshotsTest, TheLetterheadSheet)
             settle(window);
             return &window;
         });
+}
+
+TEST_F(SettingsScreenshotsTest, TheAboutPage)
+{
+    standIn.trustProcessWide();
+    UpdaterBridge::shared().connectUpdater(
+        {[] { return true; }, [] { return false; }, [] {}, QUrl(QStringLiteral("https://orvo-tovel.example/download"))});
+    store().setClientVersion(QStringLiteral("3.1.0"), 3100);
+    const auto about = [this](QWidget &window) -> QWidget * {
+        AboutInputs made;
+        made.state = &store();
+        made.updater = &UpdaterBridge::shared();
+        made.appState = &session->appState();
+        made.version = QStringLiteral("3.1.0");
+        made.build = 3100;
+        auto *shown = new AboutView(std::move(made), &window);
+        shown->setMinimumHeight(620);
+        return shown;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("about-update-available"), about, QSize(900, 620),
+                         [this](QWidget &window) -> QWidget * {
+                             waitUntil([&] { return store().hasCheckedUpdate() && !store().updateChecking(); },
+                                       kStandInFinishes);
+                             QApplication::processEvents();
+                             return &window;
+                         });
+    UpdaterBridge::shared().connectUpdater({});
 }
 
 } // namespace
