@@ -171,6 +171,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     inputs.makeLeadsPage = offers.editorialLeadsPage;
     inputs.makeRepresentativeEditor = offers.representationLinkEditor;
+    inputs.makeLetterheadSheet = offers.letterheadSheet;
     inputs.makeStoryOpportunities = offers.editorialStoryOpportunities;
     inputs.makeRelationshipPage = offers.editorialRelationshipPage;
     inputs.makeContributorStoryPicker = offers.editorialContributorStoryPicker;

@@ -298,6 +298,17 @@ void DocumentDefaultsEditor::rebuildBody()
     m_group->body()->addWidget(m_body);
 }
 
+OrvoSecondaryButton *DocumentDefaultsEditor::retryButton(QWidget *parent)
+{
+    auto *retry = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), parent);
+    retry->setObjectName(QStringLiteral("defaultsRetry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        if (m_state && m_inputs.appState)
+            m_inputs.appState->runDetached(m_state->loadStationery(m_inputs.context()));
+    });
+    return retry;
+}
+
 QWidget *DocumentDefaultsEditor::staleView()
 {
     const PublishingStationery &s = m_state->stationery();
@@ -314,12 +325,7 @@ QWidget *DocumentDefaultsEditor::staleView()
     }
     if (scope != DocumentDefaultsTarget::none)
         column->addWidget(staleRow(QStringLiteral("FOOTER"), s.footerDraft, view, m_staleValues));
-    m_staleRetry = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), view);
-    m_staleRetry->setObjectName(QStringLiteral("defaultsRetry"));
-    connect(m_staleRetry, &QAbstractButton::clicked, this, [this] {
-        if (m_state && m_inputs.appState)
-            m_inputs.appState->runDetached(m_state->loadStationery(m_inputs.context()));
-    });
+    m_staleRetry = retryButton(view);
     column->addWidget(m_staleRetry, 0, Qt::AlignLeft);
     return view;
 }
@@ -333,13 +339,7 @@ QWidget *DocumentDefaultsEditor::unavailableView()
     m_unavailableText =
         wrapped({}, 13, palette::entry(palette::Name::textPrimary), view, QStringLiteral("defaultsUnavailable"));
     column->addWidget(m_unavailableText);
-    auto *retry = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), view);
-    retry->setObjectName(QStringLiteral("defaultsRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
-        if (m_state && m_inputs.appState)
-            m_inputs.appState->runDetached(m_state->loadStationery(m_inputs.context()));
-    });
-    column->addWidget(retry, 0, Qt::AlignLeft);
+    column->addWidget(retryButton(view), 0, Qt::AlignLeft);
     return view;
 }
 

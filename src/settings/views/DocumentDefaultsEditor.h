@@ -86,6 +86,8 @@ private:
     void syncActionBar();
     bool hasChanges() const;
     bool canEdit() const;
+    // Reads the defaults again (the stale and unavailable views').
+    OrvoSecondaryButton *retryButton(QWidget *parent);
     QWidget *staleView();
     QWidget *unavailableView();
     QWidget *signatorySection();
