@@ -25,6 +25,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -420,7 +422,10 @@ QWidget *DocumentDefaultsEditor::signatureSection()
     });
     failedColumn->addWidget(imageRetry, 0, Qt::AlignLeft);
     m_signatureArea->addWidget(m_signatureImageFailed);
-    connect(m_signatureImage, &CachedRemoteImage::loadFinished, this, &DocumentDefaultsEditor::syncSignature);
+    connect(m_signatureImage, &CachedRemoteImage::loadFinished, this, [this] {
+        m_signatureImageAnswered = true;
+        syncSignature();
+    });
     column->addWidget(area);
 
     auto *buttons = new QHBoxLayout;
@@ -572,8 +577,12 @@ void DocumentDefaultsEditor::syncSignature()
         break;
     case Display::preview: {
         const QString identity = QString::number(m_signatureImageAttempt) + u':' + trimmed(s.stationery.signaturePath);
-        m_signatureImage->setSource(*s.signaturePreview, identity);
-        if (m_signatureImage->isLoading())
+        // The picture shows once its load answered: a progress bar until then.
+        if (m_signatureImage->identity() != identity || m_signatureImage->url() != s.signaturePreview) {
+            m_signatureImageAnswered = false;
+            m_signatureImage->setSource(*s.signaturePreview, identity);
+        }
+        if (!m_signatureImageAnswered)
             m_signatureArea->setCurrentIndex(0);
         else if (m_signatureImage->image().isNull())
             m_signatureArea->setCurrentWidget(m_signatureImageFailed);

@@ -102,6 +102,7 @@ private:
     bool m_built = false;
     bool m_alongside = false;
     int m_signatureImageAttempt = 0;
+    bool m_signatureImageAnswered = false;
     std::optional<QUuid> m_startedFor;
     // A chosen file refused before anything was sent.
     std::optional<QString> m_fileError;

@@ -5,6 +5,7 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/images/CachedRemoteImage.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/StandInRendering.h"
 #include "publishing/letters/PublishingState.h"
@@ -13,6 +14,7 @@
 #include "settings/views/LetterheadSheet.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,6 +53,7 @@ protected:
         inputs.appState = &session->appState();
         inputs.context = [this] { return m_context; };
         inputs.chooseSignatureFile = [this](QWidget *) { return m_chosen; };
+        inputs.images = [this] { return &session->imageCache(); };
         auto shown = std::make_unique<DocumentsSettingsView>(std::move(inputs));
         shown->resize(width, 900);
         shown->show();
@@ -309,6 +312,26 @@ TEST_F(DocumentsSettingsViewTest, TheLetterheadSheetKeepsItsSizeAndClosesWithout
     EXPECT_FALSE(publishing().stationery().showStationery);
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_set_letterhead")).size(), writes);
     EXPECT_EQ(publishing().stationery().footerDraft, QStringLiteral("Typed, not saved")) << "the draft stays in the store";
+}
+
+TEST_F(DocumentsSettingsViewTest, AnUploadedSignatureShowsOnceItsPictureLoaded)
+{
+    standIn.trustProcessWide();
+    QTemporaryDir dir;
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    QImage drawn(120, 40, QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("signature.png"));
+    ASSERT_TRUE(drawn.save(path));
+    m_chosen = path;
+    part<OrvoSecondaryButton>(*shown, "signatureUpload")->click();
+    auto *image = part<CachedRemoteImage>(*shown, "signatureImage");
+    ASSERT_TRUE(waitUntil([&] { return image->isVisibleTo(shown.get()); }, kStandInFinishes))
+        << "the picture replaces the progress bar once it loaded";
+    EXPECT_EQ(image->image().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_FALSE(publishing().stationery().saving);
+    EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ REPLACE ]"));
 }
 
 } // namespace
