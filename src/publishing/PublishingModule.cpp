@@ -12,7 +12,9 @@
 namespace orvo {
 
 ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSheets,
-                             std::function<EditorialDeskInputs()> deskInputs)
+                             std::function<EditorialDeskInputs()> deskInputs,
+                             std::function<QWidget *(PublishingState &, const TenantContext &, QWidget *)>
+                                 letterheadSheet)
 {
     ModuleEntry entry;
     QPointer<PublishingState> desk(&publishing);
@@ -32,7 +34,8 @@ ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSh
         }
     };
     if (deskInputs) {
-        entry.makeView = [desk, sheets, deskInputs = std::move(deskInputs)](QWidget *parent) -> QWidget * {
+        entry.makeView = [desk, sheets, deskInputs = std::move(deskInputs),
+                          letterheadSheet = std::move(letterheadSheet)](QWidget *parent) -> QWidget * {
             if (!desk || !sheets)
                 return nullptr;
             const EditorialDeskInputs inputs = deskInputs();
@@ -42,8 +45,10 @@ ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSh
                     return nullptr;
                 return new EditorialDeskView(desk->editorialDesk(), deskInputs(), deskParent);
             };
-            return new PublishingModuleFrame(*desk, *sheets, inputs.context, inputs.gateSource, std::move(makeDesk),
-                                             parent);
+            auto *frame = new PublishingModuleFrame(*desk, *sheets, inputs.context, inputs.gateSource,
+                                                    std::move(makeDesk), parent);
+            frame->setLetterheadSheet(letterheadSheet);
+            return frame;
         };
     }
     return entry;

@@ -172,6 +172,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     inputs.makeLeadsPage = offers.editorialLeadsPage;
     inputs.makeRepresentativeEditor = offers.representationLinkEditor;
+    inputs.makeLetterheadSheet = offers.letterheadSheet;
     inputs.makeStoryOpportunities = offers.editorialStoryOpportunities;
     inputs.makeRelationshipPage = offers.editorialRelationshipPage;
     inputs.makeContributorStoryPicker = offers.editorialContributorStoryPicker;
@@ -275,7 +276,7 @@ AreaRegistration publishingRegistration()
         };
         modules.add(TovelModule::publishing, publishingModule(*static_cast<PublishingState *>(stores.at(0)),
                                                               *static_cast<CallSheetState *>(stores.at(1)),
-                                                              std::move(deskInputs)));
+                                                              std::move(deskInputs), offers.letterheadSheet));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *publishing = static_cast<PublishingState *>(stores.at(0));

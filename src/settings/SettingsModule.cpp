@@ -1,12 +1,20 @@
 #include "settings/SettingsModule.h"
 
+#include "appstate/AppState.h"
+#include "publishing/letters/PublishingState.h"
 #include "settings/SettingsState.h"
+#include "settings/SettingsUpdater.h"
+#include "settings/views/AboutView.h"
+#include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/SettingsModule.h"
 
 #include <QPointer>
 
 namespace orvo {
 
-ModuleEntry settingsModule(SettingsState &store)
+ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingState *publishing,
+                           std::function<const TenantContext &()> context, std::function<TovelImageCache *()> images,
+                           SettingsUpdater *updater)
 {
     ModuleEntry entry;
     entry.applySubpage = [weak = QPointer<SettingsState>(&store)](const TovelDestination &destination,
@@ -20,6 +28,36 @@ ModuleEntry settingsModule(SettingsState &store)
                                                         : settingsSubareaFromRawValue(id);
         if (page)
             weak->setSubarea(*page);
+    };
+    entry.makeView = [weak = QPointer<SettingsState>(&store), app = QPointer<AppState>(&appState),
+                      pub = QPointer<PublishingState>(publishing), context, images,
+                      updates = QPointer<SettingsUpdater>(updater)](QWidget *parent) -> QWidget * {
+        if (!weak || !app)
+            return nullptr;
+        SettingsModuleInputs inputs;
+        inputs.state = weak;
+        inputs.appState = app;
+        inputs.publishing = pub;
+        inputs.context = [context] { return context(); };
+        inputs.pages[SettingsSubarea::about] = [weak, app, updates](const TenantContext &, QWidget *page) -> QWidget * {
+            AboutInputs about;
+            about.state = weak;
+            about.updater = updates;
+            about.appState = app;
+            return new AboutView(std::move(about), page);
+        };
+        if (pub) {
+            DocumentDefaultsInputs documents;
+            documents.state = pub;
+            documents.settings = weak;
+            documents.appState = app;
+            documents.context = inputs.context;
+            documents.images = images;
+            inputs.pages[SettingsSubarea::documents] = [documents](const TenantContext &, QWidget *page) -> QWidget * {
+                return new DocumentsSettingsView(documents, page);
+            };
+        }
+        return new SettingsModule(std::move(inputs), parent);
     };
     return entry;
 }

@@ -5,9 +5,11 @@
 #include "backend/TovelSessionGate.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
+#include "publishing/letters/PublishingState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsModule.h"
 #include "settings/SettingsState.h"
+#include "settings/views/LetterheadSheet.h"
 
 #include <QPointer>
 
@@ -43,12 +45,32 @@ AreaRegistration settingsRegistration()
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         return {new SettingsState(setup.parent), new OperatorPortraitStore(setup.parent)};
     };
-    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, AreaOffers &offers) {
+    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, AreaOffers &offers) {
         offers.operatorPortraits = static_cast<OperatorPortraitStore *>(stores.at(1));
+        // The letters' letterhead sheet is this area's editor over their store.
+        offers.letterheadSheet = [settings = QPointer<SettingsState>(static_cast<SettingsState *>(stores.at(0))),
+                                  app = QPointer<AppState>(&setup.state), images = setup.imagesOrNone()](
+                                     PublishingState &letters, const TenantContext &context, QWidget *parent) {
+            DocumentDefaultsInputs inputs;
+            inputs.state = &letters;
+            inputs.settings = settings;
+            inputs.appState = app;
+            inputs.context = [context] { return context; };
+            inputs.images = images;
+            return static_cast<QWidget *>(new LetterheadSheet(std::move(inputs), parent));
+        };
     };
-    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
                          ModuleRegistry &modules) {
-        modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0))));
+        // The documents page edits the one set of document defaults Publishing holds.
+        PublishingState *publishing = nullptr;
+        for (WorkspaceStore *store : offers.allStores) {
+            if (auto *found = qobject_cast<PublishingState *>(store))
+                publishing = found;
+        }
+        modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0)), setup.state,
+                                                          publishing, setup.context, setup.imagesOrNone(),
+                                                          offers.settingsUpdater));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *settings = static_cast<SettingsState *>(stores.at(0));

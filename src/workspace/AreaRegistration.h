@@ -23,7 +23,9 @@ class AppState;
 class DirectoryState;
 class EditorialDeskState;
 class OperatorPortraitSource;
+class PublishingState;
 class RealtimeClient;
+class SettingsUpdater;
 class TovelImageCache;
 class TovelRelationshipState;
 class WorkspaceStore;
@@ -155,6 +157,11 @@ struct AreaOffers
     // for as long as `receiver` lives (the editorial desk routes them).
     std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
         editorialDiscussionSources;
+    // The letterhead sheet over a letter store, for the letters' hosts: the
+    // document defaults editor of the settings area under its own header.
+    std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)> letterheadSheet;
+    // The console's updater for Settings' About page (the application's).
+    SettingsUpdater *settingsUpdater = nullptr;
 };
 
 // Why an area's live work may start: the session checked that live work is

@@ -14,13 +14,16 @@ namespace orvo::test {
 
 // The gate-flip table in the console's own shell: the session shown in a
 // shell window with one module selected, its module view built by the shell
-// from the session's registry, as the operator has it.
+// from the session's registry, as the operator has it. The table's module
+// switch leaves for `leavesFor` (Settings unless told; a Settings sheet's
+// table leaves for another module).
 class ShellSheetStage
 {
 public:
-    ShellSheetStage(WorkspaceSession &session, TovelModule module)
+    ShellSheetStage(WorkspaceSession &session, TovelModule module, TovelModule leavesFor = TovelModule::settings)
         : m_shell(session)
         , m_module(module)
+        , m_leavesFor(leavesFor)
     {
         m_shell.resize(1280, 820);
         m_shell.show();
@@ -46,10 +49,10 @@ public:
         return view;
     }
 
-    // Leaves for Settings through the shell's route and comes back.
+    // Leaves for the other module through the shell's route and comes back.
     SheetGateFlipStage stage()
     {
-        return {app(), [this] { select(TovelModule::settings); }, [this] { select(m_module); }};
+        return {app(), [this] { select(m_leavesFor); }, [this] { select(m_module); }};
     }
 
     void select(TovelModule module)
@@ -60,6 +63,7 @@ public:
 private:
     TovelShellView m_shell;
     TovelModule m_module;
+    TovelModule m_leavesFor;
 };
 
 } // namespace orvo::test

@@ -1,6 +1,7 @@
 #include "app/areas/WorkspaceAreas.h"
 
 #include "app/areas/BrandPanelBridge.h"
+#include "app/areas/UpdaterBridge.h"
 #include "app/areas/EditorialDeskBridge.h"
 
 #include "communications/CommunicationsRegistration.h"
@@ -49,7 +50,8 @@ QList<AreaRegistration> workspaceAreas()
     return {samplesRegistration(),  directoryRegistration(),  discoveryRegistration(),
             eventsRegistration(),   outcomesRegistration(),   settingsRegistration(),
             publishingRegistration(), communicationsRegistration(), relationshipsRegistration(),
-            representationRegistration(), brandPanelBridgeRegistration(), editorialDeskBridgeRegistration()};
+            representationRegistration(), brandPanelBridgeRegistration(), editorialDeskBridgeRegistration(),
+            updaterBridgeRegistration()};
 }
 
 WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &stores)

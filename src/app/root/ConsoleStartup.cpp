@@ -1,5 +1,8 @@
 #include "app/root/ConsoleStartup.h"
 
+#include "app/areas/UpdaterBridge.h"
+#include "app/shell/ShellBanners.h"
+
 #include "app/root/StartupTrace.h"
 #include "app/root/ZazaZidorApp.h"
 #include "app/updater/CheckForUpdatesButton.h"
@@ -13,6 +16,7 @@
 #include "platform/settings/BuildSettings.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -20,6 +24,24 @@ namespace orvo {
 
 ConsoleRun::ConsoleRun() = default;
 ConsoleRun::~ConsoleRun() = default;
+
+namespace {
+
+// The workspaces' About pages drive this updater through the bridge.
+void connectSettingsUpdater(TovelSparkle &sparkle)
+{
+    QPointer<TovelSparkle> held(&sparkle);
+    UpdaterBridge &bridge = UpdaterBridge::shared();
+    bridge.connectUpdater({[held] { return held && held->started(); }, [held] { return held && held->installing(); },
+                           [held] {
+                               if (held)
+                                   held->requestAutomaticInstall();
+                           },
+                           downloadPageUrl()});
+    QObject::connect(&sparkle, &TovelSparkle::installingChanged, &bridge, &UpdaterBridge::notifyChanged);
+}
+
+} // namespace
 
 struct ConsoleStarter
 {
@@ -30,6 +52,7 @@ struct ConsoleStarter
         run->m_updaterNetwork = std::make_unique<TrustingNetworkAccessManager>();
         run->m_sparkle = std::make_unique<TovelSparkle>(run->m_updaterNetwork.get());
         run->m_checkForUpdates = std::make_unique<CheckForUpdatesButton>(&run->m_sparkle->updater());
+        connectSettingsUpdater(*run->m_sparkle);
         run->m_app = std::make_unique<ZazaZidorApp>(run->m_checkForUpdates->action());
         return run;
     }

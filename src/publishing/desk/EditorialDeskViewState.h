@@ -19,6 +19,7 @@ namespace orvo {
 
 class AppState;
 class EditorialDeskState;
+class PublishingState;
 class DirectoryState;
 class OperatorPortraitSource;
 class TovelImageCache;
@@ -65,6 +66,9 @@ struct EditorialDeskInputs
         makeDirectoryForm;
     // The representation link editor, for a Story candidate's representative.
     std::function<QWidget *(const RepresentationLinkEditorInputs &inputs, QWidget *parent)> makeRepresentativeEditor;
+    // The letterhead sheet over a letter store, for the Story sheet's documents.
+    std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)>
+        makeLetterheadSheet;
     // The workspace's context as it is now (a refreshed one replaces it);
     // unset: `context` throughout.
     std::function<TenantContext()> currentContext;

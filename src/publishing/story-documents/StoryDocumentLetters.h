@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace orvo {
 
 // What the letter composer hands back to the store that opened it: its save
@@ -52,6 +54,10 @@ public:
     virtual bool rendering() const = 0;
     // Closes the composer through its close guard.
     virtual void closeComposer() = 0;
+
+    // The letterhead sheet over this composer's letter store (another
+    // area's editor); unset: the host shows its placeholder.
+    std::function<QWidget *(QWidget *parent)> letterheadSheet;
 };
 
 } // namespace orvo

@@ -30,4 +30,18 @@ StoryDocumentStores::StoryDocumentStores(std::shared_ptr<EditorialClient> client
 
 StoryDocumentStores::~StoryDocumentStores() = default;
 
+void StoryDocumentStores::setLetterheadSheet(
+    std::function<QWidget *(PublishingState &, const TenantContext &, QWidget *)> make,
+    std::function<std::optional<TenantContext>()> context)
+{
+    if (!make)
+        return;
+    StoryDocumentPublishingLetters *letters = m_letters.get();
+    letters->letterheadSheet = [letters, make = std::move(make), context = std::move(context)](
+                                   QWidget *parent) -> QWidget * {
+        const std::optional<TenantContext> shown = context ? context() : std::nullopt;
+        return shown ? make(letters->state(), *shown, parent) : nullptr;
+    };
+}
+
 } // namespace orvo

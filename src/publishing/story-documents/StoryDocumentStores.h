@@ -16,6 +16,7 @@ class StoryDocumentCallSheets;
 class StoryDocumentNoShoots;
 class StoryDocumentPublishingLetters;
 class StoryDocumentState;
+class PublishingState;
 
 // The document stores of one open Story sheet: the story document store
 // over a letter store and call sheets of its own, and the Story's shoots as
@@ -34,6 +35,10 @@ public:
 
     StoryDocumentState &state() const { return *m_state; }
     StoryDocumentNoShoots &shoots() const { return *m_shoots; }
+    // The letterhead sheet the documents host shows over this Story's letter
+    // store, in the workspace the sheet shows documents for.
+    void setLetterheadSheet(std::function<QWidget *(PublishingState &, const TenantContext &, QWidget *)> make,
+                            std::function<std::optional<TenantContext>()> context);
 
 private:
     // The composers and the shoots outlive the store that uses them.

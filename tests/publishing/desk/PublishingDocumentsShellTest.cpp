@@ -28,6 +28,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,38 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
     };
     for (const SheetGateFlipRow &row : rows)
         runSheetGateFlipRow(stage->stage(), row);
+}
+
+TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateTheModuleSwitchAndTheWindowsClose)
+{
+    const auto footer = [](SheetHost &sheet) -> QPlainTextEdit * {
+        QPlainTextEdit *field = nullptr;
+        // The editor shows its fields once the defaults are read.
+        waitUntil([&] {
+            field = sheet.content() ? sheet.content()->findChild<QPlainTextEdit *>(QStringLiteral("footer")) : nullptr;
+            return field && !field->isReadOnly();
+        }, kStandInFinishes);
+        return field;
+    };
+    const SheetGateFlipRow row{
+        "letterhead sheet from the letter composer",
+        [this]() -> SheetHost * {
+            store().beginNewLetter(context());
+            SheetHost *composer = shown([](PublishingModuleFrame &frame) { return frame.composerSheet(); });
+            if (!composer)
+                return nullptr;
+            composer->content()->findChild<QAbstractButton *>(QStringLiteral("composerLetterhead"))->click();
+            return shown([](PublishingModuleFrame &frame) { return frame.letterheadSheet(); });
+        },
+        [footer](SheetHost &sheet, const QString &text) {
+            QPlainTextEdit *field = footer(sheet);
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            field->selectAll();
+            field->insertPlainText(text);
+        },
+        [footer](SheetHost &sheet) { return footer(sheet) ? footer(sheet)->toPlainText() : QString(); }};
+    runSheetGateFlipRow(stage->stage(), row);
 }
 
 } // namespace

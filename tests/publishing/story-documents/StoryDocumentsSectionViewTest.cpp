@@ -474,6 +474,30 @@ TEST_F(StoryDocumentsSectionTest, TheHostReviewsAnUnsettledSaveAndHoldsTheCompos
     EXPECT_FALSE(shown->isVisible());
 }
 
+TEST_F(StoryDocumentsSectionTest, TheRaisedLetterheadShowsTheOfferedSheetElseItsPlaceholder)
+{
+    bind(kDocsOtherStory);
+    StoryDocumentHost host(*store);
+    letters.stationery = true;
+    emit store->changed();
+    ASSERT_TRUE(host.composer());
+    EXPECT_NE(host.composer()->objectName(), QStringLiteral("offeredLetterhead")) << "no sheet offered: the placeholder";
+
+    letters.letterheadSheet = [](QWidget *parent) -> QWidget * {
+        auto *sheet = new QWidget(parent);
+        sheet->setObjectName(QStringLiteral("offeredLetterhead"));
+        return sheet;
+    };
+    letters.stationery = false;
+    emit store->changed();
+    letters.stationery = true;
+    emit store->changed();
+    ASSERT_TRUE(host.composer());
+    EXPECT_EQ(host.composer()->objectName(), QStringLiteral("offeredLetterhead"));
+    letters.stationery = false;
+    letters.letterheadSheet = nullptr;
+}
+
 TEST_F(StoryDocumentsSectionTest, Screenshots)
 {
     const QString dir = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(QStringLiteral("screenshots/story-documents"));

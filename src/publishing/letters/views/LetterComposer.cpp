@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
@@ -217,6 +218,19 @@ QWidget *LetterComposer::buildForm()
 
     m_signatureNotice = noticeBox(QStringLiteral("No signature on file \u2014 this letter will print the signatory's name "
                                                  "without one."), composerAmber(), content);
+    auto *letterhead = new OrvoSecondaryButton(QStringLiteral("[ LETTERHEAD ]"), m_signatureNotice);
+    letterhead->setObjectName(QStringLiteral("composerLetterhead"));
+    static_cast<QHBoxLayout *>(m_signatureNotice->layout())->addWidget(letterhead, 0, Qt::AlignTop);
+    connect(letterhead, &QAbstractButton::clicked, this, [this] {
+        QPointer<PublishingState> state(&m_state);
+        const TenantContext context = m_context;
+        // Outside a Story the composer's sheet gives way to the letterhead's;
+        // closing it may take this composer with it.
+        if (!contextual())
+            state->closeSheet();
+        if (state)
+            state->openLetterhead(context);
+    });
     blocks->addWidget(m_signatureNotice);
     m_circulationNotice = noticeBox(QStringLiteral("This letter is already in circulation. Saving rewrites what its "
                                                    "verification page shows \u2014 the link and QR code stay the same."),

@@ -85,6 +85,7 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             parts.images = m_view.inputs().images;
             parts.gate = m_view.inputs().gateSource;
             parts.relationshipPage = m_view.inputs().makeRelationshipPage;
+            parts.letterheadSheet = m_view.inputs().makeLetterheadSheet;
             if (const auto &section = m_view.inputs().representationSection) {
                 // The desk's own entry of the person when it lists one: its representation is read already.
                 parts.representation = [section, desk = QPointer<EditorialDeskState>(&m_desk)](

@@ -131,6 +131,20 @@ void PublishingModuleFrame::makeCallSheetSheets()
         });
 }
 
+void PublishingModuleFrame::setLetterheadSheet(LetterheadFactory make)
+{
+    if (!make || m_letterheadSheet)
+        return;
+    // A fresh editor each time it opens; the dialog's own close saves nothing.
+    SheetHost::Content content = [this, make = std::move(make)](QDialog &dialog) -> QWidget * {
+        return make(m_state, m_context, &dialog);
+    };
+    auto closed = [this] { m_state.closeLetterhead(); };
+    m_letterheadSheet = m_app ? new SheetHost(this, m_app.data(), std::move(content), std::move(closed))
+                              : new SheetHost(this, nullptr, std::move(content), std::move(closed));
+    follow();
+}
+
 PublishingDocumentsPage *PublishingModuleFrame::documentsPage() const
 {
     return qobject_cast<PublishingDocumentsPage *>(m_page);
@@ -178,6 +192,8 @@ void PublishingModuleFrame::follow()
     m_callSheetSend->setRequested(m_callSheets.showSend);
     m_callSheetNotify->setRequested(m_callSheets.showNotify && !m_callSheets.showSend);
     m_callSheetCancel->setRequested(m_callSheets.showCancel);
+    if (m_letterheadSheet)
+        m_letterheadSheet->setRequested(m_state.stationery().showStationery);
     if (wasAsking && !asking && m_focusBeforeSheet) {
         m_focusBeforeSheet->activateWindow();
         m_focusBeforeSheet->setFocus(Qt::OtherFocusReason);

@@ -32,6 +32,9 @@ class PublishingModuleFrame final : public QWidget
 
 public:
     using DeskFactory = std::function<QWidget *(QWidget *parent)>;
+    // The letterhead sheet's content (another area's editor over this store).
+    using LetterheadFactory = std::function<QWidget *(PublishingState &letters, const TenantContext &context,
+                                                      QWidget *parent)>;
 
     // `app` may be absent (a frame in a test): no gate is then consulted.
     PublishingModuleFrame(PublishingState &state, CallSheetState &callSheets, TenantContext context, AppState *app,
@@ -55,6 +58,10 @@ public:
     SheetHost *callSheetSendSheet() const { return m_callSheetSend; }
     SheetHost *callSheetNotifySheet() const { return m_callSheetNotify; }
     SheetHost *callSheetCancelSheet() const { return m_callSheetCancel; }
+    // Presents the letterhead sheet while the store asks for it; without a
+    // maker nothing presents it.
+    void setLetterheadSheet(LetterheadFactory make);
+    SheetHost *letterheadSheet() const { return m_letterheadSheet; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -87,6 +94,7 @@ private:
     SheetHost *m_callSheetSend = nullptr;
     SheetHost *m_callSheetNotify = nullptr;
     SheetHost *m_callSheetCancel = nullptr;
+    SheetHost *m_letterheadSheet = nullptr;
     // Where the operator was when a confirmation opened; focus goes back there as it ends.
     QPointer<QWidget> m_focusBeforeSheet;
     // Last: cancelled first when the frame goes away.

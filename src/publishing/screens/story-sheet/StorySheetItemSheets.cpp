@@ -184,6 +184,7 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
     if (gate) {
         documents = new StoryDocumentStores(
             desk.client(), *gate, [&desk] { return desk.documentContext; }, [held = QPointer<EditorialStorySheet>(sheet)] { return held && held->storyWritable(); });
+        documents->setLetterheadSheet(parts.letterheadSheet, [&desk] { return desk.documentContext; });
         sheet->setDocuments(&documents->state(), &documents->shoots());
         QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
     }

@@ -10,6 +10,8 @@ namespace orvo {
 
 class AppState;
 class DirectoryState;
+class PublishingState;
+struct TenantContext;
 class TovelImageCache;
 struct EditorialIdentity;
 struct EditorialRelationshipPageRequest;
@@ -34,6 +36,9 @@ struct StorySheetItemParts
     using RelationshipPage = std::function<QWidget *(EditorialDeskState &desk,
                                                      const EditorialRelationshipPageRequest &request, QWidget *parent)>;
     RelationshipPage relationshipPage;
+    // The letterhead sheet over a letter store (the settings area's); unset:
+    // the documents host's placeholder.
+    std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)> letterheadSheet;
 };
 
 // The item sheets the Story sheet opens (reviews, picker, forms and

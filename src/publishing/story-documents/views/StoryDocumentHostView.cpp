@@ -204,7 +204,9 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     StoryDocumentSheets &sheets = m_state.sheets();
     if (letters.stationeryShown()) {
         m_closeComposer = [&letters] { letters.closeComposer(); };
-        m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText, m_closeComposer, m_content);
+        m_composer = letters.letterheadSheet ? letters.letterheadSheet(m_content) : nullptr;
+        if (!m_composer)
+            m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText, m_closeComposer, m_content);
     } else if (m_letter) {
         m_closeComposer = m_closeLetter ? m_closeLetter : std::function<void()>([&letters] { letters.closeComposer(); });
         m_composer = m_letter;

@@ -1,0 +1,129 @@
+#include "settings/views/SettingsLayout.h"
+
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+SettingsColumn::SettingsColumn(bool readable, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setThemedBackground(viewport(), palette::entry(palette::Name::canvas));
+
+    auto *ground = new QWidget(this);
+    setThemedBackground(ground, palette::entry(palette::Name::canvas));
+    auto *centring = new QHBoxLayout(ground);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->setSpacing(0);
+
+    auto *block = new QWidget(ground);
+    block->setMaximumWidth(kBlockWidth);
+    auto *row = new QHBoxLayout(block);
+    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    row->setSpacing(0);
+
+    m_content = new QWidget(block);
+    m_content->setObjectName(QStringLiteral("settingsColumnContent"));
+    if (readable)
+        m_content->setMaximumWidth(kReadableWidth);
+    m_items = new QVBoxLayout(m_content);
+    m_items->setContentsMargins(0, 0, 0, 0);
+    m_items->setSpacing(24);
+    m_items->addStretch(1);
+    row->addWidget(m_content, 1, Qt::AlignTop);
+    if (readable)
+        row->addStretch(0);
+
+    centring->addWidget(block, 1, Qt::AlignTop);
+    setWidget(ground);
+}
+
+void SettingsColumn::addItem(QWidget *item)
+{
+    item->setParent(m_content);
+    // Before the closing stretch: the items stay at the top.
+    m_items->insertWidget(m_items->count() - 1, item);
+}
+
+SettingsGroup::SettingsGroup(const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setThemedPlate(this, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
+                                     palette::entry(palette::Name::border), 11});
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(16);
+
+    m_titleRow = new QHBoxLayout;
+    m_titleRow->setSpacing(16);
+    m_title = themedLabel(title, withTracking(monoFont(11, FontWeight::Bold), 0.5),
+                          palette::entry(palette::Name::textSecondary), this, QStringLiteral("settingsGroupTitle"));
+    m_titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
+    m_titleRow->addStretch(1);
+    stack->addLayout(m_titleRow);
+
+    auto *rule = themedPane(palette::entry(palette::Name::border), this);
+    rule->setFixedHeight(1);
+    stack->addWidget(rule);
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(12);
+    stack->addLayout(m_body);
+}
+
+void SettingsGroup::setTrailing(QWidget *trailing)
+{
+    trailing->setParent(this);
+    m_titleRow->addWidget(trailing, 0, Qt::AlignBaseline);
+}
+
+SettingsSplit::SettingsSplit(qreal threshold, Builder wide, Builder narrow, QWidget *parent)
+    : QWidget(parent)
+    , m_threshold(threshold)
+    , m_wideBuilder(std::move(wide))
+    , m_narrowBuilder(std::move(narrow))
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    build();
+}
+
+void SettingsSplit::setMeasuredWidth(qreal width)
+{
+    m_width = width;
+    if ((m_width >= m_threshold) != m_wide)
+        build();
+}
+
+void SettingsSplit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setMeasuredWidth(event->size().width());
+}
+
+void SettingsSplit::build()
+{
+    m_wide = m_width >= m_threshold;
+    if (m_shown) {
+        m_layout->removeWidget(m_shown);
+        m_shown->hide();
+        m_shown->deleteLater();
+    }
+    m_shown = (m_wide ? m_wideBuilder : m_narrowBuilder)(m_width, this);
+    if (m_shown)
+        m_layout->addWidget(m_shown);
+}
+
+} // namespace orvo

@@ -1,0 +1,338 @@
+// The documents page over the demo workspace's document defaults on the
+// stand-in: what the editor shows for each allocation, what it lets the
+// operator save, the signature file's checks and the sample call sheet.
+#include "settings/SettingsStateTestSupport.h"
+#include "appstate/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "design/images/CachedRemoteImage.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "publishing/StandInRendering.h"
+#include "publishing/letters/PublishingState.h"
+#include "settings/views/CallSheetSetupPreview.h"
+#include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/LetterheadSheet.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo::test {
+namespace {
+
+using Content = DocumentDefaultsEditor::Content;
+
+class DocumentsSettingsViewTest : public SettingsStateTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStateTest::SetUp();
+        // The stand-in renders the sample call sheet.
+        publishing().setService(standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()));
+    }
+
+    localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
+    PublishingState &publishing() { return session->publishingState(); }
+
+    // The page as the frame builds it, on screen at the width given, with
+    // its first read done.
+    std::unique_ptr<DocumentsSettingsView> page(int width = 1200, bool readOnly = false)
+    {
+        m_context = session->context();
+        m_context.isReadOnly = readOnly;
+        DocumentDefaultsInputs inputs;
+        inputs.state = &publishing();
+        inputs.settings = &store();
+        inputs.appState = &session->appState();
+        inputs.context = [this] { return m_context; };
+        inputs.chooseSignatureFile = [this](QWidget *) { return m_chosen; };
+        inputs.images = [this] { return &session->imageCache(); };
+        auto shown = std::make_unique<DocumentsSettingsView>(std::move(inputs));
+        shown->resize(width, 900);
+        shown->show();
+        EXPECT_TRUE(waitUntil([&] { return !publishing().stationery().loading; }, kStandInFinishes));
+        QApplication::processEvents();
+        return shown;
+    }
+    template <typename W>
+    static W *part(const QWidget &root, const char *name)
+    {
+        return root.findChild<W *>(QString::fromLatin1(name));
+    }
+    static QStringList sections(const QWidget &root)
+    {
+        QStringList titles;
+        for (const LORFormSection *section : root.findChildren<LORFormSection *>())
+            if (!section->isHidden())
+                titles << section->findChild<QLabel *>()->text();
+        return titles;
+    }
+    static QString saveText(const QWidget &root) { return part<OrvoPrimaryButton>(root, "defaultsSave")->text(); }
+    static bool saveEnabled(const QWidget &root) { return part<OrvoPrimaryButton>(root, "defaultsSave")->isEnabled(); }
+
+    TenantContext m_context;
+    std::optional<QString> m_chosen;
+};
+
+TEST_F(DocumentsSettingsViewTest, TheEditorShowsTheSectionsOfTheServicesAllocated)
+{
+    struct Case
+    {
+        const char *name;
+        bool verify;
+        bool sheets;
+        Content content;
+        QStringList sections;
+        bool preview;
+    };
+    const QStringList all{"SIGNATORY", "SIGNATURE", "FOOTER", "SENDING"};
+    const Case cases[] = {
+        {"both services", true, true, Content::letters, all, true},
+        {"letters only", true, false, Content::letters, all, false},
+        {"call sheets only", false, true, Content::callSheets, {"FOOTER"}, true},
+        {"neither", false, false, Content::unavailable, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        documents().verifyEnabled = c.verify;
+        documents().sheetsEnabled = c.sheets;
+        auto shown = page();
+        const DocumentDefaultsEditor &editor = *shown->editor();
+        EXPECT_EQ(editor.content(), c.content);
+        EXPECT_EQ(sections(editor), c.sections);
+        EXPECT_EQ(editor.previewShown(), c.preview);
+        EXPECT_EQ(part<QWidget>(editor, "defaultsActionBar")->isVisibleTo(shown.get()), c.content != Content::unavailable);
+        if (c.content == Content::unavailable)
+            EXPECT_EQ(part<QLabel>(editor, "defaultsUnavailable")->text(),
+                      QStringLiteral("No document service is allocated, so document defaults are not edited here. "
+                                     "Letters and call sheets already issued can still be opened."));
+    }
+}
+
+TEST_F(DocumentsSettingsViewTest, AFailedReadShowsTheLastValuesOrSaysNothingWasReplaced)
+{
+    // The first read fails: nothing loaded, nothing blanked.
+    const quint64 fault = standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_current_document_services")),
+                                           localbackend::Fault::status(503));
+    auto shown = page();
+    EXPECT_EQ(shown->editor()->content(), Content::unavailable);
+    EXPECT_EQ(part<QLabel>(*shown, "defaultsUnavailable")->text(),
+              QStringLiteral("Document defaults could not be read. Nothing has been replaced with a blank."));
+    standIn.removeFault(fault);
+    part<OrvoSecondaryButton>(*shown, "defaultsRetry")->click();
+    ASSERT_TRUE(waitUntil([&] { return shown->editor()->content() == Content::letters; }, kStandInFinishes));
+
+    // A later one keeps the values read and offers the retry.
+    const quint64 again = standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_current_document_services")),
+                                           localbackend::Fault::status(503));
+    run(publishing().loadStationery(m_context));
+    standIn.removeFault(again);
+    EXPECT_EQ(shown->editor()->content(), Content::stale);
+    EXPECT_EQ(part<QLabel>(*shown, "defaultsStaleLine")->text(),
+              QStringLiteral("The latest document defaults could not be read. Showing the last version that loaded."));
+    EXPECT_TRUE(part<OrvoSecondaryButton>(*shown, "defaultsRetry")->isVisibleTo(shown.get()));
+    EXPECT_FALSE(part<QWidget>(*shown, "defaultsActionBar")->isVisibleTo(shown.get()));
+}
+
+TEST_F(DocumentsSettingsViewTest, SaveOffersOnlyARealChange)
+{
+    documents().stationery = QJsonObject{{"verify_lor_sender_email", "letters@studio.test"},
+                                         {"verify_letterhead_footer", "Orvo Studio"}};
+    documents().publish();
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
+    EXPECT_FALSE(saveEnabled(*shown));
+
+    // Only letter case and spaces: no change to save.
+    QLineEdit *sender = part<LORLabeledField>(*shown, "lorSender")->field();
+    sender->setFocus();
+    sender->selectAll();
+    QTest::keyClicks(sender, QStringLiteral(" Letters@Studio.TEST "));
+    EXPECT_EQ(publishing().stationery().lorSenderDraft, QStringLiteral(" Letters@Studio.TEST "));
+    EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
+    EXPECT_FALSE(saveEnabled(*shown));
+
+    auto *footer = part<QPlainTextEdit>(*shown, "footer");
+    footer->moveCursor(QTextCursor::End);
+    footer->insertPlainText(QStringLiteral(", Paris"));
+    EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVE CHANGES ]"));
+    ASSERT_TRUE(saveEnabled(*shown));
+    part<OrvoPrimaryButton>(*shown, "defaultsSave")->click();
+    EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVING\u2026 ]"));
+    EXPECT_TRUE(footer->isReadOnly()) << "nothing is typed while the write runs";
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
+    EXPECT_EQ(documents().stationery.value("verify_letterhead_footer").toString(), QStringLiteral("Orvo Studio, Paris"));
+    EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
+    EXPECT_EQ(footer->toPlainText(), QStringLiteral("Orvo Studio, Paris"));
+}
+
+TEST_F(DocumentsSettingsViewTest, AReadOnlyWorkspaceShowsTheDefaultsAndTakesNoChange)
+{
+    documents().stationery = QJsonObject{{"verify_signature_path", "tenants/x/signature.png"}};
+    documents().publish();
+    auto shown = page(1200, true);
+    EXPECT_TRUE(part<QLabel>(*shown, "defaultsReadOnly")->isVisibleTo(shown.get()));
+    EXPECT_FALSE(part<LORLabeledField>(*shown, "signatoryName")->field()->isEnabled());
+    EXPECT_TRUE(part<QPlainTextEdit>(*shown, "footer")->isReadOnly());
+    EXPECT_FALSE(part<OrvoSecondaryButton>(*shown, "signatureUpload")->isEnabled());
+    EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ REPLACE ]"));
+    EXPECT_FALSE(part<OrvoSecondaryButton>(*shown, "signatureRemove")->isEnabled());
+    EXPECT_FALSE(saveEnabled(*shown));
+    // A stored signature without a signatory's name applies to every letter.
+    EXPECT_TRUE(part<QLabel>(*shown, "signatoryHint")->isVisibleTo(shown.get()));
+}
+
+TEST_F(DocumentsSettingsViewTest, TheSignatureFileIsCheckedBeforeAnythingIsSent)
+{
+    QTemporaryDir dir;
+    const auto file = [&dir](const char *name, qint64 size) {
+        QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+        QFile out(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    };
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::optional<QString> error;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"one byte over 2 MB", file("large.png", kSignatureLimit + 1),
+         QStringLiteral("The signature must be 2 MB or smaller."), false},
+        {"a file that cannot be read", dir.filePath(QStringLiteral("missing.png")),
+         QStringLiteral("That file could not be read."), false},
+        {"exactly 2 MB", file("limit.png", kSignatureLimit), std::nullopt, true},
+    };
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    const QString setSignature = QStringLiteral("orvo_verify_set_signature");
+    EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ UPLOAD SIGNATURE ]"));
+    EXPECT_EQ(part<QLabel>(*shown, "signatureText")->text(),
+              QStringLiteral("No signature uploaded. Letters will use the signatory's typed name."));
+    EXPECT_FALSE(part<QLabel>(*shown, "signatoryHint")->isVisibleTo(shown.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = standIn.callsOf(setSignature).size();
+        m_chosen = c.path;
+        part<OrvoSecondaryButton>(*shown, "signatureUpload")->click();
+        ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
+        QApplication::processEvents();
+        auto *message = part<QLabel>(*shown, "defaultsMessage");
+        EXPECT_EQ(message->isVisibleTo(shown.get()) ? std::optional(message->text()) : std::nullopt, c.error);
+        EXPECT_EQ(standIn.callsOf(setSignature).size(), before + (c.sent ? 1 : 0));
+    }
+    EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ REPLACE ]"));
+    EXPECT_TRUE(part<OrvoSecondaryButton>(*shown, "signatureRemove")->isVisibleTo(shown.get()));
+    // The operator cancelling the chooser does nothing.
+    m_chosen.reset();
+    part<OrvoSecondaryButton>(*shown, "signatureUpload")->click();
+    EXPECT_FALSE(publishing().stationery().saving);
+}
+
+TEST_F(DocumentsSettingsViewTest, ThePreviewStandsBesideTheFormFromTheAlongsideWidth)
+{
+    for (const auto &[width, alongside] : {std::pair{980, true}, std::pair{979, false}}) {
+        SCOPED_TRACE(width);
+        auto shown = page(width);
+        auto *preview = part<CallSheetSetupPreview>(*shown, "setupPreview");
+        EXPECT_EQ(shown->editor()->previewAlongside(), alongside);
+        EXPECT_EQ(preview->height(), alongside ? 640 : 560);
+        EXPECT_LE(preview->width(), 420);
+    }
+}
+
+TEST_F(DocumentsSettingsViewTest, TypingInTheFooterRendersTheSampleOnceItPauses)
+{
+    auto shown = page();
+    auto *preview = part<CallSheetSetupPreview>(*shown, "setupPreview");
+    ASSERT_TRUE(waitUntil([&] { return preview->shown() == CallSheetSetupPreview::Shown::pdf; }, kStandInFinishes));
+    const auto renders = [this] {
+        qsizetype count = 0;
+        for (const QJsonObject &body : documents().renderRequests)
+            count += body.value(QStringLiteral("endpoint")).toString().contains(QStringLiteral("preview-call-sheet"));
+        return count;
+    };
+    const qsizetype before = renders();
+    auto *footer = part<QPlainTextEdit>(*shown, "footer");
+    footer->setFocus();
+    footer->moveCursor(QTextCursor::End);
+    QTest::keyClicks(footer, QStringLiteral("Orv"));
+    EXPECT_EQ(preview->shown(), CallSheetSetupPreview::Shown::building) << "from the first key";
+    ASSERT_TRUE(waitUntil([&] { return preview->shown() == CallSheetSetupPreview::Shown::pdf; }, kStandInFinishes));
+    EXPECT_EQ(renders(), before + 1) << "three keys, one render";
+    EXPECT_TRUE(documents().renderRequests.last().value(QStringLiteral("letterheadFooter")).toString().endsWith(u"Orv"));
+
+    // Bytes that are no PDF fail; the retry renders the same footer again.
+    documents().rendererPlans.push_back({200, {}, "not a pdf"});
+    QTest::keyClicks(footer, QStringLiteral("o"));
+    ASSERT_TRUE(waitUntil([&] { return preview->shown() == CallSheetSetupPreview::Shown::failed; }, kStandInFinishes));
+    preview->findChild<OrvoSecondaryButton *>(QStringLiteral("setupPreviewRetry"))->click();
+    ASSERT_TRUE(waitUntil([&] { return preview->shown() == CallSheetSetupPreview::Shown::pdf; }, kStandInFinishes));
+    EXPECT_EQ(renders(), before + 3);
+}
+
+TEST_F(DocumentsSettingsViewTest, TheLetterheadSheetKeepsItsSizeAndClosesWithoutSaving)
+{
+    publishing().openLetterhead(session->context());
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().loading; }, kStandInFinishes));
+    DocumentDefaultsInputs inputs;
+    inputs.state = &publishing();
+    inputs.settings = &store();
+    inputs.appState = &session->appState();
+    inputs.context = [this] { return session->context(); };
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *sheet = new LetterheadSheet(std::move(inputs), &window);
+    layout->addWidget(sheet);
+    window.resize(1600, 1000);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->size(), QSize(560, 720));
+    ASSERT_EQ(sheet->editor()->content(), Content::letters);
+    EXPECT_TRUE(sheet->editor()->previewShown());
+    EXPECT_FALSE(sheet->editor()->previewAlongside()) << "560 points never hold the preview beside the form";
+
+    auto *footer = part<QPlainTextEdit>(*sheet, "footer");
+    footer->selectAll();
+    footer->insertPlainText(QStringLiteral("Typed, not saved"));
+    const qsizetype writes = standIn.callsOf(QStringLiteral("orvo_verify_set_letterhead")).size();
+    part<QToolButton>(*sheet, "letterheadClose")->click();
+    EXPECT_FALSE(publishing().stationery().showStationery);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_set_letterhead")).size(), writes);
+    EXPECT_EQ(publishing().stationery().footerDraft, QStringLiteral("Typed, not saved")) << "the draft stays in the store";
+}
+
+TEST_F(DocumentsSettingsViewTest, AnUploadedSignatureShowsOnceItsPictureLoaded)
+{
+    standIn.trustProcessWide();
+    QTemporaryDir dir;
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    QImage drawn(120, 40, QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("signature.png"));
+    ASSERT_TRUE(drawn.save(path));
+    m_chosen = path;
+    part<OrvoSecondaryButton>(*shown, "signatureUpload")->click();
+    auto *image = part<CachedRemoteImage>(*shown, "signatureImage");
+    ASSERT_TRUE(waitUntil([&] { return image->isVisibleTo(shown.get()); }, kStandInFinishes))
+        << "the picture replaces the progress bar once it loaded";
+    EXPECT_EQ(image->image().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_FALSE(publishing().stationery().saving);
+    EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ REPLACE ]"));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,133 @@
+// The Settings pages built so far in both themes, saved under
+// screenshots/settings for a look: the frame over the documents page, the
+// same page narrow (the preview below the form), the letterhead sheet and
+// the About page with an update available.
+#include "settings/SettingsStateTestSupport.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "publishing/StandInRendering.h"
+#include "publishing/letters/PublishingState.h"
+#include "app/areas/UpdaterBridge.h"
+#include "settings/views/AboutView.h"
+#include "settings/views/CallSheetSetupPreview.h"
+#include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/LetterheadSheet.h"
+#include "settings/views/SettingsModule.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace orvo::test {
+namespace {
+
+class SettingsScreenshotsTest : public SettingsStateTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStateTest::SetUp();
+        publishing().setService(standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()));
+        standIn.demoLetters()->stationery = QJsonObject{
+            {"verify_letterhead_footer", "Orvo Demo Studio \u00b7 12 Rue de l'Exemple \u00b7 Paris"},
+            {"verify_signatory_name", "Mira Castell"},
+            {"verify_signatory_title", "Features & Picture Desk"},
+            {"verify_lor_sender_email", "letters@demo.test"}};
+        standIn.demoLetters()->publish();
+    }
+    PublishingState &publishing() { return session->publishingState(); }
+    DocumentDefaultsInputs inputs()
+    {
+        DocumentDefaultsInputs made;
+        made.state = &publishing();
+        made.settings = &store();
+        made.appState = &session->appState();
+        made.context = [this] { return session->context(); };
+        return made;
+    }
+    // Waits for the sample call sheet under `root` (none when it shows none).
+    void settle(QWidget &root)
+    {
+        waitUntil([&] { return !publishing().stationery().loading && !store().profileLoading(); }, kStandInFinishes);
+        QApplication::processEvents();
+        waitUntil([&] {
+            auto *preview = root.findChild<CallSheetSetupPreview *>();
+            return !preview || preview->isHidden() || preview->shown() == CallSheetSetupPreview::Shown::pdf;
+        }, kStandInFinishes);
+        QApplication::processEvents();
+    }
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/settings"));
+};
+
+TEST_F(SettingsScreenshotsTest, TheFrameAndTheDocumentsPage)
+{
+    const auto frame = [this](SettingsSubarea page, int height) {
+        return [this, page, height](QWidget &window) -> QWidget * {
+            store().setSubarea(page);
+            SettingsModuleInputs made;
+            made.state = &store();
+            made.appState = &session->appState();
+            made.publishing = &publishing();
+            made.context = [this] { return session->context(); };
+            made.pages[SettingsSubarea::documents] = [this](const TenantContext &, QWidget *parent) -> QWidget * {
+                return new DocumentsSettingsView(inputs(), parent);
+            };
+            auto *shown = new SettingsModule(std::move(made), &window);
+            // The module area's height, as the shell gives it.
+            shown->setMinimumHeight(height);
+            return shown;
+        };
+    };
+    const auto settled = [this](QWidget &window) -> QWidget * {
+        settle(window);
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("documents-page"), frame(SettingsSubarea::documents, 900), QSize(1280, 900),
+                         settled);
+    saveThemeScreenshots(dir, QStringLiteral("documents-page-narrow"), frame(SettingsSubarea::documents, 1300),
+                         QSize(900, 1300), settled);
+    saveThemeScreenshots(dir, QStringLiteral("account-placeholder"), frame(SettingsSubarea::account, 300),
+                         QSize(900, 300));
+}
+
+TEST_F(SettingsScreenshotsTest, TheLetterheadSheet)
+{
+    publishing().openLetterhead(session->context());
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().loading; }, kStandInFinishes));
+    saveThemeScreenshots(
+        dir, QStringLiteral("letterhead-sheet"),
+        [this](QWidget &window) -> QWidget * { return new LetterheadSheet(inputs(), &window); }, QSize(560, 720),
+        [this](QWidget &window) -> QWidget * {
+            settle(window);
+            return &window;
+        });
+}
+
+TEST_F(SettingsScreenshotsTest, TheAboutPage)
+{
+    standIn.trustProcessWide();
+    UpdaterBridge::shared().connectUpdater(
+        {[] { return true; }, [] { return false; }, [] {}, QUrl(QStringLiteral("https://orvo-tovel.example/download"))});
+    store().setClientVersion(QStringLiteral("3.1.0"), 3100);
+    const auto about = [this](QWidget &window) -> QWidget * {
+        AboutInputs made;
+        made.state = &store();
+        made.updater = &UpdaterBridge::shared();
+        made.appState = &session->appState();
+        made.version = QStringLiteral("3.1.0");
+        made.build = 3100;
+        auto *shown = new AboutView(std::move(made), &window);
+        shown->setMinimumHeight(620);
+        return shown;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("about-update-available"), about, QSize(900, 620),
+                         [this](QWidget &window) -> QWidget * {
+                             waitUntil([&] { return store().hasCheckedUpdate() && !store().updateChecking(); },
+                                       kStandInFinishes);
+                             QApplication::processEvents();
+                             return &window;
+                         });
+    UpdaterBridge::shared().connectUpdater({});
+}
+
+} // namespace
+} // namespace orvo::test
