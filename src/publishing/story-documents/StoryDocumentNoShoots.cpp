@@ -10,10 +10,10 @@ StoryDocumentNoShoots::StoryDocumentNoShoots(std::function<bool()> canWrite, QOb
     m_writable = m_canWrite && m_canWrite();
 }
 
-std::optional<StoryDocumentShootWorkspace> StoryDocumentNoShoots::workspace() const
+std::optional<SharedShootWorkspace> StoryDocumentNoShoots::workspace() const
 {
-    StoryDocumentShootWorkspace none;
-    none.canWrite = m_writable;
+    SharedShootWorkspace none;
+    none.access.canWrite = m_writable;
     return none;
 }
 

@@ -15,7 +15,7 @@ public:
     explicit StoryDocumentNoShoots(std::function<bool()> canWrite, QObject *parent = nullptr);
 
     EditorialLoad phase() const override { return EditorialLoad::loaded; }
-    std::optional<StoryDocumentShootWorkspace> workspace() const override;
+    std::optional<SharedShootWorkspace> workspace() const override;
     // Nothing to change: there are no shoots.
     bool canEdit() const override { return false; }
     void refresh() override { recheck(); }
