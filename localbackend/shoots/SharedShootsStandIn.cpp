@@ -305,8 +305,6 @@ RpcResult shootsMutate(SharedShootsStandIn &s, const RpcCall &call)
             return invalid(QStringLiteral("operation_id_reused"));
         return RpcResult::value(s.results.value(operation));
     }
-    if (s.abandoned.contains(operation))
-        return conflict(QStringLiteral("PT409"), QStringLiteral("operation_abandoned"));
     if (!s.canWrite)
         return refused(QStringLiteral("shoots"));
     if (story.isEmpty())
@@ -345,9 +343,8 @@ RpcResult shootsLookup(SharedShootsStandIn &s, const RpcCall &call)
     const auto kept = s.results.constFind(operation);
     if (kept != s.results.constEnd())
         return RpcResult::value(QJsonObject{{QStringLiteral("found"), true}, {QStringLiteral("receipt"), *kept}});
-    // A late arrival of this id is refused from now on: the operator goes on
-    // under a new one.
-    s.abandoned.insert(operation);
+    // Not abandoned: a retry sends the same id, and a late arrival of the
+    // first attempt answers that retry with its own receipt.
     return RpcResult::value(QJsonObject{{QStringLiteral("found"), false}, {QStringLiteral("receipt"), QJsonValue()}});
 }
 
@@ -490,9 +487,6 @@ QJsonObject SharedShootsStandIn::saveState() const
     QJsonObject appliedState;
     for (auto it = applied.begin(); it != applied.end(); ++it)
         appliedState.insert(it.key(), it.value());
-    QJsonArray abandonedIds;
-    for (const QString &id : abandoned)
-        abandonedIds.append(id);
     return {{QStringLiteral("shoots"), kept(shoots)},
             {QStringLiteral("links"), linkState},
             {QStringLiteral("history"), kept(history)},
@@ -500,8 +494,7 @@ QJsonObject SharedShootsStandIn::saveState() const
             {QStringLiteral("sheets"), kept(sheets)},
             {QStringLiteral("results"), kept(results)},
             {QStringLiteral("asked"), kept(asked)},
-            {QStringLiteral("applied"), appliedState},
-            {QStringLiteral("abandoned"), abandonedIds}};
+            {QStringLiteral("applied"), appliedState}};
 }
 
 void SharedShootsStandIn::restoreState(const QJsonObject &state)
@@ -524,9 +517,6 @@ void SharedShootsStandIn::restoreState(const QJsonObject &state)
     const QJsonObject appliedState = state.value(QStringLiteral("applied")).toObject();
     for (auto it = appliedState.begin(); it != appliedState.end(); ++it)
         applied.insert(it.key(), it.value().toInt());
-    abandoned.clear();
-    for (const QJsonValue &id : state.value(QStringLiteral("abandoned")).toArray())
-        abandoned.insert(id.toString());
 }
 
 void SharedShootsStandIn::install(LocalBackend &backend, const std::shared_ptr<SharedShootsStandIn> &shoots)

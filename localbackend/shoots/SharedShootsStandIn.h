@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -28,9 +27,8 @@ class RestService;
 // desk's Story answers carry and the story documents prepare from (the
 // rest service's shoot home). A change is one operation under the caller's
 // id: the same id with the same action and payload answers its first receipt;
-// with another one it is refused (22023 "operation_id_reused"); an id a
-// lookup did not find is abandoned and refused later (PT409
-// "operation_abandoned"). Revisions are checked as sent: the shoot's, the
+// with another one it is refused (22023 "operation_id_reused"); the lookup
+// answers whether an id was applied. Revisions are checked as sent: the shoot's, the
 // day's, its roster's and the followed sheet's (PT409 "stale_revision"); a
 // person already on the day, or a shoot already linked, is refused with
 // 23505. Without the right, 42501. Rows are wire objects (snake_case keys,
@@ -67,7 +65,6 @@ public:
     // What each applied operation answered and was asked, by lower-case id.
     QHash<QString, QJsonObject> results;
     QHash<QString, QJsonObject> asked;
-    QSet<QString> abandoned;
 
     // Links a new shoot to the Story: the shoot as given, its days each with
     // their shoot's id; the shoot's state and next date follow its days.
