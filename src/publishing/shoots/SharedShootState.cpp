@@ -10,6 +10,7 @@
 #include "publishing/shoots/SharedShootDocumentDays.h"
 #include "publishing/shoots/SharedShootPayloads.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 
@@ -300,6 +301,13 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch)
         const bool found = shootOperationFound(body);
         *checkedAbsent = !found;
         co_return found;
+    };
+    // An answer that says no ("false", success false, an error) is a refusal.
+    write.judge = [](const QByteArray &body) -> std::optional<WriteOutcome> {
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
+        if (!wrapped.isArray() || wrapped.array().size() != 1)
+            return std::nullopt;
+        return refusalInAnswer(wrapped.array().first());
     };
     write.key = QStringLiteral("shoot:") + uuidText(change.id);
     QCoro::Task<WriteResult<QByteArray>> running = runWrite(m_writes, std::move(write));
