@@ -199,32 +199,29 @@ QCoro::Task<void> SharedShootState::refresh()
         failRead(failure);
 }
 
+bool SharedShootState::guardRefuses()
+{
+    const std::optional<QString> refusal = writeGuard ? writeGuard() : std::nullopt;
+    if (!refusal)
+        return false;
+    setNotice(*refusal);
+    emit changed();
+    return true;
+}
+
 QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object payload)
 {
-    if (!canEdit() || !m_context || !m_scope)
+    if (!canEdit() || !m_context || !m_scope || guardRefuses())
         co_return false;
-    if (writeGuard) {
-        if (const std::optional<QString> refusal = writeGuard()) {
-            setNotice(*refusal);
-            emit changed();
-            co_return false;
-        }
-    }
     QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload));
     co_return co_await std::move(run);
 }
 
 QCoro::Task<bool> SharedShootState::resubmit(QString action, EditorialJSON::Object payload)
 {
-    if (!m_conflict || m_busy || !m_pending || !m_context || !m_scope || !m_workspace || !m_workspace->access.canWrite)
+    if (!m_conflict || m_busy || !m_pending || !m_context || !m_scope || !m_workspace || !m_workspace->access.canWrite
+        || guardRefuses())
         co_return false;
-    if (writeGuard) {
-        if (const std::optional<QString> refusal = writeGuard()) {
-            setNotice(*refusal);
-            emit changed();
-            co_return false;
-        }
-    }
     QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload));
     co_return co_await std::move(run);
 }

@@ -117,6 +117,8 @@ public:
 
 private:
     QCoro::Task<bool> send(quint64 epoch);
+    // The console's own refusal, told as the notice; nothing is journalled.
+    bool guardRefuses();
     QCoro::Task<bool> journalAndSend(QString action, EditorialJSON::Object payload);
     EditorialJSON::Object storyParam() const;
     void failRead(const std::exception_ptr &failure);

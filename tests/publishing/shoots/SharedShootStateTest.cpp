@@ -186,6 +186,15 @@ TEST_F(SharedShootStateTest, ARefusalEndsTheChange)
     EXPECT_EQ(store->notice(), QString::fromUtf8(WriteOutcome::kNotSavedText)) << "the code's sentence, never the server's text";
     EXPECT_TRUE(store->canEdit());
 
+    // The console's own guard: nothing journalled, nothing sent.
+    store->writeGuard = [] { return std::optional<QString>(QStringLiteral("This workspace is read-only.")); };
+    const qsizetype sent = calls("orvo_tovel_mutate_shoot");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), sent);
+    EXPECT_FALSE(journalItem());
+    EXPECT_EQ(store->notice(), QStringLiteral("This workspace is read-only."));
+    store->writeGuard = {};
+
     refuseOnce("orvo_tovel_mutate_shoot", "42501");
     EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
     EXPECT_EQ(store->phase(), EditorialLoad::denied);
