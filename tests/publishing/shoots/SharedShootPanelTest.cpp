@@ -57,7 +57,8 @@ TEST_F(SharedShootPanelTest, ShowsTheLoadStatesAndTheCards)
     const QStringList shown = texts(panel);
     EXPECT_TRUE(shown.contains(QStringLiteral("Dunes")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Organised by Orvo Tovel")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Day 1")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("DAY 1"))) << "a shoot of one day has no day headings";
+    EXPECT_TRUE(shown.contains(QStringLiteral("Selected Story contributors appear here automatically.")));
     EXPECT_TRUE(shown.contains(QStringLiteral("14 Mar 2027 \u00b7 Provisional")));
     EXPECT_EQ(panel.findChildren<QWidget *>(QStringLiteral("shootCard")).size(), 1);
 
@@ -142,6 +143,31 @@ TEST_F(SharedShootPanelTest, UnlinksOnlyWhenConfirmed)
     QApplication::processEvents();
     EXPECT_TRUE(texts(panel).contains(
         QStringLiteral("Plan new photography here when you need it. A date and Call Sheet can be added later.")));
+}
+
+TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)
+{
+    QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+    QJsonArray days = stored.value("days").toArray();
+    QJsonObject first = days.first().toObject();
+    first.insert("people", QJsonArray{QJsonObject{{"id", "9e000000-0000-4000-8000-0000000000f7"},
+                                                  {"candidate_id", lowerUuidText(kShootsCandidate)},
+                                                  {"role_key", "stylist"}, {"name", "Di & Lane"}, {"available", true},
+                                                  {"revision", 1}, {"contact_id", QJsonValue::Null},
+                                                  {"member_id", QJsonValue::Null}}});
+    days.replace(0, first);
+    stored.insert("days", days);
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    auto *remove = panel.findChild<QToolButton *>(QStringLiteral("shootRemovePerson"));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Di & Lane from this day"));
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->busy() && day().people.isEmpty(); }, kStandInFinishes));
+    const QJsonObject sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_shoot")).last().jsonBody().toObject();
+    EXPECT_EQ(sent.value("p_payload").toObject().value("candidate_id").toString(), lowerUuidText(kShootsCandidate))
+        << "a Story team member goes by its candidate id";
 }
 
 TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)

@@ -5,7 +5,10 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/icons/OrvoSymbols.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/records/SharedShootLabels.h"
+#include "publishing/shoots/SharedShootPayloads.h"
 #include "publishing/shoots/SharedShootState.h"
 
 #include <QHBoxLayout>
@@ -243,28 +246,61 @@ QWidget *SharedShootPanel::card(const SharedShoot &shoot, const SharedShootWorks
 
 QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootDay &day, int number)
 {
-    Q_UNUSED(shoot);
     auto *block = new QWidget(m_body);
     block->setObjectName(QStringLiteral("shootDay"));
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const QString name = day.label.isEmpty() ? QStringLiteral("Day %1").arg(number) : day.label;
+    column->addWidget(themedDivider(block));
+    if (shoot.days.size() > 1) {
+        const QString heading = day.label.isEmpty() ? QStringLiteral("DAY %1").arg(number) : day.label.toUpper();
+        column->addWidget(shootLine(heading, monoFont(9), shootMuted(), block));
+    }
     QString state;
     if (day.state == QLatin1String("completed"))
         state = QStringLiteral(" \u00b7 Completed");
     else if (day.state == QLatin1String("cancelled"))
         state = QStringLiteral(" \u00b7 Cancelled");
-    column->addWidget(shootLine(name + state, interFont(13, FontWeight::Bold), shootInk(), block));
-    column->addWidget(shootLine(shootDayScheduleLabel(day), monoFont(10), shootMuted(), block));
+    column->addWidget(shootLine(shootDayScheduleLabel(day) + state, interFont(13, FontWeight::Bold), shootInk(), block));
     if (day.sheetDesignated && day.sheetTitle)
         column->addWidget(shootLine(QStringLiteral("Call Sheet \u00b7 ") + *day.sheetTitle, interFont(12), shootMuted(), block));
     if (day.state == QLatin1String("completed") && !day.occurrenceSource.isEmpty())
         column->addWidget(shootLine(shootDisplayDate(day.occurredOn.value_or(QString())) + QStringLiteral(" \u00b7 ")
                                         + day.occurrenceSource,
                                     interFont(12), shootMuted(), block));
-    for (const SharedShootPerson &person : day.people)
-        column->addWidget(shootLine(person.name, interFont(12), shootInk(), block));
+    if (day.sheetDesignated) {
+        column->addWidget(shootLine(QStringLiteral("Crew is managed in the linked Call Sheet."), interFont(12),
+                                    shootMuted(), block));
+        return block;
+    }
+    const bool planned = day.state == QLatin1String("planned");
+    column->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
+                                interFont(12, FontWeight::Medium), shootInk(), block));
+    if (day.people.isEmpty())
+        column->addWidget(shootLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
+                                            : QStringLiteral("No participants recorded."),
+                                    interFont(12), shootMuted(), block));
+    for (const SharedShootPerson &person : day.people) {
+        QHBoxLayout *row = shootRow(column);
+        row->addWidget(shootLine(person.name, interFont(13), shootInk(), block));
+        row->addWidget(shootLine(storyRoleLabel(person.roleKey), monoFont(9), shootMuted(), block));
+        row->addStretch(1);
+        if (!planned)
+            continue;
+        auto *remove = new QToolButton(block);
+        remove->setObjectName(QStringLiteral("shootRemovePerson"));
+        remove->setIcon(tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted()));
+        remove->setFixedSize(24, 24);
+        remove->setAutoRaise(true);
+        remove->setAccessibleName(QStringLiteral("Remove ") + person.name + QStringLiteral(" from this day"));
+        remove->setEnabled(m_state.canEdit());
+        // No confirmation: the store reports a refusal.
+        connect(remove, &QToolButton::clicked, this, [this, shoot, day, person] {
+            QCoro::connect(m_state.mutate(QStringLiteral("participant_remove"), shootRemovePayload(shoot, day, person)),
+                           this, [](bool) {});
+        });
+        row->addWidget(remove);
+    }
     return block;
 }
 
