@@ -209,6 +209,27 @@ bool SharedShootState::guardRefuses()
     return true;
 }
 
+QCoro::Task<bool> SharedShootState::eraseJournal(std::optional<QString> scope, quint64 epoch)
+{
+    QPointer<SharedShootState> self(this);
+    if (scope) {
+        QCoro::Task<void> erasing = m_journal.discard(*scope);
+        co_await std::move(erasing);
+    }
+    co_return self && self->m_epoch == epoch;
+}
+
+QCoro::Task<void> SharedShootState::refreshThenIdle(quint64 epoch)
+{
+    QPointer<SharedShootState> self(this);
+    QCoro::Task<void> reading = refresh();
+    co_await std::move(reading);
+    if (self && self->m_epoch == epoch) {
+        m_busy = false;
+        emit changed();
+    }
+}
+
 QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object payload)
 {
     if (!canEdit() || !m_context || !m_scope || guardRefuses())
@@ -330,23 +351,16 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch)
                 co_return false;
             }
         }
-        if (scope) {
-            QCoro::Task<void> erasing = m_journal.discard(*scope);
-            co_await std::move(erasing);
-            if (!self || self->m_epoch != epoch)
-                co_return false;
-        }
+        QCoro::Task<bool> erasing = eraseJournal(scope, epoch);
+        if (!co_await std::move(erasing))
+            co_return false;
         m_pending.reset();
         m_checkedMissing = false;
         m_conflict = false;
         m_lastApplied = change.id;
         emit changed();
-        QCoro::Task<void> reading = refresh();
-        co_await std::move(reading);
-        if (self && self->m_epoch == epoch) {
-            m_busy = false;
-            emit changed();
-        }
+        QCoro::Task<void> settling = refreshThenIdle(epoch);
+        co_await std::move(settling);
         co_return true;
     }
     if (outcome.kind() == WriteOutcome::Kind::refused && *checkedAbsent) {
@@ -364,22 +378,15 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch)
             m_conflict = true;
             setNotice(QString::fromUtf8(kConflictText));
             emit changed();
-            QCoro::Task<void> reading = refresh();
-            co_await std::move(reading);
-            if (self && self->m_epoch == epoch) {
-                m_busy = false;
-                emit changed();
-            }
+            QCoro::Task<void> settling = refreshThenIdle(epoch);
+            co_await std::move(settling);
             co_return false;
         }
         // A definite refusal ends the change with its reason; the editor
         // keeps what was typed.
-        if (scope) {
-            QCoro::Task<void> erasing = m_journal.discard(*scope);
-            co_await std::move(erasing);
-            if (!self || self->m_epoch != epoch)
-                co_return false;
-        }
+        QCoro::Task<bool> erasing = eraseJournal(scope, epoch);
+        if (!co_await std::move(erasing))
+            co_return false;
         m_pending.reset();
         m_conflict = false;
         if (code == QStringLiteral("42501")) {
@@ -435,12 +442,9 @@ QCoro::Task<void> SharedShootState::checkPending()
     }
     m_checkedMissing = !found;
     if (found) {
-        if (scope) {
-            QCoro::Task<void> erasing = m_journal.discard(*scope);
-            co_await std::move(erasing);
-            if (!self || self->m_epoch != epoch)
-                co_return;
-        }
+        QCoro::Task<bool> erasing = eraseJournal(scope, epoch);
+        if (!co_await std::move(erasing))
+            co_return;
         m_pending.reset();
         m_conflict = false;
         m_lastApplied = change.id;
@@ -449,26 +453,17 @@ QCoro::Task<void> SharedShootState::checkPending()
         setNotice(QString::fromUtf8(kNotSavedText));
     }
     emit changed();
-    QCoro::Task<void> reading = refresh();
-    co_await std::move(reading);
-    if (self && self->m_epoch == epoch) {
-        m_busy = false;
-        emit changed();
-    }
+    QCoro::Task<void> settling = refreshThenIdle(epoch);
+    co_await std::move(settling);
 }
 
 QCoro::Task<void> SharedShootState::discardPending()
 {
     if (m_busy || !m_checkedMissing)
         co_return;
-    QPointer<SharedShootState> self(this);
-    const quint64 epoch = m_epoch;
-    if (m_scope) {
-        QCoro::Task<void> erasing = m_journal.discard(*m_scope);
-        co_await std::move(erasing);
-        if (!self || self->m_epoch != epoch)
-            co_return;
-    }
+    QCoro::Task<bool> erasing = eraseJournal(m_scope, m_epoch);
+    if (!co_await std::move(erasing))
+        co_return;
     m_pending.reset();
     m_conflict = false;
     m_checkedMissing = false;
@@ -480,11 +475,8 @@ QCoro::Task<void> SharedShootState::discardUnreadable()
 {
     if (m_busy || !m_unreadableJournal || !m_scope)
         co_return;
-    QPointer<SharedShootState> self(this);
-    const quint64 epoch = m_epoch;
-    QCoro::Task<void> erasing = m_journal.discard(*m_scope);
-    co_await std::move(erasing);
-    if (!self || self->m_epoch != epoch)
+    QCoro::Task<bool> erasing = eraseJournal(m_scope, m_epoch);
+    if (!co_await std::move(erasing))
         co_return;
     m_unreadableJournal = false;
     m_notice.reset();

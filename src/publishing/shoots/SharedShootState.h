@@ -119,6 +119,10 @@ private:
     QCoro::Task<bool> send(quint64 epoch);
     // The console's own refusal, told as the notice; nothing is journalled.
     bool guardRefuses();
+    // Erases the scope's journal item; true while the context is epoch's.
+    QCoro::Task<bool> eraseJournal(std::optional<QString> scope, quint64 epoch);
+    // Reads the workspace again, then lowers busy while the context is epoch's.
+    QCoro::Task<void> refreshThenIdle(quint64 epoch);
     QCoro::Task<bool> journalAndSend(QString action, EditorialJSON::Object payload);
     EditorialJSON::Object storyParam() const;
     void failRead(const std::exception_ptr &failure);
