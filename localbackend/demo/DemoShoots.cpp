@@ -81,6 +81,7 @@ void seedDemoShoots(SharedShootsStandIn &s)
     const QString coast = demoShootsId(QStringLiteral("desk/story/coast"));
     QJsonObject cliffs = demoShootDay(demoShootsId(QStringLiteral("storydocs/day/coast-1")), "Cliffs & Caves",
                                       "2027-03-14", "confirmed", "planned");
+    cliffs.insert(QStringLiteral("location"), QStringLiteral("\u00c9tretat, the cliff path"));
     QJsonObject harbour = demoShootDay(demoShootsId(QStringLiteral("shoots/day/coast-2")), "Harbour at dusk",
                                        "2027-03-15", "proposed", "planned");
     const QString live = demoShootsId(QStringLiteral("call-sheet-live"));

@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
 #include "app/session/WorkspaceSession.h"
+#include "cache/CacheStore.h"
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
 #include "localbackend/demo/DemoAreas.h"
@@ -12,6 +13,9 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -65,6 +69,24 @@ TEST_F(DemoShootsTest, TheDeskReadsTheStoriesShoots)
     const EditorialStory &night = deskStory("night");
     ASSERT_TRUE(night.shoots && night.shoots->size() == 1);
     EXPECT_EQ(night.shoots->first().state, QStringLiteral("cancelled"));
+
+    // The saved desk copy keeps the shoots but no day's place.
+    EXPECT_TRUE(planned.days.at(0).location) << "the live read carries it";
+    CacheStore *cache = desk.localStore ? desk.localStore(localbackend::demo::tenantId()) : nullptr;
+    ASSERT_TRUE(cache);
+    const QList<CachedEditorialDesk> rows = cache->editorialDeskRows(localbackend::demo::tenantId(), *desk.access()->actorId);
+    ASSERT_FALSE(rows.isEmpty());
+    const QJsonObject saved = QJsonDocument::fromJson(rows.first().payload).object();
+    const EditorialStoryWorkspace copy =
+        EditorialStoryWorkspace::decode(QJsonDocument(saved.value(QStringLiteral("stories")).toObject()).toJson());
+    const auto savedCoast = std::find_if(copy.stories.begin(), copy.stories.end(),
+                                         [&](const EditorialStory &s) { return s.id == coast.id; });
+    ASSERT_NE(savedCoast, copy.stories.end());
+    ASSERT_TRUE(savedCoast->shoots && savedCoast->shoots->size() == 1);
+    SharedShoot withoutPlaces = planned;
+    for (SharedShootDay &day : withoutPlaces.days)
+        day.location.reset();
+    EXPECT_EQ(savedCoast->shoots->first(), withoutPlaces) << "everything else as read";
 }
 
 TEST_F(DemoShootsTest, PrepareOffersTheShootsDay)
