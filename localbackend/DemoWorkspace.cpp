@@ -29,6 +29,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     letters = demo::installDocuments(backend);
     // A letter saved through a Story is a letter of the letters service too.
     demo::installStoryDocuments(backend, letters);
+    demo::installShoots(backend, letters);
     demo::installReferences(backend);
     demo::installEvents(backend);
     demo::installOutcomes(backend);

@@ -16,12 +16,14 @@ using namespace orvo;
 
 const QUuid kRowsBenchIssue{QStringLiteral("7a000000-0000-4000-8000-00000000b001")};
 
-EditorialJSON::Object rowsBenchShoot(int i, const char *state)
+SharedShoot rowsBenchShoot(int i, const char *state)
 {
-    return {{QStringLiteral("id"), EditorialJSON::string(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-            {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Shoot %1").arg(i))},
-            {QStringLiteral("state"), EditorialJSON::string(QString::fromLatin1(state))},
-            {QStringLiteral("nextOn"), EditorialJSON::string(QStringLiteral("2027-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')))}};
+    SharedShoot shoot;
+    shoot.id = QUuid::createUuid();
+    shoot.title = QStringLiteral("Shoot %1").arg(i);
+    shoot.state = QString::fromLatin1(state);
+    shoot.nextOn = QStringLiteral("2027-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    return shoot;
 }
 
 const EditorialStoryWorkspace &rowsBenchWorkspace()
@@ -43,7 +45,7 @@ const EditorialStoryWorkspace &rowsBenchWorkspace()
             story.contentScope = EditorialContent{true, i % 2 == 0, QStringLiteral("writing"), QStringLiteral("shoot")};
             QList<SharedShoot> shoots;
             for (int s = 0; s < i % 3; ++s)
-                shoots.append(SharedShoot{rowsBenchShoot(s, states[(i + s) % 4])});
+                shoots.append(rowsBenchShoot(s, states[(i + s) % 4]));
             story.shoots = shoots;
             for (int c = 0; c < 4; ++c) {
                 EditorialCandidate candidate;

@@ -37,8 +37,12 @@ const EditorialStoryWorkspace &productionBenchWorkspace()
             story.commission->state = i % 3 == 0 ? QStringLiteral("commissioned") : QStringLiteral("reversed");
             QList<SharedShoot> shoots;
             for (int s = 0; s < i % 3; ++s)
-                shoots.append(SharedShoot{{{QStringLiteral("id"), EditorialJSON::string(QStringLiteral("s%1-%2").arg(i).arg(s))},
-                                           {QStringLiteral("state"), EditorialJSON::string(QString::fromLatin1(states[(i + s) % 4]))}}});
+            {
+                SharedShoot shoot;
+                shoot.id = QUuid::createUuidV5(QUuid(), QStringLiteral("s%1-%2").arg(i).arg(s));
+                shoot.state = QString::fromLatin1(states[(i + s) % 4]);
+                shoots.append(shoot);
+            }
             story.shoots = shoots;
             out.stories.append(story);
         }

@@ -47,6 +47,9 @@ void seedDemoStorySheet(EditorialDeskStandIn &s);
 // DemoStoryDocuments.cpp: the documents of the desk's Stories, their letters
 // held by `letters` (installDocuments' letters service) as well.
 void installStoryDocuments(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &letters);
+// DemoShoots.cpp: the desk's Stories' shared shoots; a day may follow one of
+// `documents`' current call sheets.
+void installShoots(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their
 // history; a talent saved in the Directory becomes a contact of `directory`,
 // and a person linked by id is named from it.

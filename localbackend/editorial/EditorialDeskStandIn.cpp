@@ -29,6 +29,21 @@ QString deskStandInCaller(const RpcCall &call)
     return call.claims->value(QStringLiteral("sub")).toString().toLower();
 }
 
+// The Stories with the shoots the shoots area holds for them, when one is
+// installed.
+QJsonArray deskStandInStoriesWithShoots(const RestService &rest, const EditorialDeskStandIn &s)
+{
+    QJsonArray stories;
+    for (QJsonObject story : s.stories) {
+        if (rest.shootHome()) {
+            if (const std::optional<QJsonArray> shoots = rest.shootHome()(s.tenant(), rowText(story, "id")))
+                story.insert(QStringLiteral("shoots"), *shoots);
+        }
+        stories.append(story);
+    }
+    return stories;
+}
+
 QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call)
 {
     return {{QStringLiteral("tenant_id"), lowerUuid(s.tenant())},
@@ -716,10 +731,10 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                      return RpcResult::value(board);
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_stories"), {}, {},
-                 [](EditorialDeskStandIn &s, const RpcCall &) {
+                 [rest](EditorialDeskStandIn &s, const RpcCall &) {
                      if (!s.canRead)
                          return refused(QStringLiteral("the editorial desk"));
-                     return RpcResult::value(QJsonObject{{QStringLiteral("stories"), deskStandInArray(s.stories)},
+                     return RpcResult::value(QJsonObject{{QStringLiteral("stories"), deskStandInStoriesWithShoots(*rest, s)},
                                                          {QStringLiteral("candidates"), deskStandInArray(s.candidates)},
                                                          {QStringLiteral("outputs"), deskStandInArray(s.outputs)},
                                                          {QStringLiteral("owners"), deskStandInArray(s.owners)},

@@ -194,6 +194,11 @@ public:
     using StoryHome = std::function<std::optional<QJsonObject>(const QUuid &workspace, const QString &storyId)>;
     void setStoryHome(StoryHome home) { m_storyHome = std::move(home); }
     const StoryHome &storyHome() const { return m_storyHome; }
+    // A Story's shared shoots live with the shoots: the Story's shoots (wire
+    // objects with their days), none when no shoots area is installed.
+    using ShootHome = std::function<std::optional<QJsonArray>(const QUuid &workspace, const QString &storyId)>;
+    void setShootHome(ShootHome home) { m_shootHome = std::move(home); }
+    const ShootHome &shootHome() const { return m_shootHome; }
 
     // An area stand-in keeps the records of one workspace; a caller of
     // another workspace is answered from that workspace's own copy of the
@@ -252,6 +257,7 @@ private:
     std::optional<GroupHome> m_groupHome;
     std::optional<PeopleHome> m_peopleHome;
     StoryHome m_storyHome;
+    ShootHome m_shootHome;
     QHash<QString, AreaKeeper> m_areaKeepers;
     QHash<QPair<quintptr, QUuid>, std::shared_ptr<void>> m_workspaceAreas;
     // What the last saveState() built from (shared copies) and built.

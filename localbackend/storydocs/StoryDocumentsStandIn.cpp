@@ -50,13 +50,10 @@ RpcResult storyDocsPrepare(StoryDocumentsStandIn &s, const RpcCall &call)
     if (!found)
         return notFound(QStringLiteral("story"));
     QJsonObject answer = *found;
-    // The shoot day the origin names, among the Story's days.
+    // The shoot day the origin names, among the days of the Story's shoots.
     const QString dayId = storyDocsOrigin(call).value(QStringLiteral("day_id")).toString();
-    answer.remove(QStringLiteral("days"));
-    for (const QJsonValue &day : found->value(QStringLiteral("days")).toArray()) {
-        if (!dayId.isEmpty() && sameId(day.toObject().value(QStringLiteral("id")).toString(), dayId))
-            answer.insert(QStringLiteral("day"), day);
-    }
+    if (const std::optional<QJsonObject> day = s.shootDay(story, dayId))
+        answer.insert(QStringLiteral("day"), *day);
     if (s.letterService && answer.contains(QStringLiteral("documents")))
         answer.insert(QStringLiteral("documents"), storyDocsWithLetterPdfs(*s.letterService, answer));
     answer.insert(QStringLiteral("story_id"), story);
@@ -198,6 +195,18 @@ std::optional<QJsonObject> StoryDocumentsStandIn::context(const QString &storyId
     context.insert(QStringLiteral("title"), story->value(QStringLiteral("title")));
     context.insert(QStringLiteral("issue_label"), story->value(QStringLiteral("issue_label")));
     return context;
+}
+
+std::optional<QJsonObject> StoryDocumentsStandIn::shootDay(const QString &storyId, const QString &dayId) const
+{
+    if (dayId.isEmpty() || !m_rest || !m_rest->shootHome())
+        return std::nullopt;
+    const std::optional<QJsonArray> shoots = m_rest->shootHome()(m_tenant, storyId);
+    for (const QJsonValue &shoot : shoots.value_or(QJsonArray()))
+        for (const QJsonValue &day : shoot.toObject().value(QStringLiteral("days")).toArray())
+            if (sameId(day.toObject().value(QStringLiteral("id")).toString(), dayId))
+                return day.toObject();
+    return std::nullopt;
 }
 
 void StoryDocumentsStandIn::setPeople(const QString &storyId, const QJsonArray &people)

@@ -54,8 +54,8 @@ public:
     // "issue_label" only while no desk is installed (with one, those come
     // from the desk's Story, and a Story made there has documents here from
     // its first save); "fingerprint" moves on with every change of its people.
-    // "days" lists its shoot days: the one the origin names is answered as
-    // "day".
+    // The shoot day the origin names is answered as "day", from the Story's
+    // shoots (the rest service's shoot home).
     QHash<QString, QJsonObject> stories;
     // What each applied operation answered and was asked, by lower-case id.
     QHash<QString, QJsonObject> results;
@@ -72,6 +72,8 @@ public:
     // holds it) with what is kept here, or what is kept here alone; none
     // when there is no such Story.
     std::optional<QJsonObject> context(const QString &storyId) const;
+    // A day of the Story's shoots, or none (no shoots installed, no such day).
+    std::optional<QJsonObject> shootDay(const QString &storyId, const QString &dayId) const;
 
 private:
     // The REST service install() registered on: its story home is the desk.

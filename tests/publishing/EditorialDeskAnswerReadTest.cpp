@@ -5,6 +5,7 @@
 #include "platform/json/JsonError.h"
 #include "publishing/records/EditorialDeskRecords.h"
 #include "publishing/records/EditorialStoryRecords.h"
+#include "publishing/SharedShootSamples.h"
 
 #include <QJsonArray>
 
@@ -27,7 +28,7 @@ TEST(EditorialDeskAnswerRead, StoryAnswerKeysAndFreeFormValues)
 {
     const QByteArray history = R"([{"id":1,"object_id":"0f8fad5b-d9cb-469f-a165-70867728950e","action":"x",
         "actor_name":"Cy","created_at":"2026-03-01T10:00:00Z","detail":{"old_value":{"a_b":1}}}])";
-    const QByteArray body = storyAnswer(R"(,"shoots":[{"call_time":{"time_zone":"x"}}],"is_cover":true)", history);
+    const QByteArray body = storyAnswer(",\"shoots\":[" + test::sampleShoot() + "],\"is_cover\":true", history);
     const EditorialStoryWorkspace fast = EditorialStoryWorkspace::decode(body);
     EXPECT_EQ(fast, EditorialReader::decode(body, &EditorialStoryWorkspace::read));
 
@@ -36,10 +37,13 @@ TEST(EditorialDeskAnswerRead, StoryAnswerKeysAndFreeFormValues)
     EXPECT_EQ(story.title, QStringLiteral("Night_swim")); // values are never renamed
     EXPECT_EQ(story.isCover, true);
     ASSERT_TRUE(story.shoots && story.shoots->size() == 1);
-    // A shoot's own keys are converted, what lies below them is kept.
-    const EditorialJSON::Object &shoot = story.shoots->first().fields;
-    ASSERT_TRUE(shoot.contains(QStringLiteral("callTime")));
-    EXPECT_TRUE(shoot.value(QStringLiteral("callTime")).toObject().contains(QStringLiteral("time_zone")));
+    // A shoot's keys are converted at every level: its days and their people.
+    const SharedShoot &shoot = story.shoots->first();
+    EXPECT_EQ(shoot.expectedMaterial, QStringLiteral("12 frames"));
+    ASSERT_EQ(shoot.days.size(), 1);
+    EXPECT_EQ(shoot.days.first().scheduleTimezone, QStringLiteral("Europe/Paris"));
+    ASSERT_EQ(shoot.days.first().people.size(), 1);
+    EXPECT_EQ(shoot.days.first().people.first().roleKey, QStringLiteral("photographer"));
     // A history entry's detail keeps every key as sent.
     ASSERT_EQ(fast.history.size(), 1);
     EXPECT_TRUE(fast.history.first().detail.toObject().value(QStringLiteral("old_value")).toObject().contains(

@@ -2,6 +2,7 @@
 #include "platform/json/JsonParse.h"
 #include "editorial/EditorialReader.h"
 #include "publishing/records/EditorialStoryRecords.h"
+#include "publishing/SharedShootSamples.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,14 +128,27 @@ TEST(EditorialStoryWorkspaceDecode, OptionalFieldsNullDetailAndTheSavedCopy)
     const EditorialStoryWorkspace again = EditorialStoryWorkspace::decode(QJsonDocument(saved).toJson());
     EXPECT_EQ(again, read);
 
-    // A shoot is carried as read.
+    // A shoot reads as its typed record, and the saved copy gives it back.
     QJsonObject withShoot = kStory;
-    withShoot.insert(QStringLiteral("shoots"), QJsonArray{QJsonObject{{"id", "x"}, {"delivery_on", "2026-04-01"}}});
+    withShoot.insert(QStringLiteral("shoots"), QJsonArray{QJsonDocument::fromJson(test::sampleShoot()).object()});
     workspace.insert(QStringLiteral("stories"), QJsonArray{withShoot});
     const EditorialStoryWorkspace shot = readWorkspace(workspace);
-    ASSERT_TRUE(shot.stories.first().shoots);
-    EXPECT_TRUE(shot.stories.first().shoots->first().fields.contains(QStringLiteral("deliveryOn")));
+    ASSERT_TRUE(shot.stories.first().shoots && shot.stories.first().shoots->size() == 1);
+    const SharedShoot &shoot = shot.stories.first().shoots->first();
+    EXPECT_EQ(shoot.expectedMaterial, QStringLiteral("12 frames"));
+    ASSERT_EQ(shoot.days.size(), 1);
+    EXPECT_EQ(shoot.days.first().callSheetId, QUuid(QStringLiteral("c5000000-0000-4000-8000-000000000001")));
     EXPECT_FALSE(shot == read);
+    EXPECT_EQ(EditorialStoryWorkspace::decode(QJsonDocument(shot.toJson()).toJson()), shot);
+
+    // One malformed day fails the Story that holds it, and the answer.
+    QJsonObject badShoot = QJsonDocument::fromJson(test::sampleShoot()).object();
+    QJsonObject badDay = badShoot.value(QStringLiteral("days")).toArray().first().toObject();
+    badDay.insert(QStringLiteral("plan_state"), QJsonValue::Null);
+    badShoot.insert(QStringLiteral("days"), QJsonArray{badDay});
+    withShoot.insert(QStringLiteral("shoots"), QJsonArray{badShoot});
+    workspace.insert(QStringLiteral("stories"), QJsonArray{withShoot});
+    EXPECT_THROW(readWorkspace(workspace), JsonError);
 }
 
 EditorialStory storyWith(const QString &stage, bool archived, std::optional<QString> commissionState)

@@ -2,63 +2,11 @@
 
 #include "platform/json/UuidText.h"
 #include "publishing/records/EditorialStoryRecords.h"
-#include "publishing/story-documents/StoryDocumentRecords.h"
+#include "publishing/records/SharedShootLabels.h"
 
 namespace orvo {
 
 namespace {
-
-// The shoot fields a projection reads; the Story record carries shoots as sent.
-struct ProductionShoot
-{
-    QUuid id;
-    QString title;
-    QString state;
-    std::optional<QString> nextOn;
-};
-
-QString productionText(const EditorialJSON::Object &fields, const char *key)
-{
-    return fields.value(QLatin1String(key)).toString();
-}
-
-QList<ProductionShoot> productionShoots(const EditorialStory &story)
-{
-    QList<ProductionShoot> shoots;
-    for (const SharedShoot &shoot : story.shoots.value_or(QList<SharedShoot>{})) {
-        ProductionShoot read;
-        read.id = QUuid(productionText(shoot.fields, "id"));
-        read.title = productionText(shoot.fields, "title");
-        read.state = productionText(shoot.fields, "state");
-        const EditorialJSON next = shoot.fields.value(QStringLiteral("nextOn"));
-        if (next.kind() == EditorialJSON::Kind::String)
-            read.nextOn = next.toString();
-        shoots.append(read);
-    }
-    return shoots;
-}
-
-QString productionShootStateLabel(const QString &state)
-{
-    if (state == QLatin1String("planned"))
-        return QStringLiteral("Planned");
-    if (state == QLatin1String("partly_completed"))
-        return QStringLiteral("Partly completed");
-    if (state == QLatin1String("completed"))
-        return QStringLiteral("Shoot completed");
-    if (state == QLatin1String("cancelled"))
-        return QStringLiteral("Cancelled");
-    return QStringLiteral("Status unavailable");
-}
-
-QString productionShootSchedule(const ProductionShoot &shoot)
-{
-    if (shoot.state != QLatin1String("planned"))
-        return productionShootStateLabel(shoot.state);
-    if (!shoot.nextOn)
-        return QStringLiteral("Date not set");
-    return QStringLiteral("Planned \u00b7 ") + shootDisplayDate(*shoot.nextOn);
-}
 
 using Status = EditorialProductionFact::Status;
 
@@ -192,10 +140,10 @@ EditorialProductionProjection makeProductionProjection(const EditorialStory &sto
     projection.groups.append({QStringLiteral("Team"), QStringLiteral("person.2"), {commission, selection, engagement}});
 
     // The shoots.
-    const QList<ProductionShoot> shoots = productionShoots(story);
+    const QList<SharedShoot> shoots = story.shoots.value_or(QList<SharedShoot>{});
     QList<EditorialProductionFact> shootFacts;
-    for (const ProductionShoot &shoot : shoots) {
-        shootFacts.append({uuidText(shoot.id), shoot.title, productionShootSchedule(shoot),
+    for (const SharedShoot &shoot : shoots) {
+        shootFacts.append({uuidText(shoot.id), shoot.title, shootPlanLabel(shoot),
                            shoot.state == QLatin1String("completed") ? Status::recorded : Status::unassessed});
     }
     const EditorialProductionGroup shootGroup{QStringLiteral("Shoot"), QStringLiteral("camera"), shootFacts};
@@ -281,10 +229,10 @@ EditorialProductionProjection makeProductionProjection(const EditorialStory &sto
                                                        : QStringLiteral("Images");
 
     // The next action: the first rule that applies.
-    for (const ProductionShoot &shoot : shoots) {
+    for (const SharedShoot &shoot : shoots) {
         if (shoot.state == QLatin1String("planned") || shoot.state == QLatin1String("partly_completed")) {
             projection.nextAction = QStringLiteral("Review ") + shoot.title + QStringLiteral(" \u00b7 ")
-                + productionShootSchedule(shoot);
+                + shootPlanLabel(shoot);
             projection.actionTarget = ProductionActionTarget::shoot(shoot.id);
             return projection;
         }
@@ -323,7 +271,7 @@ EditorialProductionStage editorialProductionStage(const EditorialStory &story)
     bool allCompleted = true;
     int active = 0;
     for (const SharedShoot &shoot : story.shoots.value_or(QList<SharedShoot>{})) {
-        const QString state = productionText(shoot.fields, "state");
+        const QString &state = shoot.state;
         if (state == QLatin1String("cancelled"))
             continue;
         ++active;

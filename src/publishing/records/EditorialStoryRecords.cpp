@@ -16,22 +16,6 @@ ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialContent)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialFormat)
 ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialFormat)
 
-SharedShoot SharedShoot::read(const EditorialReader &reader)
-{
-    return SharedShoot{EditorialJSON::fromJsonObject(reader.json().json(), reader.path())};
-}
-
-// Top-level keys as the reader's rule has them, values below as sent.
-SharedShoot SharedShoot::fromJson(const FastJsonReader &reader)
-{
-    return read(EditorialReader(reader.toJsonObject(), reader.path()));
-}
-
-QJsonObject SharedShoot::toJson() const
-{
-    return EditorialJSON::toJsonObject(fields);
-}
-
 bool EditorialStory::isCommissioned() const
 {
     return !archived && stage != QStringLiteral("paused") && commission

@@ -3,6 +3,7 @@
 #include "platform/json/WireField.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
+#include "publishing/records/SharedShootRecords.h"
 
 #include <QByteArrayView>
 #include <QJsonObject>
@@ -138,20 +139,6 @@ struct EditorialFormat
             field(u"revision", &R::revision),
         };
     }
-};
-
-// A story's shoot. Its fields belong to the shoots feature; the story
-// workspace only carries and compares it, so it is kept as read (top-level
-// keys converted, values as sent).
-struct SharedShoot
-{
-    EditorialJSON::Object fields;
-
-    static SharedShoot read(const EditorialReader &reader);
-
-    static SharedShoot fromJson(const FastJsonReader &reader);
-    QJsonObject toJson() const;
-    friend bool operator==(const SharedShoot &, const SharedShoot &) = default;
 };
 
 struct EditorialStory

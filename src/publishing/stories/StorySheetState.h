@@ -24,6 +24,7 @@
 namespace orvo {
 
 class EditorialDeskState;
+class SharedShootState;
 class StoryDocumentShoots;
 class StoryDocumentState;
 class EditorialMoodboardState;
@@ -118,6 +119,9 @@ public:
     // (it outlives the sheet); none without a session.
     void setReferences(EditorialMoodboardState *references) { m_references = references; }
     EditorialMoodboardState *references() const { return m_references; }
+    // The Story's shoot store, made beside the sheet by its opener.
+    void setShootState(SharedShootState *shoots) { m_shootState = shoots; }
+    SharedShootState *shootState() const { return m_shootState; }
     StoryDocumentShoots *documentShoots() const { return m_documentShoots; }
     const StorySheetSideWork &files() const noexcept { return m_files; }
     const StorySheetSideWork &shoots() const noexcept { return m_shoots; }
@@ -351,6 +355,7 @@ private:
 
     StoryDocumentState *m_documents = nullptr; // cleared when the store goes
     EditorialMoodboardState *m_references = nullptr;
+    SharedShootState *m_shootState = nullptr;
     StoryDocumentShoots *m_documentShoots = nullptr; // cleared when the store goes
     StorySheetSideWork m_files;
     StorySheetSideWork m_shoots;

@@ -2,16 +2,11 @@
 
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialWire.h"
-#include "platform/json/DayDate.h"
 #include "platform/json/UuidText.h"
 
-#include <QLocale>
 
 namespace orvo {
 
-ORVO_EDITORIAL_DEFINE_CODING(SharedShootDay)
-ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentShoot)
-ORVO_EDITORIAL_DEFINE_CODING(SharedDocumentOrigin)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentPerson)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentLink)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentSource)
@@ -22,15 +17,6 @@ ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentEditor)
 EditorialJSON storyDocumentIdParam(const std::optional<QUuid> &id)
 {
     return id ? EditorialJSON::string(lowerUuidText(*id)) : EditorialJSON::null();
-}
-
-EditorialJSON SharedDocumentOrigin::payload() const
-{
-    return EditorialJSON::object({{QStringLiteral("story_id"), EditorialJSON::string(lowerUuidText(storyId))},
-                                  {QStringLiteral("shoot_id"), storyDocumentIdParam(shootId)},
-                                  {QStringLiteral("day_id"), storyDocumentIdParam(dayId)},
-                                  {QStringLiteral("fingerprint"),
-                                   fingerprint ? EditorialJSON::string(*fingerprint) : EditorialJSON::null()}});
 }
 
 StoryDocumentSource StoryDocumentSource::decode(QByteArrayView body)
@@ -58,37 +44,12 @@ StoryDocumentEditor StoryDocumentEditor::fromJournalValue(const EditorialJSON &v
     return read(EditorialReader(value.toJsonValue()));
 }
 
-QString shootDisplayDate(const QString &dayText)
-{
-    const std::optional<QDate> day = parseDayDate(dayText);
-    if (!day)
-        return dayText;
-    return QLocale().toString(*day, QStringLiteral("d MMM yyyy"));
-}
-
-QString shootDayScheduleLabel(const SharedShootDay &day)
-{
-    const QString &source = day.scheduleSource;
-    if (source == QLatin1String("cancelled"))
-        return QStringLiteral("Call Sheet cancelled \u00b7 no current schedule");
-    if (source == QLatin1String("unavailable"))
-        return QStringLiteral("Call Sheet unavailable \u00b7 no current schedule");
-    if (source != QLatin1String("planning") && source != QLatin1String("call_sheet"))
-        return QStringLiteral("Schedule unavailable");
-    if (!day.scheduledOn)
-        return QStringLiteral("Date not set");
-    QString label = shootDisplayDate(*day.scheduledOn);
-    if (source == QLatin1String("planning") && day.planState != QLatin1String("confirmed"))
-        label += QStringLiteral(" \u00b7 Provisional");
-    return label;
-}
-
-QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<StoryDocumentShootWorkspace> &workspace)
+QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<SharedShootWorkspace> &workspace)
 {
     QList<StoryDocumentDayChoice> choices;
     if (!workspace)
         return choices;
-    for (const StoryDocumentShoot &shoot : workspace->shoots) {
+    for (const SharedShoot &shoot : workspace->shoots) {
         int number = 0;
         for (const SharedShootDay &day : shoot.days) {
             ++number; // every day counts, planned or not

@@ -11,6 +11,8 @@
 #include "platform/json/WireField.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/LetterRecords.h"
+#include "publishing/records/SharedShootLabels.h"
+#include "publishing/records/SharedShootRecords.h"
 
 #include <QByteArrayView>
 #include <QJsonObject>
@@ -24,94 +26,6 @@
 namespace orvo {
 
 class EditorialReader;
-
-// A shoot day as the document context and the shoot workspace carry it.
-struct SharedShootDay
-{
-    QUuid id;
-    QString label;
-    QString state;     // "planned" days are offered
-    QString planState; // "confirmed" drops the provisional mark
-    bool sheetDesignated = false;
-    std::optional<QUuid> callSheetId;
-    std::optional<QString> sheetStatus;
-    QString scheduleSource; // "planning", "call_sheet", "cancelled", "unavailable"
-    std::optional<QString> scheduledOn; // "yyyy-MM-dd", as sent
-    std::optional<QString> scheduleTimezone;
-
-    static SharedShootDay read(const EditorialReader &reader);
-    QJsonObject toJson() const;
-    bool operator==(const SharedShootDay &) const = default;
-
-    template <typename R = SharedShootDay>
-    static auto wireFields()
-    {
-        using wire::field;
-        return std::tuple{field(u"id", &R::id),
-                          field(u"label", &R::label),
-                          field(u"state", &R::state),
-                          field(u"planState", &R::planState),
-                          field(u"sheetDesignated", &R::sheetDesignated),
-                          field(u"callSheetId", &R::callSheetId),
-                          field(u"sheetStatus", &R::sheetStatus),
-                          field(u"scheduleSource", &R::scheduleSource),
-                          field(u"scheduledOn", &R::scheduledOn),
-                          field(u"scheduleTimezone", &R::scheduleTimezone)};
-    }
-};
-
-struct StoryDocumentShoot
-{
-    QUuid id;
-    QString title;
-    QString state;
-    std::optional<QString> nextOn;
-    QList<SharedShootDay> days;
-
-    static StoryDocumentShoot read(const EditorialReader &reader);
-    QJsonObject toJson() const;
-    bool operator==(const StoryDocumentShoot &) const = default;
-
-    template <typename R = StoryDocumentShoot>
-    static auto wireFields()
-    {
-        using wire::field;
-        return std::tuple{field(u"id", &R::id), field(u"title", &R::title), field(u"state", &R::state),
-                          field(u"nextOn", &R::nextOn), field(u"days", &R::days)};
-    }
-};
-
-// The shoots of a Story, as far as its documents need them (the Story
-// record carries its shoots as sent).
-struct StoryDocumentShootWorkspace
-{
-    QList<StoryDocumentShoot> shoots;
-    bool canWrite = false; // the operator may change the Story's shoots
-};
-
-// Where a story document comes from.
-struct SharedDocumentOrigin
-{
-    QUuid storyId;
-    std::optional<QUuid> shootId;
-    std::optional<QUuid> dayId;
-    std::optional<QString> fingerprint;
-
-    static SharedDocumentOrigin read(const EditorialReader &reader);
-    QJsonObject toJson() const;
-    // The procedure parameter: story_id, shoot_id, day_id, fingerprint;
-    // lower-case ids, null for what is absent.
-    EditorialJSON payload() const;
-    bool operator==(const SharedDocumentOrigin &) const = default;
-
-    template <typename R = SharedDocumentOrigin>
-    static auto wireFields()
-    {
-        using wire::field;
-        return std::tuple{field(u"storyId", &R::storyId), field(u"shootId", &R::shootId), field(u"dayId", &R::dayId),
-                          field(u"fingerprint", &R::fingerprint)};
-    }
-};
 
 // A person of the Story who may be named on a document.
 struct StoryDocumentPerson
@@ -311,11 +225,7 @@ EditorialJSON storyDocumentIdParam(const std::optional<QUuid> &id);
 // the bearer.
 LORDraft storyDocumentLetterPrefill(LORDraft draft, const StoryDocumentSource &source);
 
-// "d MMM yyyy" of a day text; text that is not a day comes back unchanged.
-QString shootDisplayDate(const QString &dayText);
-// The schedule text of a shoot day.
-QString shootDayScheduleLabel(const SharedShootDay &day);
 // The planned days of every shoot, in order, for the call-sheet day menu.
-QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<StoryDocumentShootWorkspace> &workspace);
+QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<SharedShootWorkspace> &workspace);
 
 } // namespace orvo

@@ -20,7 +20,7 @@ public:
     using QObject::QObject;
 
     virtual EditorialLoad phase() const = 0;
-    virtual std::optional<StoryDocumentShootWorkspace> workspace() const = 0;
+    virtual std::optional<SharedShootWorkspace> workspace() const = 0;
     // Loaded, writable, and no shoot change running or pending.
     virtual bool canEdit() const = 0;
     // Reads the shoots again; the store reports its own failures.

@@ -4,7 +4,6 @@
 #include "backend/AuthService.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
-#include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 
@@ -14,8 +13,8 @@ namespace orvo {
 
 StoryDocumentStores::StoryDocumentStores(std::shared_ptr<EditorialClient> client, AppState &gate,
                                          std::function<std::optional<TenantContext>()> context,
-                                         std::function<bool()> canWrite, QObject *parent)
-    : QObject(parent)
+                                         StoryDocumentShoots &shoots, QObject *parent)
+    : QObject(parent), m_shoots(shoots)
 {
     KeychainStore &keychain = gate.auth().keychain();
     m_letters = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, std::move(context));
@@ -23,7 +22,6 @@ StoryDocumentStores::StoryDocumentStores(std::shared_ptr<EditorialClient> client
     // The call sheets are read over the session's own client, as the letters are.
     m_sheets = std::make_unique<StoryDocumentCallSheets>(m_letters->state().service());
     m_sheets->store().attach(&gate);
-    m_shoots = std::make_unique<StoryDocumentNoShoots>(std::move(canWrite));
     m_state = std::make_unique<StoryDocumentState>(std::move(client), keychain, *m_letters, *m_sheets);
     m_state->attach(&gate);
 }

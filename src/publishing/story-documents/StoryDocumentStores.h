@@ -13,7 +13,7 @@ namespace orvo {
 class AppState;
 class EditorialClient;
 class StoryDocumentCallSheets;
-class StoryDocumentNoShoots;
+class StoryDocumentShoots;
 class StoryDocumentPublishingLetters;
 class StoryDocumentState;
 class PublishingState;
@@ -27,14 +27,15 @@ class StoryDocumentStores final : public QObject
 public:
     // `gate`: the session the stores follow and whose keychain protects the
     // input; it outlives this. `context`: the workspace the Story sheet shows
-    // documents for. `canWrite`: whether the operator may change the Story.
+    // documents for. `shoots`: the Story's shoots (the sheet's shoot store),
+    // which outlive this.
     StoryDocumentStores(std::shared_ptr<EditorialClient> client, AppState &gate,
-                        std::function<std::optional<TenantContext>()> context, std::function<bool()> canWrite,
+                        std::function<std::optional<TenantContext>()> context, StoryDocumentShoots &shoots,
                         QObject *parent = nullptr);
     ~StoryDocumentStores() override;
 
     StoryDocumentState &state() const { return *m_state; }
-    StoryDocumentNoShoots &shoots() const { return *m_shoots; }
+    StoryDocumentShoots &shoots() const { return m_shoots; }
     // The letterhead sheet the documents host shows over this Story's letter
     // store, in the workspace the sheet shows documents for.
     void setLetterheadSheet(std::function<QWidget *(PublishingState &, const TenantContext &, QWidget *)> make,
@@ -44,7 +45,7 @@ private:
     // The composers and the shoots outlive the store that uses them.
     std::unique_ptr<StoryDocumentPublishingLetters> m_letters;
     std::unique_ptr<StoryDocumentCallSheets> m_sheets;
-    std::unique_ptr<StoryDocumentNoShoots> m_shoots;
+    StoryDocumentShoots &m_shoots;
     std::unique_ptr<StoryDocumentState> m_state;
 };
 

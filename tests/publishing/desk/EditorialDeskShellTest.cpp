@@ -36,6 +36,7 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "publishing/stories/views/EditorialStoryReviewViews.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/shoots/SharedShootState.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
@@ -647,8 +648,8 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     EXPECT_NE(linkEditor, nullptr);
 
     // The overview holds the Story's documents section over a store of its
-    // own. No shoots store yet: Prepare offers the letter, and a call sheet
-    // only says it needs a planned shoot.
+    // own. The sheet's shoot store gives it the Story's planned days: Prepare
+    // offers the letter and a call sheet for one of them.
     StoryDocumentState *documents = story->sheet().documents();
     ASSERT_NE(documents, nullptr) << "the opener gives the sheet its documents store";
     StoryDocumentsSection *section = nullptr;
@@ -663,8 +664,9 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     QStringList offered;
     for (QAction *action : section->prepareMenu()->actions())
         offered << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-    EXPECT_EQ(offered, QStringList({QStringLiteral("Letter of Responsibility"),
-                                    QStringLiteral("Call Sheet \u2014 Plan a shoot first (off)")}));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Letter of Responsibility"), QStringLiteral("Call Sheet")}));
+    ASSERT_TRUE(story->sheet().shootState()) << "the opener gives the sheet its shoot store";
+    EXPECT_EQ(story->sheet().shootState()->phase(), EditorialLoad::loaded);
     for (QWidget *placeholder : story->findChildren<QWidget *>(QStringLiteral("storySectionPlaceholder"))) {
         for (QLabel *label : placeholder->findChildren<QLabel *>())
             EXPECT_NE(label->text(), QStringLiteral("Story documents")) << "the section replaces its placeholder";

@@ -17,12 +17,12 @@ const QUuid kProdFormat{QStringLiteral("f0000000-0000-4000-8000-0000000000e1")};
 
 SharedShoot prodShoot(const char *state, std::optional<QString> nextOn = std::nullopt, const QUuid &id = kProdShoot)
 {
-    EditorialJSON::Object fields{{QStringLiteral("id"), EditorialJSON::string(id.toString(QUuid::WithoutBraces))},
-                                 {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Dunes"))},
-                                 {QStringLiteral("state"), EditorialJSON::string(QString::fromLatin1(state))}};
-    if (nextOn)
-        fields.insert(QStringLiteral("nextOn"), EditorialJSON::string(*nextOn));
-    return SharedShoot{fields};
+    SharedShoot shoot;
+    shoot.id = id;
+    shoot.title = QStringLiteral("Dunes");
+    shoot.state = QString::fromLatin1(state);
+    shoot.nextOn = std::move(nextOn);
+    return shoot;
 }
 
 EditorialContent prodScope(bool text, bool images, const char *textRoute = "writing", const char *imageRoute = "shoot")

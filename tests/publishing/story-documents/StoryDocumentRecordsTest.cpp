@@ -1,4 +1,5 @@
 #include "publishing/story-documents/StoryDocumentRecords.h"
+#include "publishing/SharedShootSamples.h"
 
 #include "editorial/EditorialReader.h"
 #include "platform/json/JsonError.h"
@@ -92,13 +93,7 @@ TEST(StoryDocumentSource, ReadsPeopleDocumentsAndTheDayWithTheKeyRule)
                                                       {"document_id", "1e000000-0000-4000-8000-000000000002"},
                                                       {"status", "draft"},
                                                       {"pdf_ready", false}}});
-    answer.insert("day", QJsonObject{{"id", "da000000-0000-4000-8000-000000000001"},
-                                     {"label", ""},
-                                     {"state", "planned"},
-                                     {"plan_state", "confirmed"},
-                                     {"sheet_designated", false},
-                                     {"schedule_source", "planning"},
-                                     {"scheduled_on", "2027-03-04"}});
+    answer.insert("day", QJsonDocument::fromJson(test::kSampleShootDay).object());
     const StoryDocumentSource source = StoryDocumentSource::decode(recordsBody(answer));
     ASSERT_EQ(source.people.size(), 1);
     EXPECT_EQ(source.people[0].contactId, QUuid(QStringLiteral("7d000000-0000-4000-8000-000000000001")));
@@ -109,8 +104,15 @@ TEST(StoryDocumentSource, ReadsPeopleDocumentsAndTheDayWithTheKeyRule)
     EXPECT_FALSE(source.documents->at(0).pdfReady) << "null is absent";
     EXPECT_EQ(source.documents->at(1).pdfReady, std::optional<bool>(false));
     ASSERT_TRUE(source.day);
-    EXPECT_EQ(source.day->planState, QStringLiteral("confirmed"));
-    EXPECT_EQ(source.day->scheduledOn, QStringLiteral("2027-03-04"));
+    EXPECT_EQ(source.day->scheduleSource, QStringLiteral("call_sheet"));
+    EXPECT_EQ(source.day->scheduledOn, QStringLiteral("2027-03-05"));
+    EXPECT_EQ(source.day->sheetStatus, QStringLiteral("draft"));
+
+    // A day short of its members fails the whole context.
+    QJsonObject partialDay = answer.value("day").toObject();
+    partialDay.remove("people");
+    answer.insert("day", partialDay);
+    EXPECT_THROW(StoryDocumentSource::decode(recordsBody(answer)), JsonError);
 }
 
 TEST(StoryDocumentLookup, ReadsFoundAndNotFound)
@@ -187,9 +189,9 @@ TEST(StoryDocumentDayChoices, TitlesAndPreparation)
 {
     QLocale::setDefault(QLocale::c());
     EXPECT_TRUE(storyDocumentDayChoices(std::nullopt).isEmpty());
-    EXPECT_TRUE(storyDocumentDayChoices(StoryDocumentShootWorkspace{}).isEmpty());
+    EXPECT_TRUE(storyDocumentDayChoices(SharedShootWorkspace{}).isEmpty());
 
-    StoryDocumentShoot shoot;
+    SharedShoot shoot;
     shoot.id = QUuid(QStringLiteral("5a000000-0000-4000-8000-000000000001"));
     shoot.title = QStringLiteral("Dunes");
     SharedShootDay designatedDraft = recordsDay(5, "planned", "call_sheet", QStringLiteral("2027-03-05"));
@@ -209,7 +211,11 @@ TEST(StoryDocumentDayChoices, TitlesAndPreparation)
                   recordsDay(7, "planned", "elsewhere", QStringLiteral("2027-03-07")),
                   recordsDay(8, "planned", "cancelled"),
                   recordsDay(9, "planned", "planning", QStringLiteral("03/09/2027"))};
-    const QList<StoryDocumentDayChoice> choices = storyDocumentDayChoices(StoryDocumentShootWorkspace{{shoot}});
+    const QList<StoryDocumentDayChoice> choices = storyDocumentDayChoices([&] {
+        SharedShootWorkspace workspace;
+        workspace.shoots = {shoot};
+        return workspace;
+    }());
     struct Expected
     {
         const char *title;

@@ -30,7 +30,7 @@ class NoShoots final : public StoryDocumentShoots
 {
 public:
     EditorialLoad phase() const override { return EditorialLoad::loaded; }
-    std::optional<StoryDocumentShootWorkspace> workspace() const override { return StoryDocumentShootWorkspace{}; }
+    std::optional<SharedShootWorkspace> workspace() const override { return SharedShootWorkspace{}; }
     bool canEdit() const override { return true; }
     void refresh() override {}
 };

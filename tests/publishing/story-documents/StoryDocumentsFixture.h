@@ -8,6 +8,7 @@
 #include "editorial/EditorialService.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/shoots/SharedShootsStandIn.h"
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
@@ -216,6 +217,9 @@ protected:
                              {{"title", "Night"}, {"can_lor", true}, {"can_sheet", false}});
         data->letterService = standIn.demoLetters();
         localbackend::StoryDocumentsStandIn::install(standIn.backend(), data);
+        // The Story's shoot days are the shoots area's.
+        shootData = std::make_shared<localbackend::SharedShootsStandIn>(localbackend::demo::tenantId());
+        localbackend::SharedShootsStandIn::install(standIn.backend(), shootData);
         client = std::make_shared<EditorialService>(appState().tenant().supabase(), std::chrono::milliseconds(1500));
         store = std::make_unique<StoryDocumentState>(client, keychain, letters, sheets);
         store->attach(&appState());
@@ -274,16 +278,22 @@ protected:
     // date, `facts` set over it.
     void setStoryDay(const QUuid &day, const QJsonObject &facts = {})
     {
-        QJsonObject row{{"id", day.toString(QUuid::WithoutBraces)},
-                        {"label", "Day 1"},
-                        {"state", "planned"},
-                        {"plan_state", "confirmed"},
-                        {"sheet_designated", false},
-                        {"schedule_source", "planning"},
-                        {"scheduled_on", "2027-03-14"}};
+        QJsonObject row = localbackend::SharedShootsStandIn::newDay({}, "Day 1", "2027-03-14", "Europe/Paris",
+                                                                     "confirmed");
+        row.insert("id", day.toString(QUuid::WithoutBraces));
         for (auto it = facts.begin(); it != facts.end(); ++it)
             row.insert(it.key(), it.value());
-        data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("days", QJsonArray{row});
+        const QString story = kDocsStory.toString(QUuid::WithoutBraces);
+        shootData->shoots.clear();
+        shootData->links.remove(story);
+        shootData->addShoot(story, {{"title", "Coast shoot"},
+                                 {"owner_id", QJsonValue::Null},
+                                 {"organiser", "internal"},
+                                 {"note", ""},
+                                 {"expected_material", ""},
+                                 {"delivery_on", QJsonValue::Null},
+                                 {"revision", 1},
+                                 {"days", QJsonArray{row}}});
     }
     // A letter being edited in the composer, its input protected.
     void editingLetter(const StoryDocumentEditor &editor = letterEditor())
@@ -318,6 +328,7 @@ protected:
     }
 
     std::shared_ptr<localbackend::StoryDocumentsStandIn> data;
+    std::shared_ptr<localbackend::SharedShootsStandIn> shootData;
     CountingKeychain keychain;
     ComposerLetters letters;
     ComposerSheets sheets;

@@ -28,10 +28,10 @@ class HeldShoots final : public StoryDocumentShoots
 {
 public:
     EditorialLoad phase() const override { return loadPhase; }
-    std::optional<StoryDocumentShootWorkspace> workspace() const override { return held; }
-    bool canEdit() const override { return editable && loadPhase == EditorialLoad::loaded && held && held->canWrite; }
+    std::optional<SharedShootWorkspace> workspace() const override { return held; }
+    bool canEdit() const override { return editable && loadPhase == EditorialLoad::loaded && held && held->access.canWrite; }
     void refresh() override { ++refreshes; }
-    void set(EditorialLoad phase, std::optional<StoryDocumentShootWorkspace> workspace, bool canEditNow = true)
+    void set(EditorialLoad phase, std::optional<SharedShootWorkspace> workspace, bool canEditNow = true)
     {
         loadPhase = phase;
         held = std::move(workspace);
@@ -40,7 +40,7 @@ public:
     }
 
     EditorialLoad loadPhase = EditorialLoad::idle;
-    std::optional<StoryDocumentShootWorkspace> held;
+    std::optional<SharedShootWorkspace> held;
     bool editable = true;
     int refreshes = 0;
 };
@@ -63,12 +63,18 @@ SharedShootDay sectionDay(const char *id, bool designated = false, const char *s
     return day;
 }
 
-StoryDocumentShootWorkspace sectionShoots(QList<SharedShootDay> days, bool canWrite = true)
+SharedShootWorkspace sectionShoots(QList<SharedShootDay> days, bool canWrite = true)
 {
-    StoryDocumentShootWorkspace workspace;
-    workspace.canWrite = canWrite;
-    if (!days.isEmpty())
-        workspace.shoots = {StoryDocumentShoot{kSectionShoot, QStringLiteral("Dunes"), QStringLiteral("planned"), {}, days}};
+    SharedShootWorkspace workspace;
+    workspace.access.canWrite = canWrite;
+    if (!days.isEmpty()) {
+        SharedShoot shoot;
+        shoot.id = kSectionShoot;
+        shoot.title = QStringLiteral("Dunes");
+        shoot.state = QStringLiteral("planned");
+        shoot.days = std::move(days);
+        workspace.shoots = {shoot};
+    }
     return workspace;
 }
 
@@ -168,7 +174,7 @@ TEST_F(StoryDocumentsSectionTest, ThePrepareMenuFollowsAccessAndTheShootDays)
     {
         const char *name;
         EditorialLoad phase;
-        std::optional<StoryDocumentShootWorkspace> workspace;
+        std::optional<SharedShootWorkspace> workspace;
         bool canEdit;
         QStringList items; // empty: no Prepare menu at all
     };

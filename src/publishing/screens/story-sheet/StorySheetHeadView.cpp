@@ -1,5 +1,6 @@
 // The top of the Story sheet's page column: the Story head with its inline
 // edits and facts row, the commission block and the production panel.
+#include "publishing/shoots/views/SharedShootPanel.h"
 #include "publishing/screens/story-sheet/StorySheetViewParts.h"
 
 #include "design/kit/ActionText.h"
@@ -464,8 +465,11 @@ QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent)
         return nullptr;
     if (*key == QLatin1String("Team"))
         return teamPage(sheet, parent);
-    if (*key == QLatin1String("Shoot"))
+    if (*key == QLatin1String("Shoot")) {
+        if (sheet.shootState() && story)
+            return new SharedShootPanel(*sheet.shootState(), *story, parent);
         return notHereYet(QStringLiteral("Shoots"), parent);
+    }
     auto *facts = new QWidget(parent);
     facts->setObjectName(QStringLiteral("storyPanelFacts"));
     auto *column = new QVBoxLayout(facts);

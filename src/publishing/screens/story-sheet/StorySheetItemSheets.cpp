@@ -8,12 +8,13 @@
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentStores.h"
 #include "backend/AuthService.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "publishing/references/EditorialAssetService.h"
 #include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/shoots/SharedShootDocumentDays.h"
+#include "publishing/shoots/SharedShootState.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/sheet/UnavailableFormPage.h"
@@ -171,6 +172,37 @@ EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, Editoria
     return references;
 }
 
+// The Story's shoot store beside its sheet: bound to the desk's tenant and
+// operator and the Story (a new binding reads), reported to the sheet as its
+// side work, and the shoots its documents read.
+SharedShootState *storySheetShoots(EditorialDeskState &desk, EditorialStorySheet &sheet, AppState &gate)
+{
+    auto *shoots = new SharedShootState(desk.client(), gate.auth().keychain());
+    shoots->WorkspaceStore::attach(&gate);
+    shoots->writeGuard = [&desk]() -> std::optional<QString> { return desk.guardRefusalNotice(); };
+    sheet.setShootState(shoots);
+    const auto bind = [shoots, held = QPointer<EditorialStorySheet>(&sheet), &desk] {
+        if (!held)
+            return;
+        const std::optional<EditorialAccess> &access = desk.access();
+        std::optional<SharedShootContext> context;
+        if (access && access->tenantId && access->actorId)
+            context = SharedShootContext{*access->tenantId, *access->actorId, held->id()};
+        if (context == shoots->context())
+            return;
+        shoots->setContext(context);
+        if (context)
+            QCoro::connect(shoots->refresh(), shoots, [] {});
+    };
+    QObject::connect(&sheet, &EditorialStorySheet::changed, shoots, bind);
+    QObject::connect(shoots, &WorkspaceStore::changed, &sheet, [shoots, held = QPointer<EditorialStorySheet>(&sheet)] {
+        if (held)
+            held->setShoots(StorySheetSideWork{shoots->busy(), shoots->pending().has_value(), shoots->formOpen()});
+    });
+    bind();
+    return shoots;
+}
+
 } // namespace
 
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
@@ -181,12 +213,12 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
     // The Story's documents need the session's keychain: without a gate the
     // sheet shows no documents section.
     StoryDocumentStores *documents = nullptr;
+    SharedShootState *shoots = gate ? storySheetShoots(desk, *sheet, *gate) : nullptr;
     if (gate) {
-        documents = new StoryDocumentStores(
-            desk.client(), *gate, [&desk] { return desk.documentContext; }, [held = QPointer<EditorialStorySheet>(sheet)] { return held && held->storyWritable(); });
+        documents = new StoryDocumentStores(desk.client(), *gate, [&desk] { return desk.documentContext; },
+                                            shoots->documentDays());
         documents->setLetterheadSheet(parts.letterheadSheet, [&desk] { return desk.documentContext; });
         sheet->setDocuments(&documents->state(), &documents->shoots());
-        QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
     }
     EditorialMoodboardState *references = gate ? storySheetReferences(desk, *sheet, *gate) : nullptr;
     StorySheetSectionMaker opportunities = parts.opportunities;
@@ -198,6 +230,9 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
     sheet->setParent(view);
     if (documents)
         documents->setParent(view);
+    // The shoots go after the documents that read their days.
+    if (shoots)
+        shoots->setParent(view);
     if (references)
         references->setParent(view);
     sheet->appear();

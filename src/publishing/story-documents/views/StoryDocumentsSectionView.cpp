@@ -217,8 +217,8 @@ void StoryDocumentsSection::sync()
     }
     now.header.shoots = m_shoots.phase();
     if (now.header.shoots == EditorialLoad::loaded) {
-        const std::optional<StoryDocumentShootWorkspace> workspace = m_shoots.workspace();
-        now.header.writeAccess = workspace && workspace->canWrite;
+        const std::optional<SharedShootWorkspace> workspace = m_shoots.workspace();
+        now.header.writeAccess = workspace && workspace->access.canWrite;
         now.header.days = storyDocumentDayChoices(workspace);
     }
     now.header.canEdit = m_shoots.canEdit();
@@ -268,8 +268,8 @@ void StoryDocumentsSection::buildHeader(QVBoxLayout *into)
         return;
     std::optional<bool> writeAccess;
     if (m_shoots.phase() == EditorialLoad::loaded) {
-        const std::optional<StoryDocumentShootWorkspace> workspace = m_shoots.workspace();
-        writeAccess = workspace && workspace->canWrite;
+        const std::optional<SharedShootWorkspace> workspace = m_shoots.workspace();
+        writeAccess = workspace && workspace->access.canWrite;
     }
     if (writeAccess == false)
         return;
@@ -291,9 +291,9 @@ void StoryDocumentsSection::buildPrepareMenu()
     const StoryDocumentSource &source = *m_state.source();
     const bool loaded = m_shoots.phase() == EditorialLoad::loaded;
     // Read once: the letter's access and the call sheet's days both come from it.
-    const std::optional<StoryDocumentShootWorkspace> workspace = loaded ? m_shoots.workspace() : std::nullopt;
+    const std::optional<SharedShootWorkspace> workspace = loaded ? m_shoots.workspace() : std::nullopt;
     if (source.canLor) {
-        const bool access = workspace && workspace->canWrite;
+        const bool access = workspace && workspace->access.canWrite;
         QAction *letter = m_menu->addAction(access ? QStringLiteral("Letter of Responsibility")
                                                    : QStringLiteral("Letter of Responsibility \u2014 Story access unavailable"));
         letter->setEnabled(access);

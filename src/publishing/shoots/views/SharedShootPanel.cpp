@@ -1,0 +1,359 @@
+#include "publishing/shoots/views/SharedShootPanel.h"
+
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/icons/OrvoSymbols.h"
+#include "publishing/records/EditorialStoryLabels.h"
+#include "publishing/records/SharedShootLabels.h"
+#include "publishing/shoots/SharedShootPayloads.h"
+#include "publishing/shoots/SharedShootState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace {
+
+constexpr char kOpeningText[] = "Opening shoot details\u2026";
+constexpr char kNoShootsText[] =
+    "Plan new photography here when you need it. A date and Call Sheet can be added later.";
+constexpr char kUnavailableText[] = "Shoot details unavailable.";
+
+DynamicColor shootInk()
+{
+    return palette::entry(palette::Name::textPrimary);
+}
+
+DynamicColor shootMuted()
+{
+    return palette::entry(palette::Name::textSecondary);
+}
+
+// Server text as plain text: "&" shows as typed, nothing is read as markup.
+QLabel *shootLine(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, font, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A menu title from a name: "&" doubled so it is not read as a mnemonic.
+QString shootMenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QHBoxLayout *shootRow(QVBoxLayout *into)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    into->addLayout(row);
+    return row;
+}
+
+} // namespace
+
+SharedShootPanel::SharedShootPanel(SharedShootState &state, EditorialStory story, QWidget *parent)
+    : QWidget(parent), m_state(state), m_story(std::move(story))
+{
+    setObjectName(QStringLiteral("sharedShootPanel"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_confirmation = new OrvoConfirmation(this);
+    m_confirmation->setDestructive(true);
+    m_body = new QWidget(m_confirmation);
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(16);
+    m_confirmation->setContent(m_body);
+    outer->addWidget(m_confirmation);
+    connect(m_confirmation, &OrvoConfirmation::confirmed, this, [this] {
+        if (m_discarding) {
+            m_discarding = false;
+            QCoro::connect(m_state.discardUnreadable(), this, [] {});
+            return;
+        }
+        const std::optional<SharedShoot> shoot = std::exchange(m_unlinking, std::nullopt);
+        if (shoot)
+            QCoro::connect(m_state.mutate(QStringLiteral("unlink"), SharedShootState::actionPayload(*shoot, std::nullopt)),
+                           this, [](bool) {});
+    });
+    connect(m_confirmation, &OrvoConfirmation::cancelled, this, [this] {
+        m_unlinking.reset();
+        m_discarding = false;
+    });
+    connect(&m_state, &WorkspaceStore::changed, this, &SharedShootPanel::rebuild);
+    rebuild();
+}
+
+bool SharedShootPanel::storyNeedsShoot(const EditorialStory &story)
+{
+    if (story.archived || story.stage == QLatin1String("paused"))
+        return false;
+    if (!story.commission || story.commission->state != QLatin1String("commissioned"))
+        return false;
+    return story.contentScope && story.contentScope->images
+           && (story.contentScope->imageRoute == QLatin1String("shoot")
+               || story.contentScope->imageRoute == QLatin1String("mixed"));
+}
+
+QString SharedShootPanel::organiserLine(const SharedShoot &shoot, const std::optional<QString> &tenantName)
+{
+    if (shoot.organiser == QLatin1String("external"))
+        return QStringLiteral("Organised externally");
+    return QStringLiteral("Organised by ") + tenantName.value_or(QStringLiteral("your organisation"));
+}
+
+void SharedShootPanel::requestUnlink(const SharedShoot &shoot)
+{
+    m_unlinking = shoot;
+    m_discarding = false;
+    m_confirmation->setTitle(QStringLiteral("Unlink this shoot?"));
+    m_confirmation->setMessage(
+        QStringLiteral("The shoot and its history remain available. This only removes it from this Story."));
+    m_confirmation->setConfirmLabel(QStringLiteral("Unlink shoot"));
+    m_confirmation->setCancelLabel(QStringLiteral("Keep editing"));
+    m_confirmation->setPresented(true);
+}
+
+void SharedShootPanel::requestDiscardUnreadable()
+{
+    m_unlinking.reset();
+    m_discarding = true;
+    m_confirmation->setTitle(QStringLiteral("Discard the saved shoot change?"));
+    m_confirmation->setMessage(QStringLiteral("It cannot be read, so it cannot be checked or sent. Discarding it "
+                                              "removes it for good and lets this Story take new shoot changes."));
+    m_confirmation->setConfirmLabel(QStringLiteral("Discard"));
+    m_confirmation->setCancelLabel(QStringLiteral("Keep it"));
+    m_confirmation->setPresented(true);
+}
+
+void SharedShootPanel::rebuild()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_column->addWidget(header());
+    if (QWidget *shown = content())
+        m_column->addWidget(shown);
+    m_column->addWidget(pendingStrip());
+}
+
+QWidget *SharedShootPanel::header()
+{
+    auto *bar = new QWidget(m_body);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(themedLabel(QStringLiteral("Shoot"), interFont(18, FontWeight::Bold), shootInk(), bar));
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget *SharedShootPanel::content()
+{
+    const EditorialLoad phase = m_state.phase();
+    if (phase == EditorialLoad::idle || phase == EditorialLoad::loading)
+        return shootLine(QString::fromUtf8(kOpeningText), interFont(13), shootMuted(), m_body);
+    if (phase == EditorialLoad::failed || phase == EditorialLoad::denied) {
+        auto *failed = new QWidget(m_body);
+        auto *row = new QHBoxLayout(failed);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(shootLine(m_state.notice().value_or(QString::fromUtf8(kUnavailableText)), interFont(13),
+                                 shootMuted(), failed),
+                       1);
+        auto *again = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, failed);
+        connect(again, &OrvoCompactButton::clicked, this, [this] { QCoro::connect(m_state.refresh(), this, [] {}); });
+        row->addWidget(again);
+        return failed;
+    }
+    const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
+    if (!workspace)
+        return nullptr;
+    auto *list = new QWidget(m_body);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (workspace->shoots.isEmpty())
+        column->addWidget(shootLine(QString::fromUtf8(kNoShootsText), interFont(13), shootMuted(), list));
+    for (const SharedShoot &shoot : workspace->shoots)
+        column->addWidget(card(shoot, *workspace));
+    return list;
+}
+
+QWidget *SharedShootPanel::card(const SharedShoot &shoot, const SharedShootWorkspace &workspace)
+{
+    auto *card = new QWidget(m_body);
+    card->setObjectName(QStringLiteral("shootCard"));
+    card->setProperty("shootId", shoot.id);
+    card->setContentsMargins(18, 18, 18, 18);
+    setThemedPlate(card, ThemedPlate{palette::entry(palette::Name::surfaceRaised), palette::entry(palette::Name::rule), 12});
+    auto *column = new QVBoxLayout(card);
+    column->setSpacing(14);
+
+    QHBoxLayout *title = shootRow(column);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(5);
+    names->addWidget(shootLine(shoot.title, interFont(16, FontWeight::Bold), shootInk(), card));
+    names->addWidget(shootLine(organiserLine(shoot, workspace.access.tenantName), interFont(10), shootMuted(), card));
+    title->addLayout(names, 1);
+    auto *menuButton = new QToolButton(card);
+    menuButton->setText(QStringLiteral("[ EDIT ]"));
+    menuButton->setFont(monoFont(10, FontWeight::Bold));
+    menuButton->setAutoRaise(true);
+    menuButton->setAccessibleName(QStringLiteral("Edit shoot: ") + shoot.title);
+    menuButton->setEnabled(m_state.canEdit());
+    auto *menu = new QMenu(menuButton);
+    menu->addAction(QStringLiteral("Unlink from this Story"), this, [this, shoot] { requestUnlink(shoot); });
+    menu->setTitle(shootMenuText(shoot.title));
+    connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
+        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+    });
+    title->addWidget(menuButton, 0, Qt::AlignTop);
+
+    if (!shoot.note.isEmpty()) {
+        QLabel *note = shootLine(shoot.note, interFont(13), shootInk(), card);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(note);
+    }
+    if (!shoot.expectedMaterial.isEmpty())
+        column->addWidget(shootLine(QStringLiteral("Expected material \u00b7 ") + shoot.expectedMaterial, interFont(12),
+                                    shootMuted(), card));
+    if (shoot.deliveryOn)
+        column->addWidget(shootLine(QStringLiteral("Delivery \u00b7 ") + shootDisplayDate(*shoot.deliveryOn),
+                                    monoFont(10), shootMuted(), card));
+    int number = 0;
+    for (const SharedShootDay &day : shoot.days)
+        column->addWidget(dayBlock(shoot, day, ++number));
+    if (QWidget *entries = history(shoot, workspace))
+        column->addWidget(entries);
+    return card;
+}
+
+QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootDay &day, int number)
+{
+    auto *block = new QWidget(m_body);
+    block->setObjectName(QStringLiteral("shootDay"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(themedDivider(block));
+    if (shoot.days.size() > 1) {
+        const QString heading = day.label.isEmpty() ? QStringLiteral("DAY %1").arg(number) : day.label.toUpper();
+        column->addWidget(shootLine(heading, monoFont(9), shootMuted(), block));
+    }
+    QString state;
+    if (day.state == QLatin1String("completed"))
+        state = QStringLiteral(" \u00b7 Completed");
+    else if (day.state == QLatin1String("cancelled"))
+        state = QStringLiteral(" \u00b7 Cancelled");
+    column->addWidget(shootLine(shootDayScheduleLabel(day) + state, interFont(13, FontWeight::Bold), shootInk(), block));
+    if (day.sheetDesignated && day.sheetTitle)
+        column->addWidget(shootLine(QStringLiteral("Call Sheet \u00b7 ") + *day.sheetTitle, interFont(12), shootMuted(), block));
+    if (day.state == QLatin1String("completed") && !day.occurrenceSource.isEmpty())
+        column->addWidget(shootLine(shootDisplayDate(day.occurredOn.value_or(QString())) + QStringLiteral(" \u00b7 ")
+                                        + day.occurrenceSource,
+                                    interFont(12), shootMuted(), block));
+    if (day.sheetDesignated) {
+        column->addWidget(shootLine(QStringLiteral("Crew is managed in the linked Call Sheet."), interFont(12),
+                                    shootMuted(), block));
+        return block;
+    }
+    const bool planned = day.state == QLatin1String("planned");
+    column->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
+                                interFont(12, FontWeight::Medium), shootInk(), block));
+    if (day.people.isEmpty())
+        column->addWidget(shootLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
+                                            : QStringLiteral("No participants recorded."),
+                                    interFont(12), shootMuted(), block));
+    for (const SharedShootPerson &person : day.people) {
+        QHBoxLayout *row = shootRow(column);
+        row->addWidget(shootLine(person.name, interFont(13), shootInk(), block));
+        row->addWidget(shootLine(storyRoleLabel(person.roleKey), monoFont(9), shootMuted(), block));
+        row->addStretch(1);
+        if (!planned)
+            continue;
+        auto *remove = new QToolButton(block);
+        remove->setObjectName(QStringLiteral("shootRemovePerson"));
+        remove->setIcon(tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted()));
+        remove->setFixedSize(24, 24);
+        remove->setAutoRaise(true);
+        remove->setAccessibleName(QStringLiteral("Remove ") + person.name + QStringLiteral(" from this day"));
+        remove->setEnabled(m_state.canEdit());
+        // No confirmation: the store reports a refusal.
+        connect(remove, &QToolButton::clicked, this, [this, shoot, day, person] {
+            QCoro::connect(m_state.mutate(QStringLiteral("participant_remove"), shootRemovePayload(shoot, day, person)),
+                           this, [](bool) {});
+        });
+        row->addWidget(remove);
+    }
+    return block;
+}
+
+QWidget *SharedShootPanel::history(const SharedShoot &shoot, const SharedShootWorkspace &workspace)
+{
+    QList<const SharedShootEvent *> entries;
+    for (const SharedShootEvent &event : workspace.history)
+        if (event.shootId == shoot.id)
+            entries.append(&event);
+    if (entries.isEmpty())
+        return nullptr;
+    auto *list = new QWidget(m_body);
+    list->setObjectName(QStringLiteral("shootHistory"));
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    for (const SharedShootEvent *event : entries) {
+        QString line = event->recordedAt.left(10) + QStringLiteral(" \u00b7 ") + shootEventLabel(event->action)
+            + QStringLiteral(" \u00b7 ") + event->actorName;
+        if (const std::optional<QString> detail = shootEventDetail(*event))
+            line += QStringLiteral(" \u00b7 ") + *detail;
+        column->addWidget(shootLine(line, monoFont(10), shootMuted(), list));
+    }
+    return list;
+}
+
+QWidget *SharedShootPanel::pendingStrip()
+{
+    auto *strip = new QWidget(m_body);
+    strip->setObjectName(QStringLiteral("shootPending"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    const bool phaseShowsNotice = m_state.phase() == EditorialLoad::failed || m_state.phase() == EditorialLoad::denied;
+    if (m_state.notice() && !phaseShowsNotice)
+        row->addWidget(shootLine(*m_state.notice(), interFont(12), shootMuted(), strip), 1);
+    const auto button = [this, strip, row](const char *caption, auto action) {
+        auto *b = new OrvoCompactButton(QString::fromLatin1(caption), OrvoCompactButton::Kind::secondary, strip);
+        b->setEnabled(!m_state.busy());
+        connect(b, &OrvoCompactButton::clicked, this, action);
+        row->addWidget(b);
+    };
+    if (m_state.pending()) {
+        button("[ CHECK ]", [this] { QCoro::connect(m_state.checkPending(), this, [] {}); });
+        if (m_state.checkedMissing() && !m_state.conflict()) {
+            button("[ RETRY ]", [this] { QCoro::connect(m_state.sendPending(), this, [](bool) {}); });
+        }
+        if (m_state.checkedMissing())
+            button("[ DISCARD ]", [this] { QCoro::connect(m_state.discardPending(), this, [] {}); });
+    } else if (m_state.unreadableJournal()) {
+        button("[ DISCARD ]", [this] { requestDiscardUnreadable(); });
+    }
+    strip->setVisible(row->count() > 0);
+    return strip;
+}
+
+} // namespace orvo

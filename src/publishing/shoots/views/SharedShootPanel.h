@@ -1,0 +1,58 @@
+#pragma once
+
+#include "publishing/records/EditorialStoryRecords.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace orvo {
+
+class OrvoConfirmation;
+class SharedShootState;
+
+// The Shoot section of a Story sheet: the Story's shoots as the shoot store
+// holds them, one card each with its days, participants and history, the
+// load states and the pending change's strip. It reads only the store; the
+// unlink (after its confirmation) and the strip's check, retry and discard
+// are the changes made here.
+class SharedShootPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SharedShootPanel(SharedShootState &state, EditorialStory story, QWidget *parent = nullptr);
+
+    // The Story takes new photography: not archived or paused, commissioned,
+    // and its images come from a shoot.
+    static bool storyNeedsShoot(const EditorialStory &story);
+    // "Organised externally", or "Organised by " and the workspace's name.
+    static QString organiserLine(const SharedShoot &shoot, const std::optional<QString> &tenantName);
+
+    // Asks to unlink the shoot; the confirmation decides.
+    void requestUnlink(const SharedShoot &shoot);
+    // Asks to drop a saved change that does not read; the confirmation decides.
+    void requestDiscardUnreadable();
+
+private:
+    void rebuild();
+    QWidget *header();
+    QWidget *content();
+    QWidget *card(const SharedShoot &shoot, const SharedShootWorkspace &workspace);
+    QWidget *dayBlock(const SharedShoot &shoot, const SharedShootDay &day, int number);
+    QWidget *history(const SharedShoot &shoot, const SharedShootWorkspace &workspace);
+    QWidget *pendingStrip();
+
+    SharedShootState &m_state;
+    EditorialStory m_story;
+    OrvoConfirmation *m_confirmation = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    std::optional<SharedShoot> m_unlinking;
+    bool m_discarding = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,228 @@
+// The Shoot panel over the shoot store and the stand-in: its load states,
+// cards and day blocks, the unlink behind its confirmation, the pending
+// strip, and screenshots of each, dark and light.
+#include "SharedShootsFixture.h"
+
+#include "support/ThemeScreenshots.h"
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "publishing/shoots/views/SharedShootPanel.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+class SharedShootPanelTest : public SharedShootsTest
+{
+protected:
+    static QStringList texts(const QWidget &root)
+    {
+        QStringList out;
+        for (const QLabel *label : root.findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                out.append(label->text());
+        return out;
+    }
+    static QStringList buttons(const QWidget &root)
+    {
+        QStringList out;
+        for (const OrvoCompactButton *button : root.findChildren<OrvoCompactButton *>())
+            if (button->isVisibleTo(&root))
+                out.append(button->text());
+        return out;
+    }
+    static QString dir()
+    {
+        return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(QStringLiteral("screenshots/shoots"));
+    }
+    void shot(const QString &name)
+    {
+        saveThemeScreenshots(dir(), name, [&](QWidget &window) { return new SharedShootPanel(*store, EditorialStory{}, &window); },
+                             QSize(560, 0).expandedTo(QSize(560, 200)));
+    }
+};
+
+TEST_F(SharedShootPanelTest, ShowsTheLoadStatesAndTheCards)
+{
+    SharedShootPanel panel(*store, EditorialStory{});
+    store->setContext(context());
+    EXPECT_TRUE(texts(panel).contains(QStringLiteral("Opening shoot details\u2026")));
+
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    QApplication::processEvents();
+    const QStringList shown = texts(panel);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Dunes")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Organised by Orvo Tovel")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("DAY 1"))) << "a shoot of one day has no day headings";
+    EXPECT_TRUE(shown.contains(QStringLiteral("Selected Story contributors appear here automatically.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("14 Mar 2027 \u00b7 Provisional")));
+    EXPECT_EQ(panel.findChildren<QWidget *>(QStringLiteral("shootCard")).size(), 1);
+
+    // A failed read says so and offers the retry.
+    standIn.addFault(rpc("orvo_tovel_get_shoots"), localbackend::Fault::status(500));
+    store->setContext(context(kShootsOtherStory));
+    await(store->refresh(), kStandInFinishes);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts(panel).contains(QString::fromUtf8(SharedShootState::kRefreshFailedText)));
+    ASSERT_EQ(buttons(panel), QStringList{"[ TRY AGAIN ]"});
+    recoverIfNeeded();
+    panel.findChild<OrvoCompactButton *>()->click();
+    ASSERT_TRUE(waitUntil([&] { return store->phase() == EditorialLoad::loaded; }, kStandInFinishes));
+    QApplication::processEvents();
+    EXPECT_TRUE(texts(panel).contains(QStringLiteral("Harbour")));
+}
+
+TEST_F(SharedShootPanelTest, PlainTextAndOrganiserLines)
+{
+    SharedShoot shoot;
+    shoot.organiser = QStringLiteral("external");
+    EXPECT_EQ(SharedShootPanel::organiserLine(shoot, QStringLiteral("Studio")), QStringLiteral("Organised externally"));
+    shoot.organiser.clear();
+    EXPECT_EQ(SharedShootPanel::organiserLine(shoot, std::nullopt), QStringLiteral("Organised by your organisation"));
+
+    data->addShoot(lowerUuidText(kShootsStory), shootJson(QUuid::createUuid(), "Sand & <b>sea</b>", {}));
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    for (const QLabel *label : panel.findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("Sand")))
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(texts(panel).contains(QStringLiteral("Sand & <b>sea</b>")));
+}
+
+TEST_F(SharedShootPanelTest, StoryNeedsShoot)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(EditorialStory &)> change;
+        bool needs;
+    };
+    const Case cases[] = {
+        {"commissioned, images by shoot", [](auto &) {}, true},
+        {"mixed images", [](auto &s) { s.contentScope->imageRoute = QStringLiteral("mixed"); }, true},
+        {"sourced images", [](auto &s) { s.contentScope->imageRoute = QStringLiteral("sourced"); }, false},
+        {"no images", [](auto &s) { s.contentScope->images = false; }, false},
+        {"no scope", [](auto &s) { s.contentScope.reset(); }, false},
+        {"archived", [](auto &s) { s.archived = true; }, false},
+        {"paused", [](auto &s) { s.stage = QStringLiteral("paused"); }, false},
+        {"reversed", [](auto &s) { s.commission->state = QStringLiteral("reversed"); }, false},
+        {"no commission", [](auto &s) { s.commission.reset(); }, false},
+    };
+    for (const Case &c : cases) {
+        EditorialStory story;
+        story.commission = EditorialCommission{};
+        story.commission->state = QStringLiteral("commissioned");
+        story.contentScope = EditorialContent{true, true, QStringLiteral("writing"), QStringLiteral("shoot")};
+        c.change(story);
+        EXPECT_EQ(SharedShootPanel::storyNeedsShoot(story), c.needs) << c.name;
+    }
+}
+
+TEST_F(SharedShootPanelTest, UnlinksOnlyWhenConfirmed)
+{
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    auto *confirmation = panel.findChild<OrvoConfirmation *>();
+    ASSERT_TRUE(confirmation);
+    panel.requestUnlink(shoot());
+    emit confirmation->cancelled();
+    QApplication::processEvents();
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), 0) << "cancelling changes nothing";
+
+    panel.requestUnlink(shoot());
+    emit confirmation->confirmed();
+    ASSERT_TRUE(waitUntil([&] { return !store->busy() && store->workspace() && store->workspace()->shoots.isEmpty(); },
+                          kStandInFinishes));
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts(panel).contains(
+        QStringLiteral("Plan new photography here when you need it. A date and Call Sheet can be added later.")));
+}
+
+TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)
+{
+    QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+    QJsonArray days = stored.value("days").toArray();
+    QJsonObject first = days.first().toObject();
+    first.insert("people", QJsonArray{QJsonObject{{"id", "9e000000-0000-4000-8000-0000000000f7"},
+                                                  {"candidate_id", lowerUuidText(kShootsCandidate)},
+                                                  {"role_key", "stylist"}, {"name", "Di & Lane"}, {"available", true},
+                                                  {"revision", 1}, {"contact_id", QJsonValue::Null},
+                                                  {"member_id", QJsonValue::Null}}});
+    days.replace(0, first);
+    stored.insert("days", days);
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    auto *remove = panel.findChild<QToolButton *>(QStringLiteral("shootRemovePerson"));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Di & Lane from this day"));
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->busy() && day().people.isEmpty(); }, kStandInFinishes));
+    const QJsonObject sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_shoot")).last().jsonBody().toObject();
+    EXPECT_EQ(sent.value("p_payload").toObject().value("candidate_id").toString(), lowerUuidText(kShootsCandidate))
+        << "a Story team member goes by its candidate id";
+}
+
+TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
+{
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::status(503));
+    standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Rain");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    recoverIfNeeded();
+    QApplication::processEvents();
+    EXPECT_EQ(buttons(panel), QStringList{"[ CHECK ]"}) << "unconfirmed: check before anything else";
+    EXPECT_TRUE(texts(panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
+    shot(QStringLiteral("shoot-banner-unconfirmed"));
+
+    await(store->checkPending(), kStandInFinishes);
+    QApplication::processEvents();
+    EXPECT_EQ(buttons(panel), (QStringList{"[ CHECK ]", "[ RETRY ]", "[ DISCARD ]"}));
+    shot(QStringLiteral("shoot-banner-not-saved"));
+}
+
+TEST_F(SharedShootPanelTest, Screenshots)
+{
+    store->setContext(context());
+    shot(QStringLiteral("shoot-panel-loading"));
+    data->links.remove(lowerUuidText(kShootsStory));
+    await(store->refresh(), kStandInFinishes);
+    shot(QStringLiteral("shoot-panel-no-shoot"));
+
+    QJsonObject one = localbackend::SharedShootsStandIn::newDay({}, "Cliffs & Caves", "2027-03-14", "Europe/Paris", "confirmed");
+    QJsonObject two = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-15", "Europe/Paris", "proposed");
+    QJsonObject designated = localbackend::SharedShootsStandIn::newDay({}, "Harbour", "2027-03-20", "Europe/Paris", "proposed");
+    designated.insert("sheet_designated", true);
+    designated.insert("call_sheet_id", lowerUuidText(kShootsSheet));
+    designated.insert("schedule_source", "call_sheet");
+    designated.insert("sheet_title", "Dunes A");
+    designated.insert("sheet_status", "draft");
+    designated.insert("sheet_revision", 4);
+    designated.insert("people", QJsonArray{QJsonObject{{"id", "9e000000-0000-4000-8000-0000000000f9"},
+                                                       {"candidate_id", QJsonValue::Null}, {"role_key", "stylist"},
+                                                       {"name", "Di Lane"}, {"available", true}, {"revision", 1},
+                                                       {"contact_id", QJsonValue::Null}, {"member_id", QJsonValue::Null}}});
+    QJsonObject single = shootJson(QUuid::createUuid(), "Single day", {one});
+    single.insert("note", "Wide landscapes at first light.");
+    single.insert("expected_material", "24 selects");
+    single.insert("delivery_on", "2027-04-01");
+    data->addShoot(lowerUuidText(kShootsStory), single);
+    await(store->refresh(), kStandInFinishes);
+    shot(QStringLiteral("shoot-panel-one-day"));
+    data->addShoot(lowerUuidText(kShootsStory), shootJson(QUuid::createUuid(), "Several days & a sheet", {two, designated}));
+    await(store->refresh(), kStandInFinishes);
+    shot(QStringLiteral("shoot-panel-several-days"));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,284 @@
+// The shoot store against the stand-in: changes applied once under their
+// operation ids, lost answers settled by the lookup, conflicts rebuilt on
+// the current records, the journal across a restart and a Story switched
+// while a change is out.
+#include "SharedShootsFixture.h"
+
+#include <QJsonDocument>
+
+namespace orvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SharedShootStateTest : public SharedShootsTest
+{
+};
+
+TEST_F(SharedShootStateTest, ReadsTheStorysWorkspace)
+{
+    bind();
+    const SharedShootWorkspace &workspace = *store->workspace();
+    ASSERT_EQ(workspace.shoots.size(), 1);
+    EXPECT_EQ(workspace.shoots.first().days.size(), 1);
+    ASSERT_EQ(workspace.available.size(), 1) << "the other Story's shoot may be linked";
+    EXPECT_EQ(workspace.available.first().id, kShootsLinkable);
+    EXPECT_EQ(workspace.candidates.first().identity.name, QStringLiteral("Di Lane"));
+    EXPECT_TRUE(store->canEdit());
+    EXPECT_FALSE(store->pending());
+
+    // Another operator's answer is no access of ours.
+    store->setContext(SharedShootContext{tenant(), QUuid::createUuid(), kShootsStory});
+    await(store->refresh(), kStandInFinishes);
+    EXPECT_EQ(store->phase(), EditorialLoad::denied);
+    EXPECT_FALSE(store->workspace());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kDeniedText));
+}
+
+// Each change is applied once, its journal item gone after the receipt, and
+// the workspace read again shows it.
+TEST_F(SharedShootStateTest, CreateAddDayDesignateCompleteCancel)
+{
+    bind();
+    SharedShootForm details;
+    details.title = QStringLiteral("Second look & feel");
+    details.date = QDate(2027, 4, 2);
+    details.confirmed = true;
+    ASSERT_TRUE(mutate(QStringLiteral("create"), payloadOf(QStringLiteral("create"), details)))
+        << store->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(store->workspace()->shoots.size(), 2);
+    EXPECT_EQ(store->workspace()->shoots.last().title, QStringLiteral("Second look & feel"));
+    EXPECT_EQ(store->workspace()->shoots.last().days.first().planState, QStringLiteral("confirmed"));
+    ASSERT_TRUE(store->lastApplied());
+    EXPECT_EQ(appliedTimes(*store->lastApplied()), 1);
+    EXPECT_FALSE(journalItem()) << "the receipt ends the protected copy";
+
+    SharedShootForm sheet;
+    sheet.choice = kShootsSheet;
+    ASSERT_TRUE(mutate(QStringLiteral("day_designate"), payloadOf(QStringLiteral("day_designate"), sheet)));
+    EXPECT_TRUE(day().sheetDesignated);
+    EXPECT_EQ(day().scheduledOn, QStringLiteral("2027-03-20"));
+
+    SharedShootForm completion;
+    completion.date = QDate(2027, 3, 20);
+    completion.source = QStringLiteral("Producer");
+    ASSERT_TRUE(mutate(QStringLiteral("day_complete"), payloadOf(QStringLiteral("day_complete"), completion)))
+        << "the designated day's sheet revision goes along";
+    EXPECT_EQ(day().state, QStringLiteral("completed"));
+    EXPECT_EQ(day().occurrenceSource, QStringLiteral("Producer"));
+
+    ASSERT_TRUE(mutate(QStringLiteral("day_add"), payloadOf(QStringLiteral("day_add"), SharedShootForm{}, false)));
+    ASSERT_EQ(shoot().days.size(), 2);
+    EXPECT_EQ(shoot().state, QStringLiteral("partly_completed"));
+    SharedShootForm cancel;
+    cancel.reason = QStringLiteral("Storm");
+    SharedShootIntent onAdded{QStringLiteral("day_cancel"), shoot(), shoot().days.last(), std::nullopt};
+    ASSERT_TRUE(mutate(QStringLiteral("day_cancel"), shootActionPayload(onAdded, cancel, store->workspace())));
+    EXPECT_EQ(shoot().days.last().state, QStringLiteral("cancelled"));
+    EXPECT_EQ(shoot().state, QStringLiteral("completed"));
+
+    QStringList actions;
+    for (const SharedShootEvent &event : store->workspace()->history)
+        actions.append(event.action);
+    EXPECT_EQ(actions, (QStringList{"create", "day_designate", "day_complete", "day_add", "day_cancel"}));
+    for (const auto &[operation, times] : data->applied.asKeyValueRange())
+        EXPECT_EQ(times, 1) << operation.toStdString();
+}
+
+TEST_F(SharedShootStateTest, ALostAnswerIsLookedUpAndAppliedOnce)
+{
+    bind();
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::applyThenDrop());
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Rain");
+    EXPECT_TRUE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)))
+        << "the lookup found it: " << store->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), 1) << "never sent twice";
+    EXPECT_GE(calls("orvo_tovel_get_shoot_operation"), 1);
+    ASSERT_TRUE(store->lastApplied());
+    EXPECT_EQ(appliedTimes(*store->lastApplied()), 1);
+    EXPECT_FALSE(store->pending());
+    EXPECT_EQ(day().state, QStringLiteral("cancelled"));
+
+    // Lost before it was made: the lookup says so, a retry sends the same id.
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::drop());
+    reason.reason = QStringLiteral("Back on");
+    EXPECT_FALSE(mutate(QStringLiteral("day_reopen"), payloadOf(QStringLiteral("day_reopen"), reason)));
+    ASSERT_TRUE(store->pending());
+    EXPECT_TRUE(store->checkedMissing());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kNotSavedText));
+    const QUuid id = store->pending()->id;
+    EXPECT_TRUE(await(store->sendPending(), kStandInFinishes));
+    const auto sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_shoot"));
+    EXPECT_EQ(sent.last().jsonBody().toObject().value("p_operation_id").toString(), lowerUuidText(id));
+    EXPECT_EQ(appliedTimes(id), 1);
+    EXPECT_EQ(day().state, QStringLiteral("planned"));
+}
+
+// A refusal because the records moved on keeps the change for a rebuild on
+// the refreshed records: the typed fields go again, the stale revision never.
+class SharedShootConflictTest : public SharedShootsTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void moveOn()
+    {
+        if (QByteArray(GetParam()) == "23505") {
+            refuseOnce("orvo_tovel_mutate_shoot", "23505");
+            return;
+        }
+        QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+        QJsonArray days = stored.value("days").toArray();
+        QJsonObject moved = days.first().toObject();
+        moved.insert("revision", moved.value("revision").toInteger() + 5);
+        days.replace(0, moved);
+        stored.insert("days", days);
+    }
+};
+
+TEST_P(SharedShootConflictTest, IsRebuiltOnTheCurrentRecords)
+{
+    bind();
+    SharedShootForm form;
+    form.date = QDate(2027, 3, 16);
+    form.zone = QStringLiteral("Europe/Paris");
+    form.reason = QStringLiteral("Tide & light");
+    const qint64 seenRevision = day().revision;
+    moveOn();
+    EXPECT_FALSE(mutate(QStringLiteral("day_return_to_plan"), payloadOf(QStringLiteral("day_return_to_plan"), form)));
+    EXPECT_TRUE(store->conflict());
+    ASSERT_TRUE(store->pending()) << "the typed change is kept";
+    EXPECT_TRUE(journalItem());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kConflictText));
+    EXPECT_FALSE(await(store->sendPending(), kStandInFinishes)) << "no retry of a conflicted change";
+
+    const QUuid refused = store->pending()->id;
+    const EditorialJSON::Object rebuilt = payloadOf(QStringLiteral("day_return_to_plan"), form);
+    ASSERT_TRUE(await(store->resubmit(QStringLiteral("day_return_to_plan"), rebuilt), kStandInFinishes))
+        << store->notice().value_or(QString()).toStdString();
+    const QJsonObject sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_shoot")).last().jsonBody().toObject();
+    EXPECT_NE(sent.value("p_operation_id").toString(), lowerUuidText(refused)) << "a new operation";
+    const QJsonObject payload = sent.value("p_payload").toObject();
+    EXPECT_EQ(payload.value("reason").toString(), QStringLiteral("Tide & light"));
+    EXPECT_EQ(payload.value("planned_on").toString(), QStringLiteral("2027-03-16"));
+    if (QByteArray(GetParam()) != "23505") {
+        EXPECT_NE(payload.value("day_revision").toInteger(), seenRevision);
+    }
+    EXPECT_EQ(appliedTimes(refused), 0);
+    EXPECT_FALSE(store->pending());
+    EXPECT_FALSE(store->conflict());
+    EXPECT_FALSE(journalItem());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shoots, SharedShootConflictTest, ::testing::Values("23505", "StaleRevision"),
+                         [](const auto &info) { return QByteArray(info.param) == "23505" ? std::string("Unique")
+                                                                                           : std::string(info.param); });
+
+// A definite refusal ends the change with its reason; nothing stays pending.
+TEST_F(SharedShootStateTest, ARefusalEndsTheChange)
+{
+    bind();
+    refuseOnce("orvo_tovel_mutate_shoot", "P0001");
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Rain");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    EXPECT_FALSE(store->pending());
+    EXPECT_FALSE(journalItem());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(WriteOutcome::kNotSavedText)) << "the code's sentence, never the server's text";
+    EXPECT_TRUE(store->canEdit());
+
+    // The console's own guard: nothing journalled, nothing sent.
+    store->writeGuard = [] { return std::optional<QString>(QStringLiteral("This workspace is read-only.")); };
+    const qsizetype sent = calls("orvo_tovel_mutate_shoot");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), sent);
+    EXPECT_FALSE(journalItem());
+    EXPECT_EQ(store->notice(), QStringLiteral("This workspace is read-only."));
+    store->writeGuard = {};
+
+    refuseOnce("orvo_tovel_mutate_shoot", "42501");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    EXPECT_EQ(store->phase(), EditorialLoad::denied);
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kAccessChangedText));
+}
+
+TEST_F(SharedShootStateTest, TheJournalComesBackAfterARestart)
+{
+    bind();
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::status(503));
+    standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Wind");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    ASSERT_TRUE(store->pending());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kUnconfirmedText));
+    const QUuid id = store->pending()->id;
+    recoverIfNeeded();
+
+    store = makeStore(); // the console quit and opened again
+    bind();
+    ASSERT_TRUE(store->pending()) << "restored, not sent by itself";
+    EXPECT_EQ(store->pending()->id, id);
+    EXPECT_FALSE(store->canEdit());
+    EXPECT_EQ(appliedTimes(id), 0);
+    EXPECT_TRUE(await(store->sendPending(), kStandInFinishes));
+    EXPECT_EQ(appliedTimes(id), 1);
+    EXPECT_FALSE(journalItem());
+
+    // An item that does not read shows the panel and goes only when discarded.
+    await(runs.keychain.write(EditorialJournal::service(), scope(), QByteArray("{not json")), kStandInFinishes);
+    store = makeStore();
+    bind();
+    EXPECT_TRUE(store->unreadableJournal());
+    EXPECT_FALSE(store->canEdit());
+    EXPECT_TRUE(journalItem());
+    await(store->discardUnreadable(), kStandInFinishes);
+    EXPECT_FALSE(journalItem());
+    EXPECT_TRUE(store->canEdit());
+}
+
+TEST_F(SharedShootStateTest, AStorySwitchedMidSaveChangesNothingThere)
+{
+    data->addShoot(lowerUuidText(kShootsOtherStory), shootJson(QUuid::createUuid(), "Night", {}));
+    bind();
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::delay(300ms));
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Rain");
+    auto state = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive<bool>(store->mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)), state);
+    ASSERT_TRUE(waitUntil([&] { return calls("orvo_tovel_mutate_shoot") == 1; }, kStandInFinishes));
+    bind(kShootsOtherStory);
+    ASSERT_TRUE(waitUntil([&] { return state->done; }, kStandInFinishes));
+    EXPECT_FALSE(store->busy());
+    EXPECT_FALSE(store->pending());
+    EXPECT_FALSE(store->notice());
+    EXPECT_EQ(store->workspace()->shoots.size(), 2) << "the other Story's shoots only";
+    const QJsonObject sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_shoot")).first().jsonBody().toObject();
+    EXPECT_EQ(sent.value("p_story_id").toString(), lowerUuidText(kShootsStory));
+    EXPECT_TRUE(journalItem(kShootsStory)) << "left for when that Story is bound again";
+
+    bind(kShootsStory);
+    ASSERT_TRUE(store->pending());
+    await(store->checkPending(), kStandInFinishes);
+    EXPECT_FALSE(store->pending());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kSavedText));
+    EXPECT_FALSE(journalItem(kShootsStory));
+}
+
+TEST_F(SharedShootStateTest, PeopleSearch)
+{
+    bind();
+    await(store->searchPeople(QStringLiteral(" a ")), kStandInFinishes);
+    EXPECT_EQ(calls("orvo_tovel_search_editorial_identities"), 0) << "one character asks nothing";
+    EXPECT_EQ(store->peoplePhase(), EditorialLoad::idle);
+    await(store->searchPeople(QStringLiteral("an")), kStandInFinishes);
+    EXPECT_EQ(calls("orvo_tovel_search_editorial_identities"), 1);
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_tovel_search_editorial_identities"))
+                  .first().jsonBody().toObject().value("p_source").toString(),
+              QStringLiteral("directory"));
+    EXPECT_EQ(store->peoplePhase(), EditorialLoad::loaded);
+    for (const EditorialIdentity &person : store->people())
+        EXPECT_EQ(person.state, QStringLiteral("available"));
+}
+
+} // namespace
+} // namespace orvo::test
