@@ -19,6 +19,7 @@ class DirectoryStandIn;
 class DocumentsStandIn;
 class LocalBackend;
 class EditorialDeskStandIn;
+class OverviewStandIn;
 class RelationshipsStandIn;
 
 namespace demo {
@@ -70,6 +71,11 @@ void installEvents(LocalBackend &backend);
 // the save-the-date and the event media buckets, seeded from each event's
 // recorded answers (by upper-case event id).
 void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
+// DemoOverview.cpp: the layout procedures with the starter layout, and the
+// count of `directory`'s contacts linked to a member.
+void installOverview(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
+// The Overview stand-in installOverview made, while it lives.
+std::shared_ptr<OverviewStandIn> demoOverviewStandIn();
 // DemoSamples.cpp: the supplier's Samples desk (catalogue, requests, loans,
 // catalogue images in the files bucket).
 void installSamples(LocalBackend &backend);
