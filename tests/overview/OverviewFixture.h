@@ -4,6 +4,8 @@
 #include "support/DemoWorkspaceTest.h"
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/overview/OverviewStandIn.h"

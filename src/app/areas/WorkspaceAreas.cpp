@@ -13,6 +13,7 @@
 #include "events/EventsState.h"
 #include "outcomes/OutcomesRegistration.h"
 #include "outcomes/OutcomesState.h"
+#include "overview/OverviewRegistration.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/PublishingRegistration.h"
 #include "publishing/letters/PublishingState.h"
@@ -49,7 +50,8 @@ QList<AreaRegistration> workspaceAreas()
     return {samplesRegistration(),  directoryRegistration(),  discoveryRegistration(),
             eventsRegistration(),   outcomesRegistration(),   settingsRegistration(),
             publishingRegistration(), communicationsRegistration(), relationshipsRegistration(),
-            representationRegistration(), brandPanelBridgeRegistration(), editorialDeskBridgeRegistration()};
+            representationRegistration(), brandPanelBridgeRegistration(), editorialDeskBridgeRegistration(),
+            overviewRegistration()};
 }
 
 WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &stores)

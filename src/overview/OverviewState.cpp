@@ -1,0 +1,223 @@
+#include "overview/OverviewState.h"
+
+#include "appstate/TenantContext.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "overview/layout/OverviewLayoutState.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+
+#include <QDateTime>
+
+#include <exception>
+
+namespace orvo {
+
+namespace {
+
+template <typename T>
+QCoro::Task<T> readyValue(T value)
+{
+    co_return value;
+}
+
+} // namespace
+
+OverviewState::OverviewState(Stores stores, QObject *parent)
+    : WorkspaceStore(parent)
+    , m_stores(std::move(stores))
+{
+}
+
+void OverviewState::connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing)
+{
+    m_stores.layout = layout;
+    m_stores.callSheets = callSheets;
+    m_stores.publishing = publishing;
+}
+
+OverviewService OverviewState::service() const
+{
+    return OverviewService(m_stores.http);
+}
+
+QSet<TovelModule> OverviewState::enabledModules() const
+{
+    const AppState *state = appState();
+    if (!state || !state->moduleAvailability())
+        return {TovelModule::settings};
+    return state->moduleAvailability()->availableModules();
+}
+
+bool OverviewState::eventsEnabled() const
+{
+    return enabledModules().contains(TovelModule::events);
+}
+
+bool OverviewState::publishingEnabled() const
+{
+    return enabledModules().contains(TovelModule::publishing);
+}
+
+QList<OverviewWidgetDefinition> OverviewState::availableWidgetDefinitions() const
+{
+    // The editorial widgets need the Publishing store's access for exactly
+    // the signed-in tenant and operator, and one that may read.
+    QSet<TenantCapability> capabilities;
+    const AppState *state = appState();
+    const std::optional<TovelCalendarRoute> route = state ? state->calendarRoute() : std::nullopt;
+    const std::optional<EditorialAccess> *access =
+        m_stores.publishing ? &m_stores.publishing->editorialAccess() : nullptr;
+    if (route && access && *access && (*access)->canRead && (*access)->actorId == route->actor
+        && (*access)->tenantId == route->tenant)
+        capabilities.insert(TenantCapability::editorialDeskRead);
+    const TenantContext &context = m_stores.context();
+    return overviewCapabilities(overviewWidgetCatalog(), context.operatorRole, context.isReadOnly, capabilities,
+                                enabledModules());
+}
+
+QSet<QString> OverviewState::widgetTypeIDs() const
+{
+    return orvo::widgetTypeIDs(availableWidgetDefinitions());
+}
+
+OverviewDeskPreferences OverviewState::deskPreferences() const
+{
+    if (m_stores.layout && m_stores.layout->layoutDocument().desk)
+        return *m_stores.layout->layoutDocument().desk;
+    return OverviewDeskPreferences::standard();
+}
+
+bool OverviewState::mayLoad() const
+{
+    const AppState *state = appState();
+    return state && state->sessionGate() == TovelSessionGate::open
+        && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active;
+}
+
+std::optional<OverviewState::PlanningRequest> OverviewState::planningRequest() const
+{
+    if (!deskPreferences().cards.contains(rawValue(OverviewMainCard::events)) || !mayLoad() || !eventsEnabled())
+        return std::nullopt;
+    return PlanningRequest{m_stores.context().tenantId, appState()->accessGeneration(), m_planningAttempt};
+}
+
+std::optional<OverviewState::PlanningResult> OverviewState::planningResult() const
+{
+    if (!m_planningResponse || m_planningResponse->first != planningRequest())
+        return std::nullopt;
+    return m_planningResponse->second;
+}
+
+QCoro::Task<void> OverviewState::loadPlanning()
+{
+    QPointer<OverviewState> self(this);
+    const quint64 run = ++m_planningRun;
+    m_planningResponse.reset();
+    emit changed();
+    const std::optional<PlanningRequest> request = planningRequest();
+    if (!request)
+        co_return;
+    const QDateTime now = m_stores.now ? m_stores.now() : QDateTime::currentDateTimeUtc();
+    std::optional<PlanningResult> result;
+    try {
+        QCoro::Task<QList<OverviewEvent>> reading = service().planningEvents(request->tenant, now);
+        result = co_await std::move(reading);
+    } catch (...) {
+        result = QString::fromUtf8(kEventsFailedText);
+    }
+    // A later run, or a request that changed meanwhile, drops the answer.
+    if (!self || self->m_planningRun != run || self->planningRequest() != request)
+        co_return;
+    self->m_planningResponse.emplace(*request, std::move(*result));
+    emit self->changed();
+}
+
+QCoro::Task<void> OverviewState::load(bool force)
+{
+    if (!mayLoad())
+        co_return;
+    QPointer<OverviewState> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
+    const auto current = [self, generation, stamp] {
+        return self && self->m_loadGeneration == generation && self->stillCurrent(stamp);
+    };
+    m_isLoading = true;
+    m_eventError.reset();
+    emit changed();
+    OverviewLayoutState *layout = m_stores.layout;
+    if (layout)
+        layout->adoptSafeCopy();
+
+    const OverviewService reads = service();
+    const QUuid tenant = m_stores.context().tenantId;
+    const QDateTime now = m_stores.now ? m_stores.now() : QDateTime::currentDateTimeUtc();
+    const bool events = eventsEnabled();
+    // The six reads run at once; their results are applied in a fixed order.
+    QCoro::Task<std::optional<OverviewCount>> eventCount =
+        events ? reads.upcomingEventCount(tenant, now) : readyValue<std::optional<OverviewCount>>(std::nullopt);
+    QCoro::Task<std::optional<OverviewCount>> connections = reads.connectionCount();
+    QCoro::Task<OverviewNightDeck> deck = events ? reads.loadNightDeck(tenant, now) : readyValue(OverviewNightDeck());
+    QCoro::Task<std::optional<qint64>> legacy = reads.legacyContactCount();
+    QCoro::Task<std::optional<qint64>> linked = reads.linkedContactCount();
+    QCoro::Task<bool> layoutLoad = layout ? layout->loadLayout() : readyValue(false);
+
+    const std::optional<OverviewCount> eventCountRead = co_await std::move(eventCount);
+    const std::optional<OverviewCount> connectionRead = co_await std::move(connections);
+    const std::optional<qint64> legacyRead = co_await std::move(legacy);
+    const std::optional<qint64> linkedRead = co_await std::move(linked);
+    std::optional<OverviewNightDeck> deckRead;
+    try {
+        deckRead = co_await std::move(deck);
+    } catch (...) {
+    }
+    co_await std::move(layoutLoad);
+    if (!current())
+        co_return;
+    const bool eventsNow = self->eventsEnabled();
+    self->m_eventCount = eventsNow ? eventCountRead : std::nullopt;
+    self->m_connectionCount = connectionRead;
+    self->m_legacyContactCount = legacyRead;
+    self->m_linkedContactCount = linkedRead;
+    if (deckRead)
+        self->m_nightDeck = eventsNow ? *deckRead : OverviewNightDeck::empty();
+    else
+        self->m_eventError = QString::fromUtf8(kEventsFailedText);
+    emit self->changed();
+
+    CallSheetState *callSheets = self->m_stores.callSheets;
+    PublishingState *publishing = self->m_stores.publishing;
+    if (callSheets)
+        callSheets->setTenant(tenant);
+    if (publishing)
+        publishing->adoptTenant(tenant);
+    if (self->publishingEnabled()) {
+        const QPointer<CallSheetState> sheets(callSheets);
+        const QPointer<PublishingState> letters(publishing);
+        const TenantContext context = self->m_stores.context();
+        if (sheets && (force || !sheets->hasLoaded())) {
+            QCoro::Task<void> reading = sheets->reload();
+            co_await std::move(reading);
+        }
+        if (letters && (force || !letters->letters().hasLoaded)) {
+            QCoro::Task<void> reading = letters->loadLetters(context);
+            co_await std::move(reading);
+        }
+        if (!current())
+            co_return;
+    }
+    self->m_isLoading = false;
+    emit self->changed();
+}
+
+QCoro::Task<void> OverviewState::retryConsole()
+{
+    ++m_planningAttempt;
+    emit changed();
+    QCoro::Task<void> planning = loadPlanning();
+    QCoro::Task<void> loading = load(true);
+    co_await std::move(planning);
+    co_await std::move(loading);
+}
+
+} // namespace orvo

@@ -1,0 +1,116 @@
+// The Overview module's loads against the demo workspace: what a load fills,
+// a paused session that reads nothing, and planning answers that stop
+// counting once the access generation moves on.
+#include "overview/OverviewFixture.h"
+
+#include "overview/OverviewState.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+
+namespace orvo::test {
+namespace {
+
+class OverviewStateTest : public OverviewLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        OverviewLayoutTest::SetUp();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        OverviewState::Stores stores;
+        stores.context = [this]() -> const TenantContext & { return session->context(); };
+        stores.layout = store.get();
+        stores.callSheets = &session->callSheetState();
+        stores.publishing = &session->publishingState();
+        stores.http = runs.manager().client().http();
+        state = std::make_unique<OverviewState>(std::move(stores));
+        state->attach(&session->appState());
+    }
+
+    void TearDown() override
+    {
+        state.reset();
+        OverviewLayoutTest::TearDown();
+    }
+
+    std::unique_ptr<OverviewState> state;
+};
+
+TEST_F(OverviewStateTest, LoadFillsCountsDeckAndLayout)
+{
+    ASSERT_TRUE(state->eventsEnabled()) << "the demo workspace has Events";
+    EXPECT_TRUE(state->isLoading());
+    await(state->load(false), kStandInFinishes);
+    EXPECT_FALSE(state->isLoading());
+    EXPECT_TRUE(state->eventCount());
+    EXPECT_TRUE(state->connectionCount());
+    EXPECT_TRUE(state->legacyContactCount());
+    EXPECT_TRUE(state->linkedContactCount());
+    EXPECT_TRUE(state->nightDeck().focus);
+    EXPECT_EQ(state->eventError(), std::nullopt);
+    EXPECT_TRUE(store->hasLayout());
+    EXPECT_EQ(state->deskPreferences().cards, (QStringList{"events", "work_calendar"}));
+    if (state->publishingEnabled())
+        EXPECT_TRUE(session->callSheetState().hasLoaded());
+}
+
+TEST_F(OverviewStateTest, PausedSessionReadsNothing)
+{
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    standIn.clearRequests();
+    await(state->load(false), kStandInFinishes);
+    await(state->loadPlanning(), kStandInFinishes);
+    EXPECT_TRUE(standIn.requestsUnder("/rest/v1/").isEmpty());
+    EXPECT_TRUE(state->isLoading()) << "a load that did not run leaves the state as it was";
+    EXPECT_FALSE(store->hasLayout());
+    EXPECT_EQ(state->planningRequest(), std::nullopt);
+}
+
+TEST_F(OverviewStateTest, FailedDeckKeepsTheEarlierOneWithTheEventsText)
+{
+    await(state->load(false), kStandInFinishes);
+    const OverviewNightDeck earlier = state->nightDeck();
+    ASSERT_TRUE(earlier.focus);
+    standIn.addFault(localbackend::RequestMatch::prefix("/rest/v1/orvo_events"),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                      500, QJsonObject{{"code", "XX000"}, {"message", "Failed."}}))
+                         .persistent());
+    await(state->load(false), kStandInFinishes);
+    EXPECT_EQ(state->nightDeck(), earlier);
+    EXPECT_EQ(state->eventError(), QString::fromUtf8(OverviewState::kEventsFailedText));
+    EXPECT_EQ(state->eventCount(), std::nullopt) << "a count that failed is none, not 0";
+}
+
+TEST_F(OverviewStateTest, PlanningAnswerStopsCountingWhenTheGenerationMovesOn)
+{
+    await(state->load(false), kStandInFinishes);
+    ASSERT_TRUE(state->planningRequest()) << "the starter desk shows the events card";
+    await(state->loadPlanning(), kStandInFinishes);
+    ASSERT_TRUE(state->planningResult());
+    EXPECT_TRUE(std::holds_alternative<QList<OverviewEvent>>(*state->planningResult()));
+    const qint64 before = session->appState().accessGeneration();
+    await(session->appState().resolveAccess(session->context(), false), kStandInFinishes);
+    ASSERT_GT(session->appState().accessGeneration(), before);
+    EXPECT_EQ(state->planningResult(), std::nullopt) << "an answer for an older generation is not shown";
+
+    // The console's retry asks again under a new attempt.
+    await(state->retryConsole(), kStandInFinishes);
+    EXPECT_EQ(state->planningAttempt(), 1);
+    EXPECT_TRUE(state->planningResult());
+}
+
+TEST_F(OverviewStateTest, AvailabilityNarrowsTheWidgetTypes)
+{
+    const QSet<QString> types = state->widgetTypeIDs();
+    EXPECT_TRUE(types.contains("utility.worldClocks"));
+    EXPECT_EQ(types.contains("events.rsvp"), state->eventsEnabled());
+    // The editorial widgets follow the Publishing store's access for this operator.
+    const std::optional<EditorialAccess> &access = session->publishingState().editorialAccess();
+    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
+    const bool granted = access && route && access->canRead && access->actorId == route->actor
+                      && access->tenantId == route->tenant && state->publishingEnabled();
+    EXPECT_EQ(types.contains("publishing.editorialPlan"), granted);
+}
+
+} // namespace
+} // namespace orvo::test
