@@ -30,6 +30,7 @@ std::shared_ptr<OverviewStandIn> demoOverviewStandIn()
 void installOverview(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
 {
     auto overview = std::make_shared<OverviewStandIn>();
+    overview->workspace = tenantId();
     installedOverview() = overview;
     const bool kept = procedure_kit::hasKeptArea(*backend.service<RestService>(), QString::fromLatin1(OverviewStandIn::kKeptAreaName));
     OverviewStandIn::install(backend, overview);
@@ -40,7 +41,7 @@ void installOverview(LocalBackend &backend, const std::shared_ptr<DirectoryStand
         if (contact.value(QStringLiteral("orvo_member_id")).isString())
             ++linked;
     }
-    overview->linkedContacts.insert(procedure_kit::lowerUuid(tenantId()), linked);
+    overview->linkedContacts = linked;
 }
 
 } // namespace orvo::localbackend::demo

@@ -13,21 +13,10 @@ using namespace procedure_kit;
 
 namespace {
 
-struct LayoutCaller
+// The caller's user id (lower case), or empty.
+QString callerUser(const RpcCall &call)
 {
-    QString tenant;
-    QString user;
-};
-
-std::optional<LayoutCaller> layoutCallerOf(RestService *rest, const RpcCall &call)
-{
-    if (!rest || !call.claims)
-        return std::nullopt;
-    const std::optional<QString> tenant = rest->workspaceFor(call.claims);
-    const QString user = call.claims->value(QStringLiteral("sub")).toString();
-    if (!tenant || user.isEmpty())
-        return std::nullopt;
-    return LayoutCaller{tenant->toLower(), user.toLower()};
+    return call.claims ? call.claims->value(QStringLiteral("sub")).toString().toLower() : QString();
 }
 
 QJsonObject starterWidget(const char *type, const char *size, int order, const char *region, qint64 offset,
@@ -54,9 +43,12 @@ bool isLayoutDocument(const QJsonValue &value)
 
 } // namespace
 
-QString OverviewStandIn::layoutKey(const QString &tenant, const QString &user)
+std::shared_ptr<OverviewStandIn> OverviewStandIn::blankFor(const OverviewStandIn &home, const QUuid &workspace)
 {
-    return tenant.toLower() + QLatin1Char(':') + user.toLower();
+    auto blank = std::make_shared<OverviewStandIn>();
+    blank->workspace = workspace;
+    blank->canWrite = home.canWrite;
+    return blank;
 }
 
 QJsonObject OverviewStandIn::starterLayout(bool withDesk)
@@ -73,14 +65,14 @@ QJsonObject OverviewStandIn::starterLayout(bool withDesk)
     return layout;
 }
 
-int OverviewStandIn::writesOf(const QString &tenant, const QString &user) const
+int OverviewStandIn::writesOf(const QString &user) const
 {
-    return writes.value(layoutKey(tenant, user));
+    return writes.value(user.toLower());
 }
 
-QJsonObject OverviewStandIn::layoutOf(const QString &tenant, const QString &user) const
+QJsonObject OverviewStandIn::layoutOf(const QString &user) const
 {
-    return layouts.value(layoutKey(tenant, user));
+    return layouts.value(user.toLower());
 }
 
 QJsonObject OverviewStandIn::saveState() const
@@ -88,10 +80,7 @@ QJsonObject OverviewStandIn::saveState() const
     QJsonObject counts;
     for (auto it = writes.begin(); it != writes.end(); ++it)
         counts.insert(it.key(), it.value());
-    QJsonObject linked;
-    for (auto it = linkedContacts.begin(); it != linkedContacts.end(); ++it)
-        linked.insert(it.key(), it.value());
-    return QJsonObject{{"layouts", kept(layouts)}, {"writes", counts}, {"linked", linked}};
+    return QJsonObject{{"layouts", kept(layouts)}, {"writes", counts}, {"linked", linkedContacts}};
 }
 
 void OverviewStandIn::restoreState(const QJsonObject &state)
@@ -101,10 +90,7 @@ void OverviewStandIn::restoreState(const QJsonObject &state)
     const QJsonObject counts = state.value(QLatin1String("writes")).toObject();
     for (auto it = counts.begin(); it != counts.end(); ++it)
         writes.insert(it.key(), it.value().toInt());
-    linkedContacts.clear();
-    const QJsonObject linked = state.value(QLatin1String("linked")).toObject();
-    for (auto it = linked.begin(); it != linked.end(); ++it)
-        linkedContacts.insert(it.key(), it.value().toInt());
+    linkedContacts = state.value(QLatin1String("linked")).toInt();
 }
 
 void OverviewStandIn::install(LocalBackend &backend, const std::shared_ptr<OverviewStandIn> &s)
@@ -112,61 +98,57 @@ void OverviewStandIn::install(LocalBackend &backend, const std::shared_ptr<Overv
     auto *rest = backend.service<RestService>();
     if (!rest)
         return;
-    s->m_rest = rest;
     keepArea(*rest, s, QString::fromLatin1(kKeptAreaName));
 
-    const auto withCaller = [rest](const QString &name, auto body) {
-        return [rest, name, body](OverviewStandIn &area, const RpcCall &call) -> RpcResult {
-            const std::optional<LayoutCaller> caller = layoutCallerOf(rest, call);
-            if (!caller)
-                return refused(QStringLiteral("function ") + name);
-            return body(area, call, layoutKey(caller->tenant, caller->user));
+    // The caller's own layout key; a token without a user is refused.
+    const auto withCaller = [](auto body) {
+        return [body](OverviewStandIn &area, const RpcCall &call) -> RpcResult {
+            const QString user = callerUser(call);
+            if (user.isEmpty())
+                return refused(QStringLiteral("function ") + call.name);
+            return body(area, call, user);
         };
     };
     const auto writer = [](auto apply) {
-        return [apply](OverviewStandIn &area, const RpcCall &call, const QString &key) -> RpcResult {
+        return [apply](OverviewStandIn &area, const RpcCall &call, const QString &user) -> RpcResult {
             if (!area.canWrite)
                 return refused(QStringLiteral("function ") + call.name);
-            return apply(area, call, key);
+            return apply(area, call, user);
         };
     };
 
-    const QString get = QStringLiteral("orvo_tovel_get_overview_desk");
-    setProcedure(*rest, s, get, {}, {}, withCaller(get, [](OverviewStandIn &area, const RpcCall &, const QString &key) {
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_get_overview_desk"), {}, {},
+                 withCaller([](OverviewStandIn &area, const RpcCall &, const QString &user) {
                      // The starter is kept at its first read, so that reads agree until a save.
-                     auto it = area.layouts.find(key);
+                     auto it = area.layouts.find(user);
                      if (it == area.layouts.end())
-                         it = area.layouts.insert(key, starterLayout());
+                         it = area.layouts.insert(user, starterLayout());
                      return RpcResult::value(*it);
                  }));
-    const QString set = QStringLiteral("orvo_tovel_set_overview_desk");
-    setProcedure(*rest, s, set, {QStringLiteral("p_layout")}, {},
-                 withCaller(set, writer([](OverviewStandIn &area, const RpcCall &call, const QString &key) {
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_set_overview_desk"), {QStringLiteral("p_layout")}, {},
+                 withCaller(writer([](OverviewStandIn &area, const RpcCall &call, const QString &user) {
                      const QJsonValue layout = call.params.value(QLatin1String("p_layout"));
                      if (!isLayoutDocument(layout))
                          return invalid(QStringLiteral("p_layout is not an Overview layout"));
-                     area.layouts.insert(key, layout.toObject());
-                     ++area.writes[key];
+                     area.layouts.insert(user, layout.toObject());
+                     ++area.writes[user];
                      return RpcResult::value(layout);
                  })));
     for (const bool withDesk : {true, false}) {
         const QString name = withDesk ? QStringLiteral("orvo_tovel_reset_overview_desk")
                                       : QStringLiteral("orvo_tovel_reset_overview_layout");
         setProcedure(*rest, s, name, {}, {},
-                     withCaller(name, writer([withDesk](OverviewStandIn &area, const RpcCall &, const QString &key) {
+                     withCaller(writer([withDesk](OverviewStandIn &area, const RpcCall &, const QString &user) {
                          const QJsonObject layout = starterLayout(withDesk);
-                         area.layouts.insert(key, layout);
-                         ++area.writes[key];
+                         area.layouts.insert(user, layout);
+                         ++area.writes[user];
                          return RpcResult::value(layout);
                      })));
     }
-    const QString linked = QStringLiteral("orvo_tovel_linked_contacts_count");
-    setProcedure(*rest, s, linked, {}, {}, [rest, linked](OverviewStandIn &area, const RpcCall &call) {
-        const std::optional<LayoutCaller> caller = layoutCallerOf(rest, call);
-        if (!caller)
-            return refused(QStringLiteral("function ") + linked);
-        return RpcResult::value(QJsonArray{QJsonObject{{"count", area.linkedContacts.value(caller->tenant)}}});
-    });
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_linked_contacts_count"), {}, {},
+                 [](OverviewStandIn &area, const RpcCall &) {
+                     return RpcResult::value(QJsonArray{QJsonObject{{"count", area.linkedContacts}}});
+                 });
 }
 
 } // namespace orvo::localbackend

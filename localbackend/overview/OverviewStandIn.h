@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -10,13 +11,13 @@
 namespace orvo::localbackend {
 
 class LocalBackend;
-class RestService;
 
 // The Overview's own procedures as the stand-in keeps them: one stored
-// layout document per workspace and operator, the workspace taken from the
-// caller's token as the table policies read it (RestService::workspaceFor)
-// and the operator from its "sub"; anonymous callers and callers of no
-// workspace are refused with 42501.
+// layout document per workspace and operator. The stand-in holds one
+// workspace's records (`workspace`); another workspace's caller is answered
+// from a blank copy of its own (procedure_kit::areaOfCaller), the workspace
+// taken from the caller's token and the operator from its "sub"; anonymous
+// callers and callers of no workspace are refused with 42501.
 //
 // orvo_tovel_get_overview_desk answers the stored document, else the starter
 // layout (kept from then on, uncounted); orvo_tovel_set_overview_desk stores "p_layout" (an object with an
@@ -34,24 +35,25 @@ public:
     QJsonObject saveState() const;
     void restoreState(const QJsonObject &state);
 
-    // "<tenant>:<user>" (lower-case ids) to the stored document.
+    QUuid tenant() const { return workspace; }
+    static std::shared_ptr<OverviewStandIn> blankFor(const OverviewStandIn &home, const QUuid &workspace);
+
+    QUuid workspace;
+    // Lower-case user id to the operator's stored document.
     QHash<QString, QJsonObject> layouts;
     // The same key to how many sets and resets were applied.
     QHash<QString, int> writes;
-    // Lower-case tenant id to its contacts linked to a member.
-    QHash<QString, int> linkedContacts;
+    // The workspace's contacts linked to a member.
+    int linkedContacts = 0;
     // Off: the set and reset procedures are refused with 42501.
     bool canWrite = true;
 
-    static QString layoutKey(const QString &tenant, const QString &user);
     // The starter layout: world clocks, the season calendar and an RSVP
     // widget following the focus; the desk shows events and the work calendar.
     static QJsonObject starterLayout(bool withDesk = true);
-    int writesOf(const QString &tenant, const QString &user) const;
-    QJsonObject layoutOf(const QString &tenant, const QString &user) const;
+    int writesOf(const QString &user) const;
+    QJsonObject layoutOf(const QString &user) const;
 
-private:
-    RestService *m_rest = nullptr;
 };
 
 } // namespace orvo::localbackend

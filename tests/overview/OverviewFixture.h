@@ -93,19 +93,18 @@ protected:
         file.write(QJsonDocument(safe.toJson()).toJson());
     }
 
-    QString tenantKey() const { return localbackend::procedure_kit::lowerUuid(localbackend::demo::tenantId()); }
     QString userKey() const { return localbackend::procedure_kit::lowerUuid(user); }
-    int serverWrites() const { return data->writesOf(tenantKey(), userKey()); }
+    int serverWrites() const { return data->writesOf(userKey()); }
     std::optional<OverviewLayoutDocument> serverLayout() const
     {
-        const QJsonObject stored = data->layoutOf(tenantKey(), userKey());
+        const QJsonObject stored = data->layoutOf(userKey());
         if (stored.isEmpty())
             return std::nullopt;
         return decodeLayoutDocument(QJsonDocument(stored).toJson());
     }
     void setServerLayout(const OverviewLayoutDocument &document)
     {
-        data->layouts.insert(localbackend::OverviewStandIn::layoutKey(tenantKey(), userKey()), document.toJson());
+        data->layouts.insert(userKey(), document.toJson());
     }
 
     // A layout the operator arranged: one clock widget in the trail rail.
