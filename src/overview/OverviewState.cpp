@@ -2,6 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "events/EventsState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
@@ -28,11 +29,28 @@ OverviewState::OverviewState(Stores stores, QObject *parent)
 {
 }
 
-void OverviewState::connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing)
+void OverviewState::connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing,
+                                  EventsState *events)
 {
     m_stores.layout = layout;
     m_stores.callSheets = callSheets;
     m_stores.publishing = publishing;
+    m_stores.events = events;
+}
+
+bool OverviewState::openEventCreation()
+{
+    AppState *state = appState();
+    EventsState *events = m_stores.events;
+    if (!state || !events)
+        return false;
+    events->pendingOverviewCreate = true;
+    if (state->selectModule(TovelDestination::moduleOnly(TovelModule::events)))
+        return true;
+    // A refused switch leaves no create waiting for a later visit.
+    events->pendingOverviewCreate = false;
+    emit events->changed();
+    return false;
 }
 
 OverviewService OverviewState::service() const

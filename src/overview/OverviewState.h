@@ -20,6 +20,7 @@
 namespace orvo {
 
 class CallSheetState;
+class EventsState;
 class OverviewLayoutState;
 class PublishingState;
 struct TenantContext;
@@ -46,6 +47,7 @@ public:
         OverviewLayoutState *layout = nullptr;
         CallSheetState *callSheets = nullptr;
         PublishingState *publishing = nullptr;
+        EventsState *events = nullptr;
         // The HTTP core of the Overview's reads; the process-wide client's when unset.
         std::optional<BackendHttp> http;
         // The instant of a load.
@@ -64,7 +66,8 @@ public:
 
     OverviewState(Stores stores, QObject *parent = nullptr);
     // The other areas' stores, found once every area made its own.
-    void connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing);
+    void connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing,
+                       EventsState *events);
 
     // Settings alone while module availability is not known.
     QSet<TovelModule> enabledModules() const;
@@ -95,6 +98,9 @@ public:
     QCoro::Task<void> loadPlanning();
     // The console's retry: a new planning attempt and a forced load.
     QCoro::Task<void> retryConsole();
+    // Opens Events on its new-event form: the Events store is told first,
+    // and told again to forget it when the module does not open.
+    bool openEventCreation();
 
 private:
     OverviewService service() const;

@@ -5,6 +5,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/WireRecord.h"
+#include "platform/text/DecimalInteger.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -164,27 +165,10 @@ OverviewLayoutDocument decodeLayoutDocument(QByteArrayView body)
 
 std::optional<qint64> storedUnitOffset(const QString &text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
+    const std::optional<qint64> offset = parseDecimalInteger(text);
+    if (!offset || *offset < 0 || *offset > kMaxStoredUnitOffset)
         return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        // Past the widest offset the rest cannot bring it back.
-        if (value > kMaxStoredUnitOffset)
-            return std::nullopt;
-    }
-    if (negative && value != 0)
-        return std::nullopt;
-    return value;
+    return offset;
 }
 
 QList<OverviewWidgetInstance> overviewWidgetsFromDocument(const QSet<QString> &allowedTypes,

@@ -3,6 +3,7 @@
 // counting once the access generation moves on.
 #include "overview/OverviewFixture.h"
 
+#include "events/EventsState.h"
 #include "overview/OverviewState.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
@@ -22,6 +23,7 @@ protected:
         stores.layout = store.get();
         stores.callSheets = &session->callSheetState();
         stores.publishing = &session->publishingState();
+        stores.events = &session->eventsState();
         stores.http = runs.manager().client().http();
         state = std::make_unique<OverviewState>(std::move(stores));
         state->attach(&session->appState());
@@ -110,6 +112,35 @@ TEST_F(OverviewStateTest, AvailabilityNarrowsTheWidgetTypes)
     const bool granted = access && route && access->canRead && access->actorId == route->actor
                       && access->tenantId == route->tenant && state->publishingEnabled();
     EXPECT_EQ(types.contains("publishing.editorialPlan"), granted);
+}
+
+// A module that vetoes every route away from it.
+class VetoingHooks final : public WorkspaceHooks
+{
+public:
+    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return false; }
+    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
+    {
+        co_return std::nullopt;
+    }
+    QWidget *mainWindow() const override { return nullptr; }
+};
+
+TEST_F(OverviewStateTest, EventCreationOpensEventsOrLeavesNothingPending)
+{
+    EventsState &events = session->eventsState();
+    ASSERT_TRUE(state->eventsEnabled());
+    EXPECT_TRUE(state->openEventCreation());
+    EXPECT_TRUE(events.pendingOverviewCreate);
+    EXPECT_EQ(session->appState().selectedModule(), TovelModule::events);
+
+    events.pendingOverviewCreate = false;
+    QObject owner;
+    VetoingHooks hooks;
+    session->appState().setWorkspaceHooks(&owner, &hooks);
+    EXPECT_FALSE(state->openEventCreation());
+    EXPECT_FALSE(events.pendingOverviewCreate) << "a refused switch clears the pending create";
+    session->appState().clearWorkspaceHooks(&owner);
 }
 
 } // namespace
