@@ -100,6 +100,8 @@ QSet<QString> OverviewState::widgetTypeIDs() const
 
 OverviewDeskPreferences OverviewState::deskPreferences() const
 {
+    if (m_editSession.isEditing())
+        return m_editSession.desk();
     if (m_stores.layout && m_stores.layout->layoutDocument().desk)
         return *m_stores.layout->layoutDocument().desk;
     return OverviewDeskPreferences::standard();
@@ -226,6 +228,54 @@ QCoro::Task<void> OverviewState::load(bool force)
     }
     self->m_isLoading = false;
     emit self->changed();
+}
+
+void OverviewState::beginEditing()
+{
+    if (!m_stores.layout)
+        return;
+    m_editSession.adoptLoaded(m_stores.layout->widgetInstances(), m_stores.layout->layoutDocument(), widgetTypeIDs());
+}
+
+QCoro::Task<bool> OverviewState::saveEdits()
+{
+    QPointer<OverviewState> self(this);
+    OverviewLayoutState *layout = m_stores.layout;
+    if (!layout || m_editSession.isSaving())
+        co_return false;
+    m_editSession.setSaving(true);
+    QCoro::Task<bool> saving = layout->saveLayout(m_editSession.makeDocument());
+    const bool saved = co_await std::move(saving);
+    if (!self)
+        co_return saved;
+    if (saved) {
+        self->m_editSession.adoptSaved(layout->layoutDocument(), self->widgetTypeIDs());
+        co_return true;
+    }
+    // The draft, the desk and edit mode stay for a retry or a cancel.
+    self->m_editSession.setSaving(false, layout->saveError().value_or(layout->layoutNotice().value_or(
+                                             QString::fromUtf8(OverviewLayoutState::kSaveFailedText))));
+    co_return false;
+}
+
+QCoro::Task<bool> OverviewState::resetEdits()
+{
+    QPointer<OverviewState> self(this);
+    OverviewLayoutState *layout = m_stores.layout;
+    if (!layout || m_editSession.isSaving())
+        co_return false;
+    m_editSession.setSaving(true);
+    QCoro::Task<bool> resetting = layout->resetLayout();
+    const bool reset = co_await std::move(resetting);
+    if (!self)
+        co_return reset;
+    if (reset) {
+        self->m_editSession.adoptReset(layout->layoutDocument(), self->widgetTypeIDs());
+        co_return true;
+    }
+    self->m_editSession.setSaving(false,
+                                  layout->saveError().value_or(QString::fromUtf8(OverviewLayoutState::kResetFailedText)));
+    co_return false;
 }
 
 QCoro::Task<void> OverviewState::retryConsole()

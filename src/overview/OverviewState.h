@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/edit/OverviewEditSession.h"
 #include "overview/records/OverviewEvent.h"
 #include "overview/records/OverviewLayoutDocument.h"
 #include "overview/records/OverviewWidgetCatalog.h"
@@ -90,6 +91,15 @@ public:
     bool isLoading() const noexcept { return m_isLoading; }
     int planningAttempt() const noexcept { return m_planningAttempt; }
     OverviewLayoutState *layout() const { return m_stores.layout; }
+    OverviewEditSession &editSession() noexcept { return m_editSession; }
+
+    // Edit: the session takes the shown widgets and the loaded document.
+    void beginEditing();
+    // Done: the draft saved; the session leaves edit mode once the server
+    // holds it, else keeps the draft with the failure's text.
+    QCoro::Task<bool> saveEdits();
+    // The reset sheet's confirmation: the starter layout, still editing.
+    QCoro::Task<bool> resetEdits();
 
     // Whether loads may read now: the gate open and the session active.
     bool mayLoad() const;
@@ -106,6 +116,7 @@ private:
     OverviewService service() const;
 
     Stores m_stores;
+    OverviewEditSession m_editSession;
     std::optional<OverviewCount> m_eventCount;
     std::optional<OverviewCount> m_connectionCount;
     std::optional<qint64> m_legacyContactCount;

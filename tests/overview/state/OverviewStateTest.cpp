@@ -114,6 +114,37 @@ TEST_F(OverviewStateTest, AvailabilityNarrowsTheWidgetTypes)
     EXPECT_EQ(types.contains("publishing.editorialPlan"), granted);
 }
 
+TEST_F(OverviewStateTest, DoneSavesTheDraftOrKeepsItWithTheReason)
+{
+    await(state->load(false), kStandInFinishes);
+    OverviewEditSession &edit = state->editSession();
+    state->beginEditing();
+    ASSERT_TRUE(edit.isEditing());
+    edit.setDeskCard(OverviewMainCard::production, 1);
+    EXPECT_EQ(state->deskPreferences().cards[1], QStringLiteral("production")) << "the draft desk counts at once";
+
+    // Refused: still editing, the draft and the reason kept.
+    data->canWrite = false;
+    EXPECT_FALSE(await(state->saveEdits(), kStandInFinishes));
+    EXPECT_TRUE(edit.isEditing());
+    EXPECT_FALSE(edit.isSaving());
+    ASSERT_TRUE(edit.saveError());
+    EXPECT_TRUE(edit.saveError()->startsWith(QString::fromUtf8(OverviewLayoutState::kSaveFailedText)));
+    EXPECT_EQ(edit.desk().cards[1], QStringLiteral("production"));
+
+    data->canWrite = true;
+    EXPECT_TRUE(await(state->saveEdits(), kStandInFinishes));
+    EXPECT_FALSE(edit.isEditing());
+    EXPECT_EQ(serverLayout()->desk->cards[1], QStringLiteral("production"));
+    EXPECT_EQ(state->deskPreferences().cards[1], QStringLiteral("production"));
+
+    // Reset: the starter layout, still editing.
+    state->beginEditing();
+    EXPECT_TRUE(await(state->resetEdits(), kStandInFinishes));
+    EXPECT_TRUE(edit.isEditing());
+    EXPECT_EQ(edit.desk().cards, (QStringList{"events", "work_calendar"}));
+}
+
 // A module that vetoes every route away from it.
 class VetoingHooks final : public WorkspaceHooks
 {
