@@ -2,10 +2,13 @@
 
 #include "appstate/TenantContext.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "communications/NotificationsState.h"
+#include "discovery/DiscoveryState.h"
 #include "events/EventsState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "samples/SamplesOverviewState.h"
 
 #include <QDateTime>
 
@@ -29,13 +32,96 @@ OverviewState::OverviewState(Stores stores, QObject *parent)
 {
 }
 
-void OverviewState::connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing,
-                                  EventsState *events)
+void OverviewState::connectStores(Stores stores)
 {
-    m_stores.layout = layout;
-    m_stores.callSheets = callSheets;
-    m_stores.publishing = publishing;
-    m_stores.events = events;
+    stores.context = m_stores.context;
+    stores.http = m_stores.http;
+    stores.now = m_stores.now;
+    m_stores = std::move(stores);
+}
+
+namespace {
+
+QCoro::Task<void> loadEventsForWidgets(QPointer<EventsState> events)
+{
+    if (!events)
+        co_return;
+    events->restoreEventsFromCache();
+    // Read only when not loaded yet or the cached list is stale (the store decides).
+    QCoro::Task<void> loading = events->loadEvents(false);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> loadCallSheetsForWidgets(QPointer<CallSheetState> sheets, QUuid tenant)
+{
+    if (!sheets)
+        co_return;
+    sheets->setTenant(tenant);
+    if (!sheets->hasLoaded()) {
+        QCoro::Task<void> reading = sheets->reload();
+        co_await std::move(reading);
+    }
+}
+
+QCoro::Task<void> loadLettersForWidgets(QPointer<PublishingState> publishing, TenantContext context)
+{
+    if (!publishing)
+        co_return;
+    publishing->adoptTenant(context.tenantId);
+    if (!publishing->letters().hasLoaded) {
+        QCoro::Task<void> reading = publishing->loadLetters(context);
+        co_await std::move(reading);
+    }
+}
+
+} // namespace
+
+void OverviewState::loadDeskCardData()
+{
+    AppState *state = appState();
+    if (!state)
+        return;
+    const QSet<QString> offered = widgetTypeIDs();
+    QSet<QString> types;
+    QList<OverviewWidgetInstance> rsvp;
+    const QList<OverviewWidgetInstance> candidates =
+        m_editSession.isEditing() ? m_editSession.draft()
+                                  : (m_stores.layout ? m_stores.layout->widgetInstances() : QList<OverviewWidgetInstance>());
+    for (const OverviewWidgetInstance &widget : candidates) {
+        if (!offered.contains(widget.typeID))
+            continue;
+        types.insert(widget.typeID);
+        if (widget.typeID == QLatin1String("events.rsvp"))
+            rsvp.append(widget);
+    }
+    const auto has = [&types](const char *type) { return types.contains(QLatin1String(type)); };
+    const TenantContext context = m_stores.context();
+
+    if (SamplesOverviewState *samples = m_stores.samplesOverview) {
+        if (!(types & samplesWidgetTypes()).isEmpty())
+            state->runDetached(samples->start(context.tenantId));
+        else
+            samples->stop();
+    }
+    if (m_stores.discovery && has("discovery.newest"))
+        state->runDetached(m_stores.discovery->loadNewestMembers(12));
+    if (m_stores.notifications && (has("directory.relationship") || has("events.activity")))
+        state->runDetached(m_stores.notifications->loadList());
+    if (m_stores.events && (has("events.rsvp") || has("events.activity"))) {
+        state->runDetached(loadEventsForWidgets(QPointer<EventsState>(m_stores.events)));
+        const std::optional<QUuid> focus = m_nightDeck.focus ? std::optional(m_nightDeck.focus->id) : std::nullopt;
+        QSet<QUuid> followed;
+        for (const OverviewWidgetInstance &widget : rsvp) {
+            if (const std::optional<QUuid> event = widgetEventBinding(widget, focus))
+                followed.insert(*event);
+        }
+        for (const QUuid &event : followed)
+            state->runDetached(m_stores.events->loadOverviewRsvp(event));
+    }
+    if (m_stores.callSheets && has("publishing.callSheet"))
+        state->runDetached(loadCallSheetsForWidgets(QPointer<CallSheetState>(m_stores.callSheets), context.tenantId));
+    if (m_stores.publishing && has("publishing.lor"))
+        state->runDetached(loadLettersForWidgets(QPointer<PublishingState>(m_stores.publishing), context));
 }
 
 bool OverviewState::openEventCreation()
@@ -226,6 +312,7 @@ QCoro::Task<void> OverviewState::load(bool force)
         if (!current())
             co_return;
     }
+    self->loadDeskCardData();
     self->m_isLoading = false;
     emit self->changed();
 }
@@ -250,6 +337,7 @@ QCoro::Task<bool> OverviewState::saveEdits()
         co_return saved;
     if (saved) {
         self->m_editSession.adoptSaved(layout->layoutDocument(), self->widgetTypeIDs());
+        self->loadDeskCardData();
         co_return true;
     }
     // The draft, the desk and edit mode stay for a retry or a cancel.
@@ -271,6 +359,7 @@ QCoro::Task<bool> OverviewState::resetEdits()
         co_return reset;
     if (reset) {
         self->m_editSession.adoptReset(layout->layoutDocument(), self->widgetTypeIDs());
+        self->loadDeskCardData();
         co_return true;
     }
     self->m_editSession.setSaving(false,

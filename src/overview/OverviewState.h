@@ -21,7 +21,10 @@
 namespace orvo {
 
 class CallSheetState;
+class DiscoveryState;
 class EventsState;
+class NotificationsState;
+class SamplesOverviewState;
 class OverviewLayoutState;
 class PublishingState;
 struct TenantContext;
@@ -49,6 +52,9 @@ public:
         CallSheetState *callSheets = nullptr;
         PublishingState *publishing = nullptr;
         EventsState *events = nullptr;
+        DiscoveryState *discovery = nullptr;
+        NotificationsState *notifications = nullptr;
+        SamplesOverviewState *samplesOverview = nullptr;
         // The HTTP core of the Overview's reads; the process-wide client's when unset.
         std::optional<BackendHttp> http;
         // The instant of a load.
@@ -67,8 +73,7 @@ public:
 
     OverviewState(Stores stores, QObject *parent = nullptr);
     // The other areas' stores, found once every area made its own.
-    void connectStores(OverviewLayoutState *layout, CallSheetState *callSheets, PublishingState *publishing,
-                       EventsState *events);
+    void connectStores(Stores stores);
 
     // Settings alone while module availability is not known.
     QSet<TovelModule> enabledModules() const;
@@ -108,6 +113,11 @@ public:
     QCoro::Task<void> loadPlanning();
     // The console's retry: a new planning attempt and a forced load.
     QCoro::Task<void> retryConsole();
+    // Asks the other areas' stores for what the widgets on the field (the
+    // draft while editing) draw: each read a task nobody waits for, whether
+    // it reads being the store's own decision. Stops the samples summary
+    // when no samples widget is on the field.
+    void loadDeskCardData();
     // Opens Events on its new-event form: the Events store is told first,
     // and told again to forget it when the module does not open.
     bool openEventCreation();

@@ -3,7 +3,10 @@
 // counting once the access generation moves on.
 #include "overview/OverviewFixture.h"
 
+#include "discovery/DiscoveryService.h"
 #include "events/EventsState.h"
+#include "events/service/EventsService.h"
+#include "samples/SamplesOverviewState.h"
 #include "overview/OverviewState.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
@@ -24,6 +27,9 @@ protected:
         stores.callSheets = &session->callSheetState();
         stores.publishing = &session->publishingState();
         stores.events = &session->eventsState();
+        stores.discovery = &session->discoveryState();
+        stores.notifications = &session->notificationsState();
+        stores.samplesOverview = &session->samplesOverview();
         stores.http = runs.manager().client().http();
         state = std::make_unique<OverviewState>(std::move(stores));
         state->attach(&session->appState());
@@ -143,6 +149,55 @@ TEST_F(OverviewStateTest, DoneSavesTheDraftOrKeepsItWithTheReason)
     EXPECT_TRUE(await(state->resetEdits(), kStandInFinishes));
     EXPECT_TRUE(edit.isEditing());
     EXPECT_EQ(edit.desk().cards, (QStringList{"events", "work_calendar"}));
+}
+
+TEST_F(OverviewStateTest, DeskCardDataFollowsTheWidgetsOnTheField)
+{
+    await(state->load(false), kStandInFinishes);
+    ASSERT_TRUE(state->nightDeck().focus);
+    const QString focus = uuidText(state->nightDeck().focus->id);
+    const auto of = [](const char *type, QMap<QString, QString> config = {}) {
+        return OverviewWidgetInstance{QUuid::createUuid(), QString::fromLatin1(type), WidgetSize::s, 0, std::nullopt,
+                                      std::nullopt, std::move(config)};
+    };
+    const QString newest = QStringLiteral("/rest/v1/rpc/") + DiscoveryService::kNewestMembersProcedure;
+    const QString rsvp = QStringLiteral("/rest/v1/rpc/") + EventsService::kOverviewRsvpCountsProcedure;
+    const QString inbox = QStringLiteral("/rest/v1/orvo_tovel_operational_notifications");
+    struct Row
+    {
+        const char *name;
+        QList<OverviewWidgetInstance> widgets;
+        qsizetype newestReads;
+        qsizetype inboxReads;
+        qsizetype rsvpReads;
+        bool samples;
+    };
+    const QList<Row> rows{
+        {"an empty field", {}, 0, 0, 0, false},
+        {"utilities only", {of("utility.worldClocks"), of("utility.seasonCalendar")}, 0, 0, 0, false},
+        {"newest members", {of("discovery.newest")}, 1, 0, 0, false},
+        {"relationship reads the inbox only", {of("directory.relationship")}, 0, 1, 0, false},
+        {"one RSVP read for one followed event",
+         {of("events.rsvp"), of("events.rsvp", {{"event_id", "focus"}}), of("events.rsvp", {{"event_id", focus}}),
+          of("events.rsvp", {{"event_id", "not a uuid"}})},
+         0, 0, 1, false},
+        {"samples widgets start the summary", {of("samples.requests"), of("samples.returns")}, 0, 0, 0, true},
+    };
+    for (const Row &row : rows) {
+        setServerLayout(overviewWidgetsToDocument(row.widgets, std::nullopt));
+        await(store->loadLayout(), kStandInFinishes);
+        standIn.clearRequests();
+        state->loadDeskCardData();
+        waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        EXPECT_EQ(standIn.requestsTo(newest).size(), row.newestReads) << row.name;
+        // The inbox store reads its relation in as many requests as it needs.
+        EXPECT_EQ(!standIn.requestsTo(inbox).isEmpty(), row.inboxReads > 0) << row.name;
+        EXPECT_EQ(standIn.requestsTo(rsvp).size(), row.rsvpReads) << row.name;
+        if (state->enabledModules().contains(TovelModule::samples))
+            EXPECT_EQ(session->samplesOverview().snapshot().has_value() || session->samplesOverview().loading(),
+                      row.samples)
+                << row.name;
+    }
 }
 
 // A module that vetoes every route away from it.
