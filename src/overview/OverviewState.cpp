@@ -76,6 +76,82 @@ QCoro::Task<void> loadLettersForWidgets(QPointer<PublishingState> publishing, Te
 
 } // namespace
 
+void OverviewState::adoptWidgetTypes()
+{
+    if (m_stores.layout)
+        m_stores.layout->adoptWidgetTypes();
+}
+
+namespace {
+
+QCoro::Task<void> reloadEvents(QPointer<OverviewState> self, OverviewService reads, QUuid tenant, QDateTime now,
+                               std::function<void(std::optional<OverviewCount>, std::optional<OverviewNightDeck>)> apply)
+{
+    QCoro::Task<std::optional<OverviewCount>> counting = reads.upcomingEventCount(tenant, now);
+    const std::optional<OverviewCount> count = co_await std::move(counting);
+    std::optional<OverviewNightDeck> deck;
+    try {
+        QCoro::Task<OverviewNightDeck> reading = reads.loadNightDeck(tenant, now);
+        deck = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (self)
+        apply(count, deck);
+}
+
+} // namespace
+
+void OverviewState::adoptEnabledModules(const QSet<TovelModule> &before, const QSet<TovelModule> &now)
+{
+    adoptWidgetTypes();
+    if (!now.contains(TovelModule::events)) {
+        m_nightDeck = OverviewNightDeck::empty();
+        m_eventCount.reset();
+        m_eventError.reset();
+        emit changed();
+    }
+    AppState *state = appState();
+    if (state && !now.isEmpty()) {
+        const TenantContext context = m_stores.context();
+        if (now.contains(TovelModule::events) && !before.contains(TovelModule::events)) {
+            QPointer<OverviewState> self(this);
+            const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
+            const QDateTime instant = m_stores.now ? m_stores.now() : QDateTime::currentDateTimeUtc();
+            state->runDetached(reloadEvents(
+                self, service(), context.tenantId, instant,
+                [self, stamp](std::optional<OverviewCount> count, std::optional<OverviewNightDeck> deck) {
+                    // Applied only while Events is still on for the same workspace.
+                    if (!self || !self->stillCurrent(stamp) || !self->eventsEnabled())
+                        return;
+                    if (deck) {
+                        self->m_eventCount = count;
+                        self->m_nightDeck = *deck;
+                        self->m_eventError.reset();
+                    } else {
+                        self->m_eventError = QString::fromUtf8(kEventsFailedText);
+                    }
+                    emit self->changed();
+                }));
+        }
+        if (now.contains(TovelModule::publishing) && !before.contains(TovelModule::publishing)) {
+            if (m_stores.callSheets)
+                state->runDetached(loadCallSheetsForWidgets(QPointer<CallSheetState>(m_stores.callSheets),
+                                                            context.tenantId));
+            if (m_stores.publishing)
+                state->runDetached(loadLettersForWidgets(QPointer<PublishingState>(m_stores.publishing), context));
+        }
+    }
+    loadDeskCardData();
+}
+
+void OverviewState::restartSamplesOverview()
+{
+    AppState *state = appState();
+    SamplesOverviewState *samples = m_stores.samplesOverview;
+    if (state && samples && samples->snapshot())
+        state->runDetached(samples->reload());
+}
+
 void OverviewState::loadDeskCardData()
 {
     AppState *state = appState();

@@ -113,6 +113,15 @@ public:
     QCoro::Task<void> loadPlanning();
     // The console's retry: a new planning attempt and a forced load.
     QCoro::Task<void> retryConsole();
+    // Reactions to a change, not run for the first values: the widget types
+    // the operator may use (the layout's widgets again, no read); the
+    // enabled modules (Events gone clears the deck, count and error; Events
+    // or Publishing back reads them in a task of their own); the module
+    // availability's revision (the samples summary read again when it holds one).
+    void adoptWidgetTypes();
+    void adoptEnabledModules(const QSet<TovelModule> &before, const QSet<TovelModule> &now);
+    void restartSamplesOverview();
+
     // Asks the other areas' stores for what the widgets on the field (the
     // draft while editing) draw: each read a task nobody waits for, whether
     // it reads being the store's own decision. Stops the samples summary

@@ -200,6 +200,24 @@ TEST_F(OverviewStateTest, DeskCardDataFollowsTheWidgetsOnTheField)
     }
 }
 
+TEST_F(OverviewStateTest, EventsGoingAwayClearsAndComingBackReadsAgain)
+{
+    await(state->load(false), kStandInFinishes);
+    ASSERT_TRUE(state->nightDeck().focus);
+    ASSERT_TRUE(state->eventCount());
+    const QSet<TovelModule> enabled = state->enabledModules();
+    state->adoptEnabledModules(enabled, {TovelModule::settings});
+    EXPECT_EQ(state->nightDeck(), OverviewNightDeck::empty());
+    EXPECT_EQ(state->eventCount(), std::nullopt);
+    EXPECT_EQ(state->eventError(), std::nullopt);
+
+    standIn.clearRequests();
+    state->adoptEnabledModules({TovelModule::settings}, enabled);
+    EXPECT_TRUE(waitUntil([this] { return state->nightDeck().focus.has_value(); }, kStandInFinishes));
+    EXPECT_TRUE(state->eventCount());
+    EXPECT_FALSE(standIn.requestsTo("/rest/v1/orvo_events").isEmpty());
+}
+
 // A module that vetoes every route away from it.
 class VetoingHooks final : public WorkspaceHooks
 {
