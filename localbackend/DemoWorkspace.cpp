@@ -37,6 +37,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installCacheSync(backend);
     demo::installSamples(backend);
     demo::installCommunications(backend);
+    demo::installOverview(backend, directory);
     // After every area, whose installers each claim all callers for the demo.
     demo::installWorkspaceMembership(backend);
     backend.log(QStringLiteral("demo workspace loaded"));

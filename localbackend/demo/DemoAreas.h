@@ -20,6 +20,7 @@ class DocumentsStandIn;
 class LocalBackend;
 class EditorialDeskStandIn;
 class EventsStandIn;
+class OverviewStandIn;
 class RelationshipsStandIn;
 
 namespace demo {
@@ -82,6 +83,11 @@ std::shared_ptr<EventsStandIn> demoEventsStandIn();
 // DemoOutcomes.cpp, after installEvents: the past events' outcomes (evidence,
 // a capture job, a filled review queue and ledger) and the capture function.
 void installOutcomes(LocalBackend &backend);
+// DemoOverview.cpp: the layout procedures with the starter layout, and the
+// count of `directory`'s contacts linked to a member.
+void installOverview(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
+// The Overview stand-in installOverview made, while it lives.
+std::shared_ptr<OverviewStandIn> demoOverviewStandIn();
 // DemoSamples.cpp: the supplier's Samples desk (catalogue, requests, loans,
 // catalogue images in the files bucket).
 void installSamples(LocalBackend &backend);

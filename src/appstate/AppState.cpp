@@ -197,9 +197,9 @@ bool AppState::canOpen(const TovelDestination &destination) const
     return m_navigation.canOpen(destination, m_phase.readyContext());
 }
 
-void AppState::selectModule(const TovelDestination &destination)
+bool AppState::selectModule(const TovelDestination &destination)
 {
-    m_navigation.select(destination, m_phase.readyContext(), workspaceHooks());
+    return m_navigation.select(destination, m_phase.readyContext(), workspaceHooks());
 }
 
 QCoro::Task<void> AppState::loadModuleAvailability()

@@ -152,7 +152,9 @@ public:
 
     // Navigation and module gating.
     bool canOpen(const TovelDestination &destination) const;
-    void selectModule(const TovelDestination &destination);
+    // Whether the module opened (not when it may not be opened now or the
+    // module shown vetoed the route).
+    bool selectModule(const TovelDestination &destination);
     // The shell clears a pending destination once it has applied it.
     void clearPendingDestination() { m_navigation.setPendingDestination(std::nullopt); }
     QCoro::Task<void> loadModuleAvailability();

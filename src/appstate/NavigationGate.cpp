@@ -53,15 +53,16 @@ bool NavigationGate::canOpen(const TovelDestination &destination, const TenantCo
     return m_availability && m_availability->allows(destination);
 }
 
-void NavigationGate::select(const TovelDestination &destination, const TenantContext *context,
+bool NavigationGate::select(const TovelDestination &destination, const TenantContext *context,
                             const WorkspaceHooks *hooks)
 {
     if (!canOpen(destination, context))
-        return;
+        return false;
     if (hooks && !hooks->allowsRoute(destination, m_selectedModule))
-        return;
+        return false;
     setSelectedModule(destination.module);
     setPendingDestination(destination);
+    return true;
 }
 
 void NavigationGate::applyAvailability(const TovelModuleAvailability &availability)

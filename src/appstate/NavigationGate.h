@@ -33,7 +33,9 @@ public:
     bool canOpen(const TovelDestination &destination, const TenantContext *context) const;
     // Selects the destination's module and leaves the destination pending,
     // unless it may not be opened or the workspace's hooks veto it.
-    void select(const TovelDestination &destination, const TenantContext *context, const WorkspaceHooks *hooks);
+    // Whether it opened: false when the destination may not be opened or a
+    // module vetoed the route.
+    bool select(const TovelDestination &destination, const TenantContext *context, const WorkspaceHooks *hooks);
     // Takes a loaded availability: an unchanged answer redraws nothing, a
     // selection it no longer allows falls back to the first module it does.
     void applyAvailability(const TovelModuleAvailability &availability);

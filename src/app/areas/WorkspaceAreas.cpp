@@ -14,6 +14,7 @@
 #include "events/EventsState.h"
 #include "outcomes/OutcomesRegistration.h"
 #include "outcomes/OutcomesState.h"
+#include "overview/OverviewRegistration.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/PublishingRegistration.h"
 #include "publishing/letters/PublishingState.h"
@@ -51,7 +52,7 @@ QList<AreaRegistration> workspaceAreas()
             eventsRegistration(),   outcomesRegistration(),   settingsRegistration(),
             publishingRegistration(), communicationsRegistration(), relationshipsRegistration(),
             representationRegistration(), brandPanelBridgeRegistration(), editorialDeskBridgeRegistration(),
-            updaterBridgeRegistration()};
+            updaterBridgeRegistration(), overviewRegistration()};
 }
 
 WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &stores)

@@ -1,0 +1,60 @@
+#include "overview/OverviewRegistration.h"
+
+#include "appstate/TenantContext.h"
+#include "communications/NotificationsState.h"
+#include "discovery/DiscoveryState.h"
+#include "events/EventsState.h"
+#include "overview/OverviewState.h"
+#include "overview/layout/OverviewLayoutState.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "samples/SamplesOverviewState.h"
+
+namespace orvo {
+
+namespace {
+
+template <typename Store>
+Store *storeOf(const QList<WorkspaceStore *> &stores)
+{
+    for (WorkspaceStore *store : stores) {
+        if (auto *found = qobject_cast<Store *>(store))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AreaRegistration overviewRegistration()
+{
+    AreaRegistration area;
+    area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
+        OverviewState::Stores own;
+        own.context = setup.context;
+        own.now = setup.now;
+        auto *state = new OverviewState(std::move(own), setup.parent);
+        OverviewLayoutState::Options options;
+        options.tenantId = [context = setup.context] { return context().tenantId; };
+        options.widgetTypeIDs = [state] { return state->widgetTypeIDs(); };
+        auto *layout = new OverviewLayoutState(std::move(options), setup.parent);
+        return {state, layout};
+    };
+    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, AreaOffers &offers) {
+        auto *state = static_cast<OverviewState *>(stores.at(0));
+        OverviewState::Stores found;
+        found.layout = static_cast<OverviewLayoutState *>(stores.at(1));
+        found.callSheets = storeOf<CallSheetState>(offers.allStores);
+        found.publishing = storeOf<PublishingState>(offers.allStores);
+        found.events = storeOf<EventsState>(offers.allStores);
+        found.discovery = storeOf<DiscoveryState>(offers.allStores);
+        found.notifications = storeOf<NotificationsState>(offers.allStores);
+        found.samplesOverview = storeOf<SamplesOverviewState>(offers.allStores);
+        state->connectStores(std::move(found));
+    };
+    area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &,
+                         ModuleRegistry &modules) { modules.add(TovelModule::overview, ModuleEntry{}); };
+    return area;
+}
+
+} // namespace orvo

@@ -1,0 +1,456 @@
+#include "overview/OverviewState.h"
+
+#include "appstate/TenantContext.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "communications/NotificationsState.h"
+#include "discovery/DiscoveryState.h"
+#include "events/EventsState.h"
+#include "overview/layout/OverviewLayoutState.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "samples/SamplesOverviewState.h"
+
+#include <QDateTime>
+
+#include <exception>
+
+namespace orvo {
+
+namespace {
+
+template <typename T>
+QCoro::Task<T> readyValue(T value)
+{
+    co_return value;
+}
+
+} // namespace
+
+OverviewState::OverviewState(Stores stores, QObject *parent)
+    : WorkspaceStore(parent)
+    , m_stores(std::move(stores))
+{
+}
+
+void OverviewState::connectStores(Stores stores)
+{
+    stores.context = m_stores.context;
+    stores.http = m_stores.http;
+    stores.now = m_stores.now;
+    m_stores = std::move(stores);
+}
+
+namespace {
+
+QCoro::Task<void> loadEventsForWidgets(QPointer<EventsState> events)
+{
+    if (!events)
+        co_return;
+    events->restoreEventsFromCache();
+    // Read only when not loaded yet or the cached list is stale (the store decides).
+    QCoro::Task<void> loading = events->loadEvents(false);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> loadCallSheetsForWidgets(QPointer<CallSheetState> sheets, QUuid tenant)
+{
+    if (!sheets)
+        co_return;
+    sheets->setTenant(tenant);
+    if (!sheets->hasLoaded()) {
+        QCoro::Task<void> reading = sheets->reload();
+        co_await std::move(reading);
+    }
+}
+
+QCoro::Task<void> loadLettersForWidgets(QPointer<PublishingState> publishing, TenantContext context)
+{
+    if (!publishing)
+        co_return;
+    publishing->adoptTenant(context.tenantId);
+    if (!publishing->letters().hasLoaded) {
+        QCoro::Task<void> reading = publishing->loadLetters(context);
+        co_await std::move(reading);
+    }
+}
+
+} // namespace
+
+void OverviewState::adoptWidgetTypes()
+{
+    if (m_stores.layout)
+        m_stores.layout->adoptWidgetTypes();
+}
+
+namespace {
+
+QCoro::Task<void> reloadEvents(QPointer<OverviewState> self, OverviewService reads, QUuid tenant, QDateTime now,
+                               std::function<void(std::optional<OverviewCount>, std::optional<OverviewNightDeck>)> apply)
+{
+    QCoro::Task<std::optional<OverviewCount>> counting = reads.upcomingEventCount(tenant, now);
+    const std::optional<OverviewCount> count = co_await std::move(counting);
+    std::optional<OverviewNightDeck> deck;
+    try {
+        QCoro::Task<OverviewNightDeck> reading = reads.loadNightDeck(tenant, now);
+        deck = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (self)
+        apply(count, deck);
+}
+
+} // namespace
+
+void OverviewState::adoptEnabledModules(const QSet<TovelModule> &before, const QSet<TovelModule> &now)
+{
+    adoptWidgetTypes();
+    if (!now.contains(TovelModule::events)) {
+        m_nightDeck = OverviewNightDeck::empty();
+        m_eventCount.reset();
+        m_eventError.reset();
+        emit changed();
+    }
+    AppState *state = appState();
+    if (state && !now.isEmpty()) {
+        const TenantContext context = m_stores.context();
+        if (now.contains(TovelModule::events) && !before.contains(TovelModule::events)) {
+            QPointer<OverviewState> self(this);
+            const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
+            const QDateTime instant = m_stores.now ? m_stores.now() : QDateTime::currentDateTimeUtc();
+            state->runDetached(reloadEvents(
+                self, service(), context.tenantId, instant,
+                [self, stamp](std::optional<OverviewCount> count, std::optional<OverviewNightDeck> deck) {
+                    // Applied only while Events is still on for the same workspace.
+                    if (!self || !self->stillCurrent(stamp) || !self->eventsEnabled())
+                        return;
+                    if (deck) {
+                        self->m_eventCount = count;
+                        self->m_nightDeck = *deck;
+                        self->m_eventError.reset();
+                    } else {
+                        self->m_eventError = QString::fromUtf8(kEventsFailedText);
+                    }
+                    emit self->changed();
+                }));
+        }
+        if (now.contains(TovelModule::publishing) && !before.contains(TovelModule::publishing)) {
+            if (m_stores.callSheets)
+                state->runDetached(loadCallSheetsForWidgets(QPointer<CallSheetState>(m_stores.callSheets),
+                                                            context.tenantId));
+            if (m_stores.publishing)
+                state->runDetached(loadLettersForWidgets(QPointer<PublishingState>(m_stores.publishing), context));
+        }
+    }
+    loadDeskCardData();
+}
+
+void OverviewState::restartSamplesOverview()
+{
+    AppState *state = appState();
+    SamplesOverviewState *samples = m_stores.samplesOverview;
+    if (state && samples && samples->snapshot())
+        state->runDetached(samples->reload());
+}
+
+void OverviewState::loadDeskCardData()
+{
+    AppState *state = appState();
+    if (!state)
+        return;
+    const QSet<QString> offered = widgetTypeIDs();
+    QSet<QString> types;
+    QList<OverviewWidgetInstance> rsvp;
+    const QList<OverviewWidgetInstance> candidates =
+        m_editSession.isEditing() ? m_editSession.draft()
+                                  : (m_stores.layout ? m_stores.layout->widgetInstances() : QList<OverviewWidgetInstance>());
+    for (const OverviewWidgetInstance &widget : candidates) {
+        if (!offered.contains(widget.typeID))
+            continue;
+        types.insert(widget.typeID);
+        if (widget.typeID == QLatin1String("events.rsvp"))
+            rsvp.append(widget);
+    }
+    const auto has = [&types](const char *type) { return types.contains(QLatin1String(type)); };
+    const TenantContext context = m_stores.context();
+
+    if (SamplesOverviewState *samples = m_stores.samplesOverview) {
+        if (!(types & samplesWidgetTypes()).isEmpty())
+            state->runDetached(samples->start(context.tenantId));
+        else
+            samples->stop();
+    }
+    if (m_stores.discovery && has("discovery.newest"))
+        state->runDetached(m_stores.discovery->loadNewestMembers(12));
+    if (m_stores.notifications && (has("directory.relationship") || has("events.activity")))
+        state->runDetached(m_stores.notifications->loadList());
+    if (m_stores.events && (has("events.rsvp") || has("events.activity"))) {
+        state->runDetached(loadEventsForWidgets(QPointer<EventsState>(m_stores.events)));
+        const std::optional<QUuid> focus = m_nightDeck.focus ? std::optional(m_nightDeck.focus->id) : std::nullopt;
+        QSet<QUuid> followed;
+        for (const OverviewWidgetInstance &widget : rsvp) {
+            if (const std::optional<QUuid> event = widgetEventBinding(widget, focus))
+                followed.insert(*event);
+        }
+        for (const QUuid &event : followed)
+            state->runDetached(m_stores.events->loadOverviewRsvp(event));
+    }
+    if (m_stores.callSheets && has("publishing.callSheet"))
+        state->runDetached(loadCallSheetsForWidgets(QPointer<CallSheetState>(m_stores.callSheets), context.tenantId));
+    if (m_stores.publishing && has("publishing.lor"))
+        state->runDetached(loadLettersForWidgets(QPointer<PublishingState>(m_stores.publishing), context));
+}
+
+bool OverviewState::openEventCreation()
+{
+    AppState *state = appState();
+    EventsState *events = m_stores.events;
+    if (!state || !events)
+        return false;
+    events->pendingOverviewCreate = true;
+    if (state->selectModule(TovelDestination::moduleOnly(TovelModule::events)))
+        return true;
+    // A refused switch leaves no create waiting for a later visit.
+    events->pendingOverviewCreate = false;
+    emit events->changed();
+    return false;
+}
+
+OverviewService OverviewState::service() const
+{
+    return OverviewService(m_stores.http);
+}
+
+QSet<TovelModule> OverviewState::enabledModules() const
+{
+    const AppState *state = appState();
+    if (!state || !state->moduleAvailability())
+        return {TovelModule::settings};
+    return state->moduleAvailability()->availableModules();
+}
+
+bool OverviewState::eventsEnabled() const
+{
+    return enabledModules().contains(TovelModule::events);
+}
+
+bool OverviewState::publishingEnabled() const
+{
+    return enabledModules().contains(TovelModule::publishing);
+}
+
+QList<OverviewWidgetDefinition> OverviewState::availableWidgetDefinitions() const
+{
+    // The editorial widgets need the Publishing store's access for exactly
+    // the signed-in tenant and operator, and one that may read.
+    QSet<TenantCapability> capabilities;
+    const AppState *state = appState();
+    const std::optional<TovelCalendarRoute> route = state ? state->calendarRoute() : std::nullopt;
+    const std::optional<EditorialAccess> *access =
+        m_stores.publishing ? &m_stores.publishing->editorialAccess() : nullptr;
+    if (route && access && *access && (*access)->canRead && (*access)->actorId == route->actor
+        && (*access)->tenantId == route->tenant)
+        capabilities.insert(TenantCapability::editorialDeskRead);
+    const TenantContext &context = m_stores.context();
+    return overviewCapabilities(overviewWidgetCatalog(), context.operatorRole, context.isReadOnly, capabilities,
+                                enabledModules());
+}
+
+QSet<QString> OverviewState::widgetTypeIDs() const
+{
+    return orvo::widgetTypeIDs(availableWidgetDefinitions());
+}
+
+OverviewDeskPreferences OverviewState::deskPreferences() const
+{
+    if (m_editSession.isEditing())
+        return m_editSession.desk();
+    if (m_stores.layout && m_stores.layout->layoutDocument().desk)
+        return *m_stores.layout->layoutDocument().desk;
+    return OverviewDeskPreferences::standard();
+}
+
+bool OverviewState::mayLoad() const
+{
+    const AppState *state = appState();
+    return state && state->sessionGate() == TovelSessionGate::open
+        && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active;
+}
+
+std::optional<OverviewState::PlanningRequest> OverviewState::planningRequest() const
+{
+    if (!deskPreferences().cards.contains(rawValue(OverviewMainCard::events)) || !mayLoad() || !eventsEnabled())
+        return std::nullopt;
+    return PlanningRequest{m_stores.context().tenantId, appState()->accessGeneration(), m_planningAttempt};
+}
+
+std::optional<OverviewState::PlanningResult> OverviewState::planningResult() const
+{
+    if (!m_planningResponse || m_planningResponse->first != planningRequest())
+        return std::nullopt;
+    return m_planningResponse->second;
+}
+
+QCoro::Task<void> OverviewState::loadPlanning()
+{
+    QPointer<OverviewState> self(this);
+    const quint64 run = ++m_planningRun;
+    m_planningResponse.reset();
+    emit changed();
+    const std::optional<PlanningRequest> request = planningRequest();
+    if (!request)
+        co_return;
+    const QDateTime now = m_stores.now ? m_stores.now() : QDateTime::currentDateTimeUtc();
+    std::optional<PlanningResult> result;
+    try {
+        QCoro::Task<QList<OverviewEvent>> reading = service().planningEvents(request->tenant, now);
+        result = co_await std::move(reading);
+    } catch (...) {
+        result = QString::fromUtf8(kEventsFailedText);
+    }
+    // A later run, or a request that changed meanwhile, drops the answer.
+    if (!self || self->m_planningRun != run || self->planningRequest() != request)
+        co_return;
+    self->m_planningResponse.emplace(*request, std::move(*result));
+    emit self->changed();
+}
+
+QCoro::Task<void> OverviewState::load(bool force)
+{
+    if (!mayLoad())
+        co_return;
+    QPointer<OverviewState> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
+    const auto current = [self, generation, stamp] {
+        return self && self->m_loadGeneration == generation && self->stillCurrent(stamp);
+    };
+    m_isLoading = true;
+    m_eventError.reset();
+    emit changed();
+    OverviewLayoutState *layout = m_stores.layout;
+    if (layout)
+        layout->adoptSafeCopy();
+
+    const OverviewService reads = service();
+    const QUuid tenant = m_stores.context().tenantId;
+    const QDateTime now = m_stores.now ? m_stores.now() : QDateTime::currentDateTimeUtc();
+    const bool events = eventsEnabled();
+    // The six reads run at once; their results are applied in a fixed order.
+    QCoro::Task<std::optional<OverviewCount>> eventCount =
+        events ? reads.upcomingEventCount(tenant, now) : readyValue<std::optional<OverviewCount>>(std::nullopt);
+    QCoro::Task<std::optional<OverviewCount>> connections = reads.connectionCount();
+    QCoro::Task<OverviewNightDeck> deck = events ? reads.loadNightDeck(tenant, now) : readyValue(OverviewNightDeck());
+    QCoro::Task<std::optional<qint64>> legacy = reads.legacyContactCount();
+    QCoro::Task<std::optional<qint64>> linked = reads.linkedContactCount();
+    QCoro::Task<bool> layoutLoad = layout ? layout->loadLayout() : readyValue(false);
+
+    const std::optional<OverviewCount> eventCountRead = co_await std::move(eventCount);
+    const std::optional<OverviewCount> connectionRead = co_await std::move(connections);
+    const std::optional<qint64> legacyRead = co_await std::move(legacy);
+    const std::optional<qint64> linkedRead = co_await std::move(linked);
+    std::optional<OverviewNightDeck> deckRead;
+    try {
+        deckRead = co_await std::move(deck);
+    } catch (...) {
+    }
+    co_await std::move(layoutLoad);
+    if (!current())
+        co_return;
+    const bool eventsNow = self->eventsEnabled();
+    self->m_eventCount = eventsNow ? eventCountRead : std::nullopt;
+    self->m_connectionCount = connectionRead;
+    self->m_legacyContactCount = legacyRead;
+    self->m_linkedContactCount = linkedRead;
+    if (deckRead)
+        self->m_nightDeck = eventsNow ? *deckRead : OverviewNightDeck::empty();
+    else
+        self->m_eventError = QString::fromUtf8(kEventsFailedText);
+    emit self->changed();
+
+    CallSheetState *callSheets = self->m_stores.callSheets;
+    PublishingState *publishing = self->m_stores.publishing;
+    if (callSheets)
+        callSheets->setTenant(tenant);
+    if (publishing)
+        publishing->adoptTenant(tenant);
+    if (self->publishingEnabled()) {
+        const QPointer<CallSheetState> sheets(callSheets);
+        const QPointer<PublishingState> letters(publishing);
+        const TenantContext context = self->m_stores.context();
+        if (sheets && (force || !sheets->hasLoaded())) {
+            QCoro::Task<void> reading = sheets->reload();
+            co_await std::move(reading);
+        }
+        if (letters && (force || !letters->letters().hasLoaded)) {
+            QCoro::Task<void> reading = letters->loadLetters(context);
+            co_await std::move(reading);
+        }
+        if (!current())
+            co_return;
+    }
+    self->loadDeskCardData();
+    self->m_isLoading = false;
+    emit self->changed();
+}
+
+void OverviewState::beginEditing()
+{
+    if (!m_stores.layout)
+        return;
+    m_editSession.adoptLoaded(m_stores.layout->widgetInstances(), m_stores.layout->layoutDocument(), widgetTypeIDs());
+}
+
+QCoro::Task<bool> OverviewState::saveEdits()
+{
+    QPointer<OverviewState> self(this);
+    OverviewLayoutState *layout = m_stores.layout;
+    if (!layout || m_editSession.isSaving())
+        co_return false;
+    m_editSession.setSaving(true);
+    QCoro::Task<bool> saving = layout->saveLayout(m_editSession.makeDocument());
+    const bool saved = co_await std::move(saving);
+    if (!self)
+        co_return saved;
+    if (saved) {
+        self->m_editSession.adoptSaved(layout->layoutDocument(), self->widgetTypeIDs());
+        self->loadDeskCardData();
+        co_return true;
+    }
+    // The draft, the desk and edit mode stay for a retry or a cancel.
+    self->m_editSession.setSaving(false, layout->saveError().value_or(layout->layoutNotice().value_or(
+                                             QString::fromUtf8(OverviewLayoutState::kSaveFailedText))));
+    co_return false;
+}
+
+QCoro::Task<bool> OverviewState::resetEdits()
+{
+    QPointer<OverviewState> self(this);
+    OverviewLayoutState *layout = m_stores.layout;
+    if (!layout || m_editSession.isSaving())
+        co_return false;
+    m_editSession.setSaving(true);
+    QCoro::Task<bool> resetting = layout->resetLayout();
+    const bool reset = co_await std::move(resetting);
+    if (!self)
+        co_return reset;
+    if (reset) {
+        self->m_editSession.adoptReset(layout->layoutDocument(), self->widgetTypeIDs());
+        self->loadDeskCardData();
+        co_return true;
+    }
+    self->m_editSession.setSaving(false,
+                                  layout->saveError().value_or(QString::fromUtf8(OverviewLayoutState::kResetFailedText)));
+    co_return false;
+}
+
+QCoro::Task<void> OverviewState::retryConsole()
+{
+    ++m_planningAttempt;
+    emit changed();
+    QCoro::Task<void> planning = loadPlanning();
+    QCoro::Task<void> loading = load(true);
+    co_await std::move(planning);
+    co_await std::move(loading);
+}
+
+} // namespace orvo

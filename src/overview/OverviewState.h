@@ -1,0 +1,152 @@
+#pragma once
+
+#include "overview/edit/OverviewEditSession.h"
+#include "overview/records/OverviewEvent.h"
+#include "overview/records/OverviewLayoutDocument.h"
+#include "overview/records/OverviewWidgetCatalog.h"
+#include "overview/service/OverviewService.h"
+#include "workspace/WorkspaceStore.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace orvo {
+
+class CallSheetState;
+class DiscoveryState;
+class EventsState;
+class NotificationsState;
+class SamplesOverviewState;
+class OverviewLayoutState;
+class PublishingState;
+struct TenantContext;
+
+// The Overview module's state: the tiles' counts, the console's focused
+// event and planning events, which widgets the operator may use now, and
+// the start-up load that fills them and the layout (through the layout
+// store). It writes nothing itself.
+//
+// A load runs only while the session gate is open and the backend session
+// active; otherwise it reads nothing and changes nothing. Every load takes a
+// generation, and applies only while it is the latest: an older deck or
+// layout never overwrites a newer one.
+class OverviewState : public WorkspaceStore
+{
+    Q_OBJECT
+
+public:
+    static constexpr char kEventsFailedText[] = "Events could not be loaded.";
+
+    struct Stores
+    {
+        std::function<const TenantContext &()> context;
+        OverviewLayoutState *layout = nullptr;
+        CallSheetState *callSheets = nullptr;
+        PublishingState *publishing = nullptr;
+        EventsState *events = nullptr;
+        DiscoveryState *discovery = nullptr;
+        NotificationsState *notifications = nullptr;
+        SamplesOverviewState *samplesOverview = nullptr;
+        // The HTTP core of the Overview's reads; the process-wide client's when unset.
+        std::optional<BackendHttp> http;
+        // The instant of a load.
+        std::function<QDateTime()> now;
+    };
+
+    // What the console's events card reads: the request's identity.
+    struct PlanningRequest
+    {
+        QUuid tenant;
+        qint64 generation = 0;
+        int attempt = 0;
+        bool operator==(const PlanningRequest &) const = default;
+    };
+    using PlanningResult = std::variant<QList<OverviewEvent>, QString>;
+
+    OverviewState(Stores stores, QObject *parent = nullptr);
+    // The other areas' stores, found once every area made its own.
+    void connectStores(Stores stores);
+
+    // Settings alone while module availability is not known.
+    QSet<TovelModule> enabledModules() const;
+    bool eventsEnabled() const;
+    bool publishingEnabled() const;
+    QList<OverviewWidgetDefinition> availableWidgetDefinitions() const;
+    QSet<QString> widgetTypeIDs() const;
+    OverviewDeskPreferences deskPreferences() const;
+    std::optional<PlanningRequest> planningRequest() const;
+    // The planning answer for the current request only: none once the
+    // request changed (the desk, the session, Events, the generation or the attempt).
+    std::optional<PlanningResult> planningResult() const;
+
+    const std::optional<OverviewCount> &eventCount() const noexcept { return m_eventCount; }
+    const std::optional<OverviewCount> &connectionCount() const noexcept { return m_connectionCount; }
+    const std::optional<qint64> &legacyContactCount() const noexcept { return m_legacyContactCount; }
+    const std::optional<qint64> &linkedContactCount() const noexcept { return m_linkedContactCount; }
+    const OverviewNightDeck &nightDeck() const noexcept { return m_nightDeck; }
+    const std::optional<QString> &eventError() const noexcept { return m_eventError; }
+    bool isLoading() const noexcept { return m_isLoading; }
+    int planningAttempt() const noexcept { return m_planningAttempt; }
+    OverviewLayoutState *layout() const { return m_stores.layout; }
+    OverviewEditSession &editSession() noexcept { return m_editSession; }
+
+    // Edit: the session takes the shown widgets and the loaded document.
+    void beginEditing();
+    // Done: the draft saved; the session leaves edit mode once the server
+    // holds it, else keeps the draft with the failure's text.
+    QCoro::Task<bool> saveEdits();
+    // The reset sheet's confirmation: the starter layout, still editing.
+    QCoro::Task<bool> resetEdits();
+
+    // Whether loads may read now: the gate open and the session active.
+    bool mayLoad() const;
+    // The start-up load; `force` reads call sheets and letters again.
+    QCoro::Task<void> load(bool force);
+    QCoro::Task<void> loadPlanning();
+    // The console's retry: a new planning attempt and a forced load.
+    QCoro::Task<void> retryConsole();
+    // Reactions to a change, not run for the first values: the widget types
+    // the operator may use (the layout's widgets again, no read); the
+    // enabled modules (Events gone clears the deck, count and error; Events
+    // or Publishing back reads them in a task of their own); the module
+    // availability's revision (the samples summary read again when it holds one).
+    void adoptWidgetTypes();
+    void adoptEnabledModules(const QSet<TovelModule> &before, const QSet<TovelModule> &now);
+    void restartSamplesOverview();
+
+    // Asks the other areas' stores for what the widgets on the field (the
+    // draft while editing) draw: each read a task nobody waits for, whether
+    // it reads being the store's own decision. Stops the samples summary
+    // when no samples widget is on the field.
+    void loadDeskCardData();
+    // Opens Events on its new-event form: the Events store is told first,
+    // and told again to forget it when the module does not open.
+    bool openEventCreation();
+
+private:
+    OverviewService service() const;
+
+    Stores m_stores;
+    OverviewEditSession m_editSession;
+    std::optional<OverviewCount> m_eventCount;
+    std::optional<OverviewCount> m_connectionCount;
+    std::optional<qint64> m_legacyContactCount;
+    std::optional<qint64> m_linkedContactCount;
+    OverviewNightDeck m_nightDeck;
+    std::optional<QString> m_eventError;
+    bool m_isLoading = true;
+    int m_planningAttempt = 0;
+    std::optional<std::pair<PlanningRequest, PlanningResult>> m_planningResponse;
+    quint64 m_loadGeneration = 0;
+    quint64 m_planningRun = 0;
+};
+
+} // namespace orvo
