@@ -81,8 +81,9 @@ TEST_F(OutcomesViewTest, BadgesShowPastOrTheStatusInItsColour)
         const OutcomesEventBadge badge = outcomesEventBadge(event, now);
         EXPECT_EQ(badge.kind, c.kind);
         EXPECT_EQ(badge.text, QString::fromLatin1(c.text));
-        if (badge.kind != OutcomesEventBadge::Kind::none)
+        if (badge.kind != OutcomesEventBadge::Kind::none) {
             EXPECT_EQ(badge.ink, palette::entry(c.ink));
+        }
     }
     EXPECT_EQ(outcomesEventDateText(QStringLiteral("soon")), QStringLiteral("soon")) << "shown as sent";
     EXPECT_EQ(outcomesEventDateText(QStringLiteral("2026-03-05T12:00:00.5Z")),

@@ -29,7 +29,6 @@ struct SharedShootLookup
     bool found = false;
 
     static SharedShootLookup read(const EditorialReader &reader);
-    QJsonObject toJson() const;
 
     template <typename R = SharedShootLookup>
     static auto wireFields()
@@ -38,7 +37,10 @@ struct SharedShootLookup
     }
 };
 
-ORVO_EDITORIAL_DEFINE_CODING(SharedShootLookup)
+SharedShootLookup SharedShootLookup::read(const EditorialReader &reader)
+{
+    return wire::decode<SharedShootLookup>(reader.json());
+}
 
 bool shootOperationFound(const QByteArray &body)
 {

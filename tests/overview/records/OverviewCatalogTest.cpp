@@ -154,8 +154,9 @@ TEST(OverviewCatalogTest, EventBindingReadsThePinOrFollowsTheFocus)
         EXPECT_EQ(instance.followsFocus(), row.follows) << row.name;
         EXPECT_EQ(instance.pinnedEventID(), row.pinned) << row.name;
         EXPECT_EQ(widgetEventBinding(instance, focus), row.bound) << row.name;
-        if (!row.pinned)
+        if (!row.pinned) {
             EXPECT_EQ(widgetEventBinding(instance, std::nullopt), std::nullopt) << row.name;
+        }
     }
 }
 

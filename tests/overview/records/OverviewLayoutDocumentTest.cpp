@@ -216,8 +216,9 @@ TEST(OverviewLayoutDocumentTest, SafeCopyReading)
         } catch (const JsonError &) {
         }
         EXPECT_EQ(safe.has_value(), row.reads) << row.name;
-        if (safe)
+        if (safe) {
             EXPECT_EQ(safe->pendingReset, row.pendingReset) << row.name;
+        }
     }
 
     OverviewLayoutSafe safe;

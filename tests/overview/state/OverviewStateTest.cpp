@@ -58,8 +58,9 @@ TEST_F(OverviewStateTest, LoadFillsCountsDeckAndLayout)
     EXPECT_EQ(state->eventError(), std::nullopt);
     EXPECT_TRUE(store->hasLayout());
     EXPECT_EQ(state->deskPreferences().cards, (QStringList{"events", "work_calendar"}));
-    if (state->publishingEnabled())
+    if (state->publishingEnabled()) {
         EXPECT_TRUE(session->callSheetState().hasLoaded());
+    }
 }
 
 TEST_F(OverviewStateTest, PausedSessionReadsNothing)
@@ -193,10 +194,11 @@ TEST_F(OverviewStateTest, DeskCardDataFollowsTheWidgetsOnTheField)
         // The inbox store reads its relation in as many requests as it needs.
         EXPECT_EQ(!standIn.requestsTo(inbox).isEmpty(), row.inboxReads > 0) << row.name;
         EXPECT_EQ(standIn.requestsTo(rsvp).size(), row.rsvpReads) << row.name;
-        if (state->enabledModules().contains(TovelModule::samples))
+        if (state->enabledModules().contains(TovelModule::samples)) {
             EXPECT_EQ(session->samplesOverview().snapshot().has_value() || session->samplesOverview().loading(),
                       row.samples)
                 << row.name;
+        }
     }
 }
 

@@ -211,8 +211,9 @@ TEST_F(PublishingDocumentsShellTest, TheDemoCallSheetsListOpenSendAndCancel)
     }
     ASSERT_TRUE(live);
     for (const CallSheetRead &sheet : sheets.filteredSheets()) {
-        if (sheet.status == QLatin1String("draft"))
+        if (sheet.status == QLatin1String("draft")) {
             EXPECT_EQ(callSheetRowTexts(sheet).state, CallSheetPublicState::Draft) << "a draft is tagged as one";
+        }
     }
     sheets.select(live->id);
     CallSheetDetailView *detail = page->callSheetDetail()->detail();

@@ -201,8 +201,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                  ASSERT_NE(catering, nullptr);
                  EXPECT_TRUE(catering->isEnabled());
                  for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
-                     if (button->isVisible() && button->text() == QLatin1String("[ COPY LINK ]"))
+                     if (button->isVisible() && button->text() == QLatin1String("[ COPY LINK ]")) {
                          EXPECT_TRUE(button->isEnabled());
+                     }
                  }
              };
              return row;

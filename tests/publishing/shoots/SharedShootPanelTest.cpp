@@ -89,8 +89,9 @@ TEST_F(SharedShootPanelTest, PlainTextAndOrganiserLines)
     bind();
     QApplication::processEvents();
     for (const QLabel *label : panel.findChildren<QLabel *>())
-        if (label->text().contains(QStringLiteral("Sand")))
+        if (label->text().contains(QStringLiteral("Sand"))) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
     EXPECT_TRUE(texts(panel).contains(QStringLiteral("Sand & <b>sea</b>")));
 }
 

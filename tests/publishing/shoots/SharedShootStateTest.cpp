@@ -170,8 +170,8 @@ TEST_P(SharedShootConflictTest, IsRebuiltOnTheCurrentRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shoots, SharedShootConflictTest, ::testing::Values("23505", "StaleRevision"),
-                         [](const auto &info) { return QByteArray(info.param) == "23505" ? std::string("Unique")
-                                                                                           : std::string(info.param); });
+                         [](const auto &named) { return QByteArray(named.param) == "23505" ? std::string("Unique")
+                                                                                            : std::string(named.param); });
 
 // A definite refusal ends the change with its reason; nothing stays pending.
 TEST_F(SharedShootStateTest, ARefusalEndsTheChange)

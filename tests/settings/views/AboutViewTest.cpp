@@ -131,16 +131,18 @@ TEST_F(AboutViewTest, TheBadgeSaysWhereThisCopyStands)
             EXPECT_EQ(primary, nullptr);
             EXPECT_NE(again, nullptr);
         }
-        if (c.gate == nullptr && c.manifestFails)
+        if (c.gate == nullptr && c.manifestFails) {
             EXPECT_TRUE(messages(*shown).join(u' ').startsWith(
                 QStringLiteral("Orvo could not check for a newer version, so it is unknown whether this one is current. ")));
+        }
         if (std::string(c.name) == "a minimum announced and met") {
             EXPECT_NE(shown->findChild<QLabel *>(QStringLiteral("value:STARTING")), nullptr);
             EXPECT_NE(shown->findChild<QLabel *>(QStringLiteral("value:MINIMUM VERSION")), nullptr);
         }
-        if (std::string(c.name) == "a required update coming")
+        if (std::string(c.name) == "a required update coming") {
             EXPECT_EQ(messages(*shown), QStringList{QStringLiteral(
                           "A newer version of Tovel will be required soon. This version keeps working until then.")});
+        }
     }
 }
 

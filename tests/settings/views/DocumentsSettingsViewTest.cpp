@@ -109,10 +109,11 @@ TEST_F(DocumentsSettingsViewTest, TheEditorShowsTheSectionsOfTheServicesAllocate
         EXPECT_EQ(sections(editor), c.sections);
         EXPECT_EQ(editor.previewShown(), c.preview);
         EXPECT_EQ(part<QWidget>(editor, "defaultsActionBar")->isVisibleTo(shown.get()), c.content != Content::unavailable);
-        if (c.content == Content::unavailable)
+        if (c.content == Content::unavailable) {
             EXPECT_EQ(part<QLabel>(editor, "defaultsUnavailable")->text(),
                       QStringLiteral("No document service is allocated, so document defaults are not edited here. "
                                      "Letters and call sheets already issued can still be opened."));
+        }
     }
 }
 

@@ -136,8 +136,9 @@ TEST_F(SettingsFrameTest, RefreshReloadsWhatTheVisiblePageShows)
         standIn.clearRequests();
         run(shown->refresh());
         EXPECT_FALSE(standIn.requestsTo(c.path).isEmpty());
-        if (c.stored == SettingsSubarea::team && c.role == std::string("operator"))
+        if (c.stored == SettingsSubarea::team && c.role == std::string("operator")) {
             EXPECT_TRUE(standIn.rpcRequests(QString::fromLatin1(SettingsService::kListTeamMembers)).isEmpty());
+        }
     }
 }
 

@@ -75,8 +75,8 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
     items->setContentsMargins(24, 24, 24, 24);
     items->setSpacing(16);
     CallSheetCrewDraft &draft = m_state.crewDraft;
-    const auto labeled = [&](const QString &label, QString CallSheetCrewDraft::*member, QWidget *parent) {
-        auto *made = new LORLabeledField(label, {}, false, parent);
+    const auto labeled = [&](const QString &label, QString CallSheetCrewDraft::*member, QWidget *owner) {
+        auto *made = new LORLabeledField(label, {}, false, owner);
         made->setObjectName(label);
         made->setText(draft.*member);
         connect(made, &LORLabeledField::textEdited, this, [this, member](const QString &text) {

@@ -309,23 +309,23 @@ void CallSheetDeliveryPane::rebuild()
             const QString name = savedName.isEmpty() ? crew.fullName.value_or(QString()) : savedName;
             rowColumn->addWidget(line(name, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
             texts.append(name);
-            auto *facts = new QHBoxLayout;
-            facts->setSpacing(16);
+            auto *factRow = new QHBoxLayout;
+            factRow->setSpacing(16);
             QString phone = trimmedText(crew.phone);
             if (phone.isEmpty())
                 phone = trimmedText(crew.phoneOverride);
             for (const QString &fact : {phone, trimmedText(crew.email)}) {
                 if (fact.isEmpty())
                     continue;
-                facts->addWidget(line(fact, monoFont(10), deliveryMuted(), rowWidget));
+                factRow->addWidget(line(fact, monoFont(10), deliveryMuted(), rowWidget));
                 texts.append(fact);
             }
             if (!crew.onSet.value_or(true)) {
-                facts->addWidget(line(QStringLiteral("Not on set"), monoFont(10), amber, rowWidget));
+                factRow->addWidget(line(QStringLiteral("Not on set"), monoFont(10), amber, rowWidget));
                 texts.append(QStringLiteral("Not on set"));
             }
-            facts->addStretch(1);
-            rowColumn->addLayout(facts);
+            factRow->addStretch(1);
+            rowColumn->addLayout(factRow);
             if (!cancelled) {
                 auto *actions = new QHBoxLayout;
                 actions->setSpacing(8);
