@@ -88,8 +88,7 @@ bool SamplesState::canEditList(DeskList list) const
 
 bool SamplesState::canEditRequest() const
 {
-    // The open request's progress joins this gate with the request desk.
-    return canEditList(DeskList::requests);
+    return canEditList(DeskList::requests) && m_progress.isCurrent();
 }
 
 bool SamplesState::loansEditable() const
@@ -134,7 +133,7 @@ bool anyPrefix(const SamplesState &state, SamplesArea area)
 
 bool SamplesState::inventoryPending() const
 {
-    return !m_imageFreezes.isEmpty() || anyPrefix(*this, SamplesArea::inventory);
+    return !m_imageFreezes.isEmpty() || m_orderDraft || anyPrefix(*this, SamplesArea::inventory);
 }
 
 bool SamplesState::requestsPending() const { return anyPrefix(*this, SamplesArea::requests); }
@@ -317,13 +316,6 @@ void SamplesState::selectLoan(std::optional<QUuid> loan, QSet<QUuid> units)
     m_selectedLoan = loan;
     m_selectedLoanUnits = loan ? std::move(units) : QSet<QUuid>{};
     emit changed();
-}
-
-QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid> revealing)
-{
-    m_openedRequest = std::pair(requestId, revealing);
-    emit changed();
-    co_return;
 }
 
 } // namespace orvo

@@ -21,6 +21,7 @@ inline constexpr char create[] = "create-";
 inline constexpr char addUnit[] = "add-unit:";
 inline constexpr char prepareImage[] = "prepare-image:";
 inline constexpr char exposure[] = "exposure:";
+inline constexpr char inventoryOrder[] = "inventory:order:";
 } // namespace samples_key
 
 // The prefixes whose open writes make `area` pending.
