@@ -373,7 +373,8 @@ private:
     // shows the progress after every step. Throws the first failure.
     QCoro::Task<void> writeMovement();
     QCoro::Task<void> markMovementPendingAndReload();
-    void announceMovementOutcome(std::optional<QString> title, std::optional<QString> code, bool pending);
+    // `failure` none: recorded under `title`. A guard's refusal says its own sentence.
+    void announceMovementOutcome(std::optional<QString> title, std::optional<SamplesFailure> failure, bool pending);
     // The notice after a decision whose re-open did not end current.
     SamplesNotice decisionReloadNotice(QString title, QString detail, const QString &fallback, bool reopened) const;
     QCoro::Task<bool> reopenAfterDecision(QUuid requestId);

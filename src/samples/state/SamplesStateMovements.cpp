@@ -129,7 +129,7 @@ QCoro::Task<void> SamplesState::sendMovement()
             co_await markMovementPendingAndReload();
             if (!self)
                 co_return;
-            announceMovementOutcome(std::nullopt, QStringLiteral("revision_conflict"), false);
+            announceMovementOutcome(std::nullopt, SamplesFailure(QStringLiteral("revision_conflict"), false), false);
             setBusy(false);
             co_return;
         }
@@ -162,7 +162,7 @@ QCoro::Task<void> SamplesState::sendMovement()
         }
         announceMovementOutcome(movementTitle(draft.kind), std::nullopt, false);
     } else {
-        announceMovementOutcome(std::nullopt, failure->code(), failure->keepsOperation());
+        announceMovementOutcome(std::nullopt, failure, failure->keepsOperation());
     }
     setBusy(false);
 }
@@ -369,8 +369,11 @@ QCoro::Task<void> SamplesState::markMovementPendingAndReload()
     co_await reloadSelectedDetail();
 }
 
-void SamplesState::announceMovementOutcome(std::optional<QString> title, std::optional<QString> code, bool pending)
+void SamplesState::announceMovementOutcome(std::optional<QString> title, std::optional<SamplesFailure> failure,
+                                           bool pending)
 {
+    const std::optional<QString> code = failure ? std::optional(failure->code()) : std::nullopt;
+    const QString console = failure ? failure->consoleText() : QString();
     const bool detailCurrent = !m_selectedUnit || m_detail.isCurrent();
     const bool current = m_loans.isCurrent() && m_stock.isCurrent() && detailCurrent;
     const auto carried = [](const auto &load) {
@@ -390,15 +393,16 @@ void SamplesState::announceMovementOutcome(std::optional<QString> title, std::op
     if (pending) {
         const QString failed = code.value_or(QStringLiteral("unreachable"));
         const SamplesFailureText text = samplesFailureText(failed);
-        m_notice = SamplesNotice{text.title,
-                                 current ? text.detail
-                                         : QStringLiteral("The same movement is still pending. The desk is not a current read."),
-                                 failed, SamplesRetry::movement};
+        QString detail = current ? text.detail
+                                 : QStringLiteral("The same movement is still pending. The desk is not a current read.");
+        m_notice = SamplesNotice{text.title, console.isEmpty() ? detail : console, failed, SamplesRetry::movement};
     } else if (code) {
         const SamplesFailureText text = samplesFailureText(*code);
         m_notice = current ? SamplesNotice{text.title, text.detail, *code, std::nullopt}
                            : SamplesNotice{text.title, QStringLiteral("The desk did not reload. It is not current."),
                                            reason(*code), listRetry};
+        if (!console.isEmpty())
+            m_notice->detail = console;
     } else if (current && title) {
         m_notice = SamplesNotice{*title, QStringLiteral("The server recorded it and the desk reloaded."),
                                  QStringLiteral("recorded"), std::nullopt};

@@ -212,12 +212,16 @@ QCoro::Task<bool> SamplesState::postReply(QUuid requestId, std::optional<QUuid> 
         }
     }
     if (failure) {
-        m_notice = SamplesNotice{QStringLiteral("Reply not confirmed"), samplesFailureText(failure->code()).detail,
+        m_notice = SamplesNotice{QStringLiteral("Reply not confirmed"),
+                                 failure->consoleText().isEmpty() ? samplesFailureText(failure->code()).detail
+                                                                  : failure->consoleText(),
                                  failure->code(), std::nullopt};
         setBusy(false);
         co_return false;
     }
     const bool ours = receipt->requestId == requestId;
+    // The receipt replaces what an earlier attempt said.
+    m_notice.reset();
     if (!ours)
         // The receipt belongs elsewhere: say so, and show the thread as the
         // server holds it, so the reply is not sent again unknowingly.

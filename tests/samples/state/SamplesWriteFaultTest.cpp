@@ -277,6 +277,9 @@ protected:
 
     QCoro::Task<void> decideBatch(QString kind)
     {
+        // A session that expired is signed in again from its notice first.
+        if (desk().session() == SamplesSession::expired())
+            co_await desk().retry(SamplesRetry::session);
         co_await desk().sendDecisionBatch(
             request, {{line, kind, alternative, QStringLiteral("2026-03-02"), QStringLiteral("2026-03-09")}});
     }
@@ -394,13 +397,16 @@ protected:
                 desk().selectLoan(loan.loanId, {u.unitId});
                 ASSERT_TRUE(desk().beginMovement(QStringLiteral("dispatch")));
                 moved = loan.loanId;
+                movedUnit = u.unitId;
                 return;
             }
         }
         FAIL() << "no loan to prepare";
     }
 
-    WriteFaultRow movementRow(const QString &procedure)
+    // `staging`: the fault hits a unit's stage, which the draft lists as
+    // done once its receipt came, whatever the steps after it did.
+    WriteFaultRow movementRow(const QString &procedure, bool staging)
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
@@ -415,8 +421,10 @@ protected:
             return desk().sendMovement();
         };
         row.applied = [this, procedure] { return made(procedure); };
-        row.shown = [this] {
+        row.shown = [this, staging] {
             const std::optional<SamplesNotice> &notice = desk().notice();
+            if (staging && desk().movement() && desk().movement()->finished.contains(movedUnit))
+                return ShownOutcome::success();
             if (!notice)
                 return ShownOutcome{};
             if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
@@ -434,6 +442,7 @@ protected:
     QUuid line;
     QUuid alternative;
     QUuid moved;
+    QUuid movedUnit;
     QList<SamplesExposureReview> plan;
     std::optional<QUuid> originalImage;
     std::unique_ptr<SamplesShippingTransport> reader;
@@ -476,9 +485,9 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
         {"InventoryOrder", [](SamplesWriteFaultTest &f) { return f.inventoryOrderRow(); }},
         {"Reply", [](SamplesWriteFaultTest &f) { return f.replyRow(); }},
         {"MovementStage",
-         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised")); }},
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), true); }},
         {"MovementConfirm",
-         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised")); }},
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), false); }},
     };
     return table;
 }
