@@ -8,8 +8,7 @@ const QStringList &samplesPendingPrefixes(SamplesArea area)
 {
     static const QStringList inventory{samples_key::piece,      samples_key::unit,    samples_key::brand,
                                        samples_key::collection, samples_key::create,  samples_key::addUnit,
-                                       samples_key::prepareImage, samples_key::exposure,
-                                       samples_key::inventoryOrder};
+                                       samples_key::prepareImage, samples_key::exposure};
     static const QStringList requests{QStringLiteral("request:context:"), QStringLiteral("approve:"),
                                       QStringLiteral("decline:"), QStringLiteral("offer:")};
     static const QStringList loans{QStringLiteral("open:"),    QStringLiteral("stage:"), QStringLiteral("confirm:"),
