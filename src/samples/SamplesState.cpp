@@ -49,8 +49,12 @@ void SamplesState::setBusy(bool busy)
 {
     if (busy && !m_busy)
         ++m_workEpoch;
+    const bool ended = m_busy && !busy;
     m_busy = busy;
     emit changed();
+    // A signal that waited for the desk is answered now.
+    if (ended)
+        scheduleLiveRefresh();
 }
 
 void SamplesState::clearNotice()
@@ -194,26 +198,16 @@ QCoro::Task<void> SamplesState::startLive()
         },
         [self, generation](bool live) {
             if (self)
-                self->liveStatusChanged(live, generation);
+                self->handleLiveStatus(live, generation);
         });
-    emit changed();
-}
-
-void SamplesState::liveStatusChanged(bool live, const QUuid &generation)
-{
-    if (generation != m_liveGeneration)
-        return;
-    m_liveConnected = live;
-    if (!live)
-        m_liveFresh = false;
-    else
-        requestLiveRefresh();
     emit changed();
 }
 
 void SamplesState::stopLive()
 {
     m_liveGeneration = QUuid::createUuid();
+    m_liveTask.cancel();
+    m_liveStatusTask.cancel();
     m_liveRecoveryNeeded = false;
     m_liveRefreshPending = false;
     if (m_liveFeed)
@@ -232,11 +226,6 @@ void SamplesState::setLiveConnected(bool connected)
 
 void SamplesState::setLastSuccessfulLiveRead(double seconds) { m_lastSuccessfulLiveRead = seconds; }
 
-void SamplesState::requestLiveRefresh()
-{
-    // The live refresh reads again at its next turn.
-    m_liveRefreshPending = true;
-}
 
 // --- filter and derived lists ---
 

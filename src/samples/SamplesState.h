@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/TovelModule.h"
+#include "platform/async/TaskSlot.h"
 #include "samples/records/SamplesCatalogue.h"
 #include "samples/records/SamplesLoans.h"
 #include "samples/records/SamplesRequests.h"
@@ -115,8 +116,27 @@ public:
     // Monotonic seconds of the last good live read; minus infinity before any.
     double lastSuccessfulLiveRead() const noexcept { return m_lastSuccessfulLiveRead; }
     void setLastSuccessfulLiveRead(double seconds);
+    // A live signal: remembered while the session is ready, answered by the
+    // one refresh task once the desk is idle.
     void requestLiveRefresh();
     bool liveRefreshPending() const noexcept { return m_liveRefreshPending; }
+    // Starts the refresh task when a signal waits, none runs and the desk is
+    // idle with nothing unsaved; a busy desk calls it again as it ends.
+    void scheduleLiveRefresh();
+    // Back from the background: a read when the feed is down or the last
+    // good read is 15 seconds old.
+    void catchUpLive();
+    // The feed's status report for the live session `generation`.
+    void handleLiveStatus(bool live, const QUuid &generation);
+    const QUuid &liveGeneration() const noexcept { return m_liveGeneration; }
+    // The monotonic clock (seconds) the catch-up and recovery rules read.
+    void setUptime(std::function<double()> uptime);
+    // One refresh pass, applied only when the operator did nothing meanwhile.
+    QCoro::Task<void> runLiveRefresh(QUuid generation, CancelToken token);
+    // The refresh task waits or reads.
+    bool liveRefreshRunning() const noexcept { return m_liveTask.isRunning(); }
+    // How many passes ran to their end (committed, deferred or failed).
+    int livePasses() const noexcept { return m_livePasses; }
 
     // --- lists ---
     const StockLoad &stock() const noexcept { return m_stock; }
@@ -367,7 +387,6 @@ private:
     QCoro::Task<bool> reloadUnit(QUuid unitId);
     QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId, bool imageCheck = false);
     QCoro::Task<void> reloadAfterRefusal(SamplesFailure failure, SamplesRetry retry, QUuid unitId);
-    void liveStatusChanged(bool live, const QUuid &generation);
     void clearListNoticeIfCurrent();
     // The steps of the draft in `m_movement` not yet finished; the draft
     // shows the progress after every step. Throws the first failure.
@@ -453,6 +472,8 @@ private:
     bool m_liveRecoveryNeeded = false;
     bool m_liveRefreshPending = false;
     double m_lastSuccessfulLiveRead = -std::numeric_limits<double>::infinity();
+    std::function<double()> m_uptime;
+    int m_livePasses = 0;
 
     WriteSlot m_saveSlot;
     WriteSlot m_createSlot;
@@ -463,6 +484,9 @@ private:
     WriteSlot m_replySlot;
     WriteSlot m_orderSlot;
     WriteSlot m_movementSlot;
+    // Declared last: cancelled first, while what they touch still exists.
+    TaskSlot m_liveTask;
+    TaskSlot m_liveStatusTask;
 };
 
 } // namespace orvo
