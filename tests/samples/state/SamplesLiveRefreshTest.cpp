@@ -150,6 +150,34 @@ TEST_F(SamplesLiveRefreshTest, AnOpenRequestBeyondThePagedDepthSurvivesAPassUnle
     EXPECT_EQ(desk->progress().kind(), SamplesState::ProgressLoad::Case::empty);
 }
 
+TEST_F(SamplesLiveRefreshTest, ASupplierUpdateShowsWithoutAReload)
+{
+    openSettled();
+    ASSERT_TRUE(waitUntil([&] { return desk->liveConnected(); }, kStandInFinishes)) << "the feed is live";
+    settle();
+    SamplesRequestSummary submitted;
+    for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        if (row.status == u"submitted")
+            submitted = row;
+    }
+    const SamplesRequestProgress progress = decodeSamplesRequestProgress(
+        call(kProgressRead, {{QStringLiteral("p_request"), lowerUuidText(submitted.requestId)}}));
+    // Another hand declines a line: the server pushes an update row.
+    call(QStringLiteral("orvo_sample_decline_line"), {{QStringLiteral("p_line"), lowerUuidText(progress.lines[0].lineId)},
+                                                      {QStringLiteral("p_expected"), progress.revision},
+                                                      {QStringLiteral("p_op"), op()}});
+    const auto shownRevision = [&] {
+        for (const SamplesRequestSummary &row : *desk->requests().value()) {
+            if (row.requestId == submitted.requestId)
+                return row.revision;
+        }
+        return qint64(-1);
+    };
+    EXPECT_TRUE(waitUntil([&] { return shownRevision() > submitted.revision; }, kStandInFinishes));
+    settle();
+    EXPECT_TRUE(desk->liveFresh());
+}
+
 TEST_F(SamplesLiveRefreshTest, AFailedPassMarksTheShownListsStaleWithoutANotice)
 {
     openSettled();
