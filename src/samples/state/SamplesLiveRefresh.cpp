@@ -82,8 +82,13 @@ void SamplesState::requestLiveRefresh()
 void SamplesState::catchUpLive()
 {
     const double now = m_uptime ? m_uptime() : processUptime();
-    if (!m_liveConnected || now - m_lastSuccessfulLiveRead >= kCatchUpSeconds)
-        requestLiveRefresh();
+    if (m_liveConnected && now - m_lastSuccessfulLiveRead < kCatchUpSeconds)
+        return;
+    // Unlike a feed signal, the catch-up is kept until the session is ready.
+    m_liveRefreshPending = true;
+    m_liveFresh = false;
+    emit changed();
+    scheduleLiveRefresh();
 }
 
 void SamplesState::handleLiveStatus(bool live, const QUuid &generation)
