@@ -220,6 +220,10 @@ public:
     // Posts a reply on the selected request, or resends the one still
     // unconfirmed there; true when confirmed for it and the thread re-read.
     QCoro::Task<bool> postReply(QUuid requestId, std::optional<QUuid> itemId, QString body);
+    // One reference file of the open request for preview; a PDF is never
+    // fetched ("pdf"). Dropped once another reference or request is opened.
+    QCoro::Task<void> loadReference(QUuid fileId);
+    const SamplesImageState &referenceImage() const noexcept { return m_referenceImage; }
     // The request list from its first page, then the request again, busy
     // throughout; true when both ended current.
     QCoro::Task<bool> reloadRequestsAndReopen(QUuid requestId);

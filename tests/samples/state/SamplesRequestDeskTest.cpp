@@ -281,6 +281,39 @@ TEST_F(SamplesRequestDeskTest, AFailedReadKeepsWhatItShowedAsStale)
     EXPECT_EQ(desk->requester().failureCode(), u"requester_unavailable");
 }
 
+TEST_F(SamplesRequestDeskTest, APdfReferenceIsNeverFetched)
+{
+    const QString download = QStringLiteral("/functions/v1/orvo-sample-files/file/");
+    const QUuid file = QUuid::createUuid();
+    struct Case
+    {
+        const char *name;
+        QJsonValue contentType;
+        bool fetched;
+    };
+    const QList<Case> cases{
+        {"a PDF", QStringLiteral("application/pdf"), false},
+        {"no content type", QJsonValue(QJsonValue::Null), true},
+    };
+    open();
+    await(desk->loadReference(file), kStandInFinishes);
+    EXPECT_EQ(desk->referenceImage(), SamplesImageState::idle()) << "no request open";
+    ASSERT_TRUE(await(desk->readRequest(submitted().first(), true, true), kStandInFinishes));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.answer(QStringLiteral("orvo_sample_read_file"),
+                       QJsonObject{{QStringLiteral("file_id"), lowerUuidText(file)},
+                                   {QStringLiteral("content_type"), c.contentType}});
+        standIn.clearRequests();
+        await(desk->loadReference(file), kStandInFinishes);
+        EXPECT_EQ(!standIn.requestsUnder(download).isEmpty(), c.fetched);
+        if (!c.fetched)
+            EXPECT_EQ(desk->referenceImage(), SamplesImageState::failed(QStringLiteral("pdf")));
+        else
+            EXPECT_EQ(desk->referenceImage().kind, SamplesImageState::Case::failed) << "the stand-in holds no such file";
+    }
+}
+
 TEST_F(SamplesRequestDeskTest, AReplyIsPostedOnceAndAReceiptForAnotherRequestIsSaid)
 {
     open();
