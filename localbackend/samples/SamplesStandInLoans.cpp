@@ -331,15 +331,18 @@ void installLoanProcedures(RestService &rest, const std::shared_ptr<SamplesStand
     setWrite(rest, area, "orvo_sample_confirm_dispatch_revised", confirmArgs, confirmManifest("dispatch"));
     setWrite(rest, area, "orvo_sample_confirm_return_revised", confirmArgs, confirmManifest("return"));
     const QStringList unitArgs{"p_unit", "p_loan_revision", "p_unit_revision", "p_observed_at"};
+    // The desk also names the unit's loan; the unit alone decides.
+    const QStringList loanArg{"p_loan"};
     setWrite(rest, area, "orvo_sample_agency_receipt_revised", unitArgs,
-             unitStep(isAway, QStringLiteral("agency_received"), QStringLiteral("agency_receipt"), false));
+             unitStep(isAway, QStringLiteral("agency_received"), QStringLiteral("agency_receipt"), false), loanArg);
     const auto received = [](const QString &phase) { return phase == QLatin1String("agency_received"); };
     setWrite(rest, area, "orvo_sample_inspect_release_revised", unitArgs,
-             unitStep(received, QStringLiteral("inspected_released"), QStringLiteral("inspection_release"), false));
+             unitStep(received, QStringLiteral("inspected_released"), QStringLiteral("inspection_release"), false),
+             loanArg);
     setWrite(rest, area, "orvo_sample_inspect_hold_revised", unitArgs + QStringList{"p_kind", "p_note"},
-             unitStep(received, QStringLiteral("exception"), QStringLiteral("inspection_hold"), true));
+             unitStep(received, QStringLiteral("exception"), QStringLiteral("inspection_hold"), true), loanArg);
     setWrite(rest, area, "orvo_sample_record_loss_revised", unitArgs + QStringList{"p_note"},
-             unitStep(isAway, QStringLiteral("lost"), QStringLiteral("loss"), true));
+             unitStep(isAway, QStringLiteral("lost"), QStringLiteral("loss"), true), loanArg);
 }
 
 } // namespace orvo::localbackend::samples_standin

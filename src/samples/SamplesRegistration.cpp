@@ -79,11 +79,8 @@ QCoro::Task<void> samplesBecameActive(std::shared_ptr<SamplesLiveWork> work)
     if (!work->samples || !work->state->canOpen(TovelDestination::moduleOnly(TovelModule::samples)))
         co_return;
     co_await work->samples->ensureLive();
-    if (!work->samples)
-        co_return;
-    const double sinceRead = work->setup.uptime() - work->samples->lastSuccessfulLiveRead();
-    if (!work->samples->liveConnected() || sinceRead >= 15.0)
-        work->samples->requestLiveRefresh();
+    if (work->samples)
+        work->samples->catchUpLive();
 }
 
 } // namespace
@@ -97,6 +94,7 @@ AreaRegistration samplesRegistration()
                                                                     setup.state.auth().manager().client());
         auto *samples = new SamplesState(std::move(transport), setup.parent);
         samples->setWorkspaceReadOnly(setup.context().isReadOnly);
+        samples->setUptime(setup.uptime);
         // The Overview's summary, with a feed of its own on the session's client.
         auto *overview = new SamplesOverviewState(
             SamplesOverviewState::readThrough(setup.state.tenant().supabase()),

@@ -49,8 +49,12 @@ void SamplesState::setBusy(bool busy)
 {
     if (busy && !m_busy)
         ++m_workEpoch;
+    const bool ended = m_busy && !busy;
     m_busy = busy;
     emit changed();
+    // A signal that waited for the desk is answered now.
+    if (ended)
+        scheduleLiveRefresh();
 }
 
 void SamplesState::clearNotice()
@@ -88,8 +92,7 @@ bool SamplesState::canEditList(DeskList list) const
 
 bool SamplesState::canEditRequest() const
 {
-    // The open request's progress joins this gate with the request desk.
-    return canEditList(DeskList::requests);
+    return canEditList(DeskList::requests) && m_progress.isCurrent();
 }
 
 bool SamplesState::loansEditable() const
@@ -134,7 +137,7 @@ bool anyPrefix(const SamplesState &state, SamplesArea area)
 
 bool SamplesState::inventoryPending() const
 {
-    return !m_imageFreezes.isEmpty() || anyPrefix(*this, SamplesArea::inventory);
+    return !m_imageFreezes.isEmpty() || m_orderDraft || anyPrefix(*this, SamplesArea::inventory);
 }
 
 bool SamplesState::requestsPending() const { return anyPrefix(*this, SamplesArea::requests); }
@@ -195,26 +198,16 @@ QCoro::Task<void> SamplesState::startLive()
         },
         [self, generation](bool live) {
             if (self)
-                self->liveStatusChanged(live, generation);
+                self->handleLiveStatus(live, generation);
         });
-    emit changed();
-}
-
-void SamplesState::liveStatusChanged(bool live, const QUuid &generation)
-{
-    if (generation != m_liveGeneration)
-        return;
-    m_liveConnected = live;
-    if (!live)
-        m_liveFresh = false;
-    else
-        requestLiveRefresh();
     emit changed();
 }
 
 void SamplesState::stopLive()
 {
     m_liveGeneration = QUuid::createUuid();
+    m_liveTask.cancel();
+    m_liveStatusTask.cancel();
     m_liveRecoveryNeeded = false;
     m_liveRefreshPending = false;
     if (m_liveFeed)
@@ -233,11 +226,6 @@ void SamplesState::setLiveConnected(bool connected)
 
 void SamplesState::setLastSuccessfulLiveRead(double seconds) { m_lastSuccessfulLiveRead = seconds; }
 
-void SamplesState::requestLiveRefresh()
-{
-    // The live refresh reads again at its next turn.
-    m_liveRefreshPending = true;
-}
 
 // --- filter and derived lists ---
 
@@ -317,13 +305,6 @@ void SamplesState::selectLoan(std::optional<QUuid> loan, QSet<QUuid> units)
     m_selectedLoan = loan;
     m_selectedLoanUnits = loan ? std::move(units) : QSet<QUuid>{};
     emit changed();
-}
-
-QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid> revealing)
-{
-    m_openedRequest = std::pair(requestId, revealing);
-    emit changed();
-    co_return;
 }
 
 } // namespace orvo

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "backend/TovelModule.h"
+#include "platform/async/TaskSlot.h"
 #include "samples/records/SamplesCatalogue.h"
 #include "samples/records/SamplesLoans.h"
 #include "samples/records/SamplesRequests.h"
+#include "samples/records/SamplesShare.h"
 #include "samples/records/SamplesValues.h"
 #include "samples/state/SamplesDrafts.h"
 #include "samples/state/SamplesEditFields.h"
@@ -114,8 +116,27 @@ public:
     // Monotonic seconds of the last good live read; minus infinity before any.
     double lastSuccessfulLiveRead() const noexcept { return m_lastSuccessfulLiveRead; }
     void setLastSuccessfulLiveRead(double seconds);
+    // A live signal: remembered while the session is ready, answered by the
+    // one refresh task once the desk is idle.
     void requestLiveRefresh();
     bool liveRefreshPending() const noexcept { return m_liveRefreshPending; }
+    // Starts the refresh task when a signal waits, none runs and the desk is
+    // idle with nothing unsaved; a busy desk calls it again as it ends.
+    void scheduleLiveRefresh();
+    // Back from the background: a read when the feed is down or the last
+    // good read is 15 seconds old.
+    void catchUpLive();
+    // The feed's status report for the live session `generation`.
+    void handleLiveStatus(bool live, const QUuid &generation);
+    const QUuid &liveGeneration() const noexcept { return m_liveGeneration; }
+    // The monotonic clock (seconds) the catch-up and recovery rules read.
+    void setUptime(std::function<double()> uptime);
+    // One refresh pass, applied only when the operator did nothing meanwhile.
+    QCoro::Task<void> runLiveRefresh(QUuid generation, CancelToken token);
+    // The refresh task waits or reads.
+    bool liveRefreshRunning() const noexcept { return m_liveTask.isRunning(); }
+    // How many passes ran to their end (committed, deferred or failed).
+    int livePasses() const noexcept { return m_livePasses; }
 
     // --- lists ---
     const StockLoad &stock() const noexcept { return m_stock; }
@@ -141,6 +162,15 @@ public:
     template <typename Row>
     QCoro::Task<SamplesPage<Row>> readListPages(QString name, int want);
 
+    // --- inventory order ---
+    const std::optional<SamplesOrderDraft> &orderDraft() const noexcept { return m_orderDraft; }
+    bool canReorderInventory() const;
+    // Stages dropping `dragged` before or after `target`; false when refused.
+    bool stageInventoryOrder(const SamplesStockUnit &dragged, const SamplesStockUnit &target, bool after);
+    // Sends the staged move (or resends its saved request), then re-reads
+    // the ordered stock as deep as it was.
+    QCoro::Task<void> sendInventoryOrder();
+
     // --- inventory filter and derived lists ---
     const std::optional<QUuid> &collectionFilter() const noexcept { return m_collectionFilter; }
     void setCollectionFilter(std::optional<QUuid> collection);
@@ -153,9 +183,73 @@ public:
     QList<SamplesStockUnit> brands() const;
     std::optional<SamplesLoan> selectedLoanRecord() const;
 
-    // --- requests (opened by the shell; the request desk comes later) ---
+    // --- loan movements ---
+    const std::optional<SamplesMovementDraft> &movement() const noexcept { return m_movement; }
+    // The draft of `kind` for the selected units of the selected loan.
+    bool beginMovement(const QString &kind);
+    // Drops a draft not yet sent.
+    void cancelMovement();
+    // The loan as the server holds it; the desk is left as it is.
+    QCoro::Task<SamplesLoan> readLoan(QUuid loanId);
+    // Stamps the observed time on a first send (kept for every resend), runs
+    // the steps not yet finished, reloads and publishes one notice.
+    QCoro::Task<void> sendMovement();
+
+    // --- requests ---
+    using ProgressLoad = SamplesLoad<SamplesRequestProgress>;
+    using ShareLoad = SamplesLoad<SamplesShare>;
+    using ContextLoad = SamplesLoad<SamplesContext>;
+    using RequesterLoad = SamplesLoad<SamplesRequester>;
+    // The shell's way into a request (a notification, the Overview): read
+    // only while the desk is idle and holds no request work.
     std::optional<std::pair<QUuid, std::optional<QUuid>>> openedRequest() const { return m_openedRequest; }
     QCoro::Task<void> openRequest(QUuid requestId, std::optional<QUuid> revealing);
+    const std::optional<QUuid> &selectedRequest() const noexcept { return m_selectedRequest; }
+    qint64 requestEpoch() const noexcept { return m_requestEpoch; }
+    const ProgressLoad &progress() const noexcept { return m_progress; }
+    const ShareLoad &share() const noexcept { return m_share; }
+    const ContextLoad &context() const noexcept { return m_context; }
+    const RequesterLoad &requester() const noexcept { return m_requester; }
+    const std::optional<QUuid> &revealedMessage() const noexcept { return m_revealedMessage; }
+    // Reads the request's progress, its thread and requester, and its share;
+    // true when the progress and the share were applied for this open. A
+    // later open drops this one's answers and reads.
+    QCoro::Task<bool> readRequest(QUuid requestId, bool reportFailure, bool clearDecision);
+    QCoro::Task<void> loadContext(QUuid requestId);
+    QCoro::Task<void> loadRequester(QUuid requestId);
+    // Posts a reply on the selected request, or resends the one still
+    // unconfirmed there; true when confirmed for it and the thread re-read.
+    QCoro::Task<bool> postReply(QUuid requestId, std::optional<QUuid> itemId, QString body);
+    // One reference file of the open request for preview; a PDF is never
+    // fetched ("pdf"). Dropped once another reference or request is opened.
+    QCoro::Task<void> loadReference(QUuid fileId);
+    const SamplesImageState &referenceImage() const noexcept { return m_referenceImage; }
+    // The request list from its first page, then the request again, busy
+    // throughout; true when both ended current.
+    QCoro::Task<bool> reloadRequestsAndReopen(QUuid requestId);
+
+    // --- line decisions ---
+    const std::optional<SamplesDecisionDraft> &decision() const noexcept { return m_decision; }
+    const std::optional<QUuid> &offerUnit() const noexcept { return m_offerUnit; }
+    const std::optional<QUuid> &lastDecisionReceipt() const noexcept { return m_lastDecisionReceipt; }
+    // A draft for a pending line of the loaded progress, on an editable list.
+    void prepareDecision(const QString &kind, const SamplesRequestLine &line);
+    void setOfferUnit(std::optional<QUuid> unit);
+    void setDecisionDates(const QString &collectOn, const QString &returnOn);
+    // Sends the draft (or resends its saved request). In a batch a receipt
+    // re-reads only the progress and publishes nothing.
+    QCoro::Task<void> sendDecision(bool inBatch);
+    struct DecisionChoice
+    {
+        QUuid lineId;
+        QString kind;
+        std::optional<QUuid> offerUnit;
+        QString collectOn;
+        QString returnOn;
+    };
+    // The staged choices of one request, line by line on a fresh read; stops
+    // at the first line not recorded. True when every line was recorded.
+    QCoro::Task<bool> sendDecisionBatch(QUuid requestId, QList<DecisionChoice> choices);
 
     // --- the unit on display ---
     const std::optional<QUuid> &selectedUnit() const noexcept { return m_selectedUnit; }
@@ -266,6 +360,8 @@ private:
         std::optional<SamplesFailure> failure;
         std::optional<qint64> revision;
         std::optional<QUuid> fileId;
+        // The answer's bytes, for writes that answer more than a revision.
+        QByteArray answer;
     };
     // Sends the body saved under `key` by the write rules; the entry goes
     // once the outcome is settled, and stays while it is open.
@@ -295,7 +391,16 @@ private:
     QCoro::Task<bool> reloadUnit(QUuid unitId);
     QCoro::Task<void> reloadAfterWrite(QString title, QUuid unitId, bool imageCheck = false);
     QCoro::Task<void> reloadAfterRefusal(SamplesFailure failure, SamplesRetry retry, QUuid unitId);
-    void liveStatusChanged(bool live, const QUuid &generation);
+    void clearListNoticeIfCurrent();
+    // The steps of the draft in `m_movement` not yet finished; the draft
+    // shows the progress after every step. Throws the first failure.
+    QCoro::Task<void> writeMovement();
+    QCoro::Task<void> markMovementPendingAndReload();
+    // `failure` none: recorded under `title`. A guard's refusal says its own sentence.
+    void announceMovementOutcome(std::optional<QString> title, std::optional<SamplesFailure> failure, bool pending);
+    // The notice after a decision whose re-open did not end current.
+    SamplesNotice decisionReloadNotice(QString title, QString detail, const QString &fallback, bool reopened) const;
+    QCoro::Task<bool> reopenAfterDecision(QUuid requestId);
 
     std::shared_ptr<SamplesTransport> m_transport;
     SamplesArea m_area = SamplesArea::inventory;
@@ -312,6 +417,8 @@ private:
     std::optional<QUuid> m_stockMore;
     std::optional<QString> m_stockOrderSignature;
     ListRead m_stockRead;
+    std::optional<SamplesOrderDraft> m_orderDraft;
+    std::optional<SamplesMovementDraft> m_movement;
     SamplesStockFilter m_filter;
     // The distinct pieces of the shown stock, in stock order.
     QList<QUuid> m_stockPieces;
@@ -330,6 +437,18 @@ private:
     QString m_inventoryStatus = QStringLiteral("all");
 
     std::optional<std::pair<QUuid, std::optional<QUuid>>> m_openedRequest;
+    std::optional<QUuid> m_selectedRequest;
+    qint64 m_requestEpoch = 0;
+    qint64 m_referenceEpoch = 0;
+    ProgressLoad m_progress;
+    ShareLoad m_share;
+    ContextLoad m_context;
+    RequesterLoad m_requester;
+    std::optional<QUuid> m_revealedMessage;
+    SamplesImageState m_referenceImage;
+    std::optional<SamplesDecisionDraft> m_decision;
+    std::optional<QUuid> m_offerUnit;
+    std::optional<QUuid> m_lastDecisionReceipt;
 
     std::optional<QUuid> m_selectedUnit;
     DetailLoad m_detail;
@@ -357,12 +476,21 @@ private:
     bool m_liveRecoveryNeeded = false;
     bool m_liveRefreshPending = false;
     double m_lastSuccessfulLiveRead = -std::numeric_limits<double>::infinity();
+    std::function<double()> m_uptime;
+    int m_livePasses = 0;
 
     WriteSlot m_saveSlot;
     WriteSlot m_createSlot;
     WriteSlot m_exposureSlot;
     WriteSlot m_extraUnitSlot;
     WriteSlot m_imageSlot;
+    WriteSlot m_decisionSlot;
+    WriteSlot m_replySlot;
+    WriteSlot m_orderSlot;
+    WriteSlot m_movementSlot;
+    // Declared last: cancelled first, while what they touch still exists.
+    TaskSlot m_liveTask;
+    TaskSlot m_liveStatusTask;
 };
 
 } // namespace orvo

@@ -70,6 +70,16 @@ protected:
         return SamplesFailure(QString(), false);
     }
 
+    // The parameters of every call of `procedure` since the request log was
+    // last cleared.
+    QList<QJsonObject> sent(const QString &procedure) const
+    {
+        QList<QJsonObject> calls;
+        for (const localbackend::HttpRequest &request : standIn.rpcRequests(procedure))
+            calls.append(request.jsonBody().toObject());
+        return calls;
+    }
+
     static QString tenant() { return lowerUuidText(localbackend::demo::tenantId()); }
     static QString op() { return lowerUuidText(QUuid::createUuid()); }
 

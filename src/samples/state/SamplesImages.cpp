@@ -59,6 +59,45 @@ QCoro::Task<void> SamplesState::readDetailImage(QUuid pieceId, quint64 epoch)
     emit changed();
 }
 
+QCoro::Task<void> SamplesState::loadReference(QUuid fileId)
+{
+    QPointer<SamplesState> self(this);
+    const std::optional<QUuid> request = m_selectedRequest;
+    const qint64 requestEpoch = m_requestEpoch;
+    const qint64 token = ++m_referenceEpoch;
+    if (!request) {
+        m_referenceImage = SamplesImageState::idle();
+        emit changed();
+        co_return;
+    }
+    m_referenceImage = SamplesImageState::loading();
+    emit changed();
+    const auto counts = [&] {
+        return self && m_referenceEpoch == token && m_selectedRequest == request && m_requestEpoch == requestEpoch;
+    };
+    std::shared_ptr<SamplesTransport> transport = m_transport;
+    std::optional<SamplesImageState> image;
+    try {
+        QCoro::Task<QByteArray> read = transport->rpc(
+            QStringLiteral("orvo_sample_read_file"), samplesRequestBody({{QStringLiteral("p_file"), lowerUuidText(fileId)}}));
+        const SamplesFileHead head = decodeSamplesFileHead(co_await std::move(read));
+        if (!counts())
+            co_return;
+        if (head.contentType && *head.contentType == u"application/pdf") {
+            image = SamplesImageState::failed(QStringLiteral("pdf"));
+        } else {
+            const QByteArray bytes = co_await transport->downloadFile(head.fileId);
+            image = imageOf(bytes);
+        }
+    } catch (...) {
+        image = SamplesImageState::failed(samplesFailureOf(std::current_exception()).code());
+    }
+    if (!counts())
+        co_return;
+    m_referenceImage = *image;
+    emit changed();
+}
+
 QCoro::Task<void> SamplesState::retryDetailImage()
 {
     if (m_busy || !m_detail.value())

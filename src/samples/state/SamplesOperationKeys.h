@@ -21,6 +21,8 @@ inline constexpr char create[] = "create-";
 inline constexpr char addUnit[] = "add-unit:";
 inline constexpr char prepareImage[] = "prepare-image:";
 inline constexpr char exposure[] = "exposure:";
+// Not a pending prefix: the reorder holds the desk through its draft.
+inline constexpr char inventoryOrder[] = "inventory:order:";
 } // namespace samples_key
 
 // The prefixes whose open writes make `area` pending.

@@ -85,6 +85,17 @@ QCoro::Task<void> SamplesState::renewSession()
     co_await readDeskLists();
 }
 
+void SamplesState::clearListNoticeIfCurrent()
+{
+    // A list's notice goes once every list it stood for reads current.
+    if (!m_notice || (m_notice->retry != SamplesRetry::stock && m_notice->retry != SamplesRetry::loans))
+        return;
+    if (!m_loans.isCurrent() || !m_stock.isCurrent() || (m_selectedUnit && !m_detail.isCurrent()))
+        return;
+    m_notice.reset();
+    emit changed();
+}
+
 QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
 {
     QPointer<SamplesState> self(this);
@@ -98,12 +109,16 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
         co_await loadStock(true, true);
         if (self)
             co_await reloadSelectedDetail();
+        if (self)
+            clearListNoticeIfCurrent();
         co_return;
     case SamplesRetry::requests:
         co_await loadRequests(true);
         co_return;
     case SamplesRetry::loans:
         co_await loadLoans(true);
+        if (self)
+            clearListNoticeIfCurrent();
         co_return;
     case SamplesRetry::detail:
         if (m_selectedUnit)
@@ -133,6 +148,19 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
         co_return;
     case SamplesRetry::collection:
         co_await saveCollection();
+        co_return;
+    case SamplesRetry::share:
+        if (m_selectedRequest && !m_busy)
+            co_await readRequest(*m_selectedRequest, true, true);
+        co_return;
+    case SamplesRetry::movement:
+        co_await sendMovement();
+        co_return;
+    case SamplesRetry::inventoryOrder:
+        co_await sendInventoryOrder();
+        co_return;
+    case SamplesRetry::decision:
+        co_await sendDecision(false);
         co_return;
     default:
         // The other retries come with the writes they repeat.

@@ -24,6 +24,7 @@ struct SamplesSent
     QString message;
     QString code;
     std::optional<SamplesWriteResult> result;
+    QByteArray answer;
 };
 
 // A settled refusal says no with its code; an outcome still open is thrown
@@ -47,6 +48,7 @@ QCoro::Task<SamplesSent> sendSaved(std::shared_ptr<SamplesTransport> transport, 
     try {
         const QByteArray answer = co_await transport->rpc(procedure, body);
         sent.result = decodeSamplesWriteResult(answer);
+        sent.answer = answer;
     } catch (...) {
         *failed = samplesFailureOf(std::current_exception(), true);
     }
@@ -131,6 +133,8 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
             end.revision = result.answer->result->revision;
             end.fileId = result.answer->result->fileId;
         }
+        if (result.answer)
+            end.answer = result.answer->answer;
     } else if (*failed && !(*failed)->keepsOperation()) {
         m_operations.remove(key);
         end.failure = **failed;

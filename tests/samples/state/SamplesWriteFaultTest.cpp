@@ -186,15 +186,25 @@ protected:
         return row;
     }
 
-    // The piece's catalogue image as the stand-in holds it now.
-    std::optional<QUuid> imageOnServer(const QUuid &piece)
+    SamplesShippingTransport &serverReader()
     {
         if (!reader)
             reader = std::make_unique<SamplesShippingTransport>(localbackend::demo::tenantId(), runs.manager().client());
+        return *reader;
+    }
+
+    QByteArray read(const QString &procedure, const QJsonObject &params)
+    {
+        return await(serverReader().rpc(procedure, QJsonDocument(params).toJson(QJsonDocument::Compact)),
+                     kStandInFinishes);
+    }
+
+    // The piece's catalogue image as the stand-in holds it now.
+    std::optional<QUuid> imageOnServer(const QUuid &piece)
+    {
         try {
-            const QByteArray body = QJsonDocument(QJsonObject{{"p_piece", lowerUuidText(piece)}}).toJson();
             return decodeSamplesFileHead(
-                       await(reader->rpc(QStringLiteral("orvo_sample_read_catalogue_image"), body), kStandInFinishes))
+                       read(QStringLiteral("orvo_sample_read_catalogue_image"), {{"p_piece", lowerUuidText(piece)}}))
                 .fileId;
         } catch (const SamplesFailure &) {
             return std::nullopt;
@@ -234,7 +244,205 @@ protected:
         return row;
     }
 
+    // The desk open on the first pending line of a submitted request.
+    void openPendingLine()
+    {
+        openDesk();
+        for (const SamplesRequestSummary &row : *desk().requests().value()) {
+            if (row.status != u"submitted")
+                continue;
+            const SamplesRequestProgress progress = decodeSamplesRequestProgress(
+                read(QStringLiteral("orvo_sample_read_request_progress"), {{"p_request", lowerUuidText(row.requestId)}}));
+            request = progress.requestId;
+            line = progress.lines.first().lineId;
+            for (const SamplesStockUnit &stock : *desk().stock().value()) {
+                if (stock.unitId != progress.lines.first().requestedUnitId)
+                    alternative = stock.unitId;
+            }
+            return;
+        }
+        FAIL() << "no submitted request";
+    }
+
+    QString lineDecision()
+    {
+        const SamplesRequestProgress progress = decodeSamplesRequestProgress(
+            read(QStringLiteral("orvo_sample_read_request_progress"), {{"p_request", lowerUuidText(request)}}));
+        for (const SamplesRequestLine &l : progress.lines) {
+            if (l.lineId == line)
+                return l.decision;
+        }
+        return {};
+    }
+
+    QCoro::Task<void> decideBatch(QString kind)
+    {
+        // A session that expired is signed in again from its notice first.
+        if (desk().session() == SamplesSession::expired())
+            co_await desk().retry(SamplesRetry::session);
+        co_await desk().sendDecisionBatch(
+            request, {{line, kind, alternative, QStringLiteral("2026-03-02"), QStringLiteral("2026-03-09")}});
+    }
+
+    // One line of a staged batch decided `kind`; the unclear line is retried
+    // from its notice.
+    WriteFaultRow decisionRow(const char *kind, const QString &procedure)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        const QString decided = QString::fromLatin1(kind);
+        row.prepare = [this] { openPendingLine(); };
+        row.start = [this, decided] { return decideBatch(decided); };
+        // The unclear line is retried from its notice; a refused one is staged again.
+        row.retry = [this, decided] {
+            if (desk().decision() && desk().hasOperation(decided + QLatin1Char(':')))
+                return desk().retry(SamplesRetry::decision);
+            return decideBatch(decided);
+        };
+        row.applied = [this] { return lineDecision() == u"pending" ? 0 : 1; };
+        row.shown = [this, decided] {
+            if (desk().lastDecisionReceipt() == line)
+                return ShownOutcome::success();
+            return shown(decided + QLatin1Char(':') + uuidText(line));
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // A piece moved before another piece of its collection.
+    void stageMove()
+    {
+        const QList<SamplesStockUnit> rows = *desk().stock().value();
+        for (const SamplesStockUnit &target : rows) {
+            for (const SamplesStockUnit &dragged : rows) {
+                if (desk().stageInventoryOrder(dragged, target, false)) {
+                    moved = target.collectionId;
+                    return;
+                }
+            }
+        }
+        FAIL() << "no move could be staged";
+    }
+
+    WriteFaultRow inventoryOrderRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_move_piece"));
+        row.prepare = [this] {
+            openDesk();
+            stageMove();
+        };
+        row.start = [this] { return desk().sendInventoryOrder(); };
+        row.retry = [this] {
+            if (!desk().orderDraft())
+                stageMove();
+            return desk().retry(SamplesRetry::inventoryOrder);
+        };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_move_piece")); };
+        // A recorded move shows the new order and no notice.
+        row.shown = [this] {
+            if (!desk().notice())
+                return desk().orderDraft() ? ShownOutcome{} : ShownOutcome::success();
+            return shown(samplesOperationKey(samples_key::inventoryOrder, moved));
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    QCoro::Task<void> reply(QString text) { co_await desk().postReply(request, std::nullopt, text); }
+
+    // The operator's reply on the open request.
+    WriteFaultRow replyRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_post_context"));
+        row.typedText = QStringLiteral("Fault row reply & thanks");
+        row.prepare = [this] {
+            openPendingLine();
+            ASSERT_TRUE(await(desk().readRequest(request, true, true), kStandInFinishes));
+        };
+        row.start = [this, text = row.typedText] { return reply(text); };
+        row.applied = [this, text = row.typedText] {
+            const SamplesContext thread
+                = decodeSamplesContext(read(QStringLiteral("orvo_sample_read_context"), {{"p_request", lowerUuidText(request)}}));
+            return int(std::count_if(thread.messages.cbegin(), thread.messages.cend(),
+                                     [&](const SamplesContextMessage &m) { return m.body == text; }));
+        };
+        row.shown = [this, text = row.typedText] {
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            const QString key = QStringLiteral("request:context:") + uuidText(request);
+            if (notice && notice->title == u"Reply not confirmed")
+                return desk().hasOperation(key) && notice->code != u"session_expired"
+                    ? ShownOutcome::unclear(notice->detail)
+                    : ShownOutcome::failure(notice->detail);
+            if (desk().context().value()) {
+                for (const SamplesContextMessage &m : desk().context().value()->messages) {
+                    if (m.body == text)
+                        return ShownOutcome::success();
+                }
+            }
+            return ShownOutcome{};
+        };
+        row.refusal = samplesRefusal("not_found");
+        return row;
+    }
+
+    // One unit of a loan still to prepare, dispatched.
+    void stageDispatch()
+    {
+        for (const SamplesLoan &loan : *desk().loans().value()) {
+            for (const SamplesLoanUnit &u : loan.units) {
+                if (u.phase != u"to_prepare")
+                    continue;
+                desk().selectLoan(loan.loanId, {u.unitId});
+                ASSERT_TRUE(desk().beginMovement(QStringLiteral("dispatch")));
+                moved = loan.loanId;
+                movedUnit = u.unitId;
+                return;
+            }
+        }
+        FAIL() << "no loan to prepare";
+    }
+
+    // `staging`: the fault hits a unit's stage, which the draft lists as
+    // done once its receipt came, whatever the steps after it did.
+    WriteFaultRow movementRow(const QString &procedure, bool staging)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.prepare = [this] {
+            openDesk();
+            stageDispatch();
+        };
+        row.start = [this] { return desk().sendMovement(); };
+        row.retry = [this] {
+            if (!desk().movement())
+                stageDispatch();
+            return desk().sendMovement();
+        };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this, staging] {
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            if (staging && desk().movement() && desk().movement()->finished.contains(movedUnit))
+                return ShownOutcome::success();
+            if (!notice)
+                return ShownOutcome{};
+            if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
+                return ShownOutcome::success();
+            if (notice->retry == SamplesRetry::movement && notice->code != u"session_expired")
+                return ShownOutcome::unclear(notice->title + QLatin1Char(' ') + notice->detail);
+            return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
     SamplesStockUnit unit;
+    QUuid request;
+    QUuid line;
+    QUuid alternative;
+    QUuid moved;
+    QUuid movedUnit;
     QList<SamplesExposureReview> plan;
     std::optional<QUuid> originalImage;
     std::unique_ptr<SamplesShippingTransport> reader;
@@ -267,6 +475,19 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
         {"ExposurePlan", [](SamplesWriteFaultTest &f) { return f.exposureRow(); }},
         {"AddedUnit", [](SamplesWriteFaultTest &f) { return f.addedUnitRow(); }},
         {"CatalogueImage", [](SamplesWriteFaultTest &f) { return f.imageRow(); }},
+        {"DecisionApprove",
+         [](SamplesWriteFaultTest &f) { return f.decisionRow("approve", QStringLiteral("orvo_sample_approve_revised")); }},
+        {"DecisionDecline",
+         [](SamplesWriteFaultTest &f) { return f.decisionRow("decline", QStringLiteral("orvo_sample_decline_line")); }},
+        {"DecisionOffer", [](SamplesWriteFaultTest &f) {
+             return f.decisionRow("offer", QStringLiteral("orvo_sample_offer_alternative"));
+         }},
+        {"InventoryOrder", [](SamplesWriteFaultTest &f) { return f.inventoryOrderRow(); }},
+        {"Reply", [](SamplesWriteFaultTest &f) { return f.replyRow(); }},
+        {"MovementStage",
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), true); }},
+        {"MovementConfirm",
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), false); }},
     };
     return table;
 }
