@@ -280,8 +280,10 @@ protected:
         // A session that expired is signed in again from its notice first.
         if (desk().session() == SamplesSession::expired())
             co_await desk().retry(SamplesRetry::session);
-        co_await desk().sendDecisionBatch(
-            request, {{line, kind, alternative, QStringLiteral("2026-03-02"), QStringLiteral("2026-03-09")}});
+        // Built before the await: GCC 12 cannot take a braced list inside one.
+        QList<SamplesState::DecisionChoice> choices{
+            {line, kind, alternative, QStringLiteral("2026-03-02"), QStringLiteral("2026-03-09")}};
+        co_await desk().sendDecisionBatch(request, std::move(choices));
     }
 
     // One line of a staged batch decided `kind`; the unclear line is retried
