@@ -5,6 +5,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEventList.h"
 
 #include <QHBoxLayout>
@@ -44,12 +45,6 @@ QProgressBar *spinner(QWidget *parent)
     bar->setTextVisible(false);
     bar->setFixedWidth(120);
     return bar;
-}
-
-// A line of the outcome record's placeholder: a figure and its caption.
-QString figure(qint64 value, const char *caption)
-{
-    return QString::number(value) + QLatin1Char(' ') + QLatin1String(caption);
 }
 
 } // namespace
@@ -173,19 +168,12 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     QLabel *select = themedLabel(QStringLiteral("Select an event to view outcomes"), interFont(13),
                                  ink(palette::Name::textMuted), m_detailStack);
     m_detailStack->addWidget(centredStack(m_detailStack, {chart, select}, 24));
-    // The outcome record's place until it is built: the event and its figures.
-    QWidget *record = new QWidget(m_detailStack);
-    record->setObjectName(QStringLiteral("outcomeRecordPlaceholder"));
-    auto *recordLayout = new QVBoxLayout(record);
-    recordLayout->setContentsMargins(24, 24, 24, 24);
-    recordLayout->setSpacing(8);
-    m_recordTitle = themedLabel(QString(), interFont(16, FontWeight::Bold), ink(palette::Name::textPrimary), record);
-    m_recordFigures = themedLabel(QString(), monoFont(11), ink(palette::Name::textSecondary), record);
-    m_recordFigures->setWordWrap(true);
-    recordLayout->addWidget(m_recordTitle);
-    recordLayout->addWidget(m_recordFigures);
-    recordLayout->addStretch(1);
-    m_detailStack->addWidget(record);
+    // The record is made anew for every loaded summary.
+    m_recordPlace = new QWidget(m_detailStack);
+    m_recordPlace->setObjectName(QStringLiteral("outcomeRecordPlace"));
+    auto *placeLayout = new QVBoxLayout(m_recordPlace);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailStack->addWidget(m_recordPlace);
 
     m_split->addWidget(column);
     m_split->addWidget(m_detailStack);
@@ -318,15 +306,25 @@ void OutcomesModuleView::sync()
     else
         m_detailContent = DetailContent::record;
     m_detailStack->setCurrentIndex(int(m_detailContent));
-    if (const std::optional<EventOutcomeSummary> &summary = s.summary()) {
-        m_recordTitle->setText(summary->event.title);
-        m_recordFigures->setText(
-            QStringList{figure(summary->totalInvited, "invited"), figure(summary->rsvpAccepted, "accepted"),
-                        figure(summary->rsvpDeclined, "declined"), figure(summary->rsvpPending, "pending"),
-                        figure(summary->totalCheckedIn, "checked in"), figure(summary->companionCount, "companions"),
-                        figure(summary->vipCount, "VIPs"),
-                        figure(s.evidenceItems().size(), "evidence items")}
-                .join(QStringLiteral("  \u00b7  ")));
+    const std::optional<EventOutcomeSummary> &summary = s.isLoadingSummary() ? std::nullopt : s.summary();
+    if (summary != m_recordSummary) {
+        m_recordSummary = summary;
+        if (m_record) {
+            m_record->hide();
+            m_record->deleteLater();
+            m_record = nullptr;
+        }
+        if (summary) {
+            const QUuid eventId = summary->event.id;
+            OutcomeRecordView::NoteDraft draft;
+            draft.read = [this, eventId]() -> std::optional<QString> {
+                const auto kept = m_noteDrafts.constFind(eventId);
+                return kept == m_noteDrafts.constEnd() ? std::nullopt : std::optional<QString>(*kept);
+            };
+            draft.write = [this, eventId](const QString &text) { m_noteDrafts.insert(eventId, text); };
+            m_record = new OutcomeRecordView(*m_state, *summary, m_context.tenantName, std::move(draft), m_recordPlace);
+            m_recordPlace->layout()->addWidget(m_record);
+        }
     }
 }
 
