@@ -52,14 +52,14 @@ protected:
     {
         QList<QWidget *> found;
         for (QWidget *child : in->findChildren<QWidget *>(QLatin1String(name)))
-            if (!child->isHidden())
+            if (child->isVisible())
                 found.append(child);
         return found;
     }
     static QAbstractButton *button(QWidget *in, const QString &label)
     {
         for (QAbstractButton *candidate : in->findChildren<QAbstractButton *>())
-            if (candidate->text() == label && !candidate->isHidden())
+            if (candidate->text() == label && candidate->isVisible())
                 return candidate;
         return nullptr;
     }

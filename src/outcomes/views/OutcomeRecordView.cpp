@@ -509,7 +509,7 @@ void OutcomeRecordView::syncJobs()
     const QList<CaptureJob> jobs = ours ? s.captureJobs() : QList<CaptureJob>();
     // What the cards depend on besides the jobs, folded into one stamp.
     const int state = (s.isLoadingJobs() ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
-        | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0);
+        | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0) | (s.writeBusy(OutcomesWrite::jobStatus) ? 16 : 0);
     // A status change or a run that did not go through says so above the cards.
     const std::optional<WriteOutcome> &status = s.writeOutcome(OutcomesWrite::jobStatus);
     if (status && !status->isApplied())
