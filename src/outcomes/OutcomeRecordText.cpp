@@ -264,4 +264,24 @@ QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &r)
     return lines;
 }
 
+QString ledgerRecipientCountText(qsizetype count)
+{
+    return counted(count, "recipient");
+}
+
+QString ledgerLastCapturedText(const std::optional<QString> &lastCapturedAt)
+{
+    const std::optional<QDateTime> at = lastCapturedAt ? parseIsoDateTime(*lastCapturedAt) : std::nullopt;
+    if (!at)
+        return QStringLiteral("\u2014");
+    return QLocale().toString(at->toLocalTime(), QStringLiteral("d MMM yy"));
+}
+
+std::optional<QString> ledgerKindText(const std::optional<QString> &refType)
+{
+    if (!refType)
+        return std::nullopt;
+    return *refType == QStringLiteral("member") ? QStringLiteral("ORVO") : QStringLiteral("LEGACY");
+}
+
 } // namespace orvo

@@ -106,4 +106,13 @@ struct CaptureDispatchLine
 };
 QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &result);
 
+// --- ledger ---
+
+// "1 recipient", "12 recipients".
+QString ledgerRecipientCountText(qsizetype count);
+// The day of the last capture as "d MMM yy" in the local zone; "—" when absent or unreadable.
+QString ledgerLastCapturedText(const std::optional<QString> &lastCapturedAt);
+// "ORVO" for exactly "member", "LEGACY" for any other kind; none without one.
+std::optional<QString> ledgerKindText(const std::optional<QString> &refType);
+
 } // namespace orvo

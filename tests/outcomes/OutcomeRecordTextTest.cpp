@@ -291,5 +291,22 @@ TEST(OutcomeRecordTextTest, DispatchLinesFollowTheSurfacesNoticeAndStatus)
     }
 }
 
+TEST(OutcomeRecordTextTest, LedgerTexts)
+{
+    EXPECT_EQ(ledgerRecipientCountText(1), QStringLiteral("1 recipient"));
+    EXPECT_EQ(ledgerRecipientCountText(12), QStringLiteral("12 recipients"));
+    EXPECT_EQ(ledgerKindText(QStringLiteral("member")), QStringLiteral("ORVO"));
+    EXPECT_EQ(ledgerKindText(QStringLiteral("Member")), QStringLiteral("LEGACY"));
+    EXPECT_EQ(ledgerKindText(std::nullopt), std::nullopt);
+    const QString dash = QStringLiteral("\u2014");
+    const QString day = QLocale().toString(QDateTime(QDate(2025, 3, 4), QTime(23, 30), QTimeZone::utc()).toLocalTime(),
+                                           QStringLiteral("d MMM yy"));
+    EXPECT_EQ(ledgerLastCapturedText(QStringLiteral("2025-03-04T23:30:00Z")), day);
+    EXPECT_EQ(ledgerLastCapturedText(QStringLiteral("2025-03-04T23:30:00.000Z")), day);
+    for (const char *unreadable : {"2025-03-04", "soon", ""})
+        EXPECT_EQ(ledgerLastCapturedText(QLatin1String(unreadable)), dash) << unreadable;
+    EXPECT_EQ(ledgerLastCapturedText(std::nullopt), dash);
+}
+
 } // namespace
 } // namespace orvo::test

@@ -233,9 +233,12 @@ TEST_F(OutcomeRecordViewTest, Screenshots)
         QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes")), QStringLiteral("record"),
         [&](QWidget &window) {
             const ModuleEntry entry = outcomesModule(*store, TenantContext{});
-            return entry.makeView(&window);
+            QWidget *view = entry.makeView(&window);
+            // Tall enough for the whole record.
+            view->setMinimumSize(1100, 1900);
+            return view;
         },
-        QSize(1100, 1400),
+        QSize(1100, 1900),
         [&](QWidget &window) -> QWidget * {
             auto *view = window.findChild<OutcomesModuleView *>();
             EXPECT_TRUE(waitUntil([&] { return !store->isLoadingEvents() && view->eventModel()->rowCount() > 0; },

@@ -772,7 +772,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     textBox->addLayout(first);
     QHBoxLayout *second = row(4);
     if (item.note && !item.note->isEmpty())
-        second->addWidget(text(*item.note, interFont(11), tone(Name::textSecondary), texts), 1);
+        second->addWidget(text(*item.note, interFont(11), tone(Name::textSecondary), texts));
     if (item.guestName) {
         auto *person = new QLabel(texts);
         setTintedSymbol(person, QStringLiteral("person.fill"), 8, tone(Name::textMuted));
@@ -820,12 +820,12 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     menuButton->setAutoRaise(true);
     menuButton->setIcon(tintedSymbolIcon(QStringLiteral("ellipsis"), tone(Name::textMuted)));
     menuButton->setFixedSize(20, 20);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(menuButton);
     QAction *remove = menu->addAction(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("evidenceRemove"));
     connect(remove, &QAction::triggered, this, [this, item] { askToRemove(item); });
-    menuButton->setMenu(menu);
+    connect(menuButton, &QToolButton::clicked, menu,
+            [menu, menuButton] { menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height()))); });
     layout->addWidget(menuButton);
     const std::optional<QDateTime> created = parseIsoDateTime(item.createdAt);
     QLabel *date = text(created ? QLocale().toString(created->toLocalTime(), QStringLiteral("d MMM")) : QString(),

@@ -7,6 +7,7 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesLedgerView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,13 +183,13 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_split->setSizes({kListIdealWidth, 10000});
     m_pages->addWidget(m_split);
 
-    // The review queue and ledger views come with their own work; until then
-    // their pages say what they will hold.
-    for (const char *caption : {"Review Queue", "Ledger"}) {
-        QLabel *placeholder = themedLabel(QLatin1String(caption), interFont(13), ink(palette::Name::textMuted),
-                                          m_pages);
-        m_pages->addWidget(centredStack(m_pages, {placeholder}, 0));
-    }
+    // The review queue's view comes with its own work; until then its page
+    // says what it will hold.
+    QLabel *placeholder = themedLabel(QStringLiteral("Review Queue"), interFont(13), ink(palette::Name::textMuted),
+                                      m_pages);
+    m_pages->addWidget(centredStack(m_pages, {placeholder}, 0));
+    m_ledger = new OutcomesLedgerView(state, m_pages);
+    m_pages->addWidget(m_ledger);
 
     connect(&state, &OutcomesState::changed, this, &OutcomesModuleView::sync);
     sync();

@@ -23,12 +23,13 @@ namespace orvo {
 
 class OutcomeRecordView;
 class OutcomesEventListModel;
+class OutcomesLedgerView;
 class OutcomesState;
 
 // The Outcomes module: a header (title, sub-area, the pending-review button)
 // over the sub-area's content. Event Outcomes is a split of the searchable
-// event list and the selected event's outcome pane; the review queue and
-// ledger are placeholders until their own views come. Everything it
+// event list and the selected event's outcome record; the ledger is its own
+// page, the review queue a placeholder until its view comes. Everything it
 // shows comes from the store; every action is a store operation.
 //
 // Each time Event Outcomes comes on screen the events are read again (the
@@ -53,6 +54,7 @@ public:
     QAbstractButton *retryButton() const noexcept { return m_retry; }
     QSplitter *split() const noexcept { return m_split; }
     OutcomeRecordView *record() const noexcept { return m_record; }
+    OutcomesLedgerView *ledger() const noexcept { return m_ledger; }
     QString subareaText() const;
     // The shown sub-area's content page (0 Event Outcomes, 1 Review Queue, 2 Ledger).
     int subareaPage() const;
@@ -83,6 +85,7 @@ private:
     QStackedWidget *m_detailStack = nullptr;
     QWidget *m_recordPlace = nullptr;
     OutcomeRecordView *m_record = nullptr;
+    OutcomesLedgerView *m_ledger = nullptr;
     // The summary the record on screen was made for.
     std::optional<EventOutcomeSummary> m_recordSummary;
     // The operator summary as typed, per event, so a reload keeps it.
