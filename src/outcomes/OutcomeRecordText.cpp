@@ -264,6 +264,53 @@ QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &r)
     return lines;
 }
 
+QString outcomeShortCount(qint64 count)
+{
+    if (count >= 1'000'000)
+        return QString::asprintf("%.1fM", double(count) / 1'000'000.0);
+    if (count >= 1000)
+        return QString::asprintf("%.1fK", double(count) / 1000.0);
+    return QString::number(count);
+}
+
+QString reviewTimestampText(const QString &text)
+{
+    const std::optional<QDateTime> at = parseIsoDateTime(text);
+    return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm")) : text;
+}
+
+QString reviewHeadline(const ReviewQueueItem &item)
+{
+    if (item.authorHandle && !item.authorHandle->isEmpty())
+        return QLatin1Char('@') + *item.authorHandle;
+    return item.title.value_or(QStringLiteral("Untitled Capture Item"));
+}
+
+QString reviewSourceLabel(const QString &sourceType)
+{
+    QStringList words = QString(sourceType).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char(' '));
+    for (QString &word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+QString reviewShortId(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper().left(8) + QStringLiteral("\u2026");
+}
+
+std::optional<QUrl> outcomeWebLink(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 QString ledgerRecipientCountText(qsizetype count)
 {
     return counted(count, "recipient");

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
+#include <QUuid>
 
 #include <optional>
 
@@ -105,6 +107,21 @@ struct CaptureDispatchLine
     bool operator==(const CaptureDispatchLine &) const = default;
 };
 QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &result);
+
+// --- review queue ---
+
+// 999 → "999", 1000 → "1.0K", 2500000 → "2.5M" (one decimal, rounded as printf does).
+QString outcomeShortCount(qint64 count);
+// "d MMM yyyy, HH:mm" in the local zone; the text unchanged when it is no ISO date-time.
+QString reviewTimestampText(const QString &text);
+// "@handle", else the title (even empty), else "Untitled Capture Item".
+QString reviewHeadline(const ReviewQueueItem &item);
+// "story_post" → "Story Post".
+QString reviewSourceLabel(const QString &sourceType);
+// The first 8 characters of the id's upper-case text and "…".
+QString reviewShortId(const QUuid &id);
+// Only http and https addresses with a host open; anything else is no link.
+std::optional<QUrl> outcomeWebLink(const std::optional<QString> &text);
 
 // --- ledger ---
 

@@ -174,13 +174,6 @@ void runDetached(OutcomesState &state, QCoro::Task<bool> task, TaskSlot &fallbac
     fallback.start([wrapped, shared](CancelToken) { return wrapped(std::move(*shared)); });
 }
 
-bool isWebLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))
-        && !url.host().isEmpty();
-}
-
 } // namespace
 
 OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary summary,
@@ -784,10 +777,10 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     layout->addWidget(texts, 1);
 
     QPointer<OutcomesState> state = m_state;
-    if (item.evidenceType == QStringLiteral("link") && item.sourceUrl) {
-        const QUrl url(*item.sourceUrl, QUrl::StrictMode);
+    if (item.evidenceType == QStringLiteral("link")) {
         // Only web addresses open: a stored text never starts another program.
-        if (isWebLink(url)) {
+        if (const std::optional<QUrl> link = outcomeWebLink(item.sourceUrl)) {
+            const QUrl url = *link;
             auto *open = new QToolButton(line);
             open->setAutoRaise(true);
             open->setIcon(tintedSymbolIcon(QStringLiteral("arrow.up.right.square"), tone(Name::textSecondary)));
@@ -809,7 +802,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
             const OutcomesService service = state->service();
             m_loads.start([service, path, self](CancelToken token) -> QCoro::Task<void> {
                 const QUrl url = co_await service.signedEvidenceFileURL(path, token);
-                if (self && isWebLink(url))
+                if (self && outcomeWebLink(url.toString()))
                     QDesktopServices::openUrl(url);
             });
         });

@@ -158,7 +158,7 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
     QList<PaintedTableColumn> columns;
     for (const LedgerColumn &column : kColumns) {
         columns.append({QLatin1String(column.caption), column.width + kSpacing, column.alignment,
-                        columns.isEmpty() ? 32 : 0});
+                        columns.isEmpty() ? 16 : 0});
         width += column.width + kSpacing;
     }
     m_table = new PaintedTable(width, m_stack);

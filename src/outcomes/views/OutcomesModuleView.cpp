@@ -8,6 +8,7 @@
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesLedgerView.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,11 +184,8 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_split->setSizes({kListIdealWidth, 10000});
     m_pages->addWidget(m_split);
 
-    // The review queue's view comes with its own work; until then its page
-    // says what it will hold.
-    QLabel *placeholder = themedLabel(QStringLiteral("Review Queue"), interFont(13), ink(palette::Name::textMuted),
-                                      m_pages);
-    m_pages->addWidget(centredStack(m_pages, {placeholder}, 0));
+    m_queue = new OutcomesReviewQueueView(state, m_pages);
+    m_pages->addWidget(m_queue);
     m_ledger = new OutcomesLedgerView(state, m_pages);
     m_pages->addWidget(m_ledger);
 

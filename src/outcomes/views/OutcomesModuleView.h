@@ -24,12 +24,13 @@ namespace orvo {
 class OutcomeRecordView;
 class OutcomesEventListModel;
 class OutcomesLedgerView;
+class OutcomesReviewQueueView;
 class OutcomesState;
 
 // The Outcomes module: a header (title, sub-area, the pending-review button)
 // over the sub-area's content. Event Outcomes is a split of the searchable
-// event list and the selected event's outcome record; the ledger is its own
-// page, the review queue a placeholder until its view comes. Everything it
+// event list and the selected event's outcome record; the review queue and
+// the ledger are pages of their own. Everything it
 // shows comes from the store; every action is a store operation.
 //
 // Each time Event Outcomes comes on screen the events are read again (the
@@ -55,6 +56,7 @@ public:
     QSplitter *split() const noexcept { return m_split; }
     OutcomeRecordView *record() const noexcept { return m_record; }
     OutcomesLedgerView *ledger() const noexcept { return m_ledger; }
+    OutcomesReviewQueueView *reviewQueue() const noexcept { return m_queue; }
     QString subareaText() const;
     // The shown sub-area's content page (0 Event Outcomes, 1 Review Queue, 2 Ledger).
     int subareaPage() const;
@@ -86,6 +88,7 @@ private:
     QWidget *m_recordPlace = nullptr;
     OutcomeRecordView *m_record = nullptr;
     OutcomesLedgerView *m_ledger = nullptr;
+    OutcomesReviewQueueView *m_queue = nullptr;
     // The summary the record on screen was made for.
     std::optional<EventOutcomeSummary> m_recordSummary;
     // The operator summary as typed, per event, so a reload keeps it.
