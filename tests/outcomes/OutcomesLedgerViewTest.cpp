@@ -77,7 +77,12 @@ TEST_F(OutcomesLedgerViewTest, Screenshots)
     approved(event, QStringLiteral("Ben"), QStringLiteral("legacy_contact"), localbackend::procedure_kit::newId());
     saveThemeScreenshots(
         QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes")), QStringLiteral("ledger"),
-        [&](QWidget &window) { return new OutcomesLedgerView(*store, &window); }, QSize(900, 400),
+        [&](QWidget &window) {
+            auto *view = new OutcomesLedgerView(*store, &window);
+            view->setMinimumSize(900, 400);
+            return view;
+        },
+        QSize(900, 400),
         [&](QWidget &window) -> QWidget * {
             EXPECT_TRUE(waitUntil([&] { return store->ledgerEntries().size() == 2 && !store->isLoadingLedger(); },
                                   kStandInFinishes));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -158,12 +159,18 @@ TEST_F(OutcomesReviewQueueViewTest, Screenshots)
     reviewRow(event.id, QStringLiteral("held"));
     saveThemeScreenshots(
         QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes")), QStringLiteral("review-queue"),
-        [&](QWidget &window) { return new OutcomesReviewQueueView(*store, &window); }, QSize(1000, 640),
+        [&](QWidget &window) {
+            auto *view = new OutcomesReviewQueueView(*store, &window);
+            view->setMinimumSize(1000, 640);
+            return view;
+        },
+        QSize(1000, 640),
         [&](QWidget &window) -> QWidget * {
             EXPECT_TRUE(settled());
             auto *view = window.findChild<OutcomesReviewQueueView *>();
             view->selectRow(0);
-            QCoreApplication::processEvents();
+            // The detail's layout settles over a few passes of the event loop.
+            QTest::qWait(100);
             return &window;
         });
 }

@@ -256,7 +256,8 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     detailLayout->addWidget(m_link, 0, Qt::AlignLeft);
     m_recipient = wrapped(interFont(12, FontWeight::Medium), Name::textSecondary, detail);
     detailLayout->addWidget(m_recipient);
-    detailLayout->addWidget(heading(QStringLiteral("CAPTION"), detail));
+    m_captionHeading = heading(QStringLiteral("CAPTION"), detail);
+    detailLayout->addWidget(m_captionHeading);
     m_caption = wrapped(interFont(12), Name::textSecondary, detail);
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     detailLayout->addWidget(m_caption);
@@ -443,6 +444,9 @@ void OutcomesReviewQueueView::showDetail()
         m_recipient->setText(text);
     }
     m_caption->setText(item.captionExcerpt.value_or(QString()));
+    const bool captioned = item.captionExcerpt && !item.captionExcerpt->isEmpty();
+    m_captionHeading->setVisible(captioned);
+    m_caption->setVisible(captioned);
     QStringList details;
     if (item.matchType == QStringLiteral("ai_inferred_match")) {
         QString inferred = QStringLiteral("AI INFERRED MATCH");

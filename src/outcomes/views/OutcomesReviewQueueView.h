@@ -91,6 +91,7 @@ private:
     QToolButton *m_link = nullptr;
     QUrl m_linkUrl;
     QLabel *m_recipient = nullptr;
+    QLabel *m_captionHeading = nullptr;
     QLabel *m_caption = nullptr;
     QLabel *m_details = nullptr;
     QLabel *m_provenance = nullptr;
