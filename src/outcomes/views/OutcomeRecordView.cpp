@@ -10,6 +10,7 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesChrome.h"
 #include "platform/json/IsoDateTime.h"
 
 #include <QDesktopServices>
@@ -51,12 +52,6 @@ DynamicColor tint(OutcomeTint tint)
     return tone(Name::textSecondary);
 }
 
-QFont spaced(QFont font, qreal tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
 QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
 {
     QLabel *label = themedLabel(value, font, color, parent);
@@ -66,7 +61,7 @@ QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidge
 
 QLabel *caption(const QString &title, QWidget *parent)
 {
-    return text(QStringLiteral("// ") + title, spaced(monoFont(10, FontWeight::Bold), 0.3),
+    return text(QStringLiteral("// ") + title, outcomesTracked(monoFont(10, FontWeight::Bold), 0.3),
                 tone(Name::textSecondary), parent);
 }
 
@@ -100,31 +95,22 @@ QWidget *labelOver(const QString &label, const QFont &labelFont, DynamicColor la
 
 QWidget *tile(const QString &label, qint64 value, DynamicColor valueInk, QWidget *parent)
 {
-    return labelOver(label, spaced(monoFont(9), 0.3), tone(Name::textMuted), QString::number(value),
+    return labelOver(label, outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), QString::number(value),
                      interFont(20, FontWeight::Bold), valueInk, 2, parent);
 }
 
 QWidget *figureCell(const OutcomeFigure &figure, QWidget *parent)
 {
-    return labelOver(figure.label, spaced(monoFont(8), 0.3), tone(Name::textMuted), figure.value,
+    return labelOver(figure.label, outcomesTracked(monoFont(8), 0.3), tone(Name::textMuted), figure.value,
                      monoFont(11, FontWeight::Bold), tone(Name::textPrimary), 2, parent);
 }
 
 QLabel *badge(const OutcomeBadge &badge, qreal size, DynamicColor fill, QWidget *parent)
 {
-    QLabel *label = text(badge.text, spaced(monoFont(size, FontWeight::Bold), 0.5), tint(badge.tint), parent);
+    QLabel *label = text(badge.text, outcomesTracked(monoFont(size, FontWeight::Bold), 0.5), tint(badge.tint), parent);
     label->setContentsMargins(5, 1, 5, 1);
     setThemedPlate(label, {fill, std::nullopt, 3});
     return label;
-}
-
-QProgressBar *busyBar(QWidget *parent)
-{
-    auto *bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
-    return bar;
 }
 
 // The record's empty state: a symbol and two texts centred on a muted panel.
@@ -138,7 +124,7 @@ QWidget *emptyPanel(const QString &symbol, const QString &line, const QString &h
     setTintedSymbol(icon, symbol, 24, tint(OutcomeTint::quaternary));
     box->addWidget(icon, 0, Qt::AlignHCenter);
     box->addWidget(text(line, interFont(12), tone(Name::textMuted), panel), 0, Qt::AlignHCenter);
-    QLabel *small = text(hint, spaced(monoFont(9), 0.2), tint(OutcomeTint::quaternary), panel);
+    QLabel *small = text(hint, outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), panel);
     small->setWordWrap(true);
     small->setAlignment(Qt::AlignHCenter);
     small->setMaximumWidth(380);
@@ -216,7 +202,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     QVBoxLayout *box = nullptr;
     QWidget *header = section(QString(), &box);
     QHBoxLayout *top = row(4);
-    top->addWidget(text(QStringLiteral("// EVENT_OUTCOME_RECORD"), spaced(monoFont(9), 0.3), tone(Name::textMuted),
+    top->addWidget(text(QStringLiteral("// EVENT_OUTCOME_RECORD"), outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted),
                         header));
     top->addStretch(1);
     auto *dot = new QLabel(header);
@@ -224,16 +210,16 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     setThemedPlate(dot, {tone(Name::accent).atOpacity(0.6), std::nullopt, 2.5});
     top->addWidget(dot);
     top->addWidget(text(QStringLiteral("Updated ") + outcomeLoadAgeText(s.loadedAt, QDateTime::currentDateTimeUtc()),
-                        spaced(monoFont(9), 0.2), tint(OutcomeTint::quaternary), header));
+                        outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), header));
     box->addLayout(top);
-    QLabel *title = text(s.event.title, spaced(interFont(22, FontWeight::Black), -0.5), tone(Name::textPrimary), header);
+    QLabel *title = text(s.event.title, outcomesTracked(interFont(22, FontWeight::Black), -0.5), tone(Name::textPrimary), header);
     title->setObjectName(QStringLiteral("outcomeRecordTitle"));
     title->setWordWrap(true);
     box->addWidget(title);
     QHBoxLayout *facts = row(24);
     for (const OutcomeFact &fact : outcomeEventFacts(s.event))
-        facts->addWidget(labelOver(fact.label, spaced(monoFont(8), 0.3), tint(OutcomeTint::quaternary), fact.value,
-                                   spaced(monoFont(11, FontWeight::Bold), 0.2), tone(Name::textSecondary), 1, header));
+        facts->addWidget(labelOver(fact.label, outcomesTracked(monoFont(8), 0.3), tint(OutcomeTint::quaternary), fact.value,
+                                   outcomesTracked(monoFont(11, FontWeight::Bold), 0.2), tone(Name::textSecondary), 1, header));
     facts->addStretch(1);
     box->addLayout(facts);
 
@@ -247,7 +233,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     };
     const auto rate = [](QWidget *parent, const char *label, qint64 percent, DynamicColor color) {
         QHBoxLayout *layout = row(4);
-        layout->addWidget(text(QLatin1String(label), spaced(monoFont(9), 0.3), tone(Name::textMuted), parent));
+        layout->addWidget(text(QLatin1String(label), outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), parent));
         QLabel *value = text(QString::number(percent) + QLatin1Char('%'), monoFont(11, FontWeight::Bold), color, parent);
         value->setObjectName(QString::fromLatin1(label).toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
         layout->addWidget(value);
@@ -291,7 +277,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         guests.append(tile(QStringLiteral("VIP"), s.vipCount, tone(Name::warning), composition));
     box->addLayout(tiles(composition, guests));
     if (s.companionCount >= 1)
-        box->addWidget(text(outcomeCompanionText(s.companionCount), spaced(monoFont(10), 0.2), tone(Name::textMuted),
+        box->addWidget(text(outcomeCompanionText(s.companionCount), outcomesTracked(monoFont(10), 0.2), tone(Name::textMuted),
                             composition));
 
     // Captured outcomes.
@@ -309,7 +295,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     QHBoxLayout *evidenceHeader = row(8);
     evidenceHeader->addWidget(caption(QStringLiteral("EVIDENCE"), m_evidence), 0, Qt::AlignBottom);
     evidenceHeader->addStretch(1);
-    m_evidenceCounts = text(QString(), spaced(monoFont(9), 0.2), tone(Name::textMuted), m_evidence);
+    m_evidenceCounts = text(QString(), outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), m_evidence);
     m_evidenceCounts->setObjectName(QStringLiteral("evidenceCounts"));
     evidenceHeader->addWidget(m_evidenceCounts, 0, Qt::AlignBottom);
     box->addLayout(evidenceHeader);
@@ -349,7 +335,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     box->addWidget(noteBox);
     QHBoxLayout *noteFooter = row(8);
     noteFooter->addWidget(text(QStringLiteral("Optional narrative for the client report. Not auto-generated."),
-                               spaced(monoFont(9), 0.2), tint(OutcomeTint::quaternary), operatorSummary));
+                               outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), operatorSummary));
     noteFooter->addStretch(1);
     auto *save = new OrvoSecondaryButton(QStringLiteral("[ SAVE NOTE ]"), operatorSummary);
     save->setObjectName(QStringLiteral("saveReportNote"));
@@ -524,7 +510,7 @@ void OutcomeRecordView::syncJobs()
     }
     QWidget *body = m_jobsBody->parentWidget();
     if (s.isLoadingJobs()) {
-        m_jobsBody->addWidget(busyBar(body), 0, Qt::AlignHCenter);
+        m_jobsBody->addWidget(outcomesBusyBar(body), 0, Qt::AlignHCenter);
     } else if (!jobs.isEmpty()) {
         for (const CaptureJob &job : jobs)
             m_jobsBody->addWidget(jobCard(job, body));
@@ -547,7 +533,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
     setThemedPlate(card, {tone(Name::surfaceRaised), tone(Name::border), 8});
 
     QHBoxLayout *head = row(6);
-    head->addWidget(text(QStringLiteral("CAPTURE JOB"), spaced(monoFont(8, FontWeight::Bold), 1.0),
+    head->addWidget(text(QStringLiteral("CAPTURE JOB"), outcomesTracked(monoFont(8, FontWeight::Bold), 1.0),
                          tone(Name::textMuted), card));
     head->addStretch(1);
     if (const std::optional<OutcomeBadge> mode = captureModeBadge(job))
@@ -574,7 +560,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         quality != s.handleQualityByEvent().constEnd()) {
         const CaptureScopeLine scope = captureScopeLine(*quality);
         QHBoxLayout *line = row(4);
-        line->addWidget(text(QStringLiteral("SCOPE"), spaced(monoFont(8, FontWeight::Bold), 0.5),
+        line->addWidget(text(QStringLiteral("SCOPE"), outcomesTracked(monoFont(8, FontWeight::Bold), 0.5),
                              tone(Name::textMuted), card));
         line->addWidget(text(scope.summary, monoFont(9), tone(Name::textSecondary), card));
         if (scope.duplicates)
@@ -601,7 +587,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         for (const CaptureRunRow &runRow : *rows) {
             QHBoxLayout *line = row(16);
             if (!runRow.label.isEmpty()) {
-                QLabel *label = text(runRow.label, spaced(monoFont(8, FontWeight::Bold), 0.5), tone(Name::textMuted),
+                QLabel *label = text(runRow.label, outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), tone(Name::textMuted),
                                      card);
                 label->setFixedWidth(56);
                 line->addWidget(label);
@@ -634,7 +620,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         for (const CaptureDispatchLine &dispatch : captureDispatchLines(result)) {
             QHBoxLayout *line = row(4);
             if (!dispatch.label.isEmpty()) {
-                QLabel *label = text(dispatch.label, spaced(monoFont(8, FontWeight::Bold), 0.5), tone(Name::textMuted),
+                QLabel *label = text(dispatch.label, outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), tone(Name::textMuted),
                                      panel);
                 label->setFixedWidth(56);
                 line->addWidget(label);
@@ -726,7 +712,7 @@ void OutcomeRecordView::syncEvidence()
         auto *holder = new QWidget(body);
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(24, 24, 24, 24);
-        layout->addWidget(busyBar(holder), 0, Qt::AlignHCenter);
+        layout->addWidget(outcomesBusyBar(holder), 0, Qt::AlignHCenter);
         m_evidenceBody->addWidget(holder);
     } else if (!items.isEmpty()) {
         for (const EvidenceItem &item : items)
@@ -755,7 +741,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     QVBoxLayout *textBox = nullptr;
     QWidget *texts = column(line, 2, &textBox);
     QHBoxLayout *first = row(4);
-    first->addWidget(text(item.typeLabel(), spaced(monoFont(8, FontWeight::Bold), 0.3), tone(Name::textMuted), texts));
+    first->addWidget(text(item.typeLabel(), outcomesTracked(monoFont(8, FontWeight::Bold), 0.3), tone(Name::textMuted), texts));
     if (item.title && !item.title->isEmpty()) {
         QLabel *title = text(*item.title, interFont(12, FontWeight::Medium), tone(Name::textPrimary), texts);
         title->setObjectName(QStringLiteral("evidenceTitle"));
@@ -770,7 +756,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
         auto *person = new QLabel(texts);
         setTintedSymbol(person, QStringLiteral("person.fill"), 8, tone(Name::textMuted));
         second->addWidget(person);
-        second->addWidget(text(*item.guestName, spaced(monoFont(9), 0.2), tone(Name::textMuted), texts));
+        second->addWidget(text(*item.guestName, outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), texts));
     }
     second->addStretch(1);
     textBox->addLayout(second);
@@ -822,7 +808,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     layout->addWidget(menuButton);
     const std::optional<QDateTime> created = parseIsoDateTime(item.createdAt);
     QLabel *date = text(created ? QLocale().toString(created->toLocalTime(), QStringLiteral("d MMM")) : QString(),
-                        spaced(monoFont(8), 0.2), tint(OutcomeTint::quaternary), line);
+                        outcomesTracked(monoFont(8), 0.2), tint(OutcomeTint::quaternary), line);
     date->setFixedWidth(60);
     date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(date);

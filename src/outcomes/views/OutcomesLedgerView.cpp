@@ -7,6 +7,7 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesChrome.h"
 #include "platform/json/UuidText.h"
 
 #include <QHBoxLayout>
@@ -36,12 +37,6 @@ constexpr LedgerColumn kColumns[] = {
     {"EXPLICIT", 80, Qt::AlignRight},  {"INFERRED", 80, Qt::AlignRight},      {"LAST CAPTURED", 140, Qt::AlignRight},
 };
 
-QFont ledgerFont(QFont font, qreal tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
 void cell(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
           Qt::Alignment alignment)
 {
@@ -68,7 +63,7 @@ void paintLedgerRow(QPainter &painter, const QRectF &rect, const LedgerRecipient
          interFont(12, FontWeight::Semibold), primary, Qt::AlignLeft);
     if (kind)
         cell(painter, recipient.adjusted(0, recipient.height() / 2, 0, -6), *kind,
-             ledgerFont(monoFont(8, FontWeight::Bold), 0.3),
+             outcomesTracked(monoFont(8, FontWeight::Bold), 0.3),
              *kind == QStringLiteral("ORVO") ? QColor::fromRgbF(0.4f, 0.35f, 0.7f) : secondary, Qt::AlignLeft);
     cell(painter, next(1), QString::number(entry.approvedCaptureCount), monoFont(11, FontWeight::Bold), primary,
          Qt::AlignRight);
@@ -127,10 +122,10 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
     headerRow->setContentsMargins(16, 8, 16, 8);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(themedLabel(QStringLiteral("LEDGER"), ledgerFont(interFont(15, FontWeight::Black), -0.5),
+    titles->addWidget(themedLabel(QStringLiteral("LEDGER"), outcomesTracked(interFont(15, FontWeight::Black), -0.5),
                                   palette::entry(Name::textPrimary), header));
     titles->addWidget(themedLabel(QStringLiteral("// CROSS_EVENT_CAPTURE_SEED \u00b7 READ_ONLY"),
-                                  ledgerFont(monoFont(9), 0.3), palette::entry(Name::textMuted), header));
+                                  outcomesTracked(monoFont(9), 0.3), palette::entry(Name::textMuted), header));
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
     m_count = themedLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(Name::textSecondary), header,
@@ -145,13 +140,10 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
     frame->addWidget(m_failure);
 
     m_stack = new QStackedWidget(this);
-    auto *bar = new QProgressBar(m_stack);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
+    QProgressBar *bar = outcomesBusyBar(m_stack);
     m_stack->addWidget(centredStack(m_stack,
                                     {bar, themedLabel(QStringLiteral("Loading ledger seed\u2026"),
-                                                      ledgerFont(monoFont(10), 0.3), palette::entry(Name::textMuted),
+                                                      outcomesTracked(monoFont(10), 0.3), palette::entry(Name::textMuted),
                                                       m_stack)},
                                     8));
     int width = 64;
@@ -172,7 +164,7 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
     auto *books = new QLabel(m_stack);
     setTintedSymbol(books, QStringLiteral("books.vertical"), 36, palette::entry(Name::textMuted));
     QLabel *hint = themedLabel(QStringLiteral("The ledger fills as captured outcomes are approved across events."),
-                               ledgerFont(monoFont(10), 0.2), palette::entry(Name::textMuted), m_stack);
+                               outcomesTracked(monoFont(10), 0.2), palette::entry(Name::textMuted), m_stack);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignHCenter);
     hint->setMaximumWidth(380);

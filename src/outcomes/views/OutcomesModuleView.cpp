@@ -6,6 +6,7 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesChrome.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
@@ -34,21 +35,6 @@ DynamicColor ink(palette::Name name)
     return palette::entry(name);
 }
 
-QFont tracked(QFont font, qreal tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
-QProgressBar *spinner(QWidget *parent)
-{
-    auto *bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
-    return bar;
-}
-
 } // namespace
 
 OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent)
@@ -68,9 +54,9 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(8);
-    headerRow->addWidget(themedLabel(QStringLiteral("OUTCOMES"), tracked(interFont(22, FontWeight::Black), -0.5),
+    headerRow->addWidget(themedLabel(QStringLiteral("OUTCOMES"), outcomesTracked(interFont(22, FontWeight::Black), -0.5),
                                      ink(palette::Name::textPrimary), header));
-    m_subarea = themedLabel(QString(), tracked(monoFont(10, FontWeight::Bold), 0.5), ink(palette::Name::textSecondary),
+    m_subarea = themedLabel(QString(), outcomesTracked(monoFont(10, FontWeight::Bold), 0.5), ink(palette::Name::textSecondary),
                             header, QStringLiteral("outcomesSubarea"));
     headerRow->addWidget(m_subarea);
     headerRow->addStretch(1);
@@ -127,7 +113,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     columnLayout->addWidget(themedDivider(column));
 
     m_listStack = new QStackedWidget(column);
-    QWidget *loading = centredStack(m_listStack, {spinner(m_listStack)}, 0);
+    QWidget *loading = centredStack(m_listStack, {outcomesBusyBar(m_listStack)}, 0);
     m_list = new QListView(m_listStack);
     m_list->setObjectName(QStringLiteral("eventList"));
     m_model = new OutcomesEventListModel(m_list);
@@ -140,7 +126,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setThemedBackground(m_list->viewport(), ink(palette::Name::canvas));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { selectRow(index.row()); });
-    QLabel *empty = themedLabel(QStringLiteral("// NO_EVENTS"), tracked(monoFont(11), 0.2),
+    QLabel *empty = themedLabel(QStringLiteral("// NO_EVENTS"), outcomesTracked(monoFont(11), 0.2),
                                 ink(palette::Name::textMuted), m_listStack, QStringLiteral("outcomesNoEvents"));
     QWidget *emptyPage = new QWidget(m_listStack);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
@@ -162,9 +148,9 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
 
     m_detailStack = new QStackedWidget(m_split);
     m_detailStack->setObjectName(QStringLiteral("eventDetailPane"));
-    QLabel *loadingText = themedLabel(QStringLiteral("Loading event outcomes\u2026"), tracked(monoFont(11), 0.2),
+    QLabel *loadingText = themedLabel(QStringLiteral("Loading event outcomes\u2026"), outcomesTracked(monoFont(11), 0.2),
                                       ink(palette::Name::textMuted), m_detailStack);
-    m_detailStack->addWidget(centredStack(m_detailStack, {spinner(m_detailStack), loadingText}, 8));
+    m_detailStack->addWidget(centredStack(m_detailStack, {outcomesBusyBar(m_detailStack), loadingText}, 8));
     auto *chart = new QLabel(m_detailStack);
     setTintedSymbol(chart, QStringLiteral("chart.bar.doc.horizontal"), 36, ink(palette::Name::textMuted));
     QLabel *select = themedLabel(QStringLiteral("Select an event to view outcomes"), interFont(13),

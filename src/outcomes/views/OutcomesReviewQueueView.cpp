@@ -11,6 +11,7 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesChrome.h"
 #include "platform/json/UuidText.h"
 
 #include <QDesktopServices>
@@ -43,12 +44,6 @@ constexpr Filter kFilters[] = {
     {"ALL", nullptr}, {"PENDING", "pending"}, {"APPROVED", "approved"}, {"HELD", "held"}, {"REJECTED", "rejected"},
 };
 
-QFont queueFont(QFont font, qreal tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
 QColor statusColor(const QString &status)
 {
     if (status == QStringLiteral("approved"))
@@ -64,9 +59,9 @@ void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem 
 {
     const QRectF inner = rect.adjusted(16, 8, -16, -8);
     const QFont headFont = interFont(12, FontWeight::Semibold);
-    const QFont smallFont = queueFont(monoFont(9), 0.2);
+    const QFont smallFont = outcomesTracked(monoFont(9), 0.2);
     const QString status = item.reviewStatus.toUpper();
-    const QFont statusFont = queueFont(monoFont(8, FontWeight::Bold), 0.4);
+    const QFont statusFont = outcomesTracked(monoFont(8, FontWeight::Bold), 0.4);
     const qreal statusWidth = QFontMetricsF(statusFont).horizontalAdvance(status);
     painter.setFont(statusFont);
     painter.setPen(statusColor(item.reviewStatus));
@@ -91,7 +86,7 @@ void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem 
 
 QLabel *heading(const QString &title, QWidget *parent)
 {
-    return themedLabel(title, queueFont(monoFont(9, FontWeight::Bold), 0.4), palette::entry(Name::textMuted), parent);
+    return themedLabel(title, outcomesTracked(monoFont(9, FontWeight::Bold), 0.4), palette::entry(Name::textMuted), parent);
 }
 
 QLabel *wrapped(const QFont &font, Name color, QWidget *parent)
@@ -156,7 +151,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     auto *header = new QWidget(column);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 16, 8);
-    headerRow->addWidget(themedLabel(QStringLiteral("REVIEW QUEUE"), queueFont(interFont(15, FontWeight::Black), -0.5),
+    headerRow->addWidget(themedLabel(QStringLiteral("REVIEW QUEUE"), outcomesTracked(interFont(15, FontWeight::Black), -0.5),
                                      palette::entry(Name::textPrimary), header));
     headerRow->addStretch(1);
     m_pending = themedLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(Name::onAccent), header,
@@ -175,7 +170,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
         chip->setText(QLatin1String(filter.caption));
         chip->setAutoRaise(true);
         chip->setCheckable(true);
-        chip->setFont(queueFont(monoFont(9, FontWeight::Medium), 0.3));
+        chip->setFont(outcomesTracked(monoFont(9, FontWeight::Medium), 0.3));
         const std::optional<QString> value =
             filter.value ? std::optional<QString>(QLatin1String(filter.value)) : std::nullopt;
         connect(chip, &QToolButton::clicked, this, [this, value] {
@@ -196,10 +191,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     columnLayout->addWidget(themedDivider(column));
 
     m_listStack = new QStackedWidget(column);
-    auto *bar = new QProgressBar(m_listStack);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
+    QProgressBar *bar = outcomesBusyBar(m_listStack);
     m_listStack->addWidget(centredStack(m_listStack, {bar}, 0));
     m_table = new PaintedTable(0, m_listStack);
     m_table->header()->hide();
@@ -238,7 +230,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     auto *detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(32, 24, 32, 24);
     detailLayout->setSpacing(12);
-    m_headline = wrapped(queueFont(interFont(18, FontWeight::Black), -0.3), Name::textPrimary, detail);
+    m_headline = wrapped(outcomesTracked(interFont(18, FontWeight::Black), -0.3), Name::textPrimary, detail);
     m_headline->setObjectName(QStringLiteral("reviewHeadline"));
     detailLayout->addWidget(m_headline);
     m_link = new QToolButton(detail);
@@ -273,7 +265,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     reviewLayout->setContentsMargins(0, 8, 0, 0);
     reviewLayout->setSpacing(8);
     reviewLayout->addWidget(heading(QStringLiteral("OPERATOR REVIEW"), m_review));
-    reviewLayout->addWidget(themedLabel(QStringLiteral("Note (optional)"), queueFont(monoFont(9), 0.2),
+    reviewLayout->addWidget(themedLabel(QStringLiteral("Note (optional)"), outcomesTracked(monoFont(9), 0.2),
                                         palette::entry(Name::textMuted), m_review));
     m_note = new QPlainTextEdit(m_review);
     m_note->setObjectName(QStringLiteral("reviewNote"));
