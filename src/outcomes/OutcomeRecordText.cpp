@@ -264,6 +264,49 @@ QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &r)
     return lines;
 }
 
+QList<EvidenceGuestChoice> evidenceGuestMatches(const QString &query, const QList<EventGuest> &guests,
+                                                const QList<LegacyEventGuest> &legacyGuests)
+{
+    QList<EvidenceGuestChoice> found;
+    if (query.isEmpty())
+        return found;
+    const QString needle = query.toLower();
+    int members = 0;
+    for (const EventGuest &guest : guests) {
+        if (members == 5)
+            break;
+        if (guest.outGuestKind == QStringLiteral("companion") || !guest.displayName().toLower().contains(needle))
+            continue;
+        found.append({true, guest.outId, guest.displayName()});
+        ++members;
+    }
+    int legacy = 0;
+    for (const LegacyEventGuest &guest : legacyGuests) {
+        if (legacy == 5)
+            break;
+        if (!guest.fullName().toLower().contains(needle))
+            continue;
+        found.append({false, guest.id, guest.fullName()});
+        ++legacy;
+    }
+    return found;
+}
+
+QString evidenceSelectedGuestName(const std::optional<QUuid> &guestId, const std::optional<QUuid> &legacyGuestId,
+                                  const std::optional<QString> &storedName, const QList<EventGuest> &guests,
+                                  const QList<LegacyEventGuest> &legacyGuests)
+{
+    if (guestId)
+        for (const EventGuest &guest : guests)
+            if (guest.outId == *guestId)
+                return guest.displayName();
+    if (legacyGuestId)
+        for (const LegacyEventGuest &guest : legacyGuests)
+            if (guest.id == *legacyGuestId)
+                return guest.fullName();
+    return storedName.value_or(QStringLiteral("Selected guest"));
+}
+
 QString outcomeShortCount(qint64 count)
 {
     if (count >= 1'000'000)

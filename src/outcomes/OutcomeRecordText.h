@@ -1,6 +1,8 @@
 #pragma once
 
+#include "events/records/EventGuest.h"
 #include "events/records/EventRow.h"
+#include "events/records/LegacyEventGuest.h"
 #include "outcomes/OutcomeParams.h"
 #include "outcomes/OutcomeRecords.h"
 
@@ -107,6 +109,26 @@ struct CaptureDispatchLine
     bool operator==(const CaptureDispatchLine &) const = default;
 };
 QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &result);
+
+// --- evidence sheets ---
+
+// A guest an evidence item may be linked to.
+struct EvidenceGuestChoice
+{
+    bool member = false; // a member guest (its out id), else a legacy guest
+    QUuid id;
+    QString name;
+    bool operator==(const EvidenceGuestChoice &) const = default;
+};
+// The first five members (never companions) and five legacy guests whose
+// names hold the query, case aside; none for an empty query.
+QList<EvidenceGuestChoice> evidenceGuestMatches(const QString &query, const QList<EventGuest> &guests,
+                                                const QList<LegacyEventGuest> &legacyGuests);
+// The linked guest's name: from the loaded guests, else the name stored with
+// the evidence, else "Selected guest".
+QString evidenceSelectedGuestName(const std::optional<QUuid> &guestId, const std::optional<QUuid> &legacyGuestId,
+                                  const std::optional<QString> &storedName, const QList<EventGuest> &guests,
+                                  const QList<LegacyEventGuest> &legacyGuests);
 
 // --- review queue ---
 

@@ -131,11 +131,11 @@ TEST_F(OutcomeRecordViewTest, RemovalAsksFirstAndBackRemovesNothing)
         if (item.title == QStringLiteral("Press & coverage"))
             doomed = item;
 
-    record->askToRemove(doomed);
-    ASSERT_TRUE(waitUntil([&] { return record->removalSheet()->isShown(); }, kStandInFinishes));
+    record->openSheet(OutcomeRecordView::SheetKind::remove, doomed);
+    ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
     QAbstractButton *back = nullptr;
     QAbstractButton *remove = nullptr;
-    for (QAbstractButton *b : record->removalSheet()->content()->findChildren<QAbstractButton *>()) {
+    for (QAbstractButton *b : record->sheetHost()->content()->findChildren<QAbstractButton *>()) {
         if (b->text().contains(QStringLiteral("BACK")))
             back = b;
         if (b->text().contains(QStringLiteral("REMOVE")))
@@ -143,18 +143,18 @@ TEST_F(OutcomeRecordViewTest, RemovalAsksFirstAndBackRemovesNothing)
     }
     ASSERT_TRUE(back && remove);
     back->click();
-    EXPECT_FALSE(record->removalSheet()->isRequested());
+    EXPECT_FALSE(record->sheetHost()->isRequested());
     EXPECT_EQ(callsOf(OutcomesService::kDeleteEvidenceProcedure), 0);
 
     // A refusal keeps the item listed and says why in the section.
     standIn.fail(QString::fromLatin1(OutcomesService::kDeleteEvidenceProcedure), QStringLiteral("42501"),
                  QStringLiteral("not allowed"));
-    record->askToRemove(doomed);
-    ASSERT_TRUE(waitUntil([&] { return record->removalSheet()->isShown(); }, kStandInFinishes));
-    for (QAbstractButton *b : record->removalSheet()->content()->findChildren<QAbstractButton *>())
+    record->openSheet(OutcomeRecordView::SheetKind::remove, doomed);
+    ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
+    for (QAbstractButton *b : record->sheetHost()->content()->findChildren<QAbstractButton *>())
         if (b->text().contains(QStringLiteral("REMOVE")))
             b->click();
-    EXPECT_FALSE(record->removalSheet()->isRequested()) << "the confirmation closes at once";
+    EXPECT_FALSE(record->sheetHost()->isRequested()) << "the confirmation closes at once";
     ASSERT_TRUE(waitUntil([&] { return !store->writeBusy(OutcomesWrite::evidenceDelete); }, kStandInFinishes));
     QCoreApplication::processEvents();
     EXPECT_EQ(named(record->evidenceSection(), "evidenceRow").size(), 2);
@@ -174,9 +174,9 @@ TEST_F(OutcomeRecordViewTest, ConfirmedRemovalDeletesTheItem)
     OutcomeRecordView *record = openRecord(window);
     ASSERT_TRUE(waitUntil([&] { return store->evidenceItems().size() == 1 && !store->isLoadingEvidence(); },
                           kStandInFinishes));
-    record->askToRemove(store->evidenceItems().constFirst());
-    ASSERT_TRUE(waitUntil([&] { return record->removalSheet()->isShown(); }, kStandInFinishes));
-    for (QAbstractButton *b : record->removalSheet()->content()->findChildren<QAbstractButton *>())
+    record->openSheet(OutcomeRecordView::SheetKind::remove, store->evidenceItems().constFirst());
+    ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
+    for (QAbstractButton *b : record->sheetHost()->content()->findChildren<QAbstractButton *>())
         if (b->text().contains(QStringLiteral("REMOVE")))
             b->click();
     ASSERT_TRUE(waitUntil([&] { return store->evidenceItems().isEmpty() && !store->isLoadingEvidence(); },

@@ -11,6 +11,7 @@
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "platform/json/IsoDateTime.h"
 
 #include <QDesktopServices>
@@ -374,9 +375,13 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     box->addWidget(m_reportFigures);
     m_column->addStretch(1);
 
-    m_removalSheet = new SheetHost(
+    m_sheetHost = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
+            if (!m_sheet || !m_state)
+                return nullptr;
+            if (m_sheet->kind == SheetKind::edit)
+                return new OutcomesEditEvidenceSheet(*m_state, m_sheet->item, [this] { closeSheet(); }, &dialog);
             auto *sheet = new OrvoRemovalSheet(
                 {QStringLiteral("Remove evidence"), QStringLiteral("Permanently remove this evidence?"),
                  QStringLiteral("The uploaded file is deleted from storage, not only from this list. If it was "
@@ -384,14 +389,11 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
                                 "whatever it was built with."),
                  QStringLiteral("Remove permanently"), true},
                 &dialog);
-            connect(sheet, &OrvoRemovalSheet::back, this, [this] {
-                m_removal.reset();
-                m_removalSheet->setRequested(false);
-            });
+            connect(sheet, &OrvoRemovalSheet::back, this, &OutcomeRecordView::closeSheet);
             connect(sheet, &OrvoRemovalSheet::remove, this, &OutcomeRecordView::removeConfirmed);
             return sheet;
         },
-        [this] { m_removal.reset(); });
+        [this] { m_sheet.reset(); });
 
     connect(&state, &OutcomesState::changed, this, &OutcomeRecordView::sync);
     sync();
@@ -422,19 +424,27 @@ void OutcomeRecordView::showEvent(QShowEvent *event)
     });
 }
 
-void OutcomeRecordView::askToRemove(const EvidenceItem &item)
+void OutcomeRecordView::openSheet(SheetKind kind, const EvidenceItem &item)
 {
-    m_removal = item;
-    m_removalSheet->setRequested(true);
+    // Another sheet (or the other sheet of the same item) is a new one.
+    if (m_sheet && (m_sheet->kind != kind || m_sheet->item.id != item.id))
+        m_sheetHost->setRequested(false);
+    m_sheet = Sheet{kind, item};
+    m_sheetHost->setRequested(true);
+}
+
+void OutcomeRecordView::closeSheet()
+{
+    m_sheet.reset();
+    m_sheetHost->setRequested(false);
 }
 
 void OutcomeRecordView::removeConfirmed()
 {
-    if (!m_removal || !m_state)
+    if (!m_sheet || m_sheet->kind != SheetKind::remove || !m_state)
         return;
-    const EvidenceItem item = *m_removal;
-    m_removal.reset();
-    m_removalSheet->setRequested(false);
+    const EvidenceItem item = m_sheet->item;
+    closeSheet();
     const std::optional<QString> path =
         item.storagePath && !item.storagePath->isEmpty() ? item.storagePath : std::nullopt;
     runDetached(*m_state, m_state->deleteEvidence(item.id, path, m_summary.event.id), m_remove);
@@ -800,9 +810,11 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     menuButton->setIcon(tintedSymbolIcon(QStringLiteral("ellipsis"), tone(Name::textMuted)));
     menuButton->setFixedSize(20, 20);
     auto *menu = new QMenu(menuButton);
+    QAction *edit = menu->addAction(QStringLiteral("Edit"));
+    connect(edit, &QAction::triggered, this, [this, item] { openSheet(SheetKind::edit, item); });
     QAction *remove = menu->addAction(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("evidenceRemove"));
-    connect(remove, &QAction::triggered, this, [this, item] { askToRemove(item); });
+    connect(remove, &QAction::triggered, this, [this, item] { openSheet(SheetKind::remove, item); });
     connect(menuButton, &QToolButton::clicked, menu,
             [menu, menuButton] { menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height()))); });
     layout->addWidget(menuButton);

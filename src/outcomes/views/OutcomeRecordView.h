@@ -27,8 +27,8 @@ class SheetHost;
 // Made anew for each loaded summary; everything else it shows comes from the
 // store, and every action is a store operation.
 //
-// One sheet at a time, behind the session gate: today the evidence removal
-// confirmation. The note draft lives with the caller (per event), so a reload
+// One sheet at a time, behind the session gate: an evidence item's edit
+// sheet or its removal confirmation. The note draft lives with the caller (per event), so a reload
 // of the record keeps what was typed.
 class OutcomeRecordView : public QScrollArea
 {
@@ -46,11 +46,17 @@ public:
     ~OutcomeRecordView() override;
 
     const EventOutcomeSummary &summary() const { return m_summary; }
-    // The removal confirmation's item, while it is asked for.
-    const std::optional<EvidenceItem> &removalItem() const { return m_removal; }
-    SheetHost *removalSheet() const { return m_removalSheet; }
-    // Asks to remove `item` (the row menu's "Remove").
-    void askToRemove(const EvidenceItem &item);
+    // The one sheet of the record: an item's edit sheet or its removal confirmation.
+    enum class SheetKind { edit, remove };
+    struct Sheet
+    {
+        SheetKind kind;
+        EvidenceItem item;
+    };
+    const std::optional<Sheet> &sheet() const { return m_sheet; }
+    SheetHost *sheetHost() const { return m_sheetHost; }
+    // The row menu's "Edit" and "Remove"; another sheet open is replaced.
+    void openSheet(SheetKind kind, const EvidenceItem &item);
 
     QPlainTextEdit *noteEditor() const { return m_note; }
     QAbstractButton *saveNoteButton() const { return m_saveNote; }
@@ -92,8 +98,10 @@ private:
     QLabel *m_noteStatus = nullptr;
     QAbstractButton *m_generate = nullptr;
     QLabel *m_reportFigures = nullptr;
-    std::optional<EvidenceItem> m_removal;
-    SheetHost *m_removalSheet = nullptr;
+    void closeSheet();
+
+    std::optional<Sheet> m_sheet;
+    SheetHost *m_sheetHost = nullptr;
     QStringList m_captions;
     bool m_loadsStarted = false;
     // What the job and evidence sections were last built from.
