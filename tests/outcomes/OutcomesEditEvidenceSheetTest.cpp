@@ -6,6 +6,7 @@
 #include "design/sheet/SheetHost.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "support/SheetGateFlip.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -116,6 +117,17 @@ TEST_F(OutcomesEditEvidenceSheetTest, ClearingOrReplacingTheGuestIsSentAsSuch)
     EXPECT_FALSE(sent.contains("p_guest_id"));
     EXPECT_FALSE(sent.contains("p_legacy_guest_id"));
     EXPECT_EQ(sent.value("p_clear_guest"), QJsonValue(true));
+}
+
+// The module stays outside the shell's switch here, so the row flips the
+// gate and closes the window but does not leave the module.
+TEST_F(OutcomesEditEvidenceSheetTest, TheEditSheetKeepsWhatWasTypedThroughTheGate)
+{
+    SheetGateFlipRow row{"edit evidence", [this] { return record->sheetHost(); },
+                         typeIntoSheetLineEdit(QStringLiteral("evidenceTitleField")),
+                         readSheetLineEdit(QStringLiteral("evidenceTitleField"))};
+    row.followsItsModule = false;
+    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
 }
 
 } // namespace
