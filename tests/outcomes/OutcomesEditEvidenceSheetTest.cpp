@@ -7,6 +7,9 @@
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "support/SheetGateFlip.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QDir>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -128,6 +131,25 @@ TEST_F(OutcomesEditEvidenceSheetTest, TheEditSheetKeepsWhatWasTypedThroughTheGat
                          readSheetLineEdit(QStringLiteral("evidenceTitleField"))};
     row.followsItsModule = false;
     runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+}
+
+TEST_F(OutcomesEditEvidenceSheetTest, Screenshots)
+{
+    const EvidenceItem item = store->evidenceItems().constFirst();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes"));
+    saveThemeScreenshots(dir, QStringLiteral("edit-evidence-sheet"),
+                         [&](QWidget &window) { return new OutcomesEditEvidenceSheet(*store, item, {}, &window); });
+    // The removal confirmation as the record asks it.
+    saveThemeScreenshots(
+        dir, QStringLiteral("evidence-removal"),
+        [&](QWidget &window) { return new OutcomeRecordView(*store, *store->summary(), std::nullopt, {}, &window); },
+        QSize(900, 600), [&](QWidget &window) -> QWidget * {
+            auto *shown = window.findChild<OutcomeRecordView *>();
+            shown->openSheet(OutcomeRecordView::SheetKind::remove, item);
+            EXPECT_TRUE(waitUntil([&] { return shown->sheetHost()->isShown(); }, kStandInFinishes));
+            QCoreApplication::processEvents();
+            return shown->sheetHost()->dialog();
+        });
 }
 
 } // namespace

@@ -389,6 +389,12 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
                                 "whatever it was built with."),
                  QStringLiteral("Remove permanently"), true},
                 &dialog);
+            QLabel *notice = text(QStringLiteral("THIS ACTION CANNOT BE UNDONE"),
+                                  outcomesTracked(monoFont(10, FontWeight::Bold), 0.5), tone(Name::danger), sheet);
+            notice->setAlignment(Qt::AlignCenter);
+            notice->setContentsMargins(16, 16, 16, 16);
+            setThemedPlate(notice, {tone(Name::danger).atOpacity(0.08), tone(Name::danger).atOpacity(0.4), 4});
+            sheet->setFeedback(notice);
             connect(sheet, &OrvoRemovalSheet::back, this, &OutcomeRecordView::closeSheet);
             connect(sheet, &OrvoRemovalSheet::remove, this, &OutcomeRecordView::removeConfirmed);
             return sheet;
