@@ -65,6 +65,9 @@ public:
     QLabel *reportFigures() const { return m_reportFigures; }
     QWidget *jobsSection() const { return m_jobs; }
     QWidget *evidenceSection() const { return m_evidence; }
+    // Where a refused or unclear job change and evidence removal say so.
+    QLabel *jobsMessage() const { return m_jobsMessage; }
+    QLabel *evidenceMessage() const { return m_evidenceMessage; }
     // The captions of the sections, top to bottom.
     QStringList sectionCaptions() const;
 
