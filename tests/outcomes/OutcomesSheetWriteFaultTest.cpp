@@ -1,12 +1,14 @@
 // The Outcomes writes started from the views in the fault matrix (see
 // support/WriteFaultMatrix.h): the edit evidence sheet with its typed title,
-// the operator summary's save with its typed note, and the evidence removal
-// behind its confirmation; what the operator sees is read from the widgets.
+// the operator summary's save with its typed note, the evidence removal
+// behind its confirmation, ACTIVATE on a job card and a review decision with
+// its note; what the operator sees is read from the widgets.
 #include "OutcomesFixture.h"
 
 #include "design/sheet/SheetHost.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/WriteFaultMatrix.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -72,6 +74,8 @@ protected:
     EventRow event;
     QWidget window;
     OutcomeRecordView *record = nullptr;
+    QWidget queueWindow;
+    OutcomesReviewQueueView *queue = nullptr;
 };
 
 using T = OutcomesSheetWriteFaultTest;
@@ -189,6 +193,34 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("active");
                  return t.labelShown(t.record->jobsMessage(), active);
              };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        {"ReviewDecisionWithNote",
+         [](T &t) {
+             auto item = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kReviewItemProcedure);
+             row.prepare = [&t, item] {
+                 *item = text(t.reviewRow(t.eventWithGuests().id), "id");
+                 t.queue = new OutcomesReviewQueueView(*t.store, &t.queueWindow);
+                 t.queueWindow.resize(1000, 640);
+                 t.queueWindow.show();
+                 waitUntil([&t] { return !t.store->isLoadingQueue() && t.store->reviewCounts(); }, kStandInFinishes);
+                 t.queue->selectRow(0);
+                 t.queue->noteEditor()->setPlainText(QStringLiteral("Seen at the door & tagged"));
+             };
+             row.start = [&t] {
+                 t.queue->approveButton()->click();
+                 return until([&t] { return !t.store->isReviewingItem() && !t.store->isLoadingQueue(); });
+             };
+             row.applied = [&t, item] {
+                 const QJsonObject *stored = t.outcomes->reviewItemWithId(*item);
+                 return stored && text(*stored, "review_status") == QStringLiteral("approved") ? 1 : 0;
+             };
+             row.shown = [&t] { return t.labelShown(t.queue->decisionMessage(), !t.queue->selectedItem()); };
+             row.typed = [&t] { return t.queue->noteEditor()->toPlainText(); };
+             row.typedText = QStringLiteral("Seen at the door & tagged");
              row.saysNoBody = noRow();
              return row;
          }},
