@@ -154,6 +154,8 @@ public:
     QCoro::Task<std::optional<QUrl>> captureThumbnailURL(QString path);
     const QList<LedgerRecipientEntry> &ledgerEntries() const { return m_ledger; }
     bool isLoadingLedger() const { return m_loadingLedger; }
+    // The last ledger load failed (the page says so over the rows it kept).
+    bool ledgerLoadFailed() const { return m_ledgerFailed; }
     QCoro::Task<void> loadLedger();
 
     // --- capture jobs ---
@@ -259,6 +261,7 @@ private:
     QHash<QString, SignedAddress> m_thumbnails;
     QList<LedgerRecipientEntry> m_ledger;
     bool m_loadingLedger = false;
+    bool m_ledgerFailed = false;
 
     QList<CaptureJob> m_jobs;
     std::optional<QUuid> m_jobsEventId;

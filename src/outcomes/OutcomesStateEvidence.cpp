@@ -334,9 +334,11 @@ QCoro::Task<void> OutcomesState::loadLedger()
         if (!self)
             co_return;
         m_ledger = std::move(entries);
+        m_ledgerFailed = false;
     } catch (...) {
         if (!self)
             co_return;
+        m_ledgerFailed = true;
         logLine(QStringLiteral("Failed to load ledger seed: "), std::current_exception());
     }
     m_loadingLedger = false;

@@ -4,6 +4,7 @@
 #include "OutcomesFixture.h"
 
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 
 #include <QVBoxLayout>
@@ -58,6 +59,19 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
     EXPECT_EQ(store->captureJobs().first().lastRunStatusLabel(), QStringLiteral("RUN COMPLETE"));
     await(store->loadHandleQuality(latest->id), kStandInFinishes);
     EXPECT_GT(store->handleQualityByEvent().value(latest->id).normalizedCount, 0);
+
+    // Its record shows the evidence and the job's last run.
+    ASSERT_TRUE(waitUntil([&] { return view->record() && !store->isLoadingJobs() && !store->isLoadingEvidence(); },
+                          kStandInFinishes));
+    QCoreApplication::processEvents();
+    const auto shown = [&](const char *name) {
+        int count = 0;
+        for (QWidget *child : view->record()->findChildren<QWidget *>(QLatin1String(name)))
+            count += child->isVisibleTo(view->record());
+        return count;
+    };
+    EXPECT_EQ(shown("evidenceRow"), store->evidenceItems().size());
+    EXPECT_EQ(shown("captureJobCard"), 1);
 
     // The client report signs its captured thumbnails.
     await(store->loadClientReport(QStringLiteral("Orvo Studio")), kStandInFinishes);

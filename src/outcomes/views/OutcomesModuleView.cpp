@@ -5,7 +5,11 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesChrome.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesLedgerView.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,27 +35,6 @@ DynamicColor ink(palette::Name name)
     return palette::entry(name);
 }
 
-QFont tracked(QFont font, qreal tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
-QProgressBar *spinner(QWidget *parent)
-{
-    auto *bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(120);
-    return bar;
-}
-
-// A line of the outcome record's placeholder: a figure and its caption.
-QString figure(qint64 value, const char *caption)
-{
-    return QString::number(value) + QLatin1Char(' ') + QLatin1String(caption);
-}
-
 } // namespace
 
 OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent)
@@ -71,9 +54,9 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(8);
-    headerRow->addWidget(themedLabel(QStringLiteral("OUTCOMES"), tracked(interFont(22, FontWeight::Black), -0.5),
+    headerRow->addWidget(themedLabel(QStringLiteral("OUTCOMES"), outcomesTracked(interFont(22, FontWeight::Black), -0.5),
                                      ink(palette::Name::textPrimary), header));
-    m_subarea = themedLabel(QString(), tracked(monoFont(10, FontWeight::Bold), 0.5), ink(palette::Name::textSecondary),
+    m_subarea = themedLabel(QString(), outcomesTracked(monoFont(10, FontWeight::Bold), 0.5), ink(palette::Name::textSecondary),
                             header, QStringLiteral("outcomesSubarea"));
     headerRow->addWidget(m_subarea);
     headerRow->addStretch(1);
@@ -130,7 +113,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     columnLayout->addWidget(themedDivider(column));
 
     m_listStack = new QStackedWidget(column);
-    QWidget *loading = centredStack(m_listStack, {spinner(m_listStack)}, 0);
+    QWidget *loading = centredStack(m_listStack, {outcomesBusyBar(m_listStack)}, 0);
     m_list = new QListView(m_listStack);
     m_list->setObjectName(QStringLiteral("eventList"));
     m_model = new OutcomesEventListModel(m_list);
@@ -143,7 +126,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setThemedBackground(m_list->viewport(), ink(palette::Name::canvas));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { selectRow(index.row()); });
-    QLabel *empty = themedLabel(QStringLiteral("// NO_EVENTS"), tracked(monoFont(11), 0.2),
+    QLabel *empty = themedLabel(QStringLiteral("// NO_EVENTS"), outcomesTracked(monoFont(11), 0.2),
                                 ink(palette::Name::textMuted), m_listStack, QStringLiteral("outcomesNoEvents"));
     QWidget *emptyPage = new QWidget(m_listStack);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
@@ -165,27 +148,20 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
 
     m_detailStack = new QStackedWidget(m_split);
     m_detailStack->setObjectName(QStringLiteral("eventDetailPane"));
-    QLabel *loadingText = themedLabel(QStringLiteral("Loading event outcomes\u2026"), tracked(monoFont(11), 0.2),
+    QLabel *loadingText = themedLabel(QStringLiteral("Loading event outcomes\u2026"), outcomesTracked(monoFont(11), 0.2),
                                       ink(palette::Name::textMuted), m_detailStack);
-    m_detailStack->addWidget(centredStack(m_detailStack, {spinner(m_detailStack), loadingText}, 8));
+    m_detailStack->addWidget(centredStack(m_detailStack, {outcomesBusyBar(m_detailStack), loadingText}, 8));
     auto *chart = new QLabel(m_detailStack);
     setTintedSymbol(chart, QStringLiteral("chart.bar.doc.horizontal"), 36, ink(palette::Name::textMuted));
     QLabel *select = themedLabel(QStringLiteral("Select an event to view outcomes"), interFont(13),
                                  ink(palette::Name::textMuted), m_detailStack);
     m_detailStack->addWidget(centredStack(m_detailStack, {chart, select}, 24));
-    // The outcome record's place until it is built: the event and its figures.
-    QWidget *record = new QWidget(m_detailStack);
-    record->setObjectName(QStringLiteral("outcomeRecordPlaceholder"));
-    auto *recordLayout = new QVBoxLayout(record);
-    recordLayout->setContentsMargins(24, 24, 24, 24);
-    recordLayout->setSpacing(8);
-    m_recordTitle = themedLabel(QString(), interFont(16, FontWeight::Bold), ink(palette::Name::textPrimary), record);
-    m_recordFigures = themedLabel(QString(), monoFont(11), ink(palette::Name::textSecondary), record);
-    m_recordFigures->setWordWrap(true);
-    recordLayout->addWidget(m_recordTitle);
-    recordLayout->addWidget(m_recordFigures);
-    recordLayout->addStretch(1);
-    m_detailStack->addWidget(record);
+    // The record is made anew for every loaded summary.
+    m_recordPlace = new QWidget(m_detailStack);
+    m_recordPlace->setObjectName(QStringLiteral("outcomeRecordPlace"));
+    auto *placeLayout = new QVBoxLayout(m_recordPlace);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailStack->addWidget(m_recordPlace);
 
     m_split->addWidget(column);
     m_split->addWidget(m_detailStack);
@@ -194,13 +170,10 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_split->setSizes({kListIdealWidth, 10000});
     m_pages->addWidget(m_split);
 
-    // The review queue and ledger views come with their own work; until then
-    // their pages say what they will hold.
-    for (const char *caption : {"Review Queue", "Ledger"}) {
-        QLabel *placeholder = themedLabel(QLatin1String(caption), interFont(13), ink(palette::Name::textMuted),
-                                          m_pages);
-        m_pages->addWidget(centredStack(m_pages, {placeholder}, 0));
-    }
+    m_queue = new OutcomesReviewQueueView(state, m_pages);
+    m_pages->addWidget(m_queue);
+    m_ledger = new OutcomesLedgerView(state, m_pages);
+    m_pages->addWidget(m_ledger);
 
     connect(&state, &OutcomesState::changed, this, &OutcomesModuleView::sync);
     sync();
@@ -318,15 +291,25 @@ void OutcomesModuleView::sync()
     else
         m_detailContent = DetailContent::record;
     m_detailStack->setCurrentIndex(int(m_detailContent));
-    if (const std::optional<EventOutcomeSummary> &summary = s.summary()) {
-        m_recordTitle->setText(summary->event.title);
-        m_recordFigures->setText(
-            QStringList{figure(summary->totalInvited, "invited"), figure(summary->rsvpAccepted, "accepted"),
-                        figure(summary->rsvpDeclined, "declined"), figure(summary->rsvpPending, "pending"),
-                        figure(summary->totalCheckedIn, "checked in"), figure(summary->companionCount, "companions"),
-                        figure(summary->vipCount, "VIPs"),
-                        figure(s.evidenceItems().size(), "evidence items")}
-                .join(QStringLiteral("  \u00b7  ")));
+    const std::optional<EventOutcomeSummary> &summary = s.isLoadingSummary() ? std::nullopt : s.summary();
+    if (summary != m_recordSummary) {
+        m_recordSummary = summary;
+        if (m_record) {
+            m_record->hide();
+            m_record->deleteLater();
+            m_record = nullptr;
+        }
+        if (summary) {
+            const QUuid eventId = summary->event.id;
+            OutcomeRecordView::NoteDraft draft;
+            draft.read = [this, eventId]() -> std::optional<QString> {
+                const auto kept = m_noteDrafts.constFind(eventId);
+                return kept == m_noteDrafts.constEnd() ? std::nullopt : std::optional<QString>(*kept);
+            };
+            draft.write = [this, eventId](const QString &text) { m_noteDrafts.insert(eventId, text); };
+            m_record = new OutcomeRecordView(*m_state, *summary, m_context.tenantName, std::move(draft), m_recordPlace);
+            m_recordPlace->layout()->addWidget(m_record);
+        }
     }
 }
 

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "outcomes/OutcomeRecords.h"
 #include "platform/async/TaskSlot.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
@@ -15,13 +21,16 @@ class QStackedWidget;
 
 namespace orvo {
 
+class OutcomeRecordView;
 class OutcomesEventListModel;
+class OutcomesLedgerView;
+class OutcomesReviewQueueView;
 class OutcomesState;
 
 // The Outcomes module: a header (title, sub-area, the pending-review button)
 // over the sub-area's content. Event Outcomes is a split of the searchable
-// event list and the selected event's outcome pane; the review queue and
-// ledger are their placeholders until their own views come. Everything it
+// event list and the selected event's outcome record; the review queue and
+// the ledger are pages of their own. Everything it
 // shows comes from the store; every action is a store operation.
 //
 // Each time Event Outcomes comes on screen the events are read again (the
@@ -45,6 +54,9 @@ public:
     QAbstractButton *pendingButton() const noexcept { return m_pending; }
     QAbstractButton *retryButton() const noexcept { return m_retry; }
     QSplitter *split() const noexcept { return m_split; }
+    OutcomeRecordView *record() const noexcept { return m_record; }
+    OutcomesLedgerView *ledger() const noexcept { return m_ledger; }
+    OutcomesReviewQueueView *reviewQueue() const noexcept { return m_queue; }
     QString subareaText() const;
     // The shown sub-area's content page (0 Event Outcomes, 1 Review Queue, 2 Ledger).
     int subareaPage() const;
@@ -73,8 +85,14 @@ private:
     OutcomesEventListModel *m_model = nullptr;
     QAbstractButton *m_retry = nullptr;
     QStackedWidget *m_detailStack = nullptr;
-    QLabel *m_recordTitle = nullptr;
-    QLabel *m_recordFigures = nullptr;
+    QWidget *m_recordPlace = nullptr;
+    OutcomeRecordView *m_record = nullptr;
+    OutcomesLedgerView *m_ledger = nullptr;
+    OutcomesReviewQueueView *m_queue = nullptr;
+    // The summary the record on screen was made for.
+    std::optional<EventOutcomeSummary> m_recordSummary;
+    // The operator summary as typed, per event, so a reload keeps it.
+    QHash<QUuid, QString> m_noteDrafts;
     ListContent m_listContent = ListContent::loading;
     DetailContent m_detailContent = DetailContent::noSelection;
     bool m_onEventOutcomes = false;

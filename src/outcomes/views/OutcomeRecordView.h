@@ -1,0 +1,123 @@
+#pragma once
+
+#include "outcomes/OutcomeRecords.h"
+#include "platform/async/TaskSlot.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QScrollArea>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace orvo {
+
+class OutcomesState;
+class SheetHost;
+
+// The outcome record of one event: the header and three summary panels, the
+// captured outcomes with one card per capture job, the evidence list, the
+// operator summary and the client report entry, in one scrolling column.
+// Made anew for each loaded summary; everything else it shows comes from the
+// store, and every action is a store operation.
+//
+// One sheet at a time, behind the session gate: an evidence item's edit
+// sheet or its removal confirmation. The note draft lives with the caller (per event), so a reload
+// of the record keeps what was typed.
+class OutcomeRecordView : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    struct NoteDraft
+    {
+        std::function<std::optional<QString>()> read;
+        std::function<void(const QString &)> write;
+    };
+
+    OutcomeRecordView(OutcomesState &state, EventOutcomeSummary summary, std::optional<QString> tenantName,
+                      NoteDraft draft, QWidget *parent = nullptr);
+    ~OutcomeRecordView() override;
+
+    const EventOutcomeSummary &summary() const { return m_summary; }
+    // The one sheet of the record: an item's edit sheet or its removal confirmation.
+    enum class SheetKind { edit, remove };
+    struct Sheet
+    {
+        SheetKind kind;
+        EvidenceItem item;
+    };
+    const std::optional<Sheet> &sheet() const { return m_sheet; }
+    SheetHost *sheetHost() const { return m_sheetHost; }
+    // The row menu's "Edit" and "Remove"; another sheet open is replaced.
+    void openSheet(SheetKind kind, const EvidenceItem &item);
+
+    QPlainTextEdit *noteEditor() const { return m_note; }
+    QAbstractButton *saveNoteButton() const { return m_saveNote; }
+    QLabel *noteStatus() const { return m_noteStatus; }
+    QAbstractButton *generateButton() const { return m_generate; }
+    QLabel *reportFigures() const { return m_reportFigures; }
+    QWidget *jobsSection() const { return m_jobs; }
+    QWidget *evidenceSection() const { return m_evidence; }
+    // Where a refused or unclear job change and evidence removal say so.
+    QLabel *jobsMessage() const { return m_jobsMessage; }
+    QLabel *evidenceMessage() const { return m_evidenceMessage; }
+    // The captions of the sections, top to bottom.
+    QStringList sectionCaptions() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+    void syncJobs();
+    void syncEvidence();
+    void syncReport();
+    QWidget *jobCard(const CaptureJob &job, QWidget *parent);
+    QWidget *evidenceRow(const EvidenceItem &item, QWidget *parent);
+    void saveNote();
+    void removeConfirmed();
+
+    QPointer<OutcomesState> m_state;
+    EventOutcomeSummary m_summary;
+    std::optional<QString> m_tenantName;
+    NoteDraft m_draft;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_jobs = nullptr;
+    QVBoxLayout *m_jobsBody = nullptr;
+    QLabel *m_jobsMessage = nullptr;
+    QWidget *m_evidence = nullptr;
+    QVBoxLayout *m_evidenceBody = nullptr;
+    QLabel *m_evidenceCounts = nullptr;
+    QLabel *m_evidenceMessage = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+    QAbstractButton *m_saveNote = nullptr;
+    QLabel *m_noteStatus = nullptr;
+    QAbstractButton *m_generate = nullptr;
+    QLabel *m_reportFigures = nullptr;
+    void closeSheet();
+
+    std::optional<Sheet> m_sheet;
+    SheetHost *m_sheetHost = nullptr;
+    QStringList m_captions;
+    bool m_loadsStarted = false;
+    // What the job and evidence sections were last built from.
+    QList<CaptureJob> m_shownJobs;
+    QList<EvidenceItem> m_shownEvidence;
+    int m_shownJobsState = -1;
+    int m_shownEvidenceState = -1;
+    TaskSlot m_loads;
+    TaskSlot m_noteSave;
+    TaskSlot m_jobWrite;
+    TaskSlot m_run;
+    TaskSlot m_remove;
+    TaskSlot m_report;
+};
+
+} // namespace orvo

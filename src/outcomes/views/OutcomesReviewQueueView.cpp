@@ -1,0 +1,527 @@
+#include "outcomes/views/OutcomesReviewQueueView.h"
+
+#include "appstate/AppState.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "design/table/PaintedTable.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "outcomes/OutcomeRecordText.h"
+#include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesChrome.h"
+#include "platform/json/UuidText.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+using palette::Name;
+
+constexpr int kQueueRowHeight = 56;
+
+struct Filter
+{
+    const char *caption;
+    const char *value; // none: every status
+};
+constexpr Filter kFilters[] = {
+    {"ALL", nullptr}, {"PENDING", "pending"}, {"APPROVED", "approved"}, {"HELD", "held"}, {"REJECTED", "rejected"},
+};
+
+QColor statusColor(const QString &status)
+{
+    if (status == QStringLiteral("approved"))
+        return palette::accent();
+    if (status == QStringLiteral("rejected"))
+        return palette::danger();
+    if (status == QStringLiteral("pending") || status == QStringLiteral("held"))
+        return palette::warning();
+    return palette::textSecondary();
+}
+
+void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item)
+{
+    const QRectF inner = rect.adjusted(16, 8, -16, -8);
+    const QFont headFont = interFont(12, FontWeight::Semibold);
+    const QFont smallFont = outcomesTracked(monoFont(9), 0.2);
+    const QString status = item.reviewStatus.toUpper();
+    const QFont statusFont = outcomesTracked(monoFont(8, FontWeight::Bold), 0.4);
+    const qreal statusWidth = QFontMetricsF(statusFont).horizontalAdvance(status);
+    painter.setFont(statusFont);
+    painter.setPen(statusColor(item.reviewStatus));
+    painter.drawText(QRectF(inner.right() - statusWidth, inner.top(), statusWidth, inner.height() / 2),
+                     Qt::AlignRight | Qt::AlignVCenter, status);
+    const qreal textWidth = inner.width() - statusWidth - 8;
+    painter.setFont(headFont);
+    painter.setPen(palette::textPrimary());
+    painter.drawText(QRectF(inner.left(), inner.top(), textWidth, inner.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(headFont).elidedText(reviewHeadline(item), Qt::ElideRight, textWidth));
+    QString second = item.platformLabel();
+    if (item.recipientName)
+        second += QStringLiteral(" \u00b7 ") + *item.recipientName;
+    if (const std::optional<qint64> percent = item.confidencePercent())
+        second += QStringLiteral(" \u00b7 ") + QString::number(*percent) + QLatin1Char('%');
+    painter.setFont(smallFont);
+    painter.setPen(palette::textMuted());
+    painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(smallFont).elidedText(second, Qt::ElideRight, inner.width()));
+}
+
+QLabel *heading(const QString &title, QWidget *parent)
+{
+    return themedLabel(title, outcomesTracked(monoFont(9, FontWeight::Bold), 0.4), palette::entry(Name::textMuted), parent);
+}
+
+QLabel *wrapped(const QFont &font, Name color, QWidget *parent)
+{
+    QLabel *label = themedLabel(QString(), font, palette::entry(color), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+void OutcomesReviewModel::setItems(const QList<ReviewQueueItem> &items)
+{
+    if (items == m_items)
+        return;
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+}
+
+const ReviewQueueItem *OutcomesReviewModel::item(int row) const
+{
+    return row >= 0 && row < m_items.size() ? &m_items.at(row) : nullptr;
+}
+
+int OutcomesReviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant OutcomesReviewModel::data(const QModelIndex &index, int role) const
+{
+    const ReviewQueueItem *i = item(index.row());
+    if (!i)
+        return {};
+    if (role == kTableRowIdRole)
+        return uuidText(i->id);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return reviewHeadline(*i);
+    return {};
+}
+
+OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+{
+    setObjectName(QStringLiteral("outcomesReviewQueue"));
+    setThemedBackground(this, palette::entry(Name::canvas));
+    auto *frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    frame->addWidget(split);
+
+    // The queue column.
+    QWidget *column = themedPane(palette::entry(Name::canvas), split);
+    column->setMinimumWidth(280);
+    column->setMaximumWidth(400);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    auto *header = new QWidget(column);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 8, 16, 8);
+    headerRow->addWidget(themedLabel(QStringLiteral("REVIEW QUEUE"), outcomesTracked(interFont(15, FontWeight::Black), -0.5),
+                                     palette::entry(Name::textPrimary), header));
+    headerRow->addStretch(1);
+    m_pending = themedLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(Name::onAccent), header,
+                            QStringLiteral("reviewPendingBadge"));
+    m_pending->setContentsMargins(6, 2, 6, 2);
+    setThemedPlate(m_pending, {palette::entry(Name::warning), std::nullopt, 4});
+    headerRow->addWidget(m_pending);
+    columnLayout->addWidget(header);
+    columnLayout->addWidget(themedDivider(column));
+    auto *filters = new QWidget(column);
+    auto *filterRow = new QHBoxLayout(filters);
+    filterRow->setContentsMargins(16, 8, 16, 8);
+    filterRow->setSpacing(4);
+    for (const Filter &filter : kFilters) {
+        auto *chip = new QToolButton(filters);
+        chip->setText(QLatin1String(filter.caption));
+        chip->setAutoRaise(true);
+        chip->setCheckable(true);
+        chip->setFont(outcomesTracked(monoFont(9, FontWeight::Medium), 0.3));
+        const std::optional<QString> value =
+            filter.value ? std::optional<QString>(QLatin1String(filter.value)) : std::nullopt;
+        connect(chip, &QToolButton::clicked, this, [this, value] {
+            if (!m_state)
+                return;
+            m_state->setReviewFilter(value);
+            QPointer<OutcomesState> state = m_state;
+            m_filterLoad.start([state](CancelToken) -> QCoro::Task<void> {
+                if (state)
+                    co_await state->loadReviewQueue(std::nullopt);
+            });
+        });
+        m_filters.append(chip);
+        filterRow->addWidget(chip);
+    }
+    filterRow->addStretch(1);
+    columnLayout->addWidget(filters);
+    columnLayout->addWidget(themedDivider(column));
+
+    m_listStack = new QStackedWidget(column);
+    QProgressBar *bar = outcomesBusyBar(m_listStack);
+    m_listStack->addWidget(centredStack(m_listStack, {bar}, 0));
+    m_table = new PaintedTable(0, m_listStack);
+    m_table->header()->hide();
+    m_model = new OutcomesReviewModel(m_table);
+    m_table->setModel(m_model, kQueueRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
+        if (const ReviewQueueItem *item = m_model->item(row))
+            paintQueueRow(painter, rect, *item);
+    });
+    connect(m_table, &PaintedTable::rowClicked, this, &OutcomesReviewQueueView::selectRow);
+    m_listStack->addWidget(m_table);
+    auto *tray = new QLabel(m_listStack);
+    setTintedSymbol(tray, QStringLiteral("tray"), 28, palette::entry(Name::textMuted));
+    m_filterHint = themedLabel(QStringLiteral("Try adjusting the filter"), monoFont(10), palette::entry(Name::textMuted),
+                               m_listStack);
+    m_listStack->addWidget(centredStack(m_listStack,
+                                        {tray, themedLabel(QStringLiteral("No items to review"), interFont(12),
+                                                           palette::entry(Name::textMuted), m_listStack),
+                                         m_filterHint},
+                                        16));
+    columnLayout->addWidget(m_listStack, 1);
+
+    // The detail pane.
+    m_detailStack = new QStackedWidget(split);
+    auto *symbol = new QLabel(m_detailStack);
+    setTintedSymbol(symbol, QStringLiteral("text.badge.checkmark"), 36, palette::entry(Name::textMuted));
+    m_detailStack->addWidget(centredStack(m_detailStack,
+                                          {symbol, themedLabel(QStringLiteral("Select an item to review"),
+                                                               interFont(13), palette::entry(Name::textMuted),
+                                                               m_detailStack)},
+                                          24));
+    auto *scroll = new QScrollArea(m_detailStack);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *detail = new QWidget(scroll);
+    setThemedBackground(detail, palette::entry(Name::canvas));
+    auto *detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(32, 24, 32, 24);
+    detailLayout->setSpacing(12);
+    m_headline = wrapped(outcomesTracked(interFont(18, FontWeight::Black), -0.3), Name::textPrimary, detail);
+    m_headline->setObjectName(QStringLiteral("reviewHeadline"));
+    detailLayout->addWidget(m_headline);
+    m_link = new QToolButton(detail);
+    m_link->setAutoRaise(true);
+    m_link->setFont(monoFont(10));
+    m_link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_link->setIcon(tintedSymbolIcon(QStringLiteral("arrow.up.right.square"), palette::entry(Name::accent)));
+    setThemedInk(m_link, palette::entry(Name::accent));
+    m_link->setCursor(Qt::PointingHandCursor);
+    // Only a checked web address is ever opened.
+    connect(m_link, &QToolButton::clicked, this, [this] {
+        if (m_linkUrl.isValid())
+            QDesktopServices::openUrl(m_linkUrl);
+    });
+    detailLayout->addWidget(m_link, 0, Qt::AlignLeft);
+    m_recipient = wrapped(interFont(12, FontWeight::Medium), Name::textSecondary, detail);
+    detailLayout->addWidget(m_recipient);
+    m_captionHeading = heading(QStringLiteral("CAPTION"), detail);
+    detailLayout->addWidget(m_captionHeading);
+    m_caption = wrapped(interFont(12), Name::textSecondary, detail);
+    m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detailLayout->addWidget(m_caption);
+    detailLayout->addWidget(heading(QStringLiteral("ITEM DETAILS"), detail));
+    m_details = wrapped(monoFont(10), Name::textPrimary, detail);
+    detailLayout->addWidget(m_details);
+    detailLayout->addWidget(heading(QStringLiteral("PROVENANCE"), detail));
+    m_provenance = wrapped(monoFont(9), Name::textMuted, detail);
+    detailLayout->addWidget(m_provenance);
+
+    m_review = new QWidget(detail);
+    auto *reviewLayout = new QVBoxLayout(m_review);
+    reviewLayout->setContentsMargins(0, 8, 0, 0);
+    reviewLayout->setSpacing(8);
+    reviewLayout->addWidget(heading(QStringLiteral("OPERATOR REVIEW"), m_review));
+    reviewLayout->addWidget(themedLabel(QStringLiteral("Note (optional)"), outcomesTracked(monoFont(9), 0.2),
+                                        palette::entry(Name::textMuted), m_review));
+    m_note = new QPlainTextEdit(m_review);
+    m_note->setObjectName(QStringLiteral("reviewNote"));
+    m_note->setPlaceholderText(QStringLiteral("Add review context\u2026"));
+    m_note->setFont(interFont(12));
+    m_note->setTabChangesFocus(true);
+    m_note->setFixedHeight(72);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_selected && !m_showingDetail)
+            m_notes.insert(m_selected->id, m_note->toPlainText());
+    });
+    reviewLayout->addWidget(m_note);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(16);
+    auto *approve = new OrvoPrimaryButton(QStringLiteral("[ APPROVE ]"), m_review);
+    auto *hold = new OrvoSecondaryButton(QStringLiteral("[ HOLD ]"), m_review);
+    auto *reject = new QToolButton(m_review);
+    reject->setText(QStringLiteral("[ REJECT ]"));
+    reject->setAutoRaise(true);
+    reject->setFont(monoFont(10, FontWeight::Bold));
+    setThemedInk(reject, palette::entry(Name::danger));
+    m_approve = approve;
+    m_hold = hold;
+    m_reject = reject;
+    connect(approve, &QAbstractButton::clicked, this, [this] { decide(QStringLiteral("approved")); });
+    connect(hold, &QAbstractButton::clicked, this, [this] { decide(QStringLiteral("held")); });
+    connect(reject, &QAbstractButton::clicked, this, [this] {
+        if (!m_selected)
+            return;
+        m_confirmReject = m_selected;
+        m_rejectSheet->setRequested(true);
+    });
+    buttons->addWidget(approve);
+    buttons->addWidget(hold);
+    buttons->addWidget(reject);
+    buttons->addStretch(1);
+    reviewLayout->addLayout(buttons);
+    m_message = wrapped(interFont(11), Name::danger, m_review);
+    m_message->setObjectName(QStringLiteral("reviewDecisionMessage"));
+    m_message->hide();
+    reviewLayout->addWidget(m_message);
+    detailLayout->addWidget(m_review);
+    detailLayout->addStretch(1);
+    scroll->setWidget(detail);
+    m_detailStack->addWidget(scroll);
+    split->addWidget(column);
+    split->addWidget(m_detailStack);
+    split->setStretchFactor(1, 1);
+    split->setSizes({320, 10000});
+
+    m_rejectSheet = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            auto *sheet = new OrvoRemovalSheet(
+                {QStringLiteral("Reject candidate"), QStringLiteral("Reject this candidate?"),
+                 QStringLiteral("It will not become evidence, and the decision is final \u2014 a rejected item cannot "
+                                "be approved later. If you are not certain, hold it instead and come back to it."),
+                 QStringLiteral("Reject"), true},
+                &dialog);
+            connect(sheet, &OrvoRemovalSheet::back, this, [this] {
+                m_confirmReject.reset();
+                m_rejectSheet->setRequested(false);
+            });
+            connect(sheet, &OrvoRemovalSheet::remove, this, [this] {
+                const std::optional<ReviewQueueItem> item = m_confirmReject;
+                m_confirmReject.reset();
+                m_rejectSheet->setRequested(false);
+                if (item && m_selected && m_selected->id == item->id)
+                    decide(QStringLiteral("rejected"));
+            });
+            return sheet;
+        },
+        [this] { m_confirmReject.reset(); });
+
+    connect(&state, &OutcomesState::changed, this, &OutcomesReviewQueueView::sync);
+    sync();
+}
+
+OutcomesReviewQueueView::~OutcomesReviewQueueView() = default;
+
+QAbstractButton *OutcomesReviewQueueView::filterButton(const QString &caption) const
+{
+    for (QAbstractButton *chip : m_filters)
+        if (chip->text() == caption)
+            return chip;
+    return nullptr;
+}
+
+void OutcomesReviewQueueView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reload();
+}
+
+void OutcomesReviewQueueView::reload()
+{
+    QPointer<OutcomesState> state = m_state;
+    m_load.start([state](CancelToken) -> QCoro::Task<void> {
+        if (state)
+            co_await state->loadReviewQueue(std::nullopt);
+    });
+}
+
+void OutcomesReviewQueueView::selectRow(int row)
+{
+    const ReviewQueueItem *item = m_model->item(row);
+    if (!item)
+        return;
+    m_selected = *item;
+    m_message->hide();
+    showDetail();
+    m_table->setSelectedId(uuidText(item->id));
+}
+
+void OutcomesReviewQueueView::decide(const QString &action)
+{
+    if (!m_state || !m_selected || m_state->isReviewingItem())
+        return;
+    const ReviewQueueItem item = *m_selected;
+    const QString typed = m_note->toPlainText();
+    const std::optional<QString> note = typed.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(typed);
+    m_message->hide();
+    QPointer<OutcomesState> state = m_state;
+    QPointer<OutcomesReviewQueueView> self(this);
+    m_decision.start([state, self, item, action, note](CancelToken) -> QCoro::Task<void> {
+        if (!state)
+            co_return;
+        const bool done = co_await state->reviewItem(item.id, action, note, item.triggerId);
+        if (!self || !state)
+            co_return;
+        if (!done) {
+            // Not decided: the candidate and its note stay, with the reason.
+            const std::optional<WriteOutcome> &outcome = state->writeOutcome(OutcomesWrite::reviewDecision);
+            self->m_message->setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
+            self->m_message->show();
+            self->sync();
+            co_return;
+        }
+        // Only the decided candidate's note goes.
+        self->m_notes.remove(item.id);
+        if (self->m_selected && self->m_selected->id == item.id)
+            self->m_selected.reset();
+        self->m_table->setSelectedId(std::nullopt);
+        self->sync();
+    });
+    sync();
+}
+
+void OutcomesReviewQueueView::showDetail()
+{
+    if (!m_selected) {
+        m_detailStack->setCurrentIndex(0);
+        return;
+    }
+    const ReviewQueueItem &item = *m_selected;
+    m_showingDetail = true;
+    m_detailStack->setCurrentIndex(1);
+    m_headline->setText(reviewHeadline(item));
+    const std::optional<QUrl> link = outcomeWebLink(item.sourceUrl);
+    m_link->setVisible(link.has_value());
+    m_link->setText(QStringLiteral("View on ") + item.platformLabel());
+    m_linkUrl = link.value_or(QUrl());
+    m_recipient->setVisible(item.recipientName.has_value());
+    if (item.recipientName) {
+        QString text = *item.recipientName;
+        if (const std::optional<QString> kind = ledgerKindText(item.recipientRefType))
+            text += QStringLiteral("  ") + *kind;
+        m_recipient->setText(text);
+    }
+    m_caption->setText(item.captionExcerpt.value_or(QString()));
+    const bool captioned = item.captionExcerpt && !item.captionExcerpt->isEmpty();
+    m_captionHeading->setVisible(captioned);
+    m_caption->setVisible(captioned);
+    QStringList details;
+    if (item.matchType == QStringLiteral("ai_inferred_match")) {
+        QString inferred = QStringLiteral("AI INFERRED MATCH");
+        if (const std::optional<qint64> percent = item.confidencePercent())
+            inferred += QStringLiteral(" \u00b7 CONFIDENCE ") + QString::number(*percent) + QLatin1Char('%');
+        details.append(inferred);
+    } else {
+        details.append(QStringLiteral("Match Type    EXPLICIT MATCH"));
+    }
+    details.append(QStringLiteral("Source        ") + reviewSourceLabel(item.sourceType));
+    details.append(QStringLiteral("Platform      ") + item.platformLabel());
+    if (item.authorHandle && !item.authorHandle->isEmpty())
+        details.append(QStringLiteral("Author        @") + *item.authorHandle);
+    details.append(QStringLiteral("Captured      ") + reviewTimestampText(item.capturedAt));
+    if (item.likeCount)
+        details.append(QStringLiteral("Likes         ") + outcomeShortCount(*item.likeCount));
+    if (item.commentCount)
+        details.append(QStringLiteral("Comments      ") + outcomeShortCount(*item.commentCount));
+    if (item.note && !item.note->isEmpty())
+        details.append(QStringLiteral("NOTE  ") + *item.note);
+    if (item.confidenceNote && !item.confidenceNote->isEmpty())
+        details.append(QStringLiteral("REVIEW NOTE  ") + *item.confidenceNote);
+    m_details->setText(details.join(QLatin1Char('\n')));
+    QStringList provenance{QStringLiteral("Trigger       Event \u00b7 ") + reviewShortId(item.triggerId)};
+    if (item.captureJobId)
+        provenance.append(QStringLiteral("Capture Job   ") + reviewShortId(*item.captureJobId));
+    provenance.append(QStringLiteral("Candidate     ") + reviewShortId(item.id));
+    if (item.reviewedAt)
+        provenance.append(QStringLiteral("Reviewed      ") + reviewTimestampText(*item.reviewedAt));
+    if (item.approvedEvidenceId)
+        provenance.append(QStringLiteral("Evidence      ") + reviewShortId(*item.approvedEvidenceId));
+    m_provenance->setText(provenance.join(QLatin1Char('\n')));
+    const bool open = item.reviewStatus == QStringLiteral("pending") || item.reviewStatus == QStringLiteral("held");
+    m_review->setVisible(open);
+    const QString note = m_notes.value(item.id);
+    if (m_note->toPlainText() != note)
+        m_note->setPlainText(note);
+    m_showingDetail = false;
+}
+
+void OutcomesReviewQueueView::sync()
+{
+    if (!m_state)
+        return;
+    const OutcomesState &s = *m_state;
+    const std::optional<ReviewQueueCounts> &counts = s.reviewCounts();
+    const bool pending = counts && counts->pendingCount >= 1;
+    m_pending->setVisible(pending);
+    if (pending)
+        m_pending->setText(QString::number(counts->pendingCount));
+    for (int i = 0; i < m_filters.size(); ++i) {
+        const Filter &filter = kFilters[i];
+        const bool selected = filter.value ? s.reviewFilter() == QLatin1String(filter.value) : !s.reviewFilter();
+        m_filters[i]->setChecked(selected);
+        QFont font = m_filters[i]->font();
+        font.setWeight(selected ? QFont::Bold : QFont::Medium);
+        m_filters[i]->setFont(font);
+        setThemedInk(m_filters[i], palette::entry(selected ? Name::accent : Name::textSecondary));
+    }
+    m_model->setItems(s.reviewItems());
+    m_filterHint->setVisible(s.reviewFilter().has_value());
+    if (s.isLoadingQueue())
+        m_listContent = ListContent::loading;
+    else if (!s.reviewItems().isEmpty())
+        m_listContent = ListContent::list;
+    else
+        m_listContent = ListContent::empty;
+    m_listStack->setCurrentIndex(int(m_listContent));
+
+    // The detail follows its candidate by id through every load.
+    if (m_selected) {
+        for (const ReviewQueueItem &item : s.reviewItems()) {
+            if (item.id == m_selected->id) {
+                m_selected = item;
+                break;
+            }
+        }
+        m_table->setSelectedId(uuidText(m_selected->id));
+    }
+    showDetail();
+    const bool busy = s.isReviewingItem();
+    for (QAbstractButton *button : {m_approve, m_hold, m_reject})
+        button->setEnabled(!busy);
+}
+
+} // namespace orvo

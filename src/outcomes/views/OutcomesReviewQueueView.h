@@ -1,0 +1,116 @@
+#pragma once
+
+#include "outcomes/OutcomeRecords.h"
+#include "platform/async/TaskSlot.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvo {
+
+class OutcomesState;
+class PaintedTable;
+class SheetHost;
+
+// The queue's candidates for a painted list, with each candidate's id as the row id.
+class OutcomesReviewModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setItems(const QList<ReviewQueueItem> &items);
+    const ReviewQueueItem *item(int row) const;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<ReviewQueueItem> m_items;
+};
+
+// The review queue: the workspace's captured candidates with status
+// filters on the left, the selected candidate's detail and decisions on the
+// right. The queue is read each time the page is shown and after each filter
+// press; the detail follows its candidate by id through every load. Review
+// notes are kept per candidate; a decision made clears only its own. A
+// rejection asks first, behind the session gate.
+class OutcomesReviewQueueView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class ListContent { loading, list, empty };
+
+    explicit OutcomesReviewQueueView(OutcomesState &state, QWidget *parent = nullptr);
+    ~OutcomesReviewQueueView() override;
+
+    ListContent listContent() const noexcept { return m_listContent; }
+    OutcomesReviewModel *model() const noexcept { return m_model; }
+    QLabel *pendingBadge() const noexcept { return m_pending; }
+    QAbstractButton *filterButton(const QString &caption) const;
+    const std::optional<ReviewQueueItem> &selectedItem() const noexcept { return m_selected; }
+    void selectRow(int row);
+    QPlainTextEdit *noteEditor() const noexcept { return m_note; }
+    QAbstractButton *approveButton() const noexcept { return m_approve; }
+    QAbstractButton *holdButton() const noexcept { return m_hold; }
+    QAbstractButton *rejectButton() const noexcept { return m_reject; }
+    QLabel *decisionMessage() const noexcept { return m_message; }
+    SheetHost *rejectSheet() const noexcept { return m_rejectSheet; }
+    QLabel *headline() const noexcept { return m_headline; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+    void showDetail();
+    void reload();
+    void decide(const QString &action);
+
+    QPointer<OutcomesState> m_state;
+    QLabel *m_pending = nullptr;
+    QList<QAbstractButton *> m_filters;
+    QStackedWidget *m_listStack = nullptr;
+    QLabel *m_filterHint = nullptr;
+    PaintedTable *m_table = nullptr;
+    OutcomesReviewModel *m_model = nullptr;
+    QStackedWidget *m_detailStack = nullptr;
+    QLabel *m_headline = nullptr;
+    QToolButton *m_link = nullptr;
+    QUrl m_linkUrl;
+    QLabel *m_recipient = nullptr;
+    QLabel *m_captionHeading = nullptr;
+    QLabel *m_caption = nullptr;
+    QLabel *m_details = nullptr;
+    QLabel *m_provenance = nullptr;
+    QWidget *m_review = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+    QAbstractButton *m_approve = nullptr;
+    QAbstractButton *m_hold = nullptr;
+    QAbstractButton *m_reject = nullptr;
+    QLabel *m_message = nullptr;
+    SheetHost *m_rejectSheet = nullptr;
+    ListContent m_listContent = ListContent::loading;
+    std::optional<ReviewQueueItem> m_selected;
+    std::optional<ReviewQueueItem> m_confirmReject;
+    // The note typed for each candidate, kept until its own decision is made.
+    QHash<QUuid, QString> m_notes;
+    bool m_showingDetail = false;
+    TaskSlot m_load;
+    TaskSlot m_filterLoad;
+    TaskSlot m_decision;
+};
+
+} // namespace orvo

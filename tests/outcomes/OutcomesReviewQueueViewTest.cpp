@@ -1,0 +1,179 @@
+// The review queue page against the stand-in, offscreen: filters and their
+// reloads, the detail following its candidate, decisions with their notes,
+// the rejection asked first, and a refused decision that keeps everything
+// (screenshots under screenshots/outcomes).
+#include "OutcomesFixture.h"
+
+#include "design/sheet/SheetHost.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class OutcomesReviewQueueViewTest : public OutcomesTest
+{
+protected:
+    OutcomesReviewQueueView *open(QWidget &window)
+    {
+        auto *view = new OutcomesReviewQueueView(*store, &window);
+        window.resize(1000, 640);
+        window.show();
+        EXPECT_TRUE(settled());
+        return view;
+    }
+    bool settled() const
+    {
+        const bool done = waitUntil([this] { return !store->isLoadingQueue() && store->reviewCounts(); },
+                                    kStandInFinishes);
+        QCoreApplication::processEvents();
+        return done;
+    }
+    int rowOf(const OutcomesReviewQueueView &view, const QJsonObject &row) const
+    {
+        for (int i = 0; i < view.model()->rowCount(); ++i)
+            if (uuidText(view.model()->item(i)->id).compare(text(row, "id"), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    QString statusOf(const QJsonObject &row) const
+    {
+        for (const QJsonObject &item : outcomes->reviewItems)
+            if (text(item, "id") == text(row, "id"))
+                return text(item, "review_status");
+        return {};
+    }
+};
+
+TEST_F(OutcomesReviewQueueViewTest, FiltersReloadAndTheEmptyStateHintsAtThem)
+{
+    const EventRow event = eventWithGuests();
+    reviewRow(event.id, QStringLiteral("pending"));
+    reviewRow(event.id, QStringLiteral("approved"));
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(view->pendingBadge()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(view->filterButton(QStringLiteral("ALL"))->isChecked());
+
+    const qsizetype reads = callsOf(OutcomesService::kListReviewQueueProcedure);
+    view->filterButton(QStringLiteral("PENDING"))->click();
+    EXPECT_EQ(store->reviewFilter(), QStringLiteral("pending"));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(callsOf(OutcomesService::kListReviewQueueProcedure), reads + 1);
+    EXPECT_EQ(view->model()->rowCount(), 1);
+    EXPECT_TRUE(view->filterButton(QStringLiteral("PENDING"))->isChecked());
+    EXPECT_FALSE(view->filterButton(QStringLiteral("ALL"))->isChecked());
+
+    // Pressing the chip already chosen reads again; an empty filtered queue hints at the filter.
+    view->filterButton(QStringLiteral("HELD"))->click();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view->listContent(), OutcomesReviewQueueView::ListContent::empty);
+    view->filterButton(QStringLiteral("HELD"))->click();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(callsOf(OutcomesService::kListReviewQueueProcedure), reads + 3);
+    EXPECT_EQ(view->pendingBadge()->text(), QStringLiteral("1")) << "the badge counts every status";
+}
+
+TEST_F(OutcomesReviewQueueViewTest, DecisionsClearOnlyTheirOwnNoteAndAFailureKeepsIt)
+{
+    const EventRow event = eventWithGuests();
+    const QJsonObject first = reviewRow(event.id);
+    const QJsonObject second = reviewRow(event.id);
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    ASSERT_EQ(view->model()->rowCount(), 2);
+
+    // Each candidate keeps its own note.
+    view->selectRow(rowOf(*view, first));
+    view->noteEditor()->setPlainText(QStringLiteral("first & only"));
+    view->selectRow(rowOf(*view, second));
+    EXPECT_TRUE(view->noteEditor()->toPlainText().isEmpty());
+    view->noteEditor()->setPlainText(QStringLiteral("second note"));
+
+    // A refused decision changes nothing and says why.
+    standIn.fail(QString::fromLatin1(OutcomesService::kReviewItemProcedure), QStringLiteral("42501"),
+                 QStringLiteral("not allowed"));
+    view->holdButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->decisionMessage()->isVisible(); }, kStandInFinishes));
+    EXPECT_TRUE(view->selectedItem());
+    EXPECT_EQ(view->noteEditor()->toPlainText(), QStringLiteral("second note"));
+    EXPECT_EQ(statusOf(second), QStringLiteral("pending"));
+    EXPECT_TRUE(view->holdButton()->isEnabled());
+}
+
+TEST_F(OutcomesReviewQueueViewTest, ApprovingClearsTheSelectionAndRejectionAsksFirst)
+{
+    const EventRow event = eventWithGuests();
+    const QJsonObject first = reviewRow(event.id);
+    const QJsonObject second = reviewRow(event.id);
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->selectRow(rowOf(*view, first));
+    view->noteEditor()->setPlainText(QStringLiteral("kept for later"));
+    view->selectRow(rowOf(*view, second));
+    EXPECT_EQ(view->headline()->text(), QStringLiteral("A post"));
+    view->approveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->selectedItem() && !store->isReviewingItem(); }, kStandInFinishes));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(statusOf(second), QStringLiteral("approved"));
+
+    view->selectRow(rowOf(*view, first));
+    EXPECT_EQ(view->noteEditor()->toPlainText(), QStringLiteral("kept for later"));
+    view->rejectButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->rejectSheet()->isShown(); }, kStandInFinishes));
+    const qsizetype decisions = callsOf(OutcomesService::kReviewItemProcedure);
+    QAbstractButton *back = nullptr;
+    QAbstractButton *confirm = nullptr;
+    for (QAbstractButton *b : view->rejectSheet()->content()->findChildren<QAbstractButton *>()) {
+        if (b->text().contains(QStringLiteral("BACK")))
+            back = b;
+        else if (b->text().contains(QStringLiteral("REJECT")))
+            confirm = b;
+    }
+    ASSERT_TRUE(back && confirm);
+    back->click();
+    EXPECT_FALSE(view->rejectSheet()->isRequested());
+    EXPECT_EQ(callsOf(OutcomesService::kReviewItemProcedure), decisions);
+
+    view->rejectButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->rejectSheet()->isShown(); }, kStandInFinishes));
+    for (QAbstractButton *b : view->rejectSheet()->content()->findChildren<QAbstractButton *>())
+        if (b->text().contains(QStringLiteral("REJECT")))
+            b->click();
+    ASSERT_TRUE(waitUntil([&] { return statusOf(first) == QStringLiteral("rejected"); }, kStandInFinishes));
+    const QList<QJsonObject> calls = standIn.callsOf(QString::fromLatin1(OutcomesService::kReviewItemProcedure));
+    EXPECT_EQ(calls.last().value("p_note").toString(), QStringLiteral("kept for later"));
+}
+
+TEST_F(OutcomesReviewQueueViewTest, Screenshots)
+{
+    const EventRow event = eventWithGuests();
+    reviewRow(event.id);
+    reviewRow(event.id, QStringLiteral("held"));
+    saveThemeScreenshots(
+        QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes")), QStringLiteral("review-queue"),
+        [&](QWidget &window) {
+            auto *view = new OutcomesReviewQueueView(*store, &window);
+            view->setMinimumSize(1000, 640);
+            return view;
+        },
+        QSize(1000, 640),
+        [&](QWidget &window) -> QWidget * {
+            EXPECT_TRUE(settled());
+            auto *view = window.findChild<OutcomesReviewQueueView *>();
+            view->selectRow(0);
+            // The detail's layout settles over a few passes of the event loop.
+            QTest::qWait(100);
+            return &window;
+        });
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,241 @@
+// The Outcomes writes started from the views in the fault matrix (see
+// support/WriteFaultMatrix.h): the edit evidence sheet with its typed title,
+// the operator summary's save with its typed note, the evidence removal
+// behind its confirmation, ACTIVATE on a job card and a review decision with
+// its note; what the operator sees is read from the widgets.
+#include "OutcomesFixture.h"
+
+#include "design/sheet/SheetHost.h"
+#include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
+#include "support/WriteFaultMatrix.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/async/SleepFor.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace orvo::test {
+namespace {
+
+class OutcomesSheetWriteFaultTest : public OutcomesTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<OutcomesSheetWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+
+    // The record of an event with guests, shown, its loads done.
+    void openRecord()
+    {
+        event = eventWithGuests();
+        await(store->selectEvent(event), kStandInFinishes);
+        auto *layout = new QVBoxLayout(&window);
+        record = new OutcomeRecordView(*store, *store->summary(), std::nullopt, {}, &window);
+        layout->addWidget(record);
+        window.resize(900, 700);
+        window.show();
+        waitUntil([this] { return !store->isLoadingJobs() && !store->isLoadingEvidence(); }, kStandInFinishes);
+        QCoreApplication::processEvents();
+    }
+    static QCoro::Task<void> until(std::function<bool()> done)
+    {
+        while (!done())
+            co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
+    }
+    ShownOutcome labelShown(QLabel *label, bool succeeded) const
+    {
+        // Read as set: a paused session hides the sheet's window, not what it says.
+        if (!label->isHidden() && !label->text().isEmpty())
+            return shownFromErrorText(label->text());
+        return succeeded ? ShownOutcome::success() : ShownOutcome{};
+    }
+    OutcomesEditEvidenceSheet *editSheet() const
+    {
+        return qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
+    }
+    int evidenceTitled(const QString &title) const
+    {
+        return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
+                                 [&](const QJsonObject &row) { return text(row, "title") == title; }));
+    }
+    static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
+    static localbackend::RequestMatch rpc(const char *procedure)
+    {
+        return StandIn::rpcMatch(QString::fromLatin1(procedure));
+    }
+
+    EventRow event;
+    QWidget window;
+    OutcomeRecordView *record = nullptr;
+    QWidget queueWindow;
+    OutcomesReviewQueueView *queue = nullptr;
+};
+
+using T = OutcomesSheetWriteFaultTest;
+using Row = WriteFaultRowEntry<T>;
+
+const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
+{
+    static const std::vector<Row> table = {
+        {"EditEvidenceSheet",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
+             row.prepare = [&t] {
+                 t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
+                 t.openRecord();
+                 t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
+                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
+                 t.editSheet()->titleField()->setText(QStringLiteral("Press & coverage"));
+             };
+             row.start = [&t] {
+                 t.editSheet()->saveButton()->click();
+                 return until([&t] { return !t.editSheet() || t.editSheet()->saveButton()->isEnabled(); });
+             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); };
+             row.shown = [&t] {
+                 if (!t.record->sheetHost()->isRequested())
+                     return ShownOutcome::success();
+                 return t.labelShown(t.editSheet()->failure(), false);
+             };
+             row.typed = [&t] { return t.editSheet() ? t.editSheet()->titleField()->text() : QString(); };
+             row.typedText = QStringLiteral("Press & coverage");
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"OperatorSummarySave",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kReportNoteProcedure);
+             row.prepare = [&t] {
+                 t.openRecord();
+                 t.record->noteEditor()->setPlainText(QStringLiteral("A full house & late press"));
+             };
+             row.start = [&t] {
+                 t.record->saveNoteButton()->click();
+                 return until([&t] { return !t.store->writeBusy(OutcomesWrite::reportNote) && !t.record->noteStatus()->text().isEmpty(); });
+             };
+             row.applied = [&t] {
+                 const QJsonObject *stored = t.events->event(uuidText(t.event.id));
+                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press") ? 1 : 0;
+             };
+             row.shown = [&t] {
+                 const QString shown = t.record->noteStatus()->text();
+                 if (shown == QStringLiteral("SAVED"))
+                     return ShownOutcome::success();
+                 return shown.isEmpty() ? ShownOutcome{} : shownFromErrorText(shown);
+             };
+             row.typed = [&t] { return t.record->noteEditor()->toPlainText(); };
+             row.typedText = QStringLiteral("A full house & late press");
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"EvidenceRemoval",
+         [](T &t) {
+             auto id = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kDeleteEvidenceProcedure);
+             row.prepare = [&t, id] {
+                 *id = text(t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Doomed")), "id");
+                 t.openRecord();
+             };
+             row.start = [&t] {
+                 t.record->openSheet(OutcomeRecordView::SheetKind::remove, t.store->evidenceItems().constFirst());
+                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
+                 for (QAbstractButton *b : t.record->sheetHost()->content()->findChildren<QAbstractButton *>())
+                     if (b->text().contains(QStringLiteral("REMOVE")))
+                         b->click();
+                 return until([&t] {
+                     return !t.store->writeBusy(OutcomesWrite::evidenceDelete) && !t.store->isLoadingEvidence();
+                 });
+             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Doomed")) == 0 ? 1 : 0; };
+             row.shown = [&t] {
+                 return t.labelShown(t.record->evidenceMessage(), t.store->evidenceItems().isEmpty());
+             };
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"JobActivate",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCaptureJobStatusProcedure);
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("draft")), "id");
+                 t.openRecord();
+             };
+             row.start = [&t] {
+                 // A card rebuilt after the last attempt comes on screen with the event loop.
+                 QCoreApplication::processEvents();
+                 for (QAbstractButton *b : t.record->findChildren<QAbstractButton *>())
+                     if (b->text() == QStringLiteral("[ ACTIVATE ]") && b->isVisible())
+                         b->click();
+                 return until([&t] {
+                     return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
+                 });
+             };
+             row.applied = [&t, job] {
+                 for (const QJsonObject &stored : t.outcomes->jobs)
+                     if (text(stored, "id") == *job)
+                         return text(stored, "status") == QStringLiteral("active") ? 1 : 0;
+                 return 0;
+             };
+             row.shown = [&t] {
+                 const bool active = !t.store->captureJobs().isEmpty()
+                     && t.store->captureJobs().constFirst().status == QStringLiteral("active");
+                 return t.labelShown(t.record->jobsMessage(), active);
+             };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        {"ReviewDecisionWithNote",
+         [](T &t) {
+             auto item = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kReviewItemProcedure);
+             row.prepare = [&t, item] {
+                 *item = text(t.reviewRow(t.eventWithGuests().id), "id");
+                 t.queue = new OutcomesReviewQueueView(*t.store, &t.queueWindow);
+                 t.queueWindow.resize(1000, 640);
+                 t.queueWindow.show();
+                 waitUntil([&t] { return !t.store->isLoadingQueue() && t.store->reviewCounts(); }, kStandInFinishes);
+                 t.queue->selectRow(0);
+                 t.queue->noteEditor()->setPlainText(QStringLiteral("Seen at the door & tagged"));
+             };
+             row.start = [&t] {
+                 t.queue->approveButton()->click();
+                 return until([&t] { return !t.store->isReviewingItem() && !t.store->isLoadingQueue(); });
+             };
+             row.applied = [&t, item] {
+                 const QJsonObject *stored = t.outcomes->reviewItemWithId(*item);
+                 return stored && text(*stored, "review_status") == QStringLiteral("approved") ? 1 : 0;
+             };
+             row.shown = [&t] { return t.labelShown(t.queue->decisionMessage(), !t.queue->selectedItem()); };
+             row.typed = [&t] { return t.queue->noteEditor()->toPlainText(); };
+             row.typedText = QStringLiteral("Seen at the door & tagged");
+             row.saysNoBody = noRow();
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(OutcomesSheetWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesSheetWriteFaultTest, writeFaultCases(OutcomesSheetWriteFaultTest::rows()),
+                         writeFaultCaseName(OutcomesSheetWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
