@@ -1,0 +1,286 @@
+#include "communications/CommunicationsFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+
+#include "backend/TovelSessionGate.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+using localbackend::HttpResponse;
+using Phase = ContextDiscussionState::Phase;
+using Presentation = ContextDiscussionPresentation;
+using write_fault_detail::postgrestError;
+
+class ContextDiscussionViewTest : public DiscussionTest
+{
+protected:
+    std::unique_ptr<ContextDiscussionView> makeView(const char *key, Presentation presentation = Presentation::embedded,
+                                                    std::optional<QUuid> thread = std::nullopt,
+                                                    std::optional<QUuid> target = std::nullopt)
+    {
+        ContextDiscussionView::Inputs inputs{story(key), actor(), tenant(), thread, target, presentation};
+        auto view = std::make_unique<ContextDiscussionView>(inputs, makeStore());
+        view->resize(480, 640);
+        return view;
+    }
+
+    // Shows the view and waits for its first read to end.
+    static void showAndSettle(ContextDiscussionView &view)
+    {
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.store().phase() != Phase::idle && view.store().phase() != Phase::loading; },
+                              kStandInFinishes));
+    }
+
+    static bool shown(const QWidget *widget) { return widget && widget->isVisible(); }
+    template <typename T = QWidget>
+    static T *named(const QWidget &view, const char *name)
+    {
+        return view.findChild<T *>(QString::fromLatin1(name));
+    }
+    static QAbstractButton *button(const QWidget &view, const QString &text)
+    {
+        for (QAbstractButton *b : view.findChildren<QAbstractButton *>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    static QString loadText(const ContextDiscussionView &view)
+    {
+        const QLabel *label = named<QLabel>(view, "discussion-load-state");
+        return shown(label) ? label->text() : QString();
+    }
+    static int rows(const ContextDiscussionView &view)
+    {
+        int count = 0;
+        for (const QWidget *row : view.findChildren<QWidget *>(QStringLiteral("message-row")))
+            count += row->isVisible() ? 1 : 0;
+        return count;
+    }
+    static void type(ContextDiscussionView &view, const QString &text)
+    {
+        view.composer()->field()->setFocus();
+        QTest::keyClicks(view.composer()->field(), text);
+    }
+    static void pressReturn(ContextDiscussionView &view)
+    {
+        QTest::keyClick(view.composer()->field(), Qt::Key_Return);
+    }
+    static bool settled(const ContextDiscussionView &view)
+    {
+        return waitUntil([&] { return !view.store().busy(); }, kStandInFinishes);
+    }
+};
+
+TEST_F(ContextDiscussionViewTest, WithoutAPageEachPhaseShowsItsStateAndOnlyAFailureOffersTryAgain)
+{
+    struct Case
+    {
+        const char *name;
+        HttpResponse answer;
+        const char *text;
+        bool tryAgain;
+    };
+    const Case cases[] = {
+        {"lost access", postgrestError(403, "42501", "permission denied"), ContextDiscussionView::kDeniedText, false},
+        {"unavailable", postgrestError(400, "P0002", "discussion not found"), ContextDiscussionView::kUnavailableText,
+         false},
+        {"failed", postgrestError(500, "XX000", "failed"), "", true},
+    };
+    const QString tryAgain = QString::fromUtf8(ContextDiscussionView::kTryAgainText);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")),
+                         Fault::respond(c.answer).persistent());
+        auto view = makeView("coast");
+        showAndSettle(*view);
+        EXPECT_EQ(loadText(*view), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown(button(*view, tryAgain)), c.tryAgain);
+        EXPECT_FALSE(shown(view->composer()));
+        EXPECT_EQ(rows(*view), 0);
+        if (!c.tryAgain)
+            continue;
+        // Try again opens the same discussion once the backend answers.
+        standIn.clearFaults();
+        button(*view, tryAgain)->click();
+        ASSERT_TRUE(waitUntil([&] { return view->store().page().has_value(); }, kStandInFinishes));
+        EXPECT_FALSE(shown(button(*view, tryAgain)));
+        EXPECT_EQ(rows(*view), view->store().page()->messages.size());
+        EXPECT_TRUE(shown(view->composer()));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, TypedTextIsProtectedAndLeavesTheFieldOnlyOnceSent)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    const int before = rows(*view);
+    type(*view, QStringLiteral("Ferry & tides"));
+    EXPECT_EQ(view->store().input().text, QStringLiteral("Ferry & tides"));
+    const QString key = *view->store().journalScope();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<ContextSavedInput> saved = protectedInput(key);
+            return saved && saved->text == QStringLiteral("Ferry & tides");
+        },
+        kStandInFinishes))
+        << "protected shortly after typing";
+
+    // Shift+Return is a new line; Return sends.
+    QTest::keyClick(view->composer()->field(), Qt::Key_Return, Qt::ShiftModifier);
+    type(*view, QStringLiteral("B"));
+    pressReturn(*view);
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return rows(*view) == before + 1; }, kStandInFinishes));
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Ferry & tides\nB")), 1);
+    EXPECT_TRUE(view->composer()->text().isEmpty());
+    EXPECT_FALSE(view->composer()->composerDisabled());
+
+    // Blanks never send.
+    type(*view, QStringLiteral("   "));
+    EXPECT_FALSE(view->composer()->sendButton()->isEnabled());
+    pressReturn(*view);
+    EXPECT_FALSE(view->store().busy());
+}
+
+TEST_F(ContextDiscussionViewTest, AFailedSendPutsTheTextBackInTheField)
+{
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    const QString checkOrRetry = QStringLiteral("[ CHECK / RETRY ]");
+    struct Case
+    {
+        const char *name;
+        Fault fault;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"lost answer", Fault::applyThenDrop(), true},
+        {"server fault", Fault::respond(postgrestError(503, "XX000", "unavailable")), true},
+        {"definite refusal", Fault::respond(postgrestError(400, "22023", "Refused for the test.")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString body = QStringLiteral("Note after ") + QString::fromLatin1(c.name);
+        auto view = makeView("coast");
+        showAndSettle(*view);
+        type(*view, body);
+        standIn.addFault(StandIn::rpcMatch(mutate), c.fault);
+        // The check after an unclear answer fails too: the operation stays saved.
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                         Fault::respond(postgrestError(500, "XX000", "check failed")));
+        pressReturn(*view);
+        ASSERT_TRUE(waitUntil([&] { return view->store().busy(); }, kStandInFinishes) || view->store().notice());
+        ASSERT_TRUE(settled(*view));
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+
+        EXPECT_EQ(view->composer()->text(), body) << "the text is back in the field";
+        ASSERT_TRUE(shown(named(*view, "discussion-notice")));
+        EXPECT_EQ(view->store().input().pending.has_value(), c.pending);
+        EXPECT_EQ(protectedInput(*view->store().journalScope())->text, body) << "the journal keeps it";
+        EXPECT_EQ(shown(button(*view, checkOrRetry)), c.pending);
+        // A saved operation holds the composer until it is checked.
+        EXPECT_EQ(view->composer()->composerDisabled(), c.pending);
+        if (!c.pending) {
+            EXPECT_EQ(messagesWithBody(body), 0);
+            continue;
+        }
+        button(*view, checkOrRetry)->click();
+        ASSERT_TRUE(waitUntil([&] { return !view->store().input().pending; }, kStandInFinishes));
+        ASSERT_TRUE(settled(*view));
+        EXPECT_EQ(messagesWithBody(body), 1) << "posted once";
+        EXPECT_TRUE(view->composer()->text().isEmpty());
+        EXPECT_FALSE(shown(button(*view, checkOrRetry)));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, LeavingClosesTheStoreAndReturningReopensWithTheTypedText)
+{
+    open("coast");
+    const QUuid targetId = store->page()->messages.first().id;
+    const QString read = QStringLiteral("orvo_tovel_read_context");
+    auto view = makeView("coast", Presentation::embedded, std::nullopt, targetId);
+    showAndSettle(*view);
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_message_id").toString(), uuidText(targetId));
+    type(*view, QStringLiteral("Half-typed"));
+
+    view->hide();
+    EXPECT_FALSE(view->store().page().has_value() && view->store().listening()) << "closed";
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded && view->store().inputReady(); },
+                          kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Half-typed"));
+
+    // Another thread opens without the host's target; its failure offers the way back,
+    // which passes the target again.
+    const QUuid elsewhere = QUuid::createUuid();
+    view->setBranch(elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::unavailable; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_thread_id").toString(), uuidText(elsewhere));
+    EXPECT_TRUE(standIn.callsOf(read).last().value("p_message_id").isNull());
+    QAbstractButton *back = button(*view, QStringLiteral("Back to internal discussion"));
+    ASSERT_TRUE(shown(back));
+    back->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_message_id").toString(), uuidText(targetId));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Half-typed")) << "kept across the threads";
+}
+
+TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTheWritingArea)
+{
+    // The coast's private reply thread, granted to two colleagues, then archived.
+    open("coast");
+    ASSERT_FALSE(store->page()->branches.isEmpty());
+    const QUuid privateThread = store->page()->branches.first().id;
+    QJsonObject *thread = nullptr;
+    for (QJsonObject &row : data->threads)
+        if (row.value("id").toString() == lowerUuidText(privateThread))
+            thread = &row;
+    ASSERT_TRUE(thread);
+    QJsonArray grants;
+    QStringList names;
+    for (const ContextPerson &person : store->page()->people) {
+        if (person.id != actor() && grants.size() < 2) {
+            grants.append(lowerUuidText(person.id));
+            names.append(person.name);
+        }
+    }
+    ASSERT_EQ(grants.size(), 2);
+    thread->insert("grants", grants);
+
+    auto view = makeView("coast", Presentation::embedded, privateThread);
+    showAndSettle(*view);
+    const QLabel *audience = named<QLabel>(*view, "discussion-audience");
+    ASSERT_TRUE(shown(audience));
+    EXPECT_EQ(audience->text(), QStringLiteral("Only ") + names.join(QStringLiteral(", ")));
+    EXPECT_FALSE(shown(named(*view, "discussion-badge")));
+    EXPECT_TRUE(shown(view->composer()));
+
+    view->hide();
+    thread->insert("archived_at", "2026-03-02T09:00:00Z");
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    EXPECT_FALSE(shown(view->composer()));
+    // An archived conversation is not live: no "Read-only discussion", no empty text.
+    EXPECT_FALSE(shown(named(*view, "discussion-read-only")));
+    EXPECT_FALSE(shown(named(*view, "discussion-empty")));
+}
+
+} // namespace
+} // namespace orvo::test
