@@ -2,6 +2,7 @@
 
 #include "communications/NotificationsState.h"
 #include "communications/discussion/ContextDraftQueue.h"
+#include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 
 #include "appstate/AppState.h"
@@ -60,10 +61,14 @@ AreaRegistration communicationsRegistration()
             ContextDiscussionView::Inputs inputs{
                 {request.subjectType, request.subjectId}, *actor, context().tenantId, request.thread, request.message,
                 request.popover ? ContextDiscussionPresentation::popover : ContextDiscussionPresentation::embedded};
-            auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), parent);
+            auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), request.popover ? nullptr : parent);
             // The queue outlives every view that writes through it.
             QObject::connect(view, &QObject::destroyed, [drafts] {});
-            return view;
+            if (!request.popover)
+                return view;
+            auto *popover = new ContextDiscussionPopover(view, parent);
+            popover->show();
+            return popover;
         };
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {

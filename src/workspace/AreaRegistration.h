@@ -116,7 +116,8 @@ struct AreaOffers
     // settings area's portrait store); null: portraits show initials.
     OperatorPortraitSource *operatorPortraits = nullptr;
     // A record's team discussion for another area's page (the communications
-    // area's); none made: the host keeps its placeholder.
+    // area's); none made: the host keeps its placeholder. A popover is shown
+    // at once under `parent`, its anchor, and closes itself.
     std::function<QWidget *(const DiscussionThreadRequest &request, QWidget *parent)> discussionThread;
     // A member's page for another area's detail column (the Directory's).
     std::function<QWidget *(const QString &memberId, QWidget *parent)> memberPage;

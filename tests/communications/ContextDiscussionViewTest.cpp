@@ -1,8 +1,10 @@
 #include "communications/CommunicationsFixture.h"
 
+#include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
 #include "backend/TovelSessionGate.h"
+#include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -280,6 +282,108 @@ TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTh
     // An archived conversation is not live: no "Read-only discussion", no empty text.
     EXPECT_FALSE(shown(named(*view, "discussion-read-only")));
     EXPECT_FALSE(shown(named(*view, "discussion-empty")));
+}
+
+TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
+{
+    const QRect screen(0, 0, 1440, 900);
+    const QSize size = ContextDiscussionPopover::kSize;
+    struct Case
+    {
+        const char *name;
+        QRect anchor;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"under the anchor, right edges aligned", QRect(600, 100, 24, 24), QPoint(624 - 380, 130)},
+        {"no room below: above", QRect(600, 700, 24, 24), QPoint(624 - 380, 700 - 6 - 520)},
+        {"left edge", QRect(10, 100, 24, 24), QPoint(0, 130)},
+        {"right edge", QRect(1430, 100, 24, 24), QPoint(1440 - 380, 130)},
+        {"no room above or below: inside the screen", QRect(600, 450, 24, 24), QPoint(244, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContextDiscussionPopover::placement(c.anchor, size, QRect(0, 0, 1440, 900)), c.at);
+        EXPECT_TRUE(screen.contains(QRect(ContextDiscussionPopover::placement(c.anchor, size, screen), size)));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *anchor = new QPushButton(QStringLiteral("Discuss"), &window);
+    window.show();
+    AppState &app = session->appState();
+    for (const Presentation presentation : {Presentation::embedded, Presentation::popover}) {
+        const bool popover = presentation == Presentation::popover;
+        SCOPED_TRACE(popover ? "popover" : "embedded");
+        const QString typed = popover ? QStringLiteral("Popover draft") : QStringLiteral("Embedded draft");
+        const auto make = [&]() -> ContextDiscussionView * {
+            auto view = makeView("ateliers", presentation);
+            ContextDiscussionView *shown = view.get();
+            if (popover) {
+                (new ContextDiscussionPopover(view.release(), anchor))->show();
+            } else {
+                view->setParent(&window);
+                view->show();
+                view.release();
+            }
+            EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded && shown->store().inputReady(); },
+                                  kStandInFinishes));
+            return shown;
+        };
+        QPointer<ContextDiscussionView> view = make();
+        view->composer()->field()->clear();
+        type(*view, typed);
+
+        app.setSessionGate(TovelSessionGate::recovering);
+        QTest::qWait(50);
+        app.setSessionGate(TovelSessionGate::open);
+        EXPECT_EQ(view->composer()->text(), typed) << "kept across the gate";
+
+        // Leaving: the popover closes (Escape), the embedded thread goes with its page.
+        if (popover)
+            QTest::keyClick(view->window(), Qt::Key_Escape);
+        else
+            delete view.data();
+        ASSERT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes));
+        view = make();
+        EXPECT_EQ(view->composer()->text(), typed) << "back from the keychain";
+        if (popover)
+            view->window()->close();
+        else
+            delete view.data();
+        ASSERT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
+    ContextDiscussionView *shown = nullptr;
+    const auto thread = [&](Presentation presentation, std::optional<QUuid> branch) {
+        return [&, presentation, branch](QWidget &window) -> QWidget * {
+            shown = makeView("coast", presentation, branch).release();
+            shown->setParent(&window);
+            return shown;
+        };
+    };
+    // Once the page is in, with a note being written.
+    const auto loaded = [&](QWidget &window) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded; }, kStandInFinishes));
+        if (shown->composer()->isVisible())
+            shown->composer()->field()->setPlainText(QStringLiteral("Drafting a note & a question"));
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("embedded"), thread(Presentation::embedded, std::nullopt), QSize(520, 620),
+                         loaded);
+    saveThemeScreenshots(dir, QStringLiteral("popover"), thread(Presentation::popover, std::nullopt), QSize(380, 560),
+                         loaded);
+    open("coast");
+    saveThemeScreenshots(dir, QStringLiteral("private-reply"),
+                         thread(Presentation::embedded, store->page()->branches.first().id), QSize(520, 420), loaded);
 }
 
 } // namespace

@@ -29,12 +29,15 @@ ComposerTextField::ComposerTextField(QWidget *parent)
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The field grows to five lines; only past them does it scroll.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, kPadding, 0, kPadding);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { updateGeometry(); });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
+            [this](const QSizeF &size) {
+                setVerticalScrollBarPolicy(size.height() > kMaxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                updateGeometry();
+            });
 }
 
 int ComposerTextField::heightFor(int lines) const
