@@ -191,7 +191,20 @@ void ContextDiscussionView::build()
     connect(m_composer, &TovelMessageComposer::textEdited, this, [this](const QString &text) {
         if (m_store->sendingNote() && m_store->busy())
             return;
-        m_store->setText(text, m_store->input().mentions);
+        // The composer edits with tokens: those saved, else the saved mentions' people.
+        const ContextSavedInput &input = m_store->input();
+        QList<ContextMention> tokens;
+        if (input.mentionTokens) {
+            tokens = *input.mentionTokens;
+        } else if (const std::optional<ContextPage> &page = m_store->page()) {
+            for (const ContextPerson &person : page->people)
+                if (input.mentions.contains(person.id))
+                    tokens.append(ContextMention{person.id, person.name, std::nullopt});
+        }
+        QList<QUuid> ids;
+        for (const ContextMention &token : tokens)
+            ids.append(token.id);
+        m_store->setText(text, ids, tokens);
     });
     connect(m_composer, &TovelMessageComposer::sendRequested, this, &ContextDiscussionView::sendNote);
     stack->addWidget(m_composer);
