@@ -8,6 +8,7 @@
 #include "communications/views/ContextDiscussionView.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 
@@ -271,7 +272,7 @@ TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTh
     const QLabel *audience = named<QLabel>(*view, "discussion-audience");
     ASSERT_TRUE(shown(audience));
     EXPECT_EQ(audience->text(), QStringLiteral("Only ") + names.join(QStringLiteral(", ")));
-    EXPECT_FALSE(shown(named(*view, "discussion-badge")));
+    EXPECT_EQ(named<QLabel>(*view, "discussion-badge")->text(), QStringLiteral("PRIVATE"));
     EXPECT_TRUE(shown(view->composer()));
 
     view->hide();
@@ -282,6 +283,55 @@ TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTh
     // An archived conversation is not live: no "Read-only discussion", no empty text.
     EXPECT_FALSE(shown(named(*view, "discussion-read-only")));
     EXPECT_FALSE(shown(named(*view, "discussion-empty")));
+}
+
+TEST_F(ContextDiscussionViewTest, TheHeaderNamesTheAudienceAndFollowTogglesOnlyOnceRead)
+{
+    open("coast");
+    const QUuid privateThread = store->page()->branches.first().id;
+    struct Case
+    {
+        const char *name;
+        Presentation presentation;
+        std::optional<QUuid> thread;
+        const char *badge;
+        bool recordTitle;
+    };
+    const Case cases[] = {
+        {"embedded, internal", Presentation::embedded, std::nullopt, "INTERNAL TEAM", false},
+        {"popover, internal", Presentation::popover, std::nullopt, "INTERNAL", true},
+        {"popover, private", Presentation::popover, privateThread, "PRIVATE", true},
+        {"conversation, private", Presentation::conversation, privateThread, "PRIVATE", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = makeView("coast", c.presentation, c.thread);
+        showAndSettle(*view);
+        EXPECT_EQ(named<QLabel>(*view, "discussion-badge")->text(), QString::fromLatin1(c.badge));
+        const QLabel *title = named<QLabel>(*view, "discussion-record-title");
+        EXPECT_EQ(shown(title), c.recordTitle);
+        if (c.recordTitle) {
+            EXPECT_EQ(title->text(), QStringLiteral("THE NORTHERN COAST"));
+            EXPECT_EQ(title->toolTip(), plainToolTip(QStringLiteral("The Northern Coast")));
+        }
+    }
+
+    // Follow sends the negation of what the page says; the label follows the page read after it.
+    auto view = makeView("coast", Presentation::popover);
+    showAndSettle(*view);
+    OrvoCompactButton *follow = view->followButton();
+    const bool before = view->store().page()->following;
+    EXPECT_EQ(follow->text(), before ? QStringLiteral("Following") : QStringLiteral("Follow"));
+    follow->click();
+    EXPECT_FALSE(follow->isEnabled()) << "one change at a time";
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return view->store().page()->following != before; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_context_attention")).last().value("p_payload").toObject()
+                  .value("following").toBool(before),
+              !before);
+    EXPECT_EQ(follow->text(), before ? QStringLiteral("Follow") : QStringLiteral("Following"));
+    EXPECT_EQ(follow->kind(), before ? OrvoCompactButton::Kind::secondary : OrvoCompactButton::Kind::selected);
+    EXPECT_TRUE(follow->isEnabled());
 }
 
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)

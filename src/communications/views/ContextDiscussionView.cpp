@@ -4,6 +4,7 @@
 #include "communications/views/ContextMessageList.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -113,17 +114,46 @@ void ContextDiscussionView::build()
     m_topDivider->setVisible(!popover);
     stack->addWidget(m_topDivider);
 
+    // The header: the title and the audience badge (over the record's title in
+    // the popover), then the follow control.
     m_header = new QWidget(this);
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(popover ? 6 : 8);
+    auto *titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(popover ? 4 : 8);
     m_title = themedLabel(popover ? QStringLiteral("TEAM DISCUSSION") : QStringLiteral("Discussion"),
                           popover ? monoFont(10, FontWeight::Bold) : interFont(17, FontWeight::Bold),
                           kc::textPrimary(), m_header, QStringLiteral("discussion-title"));
-    headerRow->addWidget(m_title);
-    m_badge = themedLabel(popover ? QStringLiteral("INTERNAL") : QStringLiteral("INTERNAL TEAM"), monoFont(9),
-                          kc::textSecondary(), m_header, QStringLiteral("discussion-badge"));
-    headerRow->addWidget(m_badge);
-    headerRow->addStretch(1);
+    titleRow->addWidget(m_title);
+    if (!popover)
+        titleRow->addStretch(1);
+    m_lock = new QLabel(m_header);
+    setTintedSymbol(m_lock, QStringLiteral("lock"), 10, kc::textSecondary());
+    titleRow->addWidget(m_lock);
+    m_badge = themedLabel(QString(), monoFont(9), kc::textSecondary(), m_header, QStringLiteral("discussion-badge"));
+    titleRow->addWidget(m_badge);
+    if (popover)
+        titleRow->addStretch(1);
+    titleBlock->addLayout(titleRow);
+    m_recordTitle = themedLabel(QString(), interFont(14, FontWeight::Bold), kc::textPrimary(), m_header,
+                                QStringLiteral("discussion-record-title"));
+    m_recordTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleBlock->addWidget(m_recordTitle);
+    headerRow->addLayout(titleBlock, 1);
+    m_follow = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, m_header);
+    m_follow->setObjectName(QStringLiteral("discussion-follow"));
+    connect(m_follow, &QAbstractButton::clicked, this, [this] {
+        const std::optional<ContextPage> &page = m_store->page();
+        if (!page)
+            return;
+        // The label changes once the store has read the page again.
+        QCoro::connect(m_store->submit(QStringLiteral("follow"), {{QStringLiteral("following"), !page->following}}),
+                       this, [](std::optional<QUuid>) {});
+    });
+    headerRow->addWidget(m_follow, 0, Qt::AlignVCenter);
     stack->addWidget(m_header);
 
     auto *loadRow = new QWidget(this);
@@ -263,10 +293,26 @@ void ContextDiscussionView::refresh()
     m_loadState->setVisible(!page && !loadText.isEmpty());
     m_tryAgain->setVisible(!page && loadText.isEmpty());
     m_backToInternal->setVisible(!page && m_branch && phase != Phase::loading);
-    m_badge->setVisible(page && page->audience != QLatin1String("private"));
-
     const bool live = page && isLiveConversation(*page);
     const bool isPrivate = page && page->audience == QLatin1String("private");
+    m_lock->setVisible(isPrivate);
+    m_badge->setText(isPrivate ? QStringLiteral("PRIVATE")
+                               : (popover ? QStringLiteral("INTERNAL") : QStringLiteral("INTERNAL TEAM")));
+    m_badge->setVisible(page.has_value());
+    // The record's title only in the popover, elided, whole in its tooltip.
+    m_recordTitle->setVisible(popover && page);
+    if (popover && page) {
+        m_recordTitle->setText(page->title.toUpper());
+        m_recordTitle->setToolTip(plainToolTip(page->title));
+    }
+    const bool following = page && page->following;
+    m_follow->setVisible(live);
+    m_follow->setText(following ? QStringLiteral("Following") : QStringLiteral("Follow"));
+    m_follow->setKind(popover && following ? OrvoCompactButton::Kind::selected : OrvoCompactButton::Kind::secondary);
+    m_follow->setToolTip(following ? QStringLiteral("Unfollow discussion. Direct @mentions still notify you.")
+                                   : QStringLiteral("Follow discussion to see replies in Conversations."));
+    m_follow->setAccessibleName(following ? QStringLiteral("Unfollow discussion") : QStringLiteral("Follow discussion"));
+    m_follow->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !s.privateReply());
     QStringList granted;
     if (page)
         for (const ContextPerson &person : page->grants)

@@ -68,6 +68,7 @@ public:
     void recordMessageHeight(qreal height);
 
     TovelMessageComposer *composer() const noexcept { return m_composer; }
+    OrvoCompactButton *followButton() const noexcept { return m_follow; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -92,6 +93,9 @@ private:
     QWidget *m_topDivider = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_badge = nullptr;
+    QLabel *m_lock = nullptr;
+    QLabel *m_recordTitle = nullptr;
+    OrvoCompactButton *m_follow = nullptr;
     QWidget *m_header = nullptr;
     QLabel *m_loadState = nullptr;
     QPushButton *m_tryAgain = nullptr;
