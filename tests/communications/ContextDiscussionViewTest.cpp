@@ -334,6 +334,30 @@ TEST_F(ContextDiscussionViewTest, TheHeaderNamesTheAudienceAndFollowTogglesOnlyO
     EXPECT_TRUE(follow->isEnabled());
 }
 
+TEST_F(ContextDiscussionViewTest, EarlierMessagesReadsBeforeTheFirstShownAndLatestComesBack)
+{
+    data->pageSize = 2;
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    const QString read = QStringLiteral("orvo_tovel_read_context");
+    QAbstractButton *earlier = button(*view, QStringLiteral("Earlier messages"));
+    QAbstractButton *latest = button(*view, QStringLiteral("Latest messages"));
+    ASSERT_TRUE(shown(earlier));
+    EXPECT_FALSE(shown(latest));
+    const qint64 first = view->store().page()->messages.first().sequence;
+    earlier->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page()->messages.first().sequence < first; }, kStandInFinishes));
+    EXPECT_TRUE(view->store().readingHistory());
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_before").toInteger(), first);
+    EXPECT_TRUE(shown(latest));
+    EXPECT_FALSE(shown(earlier)) << "nothing before the first page";
+    EXPECT_EQ(rows(*view), 2);
+    latest->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page()->messages.first().sequence == first; }, kStandInFinishes));
+    EXPECT_TRUE(standIn.callsOf(read).last().value("p_before").isNull());
+    EXPECT_FALSE(shown(latest));
+}
+
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
 {
     const QRect screen(0, 0, 1440, 900);

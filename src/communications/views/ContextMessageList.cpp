@@ -66,12 +66,14 @@ void ContextMessageList::show(const QList<ContextMessage> &messages,
         row->setObjectName(QStringLiteral("message-row"));
         m_rows.append(row);
         m_layout->addWidget(row);
+        row->show();
     }
     if (sending) {
         QWidget *row = messageRow(sendingAuthor, sending->text, true, this);
         row->setObjectName(QStringLiteral("sending-row"));
         m_rows.append(row);
         m_layout->addWidget(row);
+        row->show();
     }
 }
 
