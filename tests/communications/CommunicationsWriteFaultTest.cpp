@@ -157,6 +157,9 @@ protected:
         };
         row.retry = [this, press]() -> QCoro::Task<void> {
             ContextDiscussionState &s = view->store();
+            // The matrix lifts the guard's read-only flag by itself; in the
+            // console it lifts with a new context, which redraws the view.
+            emit s.changed();
             if (!s.input().pending && s.phase() != ContextDiscussionState::Phase::loaded)
                 co_await s.read();
             co_await press([this] {

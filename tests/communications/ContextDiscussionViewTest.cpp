@@ -358,6 +358,24 @@ TEST_F(ContextDiscussionViewTest, EarlierMessagesReadsBeforeTheFirstShownAndLate
     EXPECT_FALSE(shown(latest));
 }
 
+TEST_F(ContextDiscussionViewTest, APausedSessionHoldsTheComposerAndSaysWhyKeepingTheText)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    type(*view, QStringLiteral("Typed before the pause"));
+    AppState &app = session->appState();
+    app.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_TRUE(view->composer()->composerDisabled());
+    EXPECT_FALSE(view->composer()->toolTip().isEmpty());
+    EXPECT_FALSE(view->followButton()->isEnabled());
+    pressReturn(*view);
+    EXPECT_FALSE(view->store().busy()) << "nothing sent";
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Typed before the pause"));
+    app.setSessionGate(TovelSessionGate::open);
+    EXPECT_FALSE(view->composer()->composerDisabled());
+    EXPECT_TRUE(view->composer()->toolTip().isEmpty());
+}
+
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
 {
     const QRect screen(0, 0, 1440, 900);

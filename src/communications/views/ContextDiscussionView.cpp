@@ -10,6 +10,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -85,6 +86,8 @@ ContextDiscussionView::ContextDiscussionView(Inputs inputs, std::unique_ptr<Cont
 {
     build();
     connect(m_store.get(), &WorkspaceStore::changed, this, &ContextDiscussionView::refresh);
+    // A read-only workspace or a paused session holds the writing controls, and says why.
+    followWorkspaceWrites(m_store->appState(), this, [this] { refresh(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Back from another application: read again, the cursors as they stand.
         if (state == Qt::ApplicationActive && m_openKey)
@@ -286,6 +289,7 @@ void ContextDiscussionView::refresh()
     const std::optional<ContextPage> &page = s.page();
     const bool popover = m_inputs.presentation == Presentation::popover;
     const Phase phase = s.phase();
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(s.appState());
 
     // No page: the title and the load state.
     const QString loadText = page ? QString() : loadStateText();
@@ -312,7 +316,8 @@ void ContextDiscussionView::refresh()
     m_follow->setToolTip(following ? QStringLiteral("Unfollow discussion. Direct @mentions still notify you.")
                                    : QStringLiteral("Follow discussion to see replies in Conversations."));
     m_follow->setAccessibleName(following ? QStringLiteral("Unfollow discussion") : QStringLiteral("Follow discussion"));
-    m_follow->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !s.privateReply());
+    m_follow->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !s.privateReply() && !refusal);
+    m_follow->setToolTip(refusal ? *refusal : m_follow->toolTip());
     QStringList granted;
     if (page)
         for (const ContextPerson &person : page->grants)
@@ -347,8 +352,9 @@ void ContextDiscussionView::refresh()
     // While a note is out the field is empty; its text comes back if the send fails.
     const bool sending = s.sendingNote() && s.busy();
     m_composer->setText(sending ? QString() : s.input().text);
-    const bool writable = phase == Phase::loaded && !s.input().pending && s.inputReady();
+    const bool writable = phase == Phase::loaded && !s.input().pending && s.inputReady() && !refusal;
     m_composer->setComposerDisabled(writable ? s.busy() : true);
+    m_composer->setToolTip(refusal.value_or(QString()));
 
     m_openSaved->setVisible(page && !s.inputReady());
     m_notice->setText(s.notice().value_or(QString()));
