@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QMenu>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -376,6 +377,45 @@ TEST_F(ContextDiscussionViewTest, APausedSessionHoldsTheComposerAndSaysWhyKeepin
     EXPECT_TRUE(view->composer()->toolTip().isEmpty());
 }
 
+TEST_F(ContextDiscussionViewTest, AnArchivedConversationOpensFromTheHistoryAndLeadsBackToTheActiveOne)
+{
+    auto view = makeView("ateliers");
+    showAndSettle(*view);
+    const std::optional<ContextArchive> archive = view->store().page()->archive;
+    ASSERT_TRUE(archive && archive->history.size() == 1);
+    const QUuid active = *view->store().page()->threadId;
+    QToolButton *history = view->historyMenuButton();
+    ASSERT_TRUE(shown(history));
+    EXPECT_EQ(history->text(), QStringLiteral("Archived conversations (1)"));
+    ASSERT_EQ(history->menu()->actions().size(), 1);
+    EXPECT_EQ(history->menu()->actions().first()->text(),
+              QStringLiteral("Discussion 1 · ") + ContextDiscussionView::archiveDateText(archive->history.first().date));
+    EXPECT_FALSE(shown(button(*view, QStringLiteral("Open active conversation")))) << "the active one is shown";
+
+    // What was typed is protected before the view moves, and is back with the active one.
+    type(*view, QStringLiteral("Kept while reading the archive"));
+    history->menu()->actions().first()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page() && view->store().page()->archive->archivedAt; },
+                          kStandInFinishes));
+    EXPECT_EQ(view->branch(), archive->history.first().id);
+    const QLabel *line = named<QLabel>(*view, "discussion-archived-line");
+    ASSERT_TRUE(shown(line));
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Discussion 1 · Archived "))) << line->text().toStdString();
+    EXPECT_FALSE(shown(view->composer()));
+    EXPECT_FALSE(shown(named(*view, "discussion-read-only"))) << "an archived conversation is not read-only, it is over";
+    EXPECT_FALSE(shown(view->followButton()));
+
+    QAbstractButton *openActive = button(*view, QStringLiteral("Open active conversation"));
+    ASSERT_TRUE(shown(openActive));
+    openActive->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page() && view->store().page()->threadId == active; },
+                          kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Kept while reading the archive"));
+
+    // Dates that are no dates show as sent.
+    EXPECT_EQ(ContextDiscussionView::archiveDateText(QStringLiteral("last spring")), QStringLiteral("last spring"));
+}
+
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
 {
     const QRect screen(0, 0, 1440, 900);
@@ -476,6 +516,14 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
     open("coast");
     saveThemeScreenshots(dir, QStringLiteral("private-reply"),
                          thread(Presentation::embedded, store->page()->branches.first().id), QSize(520, 420), loaded);
+    open("ateliers");
+    const QUuid archived = store->page()->archive->history.first().id;
+    const auto archivedThread = [&](QWidget &window) -> QWidget * {
+        shown = makeView("ateliers", Presentation::embedded, archived).release();
+        shown->setParent(&window);
+        return shown;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("archived"), archivedThread, QSize(520, 460), loaded);
 }
 
 } // namespace

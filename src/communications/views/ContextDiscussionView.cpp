@@ -9,6 +9,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/time/RecordDate.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -17,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -173,8 +176,51 @@ void ContextDiscussionView::build()
     stack->addWidget(loadRow);
 
     m_backToInternal = plainButton(QStringLiteral("Back to internal discussion"), this);
-    connect(m_backToInternal, &QPushButton::clicked, this, [this] { setBranch(std::nullopt); });
+    connect(m_backToInternal, &QPushButton::clicked, this, [this] { openBranch(std::nullopt); });
     stack->addWidget(m_backToInternal, 0, Qt::AlignLeft);
+
+    // The archived conversations: the history menu, the archived line, the actions.
+    m_strip = new QWidget(this);
+    auto *strip = new QVBoxLayout(m_strip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(6);
+    m_history = new QToolButton(m_strip);
+    m_history->setObjectName(QStringLiteral("discussion-history"));
+    m_history->setAutoRaise(true);
+    m_history->setPopupMode(QToolButton::InstantPopup);
+    m_history->setFont(interFont(12));
+    m_historyMenu = new QMenu(m_history);
+    m_history->setMenu(m_historyMenu);
+    strip->addWidget(m_history, 0, Qt::AlignLeft);
+    m_archivedLine = mutedLabel(QString(), interFont(12), m_strip);
+    m_archivedLine->setObjectName(QStringLiteral("discussion-archived-line"));
+    strip->addWidget(m_archivedLine);
+    auto *actions = new QHBoxLayout;
+    m_openActive = new OrvoCompactButton(QStringLiteral("Open active conversation"), OrvoCompactButton::Kind::secondary,
+                                         m_strip);
+    m_openActive->setToolTip(QStringLiteral("Archive the active conversation first to reopen this one."));
+    connect(m_openActive, &QAbstractButton::clicked, this, [this] {
+        const std::optional<ContextPage> &page = m_store->page();
+        if (page && page->archive && page->archive->activeId)
+            openBranch(page->archive->activeId);
+    });
+    actions->addWidget(m_openActive);
+    m_reopen = new OrvoCompactButton(QStringLiteral("Reopen"), OrvoCompactButton::Kind::secondary, m_strip);
+    connect(m_reopen, &QAbstractButton::clicked, this, [this] {
+        QCoro::connect(m_store->submit(QStringLiteral("reopen"), {}), this, [](std::optional<QUuid>) {});
+    });
+    actions->addWidget(m_reopen);
+    m_start = new OrvoCompactButton(QStringLiteral("Start conversation"), OrvoCompactButton::Kind::secondary, m_strip);
+    connect(m_start, &QAbstractButton::clicked, this, [this] {
+        QCoro::connect(m_store->submit(QStringLiteral("start"), {}), this, [this](std::optional<QUuid> thread) {
+            if (thread)
+                openBranch(thread);
+        });
+    });
+    actions->addWidget(m_start);
+    actions->addStretch(1);
+    strip->addLayout(actions);
+    stack->addWidget(m_strip);
 
     m_audience = mutedLabel(QString(), interFont(11), this);
     m_audience->setObjectName(QStringLiteral("discussion-audience"));
@@ -318,6 +364,33 @@ void ContextDiscussionView::refresh()
     m_follow->setAccessibleName(following ? QStringLiteral("Unfollow discussion") : QStringLiteral("Follow discussion"));
     m_follow->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !s.privateReply() && !refusal);
     m_follow->setToolTip(refusal ? *refusal : m_follow->toolTip());
+    // The archived-conversation strip, while the record has archived history.
+    const std::optional<ContextArchive> archive = page ? page->archive : std::nullopt;
+    const bool hasHistory = archive && !archive->history.isEmpty();
+    m_strip->setVisible(hasHistory);
+    if (hasHistory) {
+        const bool actionsOn = conversationActionsEnabled();
+        m_history->setText(QStringLiteral("Archived conversations (%1)").arg(archive->history.size()));
+        m_history->setEnabled(actionsOn);
+        m_historyMenu->clear();
+        for (const ContextArchiveEntry &entry : archive->history) {
+            const QString label =
+                QStringLiteral("Discussion %1 · %2").arg(entry.number).arg(archiveDateText(entry.date));
+            m_historyMenu->addAction(plainActionText(label), this, [this, id = entry.id] { openBranch(id); });
+        }
+        m_archivedLine->setVisible(archive->archivedAt.has_value());
+        if (archive->archivedAt)
+            m_archivedLine->setText(QStringLiteral("Discussion %1 · Archived %2")
+                                        .arg(archive->number)
+                                        .arg(archiveDateText(*archive->archivedAt)));
+        const bool viewingOther = archive->activeId && page->threadId != archive->activeId;
+        m_openActive->setVisible(viewingOther);
+        m_reopen->setVisible(!archive->activeId && archive->canManage && archive->archivedAt);
+        m_start->setVisible(!archive->activeId && archive->canManage);
+        for (OrvoCompactButton *b : {m_openActive, m_reopen, m_start})
+            b->setEnabled(actionsOn);
+    }
+
     QStringList granted;
     if (page)
         for (const ContextPerson &person : page->grants)
@@ -400,6 +473,30 @@ void ContextDiscussionView::setBranch(std::optional<QUuid> branch)
     if (m_openKey)
         openDiscussionTask();
     refresh();
+}
+
+bool ContextDiscussionView::conversationActionsEnabled() const
+{
+    const ContextDiscussionState &s = *m_store;
+    return s.phase() == Phase::loaded && s.inputReady() && !s.input().pending && !s.busy() && !s.privateReply()
+           && !s.input().editingId;
+}
+
+QString ContextDiscussionView::archiveDateText(const QString &date)
+{
+    const std::optional<QDateTime> parsed = parseRecordDate(date);
+    if (!parsed)
+        return date;
+    return formattedRecordDate(parsed) + QLatin1Char(' ') + shortTimeText(parsed->toLocalTime().time());
+}
+
+void ContextDiscussionView::openBranch(std::optional<QUuid> thread)
+{
+    const ContextSavedInput &input = m_store->input();
+    if (input.pending || m_store->busy() || input.editingId)
+        return;
+    QCoro::connect(m_store->saveInput(), this, [](bool) {});
+    setBranch(thread);
 }
 
 void ContextDiscussionView::recordMessageHeight(qreal height)

@@ -9,7 +9,9 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
+class QToolButton;
 
 namespace orvo {
 
@@ -67,7 +69,18 @@ public:
     const std::optional<qreal> &messageHeight() const noexcept { return m_messageHeight; }
     void recordMessageHeight(qreal height);
 
+    // Moves the view to another thread of the record (absent: its main
+    // discussion), once the input is protected; nothing while a change is
+    // out, saved unconfirmed or a message is in edit.
+    void openBranch(std::optional<QUuid> thread);
+    // Whether the archive, reopen, start and history controls respond.
+    bool conversationActionsEnabled() const;
+    // "Discussion 2 · 5 Mar 2026 10:00": an archived conversation's date as
+    // a short local date and time, a text that is no date as it is.
+    static QString archiveDateText(const QString &date);
+
     TovelMessageComposer *composer() const noexcept { return m_composer; }
+    QToolButton *historyMenuButton() const noexcept { return m_history; }
     OrvoCompactButton *followButton() const noexcept { return m_follow; }
 
 protected:
@@ -100,6 +113,13 @@ private:
     QLabel *m_loadState = nullptr;
     QPushButton *m_tryAgain = nullptr;
     QPushButton *m_backToInternal = nullptr;
+    QWidget *m_strip = nullptr;
+    QToolButton *m_history = nullptr;
+    QMenu *m_historyMenu = nullptr;
+    QLabel *m_archivedLine = nullptr;
+    OrvoCompactButton *m_openActive = nullptr;
+    OrvoCompactButton *m_reopen = nullptr;
+    OrvoCompactButton *m_start = nullptr;
     QLabel *m_audience = nullptr;
     QPushButton *m_latest = nullptr;
     QPushButton *m_earlier = nullptr;
