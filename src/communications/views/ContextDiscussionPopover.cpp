@@ -44,8 +44,8 @@ ContextDiscussionPopover::ContextDiscussionPopover(ContextDiscussionView *thread
     auto *close = new QToolButton(this);
     close->setAutoRaise(true);
     close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setToolTip(QStringLiteral("Close"));
+    close->setFixedSize(20, 24);
+    close->setAccessibleName(QStringLiteral("Close discussion"));
     connect(close, &QToolButton::clicked, this, &QWidget::close);
     header->addWidget(close);
     column->addLayout(header);
