@@ -2,8 +2,11 @@
 
 #include "communications/NotificationsState.h"
 #include "communications/discussion/ContextDraftQueue.h"
+#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/ContextDiscussionView.h"
 
 #include "appstate/AppState.h"
+#include "appstate/TenantContext.h"
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -41,6 +44,32 @@ AreaRegistration communicationsRegistration()
             [state] { return state->auth().manager().client().http(); }));
         notifications->setRealtime(setup.realtime);
         return {notifications};
+    };
+    area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
+        AppState *state = &setup.state;
+        // One queue protects every thread view's input of the session, in order.
+        auto drafts = std::make_shared<ContextDraftQueue>(state->auth().keychain());
+        offers.discussionThread = [state, drafts, context = setup.context, realtime = setup.realtime](
+                                      const DiscussionThreadRequest &request, QWidget *parent) -> QWidget * {
+            const std::optional<QUuid> actor = state->workspaceUserId();
+            if (!actor)
+                return nullptr;
+            auto store = std::make_unique<ContextDiscussionState>(
+                directContextTransport(state->auth().manager().client().http()), keychainInputHooks(*drafts));
+            store->attach(state);
+            store->setRealtime(realtime);
+            ContextDiscussionView::Inputs inputs{
+                {request.subjectType, request.subjectId}, *actor, context().tenantId, request.thread, request.message,
+                request.popover ? ContextDiscussionPresentation::popover : ContextDiscussionPresentation::embedded};
+            auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), request.popover ? nullptr : parent);
+            // The queue outlives every view that writes through it.
+            QObject::connect(view, &QObject::destroyed, [drafts] {});
+            if (!request.popover)
+                return view;
+            auto *popover = new ContextDiscussionPopover(view, parent);
+            popover->show();
+            return popover;
+        };
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *notifications = static_cast<NotificationsState *>(stores.at(0));

@@ -93,6 +93,18 @@ struct EditorialRelationshipPageRequest
     std::function<void()> close;
 };
 
+// Which team discussion a host shows: a record's (its subject type and id),
+// at a thread and message when given, inside the host's page or in a
+// popover.
+struct DiscussionThreadRequest
+{
+    QString subjectType;
+    QUuid subjectId;
+    std::optional<QUuid> thread;
+    std::optional<QUuid> message;
+    bool popover = false;
+};
+
 // What areas hand to other areas' hosts; each stays empty until the area that
 // owns it offers it.
 struct AreaOffers
@@ -103,6 +115,10 @@ struct AreaOffers
     // The operators' profile photos every area's portraits read (the
     // settings area's portrait store); null: portraits show initials.
     OperatorPortraitSource *operatorPortraits = nullptr;
+    // A record's team discussion for another area's page (the communications
+    // area's); none made: the host keeps its placeholder. A popover is shown
+    // at once under `parent`, its anchor, and closes itself.
+    std::function<QWidget *(const DiscussionThreadRequest &request, QWidget *parent)> discussionThread;
     // A member's page for another area's detail column (the Directory's).
     std::function<QWidget *(const QString &memberId, QWidget *parent)> memberPage;
     // Reads the Directory's groups again (a guest list saved one).

@@ -6,7 +6,12 @@
 #include "support/WriteFaultMatrix.h"
 #include "communications/ContextInboxAttention.h"
 #include "communications/NotificationsState.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "design/composer/TovelMessageComposer.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/async/SleepFor.h"
+
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -42,6 +47,7 @@ protected:
     void TearDown() override
     {
         attention.reset();
+        view.reset();
         DiscussionTest::TearDown();
     }
 
@@ -74,11 +80,12 @@ protected:
     }
 
     // What the thread shows of its operation.
-    ShownOutcome operationShown() const
+    ShownOutcome operationShown() const { return operationShownBy(*store); }
+    static ShownOutcome operationShownBy(const ContextDiscussionState &store)
     {
-        const std::optional<WriteOutcome> &outcome = store->operationSlot().outcome();
-        const QString notice = store->notice().value_or(QString());
-        if (store->input().pending)
+        const std::optional<WriteOutcome> &outcome = store.operationSlot().outcome();
+        const QString notice = store.notice().value_or(QString());
+        if (store.input().pending)
             return ShownOutcome::unclear(notice);
         if (outcome && outcome->isApplied())
             return ShownOutcome::success();
@@ -118,6 +125,56 @@ protected:
                                          [this] { return store->send(); },
                                          [this, text] { return messagesWithBody(QString::fromUtf8(text)); });
         row.typed = [this] { return store->input().text; };
+        row.typedText = QString::fromUtf8(text);
+        return row;
+    }
+
+    // The note as the operator sends it from the thread view: typed into the
+    // composer, Return, and "[ CHECK / RETRY ]" for a kept operation.
+    WriteFaultRow viewNoteRow(const char *text)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(kMutate);
+        row.prepare = [this, text] {
+            view = std::make_unique<ContextDiscussionView>(
+                ContextDiscussionView::Inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
+                                              ContextDiscussionPresentation::embedded},
+                makeStore());
+            view->show();
+            ASSERT_TRUE(waitUntil([this] { return view->store().phase() == ContextDiscussionState::Phase::loaded
+                                                  && view->store().inputReady(); },
+                                  kStandInFinishes));
+            QTest::keyClicks(view->composer()->field(), QString::fromUtf8(text));
+            ASSERT_TRUE(await(view->store().saveInput(), kStandInFinishes));
+        };
+        const auto press = [this](std::function<void()> act) -> QCoro::Task<void> {
+            act();
+            while (view->store().busy())
+                co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
+        };
+        row.start = [this, press] {
+            return press([this] { QTest::keyClick(view->composer()->field(), Qt::Key_Return); });
+        };
+        row.retry = [this, press]() -> QCoro::Task<void> {
+            ContextDiscussionState &s = view->store();
+            // The matrix lifts the guard's read-only flag by itself; in the
+            // console it lifts with a new context, which redraws the view.
+            emit s.changed();
+            if (!s.input().pending && s.phase() != ContextDiscussionState::Phase::loaded)
+                co_await s.read();
+            co_await press([this] {
+                for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
+                    if (b->isVisible() && b->text() == QLatin1String("[ CHECK / RETRY ]")) {
+                        b->click();
+                        return;
+                    }
+                QTest::keyClick(view->composer()->field(), Qt::Key_Return);
+            });
+        };
+        row.applied = [this, text] { return messagesWithBody(QString::fromUtf8(text)); };
+        row.shown = [this] { return operationShownBy(view->store()); };
+        row.saysNoBody = kSaysNo;
+        row.typed = [this] { return view->composer()->text(); };
         row.typedText = QString::fromUtf8(text);
         return row;
     }
@@ -179,6 +236,7 @@ protected:
 
     TenantNotification picked;
     std::unique_ptr<ContextInboxAttention> attention;
+    std::unique_ptr<ContextDiscussionView> view;
 };
 
 const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &CommunicationsWriteFaultTest::rows()
@@ -186,6 +244,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
     using T = CommunicationsWriteFaultTest;
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"Post", [](T &t) { return t.noteRow("Matrix note & more"); }},
+        {"ViewSend", [](T &t) { return t.viewNoteRow("Composer note & more"); }},
         {"Edit",
          [](T &t) {
              const ContextSubject lead{QStringLiteral("editorial_lead"),

@@ -23,6 +23,30 @@
 namespace orvo::test {
 namespace {
 
+TEST_F(LeadsViewTest, TheDiscussionControlOpensTheLeadsThreadUnderItself)
+{
+    ASSERT_TRUE(loaded());
+    LeadsDeskHooks withThread = hooks();
+    std::optional<QUuid> asked;
+    QWidget *anchorGiven = nullptr;
+    withThread.discussion = [&](const QUuid &opportunity, QWidget *anchor) -> QWidget * {
+        asked = opportunity;
+        anchorGiven = anchor;
+        return nullptr;
+    };
+    EditorialLeadsView page(*store, navigation, withThread);
+    page.resize(1300, 760);
+    page.show();
+    page.table()->rowClicked(1);
+    ASSERT_TRUE(page.inspector());
+    auto *discussion = page.inspector()->findChild<QAbstractButton *>(QStringLiteral("leadDiscussion"));
+    ASSERT_TRUE(discussion);
+    ASSERT_TRUE(discussion->isEnabled());
+    discussion->click();
+    EXPECT_EQ(asked, page.inspector()->row().o.id) << "the lead shown, not another row's";
+    EXPECT_EQ(anchorGiven, discussion);
+}
+
 TEST_F(LeadsViewTest, InspectorHeadingAndContactChooser)
 {
     // Ana has an address: the field is a mail link.

@@ -93,6 +93,12 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, const RelationshipPage
         return editorialDeskBrandLibrary(*relationships, TovelOrganisationKind::brand(), std::move(close), libraryHooks,
                                          &dialog);
     };
+    if (seams.discussionThread)
+        hooks.discussion = [make = seams.discussionThread](const QUuid &opportunity, QWidget *anchor) {
+            return make(DiscussionThreadRequest{QStringLiteral("editorial_lead"), opportunity, std::nullopt,
+                                                std::nullopt, true},
+                        anchor);
+        };
     hooks.relationshipPage = [store, seams](const QUuid &opportunity, QSize viewport,
                                             std::function<void(const QUuid &)> openStory, std::function<void()> close,
                                             QDialog &dialog) -> QWidget * {

@@ -78,6 +78,12 @@ RelationshipPageSeams relationshipPageSeams(EditorialDeskState &desk, const Rela
     seams.storyDesk = storyDesk;
     seams.makeDirectory = [held](QObject *owner) { return publishingDeskDirectory(held, owner); };
     seams.personRecord = area.personRecord;
+    if (area.discussionThread)
+        seams.leadDiscussion = [make = area.discussionThread](const QUuid &opportunity, QWidget *parent) {
+            return make(DiscussionThreadRequest{QStringLiteral("editorial_lead"), opportunity, std::nullopt,
+                                                std::nullopt, false},
+                        parent);
+        };
     if (area.directory && area.representationSection) {
         const QPointer<DirectoryState> directory = area.directory;
         const auto section = area.representationSection;
@@ -135,6 +141,7 @@ RelationshipPageAreaSeams relationshipPageAreaSeams(AppState &state, const AreaO
     seams.creationForm = offers.directoryCreationForm;
     seams.linkEditor = offers.representationLinkEditor;
     seams.representationSection = offers.tenantRelationships;
+    seams.discussionThread = offers.discussionThread;
     return seams;
 }
 

@@ -27,6 +27,7 @@ struct RelationshipPageAreaSeams
     std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, bool includesMemberShared,
                             QWidget *parent)>
         representationSection;
+    std::function<QWidget *(const DiscussionThreadRequest &request, QWidget *parent)> discussionThread;
 };
 RelationshipPageAreaSeams relationshipPageAreaSeams(AppState &state, const AreaOffers &offers);
 

@@ -95,7 +95,10 @@ NotificationsBell::~NotificationsBell() = default;
 QString NotificationsBell::badgeText() const
 {
     const int count = m_store.unreadCount();
-    return count > 0 ? QString::number(count) : QString();
+    if (count < 1)
+        return {};
+    // The badge has room for one digit.
+    return count > 9 ? QStringLiteral("9+") : QString::number(count);
 }
 
 void NotificationsBell::sync()

@@ -41,6 +41,11 @@ TEST_F(ShellChromeTest, BellShowsTheUnreadCountAndItsPanelFollowsTheStore)
     NotificationsState &store = shell.notificationsState();
     EXPECT_EQ(bell->badgeText(), QString());
 
+    // One to nine as counted; ten and more as "9+".
+    for (const auto &[count, badge] : {std::pair{1, "1"}, std::pair{9, "9"}, std::pair{10, "9+"}, std::pair{250, "9+"}}) {
+        store.setUnreadCount(count);
+        EXPECT_EQ(bell->badgeText(), QString::fromLatin1(badge)) << count;
+    }
     store.setUnreadCount(7);
     EXPECT_EQ(bell->badgeText(), QStringLiteral("7"));
 

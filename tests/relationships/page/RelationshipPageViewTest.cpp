@@ -42,6 +42,41 @@ QString pageLabelText(const QWidget *root, const char *name)
 
 } // namespace
 
+TEST_F(RelationshipPageViewTest, TheLeadDiscussionBlockHoldsOneThreadPerOpportunityShown)
+{
+    ASSERT_TRUE(loaded());
+    RelationshipPageViewInputs in = inputs(coverEntry());
+    QList<QUuid> made;
+    in.seams.leadDiscussion = [&made](const QUuid &opportunity, QWidget *parent) -> QWidget * {
+        made.append(opportunity);
+        auto *thread = new QLabel(opportunity.toString(), parent);
+        thread->setObjectName(QStringLiteral("thread"));
+        return thread;
+    };
+    TovelRelationshipWorkspaceView &page = show(std::move(in));
+    RelationshipOpportunityColumn *column = page.opportunityColumn();
+    ASSERT_TRUE(column);
+    ASSERT_EQ(made.size(), 1);
+    QPointer<QWidget> thread = column->discussion()->findChild<QWidget *>(QStringLiteral("thread"));
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread->isVisible());
+    EXPECT_FALSE(column->discussion()->findChild<QWidget *>(QStringLiteral("leadDiscussionText"))->isVisible());
+
+    // Built again for the same lead: the same thread, its typed text with it.
+    column->sync();
+    EXPECT_EQ(made.size(), 1);
+    EXPECT_TRUE(thread);
+
+    // Another opportunity of the relationship: its own thread replaces it.
+    column->titleMenu()->actions().at(1)->trigger();
+    QApplication::processEvents();
+    column = page.opportunityColumn();
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_NE(made.at(1), made.at(0));
+    EXPECT_FALSE(thread) << "the first lead's thread is gone";
+    EXPECT_EQ(column->discussion()->findChildren<QWidget *>(QStringLiteral("thread")).size(), 1);
+}
+
 TEST_F(RelationshipPageViewTest, ABrandLeadShowsItsColumnsAndItsOpportunities)
 {
     ASSERT_TRUE(loaded());

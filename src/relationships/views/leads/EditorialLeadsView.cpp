@@ -602,6 +602,7 @@ void EditorialLeadsView::syncInspector()
     context.openStory = m_hooks.openStory;
     context.storyAction = m_hooks.storyAction;
     context.recordUpdate = m_hooks.recordUpdate;
+    context.discussion = m_hooks.discussion;
     if (m_hooks.relationshipPage)
         context.full = [this, id = selected->id()] { openRelationship(id); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);

@@ -63,6 +63,9 @@ struct LeadsDeskHooks
     std::function<QWidget *(const QUuid &opportunity, QSize viewport, std::function<void(const QUuid &)> openStory,
                             std::function<void()> close, QDialog &dialog)>
         relationshipPage;
+    // The lead's discussion in a popover under `anchor`; none: the
+    // inspector's discussion control stays off.
+    std::function<QWidget *(const QUuid &opportunity, QWidget *anchor)> discussion;
 };
 
 // The desk's Leads page: its states (opening, failed with a retry, access

@@ -73,15 +73,21 @@ void LeadInspectorView::build()
     m_heading = new EditorialRecordHeading(m_row.rel.kind == QLatin1String("brand") ? QStringLiteral("Brand record")
                                                                                      : QStringLiteral("Talent record"),
                                            issueLine, m_context.close, this);
-    // The lead's discussion opens from here once the desk carries discussions.
+    // The lead's discussion, in a popover under the control.
     auto *discuss = new QToolButton(m_heading);
     discuss->setObjectName(QStringLiteral("leadDiscussion"));
     discuss->setAutoRaise(true);
     discuss->setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), kc::textSecondary()));
     discuss->setFixedSize(24, 24);
     discuss->setAccessibleName(QStringLiteral("Discussion"));
-    discuss->setToolTip(QStringLiteral("Discussions are not available on this desk yet."));
-    discuss->setEnabled(false);
+    if (m_context.discussion) {
+        discuss->setToolTip(QStringLiteral("Discussion"));
+        connect(discuss, &QToolButton::clicked, this,
+                [discuss, open = m_context.discussion, id = o.id] { open(id, discuss); });
+    } else {
+        discuss->setToolTip(QStringLiteral("Discussions are not available on this desk yet."));
+        discuss->setEnabled(false);
+    }
     m_heading->trailing()->addWidget(discuss);
     outer->addWidget(m_heading);
 

@@ -60,6 +60,8 @@ public:
         std::function<void(LeadStoryAction, const LeadRow &)> storyAction;
         // "Record an update" for the lead; none while the host offers none.
         std::function<void(const LeadRow &)> recordUpdate;
+        // The lead's discussion under the given control; none while the host offers none.
+        std::function<QWidget *(const QUuid &opportunity, QWidget *anchor)> discussion;
     };
 
     LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent = nullptr);

@@ -34,9 +34,11 @@ LeadNextStepControl *RelationshipOpportunityColumn::nextStep() const
     return m_nextStep.data();
 }
 
-RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent)
+RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageState &page, DiscussionMaker makeDiscussion,
+                                                             QWidget *parent)
     : QWidget(parent)
     , m_page(&page)
+    , m_makeDiscussion(std::move(makeDiscussion))
 {
     setObjectName(QStringLiteral("opportunityColumn"));
     m_finish = new LeadStepFinish(this);
@@ -44,16 +46,17 @@ RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageSta
     m_column->setContentsMargins(32, 28, 32, 28);
     m_column->setSpacing(0);
 
-    // Conversations come with a later version; the block keeps its place and
-    // its name, which a conversation link scrolls to.
+    // The block keeps its place and its name, which a conversation link
+    // scrolls to; the lead's thread fills it where discussions are offered.
     m_discussion = new QWidget(this);
     m_discussion->setObjectName(QStringLiteral("lead-discussion"));
     auto *discussion = new QVBoxLayout(m_discussion);
     discussion->setContentsMargins(0, 0, 0, 0);
     discussion->setSpacing(6);
     discussion->addWidget(relationshipPageCaption(QStringLiteral("Discussion"), m_discussion));
-    discussion->addWidget(relationshipPageText(QStringLiteral("Discussions are not available on this desk yet."), 12,
-                                               m_discussion, kc::textSecondary(), QStringLiteral("leadDiscussionText")));
+    m_threadPlaceholder = relationshipPageText(QStringLiteral("Discussions are not available on this desk yet."), 12,
+                                               m_discussion, kc::textSecondary(), QStringLiteral("leadDiscussionText"));
+    discussion->addWidget(m_threadPlaceholder);
     sync();
 }
 
@@ -198,6 +201,16 @@ void RelationshipOpportunityColumn::sync()
     add(relationshipTalentBlock(page, *relationship, this));
     add(relationshipPageDivider(this, 22));
     m_column->addWidget(m_discussion);
+    // One thread per lead shown; it stays through changes elsewhere on the page.
+    if (m_makeDiscussion && m_threadFor != opportunity->id) {
+        delete m_thread;
+        m_threadFor = opportunity->id;
+        m_thread = m_makeDiscussion(opportunity->id, m_discussion);
+        if (m_thread)
+            m_discussion->layout()->addWidget(m_thread);
+        if (m_threadPlaceholder)
+            m_threadPlaceholder->setVisible(!m_thread);
+    }
     m_discussion->show();
 
     auto *archiveRow = new QWidget(this);

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QMenu;
@@ -40,7 +41,9 @@ class RelationshipOpportunityColumn final : public QWidget
     Q_OBJECT
 
 public:
-    explicit RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent = nullptr);
+    using DiscussionMaker = std::function<QWidget *(const QUuid &opportunity, QWidget *parent)>;
+    explicit RelationshipOpportunityColumn(RelationshipPageState &page, DiscussionMaker makeDiscussion = {},
+                                           QWidget *parent = nullptr);
     ~RelationshipOpportunityColumn() override;
 
     void sync();
@@ -76,6 +79,10 @@ private:
     QPointer<RelationshipContactsSection> m_contacts;
     std::optional<QUuid> m_contactsFor;
     QWidget *m_discussion = nullptr;
+    DiscussionMaker m_makeDiscussion;
+    QPointer<QWidget> m_thread;
+    QPointer<QWidget> m_threadPlaceholder;
+    std::optional<QUuid> m_threadFor;
     RelationshipPageIconButton *m_archive = nullptr;
     QList<QPointer<QWidget>> m_transient;
     QPointer<LeadNextStepControl> m_nextStep;

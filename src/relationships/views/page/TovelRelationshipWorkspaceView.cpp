@@ -295,7 +295,7 @@ QWidget *TovelRelationshipWorkspaceView::buildOpportunityLayout()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_column = new RelationshipOpportunityColumn(*m_page, nullptr);
+    m_column = new RelationshipOpportunityColumn(*m_page, m_inputs.seams.leadDiscussion, nullptr);
     m_leftScroll = new QScrollArea(layout);
     m_leftScroll->setObjectName(QStringLiteral("relationshipLeftColumn"));
     m_leftScroll->setFrameShape(QFrame::NoFrame);

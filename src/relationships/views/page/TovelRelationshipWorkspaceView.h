@@ -59,6 +59,9 @@ struct RelationshipPageSeams
         representativeEditor;
     // The association editor's form, as the brand library gets it.
     std::function<QWidget *(AssociationLinkFormInputs inputs, QWidget *parent)> associationLinkForm;
+    // The lead's team discussion in the page's "lead-discussion" block; unset
+    // or none made: the block says discussions are not available.
+    std::function<QWidget *(const QUuid &opportunity, QWidget *parent)> leadDiscussion;
     // Saving the talent in the Directory: the Directory's create-and-link
     // sheet and the desk's candidate search.
     TovelTalentDirectoryFormView::CreateAndLinkSheet createAndLinkSheet;

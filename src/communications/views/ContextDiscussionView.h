@@ -1,0 +1,140 @@
+#pragma once
+
+#include "communications/discussion/ContextDiscussionState.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace orvo {
+
+class ContextMessageList;
+class OrvoCompactButton;
+class TovelMessageComposer;
+
+enum class ContextDiscussionPresentation { embedded, conversation, popover };
+
+// The team discussion of one workspace record, inside the record's page, the
+// Conversations inbox or a popover. It keeps no discussion data of its own:
+// everything shown comes from its store, which it opens while it is shown
+// (again whenever the thread shown changes) and closes when it is hidden.
+// Everything typed goes straight into the store's protected input.
+class ContextDiscussionView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        ContextSubject subject;
+        QUuid actor;
+        QUuid tenant;
+        std::optional<QUuid> initialThread;
+        std::optional<QUuid> targetMessage;
+        ContextDiscussionPresentation presentation = ContextDiscussionPresentation::embedded;
+    };
+
+    static constexpr char kOpeningText[] = "Opening discussion…";
+    static constexpr char kDeniedText[] = "Discussion access is no longer available.";
+    static constexpr char kUnavailableText[] = "This conversation is unavailable.";
+    static constexpr char kTryAgainText[] = "Discussion could not be loaded · Try again";
+    static constexpr char kStaleText[] = "Connection interrupted · checking access before further changes.";
+
+    // The store is the view's for as long as the view lives.
+    ContextDiscussionView(Inputs inputs, std::unique_ptr<ContextDiscussionState> store, QWidget *parent = nullptr);
+    ~ContextDiscussionView() override;
+
+    ContextDiscussionState &store() const noexcept { return *m_store; }
+    const Inputs &inputs() const noexcept { return m_inputs; }
+
+    // The thread shown (absent: the record's main discussion). Switching it
+    // opens the store on the new thread.
+    const std::optional<QUuid> &branch() const noexcept { return m_branch; }
+    void setBranch(std::optional<QUuid> branch);
+
+    // What identifies one opening: subject, operator, workspace and thread.
+    static QString taskKey(const ContextSubject &subject, const QUuid &actor, const QUuid &tenant,
+                           const std::optional<QUuid> &branch);
+    // An archived conversation, or archived history with no new thread yet, is not live.
+    static bool isLiveConversation(const ContextPage &page);
+
+    // The measured height of the feed's content (absent until measured).
+    const std::optional<qreal> &messageHeight() const noexcept { return m_messageHeight; }
+    void recordMessageHeight(qreal height);
+
+    // Moves the view to another thread of the record (absent: its main
+    // discussion), once the input is protected; nothing while a change is
+    // out, saved unconfirmed or a message is in edit.
+    void openBranch(std::optional<QUuid> thread);
+    // Whether the archive, reopen, start and history controls respond.
+    bool conversationActionsEnabled() const;
+    // "Discussion 2 · 5 Mar 2026 10:00": an archived conversation's date as
+    // a short local date and time, a text that is no date as it is.
+    static QString archiveDateText(const QString &date);
+
+    TovelMessageComposer *composer() const noexcept { return m_composer; }
+    QToolButton *historyMenuButton() const noexcept { return m_history; }
+    OrvoCompactButton *followButton() const noexcept { return m_follow; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void build();
+    void refresh();
+    void openDiscussionTask();
+    void reopenDiscussion();
+    std::optional<QUuid> target() const;
+    void sendNote();
+    QString loadStateText() const;
+
+    Inputs m_inputs;
+    std::unique_ptr<ContextDiscussionState> m_store;
+    std::optional<QUuid> m_branch;
+    std::optional<QString> m_openKey;
+    std::optional<qreal> m_messageHeight;
+    std::optional<QUuid> m_announced;
+
+    QWidget *m_topDivider = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_badge = nullptr;
+    QLabel *m_lock = nullptr;
+    QLabel *m_recordTitle = nullptr;
+    OrvoCompactButton *m_follow = nullptr;
+    QWidget *m_header = nullptr;
+    QLabel *m_loadState = nullptr;
+    QPushButton *m_tryAgain = nullptr;
+    QPushButton *m_backToInternal = nullptr;
+    QWidget *m_strip = nullptr;
+    QToolButton *m_history = nullptr;
+    QMenu *m_historyMenu = nullptr;
+    QLabel *m_archivedLine = nullptr;
+    OrvoCompactButton *m_openActive = nullptr;
+    OrvoCompactButton *m_reopen = nullptr;
+    OrvoCompactButton *m_start = nullptr;
+    QLabel *m_audience = nullptr;
+    QPushButton *m_latest = nullptr;
+    QPushButton *m_earlier = nullptr;
+    ContextMessageList *m_feed = nullptr;
+    QLabel *m_empty = nullptr;
+    QWidget *m_popoverSpace = nullptr;
+    QWidget *m_popoverDivider = nullptr;
+    QLabel *m_stale = nullptr;
+    QLabel *m_readOnly = nullptr;
+    TovelMessageComposer *m_composer = nullptr;
+    OrvoCompactButton *m_openSaved = nullptr;
+    QLabel *m_notice = nullptr;
+    QWidget *m_unsent = nullptr;
+    OrvoCompactButton *m_checkRetry = nullptr;
+    OrvoCompactButton *m_review = nullptr;
+};
+
+} // namespace orvo

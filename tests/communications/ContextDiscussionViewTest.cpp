@@ -1,0 +1,530 @@
+#include "communications/CommunicationsFixture.h"
+
+#include "support/ThemeScreenshots.h"
+#include "support/WriteFaultMatrix.h"
+
+#include "backend/TovelSessionGate.h"
+#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QMenu>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+using localbackend::HttpResponse;
+using Phase = ContextDiscussionState::Phase;
+using Presentation = ContextDiscussionPresentation;
+using write_fault_detail::postgrestError;
+
+class ContextDiscussionViewTest : public DiscussionTest
+{
+protected:
+    std::unique_ptr<ContextDiscussionView> makeView(const char *key, Presentation presentation = Presentation::embedded,
+                                                    std::optional<QUuid> thread = std::nullopt,
+                                                    std::optional<QUuid> target = std::nullopt)
+    {
+        ContextDiscussionView::Inputs inputs{story(key), actor(), tenant(), thread, target, presentation};
+        auto view = std::make_unique<ContextDiscussionView>(inputs, makeStore());
+        view->resize(480, 640);
+        return view;
+    }
+
+    // Shows the view and waits for its first read to end.
+    static void showAndSettle(ContextDiscussionView &view)
+    {
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.store().phase() != Phase::idle && view.store().phase() != Phase::loading; },
+                              kStandInFinishes));
+    }
+
+    static bool shown(const QWidget *widget) { return widget && widget->isVisible(); }
+    template <typename T = QWidget>
+    static T *named(const QWidget &view, const char *name)
+    {
+        return view.findChild<T *>(QString::fromLatin1(name));
+    }
+    static QAbstractButton *button(const QWidget &view, const QString &text)
+    {
+        for (QAbstractButton *b : view.findChildren<QAbstractButton *>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    static QString loadText(const ContextDiscussionView &view)
+    {
+        const QLabel *label = named<QLabel>(view, "discussion-load-state");
+        return shown(label) ? label->text() : QString();
+    }
+    static int rows(const ContextDiscussionView &view)
+    {
+        int count = 0;
+        for (const QWidget *row : view.findChildren<QWidget *>(QStringLiteral("message-row")))
+            count += row->isVisible() ? 1 : 0;
+        return count;
+    }
+    static void type(ContextDiscussionView &view, const QString &text)
+    {
+        view.composer()->field()->setFocus();
+        QTest::keyClicks(view.composer()->field(), text);
+    }
+    static void pressReturn(ContextDiscussionView &view)
+    {
+        QTest::keyClick(view.composer()->field(), Qt::Key_Return);
+    }
+    static bool settled(const ContextDiscussionView &view)
+    {
+        return waitUntil([&] { return !view.store().busy(); }, kStandInFinishes);
+    }
+};
+
+TEST_F(ContextDiscussionViewTest, WithoutAPageEachPhaseShowsItsStateAndOnlyAFailureOffersTryAgain)
+{
+    struct Case
+    {
+        const char *name;
+        HttpResponse answer;
+        const char *text;
+        bool tryAgain;
+    };
+    const Case cases[] = {
+        {"lost access", postgrestError(403, "42501", "permission denied"), ContextDiscussionView::kDeniedText, false},
+        {"unavailable", postgrestError(400, "P0002", "discussion not found"), ContextDiscussionView::kUnavailableText,
+         false},
+        {"failed", postgrestError(500, "XX000", "failed"), "", true},
+    };
+    const QString tryAgain = QString::fromUtf8(ContextDiscussionView::kTryAgainText);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")),
+                         Fault::respond(c.answer).persistent());
+        auto view = makeView("coast");
+        showAndSettle(*view);
+        EXPECT_EQ(loadText(*view), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown(button(*view, tryAgain)), c.tryAgain);
+        EXPECT_FALSE(shown(view->composer()));
+        EXPECT_EQ(rows(*view), 0);
+        if (!c.tryAgain)
+            continue;
+        // Try again opens the same discussion once the backend answers.
+        standIn.clearFaults();
+        button(*view, tryAgain)->click();
+        ASSERT_TRUE(waitUntil([&] { return view->store().page().has_value(); }, kStandInFinishes));
+        EXPECT_FALSE(shown(button(*view, tryAgain)));
+        EXPECT_EQ(rows(*view), view->store().page()->messages.size());
+        EXPECT_TRUE(shown(view->composer()));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, TypedTextIsProtectedAndLeavesTheFieldOnlyOnceSent)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    const int before = rows(*view);
+    type(*view, QStringLiteral("Ferry & tides"));
+    EXPECT_EQ(view->store().input().text, QStringLiteral("Ferry & tides"));
+    const QString key = *view->store().journalScope();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<ContextSavedInput> saved = protectedInput(key);
+            return saved && saved->text == QStringLiteral("Ferry & tides");
+        },
+        kStandInFinishes))
+        << "protected shortly after typing";
+
+    // Shift+Return is a new line; Return sends.
+    QTest::keyClick(view->composer()->field(), Qt::Key_Return, Qt::ShiftModifier);
+    type(*view, QStringLiteral("B"));
+    pressReturn(*view);
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return rows(*view) == before + 1; }, kStandInFinishes));
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Ferry & tides\nB")), 1);
+    EXPECT_TRUE(view->composer()->text().isEmpty());
+    EXPECT_FALSE(view->composer()->composerDisabled());
+
+    // Blanks never send.
+    type(*view, QStringLiteral("   "));
+    EXPECT_FALSE(view->composer()->sendButton()->isEnabled());
+    pressReturn(*view);
+    EXPECT_FALSE(view->store().busy());
+}
+
+TEST_F(ContextDiscussionViewTest, AFailedSendPutsTheTextBackInTheField)
+{
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    const QString checkOrRetry = QStringLiteral("[ CHECK / RETRY ]");
+    struct Case
+    {
+        const char *name;
+        Fault fault;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"lost answer", Fault::applyThenDrop(), true},
+        {"server fault", Fault::respond(postgrestError(503, "XX000", "unavailable")), true},
+        {"definite refusal", Fault::respond(postgrestError(400, "22023", "Refused for the test.")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString body = QStringLiteral("Note after ") + QString::fromLatin1(c.name);
+        auto view = makeView("coast");
+        showAndSettle(*view);
+        type(*view, body);
+        standIn.addFault(StandIn::rpcMatch(mutate), c.fault);
+        // The check after an unclear answer fails too: the operation stays saved.
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                         Fault::respond(postgrestError(500, "XX000", "check failed")));
+        pressReturn(*view);
+        ASSERT_TRUE(waitUntil([&] { return view->store().busy(); }, kStandInFinishes) || view->store().notice());
+        ASSERT_TRUE(settled(*view));
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+
+        EXPECT_EQ(view->composer()->text(), body) << "the text is back in the field";
+        ASSERT_TRUE(shown(named(*view, "discussion-notice")));
+        EXPECT_EQ(view->store().input().pending.has_value(), c.pending);
+        EXPECT_EQ(protectedInput(*view->store().journalScope())->text, body) << "the journal keeps it";
+        EXPECT_EQ(shown(button(*view, checkOrRetry)), c.pending);
+        // A saved operation holds the composer until it is checked.
+        EXPECT_EQ(view->composer()->composerDisabled(), c.pending);
+        if (!c.pending) {
+            EXPECT_EQ(messagesWithBody(body), 0);
+            continue;
+        }
+        button(*view, checkOrRetry)->click();
+        ASSERT_TRUE(waitUntil([&] { return !view->store().input().pending; }, kStandInFinishes));
+        ASSERT_TRUE(settled(*view));
+        EXPECT_EQ(messagesWithBody(body), 1) << "posted once";
+        EXPECT_TRUE(view->composer()->text().isEmpty());
+        EXPECT_FALSE(shown(button(*view, checkOrRetry)));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, LeavingClosesTheStoreAndReturningReopensWithTheTypedText)
+{
+    open("coast");
+    const QUuid targetId = store->page()->messages.first().id;
+    const QString read = QStringLiteral("orvo_tovel_read_context");
+    auto view = makeView("coast", Presentation::embedded, std::nullopt, targetId);
+    showAndSettle(*view);
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_message_id").toString(), uuidText(targetId));
+    type(*view, QStringLiteral("Half-typed"));
+
+    view->hide();
+    EXPECT_FALSE(view->store().page().has_value() && view->store().listening()) << "closed";
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded && view->store().inputReady(); },
+                          kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Half-typed"));
+
+    // Another thread opens without the host's target; its failure offers the way back,
+    // which passes the target again.
+    const QUuid elsewhere = QUuid::createUuid();
+    view->setBranch(elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::unavailable; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_thread_id").toString(), uuidText(elsewhere));
+    EXPECT_TRUE(standIn.callsOf(read).last().value("p_message_id").isNull());
+    QAbstractButton *back = button(*view, QStringLiteral("Back to internal discussion"));
+    ASSERT_TRUE(shown(back));
+    back->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_message_id").toString(), uuidText(targetId));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Half-typed")) << "kept across the threads";
+}
+
+TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTheWritingArea)
+{
+    // The coast's private reply thread, granted to two colleagues, then archived.
+    open("coast");
+    ASSERT_FALSE(store->page()->branches.isEmpty());
+    const QUuid privateThread = store->page()->branches.first().id;
+    QJsonObject *thread = nullptr;
+    for (QJsonObject &row : data->threads)
+        if (row.value("id").toString() == lowerUuidText(privateThread))
+            thread = &row;
+    ASSERT_TRUE(thread);
+    QJsonArray grants;
+    QStringList names;
+    for (const ContextPerson &person : store->page()->people) {
+        if (person.id != actor() && grants.size() < 2) {
+            grants.append(lowerUuidText(person.id));
+            names.append(person.name);
+        }
+    }
+    ASSERT_EQ(grants.size(), 2);
+    thread->insert("grants", grants);
+
+    auto view = makeView("coast", Presentation::embedded, privateThread);
+    showAndSettle(*view);
+    const QLabel *audience = named<QLabel>(*view, "discussion-audience");
+    ASSERT_TRUE(shown(audience));
+    EXPECT_EQ(audience->text(), QStringLiteral("Only ") + names.join(QStringLiteral(", ")));
+    EXPECT_EQ(named<QLabel>(*view, "discussion-badge")->text(), QStringLiteral("PRIVATE"));
+    EXPECT_TRUE(shown(view->composer()));
+
+    view->hide();
+    thread->insert("archived_at", "2026-03-02T09:00:00Z");
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    EXPECT_FALSE(shown(view->composer()));
+    // An archived conversation is not live: no "Read-only discussion", no empty text.
+    EXPECT_FALSE(shown(named(*view, "discussion-read-only")));
+    EXPECT_FALSE(shown(named(*view, "discussion-empty")));
+}
+
+TEST_F(ContextDiscussionViewTest, TheHeaderNamesTheAudienceAndFollowTogglesOnlyOnceRead)
+{
+    open("coast");
+    const QUuid privateThread = store->page()->branches.first().id;
+    struct Case
+    {
+        const char *name;
+        Presentation presentation;
+        std::optional<QUuid> thread;
+        const char *badge;
+        bool recordTitle;
+    };
+    const Case cases[] = {
+        {"embedded, internal", Presentation::embedded, std::nullopt, "INTERNAL TEAM", false},
+        {"popover, internal", Presentation::popover, std::nullopt, "INTERNAL", true},
+        {"popover, private", Presentation::popover, privateThread, "PRIVATE", true},
+        {"conversation, private", Presentation::conversation, privateThread, "PRIVATE", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = makeView("coast", c.presentation, c.thread);
+        showAndSettle(*view);
+        EXPECT_EQ(named<QLabel>(*view, "discussion-badge")->text(), QString::fromLatin1(c.badge));
+        const QLabel *title = named<QLabel>(*view, "discussion-record-title");
+        EXPECT_EQ(shown(title), c.recordTitle);
+        if (c.recordTitle) {
+            EXPECT_EQ(title->text(), QStringLiteral("THE NORTHERN COAST"));
+            EXPECT_EQ(title->toolTip(), plainToolTip(QStringLiteral("The Northern Coast")));
+        }
+    }
+
+    // Follow sends the negation of what the page says; the label follows the page read after it.
+    auto view = makeView("coast", Presentation::popover);
+    showAndSettle(*view);
+    OrvoCompactButton *follow = view->followButton();
+    const bool before = view->store().page()->following;
+    EXPECT_EQ(follow->text(), before ? QStringLiteral("Following") : QStringLiteral("Follow"));
+    follow->click();
+    EXPECT_FALSE(follow->isEnabled()) << "one change at a time";
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return view->store().page()->following != before; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_context_attention")).last().value("p_payload").toObject()
+                  .value("following").toBool(before),
+              !before);
+    EXPECT_EQ(follow->text(), before ? QStringLiteral("Follow") : QStringLiteral("Following"));
+    EXPECT_EQ(follow->kind(), before ? OrvoCompactButton::Kind::secondary : OrvoCompactButton::Kind::selected);
+    EXPECT_TRUE(follow->isEnabled());
+}
+
+TEST_F(ContextDiscussionViewTest, EarlierMessagesReadsBeforeTheFirstShownAndLatestComesBack)
+{
+    data->pageSize = 2;
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    const QString read = QStringLiteral("orvo_tovel_read_context");
+    QAbstractButton *earlier = button(*view, QStringLiteral("Earlier messages"));
+    QAbstractButton *latest = button(*view, QStringLiteral("Latest messages"));
+    ASSERT_TRUE(shown(earlier));
+    EXPECT_FALSE(shown(latest));
+    const qint64 first = view->store().page()->messages.first().sequence;
+    earlier->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page()->messages.first().sequence < first; }, kStandInFinishes));
+    EXPECT_TRUE(view->store().readingHistory());
+    EXPECT_EQ(standIn.callsOf(read).last().value("p_before").toInteger(), first);
+    EXPECT_TRUE(shown(latest));
+    EXPECT_FALSE(shown(earlier)) << "nothing before the first page";
+    EXPECT_EQ(rows(*view), 2);
+    latest->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page()->messages.first().sequence == first; }, kStandInFinishes));
+    EXPECT_TRUE(standIn.callsOf(read).last().value("p_before").isNull());
+    EXPECT_FALSE(shown(latest));
+}
+
+TEST_F(ContextDiscussionViewTest, APausedSessionHoldsTheComposerAndSaysWhyKeepingTheText)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    type(*view, QStringLiteral("Typed before the pause"));
+    AppState &app = session->appState();
+    app.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_TRUE(view->composer()->composerDisabled());
+    EXPECT_FALSE(view->composer()->toolTip().isEmpty());
+    EXPECT_FALSE(view->followButton()->isEnabled());
+    pressReturn(*view);
+    EXPECT_FALSE(view->store().busy()) << "nothing sent";
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Typed before the pause"));
+    app.setSessionGate(TovelSessionGate::open);
+    EXPECT_FALSE(view->composer()->composerDisabled());
+    EXPECT_TRUE(view->composer()->toolTip().isEmpty());
+}
+
+TEST_F(ContextDiscussionViewTest, AnArchivedConversationOpensFromTheHistoryAndLeadsBackToTheActiveOne)
+{
+    auto view = makeView("ateliers");
+    showAndSettle(*view);
+    const std::optional<ContextArchive> archive = view->store().page()->archive;
+    ASSERT_TRUE(archive && archive->history.size() == 1);
+    const QUuid active = *view->store().page()->threadId;
+    QToolButton *history = view->historyMenuButton();
+    ASSERT_TRUE(shown(history));
+    EXPECT_EQ(history->text(), QStringLiteral("Archived conversations (1)"));
+    ASSERT_EQ(history->menu()->actions().size(), 1);
+    EXPECT_EQ(history->menu()->actions().first()->text(),
+              QStringLiteral("Discussion 1 · ") + ContextDiscussionView::archiveDateText(archive->history.first().date));
+    EXPECT_FALSE(shown(button(*view, QStringLiteral("Open active conversation")))) << "the active one is shown";
+
+    // What was typed is protected before the view moves, and is back with the active one.
+    type(*view, QStringLiteral("Kept while reading the archive"));
+    history->menu()->actions().first()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page() && view->store().page()->archive->archivedAt; },
+                          kStandInFinishes));
+    EXPECT_EQ(view->branch(), archive->history.first().id);
+    const QLabel *line = named<QLabel>(*view, "discussion-archived-line");
+    ASSERT_TRUE(shown(line));
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Discussion 1 · Archived "))) << line->text().toStdString();
+    EXPECT_FALSE(shown(view->composer()));
+    EXPECT_FALSE(shown(named(*view, "discussion-read-only"))) << "an archived conversation is not read-only, it is over";
+    EXPECT_FALSE(shown(view->followButton()));
+
+    QAbstractButton *openActive = button(*view, QStringLiteral("Open active conversation"));
+    ASSERT_TRUE(shown(openActive));
+    openActive->click();
+    ASSERT_TRUE(waitUntil([&] { return view->store().page() && view->store().page()->threadId == active; },
+                          kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Kept while reading the archive"));
+
+    // Dates that are no dates show as sent.
+    EXPECT_EQ(ContextDiscussionView::archiveDateText(QStringLiteral("last spring")), QStringLiteral("last spring"));
+}
+
+TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
+{
+    const QRect screen(0, 0, 1440, 900);
+    const QSize size = ContextDiscussionPopover::kSize;
+    struct Case
+    {
+        const char *name;
+        QRect anchor;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"under the anchor, right edges aligned", QRect(600, 100, 24, 24), QPoint(624 - 380, 130)},
+        {"no room below: above", QRect(600, 700, 24, 24), QPoint(624 - 380, 700 - 6 - 520)},
+        {"left edge", QRect(10, 100, 24, 24), QPoint(0, 130)},
+        {"right edge", QRect(1430, 100, 24, 24), QPoint(1440 - 380, 130)},
+        {"no room above or below: inside the screen", QRect(600, 450, 24, 24), QPoint(244, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContextDiscussionPopover::placement(c.anchor, size, QRect(0, 0, 1440, 900)), c.at);
+        EXPECT_TRUE(screen.contains(QRect(ContextDiscussionPopover::placement(c.anchor, size, screen), size)));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *anchor = new QPushButton(QStringLiteral("Discuss"), &window);
+    window.show();
+    AppState &app = session->appState();
+    for (const Presentation presentation : {Presentation::embedded, Presentation::popover}) {
+        const bool popover = presentation == Presentation::popover;
+        SCOPED_TRACE(popover ? "popover" : "embedded");
+        const QString typed = popover ? QStringLiteral("Popover draft") : QStringLiteral("Embedded draft");
+        const auto make = [&]() -> ContextDiscussionView * {
+            auto view = makeView("ateliers", presentation);
+            ContextDiscussionView *shown = view.get();
+            if (popover) {
+                (new ContextDiscussionPopover(view.release(), anchor))->show();
+            } else {
+                view->setParent(&window);
+                view->show();
+                view.release();
+            }
+            EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded && shown->store().inputReady(); },
+                                  kStandInFinishes));
+            return shown;
+        };
+        QPointer<ContextDiscussionView> view = make();
+        view->composer()->field()->clear();
+        type(*view, typed);
+
+        app.setSessionGate(TovelSessionGate::recovering);
+        QTest::qWait(50);
+        app.setSessionGate(TovelSessionGate::open);
+        EXPECT_EQ(view->composer()->text(), typed) << "kept across the gate";
+
+        // Leaving: the popover closes (Escape), the embedded thread goes with its page.
+        if (popover)
+            QTest::keyClick(view->window(), Qt::Key_Escape);
+        else
+            delete view.data();
+        ASSERT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes));
+        view = make();
+        EXPECT_EQ(view->composer()->text(), typed) << "back from the keychain";
+        if (popover)
+            view->window()->close();
+        else
+            delete view.data();
+        ASSERT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes));
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
+    ContextDiscussionView *shown = nullptr;
+    const auto thread = [&](Presentation presentation, std::optional<QUuid> branch) {
+        return [&, presentation, branch](QWidget &window) -> QWidget * {
+            shown = makeView("coast", presentation, branch).release();
+            shown->setParent(&window);
+            return shown;
+        };
+    };
+    // Once the page is in, with a note being written.
+    const auto loaded = [&](QWidget &window) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded; }, kStandInFinishes));
+        if (shown->composer()->isVisible())
+            shown->composer()->field()->setPlainText(QStringLiteral("Drafting a note & a question"));
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("embedded"), thread(Presentation::embedded, std::nullopt), QSize(520, 620),
+                         loaded);
+    saveThemeScreenshots(dir, QStringLiteral("popover"), thread(Presentation::popover, std::nullopt), QSize(380, 560),
+                         loaded);
+    open("coast");
+    saveThemeScreenshots(dir, QStringLiteral("private-reply"),
+                         thread(Presentation::embedded, store->page()->branches.first().id), QSize(520, 420), loaded);
+    open("ateliers");
+    const QUuid archived = store->page()->archive->history.first().id;
+    const auto archivedThread = [&](QWidget &window) -> QWidget * {
+        shown = makeView("ateliers", Presentation::embedded, archived).release();
+        shown->setParent(&window);
+        return shown;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("archived"), archivedThread, QSize(520, 460), loaded);
+}
+
+} // namespace
+} // namespace orvo::test
