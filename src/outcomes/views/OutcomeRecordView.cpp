@@ -224,18 +224,18 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     facts->addStretch(1);
     box->addLayout(facts);
 
-    const auto tiles = [](QWidget *parent, const QList<QWidget *> &items) {
+    const auto tiles = [](QWidget *owner, const QList<QWidget *> &items) {
         QHBoxLayout *layout = row(32);
         for (QWidget *item : items)
             layout->addWidget(item);
         layout->addStretch(1);
-        Q_UNUSED(parent);
+        Q_UNUSED(owner);
         return layout;
     };
-    const auto rate = [](QWidget *parent, const char *label, qint64 percent, DynamicColor color) {
+    const auto rate = [](QWidget *owner, const char *label, qint64 percent, DynamicColor color) {
         QHBoxLayout *layout = row(4);
-        layout->addWidget(text(QLatin1String(label), outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), parent));
-        QLabel *value = text(QString::number(percent) + QLatin1Char('%'), monoFont(11, FontWeight::Bold), color, parent);
+        layout->addWidget(text(QLatin1String(label), outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), owner));
+        QLabel *value = text(QString::number(percent) + QLatin1Char('%'), monoFont(11, FontWeight::Bold), color, owner);
         value->setObjectName(QString::fromLatin1(label).toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
         layout->addWidget(value);
         layout->addStretch(1);
@@ -360,11 +360,11 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         if (!m_state || m_state->isLoadingReport())
             return;
         m_state->setReportNote(m_note->toPlainText());
-        QPointer<OutcomesState> state = m_state;
+        QPointer<OutcomesState> held = m_state;
         const std::optional<QString> tenant = m_tenantName;
-        m_report.start([state, tenant](CancelToken) -> QCoro::Task<void> {
-            if (state)
-                co_await state->loadClientReport(tenant);
+        m_report.start([held, tenant](CancelToken) -> QCoro::Task<void> {
+            if (held)
+                co_await held->loadClientReport(tenant);
         });
     });
     m_generate = generate;
@@ -653,15 +653,15 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
     QPointer<OutcomesState> state = m_state;
     const QUuid eventId = m_summary.event.id;
     const QUuid jobId = job.id;
-    const auto statusAction = [&](const char *label, const char *status, bool primary) {
+    const auto statusAction = [&](const char *label, const char *nextStatus, bool primary) {
         DeskButtonChrome *button = primary ? static_cast<DeskButtonChrome *>(new OrvoPrimaryButton(QLatin1String(label), card))
                                            : new OrvoSecondaryButton(QLatin1String(label), card);
         button->setFont(monoFont(9, FontWeight::Bold));
         // One status change at a time: a second press while one is out waits for its answer.
         button->setEnabled(!s.writeBusy(OutcomesWrite::jobStatus));
-        connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, status] {
+        connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, nextStatus] {
             if (state && !state->writeBusy(OutcomesWrite::jobStatus))
-                runDetached(*state, state->updateJobStatus(jobId, QLatin1String(status), eventId), m_jobWrite);
+                runDetached(*state, state->updateJobStatus(jobId, QLatin1String(nextStatus), eventId), m_jobWrite);
         });
         actions->addWidget(button);
     };

@@ -177,10 +177,10 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
             if (!m_state)
                 return;
             m_state->setReviewFilter(value);
-            QPointer<OutcomesState> state = m_state;
-            m_filterLoad.start([state](CancelToken) -> QCoro::Task<void> {
-                if (state)
-                    co_await state->loadReviewQueue(std::nullopt);
+            QPointer<OutcomesState> held = m_state;
+            m_filterLoad.start([held](CancelToken) -> QCoro::Task<void> {
+                if (held)
+                    co_await held->loadReviewQueue(std::nullopt);
             });
         });
         m_filters.append(chip);
