@@ -10,10 +10,14 @@
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/shoots/SharedShootPayloads.h"
 #include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPending.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,6 +121,92 @@ QString SharedShootPanel::organiserLine(const SharedShoot &shoot, const std::opt
     return QStringLiteral("Organised by ") + tenantName.value_or(QStringLiteral("your organisation"));
 }
 
+void SharedShootPanel::openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
+                                  const std::optional<SharedShootDay> &day)
+{
+    m_state.setFormOpen(true);
+    m_intent = SharedShootIntent{action, shoot, day, m_story.revision};
+    if (!m_editorSheet) {
+        m_editorSheet = new SheetHost(
+            this, m_state.appState(),
+            [this](QDialog &dialog) -> QWidget * {
+                if (!m_intent)
+                    return nullptr;
+                return new SharedShootEditor(m_state, m_story.title, m_story.conceptText, m_owners, *m_intent,
+                                             [this] { closeEditor(); }, &dialog);
+            },
+            [this] {
+                m_intent.reset();
+                m_state.setFormOpen(false);
+            });
+    }
+    // Each opening is a fresh editor.
+    m_editorSheet->setRequested(false);
+    m_editorSheet->setRequested(true);
+}
+
+SharedShootEditor *SharedShootPanel::editor() const
+{
+    return m_editorSheet ? qobject_cast<SharedShootEditor *>(m_editorSheet->content()) : nullptr;
+}
+
+void SharedShootPanel::closeEditor()
+{
+    m_intent.reset();
+    if (m_editorSheet)
+        m_editorSheet->setRequested(false);
+    m_state.setFormOpen(false);
+}
+
+void SharedShootPanel::fillShootMenu(QMenu *menu, const SharedShoot &shoot)
+{
+    menu->addAction(QStringLiteral("Shoot details"), this,
+                    [this, shoot] { openEditor(QStringLiteral("edit"), shoot, std::nullopt); });
+    if (shoot.days.size() == 1) {
+        fillDayMenu(menu, shoot, shoot.days.first());
+    } else {
+        int number = 0;
+        for (const SharedShootDay &day : shoot.days) {
+            ++number;
+            QString title = day.label.isEmpty() ? QStringLiteral("Day %1").arg(number) : day.label;
+            title += QStringLiteral(" \u00b7 ");
+            if (day.state == QLatin1String("completed"))
+                title += QStringLiteral("Shoot completed");
+            else if (day.state == QLatin1String("cancelled"))
+                title += QStringLiteral("Cancelled");
+            else
+                title += shootDayScheduleLabel(day);
+            fillDayMenu(menu->addMenu(shootMenuText(title)), shoot, day);
+        }
+    }
+    menu->addAction(QStringLiteral("Add another day"), this,
+                    [this, shoot] { openEditor(QStringLiteral("day_add"), shoot, std::nullopt); });
+    menu->addAction(QStringLiteral("Unlink from this Story"), this, [this, shoot] { requestUnlink(shoot); });
+}
+
+void SharedShootPanel::fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day)
+{
+    const auto item = [this, menu, &shoot, &day](const char *title, const char *action) {
+        menu->addAction(QString::fromUtf8(title), this, [this, shoot, day, key = QString::fromLatin1(action)] {
+            openEditor(key, shoot, day);
+        });
+    };
+    if (day.state == QLatin1String("planned")) {
+        if (!day.sheetDesignated)
+            item("Set or change date", "day_plan");
+        item(day.sheetDesignated ? "Choose another Call Sheet" : "Link a Call Sheet", "day_designate");
+        if (day.sheetDesignated)
+            item("Start a new plan", "day_return_to_plan");
+        item("Record shoot completed", "day_complete");
+        item("Cancel this day", "day_cancel");
+    } else if (day.state == QLatin1String("completed")) {
+        item("Correct completion", "day_correct_completion");
+        item("Reverse completion", "day_reopen");
+    } else {
+        item("Reopen this day", "day_reopen");
+    }
+}
+
 void SharedShootPanel::requestUnlink(const SharedShoot &shoot)
 {
     m_unlinking = shoot;
@@ -161,6 +251,24 @@ QWidget *SharedShootPanel::header()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(themedLabel(QStringLiteral("Shoot"), interFont(18, FontWeight::Bold), shootInk(), bar));
     row->addStretch(1);
+    const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
+    if (m_state.canEdit() && storyNeedsShoot(m_story)) {
+        auto *plan = new QToolButton(bar);
+        plan->setObjectName(QStringLiteral("shootPlanMenu"));
+        plan->setText(workspace && workspace->shoots.isEmpty() ? QStringLiteral("[ PLAN A SHOOT ]")
+                                                               : QStringLiteral("[ + SHOOT ]"));
+        plan->setFont(monoFont(11, FontWeight::Bold));
+        plan->setAutoRaise(true);
+        auto *menu = new QMenu(plan);
+        menu->addAction(QStringLiteral("Plan a shoot"), this,
+                        [this] { openEditor(QStringLiteral("create"), std::nullopt, std::nullopt); });
+        if (workspace && !workspace->available.isEmpty())
+            menu->addAction(QStringLiteral("Link an existing shoot"), this,
+                            [this] { openEditor(QStringLiteral("link"), std::nullopt, std::nullopt); });
+        connect(plan, &QToolButton::clicked, plan,
+                [plan, menu] { menu->popup(plan->mapToGlobal(QPoint(0, plan->height()))); });
+        row->addWidget(plan);
+    }
     return bar;
 }
 
@@ -218,7 +326,8 @@ QWidget *SharedShootPanel::card(const SharedShoot &shoot, const SharedShootWorks
     menuButton->setAccessibleName(QStringLiteral("Edit shoot: ") + shoot.title);
     menuButton->setEnabled(m_state.canEdit());
     auto *menu = new QMenu(menuButton);
-    menu->addAction(QStringLiteral("Unlink from this Story"), this, [this, shoot] { requestUnlink(shoot); });
+    menu->setObjectName(QStringLiteral("shootMenu"));
+    fillShootMenu(menu, shoot);
     menu->setTitle(shootMenuText(shoot.title));
     connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
         menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
@@ -274,8 +383,18 @@ QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootD
         return block;
     }
     const bool planned = day.state == QLatin1String("planned");
-    column->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
-                                interFont(12, FontWeight::Medium), shootInk(), block));
+    QHBoxLayout *heading = shootRow(column);
+    heading->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
+                                 interFont(12, FontWeight::Medium), shootInk(), block));
+    heading->addStretch(1);
+    if (planned) {
+        auto *add = new OrvoCompactButton(QStringLiteral("[ + PERSON ]"), OrvoCompactButton::Kind::secondary, block);
+        add->setObjectName(QStringLiteral("shootAddPerson"));
+        add->setEnabled(m_state.canEdit());
+        connect(add, &OrvoCompactButton::clicked, this,
+                [this, shoot, day] { openEditor(QStringLiteral("participant_add"), shoot, day); });
+        heading->addWidget(add);
+    }
     if (day.people.isEmpty())
         column->addWidget(shootLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
                                             : QStringLiteral("No participants recorded."),
@@ -300,6 +419,19 @@ QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootD
                            this, [](bool) {});
         });
         row->addWidget(remove);
+    }
+    const bool outsideTeam =
+        std::any_of(day.people.begin(), day.people.end(), [](const SharedShootPerson &p) { return !p.candidateId; });
+    if (planned && outsideTeam) {
+        auto *reconcile =
+            new OrvoCompactButton(QStringLiteral("[ UPDATE STORY TEAM ]"), OrvoCompactButton::Kind::secondary, block);
+        reconcile->setObjectName(QStringLiteral("shootReconcile"));
+        reconcile->setToolTip(
+            QStringLiteral("Add the existing participants from this day to the Story team, keeping their roles and history."));
+        reconcile->setEnabled(m_state.canEdit());
+        connect(reconcile, &OrvoCompactButton::clicked, this,
+                [this, shoot, day] { openEditor(QStringLiteral("reconcile_team"), shoot, day); });
+        column->addWidget(reconcile, 0, Qt::AlignLeft);
     }
     return block;
 }
@@ -329,31 +461,7 @@ QWidget *SharedShootPanel::history(const SharedShoot &shoot, const SharedShootWo
 
 QWidget *SharedShootPanel::pendingStrip()
 {
-    auto *strip = new QWidget(m_body);
-    strip->setObjectName(QStringLiteral("shootPending"));
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    const bool phaseShowsNotice = m_state.phase() == EditorialLoad::failed || m_state.phase() == EditorialLoad::denied;
-    if (m_state.notice() && !phaseShowsNotice)
-        row->addWidget(shootLine(*m_state.notice(), interFont(12), shootMuted(), strip), 1);
-    const auto button = [this, strip, row](const char *caption, auto action) {
-        auto *b = new OrvoCompactButton(QString::fromLatin1(caption), OrvoCompactButton::Kind::secondary, strip);
-        b->setEnabled(!m_state.busy());
-        connect(b, &OrvoCompactButton::clicked, this, action);
-        row->addWidget(b);
-    };
-    if (m_state.pending()) {
-        button("[ CHECK ]", [this] { QCoro::connect(m_state.checkPending(), this, [] {}); });
-        if (m_state.checkedMissing() && !m_state.conflict()) {
-            button("[ RETRY ]", [this] { QCoro::connect(m_state.sendPending(), this, [](bool) {}); });
-        }
-        if (m_state.checkedMissing())
-            button("[ DISCARD ]", [this] { QCoro::connect(m_state.discardPending(), this, [] {}); });
-    } else if (m_state.unreadableJournal()) {
-        button("[ DISCARD ]", [this] { requestDiscardUnreadable(); });
-    }
-    strip->setVisible(row->count() > 0);
-    return strip;
+    return sharedShootPendingStrip(m_state, [this] { requestDiscardUnreadable(); }, m_body);
 }
 
 } // namespace orvo

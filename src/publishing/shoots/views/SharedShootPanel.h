@@ -1,18 +1,23 @@
 #pragma once
 
 #include "publishing/records/EditorialStoryRecords.h"
+#include "publishing/shoots/SharedShootPayloads.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
+class QMenu;
 class QVBoxLayout;
 
 namespace orvo {
 
 class OrvoConfirmation;
+class SharedShootEditor;
 class SharedShootState;
+class SheetHost;
 
 // The Shoot section of a Story sheet: the Story's shoots as the shoot store
 // holds them, one card each with its days, participants and history, the
@@ -32,12 +37,25 @@ public:
     // "Organised externally", or "Organised by " and the workspace's name.
     static QString organiserLine(const SharedShoot &shoot, const std::optional<QString> &tenantName);
 
+    // The people who may own a shoot, offered by the editor.
+    void setOwners(QList<EditorialChoice> owners) { m_owners = std::move(owners); }
+
+    // Opens the editor for one change; a new opening is a fresh editor.
+    void openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
+                    const std::optional<SharedShootDay> &day);
+    // The editor shown now, if any.
+    SharedShootEditor *editor() const;
+    // The shoot menu behind a card's "[ EDIT ]".
+    void fillShootMenu(QMenu *menu, const SharedShoot &shoot);
+
     // Asks to unlink the shoot; the confirmation decides.
     void requestUnlink(const SharedShoot &shoot);
     // Asks to drop a saved change that does not read; the confirmation decides.
     void requestDiscardUnreadable();
 
 private:
+    void closeEditor();
+    void fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day);
     void rebuild();
     QWidget *header();
     QWidget *content();
@@ -48,6 +66,9 @@ private:
 
     SharedShootState &m_state;
     EditorialStory m_story;
+    QList<EditorialChoice> m_owners;
+    std::optional<SharedShootIntent> m_intent;
+    SheetHost *m_editorSheet = nullptr;
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
