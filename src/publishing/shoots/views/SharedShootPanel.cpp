@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QDialog>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 #include <QCoro/QCoroTask>
@@ -124,38 +126,58 @@ QString SharedShootPanel::organiserLine(const SharedShoot &shoot, const std::opt
 void SharedShootPanel::openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
                                   const std::optional<SharedShootDay> &day)
 {
+    // Taken before the form opens: the Story sheet builds its body again on
+    // that, and this panel's old body leaves its window.
+    QWidget *owner = sheetOwner();
+    delete editorSheet();
     m_state.setFormOpen(true);
-    m_intent = SharedShootIntent{action, shoot, day, m_story.revision};
-    if (!m_editorSheet) {
-        m_editorSheet = new SheetHost(
-            this, m_state.appState(),
-            [this](QDialog &dialog) -> QWidget * {
-                if (!m_intent)
-                    return nullptr;
-                return new SharedShootEditor(m_state, m_story.title, m_story.conceptText, m_owners, *m_intent,
-                                             [this] { closeEditor(); }, &dialog);
-            },
-            [this] {
-                m_intent.reset();
-                m_state.setFormOpen(false);
-            });
-    }
+    const SharedShootIntent intent{action, shoot, day, m_story.revision};
+    // The sheet hangs off the window's content, not the panel: the Story
+    // sheet builds its panel again as the Story changes (and may move its
+    // content to another window), and what was typed stays.
     // Each opening is a fresh editor.
-    m_editorSheet->setRequested(false);
-    m_editorSheet->setRequested(true);
+    QPointer<SharedShootState> state(&m_state);
+    auto held = std::make_shared<QPointer<SheetHost>>();
+    const auto close = [state, held] {
+        if (*held)
+            (*held)->setRequested(false);
+        if (state)
+            state->setFormOpen(false);
+    };
+    auto *sheet = new SheetHost(
+        owner, m_state.appState(),
+        [state, intent, title = m_story.title, brief = m_story.conceptText, owners = m_owners,
+         close](QDialog &dialog) -> QWidget * {
+            if (!state)
+                return nullptr;
+            return new SharedShootEditor(*state, title, brief, owners, intent, close, &dialog);
+        },
+        [state] {
+            if (state)
+                state->setFormOpen(false);
+        });
+    sheet->setObjectName(QStringLiteral("shootEditorSheet"));
+    *held = sheet;
+    sheet->setRequested(true);
+}
+
+QWidget *SharedShootPanel::sheetOwner() const
+{
+    QWidget *owner = const_cast<SharedShootPanel *>(this);
+    while (owner->parentWidget() && !owner->parentWidget()->isWindow())
+        owner = owner->parentWidget();
+    return owner;
+}
+
+SheetHost *SharedShootPanel::editorSheet() const
+{
+    return sheetOwner()->findChild<SheetHost *>(QStringLiteral("shootEditorSheet"), Qt::FindDirectChildrenOnly);
 }
 
 SharedShootEditor *SharedShootPanel::editor() const
 {
-    return m_editorSheet ? qobject_cast<SharedShootEditor *>(m_editorSheet->content()) : nullptr;
-}
-
-void SharedShootPanel::closeEditor()
-{
-    m_intent.reset();
-    if (m_editorSheet)
-        m_editorSheet->setRequested(false);
-    m_state.setFormOpen(false);
+    SheetHost *sheet = editorSheet();
+    return sheet ? qobject_cast<SharedShootEditor *>(sheet->content()) : nullptr;
 }
 
 void SharedShootPanel::fillShootMenu(QMenu *menu, const SharedShoot &shoot)

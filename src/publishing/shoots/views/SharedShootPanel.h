@@ -43,7 +43,8 @@ public:
     // Opens the editor for one change; a new opening is a fresh editor.
     void openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
                     const std::optional<SharedShootDay> &day);
-    // The editor shown now, if any.
+    // The editor's sheet (held by the window's content) and the editor shown now, if any.
+    SheetHost *editorSheet() const;
     SharedShootEditor *editor() const;
     // The shoot menu behind a card's "[ EDIT ]".
     void fillShootMenu(QMenu *menu, const SharedShoot &shoot);
@@ -54,7 +55,8 @@ public:
     void requestDiscardUnreadable();
 
 private:
-    void closeEditor();
+    // The widget under the panel's window that holds the editor's sheet.
+    QWidget *sheetOwner() const;
     void fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day);
     void rebuild();
     QWidget *header();
@@ -67,8 +69,6 @@ private:
     SharedShootState &m_state;
     EditorialStory m_story;
     QList<EditorialChoice> m_owners;
-    std::optional<SharedShootIntent> m_intent;
-    SheetHost *m_editorSheet = nullptr;
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
