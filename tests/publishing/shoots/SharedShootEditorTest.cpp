@@ -326,13 +326,41 @@ TEST_F(SharedShootEditorTest, PanelOpensTheEditorFromItsMenus)
     EXPECT_EQ(items, (QStringList{"Plan a shoot", "Link an existing shoot"}));
 
     // One day: its items sit in the shoot menu itself.
-    QMenu *shootMenu = panel->findChild<QMenu *>(QStringLiteral("shootMenu"));
-    ASSERT_TRUE(shootMenu);
+    QMenu shootMenu;
+    panel->fillShootMenu(&shootMenu, shoot());
     items.clear();
-    for (QAction *action : shootMenu->actions())
+    for (QAction *action : shootMenu.actions())
         items.append(action->text());
     EXPECT_EQ(items, (QStringList{"Shoot details", "Set or change date", "Link a Call Sheet", "Record shoot completed",
                                   "Cancel this day", "Add another day", "Unlink from this Story"}));
+
+    // Several days: one submenu each, titled by label or position and state; "&" shows as typed.
+    SharedShoot several = shoot();
+    SharedShootDay cliffs = several.days.first();
+    cliffs.label = QStringLiteral("Cliffs & Caves");
+    cliffs.sheetDesignated = true;
+    SharedShootDay done = cliffs;
+    done.label.clear();
+    done.state = QStringLiteral("completed");
+    several.days = {cliffs, done};
+    QMenu severalMenu;
+    panel->fillShootMenu(&severalMenu, several);
+    QStringList titles;
+    QList<QStringList> dayItems;
+    for (QAction *action : severalMenu.actions())
+        if (action->menu()) {
+            titles.append(action->text());
+            QStringList inside;
+            for (QAction *item : action->menu()->actions())
+                inside.append(item->text());
+            dayItems.append(inside);
+        }
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_TRUE(titles.first().startsWith(QStringLiteral("Cliffs && Caves \u00b7 ")));
+    EXPECT_EQ(titles.last(), QStringLiteral("Day 2 \u00b7 Shoot completed"));
+    EXPECT_EQ(dayItems.first(), (QStringList{"Choose another Call Sheet", "Start a new plan", "Record shoot completed",
+                                             "Cancel this day"}));
+    EXPECT_EQ(dayItems.last(), (QStringList{"Correct completion", "Reverse completion"}));
 
     panel->findChild<OrvoCompactButton *>(QStringLiteral("shootAddPerson"))->click();
     QApplication::processEvents();

@@ -255,6 +255,8 @@ void SharedShootPanel::requestDiscardUnreadable()
 
 void SharedShootPanel::rebuild()
 {
+    if (m_removeIcon.isNull())
+        m_removeIcon = tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted());
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -347,11 +349,14 @@ QWidget *SharedShootPanel::card(const SharedShoot &shoot, const SharedShootWorks
     menuButton->setAutoRaise(true);
     menuButton->setAccessibleName(QStringLiteral("Edit shoot: ") + shoot.title);
     menuButton->setEnabled(m_state.canEdit());
-    auto *menu = new QMenu(menuButton);
-    menu->setObjectName(QStringLiteral("shootMenu"));
-    fillShootMenu(menu, shoot);
-    menu->setTitle(shootMenuText(shoot.title));
-    connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
+    // The menu is made when it is asked for: a card of many days would
+    // otherwise build a menu per day on every rebuild.
+    connect(menuButton, &QToolButton::clicked, menuButton, [this, menuButton, shoot] {
+        auto *menu = new QMenu(menuButton);
+        menu->setObjectName(QStringLiteral("shootMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillShootMenu(menu, shoot);
+        menu->setTitle(shootMenuText(shoot.title));
         menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
     });
     title->addWidget(menuButton, 0, Qt::AlignTop);
@@ -430,7 +435,7 @@ QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootD
             continue;
         auto *remove = new QToolButton(block);
         remove->setObjectName(QStringLiteral("shootRemovePerson"));
-        remove->setIcon(tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted()));
+        remove->setIcon(m_removeIcon);
         remove->setFixedSize(24, 24);
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + person.name + QStringLiteral(" from this day"));

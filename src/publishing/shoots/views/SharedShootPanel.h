@@ -3,6 +3,7 @@
 #include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/shoots/SharedShootPayloads.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,6 +70,7 @@ private:
     SharedShootState &m_state;
     EditorialStory m_story;
     QList<EditorialChoice> m_owners;
+    QIcon m_removeIcon; // one for every participant row
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
