@@ -109,13 +109,13 @@ TEST_F(SharedShootEditorTest, SavesOnlyWhatEachActionNeeds)
         {"day_cancel", {}, false, "[ SAVE ]"},
         {"day_cancel", type("shootReason", "Rain"), true, "[ SAVE ]"},
         {"day_designate", {}, false, "[ USE THIS CALL SHEET ]"},
-        {"day_designate", [](SharedShootEditor &e) { e.chooseSheetOrShoot(kShootsSheet); }, true,
+        {"day_designate", [](SharedShootEditor &e) { e.choose(kShootsSheet); }, true,
          "[ USE THIS CALL SHEET ]"},
         // A sheet the list no longer holds would leave without its id.
-        {"day_designate", [](SharedShootEditor &e) { e.chooseSheetOrShoot(QUuid::createUuid()); }, false,
+        {"day_designate", [](SharedShootEditor &e) { e.choose(QUuid::createUuid()); }, false,
          "[ USE THIS CALL SHEET ]"},
         {"participant_add", {}, false, "[ ADD TO TEAM ]"},
-        {"participant_add", [](SharedShootEditor &e) { e.chooseCandidate(kShootsCandidate); }, true,
+        {"participant_add", [](SharedShootEditor &e) { e.choose(kShootsCandidate); }, true,
          "[ RE-ADD TO DAY ]"},
         {"participant_add",
          [](SharedShootEditor &e) { e.choosePerson(directoryPerson()); },
@@ -128,7 +128,7 @@ TEST_F(SharedShootEditorTest, SavesOnlyWhatEachActionNeeds)
          true, "[ ADD TO TEAM ]"},
         {"reconcile_team", {}, true, "[ UPDATE TEAM ]"},
         {"link", {}, false, "[ SAVE ]"},
-        {"link", [](SharedShootEditor &e) { e.chooseSheetOrShoot(kShootsLinkable); }, true, "[ SAVE ]"},
+        {"link", [](SharedShootEditor &e) { e.choose(kShootsLinkable); }, true, "[ SAVE ]"},
         {"something_else", {}, true, "[ SAVE ]"},
     };
     for (const Case &c : cases) {
@@ -293,7 +293,7 @@ TEST_F(SharedShootEditorTest, DirectorySearchWaitsForTheLastText)
         EXPECT_TRUE(editor->canSave());
         EXPECT_TRUE(shootActionPayload(editor->intent(), editor->form(), store->workspace()).contains("role_key"));
     }
-    editor->chooseCandidate(kShootsCandidate);
+    editor->choose(kShootsCandidate);
     EXPECT_FALSE(editor->additionalPerson());
 
     // Leaving the editor resets the results for the next one.

@@ -401,13 +401,6 @@ void SharedShootEditor::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void SharedShootEditor::chooseCandidate(const QUuid &id)
-{
-    m_form.choice = id;
-    m_person.reset();
-    edited();
-}
-
 void SharedShootEditor::choosePerson(const EditorialIdentity &person)
 {
     m_person = person;
@@ -422,7 +415,7 @@ void SharedShootEditor::chooseRole(const QString &key)
     edited();
 }
 
-void SharedShootEditor::chooseSheetOrShoot(const QUuid &id)
+void SharedShootEditor::choose(const QUuid &id)
 {
     m_form.choice = id;
     m_person.reset();
@@ -441,13 +434,18 @@ void SharedShootEditor::setOwner(const QUuid &owner)
     edited();
 }
 
-QLineEdit *SharedShootEditor::plainField(const QString &placeholder, const QString &accessible, const QString &text,
+QLineEdit *SharedShootEditor::plainField(const QString &placeholder, const QString &accessible, QString *bound,
                                          QWidget *parent)
 {
-    auto *field = new QLineEdit(text, parent);
+    auto *field = new QLineEdit(bound ? *bound : QString(), parent);
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(accessible);
     applyEditorialPlainFieldStyle(field);
+    if (bound)
+        connect(field, &QLineEdit::textEdited, this, [this, bound](const QString &text) {
+            *bound = text;
+            edited();
+        });
     return field;
 }
 
@@ -469,12 +467,8 @@ QWidget *SharedShootEditor::detailsSection(QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    QLineEdit *title = plainField(QStringLiteral("Shoot title"), QStringLiteral("Shoot title"), m_form.title, box);
+    QLineEdit *title = plainField(QStringLiteral("Shoot title"), QStringLiteral("Shoot title"), &m_form.title, box);
     title->setObjectName(QStringLiteral("shootTitle"));
-    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form.title = text;
-        edited();
-    });
     column->addWidget(title);
 
     m_organiserMenu = new OrvoFilterMenu(box);
@@ -497,12 +491,8 @@ QWidget *SharedShootEditor::detailsSection(QWidget *parent)
             [this](const QVariant &data) { setOwner(data.toUuid()); });
     column->addWidget(m_ownerMenu, 0, Qt::AlignLeft);
 
-    m_brief = plainField(QString(), QStringLiteral("Shoot brief"), m_form.note, box);
+    m_brief = plainField(QString(), QStringLiteral("Shoot brief"), &m_form.note, box);
     m_brief->setObjectName(QStringLiteral("shootBrief"));
-    connect(m_brief, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form.note = text;
-        edited();
-    });
     column->addWidget(m_brief);
     if (m_intent.action == QLatin1String("edit"))
         column->addWidget(dateField(QStringLiteral("DELIVERY DEADLINE"), &m_form.delivery, box));
@@ -549,25 +539,17 @@ void SharedShootEditor::completionSection(QVBoxLayout *into, QWidget *parent)
                               interFont(13), muted(), parent));
     m_date = dateField(QStringLiteral("ACTUAL DATE"), &m_form.date, parent);
     into->addWidget(m_date);
-    QLineEdit *source =
-        plainField(QStringLiteral("Who confirmed it / source"), QStringLiteral("Completion source"), m_form.source, parent);
+    QLineEdit *source = plainField(QStringLiteral("Who confirmed it / source"), QStringLiteral("Completion source"),
+                                   &m_form.source, parent);
     source->setObjectName(QStringLiteral("shootSource"));
-    connect(source, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form.source = text;
-        edited();
-    });
     into->addWidget(source);
 }
 
 QLineEdit *SharedShootEditor::reasonField(QWidget *parent)
 {
     QLineEdit *reason = plainField(QStringLiteral("Reason"), QStringLiteral("Production correction reason"),
-                                   m_form.reason, parent);
+                                   &m_form.reason, parent);
     reason->setObjectName(QStringLiteral("shootReason"));
-    connect(reason, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form.reason = text;
-        edited();
-    });
     return reason;
 }
 
@@ -583,7 +565,7 @@ QWidget *SharedShootEditor::participantsSection(QWidget *parent)
     m_candidates = rowsBox(box, 10, "shootCandidates");
     column->addWidget(m_candidates);
     QLineEdit *search =
-        plainField(QStringLiteral("Search Directory"), QStringLiteral("Search shoot participants"), QString(), box);
+        plainField(QStringLiteral("Search Directory"), QStringLiteral("Search shoot participants"), nullptr, box);
     search->setObjectName(QStringLiteral("shootPersonSearch"));
     connect(search, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_personQuery = text;
@@ -854,7 +836,7 @@ void SharedShootEditor::syncLists()
             auto *row = new ShootChoiceRow(candidate.identity.name, storyRoleLabel(candidate.roleKey),
                                            m_form.choice == candidate.id, true, m_candidates);
             row->setEnabled(candidate.identity.state == QLatin1String("available"));
-            connect(row, &QAbstractButton::clicked, this, [this, id = candidate.id] { chooseCandidate(id); });
+            connect(row, &QAbstractButton::clicked, this, [this, id = candidate.id] { choose(id); });
             rows->addWidget(row);
         }
         if (!remaining.isEmpty())
@@ -877,13 +859,13 @@ void SharedShootEditor::syncLists()
                 const QString subtitle = shootDisplayDate(sheet.productionDate) + QStringLiteral(" \u00b7 ")
                                          + sheet.timezone + QStringLiteral(" \u00b7 ") + titleCase(sheet.status);
                 auto *row = new ShootChoiceRow(sheet.title, subtitle, m_form.choice == sheet.id, true, m_choices);
-                connect(row, &QAbstractButton::clicked, this, [this, id = sheet.id] { chooseSheetOrShoot(id); });
+                connect(row, &QAbstractButton::clicked, this, [this, id = sheet.id] { choose(id); });
                 m_choices->layout()->addWidget(row);
             }
         } else if (workspace) {
             for (const SharedShootChoice &shoot : workspace->available) {
                 auto *row = new ShootChoiceRow(shoot.title, QString(), m_form.choice == shoot.id, true, m_choices);
-                connect(row, &QAbstractButton::clicked, this, [this, id = shoot.id] { chooseSheetOrShoot(id); });
+                connect(row, &QAbstractButton::clicked, this, [this, id = shoot.id] { choose(id); });
                 m_choices->layout()->addWidget(row);
             }
         }

@@ -75,10 +75,11 @@ public:
     bool refusesClose() const override;
 
     // Choices, as the rows make them.
-    void chooseCandidate(const QUuid &id);
     void choosePerson(const EditorialIdentity &person);
     void chooseRole(const QString &key);
-    void chooseSheetOrShoot(const QUuid &id);
+    // A Story team member, a Call Sheet or a shoot to link, by the action;
+    // it takes the place of a Directory person.
+    void choose(const QUuid &id);
     void setOrganiser(const QString &organiser);
     void setOwner(const QUuid &owner);
 
@@ -95,7 +96,8 @@ private:
     QWidget *participantsSection(QWidget *parent);
     void teamSection(QVBoxLayout *into, QWidget *parent);
     QWidget *callSheetSection(QWidget *parent);
-    QLineEdit *plainField(const QString &placeholder, const QString &accessible, const QString &text, QWidget *parent);
+    // A bordered field; typing writes *bound (none: the caller listens).
+    QLineEdit *plainField(const QString &placeholder, const QString &accessible, QString *bound, QWidget *parent);
     LORDateField *dateField(const QString &label, std::optional<QDate> *bound, QWidget *parent);
     // After a field changed: the derived rules, the dependent controls, the footer.
     void edited();
