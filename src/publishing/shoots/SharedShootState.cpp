@@ -485,6 +485,18 @@ QCoro::Task<void> SharedShootState::discardUnreadable()
     emit changed();
 }
 
+void SharedShootState::followSignOut()
+{
+    AppState *state = appState();
+    if (!state)
+        return;
+    connect(state, &AppState::phaseChanged, this, [this, state] {
+        const AppPhase::Kind phase = state->phase().kind;
+        if ((phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated) && m_scope)
+            state->runDetached(eraseForSignOut());
+    });
+}
+
 QCoro::Task<void> SharedShootState::eraseForSignOut()
 {
     const std::optional<QString> scope = m_scope;

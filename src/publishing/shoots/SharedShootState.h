@@ -107,6 +107,9 @@ public:
     QCoro::Task<void> discardUnreadable();
     // Sign-out or a definite loss of Publishing: the journal item goes.
     QCoro::Task<void> eraseForSignOut();
+    // Runs eraseForSignOut when the attached application state signs out;
+    // a lost connection or a failed load keeps the item.
+    void followSignOut();
 
     // People of the Directory for a day; fewer than two characters ask nothing.
     QCoro::Task<void> searchPeople(QString query);

@@ -37,6 +37,8 @@
 #include "publishing/stories/views/EditorialStoryReviewViews.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPanel.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
@@ -274,6 +276,45 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         auto *letter = host ? qobject_cast<LetterComposer *>(host->composer()) : nullptr;
         return letter && letter->isVisible() ? letter->field(QStringLiteral("projectTitle"))->field() : nullptr;
     };
+    // The shoot editor of the first demo Story with a shoot, opened from its
+    // Shoot panel for `action` (on the first shoot and its first day).
+    const auto shootEditor = [&](const char *action) {
+        return [&, action]() -> SheetHost * {
+            openFirstStory();
+            SharedShootPanel *panel = nullptr;
+            SharedShootState *shoots = nullptr;
+            QPointer<EditorialStorySheetView> storyView;
+            waitUntil([&] {
+                SheetHost *shown = shownSheetUnder(stage->shell());
+                auto *story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+                if (story && story->sheet().panel() != QLatin1String("Shoot"))
+                    story->sheet().setPanel(QStringLiteral("Shoot"));
+                // The panel on screen: a rebuilt body leaves its old one behind until it goes.
+                panel = nullptr;
+                for (SharedShootPanel *each : story ? story->findChildren<SharedShootPanel *>() : QList<SharedShootPanel *>())
+                    if (each->isVisible())
+                        panel = each;
+                shoots = story ? story->sheet().shootState() : nullptr;
+                storyView = story;
+                return panel && shoots && shoots->canEdit() && !shoots->workspace()->shoots.isEmpty()
+                       && !shoots->workspace()->shoots.first().days.isEmpty();
+            }, kStandInFinishes);
+            if (!panel || !shoots || !shoots->workspace() || shoots->workspace()->shoots.isEmpty())
+                return nullptr;
+            const SharedShoot shoot = shoots->workspace()->shoots.first();
+            const bool whole = QLatin1String(action) == QLatin1String("create");
+            panel->openEditor(QString::fromLatin1(action), whole ? std::nullopt : std::optional<SharedShoot>(shoot),
+                              whole || shoot.days.isEmpty() ? std::nullopt
+                                                            : std::optional<SharedShootDay>(shoot.days.first()));
+            // The editor's sheet is the Story view's, not the panel's (which the view builds again).
+            SheetHost *editor = nullptr;
+            waitUntil([&] {
+                editor = storyView ? shownSheetUnder(*storyView) : nullptr;
+                return editor && qobject_cast<SharedShootEditor *>(editor->content());
+            });
+            return editor;
+        };
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -434,6 +475,10 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              return shown;
          },
          typeInto(storyLetterTitle), readFrom(storyLetterTitle)},
+        {"the shoot editor's title", shootEditor("create"), typeIntoSheetLineEdit(QStringLiteral("shootTitle")),
+         readSheetLineEdit(QStringLiteral("shootTitle"))},
+        {"the shoot editor's completion source", shootEditor("day_complete"),
+         typeIntoSheetLineEdit(QStringLiteral("shootSource")), readSheetLineEdit(QStringLiteral("shootSource"))},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);

@@ -35,6 +35,12 @@ protected:
                 out.append(button->text());
         return out;
     }
+    // The pending strip's buttons (the newest strip: the panel builds it again on each change).
+    static QStringList stripButtons(const QWidget &panel)
+    {
+        const QList<QWidget *> strips = panel.findChildren<QWidget *>(QStringLiteral("shootPending"));
+        return strips.isEmpty() ? QStringList() : buttons(*strips.last());
+    }
     static QString dir()
     {
         return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(QStringLiteral("screenshots/shoots"));
@@ -182,13 +188,13 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
     recoverIfNeeded();
     QApplication::processEvents();
-    EXPECT_EQ(buttons(panel), QStringList{"[ CHECK ]"}) << "unconfirmed: check before anything else";
+    EXPECT_EQ(stripButtons(panel), QStringList{"[ CHECK ]"}) << "unconfirmed: check before anything else";
     EXPECT_TRUE(texts(panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
     shot(QStringLiteral("shoot-banner-unconfirmed"));
 
     await(store->checkPending(), kStandInFinishes);
     QApplication::processEvents();
-    EXPECT_EQ(buttons(panel), (QStringList{"[ CHECK ]", "[ RETRY ]", "[ DISCARD ]"}));
+    EXPECT_EQ(stripButtons(panel), (QStringList{"[ CHECK ]", "[ RETRY ]", "[ DISCARD ]"}));
     shot(QStringLiteral("shoot-banner-not-saved"));
 }
 

@@ -280,5 +280,23 @@ TEST_F(SharedShootStateTest, PeopleSearch)
         EXPECT_EQ(person.state, QStringLiteral("available"));
 }
 
+TEST_F(SharedShootStateTest, SigningOutErasesTheSavedChange)
+{
+    bind();
+    store->followSignOut();
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::drop());
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Rain");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    ASSERT_TRUE(store->pending());
+    recoverIfNeeded();
+    EXPECT_TRUE(journalItem()) << "a lost answer and the recovery keep it";
+
+    ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !journalItem(); }, kStandInFinishes)) << "signing out ends it";
+    EXPECT_FALSE(store->pending());
+    EXPECT_FALSE(store->context());
+}
+
 } // namespace
 } // namespace orvo::test

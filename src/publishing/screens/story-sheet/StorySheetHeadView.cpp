@@ -466,8 +466,11 @@ QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent)
     if (*key == QLatin1String("Team"))
         return teamPage(sheet, parent);
     if (*key == QLatin1String("Shoot")) {
-        if (sheet.shootState() && story)
-            return new SharedShootPanel(*sheet.shootState(), *story, parent);
+        if (sheet.shootState() && story) {
+            auto *panel = new SharedShootPanel(*sheet.shootState(), *story, parent);
+            panel->setOwners(sheet.ownerChoices());
+            return panel;
+        }
         return notHereYet(QStringLiteral("Shoots"), parent);
     }
     auto *facts = new QWidget(parent);

@@ -179,6 +179,7 @@ SharedShootState *storySheetShoots(EditorialDeskState &desk, EditorialStorySheet
 {
     auto *shoots = new SharedShootState(desk.client(), gate.auth().keychain());
     shoots->WorkspaceStore::attach(&gate);
+    shoots->followSignOut();
     shoots->writeGuard = [&desk]() -> std::optional<QString> { return desk.guardRefusalNotice(); };
     sheet.setShootState(shoots);
     const auto bind = [shoots, held = QPointer<EditorialStorySheet>(&sheet), &desk] {

@@ -10,13 +10,19 @@
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/shoots/SharedShootPayloads.h"
 #include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPending.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 #include <QCoro/QCoroTask>
@@ -117,6 +123,112 @@ QString SharedShootPanel::organiserLine(const SharedShoot &shoot, const std::opt
     return QStringLiteral("Organised by ") + tenantName.value_or(QStringLiteral("your organisation"));
 }
 
+void SharedShootPanel::openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
+                                  const std::optional<SharedShootDay> &day)
+{
+    // Taken before the form opens: the Story sheet builds its body again on
+    // that, and this panel's old body leaves its window.
+    QWidget *owner = sheetOwner();
+    delete editorSheet();
+    m_state.setFormOpen(true);
+    const SharedShootIntent intent{action, shoot, day, m_story.revision};
+    // The sheet hangs off the window's content, not the panel: the Story
+    // sheet builds its panel again as the Story changes (and may move its
+    // content to another window), and what was typed stays.
+    // Each opening is a fresh editor.
+    QPointer<SharedShootState> state(&m_state);
+    auto held = std::make_shared<QPointer<SheetHost>>();
+    const auto close = [state, held] {
+        if (*held)
+            (*held)->setRequested(false);
+        if (state)
+            state->setFormOpen(false);
+    };
+    auto *sheet = new SheetHost(
+        owner, m_state.appState(),
+        [state, intent, title = m_story.title, brief = m_story.conceptText, owners = m_owners,
+         close](QDialog &dialog) -> QWidget * {
+            if (!state)
+                return nullptr;
+            return new SharedShootEditor(*state, title, brief, owners, intent, close, &dialog);
+        },
+        [state] {
+            if (state)
+                state->setFormOpen(false);
+        });
+    sheet->setObjectName(QStringLiteral("shootEditorSheet"));
+    *held = sheet;
+    sheet->setRequested(true);
+}
+
+QWidget *SharedShootPanel::sheetOwner() const
+{
+    QWidget *owner = const_cast<SharedShootPanel *>(this);
+    while (owner->parentWidget() && !owner->parentWidget()->isWindow())
+        owner = owner->parentWidget();
+    return owner;
+}
+
+SheetHost *SharedShootPanel::editorSheet() const
+{
+    return sheetOwner()->findChild<SheetHost *>(QStringLiteral("shootEditorSheet"), Qt::FindDirectChildrenOnly);
+}
+
+SharedShootEditor *SharedShootPanel::editor() const
+{
+    SheetHost *sheet = editorSheet();
+    return sheet ? qobject_cast<SharedShootEditor *>(sheet->content()) : nullptr;
+}
+
+void SharedShootPanel::fillShootMenu(QMenu *menu, const SharedShoot &shoot)
+{
+    menu->addAction(QStringLiteral("Shoot details"), this,
+                    [this, shoot] { openEditor(QStringLiteral("edit"), shoot, std::nullopt); });
+    if (shoot.days.size() == 1) {
+        fillDayMenu(menu, shoot, shoot.days.first());
+    } else {
+        int number = 0;
+        for (const SharedShootDay &day : shoot.days) {
+            ++number;
+            QString title = day.label.isEmpty() ? QStringLiteral("Day %1").arg(number) : day.label;
+            title += QStringLiteral(" \u00b7 ");
+            if (day.state == QLatin1String("completed"))
+                title += QStringLiteral("Shoot completed");
+            else if (day.state == QLatin1String("cancelled"))
+                title += QStringLiteral("Cancelled");
+            else
+                title += shootDayScheduleLabel(day);
+            fillDayMenu(menu->addMenu(shootMenuText(title)), shoot, day);
+        }
+    }
+    menu->addAction(QStringLiteral("Add another day"), this,
+                    [this, shoot] { openEditor(QStringLiteral("day_add"), shoot, std::nullopt); });
+    menu->addAction(QStringLiteral("Unlink from this Story"), this, [this, shoot] { requestUnlink(shoot); });
+}
+
+void SharedShootPanel::fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day)
+{
+    const auto item = [this, menu, &shoot, &day](const char *title, const char *action) {
+        menu->addAction(QString::fromUtf8(title), this, [this, shoot, day, key = QString::fromLatin1(action)] {
+            openEditor(key, shoot, day);
+        });
+    };
+    if (day.state == QLatin1String("planned")) {
+        if (!day.sheetDesignated)
+            item("Set or change date", "day_plan");
+        item(day.sheetDesignated ? "Choose another Call Sheet" : "Link a Call Sheet", "day_designate");
+        if (day.sheetDesignated)
+            item("Start a new plan", "day_return_to_plan");
+        item("Record shoot completed", "day_complete");
+        item("Cancel this day", "day_cancel");
+    } else if (day.state == QLatin1String("completed")) {
+        item("Correct completion", "day_correct_completion");
+        item("Reverse completion", "day_reopen");
+    } else {
+        item("Reopen this day", "day_reopen");
+    }
+}
+
 void SharedShootPanel::requestUnlink(const SharedShoot &shoot)
 {
     m_unlinking = shoot;
@@ -143,6 +255,8 @@ void SharedShootPanel::requestDiscardUnreadable()
 
 void SharedShootPanel::rebuild()
 {
+    if (m_removeIcon.isNull())
+        m_removeIcon = tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted());
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -161,6 +275,24 @@ QWidget *SharedShootPanel::header()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(themedLabel(QStringLiteral("Shoot"), interFont(18, FontWeight::Bold), shootInk(), bar));
     row->addStretch(1);
+    const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
+    if (m_state.canEdit() && storyNeedsShoot(m_story)) {
+        auto *plan = new QToolButton(bar);
+        plan->setObjectName(QStringLiteral("shootPlanMenu"));
+        plan->setText(workspace && workspace->shoots.isEmpty() ? QStringLiteral("[ PLAN A SHOOT ]")
+                                                               : QStringLiteral("[ + SHOOT ]"));
+        plan->setFont(monoFont(11, FontWeight::Bold));
+        plan->setAutoRaise(true);
+        auto *menu = new QMenu(plan);
+        menu->addAction(QStringLiteral("Plan a shoot"), this,
+                        [this] { openEditor(QStringLiteral("create"), std::nullopt, std::nullopt); });
+        if (workspace && !workspace->available.isEmpty())
+            menu->addAction(QStringLiteral("Link an existing shoot"), this,
+                            [this] { openEditor(QStringLiteral("link"), std::nullopt, std::nullopt); });
+        connect(plan, &QToolButton::clicked, plan,
+                [plan, menu] { menu->popup(plan->mapToGlobal(QPoint(0, plan->height()))); });
+        row->addWidget(plan);
+    }
     return bar;
 }
 
@@ -217,10 +349,14 @@ QWidget *SharedShootPanel::card(const SharedShoot &shoot, const SharedShootWorks
     menuButton->setAutoRaise(true);
     menuButton->setAccessibleName(QStringLiteral("Edit shoot: ") + shoot.title);
     menuButton->setEnabled(m_state.canEdit());
-    auto *menu = new QMenu(menuButton);
-    menu->addAction(QStringLiteral("Unlink from this Story"), this, [this, shoot] { requestUnlink(shoot); });
-    menu->setTitle(shootMenuText(shoot.title));
-    connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
+    // The menu is made when it is asked for: a card of many days would
+    // otherwise build a menu per day on every rebuild.
+    connect(menuButton, &QToolButton::clicked, menuButton, [this, menuButton, shoot] {
+        auto *menu = new QMenu(menuButton);
+        menu->setObjectName(QStringLiteral("shootMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillShootMenu(menu, shoot);
+        menu->setTitle(shootMenuText(shoot.title));
         menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
     });
     title->addWidget(menuButton, 0, Qt::AlignTop);
@@ -274,8 +410,18 @@ QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootD
         return block;
     }
     const bool planned = day.state == QLatin1String("planned");
-    column->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
-                                interFont(12, FontWeight::Medium), shootInk(), block));
+    QHBoxLayout *heading = shootRow(column);
+    heading->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
+                                 interFont(12, FontWeight::Medium), shootInk(), block));
+    heading->addStretch(1);
+    if (planned) {
+        auto *add = new OrvoCompactButton(QStringLiteral("[ + PERSON ]"), OrvoCompactButton::Kind::secondary, block);
+        add->setObjectName(QStringLiteral("shootAddPerson"));
+        add->setEnabled(m_state.canEdit());
+        connect(add, &OrvoCompactButton::clicked, this,
+                [this, shoot, day] { openEditor(QStringLiteral("participant_add"), shoot, day); });
+        heading->addWidget(add);
+    }
     if (day.people.isEmpty())
         column->addWidget(shootLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
                                             : QStringLiteral("No participants recorded."),
@@ -289,7 +435,7 @@ QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootD
             continue;
         auto *remove = new QToolButton(block);
         remove->setObjectName(QStringLiteral("shootRemovePerson"));
-        remove->setIcon(tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted()));
+        remove->setIcon(m_removeIcon);
         remove->setFixedSize(24, 24);
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + person.name + QStringLiteral(" from this day"));
@@ -300,6 +446,19 @@ QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootD
                            this, [](bool) {});
         });
         row->addWidget(remove);
+    }
+    const bool outsideTeam =
+        std::any_of(day.people.begin(), day.people.end(), [](const SharedShootPerson &p) { return !p.candidateId; });
+    if (planned && outsideTeam) {
+        auto *reconcile =
+            new OrvoCompactButton(QStringLiteral("[ UPDATE STORY TEAM ]"), OrvoCompactButton::Kind::secondary, block);
+        reconcile->setObjectName(QStringLiteral("shootReconcile"));
+        reconcile->setToolTip(
+            QStringLiteral("Add the existing participants from this day to the Story team, keeping their roles and history."));
+        reconcile->setEnabled(m_state.canEdit());
+        connect(reconcile, &OrvoCompactButton::clicked, this,
+                [this, shoot, day] { openEditor(QStringLiteral("reconcile_team"), shoot, day); });
+        column->addWidget(reconcile, 0, Qt::AlignLeft);
     }
     return block;
 }
@@ -329,31 +488,7 @@ QWidget *SharedShootPanel::history(const SharedShoot &shoot, const SharedShootWo
 
 QWidget *SharedShootPanel::pendingStrip()
 {
-    auto *strip = new QWidget(m_body);
-    strip->setObjectName(QStringLiteral("shootPending"));
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    const bool phaseShowsNotice = m_state.phase() == EditorialLoad::failed || m_state.phase() == EditorialLoad::denied;
-    if (m_state.notice() && !phaseShowsNotice)
-        row->addWidget(shootLine(*m_state.notice(), interFont(12), shootMuted(), strip), 1);
-    const auto button = [this, strip, row](const char *caption, auto action) {
-        auto *b = new OrvoCompactButton(QString::fromLatin1(caption), OrvoCompactButton::Kind::secondary, strip);
-        b->setEnabled(!m_state.busy());
-        connect(b, &OrvoCompactButton::clicked, this, action);
-        row->addWidget(b);
-    };
-    if (m_state.pending()) {
-        button("[ CHECK ]", [this] { QCoro::connect(m_state.checkPending(), this, [] {}); });
-        if (m_state.checkedMissing() && !m_state.conflict()) {
-            button("[ RETRY ]", [this] { QCoro::connect(m_state.sendPending(), this, [](bool) {}); });
-        }
-        if (m_state.checkedMissing())
-            button("[ DISCARD ]", [this] { QCoro::connect(m_state.discardPending(), this, [] {}); });
-    } else if (m_state.unreadableJournal()) {
-        button("[ DISCARD ]", [this] { requestDiscardUnreadable(); });
-    }
-    strip->setVisible(row->count() > 0);
-    return strip;
+    return sharedShootPendingStrip(m_state, [this] { requestDiscardUnreadable(); }, m_body);
 }
 
 } // namespace orvo

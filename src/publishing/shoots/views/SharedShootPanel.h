@@ -1,18 +1,24 @@
 #pragma once
 
 #include "publishing/records/EditorialStoryRecords.h"
+#include "publishing/shoots/SharedShootPayloads.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
+class QMenu;
 class QVBoxLayout;
 
 namespace orvo {
 
 class OrvoConfirmation;
+class SharedShootEditor;
 class SharedShootState;
+class SheetHost;
 
 // The Shoot section of a Story sheet: the Story's shoots as the shoot store
 // holds them, one card each with its days, participants and history, the
@@ -32,12 +38,27 @@ public:
     // "Organised externally", or "Organised by " and the workspace's name.
     static QString organiserLine(const SharedShoot &shoot, const std::optional<QString> &tenantName);
 
+    // The people who may own a shoot, offered by the editor.
+    void setOwners(QList<EditorialChoice> owners) { m_owners = std::move(owners); }
+
+    // Opens the editor for one change; a new opening is a fresh editor.
+    void openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
+                    const std::optional<SharedShootDay> &day);
+    // The editor's sheet (held by the window's content) and the editor shown now, if any.
+    SheetHost *editorSheet() const;
+    SharedShootEditor *editor() const;
+    // The shoot menu behind a card's "[ EDIT ]".
+    void fillShootMenu(QMenu *menu, const SharedShoot &shoot);
+
     // Asks to unlink the shoot; the confirmation decides.
     void requestUnlink(const SharedShoot &shoot);
     // Asks to drop a saved change that does not read; the confirmation decides.
     void requestDiscardUnreadable();
 
 private:
+    // The widget under the panel's window that holds the editor's sheet.
+    QWidget *sheetOwner() const;
+    void fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day);
     void rebuild();
     QWidget *header();
     QWidget *content();
@@ -48,6 +69,8 @@ private:
 
     SharedShootState &m_state;
     EditorialStory m_story;
+    QList<EditorialChoice> m_owners;
+    QIcon m_removeIcon; // one for every participant row
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
