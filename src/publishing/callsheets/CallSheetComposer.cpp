@@ -141,6 +141,22 @@ void CallSheetState::closeComposer()
     emit changed();
 }
 
+QCoro::Task<std::optional<QByteArray>> CallSheetState::previewDraft(CallSheetDraft draft, QString publicState,
+                                                                     qint64 revision)
+{
+    const PublishingService calls = service();
+    try {
+        QCoro::Task<QByteArray> rendering = calls.previewCallSheet(std::move(draft), std::move(publicState), revision,
+                                                                   std::nullopt);
+        QByteArray bytes = co_await std::move(rendering);
+        if (!bytes.startsWith("%PDF-"))
+            co_return std::nullopt;
+        co_return bytes;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<QList<LegacyContact>> CallSheetState::searchTeamContacts(QString query)
 {
     const QString trimmed = query.trimmed();

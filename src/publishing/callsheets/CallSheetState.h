@@ -136,6 +136,9 @@ public:
     void closeComposer();
     // Saves the draft; true when the sheet was saved and the composer closed.
     QCoro::Task<bool> save(QUuid tenantId, SheetMode mode);
+    // The renderer's PDF of a draft for the live preview; none when it failed
+    // or answered anything but a PDF.
+    QCoro::Task<std::optional<QByteArray>> previewDraft(CallSheetDraft draft, QString publicState, qint64 revision);
     // Contacts for the team editor; a failure finds nothing.
     QCoro::Task<QList<LegacyContact>> searchTeamContacts(QString query);
 

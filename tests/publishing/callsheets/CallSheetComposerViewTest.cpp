@@ -6,6 +6,9 @@
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/LivePDFPreview.h"
+#include "design/document/LORPDFPreview.h"
+#include "localbackend/Fault.h"
 #include "maps/OrvoMapsRecords.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
@@ -315,6 +318,43 @@ TEST_F(CallSheetComposerViewTest, TypedInputSurvivesASave)
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1) << "an update, not a create";
 }
 
+TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPauses)
+{
+    CallSheetComposerView &sheet = openNew();
+    LivePDFPreview &preview = *sheet.livePreview();
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
+    EXPECT_EQ(preview.caption(), QStringLiteral("The call sheet will appear here."));
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(previews(), 1);
+    EXPECT_EQ(sheet.previewContent(), (QPair<QString, qint64>{QStringLiteral("draft"), 0}));
+
+    // Ten edits 100 ms apart are one request, for the last of them.
+    QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
+    title->setFocus();
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClicks(title, QString::number(i));
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && !preview.isLoading(); }, kStandInFinishes));
+    QTest::qWait(500);
+    EXPECT_EQ(previews(), 2);
+    EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789"));
+}
+
+TEST_F(CallSheetComposerViewTest, AFirstPreviewRefusedOffersRetry)
+{
+    const quint64 busy = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview-call-sheet")),
+                                          localbackend::Fault::status(429).persistent());
+    CallSheetComposerView &sheet = openNew();
+    LivePDFPreview &preview = *sheet.livePreview();
+    ASSERT_TRUE(waitUntil([&] { return preview.hasFailed(); }, kStandInFinishes));
+    EXPECT_EQ(preview.caption(), QStringLiteral("The preview could not be built."));
+    standIn.removeFault(busy);
+    preview.retryButton()->click();
+    EXPECT_EQ(preview.caption(), QStringLiteral("The call sheet will appear here.")) << "the pause comes first";
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview(); }, kStandInFinishes));
+}
+
 // The composer in both themes (build/tests/publishing/screenshots/publishing/).
 TEST_F(CallSheetComposerViewTest, Screenshots)
 {
@@ -333,7 +373,9 @@ TEST_F(CallSheetComposerViewTest, Screenshots)
             beat.time = QStringLiteral("08:00");
             store->draft.schedule = {beat};
             store->showDiscardConfirm = discard;
-            return new CallSheetComposerView(*store, context(), nullptr, &window);
+            auto *shown = new CallSheetComposerView(*store, context(), nullptr, &window);
+            shown->setMinimumSize(1320, 900);
+            return shown;
         };
     };
     saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-new"), make(false), QSize(1320, 900));

@@ -4,6 +4,7 @@
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/LivePDFPreview.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
@@ -101,6 +102,8 @@ void setLineText(QLineEdit *edit, const QString &text)
     if (edit->text() != text)
         edit->setText(text);
 }
+
+QCoro::Task<std::optional<QByteArray>> noRendering() { co_return std::nullopt; }
 
 } // namespace
 
@@ -639,12 +642,17 @@ QWidget *CallSheetComposerView::buildPreview()
     m_previewNotice->setAlignment(Qt::AlignCenter);
     m_previewNotice->setWordWrap(true);
     areaColumn->addWidget(m_previewNotice, 1);
+    m_live = new LivePDFPreview(520, QStringLiteral("The call sheet will appear here."),
+                                LivePDFPreview::Superseded::clearsLoading, m_previewArea);
+    areaColumn->addWidget(m_live, 1);
     framedColumn->addWidget(m_previewArea);
     column->addWidget(framed);
+    auto *noteRow = new QHBoxLayout;
+    noteRow->setContentsMargins(24, 24, 24, 24);
     QLabel *note = themedLabel(QStringLiteral("Changes apply when you save."), interFont(11), tertiary(), pane);
     note->setWordWrap(true);
-    note->setContentsMargins(24, 24, 24, 24);
-    column->addWidget(note);
+    noteRow->addWidget(note);
+    column->addLayout(noteRow);
     column->addStretch(1);
     return pane;
 }
@@ -692,7 +700,22 @@ void CallSheetComposerView::refresh()
     syncSchedule();
     if (m_notes->toPlainText() != draft.generalNotes)
         m_notes->setPlainText(draft.generalNotes);
-    m_previewNotice->setVisible(contextual() && !m_state.contextualDateConfirmed);
+    const bool previewWaits = contextual() && !m_state.contextualDateConfirmed;
+    m_previewNotice->setVisible(previewWaits);
+    m_live->setVisible(!previewWaits);
+    if (!previewWaits) {
+        const QPair<QString, qint64> content = previewContent();
+        const QString publicState = content.first;
+        const qint64 revision = content.second;
+        QPointer<CallSheetState> store(&m_state);
+        // No coroutine lambda: its captures would have to outlive the request.
+        m_live->request(draft.previewSignature(publicState, revision),
+                        [store, draft, publicState, revision]() -> QCoro::Task<std::optional<QByteArray>> {
+                            if (!store)
+                                return noRendering();
+                            return store->previewDraft(draft, publicState, revision);
+                        });
+    }
 
     const std::optional<QString> problem = callSheetDraftProblem(draft);
     if (m_state.saveError) {
@@ -725,6 +748,25 @@ void CallSheetComposerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_discard->setGeometry(rect());
+}
+
+QPair<QString, qint64> CallSheetComposerView::previewContent() const
+{
+    const std::optional<CallSheetRead> sheet = editing() ? m_state.selectedSheet() : std::nullopt;
+    if (!sheet)
+        return {QStringLiteral("draft"), 0};
+    const qint64 revision = sheet->revision.value_or(0);
+    switch (callSheetPublicStateFromRaw(sheet->publicState).value_or(CallSheetPublicState::Active)) {
+    case CallSheetPublicState::Draft:
+        return {QStringLiteral("draft"), revision};
+    case CallSheetPublicState::Cancelled:
+        return {QStringLiteral("cancelled"), revision};
+    case CallSheetPublicState::Past:
+        return {QStringLiteral("past"), revision};
+    case CallSheetPublicState::Active:
+        break;
+    }
+    return {QStringLiteral("active"), revision};
 }
 
 bool CallSheetComposerView::holdsInput() const

@@ -23,6 +23,7 @@ class AppState;
 class CallSheetTimeField;
 class DeskButtonChrome;
 class LORDateField;
+class LivePDFPreview;
 class LORLabeledField;
 class OrvoSecondaryButton;
 struct OrvoVerifiedAddress;
@@ -58,6 +59,9 @@ public:
     QList<QWidget *> locationCards() const { return m_locationCards; }
     QList<QWidget *> beatRows() const { return m_beatRows; }
     QLabel *previewNotice() const { return m_previewNotice; }
+    LivePDFPreview *livePreview() const { return m_live; }
+    // What the preview prints the draft as: the public state and revision.
+    QPair<QString, qint64> previewContent() const;
     DeskButtonChrome *primaryButton() const { return m_primary; }
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
     QToolButton *closeButton() const { return m_close; }
@@ -118,6 +122,7 @@ private:
     QPlainTextEdit *m_notes = nullptr;
     QLabel *m_previewNotice = nullptr;
     QWidget *m_previewArea = nullptr;
+    LivePDFPreview *m_live = nullptr;
     QLabel *m_status = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
     DeskButtonChrome *m_primary = nullptr;
