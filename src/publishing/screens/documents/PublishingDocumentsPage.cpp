@@ -181,8 +181,7 @@ bool PublishingDocumentsPage::hasLoaded() const
 
 bool PublishingDocumentsPage::mayCreateCallSheet() const
 {
-    // The call-sheet store does not say yet whether the operator may author.
-    return false;
+    return !m_sheets.authorRefusal();
 }
 
 int PublishingDocumentsPage::pastCallSheets() const
