@@ -8,13 +8,17 @@
 #include "design/document/DocumentKit.h"
 #include "design/document/LivePDFPreview.h"
 #include "design/document/LORPDFPreview.h"
+#include "design/suggestions/TovelSearchSuggestions.h"
 #include "localbackend/Fault.h"
 #include "maps/OrvoMapsRecords.h"
+#include "publishing/callsheets/CallSheetBeatLabels.h"
+#include "publishing/callsheets/views/composer/CallSheetBeatLabelField.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
 #include "support/Await.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -51,6 +55,8 @@ protected:
     {
         composer = std::make_unique<CallSheetComposerView>(*store, context(readOnly), nullptr);
         composer->show();
+        // Focus reaches a field only in the active window.
+        QApplication::setActiveWindow(composer.get());
         return *composer;
     }
 
@@ -119,6 +125,91 @@ TEST(CallSheetTimeFieldTest, SetsEditsAndClearsWholeMinutes)
     ASSERT_EQ(written.size(), 1);
     EXPECT_FALSE(field.time());
     EXPECT_TRUE(field.setButton()->isVisible());
+}
+
+TEST(CallSheetBeatLabelsTest, ALabelEditedByHandKeepsOnlyTheTargetsItStillNames)
+{
+    CallSheetTeamRow ana;
+    ana.key = QStringLiteral("photographer");
+    ana.slot = 1;
+    ana.department = QStringLiteral("photo");
+    ana.name = QStringLiteral("Ana Lis");
+    CallSheetTeamRow unnamed;
+    unnamed.key = QStringLiteral("stylist");
+    unnamed.slot = 1;
+    unnamed.department = QStringLiteral("styling");
+    const QList<CallSheetTeamRow> team{ana, unnamed};
+    const QString stylistLabel = callSheetRoleLabel(unnamed.key, unnamed.slot, std::nullopt);
+
+    struct Row
+    {
+        QString label;
+        QList<CallSheetBeatPerson> people;
+        QStringList teams;
+        QList<CallSheetBeatPerson> keptPeople;
+        QStringList keptTeams;
+    };
+    const CallSheetBeatPerson anaSlot{QStringLiteral("photographer"), 1};
+    const CallSheetBeatPerson stylistSlot{QStringLiteral("stylist"), 1};
+    const CallSheetBeatPerson gone{QStringLiteral("photographer"), 7};
+    const QList<Row> rows = {
+        {QStringLiteral("Ana Lis"), {anaSlot}, {}, {anaSlot}, {}},
+        {QStringLiteral("ana lis — portraits"), {anaSlot}, {}, {anaSlot}, {}},
+        {QStringLiteral("Ana Lisbeth"), {anaSlot}, {}, {}, {}},  // a longer word is another name
+        {stylistLabel, {stylistSlot}, {}, {stylistSlot}, {}},    // unnamed: its role label names it
+        {QStringLiteral("Ana Lis"), {gone}, {}, {}, {}},          // no such slot in the team
+        {QStringLiteral("Photo & Styling"), {}, {QStringLiteral("photo"), QStringLiteral("styling")}, {},
+         {QStringLiteral("photo"), QStringLiteral("styling")}},
+        {QStringLiteral("Lunch"), {anaSlot}, {QStringLiteral("photo")}, {}, {}},
+        {QStringLiteral("Photo"), {}, {QStringLiteral("nowhere")}, {}, {}}, // an unknown team goes
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label.toStdString());
+        CallSheetScheduleBeat beat;
+        beat.assign(row.people, row.teams);
+        beat.label = row.label;
+        callSheetKeepNamedBeatTargets(beat, team);
+        EXPECT_EQ(beat.assignedPeople(), row.keptPeople);
+        EXPECT_EQ(beat.assignedTeams(), row.keptTeams);
+    }
+
+    // A choice replaces every earlier target with its own one.
+    CallSheetScheduleBeat beat;
+    beat.assign({anaSlot, stylistSlot}, {QStringLiteral("photo")});
+    CallSheetBeatSuggestion styling;
+    styling.beatTeamKey = QStringLiteral("styling");
+    styling.title = QStringLiteral("Styling");
+    callSheetApplyBeatSuggestion(beat, styling);
+    EXPECT_EQ(beat.label, QStringLiteral("Styling"));
+    EXPECT_TRUE(beat.assignedPeople().isEmpty());
+    EXPECT_EQ(beat.assignedTeams(), QStringList{QStringLiteral("styling")});
+}
+
+TEST_F(CallSheetComposerViewTest, ChoosingABeatSuggestionNamesTheLineAndDrivesCallTimes)
+{
+    CallSheetComposerView &sheet = openNew();
+    ASSERT_FALSE(store->draft.team.isEmpty());
+    store->draft.team[0].name = QStringLiteral("Ana Lis");
+    emit store->changed();
+    sheet.addBeatButton()->click();
+    auto *label = sheet.beatRows().at(0)->findChild<CallSheetBeatLabelField *>();
+    label->lineEdit()->setFocus();
+    EXPECT_TRUE(label->suggestions()->presented());
+    QTest::keyClicks(label->lineEdit(), QStringLiteral("ana"));
+    ASSERT_EQ(label->offered().size(), 1);
+    EXPECT_EQ(label->offered().at(0).title, QStringLiteral("Ana Lis"));
+    EXPECT_TRUE(store->draft.schedule.at(0).assignedPeople().isEmpty()) << "typing never names a target";
+
+    label->choose(label->offered().at(0).id());
+    const CallSheetScheduleBeat &line = store->draft.schedule.at(0);
+    EXPECT_EQ(line.label, QStringLiteral("Ana Lis"));
+    EXPECT_EQ(line.roleKey, store->draft.team[0].key);
+    EXPECT_TRUE(store->draft.callTimesFollowSchedule) << "a line naming someone drives the call times";
+    EXPECT_EQ(label->lineEdit()->text(), QStringLiteral("Ana Lis"));
+    EXPECT_FALSE(label->suggestions()->presented());
+
+    type(label->lineEdit(), QStringLiteral("Lunch"));
+    EXPECT_TRUE(store->draft.schedule.at(0).assignedPeople().isEmpty()) << "the new label names nobody";
 }
 
 TEST_F(CallSheetComposerViewTest, TheFooterFollowsTheDraftAndTheStoresFlags)
@@ -279,7 +370,7 @@ TEST_F(CallSheetComposerViewTest, ScheduleLinesKeepTheirOrderAndStoreHourMinute)
     EXPECT_EQ(store->draft.schedule.at(1).time, QStringLiteral("07:00"));
     secondTime->entry()->setTime(QTime(6, 30));
     EXPECT_EQ(store->draft.schedule.at(1).time, QStringLiteral("06:30")) << "never sorted by time";
-    type(sheet.beatRows().at(0)->findChild<LORLabeledField *>()->field(), QStringLiteral("Lunch"));
+    type(sheet.beatRows().at(0)->findChild<CallSheetBeatLabelField *>()->lineEdit(), QStringLiteral("Lunch"));
     EXPECT_EQ(store->draft.schedule.at(0).label, QStringLiteral("Lunch"));
     const QUuid kept = store->draft.schedule.at(1).id;
     for (OrvoSecondaryButton *button : sheet.beatRows().at(0)->findChildren<OrvoSecondaryButton *>()) {

@@ -9,6 +9,8 @@
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
 #include "maps/OrvoMapsRecords.h"
+#include "publishing/callsheets/CallSheetBeatLabels.h"
+#include "publishing/callsheets/views/composer/CallSheetBeatLabelField.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -535,8 +537,7 @@ void CallSheetComposerView::syncSchedule()
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(8);
-            auto *label = new LORLabeledField(QStringLiteral("Beat"), QStringLiteral("Photo, a name, or lunch"), false, row);
-            label->setObjectName(QStringLiteral("Beat"));
+            auto *label = new CallSheetBeatLabelField(row);
             auto *time = new CallSheetTimeField(QStringLiteral("Time"), {}, row);
             auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE ]"), row);
             auto *removeColumn = new QVBoxLayout;
@@ -546,13 +547,22 @@ void CallSheetComposerView::syncSchedule()
             line->addWidget(label, 1, Qt::AlignTop);
             line->addWidget(time, 0, Qt::AlignTop);
             line->addLayout(removeColumn);
-            connect(label, &LORLabeledField::textEdited, this, [this, id](const QString &text) {
+            connect(label, &CallSheetBeatLabelField::labelEdited, this, [this, id](const QString &text) {
                 if (CallSheetScheduleBeat *target = beatWithId(m_state.draft, id)) {
                     target->label = text;
+                    callSheetKeepNamedBeatTargets(*target, m_state.draft.team);
                     m_state.draft.adoptScheduleCallTimesIfNeeded();
                     edited();
                 }
             });
+            connect(label, &CallSheetBeatLabelField::suggestionChosen, this,
+                    [this, id](const CallSheetBeatSuggestion &suggestion) {
+                        if (CallSheetScheduleBeat *target = beatWithId(m_state.draft, id)) {
+                            callSheetApplyBeatSuggestion(*target, suggestion);
+                            m_state.draft.adoptScheduleCallTimesIfNeeded();
+                            edited();
+                        }
+                    });
             connect(time, &CallSheetTimeField::timeChanged, this, [this, id](const std::optional<QTime> &value) {
                 CallSheetScheduleBeat *target = beatWithId(m_state.draft, id);
                 if (!target)
@@ -575,8 +585,10 @@ void CallSheetComposerView::syncSchedule()
     }
     for (qsizetype i = 0; i < m_beatRows.size(); ++i) {
         const CallSheetScheduleBeat &shown = m_state.draft.schedule.at(i);
-        if (auto *label = m_beatRows.at(i)->findChild<LORLabeledField *>(QStringLiteral("Beat")))
-            setLineText(label->field(), shown.label);
+        if (auto *label = m_beatRows.at(i)->findChild<CallSheetBeatLabelField *>()) {
+            label->setTeam(m_state.draft.team);
+            label->setLabel(shown.label);
+        }
         if (auto *time = m_beatRows.at(i)->findChild<CallSheetTimeField *>())
             time->setTime(callSheetParseTime(shown.time));
     }
