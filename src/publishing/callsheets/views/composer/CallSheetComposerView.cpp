@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/ComposerFrame.h"
 #include "design/document/DocumentKit.h"
 #include "design/document/LivePDFPreview.h"
 #include "design/kit/ThemedWidgets.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,7 +36,6 @@ namespace {
 DynamicColor ground() { return palette::entry(palette::Name::canvas); }
 DynamicColor secondary() { return palette::entry(palette::Name::textSecondary); }
 DynamicColor tertiary() { return palette::entry(palette::Name::textMuted); }
-DynamicColor amber() { return palette::entry(palette::Name::warning); }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -119,77 +118,21 @@ CallSheetComposerView::CallSheetComposerView(CallSheetState &state, TenantContex
     , m_teamFingerprint(teamFingerprint(state.draft.team))
 {
     setObjectName(QStringLiteral("CallSheetComposer"));
-    setThemedBackground(this, ground());
-    if (!contextual()) {
-        setMinimumSize(1120, 760);
-        resize(1320, 900);
-    }
-    auto *sheet = new QVBoxLayout(this);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(32, 16, 32, 16);
-    m_title = themedLabel(editing() ? QStringLiteral("EDIT CALL SHEET") : QStringLiteral("NEW CALL SHEET"),
-                          withTracking(monoFont(11, FontWeight::Bold), 0.5), secondary(), this);
-    header->addWidget(m_title);
-    header->addStretch(1);
-    m_close = new QToolButton(this);
-    m_close->setAutoRaise(true);
-    m_close->setText(QStringLiteral("\u2715"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
-    header->addWidget(m_close);
-    sheet->addLayout(header);
-    sheet->addWidget(themedDivider(this));
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->addWidget(buildForm());
-    split->addWidget(buildPreview());
-    split->setSizes({576, 700});
-    sheet->addWidget(split, 1);
-    sheet->addWidget(themedDivider(this));
-
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(32, 16, 32, 16);
-    footer->setSpacing(16);
-    m_status = themedLabel({}, interFont(11), tertiary(), this);
-    m_status->setWordWrap(true);
-    m_status->setMaximumWidth(480);
-    footer->addWidget(m_status);
-    footer->addStretch(1);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    m_primary = new OrvoPrimaryButton({}, this);
-    footer->addWidget(m_cancel);
-    footer->addWidget(m_primary);
-    sheet->addLayout(footer);
-
-    // The discard question covers the whole composer and takes every click.
-    m_discard = themedPane(palette::entry(palette::Name::onAccent).atOpacity(0.45), this);
-    auto *centre = new QVBoxLayout(m_discard);
-    auto *card = new QWidget(m_discard);
-    card->setFixedWidth(420);
-    setThemedPlate(card, ThemedPlate{ground(), palette::entry(palette::Name::border), 11});
-    auto *cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(24, 24, 24, 24);
-    cardColumn->setSpacing(24);
-    cardColumn->addWidget(themedLabel(QStringLiteral("DISCARD CHANGES"), withTracking(monoFont(11, FontWeight::Bold), 0.5),
-                                      secondary(), card));
-    m_discardMessage = themedLabel(editing() ? QStringLiteral("These edits have not been saved. Closing leaves the "
-                                                              "stored sheet unchanged.")
-                                             : QStringLiteral("This sheet has not been saved. Closing discards the draft."),
-                                   interFont(13), palette::entry(palette::Name::textPrimary), card);
-    m_discardMessage->setWordWrap(true);
-    cardColumn->addWidget(m_discardMessage);
-    auto *answers = new QHBoxLayout;
-    answers->addStretch(1);
-    m_keepEditing = new OrvoSecondaryButton(QStringLiteral("[ KEEP EDITING ]"), card);
-    m_discardButton = new OrvoDestructiveButton(QStringLiteral("[ DISCARD ]"), card);
-    answers->addWidget(m_keepEditing);
-    answers->addWidget(m_discardButton);
-    cardColumn->addLayout(answers);
-    centre->addWidget(card, 0, Qt::AlignCenter);
-    m_discard->hide();
+    QWidget *form = buildForm();
+    QWidget *preview = buildPreview();
+    m_frame = ComposerFrame::build(
+        *this, contextual(), editing() ? QStringLiteral("EDIT CALL SHEET") : QStringLiteral("NEW CALL SHEET"), form, preview,
+        editing() ? QStringLiteral("These edits have not been saved. Closing leaves the stored sheet unchanged.")
+                  : QStringLiteral("This sheet has not been saved. Closing discards the draft."));
+    m_title = m_frame.title;
+    m_close = m_frame.close;
+    m_status = m_frame.status;
+    m_cancel = m_frame.cancel;
+    m_primary = m_frame.primary;
+    m_discard = m_frame.discard;
+    m_discardMessage = m_frame.discardMessage;
+    m_keepEditing = m_frame.keepEditing;
+    m_discardButton = m_frame.discardButton;
 
     connect(m_close, &QToolButton::clicked, this, [this] { m_state.requestClose(); });
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_state.requestClose(); });
@@ -730,16 +673,7 @@ void CallSheetComposerView::refresh()
     }
 
     const std::optional<QString> problem = callSheetDraftProblem(draft);
-    if (m_state.saveError) {
-        m_status->setText(*m_state.saveError);
-        setThemedLabelColor(m_status, amber());
-        m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    } else {
-        m_status->setText(problem.value_or(QString()));
-        setThemedLabelColor(m_status, tertiary());
-        m_status->setTextInteractionFlags(Qt::NoTextInteraction);
-    }
-    m_status->setVisible(!m_status->text().isEmpty());
+    m_frame.showStatus(m_state.saveError, problem);
     const bool saving = m_state.saving;
     m_primary->setText(saving ? (editing() ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ CREATING\u2026 ]"))
                               : (editing() ? QStringLiteral("[ SAVE SHEET ]") : QStringLiteral("[ CREATE DRAFT ]")));
@@ -749,11 +683,7 @@ void CallSheetComposerView::refresh()
     m_primary->setEnabled(!readOnly && !saving && !problem && m_state.contextualDateConfirmed && !gateClosed);
     m_cancel->setEnabled(!saving);
     m_close->setEnabled(!saving);
-    m_discard->setVisible(m_state.showDiscardConfirm);
-    if (m_state.showDiscardConfirm) {
-        m_discard->setGeometry(rect());
-        m_discard->raise();
-    }
+    m_frame.showDiscard(*this, m_state.showDiscardConfirm);
 }
 
 void CallSheetComposerView::resizeEvent(QResizeEvent *event)

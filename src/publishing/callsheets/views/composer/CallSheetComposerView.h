@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/document/ComposerFrame.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 
@@ -98,6 +99,7 @@ private:
     TenantContext m_context;
     QPointer<AppState> m_app;
     CallSheetState::SheetMode m_mode;
+    ComposerFrame m_frame;
     QString m_locationCity;
     QString m_teamFingerprint;
     QLabel *m_title = nullptr;
