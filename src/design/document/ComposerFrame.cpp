@@ -1,6 +1,7 @@
 #include "design/document/ComposerFrame.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 
@@ -92,6 +93,44 @@ ComposerFrame ComposerFrame::build(QWidget &composer, bool hosted, const QString
     centre->addWidget(card, 0, Qt::AlignCenter);
     frame.discard->hide();
     return frame;
+}
+
+QWidget *ComposerFrame::previewColumn(bool hosted, QWidget *content, const QString &note)
+{
+    auto *pane = new QWidget;
+    pane->setMinimumWidth(hosted ? 320 : 480);
+    setThemedBackground(pane, frameGround());
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *heading = new QHBoxLayout;
+    heading->setContentsMargins(24, 24, 24, 8);
+    heading->addWidget(new LORSectionLabel(QStringLiteral("Preview"), pane));
+    heading->addStretch(1);
+    column->addLayout(heading);
+    auto *framed = new QWidget(pane);
+    auto *framedColumn = new QVBoxLayout(framed);
+    framedColumn->setContentsMargins(24, 0, 24, 0);
+    framedColumn->setSpacing(0);
+    auto *frame = new QWidget(framed);
+    setThemedPlate(frame, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
+                                      palette::entry(palette::Name::border).atOpacity(0.55), 10});
+    auto *frameColumn = new QVBoxLayout(frame);
+    frameColumn->setContentsMargins(1, 0, 1, 1);
+    frameColumn->setSpacing(0);
+    frameColumn->addWidget(new LORSpectrumHairline(frame));
+    content->setParent(frame);
+    frameColumn->addWidget(content, 1);
+    framedColumn->addWidget(frame);
+    column->addWidget(framed);
+    auto *noteRow = new QHBoxLayout;
+    noteRow->setContentsMargins(24, 24, 24, 24);
+    QLabel *shown = themedLabel(note, interFont(11), palette::entry(palette::Name::textMuted), pane);
+    shown->setWordWrap(true);
+    noteRow->addWidget(shown);
+    column->addLayout(noteRow);
+    column->addStretch(1);
+    return pane;
 }
 
 void ComposerFrame::showStatus(const std::optional<QString> &failure, const std::optional<QString> &problem) const

@@ -33,6 +33,9 @@ struct ComposerFrame
     // Lays the frame out in `composer` (which has no layout yet).
     static ComposerFrame build(QWidget &composer, bool hosted, const QString &title, QWidget *form, QWidget *preview,
                                const QString &discardMessage);
+    // The preview column: "Preview", the framed area holding `content` and
+    // the note under it.
+    static QWidget *previewColumn(bool hosted, QWidget *content, const QString &note);
     // The message line: a failure in amber and selectable, else the draft's
     // problem in quiet text, else nothing.
     void showStatus(const std::optional<QString> &failure, const std::optional<QString> &problem) const;

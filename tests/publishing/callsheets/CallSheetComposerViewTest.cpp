@@ -469,8 +469,15 @@ TEST_F(CallSheetComposerViewTest, Screenshots)
             return shown;
         };
     };
-    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-new"), make(false), QSize(1320, 900));
-    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-discard"), make(true), QSize(1320, 900));
+    // The preview's PDF is part of the picture.
+    const auto rendered = [](QWidget &window) -> QWidget * {
+        auto *shown = window.findChild<CallSheetComposerView *>();
+        EXPECT_TRUE(waitUntil([shown] { return shown->livePreview()->hasPreview() && !shown->livePreview()->isLoading(); },
+                              kStandInFinishes));
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-new"), make(false), QSize(1320, 900), rendered);
+    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-discard"), make(true), QSize(1320, 900), rendered);
     store->showDiscardConfirm = false;
 }
 

@@ -26,7 +26,6 @@ namespace {
 
 DynamicColor composerGround() { return palette::entry(palette::Name::canvas); }
 DynamicColor composerSecondary() { return palette::entry(palette::Name::textSecondary); }
-DynamicColor composerTertiary() { return palette::entry(palette::Name::textMuted); }
 DynamicColor composerAmber() { return palette::entry(palette::Name::warning); }
 
 struct TextField
@@ -251,43 +250,13 @@ QWidget *LetterComposer::buildForm()
 
 QWidget *LetterComposer::buildPreview()
 {
-    auto *pane = new QWidget;
-    pane->setMinimumWidth(contextual() ? 320 : 480);
-    setThemedBackground(pane, composerGround());
-    auto *stack = new QVBoxLayout(pane);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setContentsMargins(24, 24, 24, 8);
-    heading->addWidget(new LORSectionLabel(QStringLiteral("Preview"), pane));
-    heading->addStretch(1);
-    stack->addLayout(heading);
-    auto *framed = new QWidget(pane);
-    auto *framedColumn = new QVBoxLayout(framed);
-    framedColumn->setContentsMargins(24, 0, 24, 0);
-    framedColumn->setSpacing(0);
-    auto *frame = new QWidget(framed);
-    setThemedPlate(frame, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
-                                      palette::entry(palette::Name::border).atOpacity(0.55), 10});
-    auto *frameColumn = new QVBoxLayout(frame);
-    frameColumn->setContentsMargins(1, 0, 1, 1);
-    frameColumn->setSpacing(0);
-    frameColumn->addWidget(new LORSpectrumHairline(frame));
-    m_preview = new LetterLivePreview(m_state, 520, frame);
-    frameColumn->addWidget(m_preview);
-    framedColumn->addWidget(frame);
-    stack->addWidget(framed);
+    m_preview = new LetterLivePreview(m_state, 520);
     const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
-    QLabel *note = themedLabel(amend ? QStringLiteral("The stored letter is not replaced until you save. The QR is a "
-                                                      "placeholder of the same size.")
-                                     : QStringLiteral("The verification code is created when the letter is issued. The "
-                                                      "QR on this preview is a placeholder of the same size."),
-                               interFont(11), composerTertiary(), pane);
-    note->setWordWrap(true);
-    note->setContentsMargins(24, 24, 24, 24);
-    stack->addWidget(note);
-    stack->addStretch(1);
-    return pane;
+    return ComposerFrame::previewColumn(
+        contextual(), m_preview,
+        amend ? QStringLiteral("The stored letter is not replaced until you save. The QR is a placeholder of the same size.")
+              : QStringLiteral("The verification code is created when the letter is issued. The QR on this preview is a "
+                               "placeholder of the same size."));
 }
 
 std::optional<QString> LetterComposer::issuedOn() const

@@ -571,27 +571,10 @@ QWidget *CallSheetComposerView::notes(QWidget *parent)
 
 QWidget *CallSheetComposerView::buildPreview()
 {
-    auto *pane = new QWidget;
-    pane->setMinimumWidth(contextual() ? 320 : 480);
-    setThemedBackground(pane, ground());
-    auto *column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setContentsMargins(24, 24, 24, 8);
-    heading->addWidget(new LORSectionLabel(QStringLiteral("Preview"), pane));
-    heading->addStretch(1);
-    column->addLayout(heading);
-    auto *framed = new QWidget(pane);
-    auto *framedColumn = new QVBoxLayout(framed);
-    framedColumn->setContentsMargins(24, 0, 24, 0);
-    m_previewArea = new QWidget(framed);
+    m_previewArea = new QWidget;
     m_previewArea->setMinimumHeight(520);
-    setThemedPlate(m_previewArea, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
-                                              palette::entry(palette::Name::border).atOpacity(0.55), 10});
     auto *areaColumn = new QVBoxLayout(m_previewArea);
-    areaColumn->setContentsMargins(1, 0, 1, 1);
-    areaColumn->addWidget(new LORSpectrumHairline(m_previewArea));
+    areaColumn->setContentsMargins(0, 0, 0, 0);
     m_previewNotice = themedLabel(QStringLiteral("Set the production date to preview this Call Sheet."), interFont(14),
                                   tertiary(), m_previewArea);
     m_previewNotice->setAlignment(Qt::AlignCenter);
@@ -600,16 +583,7 @@ QWidget *CallSheetComposerView::buildPreview()
     m_live = new LivePDFPreview(520, QStringLiteral("The call sheet will appear here."),
                                 LivePDFPreview::Superseded::clearsLoading, m_previewArea);
     areaColumn->addWidget(m_live, 1);
-    framedColumn->addWidget(m_previewArea);
-    column->addWidget(framed);
-    auto *noteRow = new QHBoxLayout;
-    noteRow->setContentsMargins(24, 24, 24, 24);
-    QLabel *note = themedLabel(QStringLiteral("Changes apply when you save."), interFont(11), tertiary(), pane);
-    note->setWordWrap(true);
-    noteRow->addWidget(note);
-    column->addLayout(noteRow);
-    column->addStretch(1);
-    return pane;
+    return ComposerFrame::previewColumn(contextual(), m_previewArea, QStringLiteral("Changes apply when you save."));
 }
 
 void CallSheetComposerView::edited()
