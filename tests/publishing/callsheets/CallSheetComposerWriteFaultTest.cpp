@@ -103,6 +103,36 @@ protected:
     std::unique_ptr<CallSheetComposerView> composer;
 };
 
+// The session gate against the primary action: outside a Story a gate that
+// is not open holds the save back; a Story's composer keeps its own journal
+// and does not look at the gate.
+class CallSheetComposerGateTest : public CallSheetWriteFaultBase
+{
+};
+
+TEST_F(CallSheetComposerGateTest, OnlyTheModulesComposerWaitsForTheGate)
+{
+    ASSERT_NO_THROW(await(store().reload(tenant()), kStandInFinishes));
+    for (const bool hosted : {false, true}) {
+        SCOPED_TRACE(hosted ? "hosted" : "module");
+        store().contextualSubmit = nullptr;
+        if (hosted)
+            store().contextualSubmit = [](CallSheetDraft) -> QCoro::Task<QUuid> { co_return QUuid::createUuid(); };
+        store().beginCreate();
+        store().draft.productionTitle = QStringLiteral("Linen");
+        appState().setSessionGate(TovelSessionGate::open);
+        CallSheetComposerView composer(store(), tenantContext(), &appState());
+        EXPECT_TRUE(composer.primaryButton()->isEnabled());
+        appState().setSessionGate(TovelSessionGate::recovering);
+        EXPECT_EQ(composer.primaryButton()->isEnabled(), hosted);
+        EXPECT_TRUE(composer.cancelButton()->isEnabled()) << "closing never waits";
+        appState().setSessionGate(TovelSessionGate::open);
+        EXPECT_TRUE(composer.primaryButton()->isEnabled());
+        store().closeComposer();
+    }
+    store().contextualSubmit = nullptr;
+}
+
 using CcT = CallSheetComposerWriteFaultTest;
 
 const std::vector<WriteFaultRowEntry<CcT>> &CallSheetComposerWriteFaultTest::rows()

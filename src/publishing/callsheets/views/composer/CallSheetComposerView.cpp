@@ -651,8 +651,11 @@ void CallSheetComposerView::refresh()
     const bool saving = m_state.saving;
     m_primary->setText(saving ? (editing() ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ CREATING\u2026 ]"))
                               : (editing() ? QStringLiteral("[ SAVE SHEET ]") : QStringLiteral("[ CREATE DRAFT ]")));
-    const bool readOnly = m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
-    // Hosted in a Story the host's own journal keeps the input while the session recovers.
+    // Hosted in a Story the host's own journal keeps the input and sends it
+    // once the session is back: only a read-only workspace holds it back.
+    const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(m_app);
+    const bool readOnly = m_context.isReadOnly
+                          || (refusal && (!contextual() || *refusal == WorkspaceWriteRefusal::readOnly));
     const bool gateClosed = !contextual() && m_app && m_app->sessionGate() != TovelSessionGate::open;
     m_primary->setEnabled(!readOnly && !saving && !problem && m_state.contextualDateConfirmed && !gateClosed);
     m_cancel->setEnabled(!saving);
