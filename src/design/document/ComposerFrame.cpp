@@ -133,6 +133,15 @@ QWidget *ComposerFrame::previewColumn(bool hosted, QWidget *content, const QStri
     return pane;
 }
 
+QHBoxLayout *ComposerFrame::fieldPair(QWidget *left, QWidget *right)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(24);
+    row->addWidget(left, 1, Qt::AlignTop);
+    row->addWidget(right, 1, Qt::AlignTop);
+    return row;
+}
+
 void ComposerFrame::showStatus(const std::optional<QString> &failure, const std::optional<QString> &problem) const
 {
     if (failure) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -36,6 +37,8 @@ struct ComposerFrame
     // The preview column: "Preview", the framed area holding `content` and
     // the note under it.
     static QWidget *previewColumn(bool hosted, QWidget *content, const QString &note);
+    // Two fields side by side, sharing the width, aligned at their tops.
+    static QHBoxLayout *fieldPair(QWidget *left, QWidget *right);
     // The message line: a failure in amber and selectable, else the draft's
     // problem in quiet text, else nothing.
     void showStatus(const std::optional<QString> &failure, const std::optional<QString> &problem) const;

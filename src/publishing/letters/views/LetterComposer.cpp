@@ -69,15 +69,6 @@ QWidget *noticeBox(const QString &text, DynamicColor ink, QWidget *parent, QLabe
     return box;
 }
 
-QHBoxLayout *pair(QWidget *left, QWidget *right)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(24);
-    row->addWidget(left, 1, Qt::AlignTop);
-    row->addWidget(right, 1, Qt::AlignTop);
-    return row;
-}
-
 QWidget *column(QWidget *parent, int spacing)
 {
     auto *holder = new QWidget(parent);
@@ -200,16 +191,20 @@ QWidget *LetterComposer::buildForm()
 
     QWidget *project = column(nullptr, 24);
     project->layout()->addWidget(f("projectTitle"));
-    static_cast<QVBoxLayout *>(project->layout())->addLayout(pair(f("issueLabel"), f("seasonLabel")));
-    static_cast<QVBoxLayout *>(project->layout())->addLayout(pair(f("expectedRelease"), f("pageExtent")));
+    static_cast<QVBoxLayout *>(project->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("issueLabel"), f("seasonLabel")));
+    static_cast<QVBoxLayout *>(project->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("expectedRelease"), f("pageExtent")));
     blocks->addWidget(new LORFormSection(QStringLiteral("Project"), project, content));
 
     QWidget *team = column(nullptr, 24);
-    static_cast<QVBoxLayout *>(team->layout())->addLayout(pair(f("photographerName"), f("talentName")));
+    static_cast<QVBoxLayout *>(team->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("photographerName"), f("talentName")));
     m_shootDate = new LORDateField(QStringLiteral("SHOOT DATE"), false,
                                    QStringLiteral("Leave unset while the date is still moving."));
     m_shootDate->setDate(draft.shootDate);
-    static_cast<QVBoxLayout *>(team->layout())->addLayout(pair(m_shootDate, f("shootLocation")));
+    static_cast<QVBoxLayout *>(team->layout())
+        ->addLayout(ComposerFrame::fieldPair(m_shootDate, f("shootLocation")));
     blocks->addWidget(new LORFormSection(QStringLiteral("Team"), team, content));
 
     QWidget *letter = column(nullptr, 24);
@@ -226,7 +221,8 @@ QWidget *LetterComposer::buildForm()
     m_body->setPlainText(draft.bodyText);
     bodyBlock->layout()->addWidget(m_body);
     letter->layout()->addWidget(bodyBlock);
-    static_cast<QVBoxLayout *>(letter->layout())->addLayout(pair(f("signatoryName"), f("signatoryTitle")));
+    static_cast<QVBoxLayout *>(letter->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("signatoryName"), f("signatoryTitle")));
     m_mismatch = themedLabel({}, interFont(11), composerAmber(), letter);
     m_mismatch->setWordWrap(true);
     letter->layout()->addWidget(m_mismatch);

@@ -60,15 +60,6 @@ QWidget *stack(QWidget *parent, int spacing, QVBoxLayout **layout = nullptr)
     return holder;
 }
 
-QHBoxLayout *pair(QWidget *left, QWidget *right)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(24);
-    row->addWidget(left, 1, Qt::AlignTop);
-    row->addWidget(right, 1, Qt::AlignTop);
-    return row;
-}
-
 // The team's shape the schedule's call times follow: keys, slots,
 // departments and whether a name is there.
 QString teamFingerprint(const QList<CallSheetTeamRow> &team)
@@ -208,8 +199,9 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
     QWidget *holder = stack(parent, 24, &column);
     column->addWidget(textField(QStringLiteral("Title"), QStringLiteral("Day 1 \u2014 studio"),
                                 &CallSheetDraft::productionTitle));
-    column->addLayout(pair(textField(QStringLiteral("Unit"), QStringLiteral("Main unit"), &CallSheetDraft::unitLabel),
-                           textField(QStringLiteral("Client"), {}, &CallSheetDraft::clientName)));
+    column->addLayout(
+        ComposerFrame::fieldPair(textField(QStringLiteral("Unit"), QStringLiteral("Main unit"), &CallSheetDraft::unitLabel),
+                                 textField(QStringLiteral("Client"), {}, &CallSheetDraft::clientName)));
 
     QVBoxLayout *dateColumn = nullptr;
     QWidget *date = stack(holder, 8, &dateColumn);
@@ -254,7 +246,7 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
         m_state.draft.timezone = chosen;
         edited();
     });
-    column->addLayout(pair(date, zone));
+    column->addLayout(ComposerFrame::fieldPair(date, zone));
 
     m_generalCall = new CallSheetTimeField(QStringLiteral("General call"), {}, holder);
     m_estimatedWrap = new CallSheetTimeField(
@@ -270,7 +262,7 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
         m_state.draft.estimatedWrap = time;
         edited();
     });
-    column->addLayout(pair(m_generalCall, m_estimatedWrap));
+    column->addLayout(ComposerFrame::fieldPair(m_generalCall, m_estimatedWrap));
     return holder;
 }
 
@@ -437,14 +429,12 @@ QWidget *CallSheetComposerView::dayContacts(QWidget *parent)
     QVBoxLayout *column = nullptr;
     QWidget *holder = stack(parent, 24, &column);
     column->addWidget(description(QStringLiteral("Main contacts for the day."), holder));
-    column->addLayout(pair(textField(QStringLiteral("Production contact"), QStringLiteral("Name"),
-                                     &CallSheetDraft::productionContactName),
-                           textField(QStringLiteral("Production phone"), QStringLiteral("+33\u2026"),
-                                     &CallSheetDraft::productionContactPhone)));
-    column->addLayout(pair(textField(QStringLiteral("Location contact"), QStringLiteral("Name"),
-                                     &CallSheetDraft::locationContactName),
-                           textField(QStringLiteral("Location phone"), QStringLiteral("+33\u2026"),
-                                     &CallSheetDraft::locationContactPhone)));
+    column->addLayout(ComposerFrame::fieldPair(
+        textField(QStringLiteral("Production contact"), QStringLiteral("Name"), &CallSheetDraft::productionContactName),
+        textField(QStringLiteral("Production phone"), QStringLiteral("+33\u2026"), &CallSheetDraft::productionContactPhone)));
+    column->addLayout(ComposerFrame::fieldPair(
+        textField(QStringLiteral("Location contact"), QStringLiteral("Name"), &CallSheetDraft::locationContactName),
+        textField(QStringLiteral("Location phone"), QStringLiteral("+33\u2026"), &CallSheetDraft::locationContactPhone)));
     return holder;
 }
 
