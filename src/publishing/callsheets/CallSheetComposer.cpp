@@ -16,16 +16,6 @@ namespace orvo {
 
 namespace {
 
-// The draft's own check before anything is sent.
-std::optional<QString> draftProblem(const CallSheetDraft &draft)
-{
-    if (draft.productionTitle.trimmed().isEmpty())
-        return QStringLiteral("A production title is required.");
-    if (draft.timezone.trimmed().isEmpty())
-        return QStringLiteral("Choose a timezone from the list.");
-    return std::nullopt;
-}
-
 CallSheetPersonIdentity identityOf(const CallSheetTeamRow &row)
 {
     CallSheetPersonIdentity identity;
@@ -67,10 +57,20 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
 
 } // namespace
 
+std::optional<QString> callSheetDraftProblem(const CallSheetDraft &draft)
+{
+    if (draft.productionTitle.trimmed().isEmpty())
+        return QStringLiteral("A production title is required.");
+    if (draft.timezone.trimmed().isEmpty())
+        return QStringLiteral("Choose a timezone from the list.");
+    return std::nullopt;
+}
+
 void CallSheetState::beginCreate()
 {
     CallSheetDraft fresh;
     fresh.representationOperation = QUuid::createUuid();
+    fresh.productionDate = QDate::currentDate();
     fresh.team = defaultCallSheetTeam();
     openComposer(std::move(fresh), SheetMode{Mode::create, std::nullopt});
 }
@@ -139,6 +139,22 @@ void CallSheetState::closeComposer()
     showDiscardConfirm = false;
     m_openingDraft.reset();
     emit changed();
+}
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::previewDraft(CallSheetDraft draft, QString publicState,
+                                                                     qint64 revision)
+{
+    const PublishingService calls = service();
+    try {
+        QCoro::Task<QByteArray> rendering = calls.previewCallSheet(std::move(draft), std::move(publicState), revision,
+                                                                   std::nullopt);
+        QByteArray bytes = co_await std::move(rendering);
+        if (!bytes.startsWith("%PDF-"))
+            co_return std::nullopt;
+        co_return bytes;
+    } catch (...) {
+        co_return std::nullopt;
+    }
 }
 
 QCoro::Task<QList<LegacyContact>> CallSheetState::searchTeamContacts(QString query)
@@ -268,7 +284,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         emit changed();
         co_return false;
     }
-    if (std::optional<QString> problem = draftProblem(draft)) {
+    if (std::optional<QString> problem = callSheetDraftProblem(draft)) {
         saveError = std::move(problem);
         emit changed();
         co_return false;

@@ -28,6 +28,8 @@ enum class CallSheetAudience { affected, department, all };
 enum class CallSheetChangeKind { live, updated, cancelled };
 QString callSheetAudienceWire(CallSheetAudience audience);
 QString callSheetChangeKindWire(CallSheetChangeKind kind);
+// The draft's own check before anything is sent: its first problem, or none.
+std::optional<QString> callSheetDraftProblem(const CallSheetDraft &draft);
 
 // The call-sheet store of a workspace: the stored sheets and their segments,
 // the selected sheet and its crew, the authoring right, the composer's draft
@@ -122,6 +124,8 @@ public:
     bool showDiscardConfirm = false;
 
     void beginCreate();
+    // The draft as the composer opened on it; none while it is closed.
+    const std::optional<CallSheetDraft> &openingDraft() const noexcept { return m_openingDraft; }
     // Opens the composer on a draft an embedding host prepared.
     void openComposer(CallSheetDraft opened, SheetMode mode);
     // Opens the composer on a stored sheet once its crew and dietary records
@@ -132,6 +136,9 @@ public:
     void closeComposer();
     // Saves the draft; true when the sheet was saved and the composer closed.
     QCoro::Task<bool> save(QUuid tenantId, SheetMode mode);
+    // The renderer's PDF of a draft for the live preview; none when it failed
+    // or answered anything but a PDF.
+    QCoro::Task<std::optional<QByteArray>> previewDraft(CallSheetDraft draft, QString publicState, qint64 revision);
     // Contacts for the team editor; a failure finds nothing.
     QCoro::Task<QList<LegacyContact>> searchTeamContacts(QString query);
 

@@ -11,6 +11,7 @@
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
@@ -302,7 +303,33 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
     CallSheetEnabledRole extra;
     extra.key = QStringLiteral("photo_assistant");
     extra.slot = 2;
+    const auto composerTitle = [](SheetHost &sheet) -> QLineEdit * {
+        auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
+        return composer ? composer->field(QStringLiteral("Title"))->field() : nullptr;
+    };
     const QList<SheetGateFlipRow> rows{
+        lineRow("new call-sheet composer",
+                [this, page = &sheets]() -> SheetHost * {
+                    PublishingDocumentsPage *documents = nullptr;
+                    waitUntil([&] {
+                        PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+                        documents = frame ? frame->documentsPage() : nullptr;
+                        return documents != nullptr;
+                    });
+                    if (!documents)
+                        return nullptr;
+                    // The Documents page's "New call sheet…" opens it.
+                    documents->newCallSheetAction()->trigger();
+                    EXPECT_TRUE(page->sheetMode);
+                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetComposerSheet(); });
+                },
+                composerTitle),
+        lineRow("call-sheet composer editing",
+                [this, &sheets, live]() -> SheetHost * {
+                    QCoro::connect(sheets.beginEdit(*live), &sheets, [] {});
+                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetComposerSheet(); });
+                },
+                composerTitle),
         lineRow("crew add sheet",
                 [this, &sheets, extra]() -> SheetHost * {
                     sheets.beginCrewAdd(extra);

@@ -12,6 +12,7 @@
 #include "publishing/letters/views/LetterFilingSheet.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace orvo::test {

@@ -1,6 +1,7 @@
 #include "publishing/letters/views/LetterComposer.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/ComposerFrame.h"
 #include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,7 +26,6 @@ namespace {
 
 DynamicColor composerGround() { return palette::entry(palette::Name::canvas); }
 DynamicColor composerSecondary() { return palette::entry(palette::Name::textSecondary); }
-DynamicColor composerTertiary() { return palette::entry(palette::Name::textMuted); }
 DynamicColor composerAmber() { return palette::entry(palette::Name::warning); }
 
 struct TextField
@@ -70,15 +69,6 @@ QWidget *noticeBox(const QString &text, DynamicColor ink, QWidget *parent, QLabe
     return box;
 }
 
-QHBoxLayout *pair(QWidget *left, QWidget *right)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(24);
-    row->addWidget(left, 1, Qt::AlignTop);
-    row->addWidget(right, 1, Qt::AlignTop);
-    return row;
-}
-
 QWidget *column(QWidget *parent, int spacing)
 {
     auto *holder = new QWidget(parent);
@@ -100,77 +90,22 @@ LetterComposer::LetterComposer(PublishingState &state, TenantContext context, Ap
     , m_mode(state.sheetMode.value_or(LORSheetMode::issue()))
 {
     setObjectName(QStringLiteral("LetterComposer"));
-    setThemedBackground(this, composerGround());
-    if (!contextual()) {
-        setMinimumSize(1120, 760);
-        resize(1320, 900);
-    }
     const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
-    auto *sheet = new QVBoxLayout(this);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(32, 16, 32, 16);
-    m_title = themedLabel(amend ? QStringLiteral("AMEND LETTER OF RESPONSIBILITY")
-                                : QStringLiteral("ISSUE LETTER OF RESPONSIBILITY"),
-                          withTracking(monoFont(11, FontWeight::Bold), 0.5), composerSecondary(), this);
-    header->addWidget(m_title);
-    header->addStretch(1);
-    m_close = new QToolButton(this);
-    m_close->setAutoRaise(true);
-    m_close->setText(QStringLiteral("\u2715"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
-    header->addWidget(m_close);
-    sheet->addLayout(header);
-    sheet->addWidget(themedDivider(this));
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->addWidget(buildForm());
-    split->addWidget(buildPreview());
-    split->setSizes({576, 700});
-    sheet->addWidget(split, 1);
-    sheet->addWidget(themedDivider(this));
-
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(32, 16, 32, 16);
-    footer->setSpacing(16);
-    m_status = themedLabel({}, interFont(11), composerTertiary(), this);
-    m_status->setWordWrap(true);
-    m_status->setMaximumWidth(480);
-    footer->addWidget(m_status);
-    footer->addStretch(1);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    m_primary = new OrvoPrimaryButton({}, this);
-    footer->addWidget(m_cancel);
-    footer->addWidget(m_primary);
-    sheet->addLayout(footer);
-
-    // The discard question, over the whole sheet.
-    m_discard = themedPane(palette::entry(palette::Name::onAccent).atOpacity(0.45), this);
-    auto *centre = new QVBoxLayout(m_discard);
-    auto *card = new QWidget(m_discard);
-    card->setFixedWidth(420);
-    setThemedPlate(card, ThemedPlate{composerGround(), palette::entry(palette::Name::border), 11});
-    auto *cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(24, 24, 24, 24);
-    cardColumn->setSpacing(24);
-    cardColumn->addWidget(themedLabel(QStringLiteral("DISCARD CHANGES"), withTracking(monoFont(11, FontWeight::Bold), 0.5),
-                                      composerSecondary(), card));
-    QLabel *question = themedLabel(QStringLiteral("This letter has not been saved. Closing discards the draft."),
-                                   interFont(13), palette::entry(palette::Name::textPrimary), card);
-    question->setWordWrap(true);
-    cardColumn->addWidget(question);
-    auto *answers = new QHBoxLayout;
-    answers->addStretch(1);
-    m_keepEditing = new OrvoSecondaryButton(QStringLiteral("[ KEEP EDITING ]"), card);
-    m_discardButton = new OrvoDestructiveButton(QStringLiteral("[ DISCARD ]"), card);
-    answers->addWidget(m_keepEditing);
-    answers->addWidget(m_discardButton);
-    cardColumn->addLayout(answers);
-    centre->addWidget(card, 0, Qt::AlignCenter);
-    m_discard->hide();
+    QWidget *form = buildForm();
+    QWidget *preview = buildPreview();
+    m_frame = ComposerFrame::build(*this, contextual(),
+                                   amend ? QStringLiteral("AMEND LETTER OF RESPONSIBILITY")
+                                         : QStringLiteral("ISSUE LETTER OF RESPONSIBILITY"),
+                                   form, preview,
+                                   QStringLiteral("This letter has not been saved. Closing discards the draft."));
+    m_title = m_frame.title;
+    m_close = m_frame.close;
+    m_status = m_frame.status;
+    m_cancel = m_frame.cancel;
+    m_primary = m_frame.primary;
+    m_discard = m_frame.discard;
+    m_keepEditing = m_frame.keepEditing;
+    m_discardButton = m_frame.discardButton;
 
     connect(m_close, &QToolButton::clicked, this, [this] { m_state.requestCloseSheet(); });
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_state.requestCloseSheet(); });
@@ -256,16 +191,20 @@ QWidget *LetterComposer::buildForm()
 
     QWidget *project = column(nullptr, 24);
     project->layout()->addWidget(f("projectTitle"));
-    static_cast<QVBoxLayout *>(project->layout())->addLayout(pair(f("issueLabel"), f("seasonLabel")));
-    static_cast<QVBoxLayout *>(project->layout())->addLayout(pair(f("expectedRelease"), f("pageExtent")));
+    static_cast<QVBoxLayout *>(project->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("issueLabel"), f("seasonLabel")));
+    static_cast<QVBoxLayout *>(project->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("expectedRelease"), f("pageExtent")));
     blocks->addWidget(new LORFormSection(QStringLiteral("Project"), project, content));
 
     QWidget *team = column(nullptr, 24);
-    static_cast<QVBoxLayout *>(team->layout())->addLayout(pair(f("photographerName"), f("talentName")));
+    static_cast<QVBoxLayout *>(team->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("photographerName"), f("talentName")));
     m_shootDate = new LORDateField(QStringLiteral("SHOOT DATE"), false,
                                    QStringLiteral("Leave unset while the date is still moving."));
     m_shootDate->setDate(draft.shootDate);
-    static_cast<QVBoxLayout *>(team->layout())->addLayout(pair(m_shootDate, f("shootLocation")));
+    static_cast<QVBoxLayout *>(team->layout())
+        ->addLayout(ComposerFrame::fieldPair(m_shootDate, f("shootLocation")));
     blocks->addWidget(new LORFormSection(QStringLiteral("Team"), team, content));
 
     QWidget *letter = column(nullptr, 24);
@@ -282,7 +221,8 @@ QWidget *LetterComposer::buildForm()
     m_body->setPlainText(draft.bodyText);
     bodyBlock->layout()->addWidget(m_body);
     letter->layout()->addWidget(bodyBlock);
-    static_cast<QVBoxLayout *>(letter->layout())->addLayout(pair(f("signatoryName"), f("signatoryTitle")));
+    static_cast<QVBoxLayout *>(letter->layout())
+        ->addLayout(ComposerFrame::fieldPair(f("signatoryName"), f("signatoryTitle")));
     m_mismatch = themedLabel({}, interFont(11), composerAmber(), letter);
     m_mismatch->setWordWrap(true);
     letter->layout()->addWidget(m_mismatch);
@@ -306,43 +246,13 @@ QWidget *LetterComposer::buildForm()
 
 QWidget *LetterComposer::buildPreview()
 {
-    auto *pane = new QWidget;
-    pane->setMinimumWidth(contextual() ? 320 : 480);
-    setThemedBackground(pane, composerGround());
-    auto *stack = new QVBoxLayout(pane);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setContentsMargins(24, 24, 24, 8);
-    heading->addWidget(new LORSectionLabel(QStringLiteral("Preview"), pane));
-    heading->addStretch(1);
-    stack->addLayout(heading);
-    auto *framed = new QWidget(pane);
-    auto *framedColumn = new QVBoxLayout(framed);
-    framedColumn->setContentsMargins(24, 0, 24, 0);
-    framedColumn->setSpacing(0);
-    auto *frame = new QWidget(framed);
-    setThemedPlate(frame, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
-                                      palette::entry(palette::Name::border).atOpacity(0.55), 10});
-    auto *frameColumn = new QVBoxLayout(frame);
-    frameColumn->setContentsMargins(1, 0, 1, 1);
-    frameColumn->setSpacing(0);
-    frameColumn->addWidget(new LORSpectrumHairline(frame));
-    m_preview = new LetterLivePreview(m_state, 520, frame);
-    frameColumn->addWidget(m_preview);
-    framedColumn->addWidget(frame);
-    stack->addWidget(framed);
+    m_preview = new LetterLivePreview(m_state, 520);
     const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
-    QLabel *note = themedLabel(amend ? QStringLiteral("The stored letter is not replaced until you save. The QR is a "
-                                                      "placeholder of the same size.")
-                                     : QStringLiteral("The verification code is created when the letter is issued. The "
-                                                      "QR on this preview is a placeholder of the same size."),
-                               interFont(11), composerTertiary(), pane);
-    note->setWordWrap(true);
-    note->setContentsMargins(24, 24, 24, 24);
-    stack->addWidget(note);
-    stack->addStretch(1);
-    return pane;
+    return ComposerFrame::previewColumn(
+        contextual(), m_preview,
+        amend ? QStringLiteral("The stored letter is not replaced until you save. The QR is a placeholder of the same size.")
+              : QStringLiteral("The verification code is created when the letter is issued. The QR on this preview is a "
+                               "placeholder of the same size."));
 }
 
 std::optional<QString> LetterComposer::issuedOn() const
@@ -385,27 +295,14 @@ void LetterComposer::refresh()
     m_mismatch->setVisible(mismatch);
 
     const std::optional<QString> invalid = draft.validationMessage();
-    if (composer.issueError) {
-        m_status->setText(*composer.issueError);
-        setThemedLabelColor(m_status, composerAmber());
-        m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    } else {
-        m_status->setText(invalid.value_or(QString()));
-        setThemedLabelColor(m_status, composerTertiary());
-        m_status->setTextInteractionFlags(Qt::NoTextInteraction);
-    }
-    m_status->setVisible(!m_status->text().isEmpty());
+    m_frame.showStatus(composer.issueError, invalid);
     const bool issuing = composer.issuing;
     m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
                                : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));
     m_primary->setEnabled(!readOnly() && !issuing && !invalid);
     m_cancel->setEnabled(!issuing);
     m_close->setEnabled(!issuing);
-    m_discard->setVisible(composer.showDiscardConfirm);
-    if (composer.showDiscardConfirm) {
-        m_discard->setGeometry(rect());
-        m_discard->raise();
-    }
+    m_frame.showDiscard(*this, composer.showDiscardConfirm);
     m_preview->setDraft(draft, issuedOn());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/document/ComposerFrame.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/letters/views/LetterBearerSection.h"
 #include "publishing/records/LetterRecords.h"
@@ -71,6 +72,7 @@ private:
     QPointer<AppState> m_app;
     KeepInDirectoryMaker m_keepMaker;
     LORSheetMode m_mode;
+    ComposerFrame m_frame;
     QLabel *m_title = nullptr;
     QToolButton *m_close = nullptr;
     QWidget *m_signatureNotice = nullptr;

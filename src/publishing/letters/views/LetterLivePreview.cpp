@@ -1,150 +1,43 @@
 #include "publishing/letters/views/LetterLivePreview.h"
 
-#include "design/controls/DeskButtonChrome.h"
-#include "design/document/DocumentKit.h"
-#include "design/document/LORPDFPreview.h"
-#include "design/kit/ThemedWidgets.h"
-#include "design/theme/Fonts.h"
-#include "platform/async/SleepFor.h"
 #include "publishing/letters/PublishingState.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace orvo {
 
 namespace {
 
-DynamicColor previewQuiet() { return palette::entry(palette::Name::textSecondary); }
-
-QWidget *captionPage(QWidget *parent, const QString &text, QWidget *extra = nullptr)
-{
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(8);
-    QLabel *label = themedLabel(text, interFont(13), previewQuiet(), page);
-    label->setWordWrap(true);
-    column->addWidget(label);
-    if (extra) {
-        extra->setParent(page);
-        column->addWidget(extra, 0, Qt::AlignLeft);
-    }
-    column->addStretch(1);
-    return page;
-}
+QCoro::Task<std::optional<QByteArray>> noRendering() { co_return std::nullopt; }
 
 } // namespace
 
 LetterLivePreview::LetterLivePreview(PublishingState &state, int minHeight, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_stack(new QStackedLayout(this))
-    , m_preview(new LORPDFPreview(this))
-    , m_retry(new OrvoSecondaryButton(QStringLiteral("[ RETRY ]")))
+    , m_live(new LivePDFPreview(minHeight, QStringLiteral("The letter will appear here."),
+                                LivePDFPreview::Superseded::keepsLoading, this))
 {
-    setMinimumHeight(minHeight);
-    m_busy = lorBusyPage(QStringLiteral("Building preview\u2026"), this);
-    m_failure = captionPage(this, QStringLiteral("The preview could not be built."), m_retry);
-    m_idle = captionPage(this, QStringLiteral("The letter will appear here."));
-    m_stack->addWidget(m_preview);
-    m_stack->addWidget(m_busy);
-    m_stack->addWidget(m_failure);
-    m_stack->addWidget(m_idle);
-    showOnPaper(this);
-    connect(m_retry, &QAbstractButton::clicked, this, [this] {
-        m_failed = false;
-        ++m_attempt;
-        setDraft(m_draft, m_issuedOn);
-    });
-    showState();
-}
-
-QString LetterLivePreview::key() const
-{
-    // Only the fields the preview sends: other edits cost nothing.
-    return QStringList{m_draft.addresseeMode, m_draft.bearerName, m_draft.projectTitle, m_draft.issueLabel,
-                       m_draft.issuedPlace, m_draft.bodyText, m_draft.signatoryName, m_draft.signatoryTitle,
-                       m_issuedOn.value_or(QString()), QString::number(m_attempt)}
-        .join(QChar(0x1e));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_live);
 }
 
 void LetterLivePreview::setDraft(const LORDraft &draft, const std::optional<QString> &issuedOn)
 {
-    m_draft = draft;
-    m_issuedOn = issuedOn;
-    const QString next = key();
-    if (next == m_key)
-        return;
-    m_key = next;
-    start();
-    showState();
-}
-
-void LetterLivePreview::start()
-{
-    const qint64 run = ++m_run;
-    QPointer<LetterLivePreview> self(this);
+    // Only the fields the preview sends: other edits cost nothing.
+    const QString key = QStringList{draft.addresseeMode, draft.bearerName, draft.projectTitle, draft.issueLabel,
+                                    draft.issuedPlace, draft.bodyText, draft.signatoryName, draft.signatoryTitle,
+                                    issuedOn.value_or(QString())}
+                            .join(QChar(0x1e));
     QPointer<PublishingState> state(&m_state);
-    m_request.start([self, state, run, draft = m_draft, issuedOn = m_issuedOn](CancelToken token) -> QCoro::Task<void> {
-        QCoro::Task<void> pausing = sleepFor(kPause, token);
-        co_await std::move(pausing);
-        if (!self || !state || token.isCancelled() || run != self->m_run)
-            co_return;
-        self->m_loading = true;
-        self->m_failed = false;
-        self->showState();
-        QCoro::Task<std::optional<QByteArray>> rendering = state->previewLetter(draft, issuedOn);
-        const std::optional<QByteArray> data = co_await std::move(rendering);
-        // An answer for an older key is dropped; the newer request sets the flags.
-        if (!self || token.isCancelled() || run != self->m_run)
-            co_return;
-        if (data) {
-            self->m_data = data;
-            self->m_revision = QUuid::createUuid();
-            self->m_preview->setDocument(*data, self->m_revision);
-            self->m_failed = false;
-        } else {
-            self->m_failed = !self->m_data;
-        }
-        self->m_loading = false;
-        self->showState();
+    // No coroutine lambda: its captures would have to outlive the request.
+    m_live->request(key, [state, draft, issuedOn]() -> QCoro::Task<std::optional<QByteArray>> {
+        if (!state)
+            return noRendering();
+        return state->previewLetter(draft, issuedOn);
     });
-}
-
-QString LetterLivePreview::caption() const
-{
-    if (m_data)
-        return {};
-    if (m_loading)
-        return QStringLiteral("Building preview\u2026");
-    if (m_failed)
-        return QStringLiteral("The preview could not be built.");
-    return QStringLiteral("The letter will appear here.");
-}
-
-void LetterLivePreview::showState()
-{
-    if (m_data) {
-        m_stack->setCurrentWidget(m_preview);
-        auto *dim = qobject_cast<QGraphicsOpacityEffect *>(m_preview->graphicsEffect());
-        if (m_loading && !dim) {
-            dim = new QGraphicsOpacityEffect(m_preview);
-            dim->setOpacity(0.6);
-            m_preview->setGraphicsEffect(dim);
-        } else if (!m_loading && dim) {
-            m_preview->setGraphicsEffect(nullptr);
-        }
-    } else if (m_loading) {
-        m_stack->setCurrentWidget(m_busy);
-    } else if (m_failed) {
-        m_stack->setCurrentWidget(m_failure);
-    } else {
-        m_stack->setCurrentWidget(m_idle);
-    }
 }
 
 } // namespace orvo

@@ -141,6 +141,10 @@ PublishingDocumentsPage::PublishingDocumentsPage(PublishingState &letters, CallS
         m_letters.setDocumentKind(PublishingDocumentKind::letters);
         m_letters.beginNewLetter(m_context);
     });
+    connect(m_newCallSheet, &QAction::triggered, this, [this] {
+        m_letters.setDocumentKind(PublishingDocumentKind::callSheets);
+        m_sheets.beginCreate();
+    });
     connect(m_letterhead, &QPushButton::clicked, this, [this] { m_letters.openLetterhead(m_context); });
     connect(m_refresh, &QToolButton::clicked, this, &PublishingDocumentsPage::reload);
     connect(m_empty, &PublishingDocumentsEmptyState::retry, this, &PublishingDocumentsPage::reload);
@@ -177,8 +181,7 @@ bool PublishingDocumentsPage::hasLoaded() const
 
 bool PublishingDocumentsPage::mayCreateCallSheet() const
 {
-    // The call-sheet store does not say yet whether the operator may author.
-    return false;
+    return !m_sheets.authorRefusal();
 }
 
 int PublishingDocumentsPage::pastCallSheets() const

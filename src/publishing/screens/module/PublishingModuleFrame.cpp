@@ -9,6 +9,7 @@
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
 #include "publishing/callsheets/views/CallSheetCrewSheet.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
@@ -129,6 +130,10 @@ void PublishingModuleFrame::makeCallSheetSheets()
             m_callSheets.showCancel = false;
             emit m_callSheets.changed();
         });
+    // The window's or the dialog's own close ends the composer as "[ DISCARD ]" does.
+    m_callSheetComposer = host(
+        [this](QDialog &dialog) -> QWidget * { return new CallSheetComposerView(m_callSheets, m_context, m_app, &dialog); },
+        [this] { m_callSheets.closeComposer(); });
 }
 
 void PublishingModuleFrame::setLetterheadSheet(LetterheadFactory make)
@@ -192,6 +197,7 @@ void PublishingModuleFrame::follow()
     m_callSheetSend->setRequested(m_callSheets.showSend);
     m_callSheetNotify->setRequested(m_callSheets.showNotify && !m_callSheets.showSend);
     m_callSheetCancel->setRequested(m_callSheets.showCancel);
+    m_callSheetComposer->setRequested(m_callSheets.sheetMode.has_value());
     if (m_letterheadSheet)
         m_letterheadSheet->setRequested(m_state.stationery().showStationery);
     if (wasAsking && !asking && m_focusBeforeSheet) {

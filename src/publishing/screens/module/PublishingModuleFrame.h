@@ -58,6 +58,7 @@ public:
     SheetHost *callSheetSendSheet() const { return m_callSheetSend; }
     SheetHost *callSheetNotifySheet() const { return m_callSheetNotify; }
     SheetHost *callSheetCancelSheet() const { return m_callSheetCancel; }
+    SheetHost *callSheetComposerSheet() const { return m_callSheetComposer; }
     // Presents the letterhead sheet while the store asks for it; without a
     // maker nothing presents it.
     void setLetterheadSheet(LetterheadFactory make);
@@ -94,6 +95,7 @@ private:
     SheetHost *m_callSheetSend = nullptr;
     SheetHost *m_callSheetNotify = nullptr;
     SheetHost *m_callSheetCancel = nullptr;
+    SheetHost *m_callSheetComposer = nullptr;
     SheetHost *m_letterheadSheet = nullptr;
     // Where the operator was when a confirmation opened; focus goes back there as it ends.
     QPointer<QWidget> m_focusBeforeSheet;

@@ -1,0 +1,485 @@
+// The call-sheet composer offscreen over the store on the stand-in: the time
+// field, the footer's message and enabling, the discard question, places and
+// schedule lines, and typing while a save runs.
+#include "publishing/callsheets/CallSheetStoreFixture.h"
+
+#include "design/controls/AddressAutocompleteField.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "design/document/LivePDFPreview.h"
+#include "design/document/LORPDFPreview.h"
+#include "design/suggestions/TovelSearchSuggestions.h"
+#include "localbackend/Fault.h"
+#include "maps/OrvoMapsRecords.h"
+#include "publishing/callsheets/CallSheetBeatLabels.h"
+#include "publishing/callsheets/views/composer/CallSheetBeatLabelField.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/CallSheetTimeField.h"
+#include "support/Await.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+class CallSheetComposerViewTest : public CallSheetStoreTest
+{
+protected:
+    void TearDown() override
+    {
+        composer.reset();
+        CallSheetStoreTest::TearDown();
+    }
+
+    static TenantContext context(bool readOnly = false)
+    {
+        TenantContext made;
+        made.tenantId = tenant();
+        made.isReadOnly = readOnly;
+        return made;
+    }
+
+    CallSheetComposerView &open(bool readOnly = false)
+    {
+        composer = std::make_unique<CallSheetComposerView>(*store, context(readOnly), nullptr);
+        composer->show();
+        // Focus reaches a field only in the active window.
+        QApplication::setActiveWindow(composer.get());
+        return *composer;
+    }
+
+    CallSheetComposerView &openNew(bool readOnly = false)
+    {
+        reload();
+        store->beginCreate();
+        return open(readOnly);
+    }
+
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    void typeInto(const QString &label, const QString &text) { type(composer->field(label)->field(), text); }
+
+    std::unique_ptr<CallSheetComposerView> composer;
+};
+
+TEST(CallSheetTimeFieldTest, SetsEditsAndClearsWholeMinutes)
+{
+    CallSheetTimeField field(QStringLiteral("General call"), QStringLiteral("A hint."));
+    field.show();
+    QSignalSpy written(&field, &CallSheetTimeField::timeChanged);
+    EXPECT_TRUE(field.setButton()->isVisible());
+    EXPECT_FALSE(field.entry()->isVisible());
+    EXPECT_TRUE(field.hintLabel()->isVisible());
+
+    field.setButton()->click();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(field.time(), QTime(7, 0));
+    EXPECT_TRUE(field.entry()->isVisible());
+    EXPECT_FALSE(field.setButton()->isVisible());
+
+    struct Edit
+    {
+        QTime entered;
+        std::optional<QTime> stored; // none: nothing written
+    };
+    const QList<Edit> edits = {
+        {QTime(7, 0, 0), std::nullopt},   // the shown hour and minute again
+        {QTime(7, 0, 40), std::nullopt},  // a change of seconds only
+        {QTime(7, 5, 0), QTime(7, 5, 0)}, // a real edit
+        {QTime(0, 15, 0), QTime(0, 15)},  // earlier in the day stays on it
+    };
+    for (const Edit &edit : edits) {
+        written.clear();
+        field.entry()->setTime(edit.entered);
+        EXPECT_EQ(written.size(), edit.stored ? 1 : 0) << edit.entered.toString().toStdString();
+        if (edit.stored)
+            EXPECT_EQ(field.time(), edit.stored);
+    }
+
+    // An owner's value with seconds shows as is; an edit of it drops them.
+    written.clear();
+    field.setTime(QTime(7, 5, 30));
+    EXPECT_TRUE(written.isEmpty()) << "the owner's value is not an edit";
+    field.entry()->setTime(QTime(8, 5, 30));
+    EXPECT_EQ(field.time(), QTime(8, 5, 0));
+
+    written.clear();
+    field.clearButton()->click();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_FALSE(field.time());
+    EXPECT_TRUE(field.setButton()->isVisible());
+}
+
+TEST(CallSheetBeatLabelsTest, ALabelEditedByHandKeepsOnlyTheTargetsItStillNames)
+{
+    CallSheetTeamRow ana;
+    ana.key = QStringLiteral("photographer");
+    ana.slot = 1;
+    ana.department = QStringLiteral("photo");
+    ana.name = QStringLiteral("Ana Lis");
+    CallSheetTeamRow unnamed;
+    unnamed.key = QStringLiteral("stylist");
+    unnamed.slot = 1;
+    unnamed.department = QStringLiteral("styling");
+    const QList<CallSheetTeamRow> team{ana, unnamed};
+    const QString stylistLabel = callSheetRoleLabel(unnamed.key, unnamed.slot, std::nullopt);
+
+    struct Row
+    {
+        QString label;
+        QList<CallSheetBeatPerson> people;
+        QStringList teams;
+        QList<CallSheetBeatPerson> keptPeople;
+        QStringList keptTeams;
+    };
+    const CallSheetBeatPerson anaSlot{QStringLiteral("photographer"), 1};
+    const CallSheetBeatPerson stylistSlot{QStringLiteral("stylist"), 1};
+    const CallSheetBeatPerson gone{QStringLiteral("photographer"), 7};
+    const QList<Row> rows = {
+        {QStringLiteral("Ana Lis"), {anaSlot}, {}, {anaSlot}, {}},
+        {QStringLiteral("ana lis — portraits"), {anaSlot}, {}, {anaSlot}, {}},
+        {QStringLiteral("Ana Lisbeth"), {anaSlot}, {}, {}, {}},  // a longer word is another name
+        {stylistLabel, {stylistSlot}, {}, {stylistSlot}, {}},    // unnamed: its role label names it
+        {QStringLiteral("Ana Lis"), {gone}, {}, {}, {}},          // no such slot in the team
+        {QStringLiteral("Photo & Styling"), {}, {QStringLiteral("photo"), QStringLiteral("styling")}, {},
+         {QStringLiteral("photo"), QStringLiteral("styling")}},
+        {QStringLiteral("Lunch"), {anaSlot}, {QStringLiteral("photo")}, {}, {}},
+        {QStringLiteral("Photo"), {}, {QStringLiteral("nowhere")}, {}, {}}, // an unknown team goes
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label.toStdString());
+        CallSheetScheduleBeat beat;
+        beat.assign(row.people, row.teams);
+        beat.label = row.label;
+        callSheetKeepNamedBeatTargets(beat, team);
+        EXPECT_EQ(beat.assignedPeople(), row.keptPeople);
+        EXPECT_EQ(beat.assignedTeams(), row.keptTeams);
+    }
+
+    // A choice replaces every earlier target with its own one.
+    CallSheetScheduleBeat beat;
+    beat.assign({anaSlot, stylistSlot}, {QStringLiteral("photo")});
+    CallSheetBeatSuggestion styling;
+    styling.beatTeamKey = QStringLiteral("styling");
+    styling.title = QStringLiteral("Styling");
+    callSheetApplyBeatSuggestion(beat, styling);
+    EXPECT_EQ(beat.label, QStringLiteral("Styling"));
+    EXPECT_TRUE(beat.assignedPeople().isEmpty());
+    EXPECT_EQ(beat.assignedTeams(), QStringList{QStringLiteral("styling")});
+}
+
+TEST_F(CallSheetComposerViewTest, ChoosingABeatSuggestionNamesTheLineAndDrivesCallTimes)
+{
+    CallSheetComposerView &sheet = openNew();
+    ASSERT_FALSE(store->draft.team.isEmpty());
+    store->draft.team[0].name = QStringLiteral("Ana Lis");
+    emit store->changed();
+    sheet.addBeatButton()->click();
+    auto *label = sheet.beatRows().at(0)->findChild<CallSheetBeatLabelField *>();
+    label->lineEdit()->setFocus();
+    EXPECT_TRUE(label->suggestions()->presented());
+    QTest::keyClicks(label->lineEdit(), QStringLiteral("ana"));
+    ASSERT_EQ(label->offered().size(), 1);
+    EXPECT_EQ(label->offered().at(0).title, QStringLiteral("Ana Lis"));
+    EXPECT_TRUE(store->draft.schedule.at(0).assignedPeople().isEmpty()) << "typing never names a target";
+
+    label->choose(label->offered().at(0).id());
+    const CallSheetScheduleBeat &line = store->draft.schedule.at(0);
+    EXPECT_EQ(line.label, QStringLiteral("Ana Lis"));
+    EXPECT_EQ(line.roleKey, store->draft.team[0].key);
+    EXPECT_TRUE(store->draft.callTimesFollowSchedule) << "a line naming someone drives the call times";
+    EXPECT_EQ(label->lineEdit()->text(), QStringLiteral("Ana Lis"));
+    EXPECT_FALSE(label->suggestions()->presented());
+
+    type(label->lineEdit(), QStringLiteral("Lunch"));
+    EXPECT_TRUE(store->draft.schedule.at(0).assignedPeople().isEmpty()) << "the new label names nobody";
+}
+
+TEST_F(CallSheetComposerViewTest, TheFooterFollowsTheDraftAndTheStoresFlags)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<void(CallSheetState &)> arrange;
+        bool hosted;
+        bool readOnly;
+        bool enabled;
+        QString message;
+    };
+    const auto hosted = [](CallSheetState &state) {
+        state.contextualSubmit = [](CallSheetDraft) -> QCoro::Task<QUuid> { co_return QUuid::createUuid(); };
+    };
+    const QList<Row> rows = {
+        {"valid", [](CallSheetState &) {}, false, false, true, {}},
+        {"blank title", [](CallSheetState &s) { s.draft.productionTitle = QStringLiteral("   "); }, false, false, false,
+         QStringLiteral("A production title is required.")},
+        {"no zone", [](CallSheetState &s) { s.draft.timezone.clear(); }, false, false, false,
+         QStringLiteral("Choose a timezone from the list.")},
+        {"read-only", [](CallSheetState &) {}, false, true, false, {}},
+        {"saving", [](CallSheetState &s) { s.saving = true; }, false, false, false, {}},
+        {"a save error wins", [](CallSheetState &s) {
+             s.draft.productionTitle.clear();
+             s.saveError = QStringLiteral("The call sheet could not be saved.");
+         }, false, false, false, QStringLiteral("The call sheet could not be saved.")},
+        {"hosted, date unconfirmed", [](CallSheetState &s) { s.contextualDateConfirmed = false; }, true, false, false, {}},
+        {"hosted, date confirmed", [](CallSheetState &) {}, true, false, true, {}},
+    };
+    reload();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        composer.reset();
+        store->contextualSubmit = nullptr;
+        store->contextualDateConfirmed = true;
+        store->saving = false;
+        store->beginCreate();
+        store->draft.productionTitle = QStringLiteral("Linen");
+        if (row.hosted)
+            hosted(*store);
+        row.arrange(*store);
+        CallSheetComposerView &sheet = open(row.readOnly);
+        EXPECT_EQ(sheet.primaryButton()->isEnabled(), row.enabled);
+        EXPECT_EQ(sheet.statusText(), row.message);
+        EXPECT_EQ(sheet.previewNotice()->isVisible(), row.hosted && !store->contextualDateConfirmed);
+        EXPECT_EQ(sheet.datePicker() == nullptr, row.hosted) << "the hosted date is the kit's field";
+    }
+    store->saving = false;
+}
+
+TEST_F(CallSheetComposerViewTest, SavingCaptionsAndLocksWithoutLockingTheForm)
+{
+    CallSheetComposerView &sheet = openNew();
+    EXPECT_EQ(sheet.titleText(), QStringLiteral("NEW CALL SHEET"));
+    EXPECT_EQ(sheet.noticeText(), QStringLiteral("Saved as a draft. The preview is the same PDF the sheet will print."));
+    EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ CREATE DRAFT ]"));
+    store->saving = true;
+    emit store->changed();
+    EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ CREATING\u2026 ]"));
+    EXPECT_FALSE(sheet.cancelButton()->isEnabled());
+    EXPECT_FALSE(sheet.closeButton()->isEnabled());
+    EXPECT_TRUE(sheet.field(QStringLiteral("Title"))->field()->isEnabled());
+    EXPECT_TRUE(sheet.refusesClose());
+    store->saving = false;
+}
+
+TEST_F(CallSheetComposerViewTest, ClosingAsksOnlyWhenTheDraftChanged)
+{
+    CallSheetComposerView &fresh = openNew();
+    fresh.cancelButton()->click();
+    EXPECT_FALSE(store->sheetMode) << "nothing typed: closed without asking";
+
+    store->beginCreate();
+    CallSheetComposerView &sheet = open();
+    typeInto(QStringLiteral("Title"), QStringLiteral("L"));
+    EXPECT_TRUE(sheet.holdsInput());
+    sheet.closeButton()->click();
+    EXPECT_TRUE(sheet.discardOverlay()->isVisible());
+    EXPECT_EQ(sheet.discardText(), QStringLiteral("This sheet has not been saved. Closing discards the draft."));
+    sheet.keepEditingButton()->click();
+    EXPECT_FALSE(sheet.discardOverlay()->isVisible());
+    EXPECT_EQ(store->draft.productionTitle, QStringLiteral("L"));
+    EXPECT_TRUE(store->sheetMode);
+    sheet.cancelButton()->click();
+    sheet.discardButton()->click();
+    EXPECT_FALSE(store->sheetMode);
+
+    // Editing a stored sheet: a change undone closes at once.
+    const QUuid id = addSheet({{"production_title", "Linen"}});
+    reload();
+    run(store->beginEdit(*store->sheetWithId(id)));
+    ASSERT_TRUE(store->sheetMode);
+    CallSheetComposerView &edit = open();
+    EXPECT_EQ(edit.titleText(), QStringLiteral("EDIT CALL SHEET"));
+    EXPECT_EQ(edit.noticeText(), QString());
+    EXPECT_EQ(edit.primaryButton()->text(), QStringLiteral("[ SAVE SHEET ]"));
+    EXPECT_EQ(edit.discardText(),
+              QStringLiteral("These edits have not been saved. Closing leaves the stored sheet unchanged."));
+    typeInto(QStringLiteral("Unit"), QStringLiteral("B"));
+    typeInto(QStringLiteral("Unit"), store->openingDraft()->unitLabel);
+    edit.cancelButton()->click();
+    EXPECT_FALSE(store->sheetMode);
+}
+
+TEST_F(CallSheetComposerViewTest, PlacesFollowPicksAndTypedAddresses)
+{
+    CallSheetComposerView &sheet = openNew();
+    OrvoVerifiedAddress place;
+    place.googlePlaceId = QStringLiteral("place-1");
+    place.formattedAddress = QStringLiteral("12 Rue Oberkampf, Paris");
+    place.addressLine1 = QStringLiteral("12 Rue Oberkampf");
+    place.lat = 48.86;
+    place.lng = 2.37;
+
+    // A blank name (spaces) takes the place's first line; a typed one stays.
+    typeInto(QStringLiteral("Location name"), QStringLiteral("  "));
+    sheet.mainAddress()->setAddress(place.formattedAddress);
+    sheet.applyMainPlace(place);
+    EXPECT_EQ(store->draft.locationName, place.addressLine1);
+    EXPECT_EQ(store->draft.locationPlaceId, QStringLiteral("place-1"));
+    EXPECT_EQ(store->draft.locationLat, 48.86);
+    // Typing after the pick makes it another address: the place goes.
+    type(sheet.mainAddress()->lineEdit(), QStringLiteral("14 Rue Oberkampf"));
+    EXPECT_EQ(store->draft.locationAddress, QStringLiteral("14 Rue Oberkampf"));
+    EXPECT_TRUE(store->draft.locationPlaceId.isEmpty());
+    EXPECT_FALSE(store->draft.locationLat);
+
+    for (int i = 0; i < 3; ++i)
+        sheet.addLocationButton()->click();
+    ASSERT_EQ(sheet.locationCards().size(), 3);
+    const QUuid second = store->draft.locations.at(1).id;
+    const QUuid third = store->draft.locations.at(2).id;
+    OrvoVerifiedAddress noCoordinates = place;
+    noCoordinates.lat.reset();
+    noCoordinates.lng.reset();
+    sheet.applyLocationPlace(third, noCoordinates);
+    EXPECT_EQ(store->draft.locations.at(2).label, place.addressLine1);
+    EXPECT_FALSE(store->draft.locations.at(2).lat);
+    sheet.locationCards().at(1)->findChild<OrvoSecondaryButton *>()->click();
+    ASSERT_EQ(store->draft.locations.size(), 2);
+    EXPECT_EQ(store->draft.locations.at(1).id, third) << "exactly the removed card went";
+    const CallSheetDraft before = store->draft;
+    sheet.applyLocationPlace(second, place);
+    EXPECT_EQ(store->draft, before) << "a pick answered for a removed card is dropped";
+    EXPECT_TRUE(store->draft.contacts.isEmpty());
+}
+
+TEST_F(CallSheetComposerViewTest, ScheduleLinesKeepTheirOrderAndStoreHourMinute)
+{
+    CallSheetComposerView &sheet = openNew();
+    sheet.addBeatButton()->click();
+    sheet.addBeatButton()->click();
+    ASSERT_EQ(sheet.beatRows().size(), 2);
+    auto *secondTime = sheet.beatRows().at(1)->findChild<CallSheetTimeField *>();
+    secondTime->setButton()->click();
+    EXPECT_EQ(store->draft.schedule.at(1).time, QStringLiteral("07:00"));
+    secondTime->entry()->setTime(QTime(6, 30));
+    EXPECT_EQ(store->draft.schedule.at(1).time, QStringLiteral("06:30")) << "never sorted by time";
+    type(sheet.beatRows().at(0)->findChild<CallSheetBeatLabelField *>()->lineEdit(), QStringLiteral("Lunch"));
+    EXPECT_EQ(store->draft.schedule.at(0).label, QStringLiteral("Lunch"));
+    const QUuid kept = store->draft.schedule.at(1).id;
+    for (OrvoSecondaryButton *button : sheet.beatRows().at(0)->findChildren<OrvoSecondaryButton *>()) {
+        if (button->text() == QStringLiteral("[ REMOVE ]"))
+            button->click();
+    }
+    ASSERT_EQ(store->draft.schedule.size(), 1);
+    EXPECT_EQ(store->draft.schedule.at(0).id, kept);
+    secondTime = sheet.beatRows().at(0)->findChild<CallSheetTimeField *>();
+    EXPECT_EQ(secondTime->time(), QTime(6, 30));
+    secondTime->clearButton()->click();
+    EXPECT_EQ(store->draft.schedule.at(0).time, QString());
+}
+
+TEST_F(CallSheetComposerViewTest, TypedInputSurvivesASave)
+{
+    CallSheetComposerView &sheet = openNew();
+    typeInto(QStringLiteral("Title"), QStringLiteral("Linen"));
+    sheet.primaryButton()->click();
+    ASSERT_TRUE(store->saving);
+    // Typed while the save runs: the composer stays open with it.
+    typeInto(QStringLiteral("Weather note"), QStringLiteral("Bring rain covers"));
+    ASSERT_TRUE(waitUntil([this] { return !store->saving; }));
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1);
+    ASSERT_TRUE(store->sheetMode);
+    EXPECT_EQ(store->sheetMode->mode, CallSheetState::Mode::edit) << "the next save updates the sheet made";
+    EXPECT_EQ(store->draft.weatherNote, QStringLiteral("Bring rain covers"));
+    EXPECT_EQ(sheet.field(QStringLiteral("Weather note"))->text(), QStringLiteral("Bring rain covers"));
+    EXPECT_EQ(sheet.statusText(), QString());
+
+    // Untouched during the save, the composer closes.
+    CallSheetComposerView &again = open();
+    again.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([this] { return !store->saving; }));
+    EXPECT_FALSE(store->sheetMode);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1) << "an update, not a create";
+}
+
+TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPauses)
+{
+    CallSheetComposerView &sheet = openNew();
+    LivePDFPreview &preview = *sheet.livePreview();
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
+    EXPECT_EQ(preview.caption(), QStringLiteral("The call sheet will appear here."));
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(previews(), 1);
+    EXPECT_EQ(sheet.previewContent(), (QPair<QString, qint64>{QStringLiteral("draft"), 0}));
+
+    // Ten edits 100 ms apart are one request, for the last of them.
+    QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
+    title->setFocus();
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClicks(title, QString::number(i));
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && !preview.isLoading(); }, kStandInFinishes));
+    QTest::qWait(500);
+    EXPECT_EQ(previews(), 2);
+    EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789"));
+}
+
+TEST_F(CallSheetComposerViewTest, AFirstPreviewRefusedOffersRetry)
+{
+    const quint64 busy = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview-call-sheet")),
+                                          localbackend::Fault::status(429).persistent());
+    CallSheetComposerView &sheet = openNew();
+    LivePDFPreview &preview = *sheet.livePreview();
+    ASSERT_TRUE(waitUntil([&] { return preview.hasFailed(); }, kStandInFinishes));
+    EXPECT_EQ(preview.caption(), QStringLiteral("The preview could not be built."));
+    standIn.removeFault(busy);
+    preview.retryButton()->click();
+    EXPECT_EQ(preview.caption(), QStringLiteral("The call sheet will appear here.")) << "the pause comes first";
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview(); }, kStandInFinishes));
+}
+
+// The composer in both themes (build/tests/publishing/screenshots/publishing/).
+TEST_F(CallSheetComposerViewTest, Screenshots)
+{
+    reload();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
+    const auto make = [this](bool discard) {
+        return [this, discard](QWidget &window) -> QWidget * {
+            store->beginCreate();
+            store->draft.productionTitle = QStringLiteral("Linen \u2014 day 1");
+            store->draft.unitLabel = QStringLiteral("Main unit");
+            store->draft.generalCall = QTime(7, 30);
+            store->draft.locationName = QStringLiteral("Studio Daguerre");
+            CallSheetScheduleBeat beat;
+            beat.id = QUuid::createUuid();
+            beat.label = QStringLiteral("Hair & make-up");
+            beat.time = QStringLiteral("08:00");
+            store->draft.schedule = {beat};
+            store->showDiscardConfirm = discard;
+            auto *shown = new CallSheetComposerView(*store, context(), nullptr, &window);
+            shown->setMinimumSize(1320, 900);
+            return shown;
+        };
+    };
+    // The preview's PDF is part of the picture.
+    const auto rendered = [](QWidget &window) -> QWidget * {
+        auto *shown = window.findChild<CallSheetComposerView *>();
+        EXPECT_TRUE(waitUntil([shown] { return shown->livePreview()->hasPreview() && !shown->livePreview()->isLoading(); },
+                              kStandInFinishes));
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-new"), make(false), QSize(1320, 900), rendered);
+    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-discard"), make(true), QSize(1320, 900), rendered);
+    store->showDiscardConfirm = false;
+}
+
+} // namespace
+} // namespace orvo::test

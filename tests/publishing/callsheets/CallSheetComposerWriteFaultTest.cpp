@@ -1,0 +1,159 @@
+// The call-sheet composer's saves in the fault matrix (see
+// support/WriteFaultMatrix.h), pressed on the composer itself: a new sheet,
+// the held draft and the live sheet with an agent row (the represented
+// save). The operator types into the form while the save runs.
+#include "publishing/callsheets/CallSheetWriteFaultFixture.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "platform/async/SleepFor.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+const QString kTypedWhileSaving = QStringLiteral("Bring rain covers");
+
+class CallSheetComposerWriteFaultTest : public CallSheetWriteFaultBase,
+                                        public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<CallSheetComposerWriteFaultTest>> &rows();
+
+protected:
+    void TearDown() override
+    {
+        composer.reset();
+        CallSheetWriteFaultBase::TearDown();
+    }
+
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    QLineEdit *weather() const { return composer->field(QStringLiteral("Weather note"))->field(); }
+
+    // Presses the primary action, types while the save runs and waits for it.
+    QCoro::Task<void> press()
+    {
+        if (!composer)
+            co_return;
+        composer->primaryButton()->click();
+        type(weather(), kTypedWhileSaving);
+        while (store().saving) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+            co_await std::move(turn);
+        }
+    }
+
+    WriteFaultRow saveRow(bool existing, bool represented = false)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(represented ? QStringLiteral("orvo_tovel_save_represented_call_sheet")
+                                         : existing  ? QStringLiteral("orvo_verify_update_call_sheet")
+                                                     : QStringLiteral("orvo_verify_create_call_sheet"));
+        made.prepare = [this, existing, represented] {
+            prepare(represented ? liveId : draftId, [this, existing, represented] {
+                composer.reset();
+                if (existing) {
+                    ASSERT_NO_THROW(await(store().beginEdit(*store().sheetWithId(represented ? liveId : draftId)),
+                                          kStandInFinishes));
+                    if (represented) {
+                        ASSERT_FALSE(store().draft.team.isEmpty());
+                        store().draft.team[0].representedPeople =
+                            QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), QStringLiteral("Rep Person"), {}}};
+                    }
+                } else {
+                    store().beginCreate();
+                }
+                composer = std::make_unique<CallSheetComposerView>(store(), tenantContext(), &appState());
+                composer->show();
+                type(composer->field(QStringLiteral("Title"))->field(), kSheetFaultTitle);
+            });
+        };
+        made.start = [this] { return press(); };
+        made.retry = [this] {
+            // The screen looks at the workspace again before the press.
+            emit store().changed();
+            return press();
+        };
+        made.applied = [this] { return sheetsTitled(kSheetFaultTitle); };
+        made.shown = [this] {
+            // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+            if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+                return ShownOutcome::success();
+            return shownFromErrorText(store().saveError);
+        };
+        made.typed = [this] {
+            // As shown and as held: the field and the draft agree.
+            if (!composer)
+                return QString();
+            return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
+        };
+        made.typedText = kTypedWhileSaving;
+        return made;
+    }
+
+    std::unique_ptr<CallSheetComposerView> composer;
+};
+
+// The session gate against the primary action: outside a Story a gate that
+// is not open holds the save back; a Story's composer keeps its own journal
+// and does not look at the gate.
+class CallSheetComposerGateTest : public CallSheetWriteFaultBase
+{
+};
+
+TEST_F(CallSheetComposerGateTest, OnlyTheModulesComposerWaitsForTheGate)
+{
+    ASSERT_NO_THROW(await(store().reload(tenant()), kStandInFinishes));
+    for (const bool hosted : {false, true}) {
+        SCOPED_TRACE(hosted ? "hosted" : "module");
+        store().contextualSubmit = nullptr;
+        if (hosted)
+            store().contextualSubmit = [](CallSheetDraft) -> QCoro::Task<QUuid> { co_return QUuid::createUuid(); };
+        store().beginCreate();
+        store().draft.productionTitle = QStringLiteral("Linen");
+        appState().setSessionGate(TovelSessionGate::open);
+        CallSheetComposerView composer(store(), tenantContext(), &appState());
+        EXPECT_TRUE(composer.primaryButton()->isEnabled());
+        appState().setSessionGate(TovelSessionGate::recovering);
+        EXPECT_EQ(composer.primaryButton()->isEnabled(), hosted);
+        EXPECT_TRUE(composer.cancelButton()->isEnabled()) << "closing never waits";
+        appState().setSessionGate(TovelSessionGate::open);
+        EXPECT_TRUE(composer.primaryButton()->isEnabled());
+        store().closeComposer();
+    }
+    store().contextualSubmit = nullptr;
+}
+
+using CcT = CallSheetComposerWriteFaultTest;
+
+const std::vector<WriteFaultRowEntry<CcT>> &CallSheetComposerWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<CcT>> table{
+        {"SaveNewSheet", [](CcT &t) { return t.saveRow(false); }},
+        {"SaveExistingSheet", [](CcT &t) { return t.saveRow(true); }},
+        {"SaveRepresentedSheet", [](CcT &t) { return t.saveRow(true, true); }},
+    };
+    return table;
+}
+
+TEST_P(CallSheetComposerWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto [row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallSheetComposer, CallSheetComposerWriteFaultTest,
+                         writeFaultCases(CallSheetComposerWriteFaultTest::rows()),
+                         writeFaultCaseName(CallSheetComposerWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
