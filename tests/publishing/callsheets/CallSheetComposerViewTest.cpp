@@ -109,8 +109,9 @@ TEST(CallSheetTimeFieldTest, SetsEditsAndClearsWholeMinutes)
         written.clear();
         field.entry()->setTime(edit.entered);
         EXPECT_EQ(written.size(), edit.stored ? 1 : 0) << edit.entered.toString().toStdString();
-        if (edit.stored)
+        if (edit.stored) {
             EXPECT_EQ(field.time(), edit.stored);
+        }
     }
 
     // An owner's value with seconds shows as is; an edit of it drops them.

@@ -467,9 +467,9 @@ QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent)
         return teamPage(sheet, parent);
     if (*key == QLatin1String("Shoot")) {
         if (sheet.shootState() && story) {
-            auto *panel = new SharedShootPanel(*sheet.shootState(), *story, parent);
-            panel->setOwners(sheet.ownerChoices());
-            return panel;
+            auto *shoots = new SharedShootPanel(*sheet.shootState(), *story, parent);
+            shoots->setOwners(sheet.ownerChoices());
+            return shoots;
         }
         return notHereYet(QStringLiteral("Shoots"), parent);
     }
