@@ -69,7 +69,7 @@ AreaRegistration overviewRegistration()
         // The Overview is shown while the session is on screen with it selected.
         const auto follow = [state = QPointer<OverviewState>(state), app = &setup.state, onScreen = setup.onScreen] {
             if (state)
-                state->setShown(onScreen() && app->selectedModule() == TovelModule::overview);
+                state->setModuleShown(onScreen() && app->selectedModule() == TovelModule::overview);
         };
         AreaLifecycle live;
         live.appeared = follow;

@@ -473,10 +473,31 @@ QCoro::Task<void> OverviewState::refreshEditorialDesk()
     co_await std::move(refreshing);
 }
 
-void OverviewState::setShown(bool shown)
+void OverviewState::setModuleShown(bool shown)
+{
+    m_moduleShown = shown;
+    applyShown();
+}
+
+void OverviewState::setScreen(QObject *screen)
+{
+    if (screen == m_screen)
+        return;
+    disconnect(m_screenGone);
+    m_screen = screen;
+    if (screen)
+        m_screenGone = connect(screen, &QObject::destroyed, this, [this] {
+            m_screen.clear();
+            applyShown();
+        });
+    applyShown();
+}
+
+void OverviewState::applyShown()
 {
     AppState *state = appState();
-    if (shown == m_shown || (shown && !state))
+    const bool shown = m_moduleShown && m_screen && state;
+    if (shown == m_shown)
         return;
     m_shown = shown;
     if (!shown) {

@@ -152,11 +152,16 @@ public:
     // and told again to forget it when the module does not open.
     bool openEventCreation();
 
-    // The screen's hooks. Shown: the start-up load, then the planning read
-    // and the editorial desk refresh, each run again whenever its request
-    // changes. Hidden: those two cancelled (a late answer is dropped) and
-    // the samples summary stopped. The change reactions are the screen's.
-    void setShown(bool shown);
+    // The screen's hooks. The Overview is shown while the session has it on
+    // screen (`setModuleShown`, from the area's lifecycle) and its screen
+    // exists (`setScreen`: the Overview's view, followed until it is
+    // destroyed; without one nothing loads). Shown: the start-up load, then
+    // the planning read and the editorial desk refresh, each run again
+    // whenever its request changes. Hidden: those two cancelled (a late
+    // answer is dropped) and the samples summary stopped. The change
+    // reactions are the screen's to call.
+    void setModuleShown(bool shown);
+    void setScreen(QObject *screen);
     bool isShown() const noexcept { return m_shown; }
     // Back from the background, once the application state re-validated
     // the session: the desk-card loads again while the gate is open and the
@@ -169,6 +174,7 @@ public:
 
 private:
     OverviewService service() const;
+    void applyShown();
     // Starts the planning read or the desk refresh whose request changed.
     void followRequests();
 
@@ -187,6 +193,9 @@ private:
     quint64 m_planningRun = 0;
     OverviewWidgetBodies m_widgetBodies;
     bool m_shown = false;
+    bool m_moduleShown = false;
+    QPointer<QObject> m_screen;
+    QMetaObject::Connection m_screenGone;
     // The requests the running keyed tasks were started for; none started
     // yet while the outer optional is empty.
     std::optional<std::optional<PlanningRequest>> m_planningKey;

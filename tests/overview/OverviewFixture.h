@@ -10,7 +10,6 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/overview/OverviewStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
-#include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/json/JsonReader.h"
@@ -41,16 +40,6 @@ inline void PrintTo(const OverviewLayoutSafe &safe, std::ostream *out)
 
 namespace orvo::test {
 
-// The session's own Overview loads as the session appears with it selected;
-// once that load ended it is left, so that only what a test does reads.
-inline void leaveSessionOverview(WorkspaceSession &session)
-{
-    if (auto *shown = session.findChild<OverviewState *>())
-        waitUntil([shown] { return !shown->isLoading(); }, std::chrono::milliseconds(2000));
-    session.appState().selectModule(TovelDestination::moduleOnly(TovelModule::settings));
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
-}
-
 // The demo workspace ready, its Overview procedures on the stand-in, and a
 // layout store of the test's own over the workspace's backend client.
 class OverviewLayoutTest : public DemoWorkspaceTest
@@ -63,7 +52,6 @@ protected:
         ASSERT_TRUE(data);
         ASSERT_TRUE(session->appState().auth().currentSession());
         user = session->appState().auth().currentSession()->user.id;
-        leaveSessionOverview(*session);
         QDir(folder()).removeRecursively();
         store = makeStore();
     }

@@ -18,13 +18,6 @@ namespace {
 class OverviewServiceTest : public DemoWorkspaceTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoWorkspaceTest::SetUp();
-        leaveSessionOverview(*session);
-        standIn.clearRequests();
-    }
-
     OverviewService service() { return OverviewService(runs.manager().client().http()); }
     static QUuid tenant() { return localbackend::demo::tenantId(); }
 

@@ -1,5 +1,6 @@
 // The Overview's screen hooks in the demo workspace's own session, driven
-// through its lifecycle: showing the Overview loads it, a planning answer of
+// through its lifecycle with a stand-in for its view: showing the Overview
+// loads it, a planning answer of
 // an older access generation never overwrites a newer one, leaving stops the
 // samples summary, and coming back from the background asks the widgets'
 // stores again only while the Overview is shown and the session active.
@@ -25,6 +26,14 @@ protected:
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
         state = session->findChild<OverviewState *>();
         ASSERT_TRUE(state) << "the session makes the Overview's module state";
+        EXPECT_FALSE(state->isShown()) << "no screen yet: the session appearing loads nothing";
+        state->setScreen(&screen);
+    }
+
+    void TearDown() override
+    {
+        state->setScreen(nullptr);
+        OverviewLayoutTest::TearDown();
     }
 
     static OverviewWidgetInstance widget(const char *type)
@@ -60,6 +69,8 @@ protected:
     }
 
     OverviewState *state = nullptr;
+    // Stands for the Overview's view.
+    QObject screen;
 };
 
 TEST_F(OverviewScreenHooksTest, ShowingLoadsAndANewerGenerationsAnswerIsNeverOverwritten)
@@ -119,8 +130,19 @@ TEST_F(OverviewScreenHooksTest, LeavingStopsTheSamplesSummaryAndItsLateAnswer)
     EXPECT_FALSE(samples.loading());
     EXPECT_TRUE(standIn.requestsTo(summary).isEmpty()) << "the stopped summary read again";
 
-    // The whole session leaving stops it too.
+    // The screen going away, and the whole session leaving, stop it too.
     showAgain();
+    ASSERT_TRUE(waitUntil([&] { return samples.started(); }, kStandInFinishes));
+    {
+        QObject view;
+        state->setScreen(&view);
+        EXPECT_TRUE(state->isShown());
+        EXPECT_TRUE(samples.started());
+    }
+    EXPECT_FALSE(state->isShown());
+    EXPECT_FALSE(samples.started());
+
+    state->setScreen(&screen);
     ASSERT_TRUE(waitUntil([&] { return samples.started(); }, kStandInFinishes));
     session->disappear();
     EXPECT_FALSE(state->isShown());
