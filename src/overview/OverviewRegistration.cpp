@@ -1,6 +1,10 @@
 #include "overview/OverviewRegistration.h"
 
+#include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
+#include "backend/AuthService.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
 #include "communications/NotificationsState.h"
 #include "discovery/DiscoveryState.h"
 #include "events/EventsState.h"
@@ -9,6 +13,8 @@
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesOverviewState.h"
+
+#include <QPointer>
 
 namespace orvo {
 
@@ -33,10 +39,14 @@ AreaRegistration overviewRegistration()
         OverviewState::Stores own;
         own.context = setup.context;
         own.now = setup.now;
+        // The session's own client (the process-wide one in the console).
+        const BackendHttp http = setup.state.auth().manager().client().http();
+        own.http = http;
         auto *state = new OverviewState(std::move(own), setup.parent);
         OverviewLayoutState::Options options;
         options.tenantId = [context = setup.context] { return context().tenantId; };
         options.widgetTypeIDs = [state] { return state->widgetTypeIDs(); };
+        options.http = http;
         auto *layout = new OverviewLayoutState(std::move(options), setup.parent);
         return {state, layout};
     };
@@ -54,6 +64,25 @@ AreaRegistration overviewRegistration()
     };
     area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &,
                          ModuleRegistry &modules) { modules.add(TovelModule::overview, ModuleEntry{}); };
+    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
+        auto *state = static_cast<OverviewState *>(stores.at(0));
+        // The Overview is shown while the session is on screen with it selected.
+        const auto follow = [state = QPointer<OverviewState>(state), app = &setup.state, onScreen = setup.onScreen] {
+            if (state)
+                state->setModuleShown(onScreen() && app->selectedModule() == TovelModule::overview);
+        };
+        AreaLifecycle live;
+        live.appeared = follow;
+        live.moduleChanged = follow;
+        live.disappeared = follow;
+        // The session re-validated the application state before this hook.
+        live.activated = [state = QPointer<OverviewState>(state)] {
+            if (state)
+                state->becameActive();
+            return []() -> QCoro::Task<void> { co_return; }();
+        };
+        return live;
+    };
     return area;
 }
 

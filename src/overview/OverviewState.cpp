@@ -7,6 +7,7 @@
 #include "events/EventsState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesOverviewState.h"
 
@@ -443,10 +444,124 @@ QCoro::Task<bool> OverviewState::resetEdits()
     co_return false;
 }
 
+std::optional<OverviewState::DeskWidgetRequest> OverviewState::deskWidgetRequest() const
+{
+    const AppState *state = appState();
+    const std::optional<TovelCalendarRoute> route = state ? state->calendarRoute() : std::nullopt;
+    if (!route)
+        return std::nullopt;
+    QSet<QString> needed = widgetTypeIDs();
+    needed.intersect({QStringLiteral("publishing.editorialPlan"), QStringLiteral("publishing.production")});
+    const QList<OverviewWidgetInstance> widgets =
+        m_editSession.isEditing() ? m_editSession.draft()
+                                  : (m_stores.layout ? m_stores.layout->widgetInstances() : QList<OverviewWidgetInstance>());
+    for (const OverviewWidgetInstance &widget : widgets) {
+        if (needed.contains(widget.typeID))
+            return DeskWidgetRequest{*route, state->accessGeneration(), state->moduleAvailabilityRevision()};
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> OverviewState::refreshEditorialDesk()
+{
+    const std::optional<DeskWidgetRequest> request = deskWidgetRequest();
+    if (!request || !m_stores.publishing)
+        co_return;
+    EditorialDeskState &desk = m_stores.publishing->editorialDesk();
+    desk.adoptTenant(request->route.tenant);
+    QCoro::Task<void> refreshing = desk.refreshIfNeeded(true);
+    co_await std::move(refreshing);
+}
+
+void OverviewState::setModuleShown(bool shown)
+{
+    m_moduleShown = shown;
+    applyShown();
+}
+
+void OverviewState::setScreen(QObject *screen)
+{
+    if (screen == m_screen)
+        return;
+    disconnect(m_screenGone);
+    m_screen = screen;
+    if (screen)
+        m_screenGone = connect(screen, &QObject::destroyed, this, [this] {
+            m_screen.clear();
+            applyShown();
+        });
+    applyShown();
+}
+
+void OverviewState::applyShown()
+{
+    AppState *state = appState();
+    const bool shown = m_moduleShown && m_screen && state;
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (!shown) {
+        for (const QMetaObject::Connection &connection : std::as_const(m_shownConnections))
+            disconnect(connection);
+        m_shownConnections.clear();
+        // The keyed tasks end with the screen: a planning answer still on
+        // its way is dropped.
+        ++m_planningRun;
+        m_planningKey.reset();
+        m_deskKey.reset();
+        if (m_stores.samplesOverview)
+            m_stores.samplesOverview->stop();
+        return;
+    }
+    const auto follow = [this] { followRequests(); };
+    m_shownConnections = {connect(this, &WorkspaceStore::changed, this, follow),
+                          connect(&m_editSession, &OverviewEditSession::changed, this, follow)};
+    for (auto signal : {&AppState::sessionGateChanged, &AppState::phaseChanged, &AppState::workspaceIdentityChanged,
+                        &AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged})
+        m_shownConnections.append(connect(state, signal, this, follow));
+    if (m_stores.layout)
+        m_shownConnections.append(connect(m_stores.layout, &WorkspaceStore::changed, this, follow));
+    if (m_stores.publishing)
+        m_shownConnections.append(connect(m_stores.publishing, &WorkspaceStore::changed, this, follow));
+    state->runDetached(load(false));
+    followRequests();
+}
+
+void OverviewState::followRequests()
+{
+    AppState *state = appState();
+    if (!m_shown || !state)
+        return;
+    // Each key is recorded before its task starts: the task's own change
+    // notices then find it current.
+    const std::optional<PlanningRequest> planning = planningRequest();
+    if (!m_planningKey || *m_planningKey != planning) {
+        m_planningKey = planning;
+        state->runDetached(loadPlanning());
+    }
+    const std::optional<DeskWidgetRequest> desk = deskWidgetRequest();
+    if (!m_deskKey || *m_deskKey != desk) {
+        m_deskKey = desk;
+        state->runDetached(refreshEditorialDesk());
+    }
+}
+
+void OverviewState::becameActive()
+{
+    if (m_shown && mayLoad())
+        loadDeskCardData();
+}
+
 QCoro::Task<void> OverviewState::retryConsole()
 {
     ++m_planningAttempt;
     emit changed();
+    if (m_shown) {
+        // The new attempt changed the planning request: the keyed task reads again.
+        QCoro::Task<void> reloading = load(true);
+        co_await std::move(reloading);
+        co_return;
+    }
     QCoro::Task<void> planning = loadPlanning();
     QCoro::Task<void> loading = load(true);
     co_await std::move(planning);

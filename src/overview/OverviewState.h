@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appstate/TovelCalendarRoute.h"
+#include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
 #include "overview/records/OverviewEvent.h"
 #include "overview/records/OverviewLayoutDocument.h"
@@ -71,6 +73,20 @@ public:
     };
     using PlanningResult = std::variant<QList<OverviewEvent>, QString>;
 
+    // What the editorial desk refresh is for: the signed-in route (tenant
+    // and operator), the access generation and the availability revision.
+    struct DeskWidgetRequest
+    {
+        TovelCalendarRoute route;
+        qint64 generation = 0;
+        qint64 revision = 0;
+        bool operator==(const DeskWidgetRequest &other) const
+        {
+            return route.tenant == other.route.tenant && route.actor == other.route.actor
+                && generation == other.generation && revision == other.revision;
+        }
+    };
+
     OverviewState(Stores stores, QObject *parent = nullptr);
     // The other areas' stores, found once every area made its own.
     void connectStores(Stores stores);
@@ -111,6 +127,11 @@ public:
     // The start-up load; `force` reads call sheets and letters again.
     QCoro::Task<void> load(bool force);
     QCoro::Task<void> loadPlanning();
+    // A request only while an editorial plan or production widget the
+    // operator may use is on the field (the draft while editing).
+    std::optional<DeskWidgetRequest> deskWidgetRequest() const;
+    // Reads the editorial desk for those widgets when its copy is stale.
+    QCoro::Task<void> refreshEditorialDesk();
     // The console's retry: a new planning attempt and a forced load.
     QCoro::Task<void> retryConsole();
     // Reactions to a change, not run for the first values: the widget types
@@ -131,8 +152,31 @@ public:
     // and told again to forget it when the module does not open.
     bool openEventCreation();
 
+    // The screen's hooks. The Overview is shown while the session has it on
+    // screen (`setModuleShown`, from the area's lifecycle) and its screen
+    // exists (`setScreen`: the Overview's view, followed until it is
+    // destroyed; without one nothing loads). Shown: the start-up load, then
+    // the planning read and the editorial desk refresh, each run again
+    // whenever its request changes. Hidden: those two cancelled (a late
+    // answer is dropped) and the samples summary stopped. The change
+    // reactions are the screen's to call.
+    void setModuleShown(bool shown);
+    void setScreen(QObject *screen);
+    bool isShown() const noexcept { return m_shown; }
+    // Back from the background, once the application state re-validated
+    // the session: the desk-card loads again while the gate is open and the
+    // session active (the start-up load is not repeated).
+    void becameActive();
+
+    // The bodies the widget chrome draws, filled by each body's own code.
+    OverviewWidgetBodies &widgetBodies() noexcept { return m_widgetBodies; }
+    const OverviewWidgetBodies &widgetBodies() const noexcept { return m_widgetBodies; }
+
 private:
     OverviewService service() const;
+    void applyShown();
+    // Starts the planning read or the desk refresh whose request changed.
+    void followRequests();
 
     Stores m_stores;
     OverviewEditSession m_editSession;
@@ -147,6 +191,16 @@ private:
     std::optional<std::pair<PlanningRequest, PlanningResult>> m_planningResponse;
     quint64 m_loadGeneration = 0;
     quint64 m_planningRun = 0;
+    OverviewWidgetBodies m_widgetBodies;
+    bool m_shown = false;
+    bool m_moduleShown = false;
+    QPointer<QObject> m_screen;
+    QMetaObject::Connection m_screenGone;
+    // The requests the running keyed tasks were started for; none started
+    // yet while the outer optional is empty.
+    std::optional<std::optional<PlanningRequest>> m_planningKey;
+    std::optional<std::optional<DeskWidgetRequest>> m_deskKey;
+    QList<QMetaObject::Connection> m_shownConnections;
 };
 
 } // namespace orvo
