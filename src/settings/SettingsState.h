@@ -217,6 +217,8 @@ public:
     bool actionInProgress() const { return slot(WriteKind::teamAction).busy() || slot(WriteKind::deviceAction).busy(); }
     const std::optional<QString> &actionError() const noexcept { return m_actionError; }
     const std::optional<QString> &actionSuccess() const noexcept { return m_actionSuccess; }
+    // The invite form's opening and cancel start it afresh.
+    void clearActionError() { publish(m_actionError, std::optional<QString>()); }
 
     // --- release and version gate ---
     const std::optional<TovelRelease> &latestRelease() const noexcept { return m_latestRelease; }

@@ -11,6 +11,31 @@
 
 namespace orvo {
 
+DynamicColor settingsAmber()
+{
+    return dynamicColor(QColor(251, 191, 36), QColor(137, 91, 10));
+}
+
+DynamicColor settingsAlertRed()
+{
+    return dynamicColor(QColor(255, 51, 51), QColor(255, 51, 51));
+}
+
+DynamicColor settingsFaded(DynamicColor color, qreal opacity)
+{
+    color.dark.setAlphaF(opacity);
+    color.light.setAlphaF(opacity);
+    return color;
+}
+
+QWidget *settingsTableRule(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    setThemedBackground(line, settingsFaded(palette::entry(palette::Name::border), 0.5));
+    return line;
+}
+
 SettingsColumn::SettingsColumn(bool readable, QWidget *parent)
     : QScrollArea(parent)
 {

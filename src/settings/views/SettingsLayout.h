@@ -13,6 +13,15 @@ class QVBoxLayout;
 
 namespace orvo {
 
+struct DynamicColor;
+
+// The pages' own inks: amber for warnings and open states, the alert red,
+// a colour at a share of its opacity; the tables' rule (border at half).
+DynamicColor settingsAmber();
+DynamicColor settingsAlertRed();
+DynamicColor settingsFaded(DynamicColor color, qreal opacity);
+QWidget *settingsTableRule(QWidget *parent);
+
 // The scrolling column a settings page fills: its items 24 points apart in
 // a block at most 1100 points wide, centred at the top; a readable column
 // keeps its content to 640 points on the block's leading side.
