@@ -345,8 +345,12 @@ void InviteForm::rebuildModules()
     if (key != m_modulesKey) {
         m_modulesKey = key;
         while (QLayoutItem *item = m_modulesLayout->takeAt(0)) {
-            if (QWidget *widget = item->widget())
+            if (QWidget *widget = item->widget()) {
+                // Gone from the form at once, deleted once its signal is over.
+                widget->hide();
+                widget->setParent(nullptr);
                 widget->deleteLater();
+            }
             delete item;
         }
         if (admin) {
