@@ -75,6 +75,15 @@ QCoro::Task<void> settingsAction(QCoro::Task<bool> action)
     co_await std::move(action);
 }
 
+std::optional<QString> settingsActionFailure(const SettingsState &state, SettingsState::WriteKind kind)
+{
+    const std::optional<QString> &error = state.actionError();
+    const std::optional<WriteOutcome> &outcome = state.slot(kind).outcome();
+    if (!error || !outcome || outcome->isApplied() || outcome->message() != *error)
+        return std::nullopt;
+    return error;
+}
+
 std::optional<QString> inviteFailureNote(const WriteOutcome &outcome)
 {
     if (outcome.kind() != WriteOutcome::Kind::refused)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingsRecords.h"
+#include "settings/SettingsState.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QList>
@@ -21,7 +22,6 @@ namespace orvo {
 
 class AppState;
 class OrvoSegmentedControl;
-class SettingsState;
 
 // The note a refused invitation shows for the backend's known codes, read
 // from the refusal's code, else its message (in the table's order); none
@@ -30,6 +30,10 @@ std::optional<QString> inviteFailureNote(const WriteOutcome &outcome);
 
 // A store action whose result the page does not read, to run detached.
 QCoro::Task<void> settingsAction(QCoro::Task<bool> action);
+
+// The failure text of the last action of that kind, while it is the
+// store's action error: a later success, or another page's failure, hides it.
+std::optional<QString> settingsActionFailure(const SettingsState &state, SettingsState::WriteKind kind);
 
 // The modules an invitation can grant, in their order, as keys.
 const QList<QString> &grantableModuleKeys();

@@ -158,9 +158,11 @@ QString TeamView::changeRefusal() const
     if (!m_state || !m_state->canManageSettings())
         return QStringLiteral("Only owners and admins can change the team and its devices.");
     const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
+    // A paused session is not a reason here: the press meets the request
+    // guard, whose refusal the page then shows.
     if (context.isReadOnly)
         return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
-    return workspaceWriteRefusalText(m_inputs.appState);
+    return {};
 }
 
 void TeamView::showEvent(QShowEvent *event)
@@ -265,7 +267,8 @@ void TeamView::sync()
     QString key;
     QDebug keyStream(&key);
     keyStream << int(state.teamLoadState().kind) << state.teamLoadState().message << state.actionInProgress()
-              << state.actionError().value_or(QString()) << state.actionError().has_value() << changeRefusal()
+              << settingsActionFailure(state, SettingsState::WriteKind::teamAction).value_or(QString())
+              << state.showInviteSheet() << changeRefusal()
               << (m_inputs.appState && m_inputs.appState->moduleAvailability().has_value())
               << (m_inputs.appState ? m_inputs.appState->workspaceUserId().value_or(QUuid()) : QUuid());
     for (const TeamMember &member : state.teamMembers())
@@ -392,8 +395,11 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
 void TeamView::rebuild()
 {
     if (m_content) {
+        // Out of the page at once (a press may be on its way out of it),
+        // deleted once control returns to the event loop.
         m_column->items()->removeWidget(m_content);
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = new QWidget(m_column->content());
@@ -408,6 +414,16 @@ void TeamView::rebuild()
         items->addWidget(spinnerBlock(m_content));
         return;
     }
+    // A failed resend, revoke, delete or removal says so here; the open form shows its own.
+    const auto actionError = [&] {
+        const std::optional<QString> failure = settingsActionFailure(state, SettingsState::WriteKind::teamAction);
+        if (!failure || state.showInviteSheet())
+            return;
+        QLabel *error = themedLabel(*failure, monoFont(10), settingsAlertRed(), m_content,
+                                    QStringLiteral("teamActionError"));
+        error->setWordWrap(true);
+        items->addWidget(error);
+    };
     if (load.kind == SettingsState::TeamLoadState::Kind::failed) {
         items->addWidget(failureNotice(load.message, m_content));
         if (!state.teamMembers().isEmpty()) {
@@ -415,6 +431,7 @@ void TeamView::rebuild()
             last->body()->addWidget(membersTable(state.teamMembers(), false, last));
             items->addWidget(last);
         }
+        actionError();
         return;
     }
 
@@ -458,13 +475,7 @@ void TeamView::rebuild()
                                                         state.actionInProgress(), changeRefusal(), invitations));
         items->addWidget(invitations);
     }
-    // A failed resend, revoke, delete or removal says so here; the open form shows its own.
-    if (state.actionError() && !state.showInviteSheet()) {
-        QLabel *error = themedLabel(*state.actionError(), monoFont(10), settingsAlertRed(), m_content,
-                                    QStringLiteral("teamActionError"));
-        error->setWordWrap(true);
-        items->addWidget(error);
-    }
+    actionError();
 }
 
 } // namespace orvo

@@ -312,7 +312,8 @@ void VarrowView::sync()
     QString key;
     QDebug keyStream(&key);
     keyStream << state.varrowLoading() << state.varrowError().value_or(QString()) << state.varrowError().has_value()
-              << state.actionInProgress() << state.actionError().value_or(QString()) << state.actionError().has_value()
+              << state.actionInProgress()
+              << settingsActionFailure(state, SettingsState::WriteKind::deviceAction).value_or(QString())
               << state.qrToken().has_value() << context.operatorRole << context.tenantName.value_or(QString())
               << context.tenantName.has_value();
     if (state.varrowCounts())
@@ -332,8 +333,11 @@ void VarrowView::sync()
 void VarrowView::rebuild()
 {
     if (m_content) {
+        // Out of the page at once (a press may be on its way out of it),
+        // deleted once control returns to the event loop.
         m_column->items()->removeWidget(m_content);
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = new QWidget(m_column->content());
@@ -571,8 +575,8 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
     if (state.varrowError() && !state.varrowDevices().isEmpty())
         group->body()->addWidget(themedLabel(*state.varrowError(), monoFont(10), deviceRed(1.0), group,
                                              QStringLiteral("devicesReloadError")));
-    if (state.actionError())
-        group->body()->addWidget(themedLabel(*state.actionError(), monoFont(10), deviceRed(1.0), group,
+    if (const std::optional<QString> failure = settingsActionFailure(state, SettingsState::WriteKind::deviceAction))
+        group->body()->addWidget(themedLabel(*failure, monoFont(10), deviceRed(1.0), group,
                                              QStringLiteral("devicesActionError")));
     return group;
 }
