@@ -36,19 +36,6 @@ QLabel *headerCell(const QString &text, QWidget *parent)
 }
 
 
-QWidget *spinnerBlock(QWidget *parent)
-{
-    auto *block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("teamLoading"));
-    block->setMinimumHeight(200);
-    auto *layout = new QVBoxLayout(block);
-    auto *spinner = new QProgressBar(block);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(120);
-    layout->addWidget(spinner, 0, Qt::AlignCenter);
-    return block;
-}
 
 QString orDash(const std::optional<QString> &text)
 {
@@ -286,29 +273,10 @@ void TeamView::sync()
 
 QWidget *TeamView::failureNotice(const QString &message, QWidget *parent)
 {
-    auto *block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("teamFailure"));
-    block->setMinimumHeight(200);
-    auto *stack = new QVBoxLayout(block);
-    stack->setSpacing(16);
-    stack->addStretch(1);
-    auto *symbol = new QLabel(block);
-    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), settingsAmber()).pixmap(28, 28));
-    stack->addWidget(symbol, 0, Qt::AlignHCenter);
-    QLabel *text = themedLabel(message, monoFont(11), palette::entry(palette::Name::textSecondary), block,
-                               QStringLiteral("teamFailureText"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignHCenter);
-    stack->addWidget(text);
-    auto *retry = new OrvoPrimaryButton(QStringLiteral("[ RETRY ]"), block);
-    retry->setObjectName(QStringLiteral("teamRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
+    return settingsFailureBlock(message, QStringLiteral("teamFailure"), [this] {
         if (m_state && m_inputs.appState)
             m_inputs.appState->runDetached(m_state->loadTeam());
-    });
-    stack->addWidget(retry, 0, Qt::AlignHCenter);
-    stack->addStretch(1);
-    return block;
+    }, parent);
 }
 
 QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interactive, QWidget *parent)
@@ -394,24 +362,11 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
 
 void TeamView::rebuild()
 {
-    if (m_content) {
-        // Out of the page at once (a press may be on its way out of it),
-        // deleted once control returns to the event loop.
-        m_column->items()->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(m_column->content());
-    auto *items = new QVBoxLayout(m_content);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(SettingsColumn::kPadding);
-    m_column->addItem(m_content);
-
+    QVBoxLayout *items = settingsFreshContent(m_column, m_content);
     const SettingsState &state = *m_state;
     const SettingsState::TeamLoadState &load = state.teamLoadState();
     if (load.kind == SettingsState::TeamLoadState::Kind::loading) {
-        items->addWidget(spinnerBlock(m_content));
+        items->addWidget(settingsLoadingBlock(QStringLiteral("teamLoading"), m_content));
         return;
     }
     // A failed resend, revoke, delete or removal says so here; the open form shows its own.

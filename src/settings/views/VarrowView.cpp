@@ -332,56 +332,16 @@ void VarrowView::sync()
 
 void VarrowView::rebuild()
 {
-    if (m_content) {
-        // Out of the page at once (a press may be on its way out of it),
-        // deleted once control returns to the event loop.
-        m_column->items()->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(m_column->content());
+    QVBoxLayout *items = settingsFreshContent(m_column, m_content);
     m_content->setProperty("pairingToken", m_state->qrToken().value_or(QString()));
-    auto *items = new QVBoxLayout(m_content);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(SettingsColumn::kPadding);
-    m_column->addItem(m_content);
-
     const SettingsState &state = *m_state;
     if (state.varrowLoading() && state.varrowDevices().isEmpty()) {
-        auto *block = new QWidget(m_content);
-        block->setObjectName(QStringLiteral("varrowLoading"));
-        block->setMinimumHeight(200);
-        auto *layout = new QVBoxLayout(block);
-        auto *spinner = new QProgressBar(block);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedWidth(120);
-        layout->addWidget(spinner, 0, Qt::AlignCenter);
-        items->addWidget(block);
+        items->addWidget(settingsLoadingBlock(QStringLiteral("varrowLoading"), m_content));
         return;
     }
     if (state.varrowError() && state.varrowDevices().isEmpty()) {
-        auto *block = new QWidget(m_content);
-        block->setObjectName(QStringLiteral("varrowFailure"));
-        block->setMinimumHeight(200);
-        auto *stack = new QVBoxLayout(block);
-        stack->setSpacing(16);
-        stack->addStretch(1);
-        auto *symbol = new QLabel(block);
-        symbol->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), settingsAmber()).pixmap(28, 28));
-        stack->addWidget(symbol, 0, Qt::AlignHCenter);
-        QLabel *text = themedLabel(*state.varrowError(), monoFont(11), palette::entry(palette::Name::textSecondary),
-                                   block, QStringLiteral("varrowFailureText"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        stack->addWidget(text);
-        auto *retry = new OrvoPrimaryButton(QStringLiteral("[ RETRY ]"), block);
-        retry->setObjectName(QStringLiteral("varrowRetry"));
-        connect(retry, &QAbstractButton::clicked, this, &VarrowView::load);
-        stack->addWidget(retry, 0, Qt::AlignHCenter);
-        stack->addStretch(1);
-        items->addWidget(block);
+        items->addWidget(settingsFailureBlock(*state.varrowError(), QStringLiteral("varrowFailure"), [this] { load(); },
+                                              m_content));
         return;
     }
     items->addWidget(pairingSection(m_content));
