@@ -80,7 +80,7 @@ TeamView::TeamView(TeamInputs inputs, QWidget *parent)
             texts.consequence = QStringLiteral(
                 "Their Orvo account is not affected, and neither is their own membership if they have one. They "
                 "lose access to this workspace immediately and can be invited again at any time.");
-            texts.confirmLabel = QStringLiteral("[ REMOVE ]");
+            texts.confirmLabel = QStringLiteral("REMOVE");
             auto *sheet = new OrvoRemovalSheet(texts, &dialog);
             sheet->setObjectName(QStringLiteral("teamRemovalSheet"));
             setThemedLabelColor(sheet->titleLabel(), settingsAmber());

@@ -234,13 +234,13 @@ SheetHost *VarrowView::questionSheet(std::optional<VarrowDevice> VarrowView::*fi
                 texts.consequence = QStringLiteral(
                     "The device is signed out immediately, its workspace data on the device is cleared, and it "
                     "returns to the pairing screen. Scanning the code on this page pairs it again.");
-                texts.confirmLabel = QStringLiteral("[ REVOKE ACCESS ]");
+                texts.confirmLabel = QStringLiteral("REVOKE ACCESS");
             } else {
                 texts.title = QStringLiteral("REMOVE DEVICE ENTRY");
                 texts.question = QStringLiteral("Remove device ") + shortInstallId(device) + QStringLiteral(" from the list?");
                 texts.consequence = QStringLiteral("Removes this device from the list. If it is still in use, it can "
                                                    "pair again by scanning the code on this page.");
-                texts.confirmLabel = QStringLiteral("[ REMOVE ]");
+                texts.confirmLabel = QStringLiteral("REMOVE");
                 texts.destructive = false;
             }
             auto *sheet = new OrvoRemovalSheet(texts, &dialog);

@@ -18,6 +18,7 @@
 #include "design/sheet/SheetHost.h"
 
 #include <QDialog>
+#include <QTest>
 #include "support/ThemeScreenshots.h"
 #include "platform/async/SleepFor.h"
 
@@ -147,12 +148,16 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
             QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
             co_await std::move(parked);
         };
-        return new TeamView(std::move(made), &window);
+        auto *shown = new TeamView(std::move(made), &window);
+        // The module area's height, as the shell gives it.
+        shown->setMinimumSize(1100, 700);
+        return shown;
     };
     const auto loadedTeam = [this](QWidget &window) -> QWidget * {
         waitUntil([&] { return store().teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded; },
                   kStandInFinishes);
-        QApplication::processEvents();
+        // The rebuilt page's layout settles over a few turns of the loop.
+        QTest::qWait(50);
         return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("team-page"), team, QSize(1100, 700), loadedTeam);
@@ -173,10 +178,12 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
         made.state = &store();
         made.appState = &session->appState();
         made.context = [this] { return session->context(); };
-        return new VarrowView(std::move(made), &window);
+        auto *shown = new VarrowView(std::move(made), &window);
+        shown->setMinimumSize(1100, 800);
+        return shown;
     }, QSize(1100, 800), [this](QWidget &window) -> QWidget * {
         waitUntil([&] { return !store().varrowLoading() && !store().varrowDevices().isEmpty(); }, kStandInFinishes);
-        QApplication::processEvents();
+        QTest::qWait(50);
         return &window;
     });
 }
