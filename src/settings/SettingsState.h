@@ -192,6 +192,8 @@ public:
     void setInviteRole(const QString &value) { publish(m_inviteRole, value); }
     void setInviteModules(const QSet<QString> &value) { publish(m_inviteModules, value); }
     bool inviteInProgress() const { return slot(WriteKind::invite).busy(); }
+    // The invite's name and e-mail as they are sent: spaces and tabs at both ends off.
+    static QString trimmedInviteText(const QString &text);
     QCoro::Task<void> loadTeam();
     QCoro::Task<bool> inviteTeamMember();
     QCoro::Task<bool> revokeTeamInvite(QString inviteId);

@@ -25,18 +25,6 @@ namespace orvo {
 namespace {
 
 
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
     return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5),
@@ -416,8 +404,8 @@ void InviteForm::sync()
     for (QWidget *part : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_email),
                           static_cast<QWidget *>(m_role), m_modules, static_cast<QWidget *>(m_cancel)})
         part->setEnabled(!sending);
-    m_send->setEnabled(!sending && known && !trimSpacesAndTabs(state.inviteEmail()).isEmpty()
-                       && !trimSpacesAndTabs(state.inviteName()).isEmpty());
+    m_send->setEnabled(!sending && known && !SettingsState::trimmedInviteText(state.inviteEmail()).isEmpty()
+                       && !SettingsState::trimmedInviteText(state.inviteName()).isEmpty());
 
     const std::optional<QString> &error = state.actionError();
     m_message->setVisible(error.has_value());
