@@ -7,6 +7,8 @@
 #include "settings/views/AboutView.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/SettingsModule.h"
+#include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
 
 #include <QPointer>
 
@@ -45,6 +47,20 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
             about.updater = updates;
             about.appState = app;
             return new AboutView(std::move(about), page);
+        };
+        inputs.pages[SettingsSubarea::team] = [weak, app, context](const TenantContext &, QWidget *page) -> QWidget * {
+            TeamInputs team;
+            team.state = weak;
+            team.appState = app;
+            team.context = [context] { return context(); };
+            return new TeamView(std::move(team), page);
+        };
+        inputs.pages[SettingsSubarea::varrow] = [weak, app, context](const TenantContext &, QWidget *page) -> QWidget * {
+            VarrowInputs devices;
+            devices.state = weak;
+            devices.appState = app;
+            devices.context = [context] { return context(); };
+            return new VarrowView(std::move(devices), page);
         };
         if (pub) {
             DocumentDefaultsInputs documents;

@@ -1105,6 +1105,11 @@ QCoro::Task<void> SettingsState::loadTeam()
     emit changed();
 }
 
+QString SettingsState::trimmedInviteText(const QString &text)
+{
+    return trimSpacesAndTabs(text);
+}
+
 QCoro::Task<bool> SettingsState::inviteTeamMember()
 {
     const QString email = trimSpacesAndTabs(m_inviteEmail).toLower();

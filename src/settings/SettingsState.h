@@ -192,6 +192,8 @@ public:
     void setInviteRole(const QString &value) { publish(m_inviteRole, value); }
     void setInviteModules(const QSet<QString> &value) { publish(m_inviteModules, value); }
     bool inviteInProgress() const { return slot(WriteKind::invite).busy(); }
+    // The invite's name and e-mail as they are sent: spaces and tabs at both ends off.
+    static QString trimmedInviteText(const QString &text);
     QCoro::Task<void> loadTeam();
     QCoro::Task<bool> inviteTeamMember();
     QCoro::Task<bool> revokeTeamInvite(QString inviteId);
@@ -217,6 +219,8 @@ public:
     bool actionInProgress() const { return slot(WriteKind::teamAction).busy() || slot(WriteKind::deviceAction).busy(); }
     const std::optional<QString> &actionError() const noexcept { return m_actionError; }
     const std::optional<QString> &actionSuccess() const noexcept { return m_actionSuccess; }
+    // The invite form's opening and cancel start it afresh.
+    void clearActionError() { publish(m_actionError, std::optional<QString>()); }
 
     // --- release and version gate ---
     const std::optional<TovelRelease> &latestRelease() const noexcept { return m_latestRelease; }

@@ -1,15 +1,101 @@
 #include "settings/views/SettingsLayout.h"
 
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace orvo {
+
+DynamicColor settingsAmber()
+{
+    return dynamicColor(QColor(251, 191, 36), QColor(137, 91, 10));
+}
+
+DynamicColor settingsAlertRed()
+{
+    return dynamicColor(QColor(255, 51, 51), QColor(255, 51, 51));
+}
+
+DynamicColor settingsFaded(DynamicColor color, qreal opacity)
+{
+    color.dark.setAlphaF(opacity);
+    color.light.setAlphaF(opacity);
+    return color;
+}
+
+QWidget *settingsTableRule(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    setThemedBackground(line, settingsFaded(palette::entry(palette::Name::border), 0.5));
+    return line;
+}
+
+QVBoxLayout *settingsFreshContent(SettingsColumn *column, QWidget *&content)
+{
+    if (content) {
+        column->items()->removeWidget(content);
+        content->hide();
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
+    content = new QWidget(column->content());
+    auto *items = new QVBoxLayout(content);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(SettingsColumn::kPadding);
+    column->addItem(content);
+    return items;
+}
+
+QWidget *settingsLoadingBlock(const QString &name, QWidget *parent)
+{
+    auto *block = new QWidget(parent);
+    block->setObjectName(name);
+    block->setMinimumHeight(200);
+    auto *layout = new QVBoxLayout(block);
+    auto *spinner = new QProgressBar(block);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(120);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    return block;
+}
+
+QWidget *settingsFailureBlock(const QString &message, const QString &name, std::function<void()> retry,
+                              QWidget *parent)
+{
+    auto *block = new QWidget(parent);
+    block->setObjectName(name);
+    block->setMinimumHeight(200);
+    auto *stack = new QVBoxLayout(block);
+    stack->setSpacing(16);
+    stack->addStretch(1);
+    auto *symbol = new QLabel(block);
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), settingsAmber()).pixmap(28, 28));
+    stack->addWidget(symbol, 0, Qt::AlignHCenter);
+    QLabel *text = themedLabel(message, monoFont(11), palette::entry(palette::Name::textSecondary), block,
+                               name + QStringLiteral("Text"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    stack->addWidget(text);
+    auto *again = new OrvoPrimaryButton(QStringLiteral("[ RETRY ]"), block);
+    again->setObjectName(name + QStringLiteral("Retry"));
+    QObject::connect(again, &QAbstractButton::clicked, block, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
+    stack->addWidget(again, 0, Qt::AlignHCenter);
+    stack->addStretch(1);
+    return block;
+}
 
 SettingsColumn::SettingsColumn(bool readable, QWidget *parent)
     : QScrollArea(parent)

@@ -13,6 +13,25 @@ class QVBoxLayout;
 
 namespace orvo {
 
+struct DynamicColor;
+
+// The pages' own inks: amber for warnings and open states, the alert red,
+// a colour at a share of its opacity; the tables' rule (border at half).
+DynamicColor settingsAmber();
+DynamicColor settingsAlertRed();
+DynamicColor settingsFaded(DynamicColor color, qreal opacity);
+QWidget *settingsTableRule(QWidget *parent);
+class SettingsColumn;
+// Puts a fresh, empty block in the column in place of `content` (taken out
+// at once, deleted once the event loop turns: a press may be leaving it).
+QVBoxLayout *settingsFreshContent(SettingsColumn *column, QWidget *&content);
+// A page's first load: a spinner centred in a block at least 200 high.
+QWidget *settingsLoadingBlock(const QString &name, QWidget *parent);
+// A page's failed load: the warning sign, the text and "[ RETRY ]"; the
+// block is named `name`, its text `name` + "Text", the button `name` + "Retry".
+QWidget *settingsFailureBlock(const QString &message, const QString &name, std::function<void()> retry,
+                              QWidget *parent);
+
 // The scrolling column a settings page fills: its items 24 points apart in
 // a block at most 1100 points wide, centred at the top; a readable column
 // keeps its content to 640 points on the block's leading side.

@@ -183,6 +183,31 @@ TEST_F(PublishingModuleViewsTest, AReadOnlyWorkspaceCreatesNothing)
     screenshot(*frame, QStringLiteral("publishing-documents-read-only"));
 }
 
+TEST_F(PublishingModuleViewsTest, WithAHostTheLetterheadButtonOpensTheSheet)
+{
+    addLetter({{"project_title", "Summer Linen"}});
+    makeFrame();
+    frame->setLetterheadSheet([](PublishingState &, const TenantContext &, QWidget *parent) -> QWidget * {
+        auto *sheet = new QLabel(QStringLiteral("Letterhead"), parent);
+        sheet->setObjectName(QStringLiteral("LetterheadStandIn"));
+        return sheet;
+    });
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    QPushButton *letterhead = page().letterheadButton();
+    ASSERT_TRUE(letterhead->isVisible());
+    EXPECT_TRUE(letterhead->isEnabled());
+    EXPECT_TRUE(letterhead->toolTip().isEmpty());
+    letterhead->click();
+    EXPECT_TRUE(store->stationery().showStationery);
+    ASSERT_TRUE(waitUntil([&] { return frame->letterheadSheet()->isShown(); }, kStandInFinishes));
+    // A page built anew (a switch of sub-page) keeps the button on.
+    store->closeLetterhead();
+    store->openDestination(QStringLiteral("Editorial Desk"));
+    store->openDestination(QStringLiteral("Documents"));
+    ASSERT_TRUE(frame->documentsPage());
+    EXPECT_TRUE(page().letterheadButton()->isEnabled());
+}
+
 TEST_F(PublishingModuleViewsTest, NewLetterOpensTheComposerAndTheLetterheadStaysOffWithItsReason)
 {
     // The letterhead sheet has no view yet: pressed, it would open what

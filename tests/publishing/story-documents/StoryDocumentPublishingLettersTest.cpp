@@ -222,6 +222,42 @@ protected:
     }
 };
 
+TEST_F(StoryDocumentHostedComposerTest, TheLetterheadIsOneWidgetWithItsCaretAcrossTheStoresChanges)
+{
+    // The sheet as Settings offers it is an editor of typed fields; one field shows the fault.
+    composer->letterheadSheet = [](QWidget *parent) -> QWidget * {
+        auto *sheet = new QLineEdit(parent);
+        sheet->setObjectName(QStringLiteral("letterheadSheetField"));
+        return sheet;
+    };
+    openNewLetter();
+    QWidget window;
+    StoryDocumentHost *host = showHost(window);
+    letterStore().openLetterhead(context());
+    emit real->changed();
+    ASSERT_TRUE(waitUntil([&] { return host->composer() && host->composer()->objectName() == QLatin1String("letterheadSheetField"); },
+                          kStandInFinishes));
+    const QPointer<QWidget> sheet = host->composer();
+    auto *field = qobject_cast<QLineEdit *>(sheet.data());
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Footer"));
+    field->setCursorPosition(3);
+    // The page rebuilds on every change of the store.
+    emit real->changed();
+    QApplication::processEvents();
+    ASSERT_FALSE(sheet.isNull()) << "the sheet outlives the rebuild";
+    EXPECT_EQ(host->composer(), sheet.data());
+    EXPECT_EQ(field->text(), QStringLiteral("Footer"));
+    EXPECT_EQ(field->cursorPosition(), 3);
+    EXPECT_TRUE(field->hasFocus());
+    // Closing it ends the sheet; opening it again makes a fresh one.
+    letterStore().closeLetterhead();
+    emit real->changed();
+    QApplication::processEvents();
+    EXPECT_NE(host->composer(), sheet.data());
+}
+
 TEST_F(StoryDocumentHostedComposerTest, TheComposerIsTheSameWidgetWithItsCaretSelectionAndUndoAcrossTheStoresChanges)
 {
     openNewLetter();

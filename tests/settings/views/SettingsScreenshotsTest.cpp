@@ -12,7 +12,15 @@
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/LetterheadSheet.h"
 #include "settings/views/SettingsModule.h"
+#include "settings/views/TeamInvites.h"
+#include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
+#include "design/sheet/SheetHost.h"
+
+#include <QDialog>
+#include <QTest>
 #include "support/ThemeScreenshots.h"
+#include "platform/async/SleepFor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,6 +135,57 @@ TEST_F(SettingsScreenshotsTest, TheAboutPage)
                              return &window;
                          });
     UpdaterBridge::shared().connectUpdater({});
+}
+
+TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
+{
+    const auto team = [this](QWidget &window) -> QWidget * {
+        TeamInputs made;
+        made.state = &store();
+        made.appState = &session->appState();
+        made.context = [this] { return session->context(); };
+        made.sleep = [](std::chrono::milliseconds, CancelToken token) -> QCoro::Task<void> {
+            QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
+            co_await std::move(parked);
+        };
+        auto *shown = new TeamView(std::move(made), &window);
+        // The module area's height, as the shell gives it.
+        shown->setMinimumSize(1100, 700);
+        return shown;
+    };
+    const auto loadedTeam = [this](QWidget &window) -> QWidget * {
+        waitUntil([&] { return store().teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded; },
+                  kStandInFinishes);
+        // The rebuilt page's layout settles over a few turns of the loop.
+        QTest::qWait(50);
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("team-page"), team, QSize(1100, 700), loadedTeam);
+    saveThemeScreenshots(dir, QStringLiteral("team-remove-dialog"), team, QSize(1100, 700), [&](QWidget &window) -> QWidget * {
+        loadedTeam(window);
+        auto *page = window.findChild<TeamView *>();
+        page->askToRemove(store().teamMembers().at(2));
+        QApplication::processEvents();
+        return page->removalSheet()->dialog();
+    });
+    saveThemeScreenshots(dir, QStringLiteral("team-invite-form"), [this](QWidget &window) -> QWidget * {
+        store().setInviteName(QStringLiteral("Ilse Varnum"));
+        store().setInviteModules({QStringLiteral("overview"), QStringLiteral("events")});
+        return new InviteForm(store(), &session->appState(), &window);
+    }, QSize());
+    saveThemeScreenshots(dir, QStringLiteral("devices-page"), [this](QWidget &window) -> QWidget * {
+        VarrowInputs made;
+        made.state = &store();
+        made.appState = &session->appState();
+        made.context = [this] { return session->context(); };
+        auto *shown = new VarrowView(std::move(made), &window);
+        shown->setMinimumSize(1100, 800);
+        return shown;
+    }, QSize(1100, 800), [this](QWidget &window) -> QWidget * {
+        waitUntil([&] { return !store().varrowLoading() && !store().varrowDevices().isEmpty(); }, kStandInFinishes);
+        QTest::qWait(50);
+        return &window;
+    });
 }
 
 } // namespace

@@ -207,6 +207,12 @@ QList<DocumentsListRow> PublishingDocumentsPage::visibleRows() const
     return rows;
 }
 
+void PublishingDocumentsPage::setLetterheadHosted(bool hosted)
+{
+    m_letterheadHosted = hosted;
+    refresh();
+}
+
 void PublishingDocumentsPage::refresh()
 {
     m_refreshing = true;
@@ -225,10 +231,10 @@ void PublishingDocumentsPage::refresh()
     }
     const PublishingLetters &list = m_letters.letters();
     m_letterhead->setVisible(letters);
-    // No view hosts the letterhead sheet yet: it stays off, saying why,
+    // Without a view hosting the letterhead sheet it stays off, saying why,
     // rather than opening what nothing shows.
-    m_letterhead->setEnabled(false);
-    m_letterhead->setToolTip(QString::fromUtf8(kLetterheadUnavailableText));
+    m_letterhead->setEnabled(m_letterheadHosted);
+    m_letterhead->setToolTip(m_letterheadHosted ? QString() : QString::fromUtf8(kLetterheadUnavailableText));
     const bool accessFailed = letters && list.letterAccessFailed;
     m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
     const bool refused = m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);

@@ -54,6 +54,8 @@ public:
     QAction *newLetterAction() const { return m_newLetter; }
     QAction *newCallSheetAction() const { return m_newCallSheet; }
     QPushButton *letterheadButton() const { return m_letterhead; }
+    // Whether a view shows the letterhead sheet this button opens (the frame's).
+    void setLetterheadHosted(bool hosted);
     QToolButton *refreshButton() const { return m_refresh; }
     PublishingDocumentsEmptyState *emptyState() const { return m_empty; }
     // The letters' own list and detail, shown in place of the plain ones.
@@ -90,6 +92,7 @@ private:
     QAction *m_newCallSheet = nullptr;
     OrvoSegmentedControl *m_segment = nullptr;
     QPushButton *m_letterhead = nullptr;
+    bool m_letterheadHosted = false;
     QToolButton *m_refresh = nullptr;
     QSplitter *m_split = nullptr;
     LettersListView *m_letterList = nullptr;

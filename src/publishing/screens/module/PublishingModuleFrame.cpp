@@ -147,6 +147,8 @@ void PublishingModuleFrame::setLetterheadSheet(LetterheadFactory make)
     auto closed = [this] { m_state.closeLetterhead(); };
     m_letterheadSheet = m_app ? new SheetHost(this, m_app.data(), std::move(content), std::move(closed))
                               : new SheetHost(this, nullptr, std::move(content), std::move(closed));
+    if (PublishingDocumentsPage *documents = documentsPage())
+        documents->setLetterheadHosted(true);
     follow();
 }
 
@@ -237,8 +239,11 @@ void PublishingModuleFrame::showSubarea(PublishingSubarea subarea)
     QWidget *next = nullptr;
     if (subarea == PublishingSubarea::editorialDesk && m_makeDesk)
         next = m_makeDesk(this);
-    if (!next)
-        next = new PublishingDocumentsPage(m_state, m_callSheets, m_context, m_app, this);
+    if (!next) {
+        auto *documents = new PublishingDocumentsPage(m_state, m_callSheets, m_context, m_app, this);
+        documents->setLetterheadHosted(m_letterheadSheet != nullptr);
+        next = documents;
+    }
     // The page is rebuilt on every switch: its own state starts afresh.
     if (m_page) {
         m_stack->removeWidget(m_page);

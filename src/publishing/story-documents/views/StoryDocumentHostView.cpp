@@ -100,16 +100,20 @@ void StoryDocumentHost::sync()
     m_composer = nullptr;
     m_closeComposer = nullptr;
     followLetterComposer();
+    followLetterhead();
     QVBoxLayout *column = storyDocumentsFreshColumn(m_content, this, QMargins(), 0);
     buildReview(column);
     buildComposer(column);
-    // The kept composer sits under the rebuilt part and is never moved, so
-    // neither its focus nor its caret is touched by a rebuild.
+    // The kept composer and letterhead sit under the rebuilt part and are
+    // never moved, so neither their focus nor their caret is touched by a rebuild.
     auto *outer = static_cast<QVBoxLayout *>(layout());
     const bool letterShown = m_letter && m_composer == m_letter;
+    const bool letterheadShown = m_letterhead && m_composer == m_letterhead;
     if (m_letter)
         m_letter->setVisible(letterShown);
-    outer->insertWidget(0, m_content, letterShown ? 0 : 1);
+    if (m_letterhead)
+        m_letterhead->setVisible(letterheadShown);
+    outer->insertWidget(0, m_content, letterShown || letterheadShown ? 0 : 1);
 }
 
 void StoryDocumentHost::followLetterComposer()
@@ -131,6 +135,26 @@ void StoryDocumentHost::followLetterComposer()
     m_letterDocument = editor->documentId;
     layout()->addWidget(m_letter);
     static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_letter, 1);
+}
+
+void StoryDocumentHost::followLetterhead()
+{
+    StoryDocumentLetters &letters = m_state.letters();
+    if (m_letterhead && !letters.stationeryShown()) {
+        // Its own close may be what closed it: it goes once that returns.
+        QWidget *going = m_letterhead;
+        m_letterhead = nullptr;
+        going->hide();
+        going->setParent(nullptr);
+        going->deleteLater();
+    }
+    if (m_letterhead || !letters.stationeryShown() || !letters.letterheadSheet)
+        return;
+    m_letterhead = letters.letterheadSheet(this);
+    if (!m_letterhead)
+        return;
+    layout()->addWidget(m_letterhead);
+    static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_letterhead, 1);
 }
 
 void StoryDocumentHost::dropLetterComposer()
@@ -204,7 +228,7 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     StoryDocumentSheets &sheets = m_state.sheets();
     if (letters.stationeryShown()) {
         m_closeComposer = [&letters] { letters.closeComposer(); };
-        m_composer = letters.letterheadSheet ? letters.letterheadSheet(m_content) : nullptr;
+        m_composer = m_letterhead;
         if (!m_composer)
             m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText, m_closeComposer, m_content);
     } else if (m_letter) {
@@ -226,7 +250,7 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     // Input whose save is in flight or unsettled is not changed: the review
     // above is the way forward. The letterhead is never held back.
     m_composer->setEnabled(!(editor && editor->operation && !letters.stationeryShown()));
-    if (m_composer != m_letter)
+    if (m_composer != m_letter && m_composer != m_letterhead)
         into->addWidget(m_composer, 1);
 }
 

@@ -61,6 +61,8 @@ private:
     // Keeps, makes or drops the letter composer for what the store shows now.
     void followLetterComposer();
     void dropLetterComposer();
+    // Keeps, makes or drops the letterhead sheet: one widget while it is shown.
+    void followLetterhead();
 
     StoryDocumentState &m_state;
     StoryLetterComposerMaker m_makeLetter;
@@ -69,6 +71,7 @@ private:
     QPointer<QWidget> m_letter;
     std::function<void()> m_closeLetter;
     std::optional<QUuid> m_letterDocument;
+    QPointer<QWidget> m_letterhead;
     QWidget *m_content = nullptr;
     QWidget *m_review = nullptr;
     QWidget *m_composer = nullptr;

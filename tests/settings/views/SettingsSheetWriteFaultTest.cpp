@@ -1,0 +1,279 @@
+// The team and device writes started from their pages, in the fault matrix
+// (see support/WriteFaultMatrix.h): the invite form with a typed address,
+// an invitation's resend, revoke and delete, a member's removal from its
+// dialog and a device's removal from its dialog. What the operator sees is
+// read from the page or the form, never from the store.
+#include "settings/SettingsStateTestSupport.h"
+
+#include "support/WriteFaultMatrix.h"
+#include "appstate/AppState.h"
+#include "backend/SupabaseManager.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/sheet/SheetHost.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "settings/views/TeamInvites.h"
+#include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::RequestMatch;
+
+constexpr char kPagePendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
+constexpr char kPageExpiredInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
+constexpr char kPageOperatorMember[] = "b4d6f8a0-2c3e-4f7a-9b1d-3f5a7b9d1f32";
+constexpr char kPageRevokedDevice[] = "1ad2f4a6-8c9e-4fd0-9b7d-9f1a3b5d7f98";
+const QString kPageTypedEmail = QStringLiteral("new.person@orvo-tovel.test");
+
+const QByteArray kPageRowSaysNo = R"([{"success":false,"message":"Refused for the test."}])";
+
+class SettingsSheetWriteFaultTest : public SettingsStateTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &rows();
+
+protected:
+    void TearDown() override
+    {
+        team.reset();
+        devices.reset();
+        SettingsStateTest::TearDown();
+    }
+
+    WriteFaultMatrixContext context() { return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain}; }
+
+    TeamInputs teamInputs()
+    {
+        TeamInputs inputs;
+        inputs.state = &store();
+        inputs.appState = &session->appState();
+        inputs.context = [this] { return session->context(); };
+        // No follow-up reloads while the row runs: the matrix counts requests.
+        inputs.sleep = [](std::chrono::milliseconds, CancelToken token) -> QCoro::Task<void> {
+            QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
+            co_await std::move(parked);
+        };
+        return inputs;
+    }
+    void openTeam()
+    {
+        run(store().loadTeam());
+        if (!team) {
+            team = std::make_unique<TeamView>(teamInputs());
+            team->resize(1100, 800);
+            team->show();
+        }
+        QTest::qWait(5);
+    }
+    void openDevices()
+    {
+        store().adoptContext(session->context());
+        if (!devices) {
+            VarrowInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            devices = std::make_unique<VarrowView>(std::move(inputs));
+            devices->resize(1100, 900);
+            devices->show();
+        }
+        EXPECT_TRUE(waitUntil([&] { return !store().varrowLoading(); }, kStandInFinishes));
+        QTest::qWait(5);
+    }
+    // Presses a button of the page and waits for the store to settle.
+    QCoro::Task<void> pressed(QAbstractButton *button)
+    {
+        if (button)
+            button->click();
+        while (store().actionInProgress() || store().inviteInProgress() || store().varrowLoading()
+               || (team && store().teamLoadState().kind == SettingsState::TeamLoadState::Kind::loading)) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+            co_await std::move(turn);
+        }
+        QCoro::Task<void> drawn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(drawn);
+    }
+    QAbstractButton *inviteButton(const char *label, const char *invite = kPagePendingInvite)
+    {
+        openTeam();
+        QWidget *row = team->findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(invite));
+        EXPECT_NE(row, nullptr);
+        return row ? row->findChild<QAbstractButton *>(QLatin1String(label)) : nullptr;
+    }
+    InviteForm *form()
+    {
+        // A sheet held back by the session gate keeps its form for when it opens.
+        return team && team->inviteSheet()->isRequested() ? qobject_cast<InviteForm *>(team->inviteSheet()->content())
+                                                          : nullptr;
+    }
+    // The invite form opened from the page and typed into.
+    void openForm()
+    {
+        openTeam();
+        if (!form()) {
+            team->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
+            QTest::keyClicks(form()->nameField(), QStringLiteral("New Person"));
+            QTest::keyClicks(form()->emailField(), kPageTypedEmail);
+        }
+    }
+    static ShownOutcome shownText(const QString &text)
+    {
+        return text.isEmpty() ? ShownOutcome::success() : shownFromErrorText(text);
+    }
+    ShownOutcome teamShown()
+    {
+        auto *error = team ? team->findChild<QLabel *>(QStringLiteral("teamActionError")) : nullptr;
+        return shownText(error ? error->text() : QString());
+    }
+    ShownOutcome formShown()
+    {
+        if (!form())
+            return ShownOutcome::success();
+        const QString note = form()->noteText();
+        return note.isEmpty() ? shownText(form()->errorText()) : ShownOutcome::failure(note);
+    }
+    ShownOutcome devicesShown()
+    {
+        auto *error = devices ? devices->findChild<QLabel *>(QStringLiteral("devicesActionError")) : nullptr;
+        return shownText(error ? error->text() : QString());
+    }
+    QCoro::Task<void> removeMember()
+    {
+        openTeam();
+        QWidget *row = team->findChild<QWidget *>(QStringLiteral("member:") + QLatin1String(kPageOperatorMember));
+        EXPECT_NE(row, nullptr);
+        if (row)
+            row->findChild<QToolButton *>(QStringLiteral("memberRemove"))->click();
+        auto *sheet = qobject_cast<OrvoRemovalSheet *>(team->removalSheet()->content());
+        EXPECT_NE(sheet, nullptr);
+        return pressed(sheet ? sheet->removeButton() : nullptr);
+    }
+    QCoro::Task<void> removeDevice()
+    {
+        openDevices();
+        QWidget *row = devices->findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kPageRevokedDevice));
+        EXPECT_NE(row, nullptr);
+        if (row)
+            row->findChild<QAbstractButton *>(QStringLiteral("[ REMOVE ]"))->click();
+        auto *sheet = qobject_cast<OrvoRemovalSheet *>(devices->removeSheet()->content());
+        EXPECT_NE(sheet, nullptr);
+        return pressed(sheet ? sheet->removeButton() : nullptr);
+    }
+    int rowsWhere(const char *table, const char *column, const QString &value)
+    {
+        int count = 0;
+        for (const QJsonValue &row : rest().tableRows(QLatin1String(table)))
+            count += row.toObject().value(QLatin1String(column)).toString().compare(value, Qt::CaseInsensitive) == 0;
+        return count;
+    }
+    static RequestMatch function(const char *name)
+    {
+        return RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/") + QLatin1String(name));
+    }
+
+    std::unique_ptr<TeamView> team;
+    std::unique_ptr<VarrowView> devices;
+};
+
+const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsSheetWriteFaultTest::rows()
+{
+    using T = SettingsSheetWriteFaultTest;
+    static const std::vector<WriteFaultRowEntry<T>> table{
+        {"InviteForm",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_invite_team_member"));
+             row.typedText = kPageTypedEmail;
+             row.prepare = [&t] { t.openForm(); };
+             row.start = [&t] {
+                 t.openForm();
+                 return t.pressed(t.form()->sendButton());
+             };
+             row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "email", kPageTypedEmail); };
+             row.shown = [&t] { return t.formShown(); };
+             row.typed = [&t] { return t.form() ? t.form()->emailField()->text() : t.store().inviteEmail(); };
+             return row;
+         }},
+        {"InviteResend",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = function("orvo-send-team-invite");
+             row.prepare = [&t] { t.openTeam(); };
+             row.start = [&t] { return t.pressed(t.inviteButton("[ RESEND ]")); };
+             row.applied = [&t] { return int(t.functionCalls("orvo-send-team-invite")); };
+             row.shown = [&t] { return t.teamShown(); };
+             row.saysNoBody = QByteArray(R"({"success":false})");
+             row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
+             row.noReadBack = true;
+             return row;
+         }},
+        {"InviteRevoke",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_revoke_team_invite"));
+             row.prepare = [&t] { t.openTeam(); };
+             row.start = [&t] { return t.pressed(t.inviteButton("[ REVOKE ]")); };
+             row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "status", QStringLiteral("revoked")); };
+             row.shown = [&t] { return t.teamShown(); };
+             row.saysNoBody = kPageRowSaysNo;
+             return row;
+         }},
+        {"InviteDelete",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_delete_team_invite"));
+             // Only an invitation that is no longer open offers delete.
+             row.prepare = [&t] { t.openTeam(); };
+             row.start = [&t] { return t.pressed(t.inviteButton("[ DELETE ]", kPageExpiredInvite)); };
+             row.applied = [&t] { return 1 - t.rowsWhere("orvo_tenant_team_invites", "id", QString::fromLatin1(kPageExpiredInvite)); };
+             row.shown = [&t] { return t.teamShown(); };
+             row.saysNoBody = kPageRowSaysNo;
+             return row;
+         }},
+        {"MemberRemoval",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_team_member"));
+             row.prepare = [&t] { t.openTeam(); };
+             row.start = [&t] { return t.removeMember(); };
+             row.applied = [&t] {
+                 return 1 - t.rowsWhere("orvo_tenant_team_members", "user_id", QString::fromLatin1(kPageOperatorMember));
+             };
+             row.shown = [&t] { return t.teamShown(); };
+             row.saysNoBody = kPageRowSaysNo;
+             return row;
+         }},
+        {"DeviceRemoval",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_varrow_device"));
+             row.prepare = [&t] { t.openDevices(); };
+             row.start = [&t] { return t.removeDevice(); };
+             row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kPageRevokedDevice)); };
+             row.shown = [&t] { return t.devicesShown(); };
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(SettingsSheetWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsSheetWriteFaultTest, writeFaultCases(SettingsSheetWriteFaultTest::rows()),
+                         writeFaultCaseName(SettingsSheetWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test

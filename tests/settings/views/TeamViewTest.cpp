@@ -1,0 +1,386 @@
+// The Team page over the demo workspace's team on the stand-in: the members
+// and invitations as each role sees them, the removal dialog, the invite
+// form's send and its NOTE, and the follow-up reloads while an invitation
+// is pending (on an injected sleep).
+#include "settings/SettingsStateTestSupport.h"
+#include "appstate/AppState.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "platform/async/SleepFor.h"
+#include "settings/views/TeamInvites.h"
+#include "settings/views/TeamView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kOwner[] = "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30";
+constexpr char kAdmin[] = "a3c5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e21";
+constexpr char kOperator[] = "b4d6f8a0-2c3e-4f7a-9b1d-3f5a7b9d1f32";
+constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
+constexpr char kExpiredInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
+
+class TeamViewTest : public SettingsStateTest
+{
+protected:
+    // The page on screen for the role given, its first load done. The
+    // follow-up sleep records its waits and returns at once unless held.
+    std::unique_ptr<TeamView> page(const QString &role = QStringLiteral("owner"), bool readOnly = false)
+    {
+        m_context = session->context();
+        m_context.operatorRole = role;
+        m_context.isReadOnly = readOnly;
+        TeamInputs inputs;
+        inputs.state = &store();
+        inputs.appState = &session->appState();
+        inputs.context = [this] { return m_context; };
+        inputs.sleep = [this](std::chrono::milliseconds wait, CancelToken token) -> QCoro::Task<void> {
+            waits.push_back(wait);
+            while (holdSleeps) {
+                QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), token);
+                co_await std::move(turn);
+            }
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), token);
+            co_await std::move(turn);
+        };
+        auto shown = std::make_unique<TeamView>(std::move(inputs));
+        shown->resize(1100, 800);
+        shown->show();
+        settle();
+        return shown;
+    }
+    void settle()
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            return store().teamLoadState().kind != SettingsState::TeamLoadState::Kind::loading
+                && !store().actionInProgress() && !store().inviteInProgress();
+        }, kStandInFinishes));
+        QTest::qWait(5);
+    }
+    qsizetype inviteLoads() { return standIn.callsOf(QStringLiteral("orvo_console_list_team_invites")).size(); }
+    static QWidget *row(QWidget &view, const QString &name) { return view.findChild<QWidget *>(name); }
+    static QString textIn(QWidget *row, const char *name)
+    {
+        auto *label = row ? row->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    void setInviteStatus(const char *id, const char *status)
+    {
+        QJsonArray rows = rest().tableRows(QStringLiteral("orvo_tenant_team_invites"));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJsonObject invite = rows.at(i).toObject();
+            if (invite.value("id").toString() == QLatin1String(id)) {
+                invite.insert("status", QLatin1String(status));
+                rows.replace(i, invite);
+            }
+        }
+        rest().setTable(QStringLiteral("orvo_tenant_team_invites"), rows,
+                        localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
+                                                             QStringLiteral("id")});
+    }
+    InviteForm *form(TeamView &view)
+    {
+        return view.inviteSheet()->isShown() ? qobject_cast<InviteForm *>(view.inviteSheet()->content()) : nullptr;
+    }
+
+    TenantContext m_context;
+    std::vector<std::chrono::milliseconds> waits;
+    bool holdSleeps = true;
+};
+
+TEST_F(TeamViewTest, MembersShowTheirRolesAndWhoCanBeRemoved)
+{
+    struct Case
+    {
+        const char *role;
+        bool readOnly;
+        const char *member;
+        bool removable;
+        const char *tip;
+    };
+    const Case cases[] = {
+        {"owner", false, kOperator, true, "Remove member"},
+        {"owner", false, kAdmin, true, "Remove member"},
+        {"owner", false, kOwner, false, "Owners cannot be removed."},
+        {"admin", false, kOperator, true, "Remove member"},
+        // A read-only workspace says why before the guard would refuse.
+        {"owner", true, kOperator, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.role) + " " + c.member + (c.readOnly ? " read-only" : ""));
+        auto shown = page(QString::fromLatin1(c.role), c.readOnly);
+        EXPECT_EQ(textIn(shown.get(), "teamMemberCount"), QStringLiteral("4 members"));
+        QWidget *member = row(*shown, QStringLiteral("member:") + QLatin1String(c.member));
+        ASSERT_NE(member, nullptr);
+        auto *remove = member->findChild<QToolButton *>(QStringLiteral("memberRemove"));
+        ASSERT_NE(remove, nullptr);
+        EXPECT_EQ(remove->isEnabled(), c.removable);
+        if (c.tip)
+            EXPECT_EQ(remove->toolTip(), plainToolTip(QString::fromUtf8(c.tip)));
+        else
+            EXPECT_FALSE(remove->toolTip().isEmpty());
+        auto *invite = shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"));
+        EXPECT_EQ(invite->isEnabled(), !c.readOnly);
+    }
+    auto shown = page();
+    QWidget *operatorRow = row(*shown, QStringLiteral("member:") + QLatin1String(kOperator));
+    EXPECT_EQ(textIn(operatorRow, "memberName"), QStringLiteral("Jonas Berg"));
+    EXPECT_EQ(textIn(operatorRow, "memberRole"), QStringLiteral("OPERATOR"));
+}
+
+TEST_F(TeamViewTest, TheCountAndAMemberWithoutNameOrRole)
+{
+    rest().setTable(QStringLiteral("orvo_tenant_team_members"),
+                    QJsonArray{QJsonObject{{"tenant_id", session->context().tenantId.toString(QUuid::WithoutBraces)},
+                                           {"user_id", kOperator},
+                                           {"email", QJsonValue::Null},
+                                           {"display_name", QJsonValue::Null},
+                                           {"role", QJsonValue::Null}}},
+                    localbackend::RestService::TableSpec{{{QStringLiteral("user_id"), localbackend::ColumnType::Uuid}},
+                                                         QStringLiteral("user_id")});
+    auto shown = page();
+    EXPECT_EQ(textIn(shown.get(), "teamMemberCount"), QStringLiteral("1 member"));
+    QWidget *member = row(*shown, QStringLiteral("member:") + QLatin1String(kOperator));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(textIn(member, "memberName"), QStringLiteral("\u2014"));
+    EXPECT_EQ(textIn(member, "memberRole"), QStringLiteral("\u2014"));
+    EXPECT_EQ(member->findChild<QToolButton *>(QStringLiteral("memberRemove")), nullptr);
+    EXPECT_EQ(TeamView::memberCountLabel(0), QStringLiteral("0 members"));
+}
+
+TEST_F(TeamViewTest, InvitationRowsOfferWhatTheirStatusAllows)
+{
+    auto shown = page();
+    struct Case
+    {
+        const char *id;
+        const char *status;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {kPendingInvite, "PENDING", {QStringLiteral("[ RESEND ]"), QStringLiteral("[ REVOKE ]")}},
+        {kExpiredInvite, "EXPIRED", {QStringLiteral("[ DELETE ]")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        QWidget *invite = row(*shown, QStringLiteral("invite:") + QLatin1String(c.id));
+        ASSERT_NE(invite, nullptr);
+        EXPECT_EQ(textIn(invite, "inviteStatus"), QString::fromLatin1(c.status));
+        QStringList offered;
+        for (QAbstractButton *button : invite->findChildren<QAbstractButton *>())
+            offered.append(button->text());
+        EXPECT_EQ(offered, c.buttons);
+    }
+    // Revoking goes through the store and the list reads again.
+    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite))
+        ->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"))
+        ->click();
+    settle();
+    EXPECT_EQ(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite)), nullptr);
+}
+
+TEST_F(TeamViewTest, AFailedActionShowsOnThePageUntilTheFormOpens)
+{
+    auto shown = page();
+    standIn.fail(QStringLiteral("orvo_console_delete_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
+    row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredInvite))
+        ->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))
+        ->click();
+    settle();
+    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredInvite)), nullptr);
+    ASSERT_TRUE(store().actionError());
+    EXPECT_EQ(textIn(shown.get(), "teamActionError"), *store().actionError());
+    shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
+    EXPECT_FALSE(store().actionError());
+    ASSERT_NE(form(*shown), nullptr);
+    EXPECT_TRUE(form(*shown)->errorText().isEmpty());
+}
+
+TEST_F(TeamViewTest, TheRemovalDialogNamesTheMemberAndRemovesOnlyOnRemove)
+{
+    auto shown = page();
+    const auto open = [&] {
+        row(*shown, QStringLiteral("member:") + QLatin1String(kOperator))
+            ->findChild<QToolButton *>(QStringLiteral("memberRemove"))
+            ->click();
+        EXPECT_TRUE(shown->removalSheet()->isShown());
+        return qobject_cast<OrvoRemovalSheet *>(shown->removalSheet()->content());
+    };
+    OrvoRemovalSheet *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->questionLabel()->text(),
+              QStringLiteral("Remove Jonas Berg from ") + session->context().tenantName.value_or(QStringLiteral("this workspace"))
+                  + QStringLiteral("?"));
+    sheet->backButton()->click();
+    EXPECT_FALSE(shown->removalSheet()->isRequested());
+    EXPECT_EQ(rowsOf("orvo_tenant_team_members"), 4);
+
+    open()->removeButton()->click();
+    EXPECT_FALSE(shown->removalSheet()->isRequested());
+    settle();
+    EXPECT_EQ(row(*shown, QStringLiteral("member:") + QLatin1String(kOperator)), nullptr);
+    EXPECT_EQ(textIn(shown.get(), "teamMemberCount"), QStringLiteral("3 members"));
+}
+
+TEST_F(TeamViewTest, TheInviteFormSendsWhatWasTypedTrimmed)
+{
+    auto shown = page();
+    shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
+    InviteForm *invite = form(*shown);
+    ASSERT_NE(invite, nullptr);
+    EXPECT_EQ(store().inviteModules(), QSet<QString>{QStringLiteral("overview")});
+    EXPECT_FALSE(invite->sendButton()->isEnabled());
+    QTest::keyClicks(invite->nameField(), QStringLiteral("   "));
+    QTest::keyClicks(invite->emailField(), QStringLiteral(" New.Person@Orvo-Tovel.test "));
+    EXPECT_FALSE(invite->sendButton()->isEnabled()) << "a blank name";
+    invite->nameField()->clear();
+    QTest::keyClicks(invite->nameField(), QStringLiteral(" New Person "));
+    ASSERT_TRUE(invite->sendButton()->isEnabled());
+    ASSERT_NE(invite->moduleToggle(QStringLiteral("directory")), nullptr);
+    invite->moduleToggle(QStringLiteral("directory"))->click();
+    invite->sendButton()->click();
+    settle();
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().value("p_email").toString(), QStringLiteral("new.person@orvo-tovel.test"));
+    EXPECT_EQ(calls.first().value("p_display_name").toString(), QStringLiteral("New Person"));
+    EXPECT_EQ(calls.first().value("p_modules").toArray(), (QJsonArray{"directory", "overview"}));
+    EXPECT_FALSE(store().showInviteSheet());
+    EXPECT_FALSE(shown->inviteSheet()->isShown());
+}
+
+TEST_F(TeamViewTest, AnAdminIsInvitedWithoutModules)
+{
+    auto shown = page();
+    shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
+    InviteForm *invite = form(*shown);
+    ASSERT_NE(invite, nullptr);
+    QTest::keyClicks(invite->nameField(), QStringLiteral("Ada"));
+    QTest::keyClicks(invite->emailField(), QStringLiteral("ada@orvo-tovel.test"));
+    invite->rolePicker()->setSelection(QStringLiteral("admin"));
+    EXPECT_EQ(invite->moduleToggle(QStringLiteral("overview")), nullptr);
+    invite->rolePicker()->setSelection(QStringLiteral("operator"));
+    ASSERT_NE(invite->moduleToggle(QStringLiteral("overview")), nullptr);
+    EXPECT_TRUE(invite->moduleToggle(QStringLiteral("overview"))->isChecked()) << "the ticks come back";
+    invite->rolePicker()->setSelection(QStringLiteral("admin"));
+    invite->sendButton()->click();
+    settle();
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().value("p_role").toString(), QStringLiteral("admin"));
+    EXPECT_EQ(calls.first().value("p_modules").toArray(), QJsonArray());
+}
+
+TEST_F(TeamViewTest, TheNoteComesFromTheRefusalsCodeOrMessage)
+{
+    struct Case
+    {
+        WriteOutcome outcome;
+        std::optional<QString> note;
+    };
+    const QString pending = QStringLiteral("An invitation for this email address is already pending.");
+    const QString member = QStringLiteral("This email address already belongs to a member of your team.");
+    const Case cases[] = {
+        {WriteOutcome::refused(QStringLiteral("The change was not saved."), QStringLiteral("invite_already_sent")), pending},
+        {WriteOutcome::refused(QStringLiteral("Refused: invite_already_sent for this address")), pending},
+        // Table order decides between two codes.
+        {WriteOutcome::refused(QStringLiteral("user_already_member, invite_already_sent")), member},
+        {WriteOutcome::refused(QStringLiteral("No such code"), QStringLiteral("23505")), std::nullopt},
+        {WriteOutcome::refused(QStringLiteral("user_belongs_to_another_tenant")),
+         QStringLiteral("This email address is already part of another organisation on Orvo. Each address can belong to one workspace.")},
+        {WriteOutcome::refused(QStringLiteral("x"), QStringLiteral("email_invited_by_another_tenant")),
+         QStringLiteral("This email address has already been invited by another organisation on Orvo.")},
+        {WriteOutcome::refused(QStringLiteral("x"), QStringLiteral("email_has_pending_tenant_invite")),
+         QStringLiteral("This email address already holds a pending Orvo workspace invitation.")},
+        // A lost answer is no refusal, whatever it says.
+        {WriteOutcome::unclear(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outcome.message().toStdString());
+        EXPECT_EQ(inviteFailureNote(c.outcome), c.note);
+    }
+
+    // Through the stand-in: a plain RAISE's word is the code.
+    auto shown = page();
+    shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
+    InviteForm *invite = form(*shown);
+    ASSERT_NE(invite, nullptr);
+    QTest::keyClicks(invite->nameField(), QStringLiteral("Noor Ek"));
+    QTest::keyClicks(invite->emailField(), QStringLiteral("noor.ek@orvo-tovel.test"));
+    standIn.fail(QStringLiteral("orvo_tovel_invite_team_member"), QStringLiteral("P0001"), QStringLiteral("invite_already_sent"));
+    invite->sendButton()->click();
+    settle();
+    ASSERT_EQ(form(*shown), invite);
+    EXPECT_EQ(invite->noteText(), pending);
+    EXPECT_TRUE(invite->errorText().isEmpty());
+    EXPECT_EQ(invite->emailField()->text(), QStringLiteral("noor.ek@orvo-tovel.test")) << "nothing typed is lost";
+
+    standIn.fail(QStringLiteral("orvo_tovel_invite_team_member"), QStringLiteral("22023"), QStringLiteral("invite_already_sent"));
+    invite->sendButton()->click();
+    settle();
+    EXPECT_TRUE(invite->noteText().isEmpty()) << "the code is not searched for in other text";
+    EXPECT_FALSE(invite->errorText().isEmpty());
+
+    invite->cancelButton()->click();
+    EXPECT_FALSE(store().showInviteSheet());
+    EXPECT_TRUE(store().inviteEmail().isEmpty());
+    EXPECT_FALSE(store().actionError());
+}
+
+TEST_F(TeamViewTest, PendingInvitationsAreFollowedUpThreeTimes)
+{
+    holdSleeps = false;
+    const qsizetype before = inviteLoads();
+    auto shown = page();
+    ASSERT_TRUE(waitUntil([&] { return waits.size() == 3 && !store().actionInProgress(); }, kStandInFinishes));
+    QTest::qWait(50);
+    settle();
+    using std::chrono::seconds;
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{seconds(2), seconds(4), seconds(8)}));
+    EXPECT_EQ(inviteLoads() - before, 4) << "the opening load and three follow-ups";
+}
+
+TEST_F(TeamViewTest, AnInvitationLeavingPendingEndsTheFollowUps)
+{
+    auto shown = page();
+    ASSERT_TRUE(waitUntil([&] { return waits.size() == 1; }, kStandInFinishes));
+    setInviteStatus(kPendingInvite, "sent");
+    holdSleeps = false;
+    ASSERT_TRUE(waitUntil([&] { return TeamView::pendingInviteIds(store().teamInvites()).isEmpty(); }, kStandInFinishes));
+    QTest::qWait(50);
+    EXPECT_EQ(waits.size(), 1u);
+
+    // A new pending one starts the schedule again from its first wait.
+    holdSleeps = true;
+    setInviteStatus(kPendingInvite, "pending");
+    run(store().loadTeam());
+    ASSERT_TRUE(waitUntil([&] { return waits.size() == 2; }, kStandInFinishes));
+    EXPECT_EQ(waits.back(), std::chrono::seconds(2));
+    // Leaving the page ends them.
+    const qsizetype loads = inviteLoads();
+    shown->hide();
+    holdSleeps = false;
+    QTest::qWait(50);
+    EXPECT_EQ(inviteLoads(), loads);
+}
+
+TEST_F(TeamViewTest, AFailedLoadKeepsTheLastMembersReadOnly)
+{
+    auto shown = page();
+    standIn.fail(QStringLiteral("orvo_console_list_team_members"), QStringLiteral("42501"), QStringLiteral("denied"));
+    run(store().loadTeam());
+    QTest::qWait(5);
+    EXPECT_NE(shown->findChild<QWidget *>(QStringLiteral("teamFailure")), nullptr);
+    EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("teamInvite")), nullptr);
+    EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("teamInvitesGroup")), nullptr);
+}
+
+} // namespace
+} // namespace orvo::test
