@@ -4,7 +4,9 @@
 
 #include "communications/discussion/ContextDiscussionState.h"
 
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 
 #include <QSet>
