@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -391,6 +392,28 @@ void LORSpectrumHairline::paintEvent(QPaintEvent *)
         gradient.setColorAt(i / 4.0, atOpacity(QColor::fromRgb(kStops[i].rgb), kStops[i].opacity));
     QPainter painter(this);
     painter.fillRect(rect(), gradient);
+}
+
+DocumentDetailBody documentDetailBody(QWidget *owner)
+{
+    DocumentDetailBody made;
+    made.scroll = new QScrollArea(owner);
+    made.scroll->setFrameShape(QFrame::NoFrame);
+    made.scroll->setWidgetResizable(true);
+    made.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    made.content = new QWidget;
+    const DynamicColor ground = palette::entry(palette::Name::canvas);
+    setThemedBackground(made.content, ground);
+    setThemedBackground(made.scroll->viewport(), ground);
+    made.body = new QVBoxLayout(made.content);
+    made.body->setContentsMargins(24, 24, 24, 24);
+    made.body->setSpacing(16);
+    made.notices = new QWidget(made.content);
+    made.noticeColumn = new QVBoxLayout(made.notices);
+    made.noticeColumn->setContentsMargins(0, 0, 0, 0);
+    made.noticeColumn->setSpacing(8);
+    made.body->addWidget(made.notices);
+    return made;
 }
 
 QWidget *lorBusyPage(const QString &caption, QWidget *parent, QLabel **label)

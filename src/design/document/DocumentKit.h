@@ -13,6 +13,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvo {
@@ -206,6 +207,18 @@ protected:
 // The document views' waiting page: a small busy bar above its caption,
 // centred; `caption` answers the label for a caption that changes.
 QWidget *lorBusyPage(const QString &caption, QWidget *parent, QLabel **label = nullptr);
+
+// The scrolling body of a document's detail: a canvas column (24 around, 16
+// apart) whose first item is the block the detail's notices go into.
+struct DocumentDetailBody
+{
+    QScrollArea *scroll = nullptr;
+    QWidget *content = nullptr;
+    QVBoxLayout *body = nullptr;
+    QWidget *notices = nullptr;
+    QVBoxLayout *noticeColumn = nullptr;
+};
+DocumentDetailBody documentDetailBody(QWidget *owner);
 // A document area on white, whatever the theme, as paper is.
 void showOnPaper(QWidget *widget);
 

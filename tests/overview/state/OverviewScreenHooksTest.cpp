@@ -197,11 +197,12 @@ TEST_F(OverviewScreenHooksTest, EditorialDeskRequestFollowsTheFieldAndTheDraft)
     EXPECT_EQ(request->generation, session->appState().accessGeneration());
     EXPECT_EQ(request->revision, session->appState().moduleAvailabilityRevision());
     EXPECT_EQ(request->route.tenant, localbackend::demo::tenantId());
-    if (deskUnread)
+    if (deskUnread) {
         EXPECT_TRUE(waitUntil(
             [this] { return session->publishingState().editorialDesk().phase() != EditorialLoad::idle; },
             kStandInFinishes))
             << "the desk refresh follows the new request";
+    }
 
     // Cancelling the edit leaves no editorial widget: no request.
     edit.cancel();

@@ -136,23 +136,13 @@ void CallSheetDetailView::buildHeader(QVBoxLayout *column)
 
 void CallSheetDetailView::buildBody(QVBoxLayout *column)
 {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const DocumentDetailBody made = documentDetailBody(this);
+    m_scroll = made.scroll;
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *content = new QWidget;
-    setThemedBackground(content, detailGround());
-    setThemedBackground(m_scroll->viewport(), detailGround());
-    auto *body = new QVBoxLayout(content);
-    body->setContentsMargins(24, 24, 24, 24);
-    body->setSpacing(16);
-
-    m_notices = new QWidget(content);
-    m_noticeColumn = new QVBoxLayout(m_notices);
-    m_noticeColumn->setContentsMargins(0, 0, 0, 0);
-    m_noticeColumn->setSpacing(8);
-    body->addWidget(m_notices);
+    QWidget *content = made.content;
+    QVBoxLayout *body = made.body;
+    m_notices = made.notices;
+    m_noticeColumn = made.noticeColumn;
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(24);

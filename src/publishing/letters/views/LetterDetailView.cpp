@@ -138,22 +138,12 @@ void LetterDetailView::buildHeader(QVBoxLayout *column)
 
 void LetterDetailView::buildBody(QVBoxLayout *column)
 {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    setThemedBackground(content, detailGround());
-    setThemedBackground(m_scroll->viewport(), detailGround());
-    auto *body = new QVBoxLayout(content);
-    body->setContentsMargins(24, 24, 24, 24);
-    body->setSpacing(16);
-
-    m_notices = new QWidget(content);
-    m_noticeColumn = new QVBoxLayout(m_notices);
-    m_noticeColumn->setContentsMargins(0, 0, 0, 0);
-    m_noticeColumn->setSpacing(8);
-    body->addWidget(m_notices);
+    const DocumentDetailBody made = documentDetailBody(this);
+    m_scroll = made.scroll;
+    QWidget *content = made.content;
+    QVBoxLayout *body = made.body;
+    m_notices = made.notices;
+    m_noticeColumn = made.noticeColumn;
 
     // The document card: its status over the stored PDF.
     auto *card = new QWidget(content);
