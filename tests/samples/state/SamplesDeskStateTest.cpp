@@ -150,6 +150,8 @@ TEST_F(SamplesDeskFixture, AChangedOrderRestartsFromTheFirstPageOnce)
 TEST_F(SamplesDeskFixture, AReadOfListPagesKeepsTheDepthShownAndRestartsOnlyOnce)
 {
     open();
+    // No live pass reads the stock beside the reads counted here.
+    desk->stopLive();
     const auto pages = [&](int want) { return await(desk->readListPages<SamplesStockUnit>(kStockList, want), kStandInFinishes); };
     const SamplesPage<SamplesStockUnit> first = pages(0);
     EXPECT_EQ(first.items.size(), 50);
