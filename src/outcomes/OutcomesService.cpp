@@ -80,12 +80,6 @@ QCoro::Task<QJsonValue> dispatch(BackendHttp http, QJsonObject body, CancelToken
     co_return response.json();
 }
 
-template <typename T>
-QCoro::Task<T> fromEvents(QCoro::Task<T> pending)
-{
-    co_return co_await std::move(pending);
-}
-
 // A file name safe in a storage path: its last component, letters, digits,
 // ".", "-" and "_" kept, anything else "_", capped in characters.
 QString safeFileName(const QString &fileName)
@@ -142,27 +136,23 @@ BackendHttp OutcomesService::client() const
 
 QCoro::Task<QList<EventRow>> OutcomesService::listEvents(CancelToken token) const
 {
-    const EventsService events(client());
-    return fromEvents(events.fetchEvents(std::move(token)));
+    return EventsService(client()).fetchEvents(std::move(token));
 }
 
 QCoro::Task<QList<EventGuest>> OutcomesService::getEventGuests(QUuid eventId, CancelToken token) const
 {
-    const EventsService events(client());
-    return fromEvents(events.fetchEventGuests(eventId, std::move(token)));
+    return EventsService(client()).fetchEventGuests(eventId, std::move(token));
 }
 
 QCoro::Task<QList<LegacyEventGuest>> OutcomesService::getEventLegacyGuests(QUuid eventId, CancelToken token) const
 {
-    const EventsService events(client());
-    return fromEvents(events.fetchLegacyGuests(eventId, std::move(token)));
+    return EventsService(client()).fetchLegacyGuests(eventId, std::move(token));
 }
 
 QCoro::Task<QList<LegacyEventInvitation>> OutcomesService::getLegacyInvitationStatus(QUuid eventId,
                                                                                      CancelToken token) const
 {
-    const EventsService events(client());
-    return fromEvents(events.fetchLegacyInvitationStatus(eventId, std::move(token)));
+    return EventsService(client()).fetchLegacyInvitationStatus(eventId, std::move(token));
 }
 
 QCoro::Task<QList<EvidenceItem>> OutcomesService::listEvidence(QUuid eventId, CancelToken token) const
