@@ -36,50 +36,6 @@ unsigned keptFileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0xffffu;
 }
 
-// One client of a stand-in: trusts the CA file of its first start only.
-class RestartClient
-{
-public:
-    RestartClient(const LocalBackend &backend)
-        : m_trusted(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())))
-        , m_base(backend.baseUrl().toString())
-        , m_anonKey(backend.anonKey())
-    {
-    }
-
-    ClientReply call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
-                     const QString &bearer = {})
-    {
-        QNetworkRequest request(QUrl(m_base + pathAndQuery));
-        request.setSslConfiguration(m_trusted);
-        request.setTransferTimeout(int(kFinishes.count()));
-        request.setRawHeader("apikey", m_anonKey.toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_anonKey : bearer).toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        return orvo::test::await(finish(m_network.sendCustomRequest(request, method, body)), kFinishes);
-    }
-
-private:
-    QSslConfiguration m_trusted;
-    QString m_base;
-    QString m_anonKey;
-    QNetworkAccessManager m_network;
-};
-
-// Signs in over the wire with the mailed code; answers the session object.
-QJsonObject signInOverTheWire(RestartClient &client, const LocalBackend &backend, const QString &email)
-{
-    const ClientReply sent = client.call("POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", email}}).toJson());
-    EXPECT_EQ(sent.status, 200) << sent.body.toStdString();
-    const std::optional<QString> code = backend.service<AuthService>()->lastCode(email);
-    EXPECT_TRUE(code);
-    const ClientReply verified = client.call(
-        "POST", "/auth/v1/verify",
-        QJsonDocument(QJsonObject{{"type", "email"}, {"email", email}, {"token", code.value_or(QString())}}).toJson());
-    EXPECT_EQ(verified.status, 200) << verified.body.toStdString();
-    return QJsonDocument::fromJson(verified.body).object();
-}
-
 void installRestartWorkspace(LocalBackend &backend)
 {
     backend.service<RestService>()->setWorkspaceResolver(
@@ -97,7 +53,7 @@ TEST(LocalBackendRestart, KeepsKeysUsersSessionsTablesAndStorage)
     auto first = std::make_unique<LocalBackend>(options);
     ASSERT_TRUE(first->start()) << first->errorString().toStdString();
     installRestartWorkspace(*first);
-    RestartClient client(*first);
+    StandInClient client(*first);
     const quint16 port = first->port();
     const QByteArray caPem = [&] {
         QFile f(first->caFilePath());
@@ -184,7 +140,7 @@ TEST(LocalBackendRestart, TheDemoKeepsWhatClientsWroteAndSeedsOnlyAnEmptyState)
     auto first = std::make_unique<LocalBackend>(options);
     ASSERT_TRUE(first->start()) << first->errorString().toStdString();
     DemoWorkspace().install(*first);
-    RestartClient client(*first);
+    StandInClient client(*first);
     const quint16 port = first->port();
     const QString token = signInOverTheWire(client, *first, QString::fromLatin1(DemoWorkspace::kDemoEmail))
                               .value("access_token")

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/auth/AuthService.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -80,6 +83,61 @@ inline QByteArray rawExchange(quint16 port, const QSslConfiguration &trusted, co
     socket.write(bytes);
     orvo::test::waitUntil([&socket] { return socket.state() == QAbstractSocket::UnconnectedState; }, kFinishes);
     return received + socket.readAll();
+}
+
+// One client of a stand-in: trusts the CA file the stand-in had when the
+// client was made (so a restarted stand-in must keep its keys), sends the
+// anon key and, when given, a bearer token.
+class StandInClient
+{
+public:
+    explicit StandInClient(const LocalBackend &backend)
+        : m_trusted(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())))
+        , m_base(backend.baseUrl().toString())
+        , m_anonKey(backend.anonKey())
+    {
+    }
+
+    ClientReply call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+                     const QString &bearer = {})
+    {
+        QNetworkRequest request(QUrl(m_base + pathAndQuery));
+        request.setSslConfiguration(m_trusted);
+        request.setTransferTimeout(int(kFinishes.count()));
+        request.setRawHeader("apikey", m_anonKey.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_anonKey : bearer).toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return orvo::test::await(finish(m_network.sendCustomRequest(request, method, body)), kFinishes);
+    }
+
+    ClientReply post(const QString &path, const QJsonObject &body, const QString &bearer = {})
+    {
+        return call("POST", path, QJsonDocument(body).toJson(), bearer);
+    }
+
+private:
+    QSslConfiguration m_trusted;
+    QString m_base;
+    QString m_anonKey;
+    QNetworkAccessManager m_network;
+};
+
+// Signs in over the wire with the mailed code; answers the session object.
+inline QJsonObject signInOverTheWire(StandInClient &client, const LocalBackend &backend, const QString &email)
+{
+    const ClientReply sent = client.post("/auth/v1/otp", {{"email", email}});
+    EXPECT_EQ(sent.status, 200) << sent.body.toStdString();
+    const std::optional<QString> code = backend.service<AuthService>()->lastCode(email);
+    EXPECT_TRUE(code);
+    const ClientReply verified = client.post("/auth/v1/verify",
+                                             {{"type", "email"}, {"email", email}, {"token", code.value_or(QString())}});
+    EXPECT_EQ(verified.status, 200) << verified.body.toStdString();
+    return QJsonDocument::fromJson(verified.body).object();
+}
+
+inline QString accessTokenOverTheWire(StandInClient &client, const LocalBackend &backend, const QString &email)
+{
+    return signInOverTheWire(client, backend, email).value("access_token").toString();
 }
 
 // The stand-in and a client that trusts it through the platform helper

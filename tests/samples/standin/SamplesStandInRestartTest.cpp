@@ -4,55 +4,16 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/LocalBackendTestSupport.h"
-#include "localbackend/auth/AuthService.h"
 #include "platform/json/UuidText.h"
-#include "platform/net/TrustedCertificates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace orvo::localbackend::test {
 namespace {
-
-struct Client
-{
-    explicit Client(const LocalBackend &backend)
-        : trusted(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())))
-        , base(backend.baseUrl().toString())
-        , anonKey(backend.anonKey())
-    {
-    }
-
-    ClientReply call(const QString &path, const QJsonObject &body, const QString &bearer = {})
-    {
-        QNetworkRequest request(QUrl(base + path));
-        request.setSslConfiguration(trusted);
-        request.setTransferTimeout(int(kFinishes.count()));
-        request.setRawHeader("apikey", anonKey.toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? anonKey : bearer).toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        return orvo::test::await(finish(network.post(request, QJsonDocument(body).toJson())), kFinishes);
-    }
-
-    QSslConfiguration trusted;
-    QString base;
-    QString anonKey;
-    QNetworkAccessManager network;
-};
-
-QString signIn(Client &client, const LocalBackend &backend)
-{
-    const QString email = QString::fromLatin1(DemoWorkspace::kDemoEmail);
-    client.call("/auth/v1/otp", {{"email", email}});
-    const ClientReply verified = client.call(
-        "/auth/v1/verify",
-        {{"type", "email"}, {"email", email}, {"token", backend.service<AuthService>()->lastCode(email).value_or(QString())}});
-    return QJsonDocument::fromJson(verified.body).object().value("access_token").toString();
-}
 
 TEST(SamplesStandInRestart, WritesAndOperationAnswersAreKept)
 {
@@ -63,13 +24,13 @@ TEST(SamplesStandInRestart, WritesAndOperationAnswersAreKept)
     auto first = std::make_unique<LocalBackend>(options);
     ASSERT_TRUE(first->start()) << first->errorString().toStdString();
     DemoWorkspace().install(*first);
-    auto client = std::make_unique<Client>(*first);
-    const QString token = signIn(*client, *first);
+    auto client = std::make_unique<StandInClient>(*first);
+    const QString token = accessTokenOverTheWire(*client, *first, QString::fromLatin1(DemoWorkspace::kDemoEmail));
     ASSERT_FALSE(token.isEmpty());
     const QString tenant = lowerUuidText(demo::tenantId());
     const QJsonObject firstPage{{"p_tenant", tenant}, {"p_limit", 1}, {"p_after", QJsonValue::Null}, {"p_order_signature", QJsonValue::Null}};
-    const auto firstRow = [&](Client &c) {
-        const ClientReply reply = c.call("/rest/v1/rpc/orvo_sample_list_stock_ordered", firstPage, token);
+    const auto firstRow = [&](StandInClient &c) {
+        const ClientReply reply = c.post("/rest/v1/rpc/orvo_sample_list_stock_ordered", firstPage, token);
         EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
         return QJsonDocument::fromJson(reply.body).object().value("items").toArray().first().toObject();
     };
@@ -79,7 +40,7 @@ TEST(SamplesStandInRestart, WritesAndOperationAnswersAreKept)
                              {"p_name", "Kept Brand"},
                              {"p_expected", row.value("brand_revision")},
                              {"p_op", lowerUuidText(QUuid::createUuid())}};
-    const ClientReply written = client->call("/rest/v1/rpc/orvo_sample_upsert_brand", rename, token);
+    const ClientReply written = client->post("/rest/v1/rpc/orvo_sample_upsert_brand", rename, token);
     ASSERT_EQ(written.status, 200) << written.body.toStdString();
     client.reset();
     first.reset();
@@ -87,9 +48,9 @@ TEST(SamplesStandInRestart, WritesAndOperationAnswersAreKept)
     LocalBackend second(options);
     ASSERT_TRUE(second.start()) << second.errorString().toStdString();
     DemoWorkspace().install(second);
-    Client again(second);
+    StandInClient again(second);
     EXPECT_EQ(firstRow(again).value("brand_name").toString(), "Kept Brand") << "the demo did not seed over it";
-    const ClientReply retried = again.call("/rest/v1/rpc/orvo_sample_upsert_brand", rename, token);
+    const ClientReply retried = again.post("/rest/v1/rpc/orvo_sample_upsert_brand", rename, token);
     EXPECT_EQ(retried.status, 200);
     EXPECT_EQ(retried.body, written.body) << "the retry answers the kept answer, applied once";
 }
