@@ -5,6 +5,7 @@
 #include "relationships/leads/LeadStages.h"
 
 #include <QCollator>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -17,11 +18,11 @@ namespace {
 
 bool leadRowsIsNote(const QString &type)
 {
-    static const QStringList notes{QStringLiteral("relationship_note"), QStringLiteral("event_add"),
-                                   QStringLiteral("proposal"),          QStringLiteral("external_reply"),
-                                   QStringLiteral("correction"),        QStringLiteral("outcome"),
-                                   QStringLiteral("team_note"),         QStringLiteral("call_pitch"),
-                                   QStringLiteral("published")};
+    static const QSet<QString> notes{QStringLiteral("relationship_note"), QStringLiteral("event_add"),
+                                     QStringLiteral("proposal"),          QStringLiteral("external_reply"),
+                                     QStringLiteral("correction"),        QStringLiteral("outcome"),
+                                     QStringLiteral("team_note"),         QStringLiteral("call_pitch"),
+                                     QStringLiteral("published")};
     return notes.contains(type);
 }
 
@@ -89,13 +90,16 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     if (!workspace)
         return rows;
     QHash<QUuid, const TovelContinuingRelationship *> relationships;
+    relationships.reserve(workspace->relationships.size());
     for (const TovelContinuingRelationship &relationship : workspace->relationships)
         relationships.insert(relationship.id, &relationship);
     QHash<QUuid, const TovelBrand *> brands;
+    brands.reserve(workspace->brands.size());
     for (const TovelBrand &brand : workspace->brands)
         brands.insert(brand.id, &brand);
     // The first note of each lead, in workspace order: the only event the search reads.
     QHash<QUuid, const TovelRelationshipEvent *> latestNote;
+    latestNote.reserve(workspace->opportunities.size());
     for (const TovelRelationshipEvent &event : workspace->events)
         if (event.opportunityId && leadRowsIsNote(event.eventType) && !latestNote.contains(*event.opportunityId))
             latestNote.insert(*event.opportunityId, &event);
@@ -154,9 +158,21 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     const QCollator collator = leadRowsCollator();
     QHash<QString, qsizetype> keyOf;
     std::vector<QCollatorSortKey> keys;
+    // The tie-break's names ranked once (many leads share a name), so the
+    // sort compares numbers where it would compare texts.
+    QHash<QString, qsizetype> nameRank;
+    for (const Listed &row : listed)
+        nameRank.insert(row.name, 0);
+    {
+        QStringList names = nameRank.keys();
+        std::sort(names.begin(), names.end());
+        for (qsizetype rank = 0; rank < names.size(); ++rank)
+            nameRank[names.at(rank)] = rank;
+    }
     struct Keyed
     {
         qsizetype key;
+        qsizetype name;
         qsizetype at;
     };
     std::vector<Keyed> keyed;
@@ -169,7 +185,7 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
             found = keyOf.insert(text, qsizetype(keys.size()));
             keys.push_back(collator.sortKey(text));
         }
-        keyed.push_back({*found, qsizetype(at)});
+        keyed.push_back({*found, nameRank.value(row.name), qsizetype(at)});
     }
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
         if (a.key != b.key) {
@@ -177,9 +193,9 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
             if (compared != 0)
                 return order.ascending ? compared < 0 : compared > 0;
         }
-        const Listed &left = listed[size_t(a.at)];
-        const Listed &right = listed[size_t(b.at)];
-        return leadRowsTieBreak(left.name, left.o->id, right.name, right.o->id);
+        if (a.name != b.name)
+            return a.name < b.name;
+        return leadRowsIdPrecedes(listed[size_t(a.at)].o->id, listed[size_t(b.at)].o->id);
     });
     rows.reserve(qsizetype(keyed.size()));
     for (const Keyed &entry : keyed) {
