@@ -396,7 +396,8 @@ protected:
             for (const SamplesLoanUnit &u : loan.units) {
                 if (u.phase != u"to_prepare")
                     continue;
-                desk().selectLoan(loan.loanId, {u.unitId});
+                desk().selectLoan(loan.loanId);
+                desk().toggleLoanUnit(u.unitId);
                 ASSERT_TRUE(desk().beginMovement(QStringLiteral("dispatch")));
                 moved = loan.loanId;
                 movedUnit = u.unitId;
