@@ -305,6 +305,11 @@ QCoro::Task<void> SamplesState::writeMovement()
             std::optional<QUuid> manifest;
             if (!end.answer.isEmpty())
                 manifest = decodeSamplesWriteResult(end.answer).manifestId;
+            // Kept before the read: a failed read must not open a second manifest.
+            if (manifest) {
+                draft.manifestId = manifest;
+                publish();
+            }
             const SamplesLoan fresh = co_await readLoan(draft.loanId);
             if (!self)
                 co_return;

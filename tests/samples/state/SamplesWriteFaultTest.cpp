@@ -389,44 +389,51 @@ protected:
         return row;
     }
 
-    // One unit of a loan still to prepare, dispatched.
-    void stageDispatch()
+    // One unit of a loan in `phase`, moved by `kind`.
+    void stageMovement(const QString &kind, const QString &phase)
     {
         for (const SamplesLoan &loan : *desk().loans().value()) {
             for (const SamplesLoanUnit &u : loan.units) {
-                if (u.phase != u"to_prepare")
+                if (u.phase != phase)
                     continue;
                 desk().selectLoan(loan.loanId);
                 desk().toggleLoanUnit(u.unitId);
-                ASSERT_TRUE(desk().beginMovement(QStringLiteral("dispatch")));
+                ASSERT_TRUE(desk().beginMovement(kind));
                 moved = loan.loanId;
                 movedUnit = u.unitId;
                 return;
             }
         }
-        FAIL() << "no loan to prepare";
+        FAIL() << "no loan unit in " << phase.toStdString();
     }
 
-    // `staging`: the fault hits a unit's stage, which the draft lists as
-    // done once its receipt came, whatever the steps after it did.
-    WriteFaultRow movementRow(const QString &procedure, bool staging)
+    // Which step the fault hits: a step before the last is done once the
+    // draft holds its receipt (the manifest's id, the unit staged), whatever
+    // the steps after it did.
+    enum class MovementStep { opening, staging, last };
+
+    WriteFaultRow movementRow(const QString &procedure, MovementStep hit, QString kind = QStringLiteral("dispatch"),
+                              QString phase = QStringLiteral("to_prepare"))
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
-        row.prepare = [this] {
+        row.prepare = [this, kind, phase] {
             openDesk();
-            stageDispatch();
+            stageMovement(kind, phase);
         };
         row.start = [this] { return desk().sendMovement(); };
-        row.retry = [this] {
+        row.retry = [this, kind, phase] {
             if (!desk().movement())
-                stageDispatch();
+                stageMovement(kind, phase);
             return desk().sendMovement();
         };
         row.applied = [this, procedure] { return made(procedure); };
-        row.shown = [this, staging] {
+        row.shown = [this, hit] {
             const std::optional<SamplesNotice> &notice = desk().notice();
-            if (staging && desk().movement() && desk().movement()->finished.contains(movedUnit))
+            const std::optional<SamplesMovementDraft> &draft = desk().movement();
+            if (hit == MovementStep::staging && draft && draft->finished.contains(movedUnit))
+                return ShownOutcome::success();
+            if (hit == MovementStep::opening && draft && draft->manifestId)
                 return ShownOutcome::success();
             if (!notice)
                 return ShownOutcome{};
@@ -488,9 +495,15 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
         {"InventoryOrder", [](SamplesWriteFaultTest &f) { return f.inventoryOrderRow(); }},
         {"Reply", [](SamplesWriteFaultTest &f) { return f.replyRow(); }},
         {"MovementStage",
-         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), true); }},
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), MovementStep::staging); }},
         {"MovementConfirm",
-         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), false); }},
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), MovementStep::last); }},
+        {"MovementOpen",
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_open_manifest_revised"), MovementStep::opening); }},
+        {"MovementUnit", [](SamplesWriteFaultTest &f) {
+             return f.movementRow(QStringLiteral("orvo_sample_inspect_release_revised"), MovementStep::last, QStringLiteral("release"),
+                                  QStringLiteral("agency_received"));
+         }},
     };
     return table;
 }
