@@ -200,6 +200,33 @@ TEST_F(SamplesImportTest, AUnitFailureOnTheSecondRowPausesAndTheRetryResumesAtTh
     EXPECT_EQ(outcomes(importer->rows()).filter(u"duplicate").size(), 4);
 }
 
+TEST_F(SamplesImportTest, ARunStopsWhereTheInventoryCannotRefresh)
+{
+    const localbackend::RequestMatch stockList = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
+    reviewed({rec("IMP-1", "Coat", "Fresh House", "First Line"), rec("IMP-2", "Skirt", "Fresh House", "First Line")});
+
+    // Recorded, then the reload after it failed: the rest waits for a refresh.
+    standIn.addFault(stockList, Fault::status(503));
+    runImport();
+    EXPECT_EQ(outcomes(importer->rows()), (QStringList{"imported:Imported", "ready:Ready · private collection"}));
+    EXPECT_EQ(importer->issue(), u"The unit was recorded, but inventory could not refresh. Refresh before importing "
+                                 u"the remaining rows.");
+
+    // Not current before the first row and its reload fails: nothing is written.
+    standIn.addFault(stockList, Fault::status(503).persistent());
+    standIn.clearRequests();
+    runImport();
+    EXPECT_EQ(importer->issue(), u"Inventory could not refresh. Try again once it is current.");
+    EXPECT_EQ(importer->rows()[1].outcome, u"ready");
+    EXPECT_TRUE(standIn.rpcRequests(kPieceWrite).isEmpty());
+    EXPECT_FALSE(importer->running());
+
+    standIn.clearFaults();
+    runImport();
+    EXPECT_EQ(importer->importedCount(), 2);
+    EXPECT_FALSE(importer->issue());
+}
+
 TEST_F(SamplesImportTest, ALeftOverCreatorDraftIsNeverOverwritten)
 {
     reviewed({rec("IMP-1", "Coat", "Fresh House", "First Line")});

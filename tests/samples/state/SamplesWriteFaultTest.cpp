@@ -8,6 +8,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
+#include "samples/import/SamplesImport.h"
 #include "samples/state/SamplesOperationKeys.h"
 #include "samples/transport/SamplesShippingTransport.h"
 #include "localbackend/demo/DemoConstants.h"
@@ -447,6 +448,32 @@ protected:
         return row;
     }
 
+    // One reviewed row of an inventory file, created by the import run; the
+    // fault hits the row's unit, its last step.
+    WriteFaultRow importRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+        row.prepare = [this] {
+            openDesk();
+            importer = std::make_unique<SamplesImport>(desk());
+            const SamplesCsvRecord record{QStringLiteral("FR-IMP-1"), QStringLiteral("Fault row import"),
+                                          QStringLiteral("Fault Import House"), QStringLiteral("Fault Import Line"),
+                                          QStringLiteral("M"), QString(), QString()};
+            await(importer->review({record}), kStandInFinishes);
+            ASSERT_EQ(importer->readyCount(), 1);
+        };
+        row.start = [this] { return importer->runImport(); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_unit")); };
+        row.shown = [this] {
+            if (importer->importedCount() == 1)
+                return ShownOutcome::success();
+            return shown(QStringLiteral("create-"));
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
     SamplesStockUnit unit;
     QUuid request;
     QUuid line;
@@ -456,6 +483,7 @@ protected:
     QList<SamplesExposureReview> plan;
     std::optional<QUuid> originalImage;
     std::unique_ptr<SamplesShippingTransport> reader;
+    std::unique_ptr<SamplesImport> importer;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
@@ -498,6 +526,7 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
          [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), MovementStep::staging); }},
         {"MovementConfirm",
          [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), MovementStep::last); }},
+        {"ImportUnit", [](SamplesWriteFaultTest &f) { return f.importRow(); }},
         {"MovementOpen",
          [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_open_manifest_revised"), MovementStep::opening); }},
         {"MovementUnit", [](SamplesWriteFaultTest &f) {
