@@ -73,6 +73,9 @@ TEST_F(SamplesLoanPlanningTest, ALoanReadIsListedOnceAtTheEndAndOpened)
     const SamplesLoan other = loanIn("out");
     tickUnits(other.loanId, loanUnits(other, 1));
     ASSERT_TRUE(desk->beginMovement(QStringLiteral("loss")));
+    desk->toggleLoanUnit(other.units.first().unitId);
+    EXPECT_TRUE(desk->selectedLoanUnits().isEmpty());
+    EXPECT_TRUE(desk->holdsWork()) << "a draft in review holds the desk with nothing ticked";
 
     for (int twice = 0; twice < 2; ++twice)
         await(desk->loadLoan(first.loanId), kStandInFinishes);
