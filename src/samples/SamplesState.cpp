@@ -147,7 +147,7 @@ bool SamplesState::loansPending() const { return anyPrefix(*this, SamplesArea::l
 bool SamplesState::hasUnsavedWork() const
 {
     return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
-        || m_extraUnit || m_accessPlan || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
+        || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
 }
 
 bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const
@@ -300,10 +300,22 @@ std::optional<SamplesLoan> SamplesState::selectedLoanRecord() const
     return std::nullopt;
 }
 
-void SamplesState::selectLoan(std::optional<QUuid> loan, QSet<QUuid> units)
+void SamplesState::selectLoan(QUuid loan)
 {
+    if (m_busy || loansPending())
+        return;
     m_selectedLoan = loan;
-    m_selectedLoanUnits = loan ? std::move(units) : QSet<QUuid>{};
+    m_selectedLoanUnits.clear();
+    m_movement.reset();
+    emit changed();
+}
+
+void SamplesState::toggleLoanUnit(QUuid unitId)
+{
+    if (m_busy || !m_selectedLoan || (m_movement && m_movement->sent))
+        return;
+    if (!m_selectedLoanUnits.remove(unitId))
+        m_selectedLoanUnits.insert(unitId);
     emit changed();
 }
 

@@ -147,7 +147,16 @@ public:
     bool loansPartial() const noexcept { return m_loansPartial; }
     const std::optional<QUuid> &selectedLoan() const noexcept { return m_selectedLoan; }
     const QSet<QUuid> &selectedLoanUnits() const noexcept { return m_selectedLoanUnits; }
-    void selectLoan(std::optional<QUuid> loan, QSet<QUuid> units = {});
+    // Opens a loan with nothing ticked and no draft; ignored while the desk
+    // is busy or loan work is unconfirmed.
+    void selectLoan(QUuid loan);
+    // Ticks or unticks a unit of the open loan; ignored while busy or while
+    // a sent movement is unfinished.
+    void toggleLoanUnit(QUuid unitId);
+    // Reads one loan into the list (replacing its old entry, at the end) and
+    // opens it: the Overview's way to a dispatch or return. Ignored while
+    // busy or loan work is unconfirmed; a failure leaves the list as it was.
+    QCoro::Task<void> loadLoan(QUuid loanId);
 
     // A first page replaces the list and supersedes reads still out; a later
     // page is appended, and is not asked for while a read of the list runs.
@@ -185,7 +194,20 @@ public:
 
     // --- loan movements ---
     const std::optional<SamplesMovementDraft> &movement() const noexcept { return m_movement; }
-    // The draft of `kind` for the selected units of the selected loan.
+    struct MovementOptions
+    {
+        QList<SamplesLoanAction> options;
+        std::optional<QString> message;
+    };
+    // The reviews the ticked units allow, in the loan's order, and the
+    // sentence saying why there are none (or that units should be ticked).
+    MovementOptions movementOptions() const;
+    // The sentence refusing a movement of `kind` now, or none.
+    std::optional<QString> movementBlocker(const QString &kind) const;
+    // Who recorded a movement of the loan's history, as the operator reads it.
+    QString movementActorLabel(const QString &actorKind, const std::optional<QUuid> &actorUserId) const;
+    // The draft of `kind` for the selected units of the selected loan, when
+    // nothing refuses it.
     bool beginMovement(const QString &kind);
     // Drops a draft not yet sent.
     void cancelMovement();
@@ -285,6 +307,10 @@ public:
     void chooseCreatorBrand(std::optional<QUuid> brandId);
     void chooseCreatorCollection(std::optional<QUuid> collectionId);
     void cancelCreator();
+    // An import's next item as the creator draft. A draft already held is
+    // never replaced: only the same item (by its unit id) is taken again,
+    // gaining the steps `draft` marks done; false otherwise or while busy.
+    bool adoptCreatorDraft(const SamplesCreateDraft &draft);
     // The draft's typed texts (its ids and steps stay); refused while one of
     // its steps is unconfirmed.
     bool setCreatorTexts(const SamplesCreateDraft &texts);

@@ -3,6 +3,8 @@
 #include "platform/json/IsoDateTime.h"
 #include "samples/records/SamplesWire.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace orvo {
@@ -53,6 +55,38 @@ bool samplesKindAllowsPhase(const QString &kind, const QString &phase)
     return false;
 }
 
+QString samplesReturnMovementKind(const SamplesLoan &loan)
+{
+    // An open return continues; a confirmed one is followed by the agency's receipt.
+    if (!hasManifest(loan, QLatin1StringView("return"), QLatin1StringView("staging"))
+        && hasManifest(loan, QLatin1StringView("return"), QLatin1StringView("confirmed")))
+        return QStringLiteral("agency");
+    return QStringLiteral("return");
+}
+
+QString samplesMovementVerbPhrase(const QString &kind)
+{
+    static const QHash<QString, QString> phrases{{QStringLiteral("dispatch"), QStringLiteral("be dispatched")},
+                                                 {QStringLiteral("return"), QStringLiteral("be returned")},
+                                                 {QStringLiteral("agency"), QStringLiteral("be received")},
+                                                 {QStringLiteral("loss"), QStringLiteral("be recorded as a loss")},
+                                                 {QStringLiteral("release"), QStringLiteral("be released")},
+                                                 {QStringLiteral("hold"), QStringLiteral("be held")}};
+    return phrases.value(kind, QStringLiteral("move"));
+}
+
+std::optional<QString> samplesPhaseRefusal(const SamplesLoan &loan, const QSet<QUuid> &selection, const QString &kind)
+{
+    const qsizetype refused = std::count_if(loan.units.begin(), loan.units.end(), [&](const SamplesLoanUnit &unit) {
+        return selection.contains(unit.unitId) && !samplesKindAllowsPhase(kind, unit.phase);
+    });
+    if (refused == 0)
+        return std::nullopt;
+    return QString::number(refused) + QStringLiteral(" selected ")
+        + (refused == 1 ? QStringLiteral("unit is") : QStringLiteral("units are"))
+        + QStringLiteral(" not in a phase that can ") + samplesMovementVerbPhrase(kind) + QLatin1Char('.');
+}
+
 QList<SamplesLoanAction> samplesLoanActions(const SamplesLoan &loan, const QSet<QUuid> &selection)
 {
     const auto anyUnit = [&](auto &&test) {
@@ -63,12 +97,7 @@ QList<SamplesLoanAction> samplesLoanActions(const SamplesLoan &loan, const QSet<
     if (anyUnit([](const QString &phase) { return phase == QLatin1String("to_prepare"); }))
         actions.append({QStringLiteral("REVIEW DISPATCH"), QStringLiteral("dispatch")});
     if (anyUnit(isAway)) {
-        // An open return continues; a confirmed one is followed by the agency's receipt.
-        QString returnKind = QStringLiteral("return");
-        if (!hasManifest(loan, QLatin1StringView("return"), QLatin1StringView("staging"))
-            && hasManifest(loan, QLatin1StringView("return"), QLatin1StringView("confirmed")))
-            returnKind = QStringLiteral("agency");
-        actions.append({QStringLiteral("REVIEW RETURN"), returnKind});
+        actions.append({QStringLiteral("REVIEW RETURN"), samplesReturnMovementKind(loan)});
         actions.append({QStringLiteral("REVIEW LOSS"), QStringLiteral("loss")});
     }
     if (anyUnit([](const QString &phase) { return phase == QLatin1String("agency_received"); })) {

@@ -248,6 +248,16 @@ QList<SamplesLoanAction> samplesLoanActions(const SamplesLoan &loan, const QSet<
 // Whether a movement of `kind` may be prepared for a unit in `phase`.
 bool samplesKindAllowsPhase(const QString &kind, const QString &phase);
 
+// The kind "REVIEW RETURN" starts: "agency" once a return was confirmed and
+// none is open, otherwise "return".
+QString samplesReturnMovementKind(const SamplesLoan &loan);
+// What a unit refused for `kind` cannot do, as the refusal says it: "be
+// dispatched", ...; "move" for a kind the desk does not know.
+QString samplesMovementVerbPhrase(const QString &kind);
+// The sentence refusing `kind` for the selected units of `loan` whose phase
+// it does not accept, or none when every selected unit may move.
+std::optional<QString> samplesPhaseRefusal(const SamplesLoan &loan, const QSet<QUuid> &selection, const QString &kind);
+
 // The draft of `kind` for the selected units of `loan`, or none when the
 // kind does not allow every selected unit (or nothing is selected).
 std::optional<SamplesMovementDraft> samplesPrepareMovement(const SamplesLoan &loan, const QString &kind,

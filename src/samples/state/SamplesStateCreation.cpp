@@ -94,6 +94,21 @@ void SamplesState::cancelCreator()
     emit changed();
 }
 
+bool SamplesState::adoptCreatorDraft(const SamplesCreateDraft &draft)
+{
+    if (m_busy || (m_creator && m_creator->unitId != draft.unitId))
+        return false;
+    if (m_creator) {
+        // What was typed into the held draft stays; only confirmed steps join.
+        m_creator->brandDone = m_creator->brandDone || draft.brandDone;
+        m_creator->collectionDone = m_creator->collectionDone || draft.collectionDone;
+    } else {
+        m_creator = draft;
+    }
+    emit changed();
+    return true;
+}
+
 bool SamplesState::setCreatorTexts(const SamplesCreateDraft &texts)
 {
     if (!m_creator)

@@ -6,6 +6,7 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
+#include "samples/records/SamplesLabels.h"
 #include "samples/state/SamplesDeskCall.h"
 #include "samples/transport/SamplesTransport.h"
 
@@ -85,12 +86,64 @@ bool showsList(const Load &load)
     return load.kind() == Load::Case::loaded || load.kind() == Load::Case::stale;
 }
 
+bool anyTicked(const SamplesLoan &loan, const QSet<QUuid> &ticked)
+{
+    return std::any_of(loan.units.cbegin(), loan.units.cend(),
+                       [&](const SamplesLoanUnit &u) { return ticked.contains(u.unitId); });
+}
+
 } // namespace
+
+std::optional<QString> SamplesState::movementBlocker(const QString &kind) const
+{
+    if (!loansEditable())
+        return QStringLiteral("Loans are not editable until the list is current.");
+    const std::optional<SamplesLoan> loan = selectedLoanRecord();
+    if (!loan)
+        return QStringLiteral("Select a loan.");
+    if (m_movement && m_movement->sent)
+        return QStringLiteral("A movement is still unfinished.");
+    if (!anyTicked(*loan, m_selectedLoanUnits))
+        return QStringLiteral("Select the units that should move.");
+    return samplesPhaseRefusal(*loan, m_selectedLoanUnits, kind);
+}
+
+SamplesState::MovementOptions SamplesState::movementOptions() const
+{
+    const std::optional<SamplesLoan> loan = selectedLoanRecord();
+    if (!loansEditable() || !loan || (m_movement && m_movement->sent))
+        return {{}, movementBlocker(QString())};
+    const QList<SamplesLoanAction> offered = samplesLoanActions(*loan);
+    if (offered.isEmpty())
+        return {{}, QStringLiteral("Nothing on this loan can move.")};
+    if (!anyTicked(*loan, m_selectedLoanUnits))
+        return {offered, QStringLiteral("Select the units that should move.")};
+    QList<SamplesLoanAction> kept;
+    for (const SamplesLoanAction &option : offered) {
+        if (!movementBlocker(option.kind))
+            kept.append(option);
+    }
+    if (kept.isEmpty())
+        return {{}, QStringLiteral("The selected units do not share one movement.")};
+    return {kept, std::nullopt};
+}
+
+QString SamplesState::movementActorLabel(const QString &actorKind, const std::optional<QUuid> &actorUserId) const
+{
+    const std::optional<QUuid> self = m_transport->actorId();
+    if (actorUserId && self && *actorUserId == *self)
+        return QStringLiteral("You");
+    if (actorKind == u"operator")
+        return QStringLiteral("An operator");
+    if (actorKind == u"member")
+        return QStringLiteral("The member");
+    return samplesStatusLabel(actorKind);
+}
 
 bool SamplesState::beginMovement(const QString &kind)
 {
     const std::optional<SamplesLoan> loan = selectedLoanRecord();
-    if (!loansEditable() || !loan || (m_movement && m_movement->sent))
+    if (movementBlocker(kind) || !loan)
         return false;
     std::optional<SamplesMovementDraft> draft = samplesPrepareMovement(*loan, kind, m_selectedLoanUnits);
     if (!draft)
@@ -111,6 +164,38 @@ void SamplesState::cancelMovement()
 QCoro::Task<SamplesLoan> SamplesState::readLoan(QUuid loanId)
 {
     return readLoanFrom(m_transport, loanId);
+}
+
+QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
+{
+    if (m_busy || loansPending())
+        co_return;
+    QPointer<SamplesState> self(this);
+    const quint64 walk = m_loansWalk;
+    std::optional<SamplesLoan> loan;
+    std::optional<SamplesFailure> failure;
+    try {
+        loan = co_await readLoanFrom(m_transport, loanId);
+    } catch (...) {
+        failure = samplesFailureOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        applyFailure(*failure, SamplesRetry::loans);
+        co_return;
+    }
+    QList<SamplesLoan> listed = showsList(m_loans) ? *m_loans.value() : QList<SamplesLoan>{};
+    const auto same = [&](const SamplesLoan &l) { return l.loanId == loanId; };
+    // A walk that ran meanwhile read this loan later than this read did.
+    const bool newer = m_loansWalk != walk && std::any_of(listed.cbegin(), listed.cend(), same);
+    if (!newer) {
+        listed.removeIf(same);
+        listed.append(*loan);
+        m_loans = LoansLoad::loaded(std::move(listed));
+        emit changed();
+    }
+    selectLoan(loanId);
 }
 
 QCoro::Task<void> SamplesState::sendMovement()
@@ -220,6 +305,11 @@ QCoro::Task<void> SamplesState::writeMovement()
             std::optional<QUuid> manifest;
             if (!end.answer.isEmpty())
                 manifest = decodeSamplesWriteResult(end.answer).manifestId;
+            // Kept before the read: a failed read must not open a second manifest.
+            if (manifest) {
+                draft.manifestId = manifest;
+                publish();
+            }
             const SamplesLoan fresh = co_await readLoan(draft.loanId);
             if (!self)
                 co_return;

@@ -139,6 +139,44 @@ TEST(SamplesLoans, ActionsFollowTheUnitsPhasesAndTheReturnManifests)
     EXPECT_TRUE(samplesLoanActions(mixed, {QUuid::fromString(id(1)), QUuid::fromString(id(2))}).isEmpty());
 }
 
+TEST(SamplesLoans, ARefusalCountsTheTickedUnitsInTheWrongPhase)
+{
+    const SamplesLoan mixed = loan({unit(1, "out"), unit(2, "out"), unit(3, "to_prepare"), unit(4, "agency_received")});
+    const auto ids = [](std::initializer_list<int> ns) {
+        QSet<QUuid> out;
+        for (int n : ns)
+            out.insert(QUuid::fromString(id(n)));
+        return out;
+    };
+    struct Case
+    {
+        const char *kind;
+        QSet<QUuid> ticked;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {"dispatch", ids({1}), QStringLiteral("1 selected unit is not in a phase that can be dispatched.")},
+        {"dispatch", ids({1, 2, 3}), QStringLiteral("2 selected units are not in a phase that can be dispatched.")},
+        {"dispatch", ids({3}), std::nullopt},
+        {"return", ids({3}), QStringLiteral("1 selected unit is not in a phase that can be returned.")},
+        {"agency", ids({4}), QStringLiteral("1 selected unit is not in a phase that can be received.")},
+        {"loss", ids({4}), QStringLiteral("1 selected unit is not in a phase that can be recorded as a loss.")},
+        {"release", ids({1}), QStringLiteral("1 selected unit is not in a phase that can be released.")},
+        {"hold", ids({1, 2}), QStringLiteral("2 selected units are not in a phase that can be held.")},
+        {"Dispatch", ids({3}), QStringLiteral("1 selected unit is not in a phase that can move.")},
+        {"teleport", ids({1, 3, 4}), QStringLiteral("3 selected units are not in a phase that can move.")},
+        {"loss", ids({1, 2, 99}), std::nullopt}, // a tick not on the loan counts for nothing
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(samplesPhaseRefusal(mixed, c.ticked, QLatin1String(c.kind)), c.refusal) << c.kind;
+
+    EXPECT_EQ(samplesReturnMovementKind(loan({unit(1, "out")})), "return");
+    EXPECT_EQ(samplesReturnMovementKind(loan({unit(1, "out")}, {manifest(5, "return", "confirmed")})), "agency");
+    EXPECT_EQ(samplesReturnMovementKind(
+                  loan({unit(1, "out")}, {manifest(5, "return", "confirmed"), manifest(6, "return", "staging")})),
+              "return");
+}
+
 TEST(SamplesLoans, PreparingAReturnTakesTheOpenManifestsOtherUnits)
 {
     const QJsonArray staged{QJsonObject{{"unit_id", id(3)}, {"unit_revision", 3}},

@@ -37,6 +37,14 @@ protected:
 
     void open() { await(desk->openSession(), kStandInFinishes); }
 
+    // Opens the loan and ticks `units`, as the loans view does.
+    void tickUnits(const QUuid &loan, const QList<QUuid> &units)
+    {
+        desk->selectLoan(loan);
+        for (const QUuid &unit : units)
+            desk->toggleLoanUnit(unit);
+    }
+
     std::shared_ptr<SamplesShippingTransport> deskTransport;
     std::unique_ptr<SamplesState> desk;
 };

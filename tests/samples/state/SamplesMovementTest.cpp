@@ -48,7 +48,7 @@ TEST_F(SamplesMovementTest, ADispatchStoppedAfterItsLastStageContinuesWithTheSam
     open();
     const SamplesLoan loan = loanToPrepare();
     ASSERT_EQ(loan.units.size(), 2);
-    desk->selectLoan(loan.loanId, {loan.units[0].unitId, loan.units[1].unitId});
+    tickUnits(loan.loanId, {loan.units[0].unitId, loan.units[1].unitId});
     ASSERT_TRUE(desk->beginMovement(QStringLiteral("dispatch")));
     standIn.clearRequests();
     standIn.addFault(StandIn::rpcMatch(kConfirm), Fault::status(503).persistent());
@@ -93,7 +93,7 @@ TEST_F(SamplesMovementTest, ALoanThatMovedOnBeforeTheFirstSendDropsTheDraft)
 {
     open();
     const SamplesLoan loan = loanToPrepare();
-    desk->selectLoan(loan.loanId, {loan.units[0].unitId});
+    tickUnits(loan.loanId, {loan.units[0].unitId});
     ASSERT_TRUE(desk->beginMovement(QStringLiteral("dispatch")));
     // Another hand opens a manifest: the loan's revision moves on.
     call(kOpen, {{QStringLiteral("p_loan"), lowerUuidText(loan.loanId)},
@@ -101,7 +101,8 @@ TEST_F(SamplesMovementTest, ALoanThatMovedOnBeforeTheFirstSendDropsTheDraft)
                  {QStringLiteral("p_loan_revision"), loan.revision},
                  {QStringLiteral("p_op"), op()}});
     await(desk->loadLoans(false), kStandInFinishes);
-    desk->selectLoan(loan.loanId, {loan.units[0].unitId});
+    ASSERT_EQ(desk->selectedLoan(), loan.loanId) << "a loan still listed stays open with its draft";
+    ASSERT_TRUE(desk->movement());
     standIn.clearRequests();
     await(desk->sendMovement(), kStandInFinishes);
     EXPECT_TRUE(standIn.rpcRequests(kOpen).isEmpty());

@@ -8,6 +8,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
+#include "samples/import/SamplesImport.h"
 #include "samples/state/SamplesOperationKeys.h"
 #include "samples/transport/SamplesShippingTransport.h"
 #include "localbackend/demo/DemoConstants.h"
@@ -389,43 +390,51 @@ protected:
         return row;
     }
 
-    // One unit of a loan still to prepare, dispatched.
-    void stageDispatch()
+    // One unit of a loan in `phase`, moved by `kind`.
+    void stageMovement(const QString &kind, const QString &phase)
     {
         for (const SamplesLoan &loan : *desk().loans().value()) {
             for (const SamplesLoanUnit &u : loan.units) {
-                if (u.phase != u"to_prepare")
+                if (u.phase != phase)
                     continue;
-                desk().selectLoan(loan.loanId, {u.unitId});
-                ASSERT_TRUE(desk().beginMovement(QStringLiteral("dispatch")));
+                desk().selectLoan(loan.loanId);
+                desk().toggleLoanUnit(u.unitId);
+                ASSERT_TRUE(desk().beginMovement(kind));
                 moved = loan.loanId;
                 movedUnit = u.unitId;
                 return;
             }
         }
-        FAIL() << "no loan to prepare";
+        FAIL() << "no loan unit in " << phase.toStdString();
     }
 
-    // `staging`: the fault hits a unit's stage, which the draft lists as
-    // done once its receipt came, whatever the steps after it did.
-    WriteFaultRow movementRow(const QString &procedure, bool staging)
+    // Which step the fault hits: a step before the last is done once the
+    // draft holds its receipt (the manifest's id, the unit staged), whatever
+    // the steps after it did.
+    enum class MovementStep { opening, staging, last };
+
+    WriteFaultRow movementRow(const QString &procedure, MovementStep hit, QString kind = QStringLiteral("dispatch"),
+                              QString phase = QStringLiteral("to_prepare"))
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
-        row.prepare = [this] {
+        row.prepare = [this, kind, phase] {
             openDesk();
-            stageDispatch();
+            stageMovement(kind, phase);
         };
         row.start = [this] { return desk().sendMovement(); };
-        row.retry = [this] {
+        row.retry = [this, kind, phase] {
             if (!desk().movement())
-                stageDispatch();
+                stageMovement(kind, phase);
             return desk().sendMovement();
         };
         row.applied = [this, procedure] { return made(procedure); };
-        row.shown = [this, staging] {
+        row.shown = [this, hit] {
             const std::optional<SamplesNotice> &notice = desk().notice();
-            if (staging && desk().movement() && desk().movement()->finished.contains(movedUnit))
+            const std::optional<SamplesMovementDraft> &draft = desk().movement();
+            if (hit == MovementStep::staging && draft && draft->finished.contains(movedUnit))
+                return ShownOutcome::success();
+            if (hit == MovementStep::opening && draft && draft->manifestId)
                 return ShownOutcome::success();
             if (!notice)
                 return ShownOutcome{};
@@ -434,6 +443,32 @@ protected:
             if (notice->retry == SamplesRetry::movement && notice->code != u"session_expired")
                 return ShownOutcome::unclear(notice->title + QLatin1Char(' ') + notice->detail);
             return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // One reviewed row of an inventory file, created by the import run; the
+    // fault hits the row's unit, its last step.
+    WriteFaultRow importRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+        row.prepare = [this] {
+            openDesk();
+            importer = std::make_unique<SamplesImport>(desk());
+            const SamplesCsvRecord record{QStringLiteral("FR-IMP-1"), QStringLiteral("Fault row import"),
+                                          QStringLiteral("Fault Import House"), QStringLiteral("Fault Import Line"),
+                                          QStringLiteral("M"), QString(), QString()};
+            await(importer->review({record}), kStandInFinishes);
+            ASSERT_EQ(importer->readyCount(), 1);
+        };
+        row.start = [this] { return importer->runImport(); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_unit")); };
+        row.shown = [this] {
+            if (importer->importedCount() == 1)
+                return ShownOutcome::success();
+            return shown(QStringLiteral("create-"));
         };
         row.refusal = samplesRefusal("revision_conflict");
         return row;
@@ -448,6 +483,7 @@ protected:
     QList<SamplesExposureReview> plan;
     std::optional<QUuid> originalImage;
     std::unique_ptr<SamplesShippingTransport> reader;
+    std::unique_ptr<SamplesImport> importer;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
@@ -487,9 +523,16 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
         {"InventoryOrder", [](SamplesWriteFaultTest &f) { return f.inventoryOrderRow(); }},
         {"Reply", [](SamplesWriteFaultTest &f) { return f.replyRow(); }},
         {"MovementStage",
-         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), true); }},
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_stage_revised"), MovementStep::staging); }},
         {"MovementConfirm",
-         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), false); }},
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_confirm_dispatch_revised"), MovementStep::last); }},
+        {"ImportUnit", [](SamplesWriteFaultTest &f) { return f.importRow(); }},
+        {"MovementOpen",
+         [](SamplesWriteFaultTest &f) { return f.movementRow(QStringLiteral("orvo_sample_open_manifest_revised"), MovementStep::opening); }},
+        {"MovementUnit", [](SamplesWriteFaultTest &f) {
+             return f.movementRow(QStringLiteral("orvo_sample_inspect_release_revised"), MovementStep::last, QStringLiteral("release"),
+                                  QStringLiteral("agency_received"));
+         }},
     };
     return table;
 }
