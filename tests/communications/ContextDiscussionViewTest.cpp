@@ -6,6 +6,7 @@
 #include "backend/TovelSessionGate.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
+#include "communications/views/ContextMessageFeed.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
@@ -68,10 +69,7 @@ protected:
     }
     static int rows(const ContextDiscussionView &view)
     {
-        int count = 0;
-        for (const QWidget *row : view.findChildren<QWidget *>(QStringLiteral("message-row")))
-            count += row->isVisible() ? 1 : 0;
-        return count;
+        return view.feed()->isVisible() ? view.feed()->rowCount() : 0;
     }
     static void type(ContextDiscussionView &view, const QString &text)
     {
