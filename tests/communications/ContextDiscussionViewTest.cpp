@@ -8,6 +8,11 @@
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "communications/ContextSignalBus.h"
+#include "communications/views/ContextReplyBar.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
@@ -15,6 +20,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QJsonDocument>
 #include <QTest>
 #include <QMenu>
 #include <QToolButton>
@@ -83,6 +89,43 @@ protected:
     static bool settled(const ContextDiscussionView &view)
     {
         return waitUntil([&] { return !view.store().busy(); }, kStandInFinishes);
+    }
+    // The lead's discussion, where the operator has written the last message.
+    std::unique_ptr<ContextDiscussionView> leadView()
+    {
+        const ContextSubject lead{QStringLiteral("editorial_lead"),
+                                  localbackend::demo::demo_directory_detail::stableId(
+                                      QStringLiteral("relationships/lead/verrier-cover"))};
+        auto view = std::make_unique<ContextDiscussionView>(
+            ContextDiscussionView::Inputs{lead, actor(), tenant(), std::nullopt, std::nullopt, Presentation::embedded},
+            makeStore());
+        view->resize(480, 640);
+        return view;
+    }
+    // The feed row of the message by `author` (the first), hovered so its controls show.
+    static int hoverRowBy(ContextDiscussionView &view, const QString &author)
+    {
+        const ContextFeedContent &content = view.feed()->content();
+        for (int i = 0; i < content.rows.size(); ++i)
+            if (content.rows.at(i).message.actorName == author) {
+                view.feed()->hoverRow(i);
+                return i;
+            }
+        ADD_FAILURE() << "no row by " << author.toStdString();
+        return -1;
+    }
+    // The value under `key` anywhere in a request's JSON body.
+    static QJsonValue bodyValue(const QJsonValue &value, const QString &key)
+    {
+        if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            if (object.contains(key))
+                return object.value(key);
+            for (const QJsonValue &v : object)
+                if (const QJsonValue found = bodyValue(v, key); !found.isUndefined())
+                    return found;
+        }
+        return QJsonValue(QJsonValue::Undefined);
     }
 };
 
@@ -486,6 +529,107 @@ TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPrese
             delete view.data();
         ASSERT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes));
     }
+}
+
+TEST_F(ContextDiscussionViewTest, RemovalAsksFirstAndSendsTheRevisionTheOperatorSaw)
+{
+    auto view = leadView();
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    const QString owner = QString::fromLatin1(localbackend::demo::kOperatorName);
+    const int own = hoverRowBy(*view, owner);
+    ASSERT_GE(own, 0);
+    const ContextMessage seen = view->feed()->content().rows.at(own).message;
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    standIn.clearRequests();
+    const auto removeControl = [&] { return view->feed()->control(ContextMessageFeed::Control::remove); };
+
+    // Back: nothing leaves, the message stays.
+    removeControl()->click();
+    ASSERT_TRUE(view->removalConfirmation()->isPresented());
+    OrvoConfirmationCard *card = view->removalConfirmation()->sheet()->card();
+    EXPECT_EQ(card->texts().title, QStringLiteral("Remove message"));
+    card->cancelButton()->click();
+    EXPECT_FALSE(view->removalConfirmation()->isPresented());
+    EXPECT_FALSE(view->removing());
+    EXPECT_TRUE(standIn.rpcRequests(mutate).isEmpty());
+
+    // Asked again; a newer copy of the message arrives while the question is up.
+    hoverRowBy(*view, owner);
+    removeControl()->click();
+    ASSERT_TRUE(view->removalConfirmation()->isPresented());
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(data->messages, lowerUuidText(seen.id));
+    ASSERT_TRUE(row);
+    row->insert("revision", seen.revision + 1);
+    row->insert("edited_at", "2026-03-01T12:00:00Z");
+    await(view->store().read(), kStandInFinishes);
+    ASSERT_EQ(view->feed()->content().rows.at(own).message.revision, seen.revision + 1);
+
+    card = view->removalConfirmation()->sheet()->card();
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card->confirmButton(), Qt::Key_Return);
+    EXPECT_TRUE(view->removalConfirmation()->isPresented()) << "Return never confirms";
+    EXPECT_TRUE(standIn.rpcRequests(mutate).isEmpty());
+    card->confirmButton()->click();
+    EXPECT_FALSE(view->removalConfirmation()->isPresented()) << "closed before the removal leaves";
+    ASSERT_TRUE(waitUntil([&] { return !standIn.rpcRequests(mutate).isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    const QJsonValue body = QJsonDocument::fromJson(standIn.rpcRequests(mutate).first().body).object();
+    const QJsonValue id = bodyValue(body, QStringLiteral("message_id"));
+    const QJsonValue revision = bodyValue(body, QStringLiteral("message_revision"));
+    EXPECT_EQ(id, QJsonValue(uuidText(seen.id))) << "the id as upper-case text";
+    ASSERT_TRUE(revision.isDouble()) << "the revision as a number";
+    EXPECT_EQ(revision.toInteger(), seen.revision) << "the revision seen when the operator asked";
+}
+
+TEST_F(ContextDiscussionViewTest, AReplyQuotesTheMessageAboveTheComposerAndAQuoteOpensItsThread)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    EXPECT_FALSE(shown(view->replyBar()));
+    hoverRowBy(*view, QStringLiteral("Mina Sato"));
+    view->feed()->control(ContextMessageFeed::Control::reply)->click();
+    ASSERT_TRUE(shown(view->replyBar()));
+    EXPECT_EQ(view->replyBar()->title(), QStringLiteral("Reply to Mina Sato"));
+    EXPECT_EQ(view->replyBar()->excerpt(), QStringLiteral("Ferry leaves at 07:40, back at 18:10."));
+    view->replyBar()->cancelButton()->click();
+    EXPECT_FALSE(shown(view->replyBar()));
+    EXPECT_FALSE(view->store().input().replyTo);
+
+    // Oskar's message quotes Rhea's: the quote opens the thread at that message.
+    std::optional<ContextPointer> opened;
+    QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, view.get(),
+                     [&](const ContextPointer &pointer) { opened = pointer; });
+    const int quoting = hoverRowBy(*view, QStringLiteral("Oskar Berg"));
+    const QRect quote = view->feed()->quoteRect(quoting);
+    ASSERT_FALSE(quote.isEmpty());
+    QTest::mouseClick(view->feed()->widget(), Qt::LeftButton, {}, quote.center());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->thread, *view->store().page()->threadId);
+    EXPECT_EQ(opened->message, view->feed()->content().rows.at(quoting).message.reply->messageId);
+}
+
+TEST_F(ContextDiscussionViewTest, TheOwnMessageIsEditedInPlace)
+{
+    auto view = leadView();
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    hoverRowBy(*view, QString::fromLatin1(localbackend::demo::kOperatorName));
+    view->feed()->control(ContextMessageFeed::Control::edit)->click();
+    ASSERT_TRUE(view->store().input().editingId);
+    ComposerTextField *editor = view->feed()->editor();
+    ASSERT_TRUE(shown(editor));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("On it; draft tomorrow."));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Draft on Friday & Monday"));
+    EXPECT_EQ(view->store().input().editText, QStringLiteral("Draft on Friday & Monday")) << "kept as typed";
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(QStringLiteral("Draft on Friday & Monday")) == 1; },
+                          kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return !view->store().input().editingId; }, kStandInFinishes));
+    EXPECT_FALSE(shown(editor));
 }
 
 TEST_F(ContextDiscussionViewTest, Screenshots)
