@@ -209,6 +209,8 @@ protected:
                 if (r.message.actorName == QLatin1String(localbackend::demo::kOperatorName))
                     *id = lowerId(r.message.id);
             ASSERT_FALSE(id->isEmpty());
+            // The opened input is protected before the row begins, as the composer's row does.
+            ASSERT_TRUE(await(view->store().saveInput(), kStandInFinishes));
         };
         const auto confirmRemoval = [this, id] {
             const QList<ContextMessageRowValue> &rows = view->feed()->content().rows;
