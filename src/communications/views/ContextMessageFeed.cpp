@@ -179,6 +179,7 @@ public:
         int height = 0; // the row's card, heading excluded
         int headingHeight = 0;
         QString heading;
+        QString day;
         int portrait = 28;
         QRect name, time, quote, body, mentions, editor;
         QList<QRect> chips;
@@ -217,16 +218,23 @@ public:
     void setContent(ContextFeedContent next)
     {
         std::vector<std::optional<Geometry>> kept(size_t(next.rows.size()));
-        QHash<QUuid, int> previous;
-        previous.reserve(content.rows.size());
-        for (int i = 0; i < content.rows.size(); ++i)
-            previous.insert(content.rows.at(i).message.id, i);
         const bool sameFrame = next.cardPadding == content.cardPadding && next.dayHeadings == content.dayHeadings;
-        for (int i = 0; i < next.rows.size(); ++i) {
-            const auto at = previous.constFind(next.rows.at(i).message.id);
-            if (sameFrame && at != previous.constEnd() && geometry.at(size_t(*at))
-                && content.rows.at(*at) == next.rows.at(i))
-                kept[size_t(i)] = geometry.at(size_t(*at));
+        // Rows usually stay where they were (a message appended, one changed);
+        // a row found elsewhere (earlier messages read in) is looked up.
+        QHash<QUuid, int> previous;
+        const auto previousIndex = [&](int i) -> int {
+            const QUuid &id = next.rows.at(i).message.id;
+            if (i < content.rows.size() && content.rows.at(i).message.id == id)
+                return i;
+            if (previous.isEmpty())
+                for (int p = 0; p < content.rows.size(); ++p)
+                    previous.insert(content.rows.at(p).message.id, p);
+            return previous.value(id, -1);
+        };
+        for (int i = 0; sameFrame && i < next.rows.size(); ++i) {
+            const int at = previousIndex(i);
+            if (at >= 0 && geometry.at(size_t(at)) && content.rows.at(at) == next.rows.at(i))
+                kept[size_t(i)] = std::move(geometry[size_t(at)]);
         }
         content = std::move(next);
         geometry = std::move(kept);
@@ -242,21 +250,31 @@ public:
                 g.reset();
         }
         const QDate today = QDate::currentDate();
+        if (today != m_today) {
+            // "TODAY" and "YESTERDAY" moved on: every heading is worked out again.
+            m_today = today;
+            for (auto &g : geometry)
+                g.reset();
+        }
         QString lastDay;
         tops.assign(geometry.size() + 1, 0);
         int y = ContextMessageFeed::kPadding;
         for (int i = 0; i < entryCount(); ++i) {
             const ContextMessageRowValue &row = content.rows.at(i);
+            std::optional<Geometry> &g = geometry[size_t(i)];
             QString heading;
             if (content.dayHeadings) {
-                const QString day = discussionDayLabel(row.message.createdAt, today);
+                // A measured row knows its day; only new rows parse their date.
+                const QString day = g ? g->day : discussionDayLabel(row.message.createdAt, today);
                 if (i == 0 || day != lastDay)
                     heading = day;
                 lastDay = day;
             }
-            std::optional<Geometry> &g = geometry[size_t(i)];
-            if (!g || g->heading != heading)
+            if (!g || g->heading != heading) {
                 g = measure(row, heading);
+                if (content.dayHeadings)
+                    g->day = lastDay;
+            }
             if (i > 0)
                 y += ContextMessageFeed::kSpacing;
             tops[size_t(i)] = y;
@@ -546,6 +564,7 @@ private:
     }
 
     ContextMessageFeed *m_feed;
+    QDate m_today;
 };
 
 namespace {
