@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QTest>
 #include <QMenu>
 #include <QToolButton>
@@ -666,6 +667,46 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
         return shown;
     };
     saveThemeScreenshots(dir, QStringLiteral("archived"), archivedThread, QSize(520, 460), loaded);
+
+    // A reply being written, the controls of the quoted row showing.
+    const auto replying = [&](QWidget &window) -> QWidget * {
+        loaded(window);
+        hoverRowBy(*shown, QStringLiteral("Mina Sato"));
+        // In a conversation the reply control is a menu: "Reply here".
+        shown->feed()->control(ContextMessageFeed::Control::reply)->menu()->actions().first()->trigger();
+        EXPECT_TRUE(waitUntil([&] { return shown->replyBar()->isVisible(); }, kStandInFinishes));
+        hoverRowBy(*shown, QStringLiteral("Oskar Berg"));
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("reply"), thread(Presentation::conversation, std::nullopt), QSize(520, 640),
+                         replying);
+    // The removal confirmation over the lead's thread.
+    const auto leadThread = [&](QWidget &window) -> QWidget * {
+        shown = leadView().release();
+        shown->setParent(&window);
+        return shown;
+    };
+    const auto removal = [&](QWidget &window) -> QWidget * {
+        loaded(window);
+        hoverRowBy(*shown, QString::fromLatin1(localbackend::demo::kOperatorName));
+        shown->feed()->control(ContextMessageFeed::Control::remove)->click();
+        EXPECT_TRUE(shown->removalConfirmation()->isPresented());
+        QApplication::processEvents();
+        // The sheet is a window of its own over the thread's: both in one picture.
+        QPixmap picture = window.grab();
+        const QPixmap sheet = shown->removalConfirmation()->sheet()->grab();
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 90));
+        painter.drawPixmap((picture.width() - sheet.width()) / 2, 40, sheet);
+        painter.end();
+        auto *composed = new QLabel(&window);
+        composed->setPixmap(picture);
+        composed->resize(picture.size());
+        composed->hide();
+        return composed;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("removal"), leadThread, QSize(520, 560), removal);
 }
 
 } // namespace
