@@ -7,6 +7,7 @@
 
 #include "support/Await.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
@@ -458,6 +459,35 @@ TEST(ContextMessageFeedTest, TheEditorSavesOnlyAValidTextAndFocusFollowsEditMode
     shown.show(c);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(shown.feed->control(Control::edit)->hasFocus()) << "editing ends on the row's edit control";
+}
+
+TEST(ContextMessageFeedTest, AssistiveTechnologyReadsEachRowAndPressesItsQuote)
+{
+    ShownFeed shown;
+    ContextFeedContent c = content(3);
+    c.rows[1].message.reply = ContextReference{true, nth(0), nth(9), QStringLiteral("Rhea Vance"), QStringLiteral("Earlier")};
+    c.rows[1].message.reactions = QList<ContextReaction>{{QStringLiteral("👍"), 3, true}};
+    c.rows[2].message.removedAt = QStringLiteral("2026-03-01T11:00:00Z");
+    shown.show(c);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(shown.feed->widget());
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->childCount(), 3);
+    const auto name = [&](int i) { return list->child(i)->text(QAccessible::Name); };
+    EXPECT_TRUE(name(0).startsWith(QStringLiteral("Mina Sato, "))) << name(0).toStdString();
+    EXPECT_TRUE(name(1).contains(QStringLiteral("Reply to Rhea Vance: Earlier")));
+    EXPECT_TRUE(name(1).contains(QStringLiteral("👍, 3 reactions, including yours")));
+    EXPECT_TRUE(name(2).contains(QStringLiteral("Message removed")));
+    EXPECT_EQ(list->child(1)->rect().size(), shown.feed->rowRect(1).size());
+
+    std::optional<ContextReference> opened;
+    QObject::connect(shown.feed, &ContextMessageFeed::referenceOpened, [&](const ContextReference &r) { opened = r; });
+    QAccessibleActionInterface *action = list->child(1)->actionInterface();
+    ASSERT_TRUE(action);
+    ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->messageId, nth(0));
+    EXPECT_TRUE(list->child(0)->actionInterface()->actionNames().isEmpty()) << "a row without a quote has nothing to press";
 }
 
 } // namespace
