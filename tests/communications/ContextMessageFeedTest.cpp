@@ -174,8 +174,15 @@ TEST(ContextMessageFeedTest, ScrolledUpAColleaguesMessageDoesNotScrollAndTheOper
     shown.show(c);
     EXPECT_EQ(shown.bar().value(), readingAt) << "a colleague's message leaves the operator where they read";
 
-    shown.show(c, QUuid::createUuid());
+    const QUuid note = QUuid::createUuid();
+    shown.show(c, note);
     EXPECT_EQ(shown.bar().value(), shown.bar().maximum()) << "the operator's own note brings the end into view";
+
+    // "Sending…" only after half a second, afresh for every note.
+    EXPECT_FALSE(shown.feed->sendingShown()) << "a note confirmed within half a second never says it";
+    EXPECT_TRUE(waitUntil([&] { return shown.feed->sendingShown(); }, std::chrono::seconds(2)));
+    shown.show(c, QUuid::createUuid());
+    EXPECT_FALSE(shown.feed->sendingShown());
 }
 
 TEST(ContextMessageFeedTest, OnlyRowsInViewArePaintedAndARowIsLaidOutAgainOnlyWhenItChanged)

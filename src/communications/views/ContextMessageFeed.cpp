@@ -28,6 +28,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -207,6 +208,8 @@ public:
     int layouts = 0;
     QList<int> painted;
     std::optional<int> hovered;
+    std::optional<QUuid> noteShown;
+    bool sendingShown = false;
 
     int entryCount() const { return int(content.rows.size()); }
     ContextMessageFeed *feed() const { return m_feed; }
@@ -241,6 +244,19 @@ public:
         }
         content = std::move(next);
         geometry = std::move(kept);
+        // "Sending…" waits half a second: a note confirmed quickly never shows it.
+        const std::optional<QUuid> note = content.note ? std::optional<QUuid>(content.note->id) : std::nullopt;
+        if (note != noteShown) {
+            noteShown = note;
+            sendingShown = false;
+            if (note)
+                QTimer::singleShot(500, this, [this, id = *note] {
+                    if (noteShown == id) {
+                        sendingShown = true;
+                        update();
+                    }
+                });
+        }
         relayout();
     }
 
@@ -559,9 +575,11 @@ private:
         painter.setPen(kc::textPrimary().current());
         const QRect name(x, rect.top() + p, bodyWidth(false), kAuthorLine);
         painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, content.noteAuthor);
-        painter.setFont(monoFont(9));
-        painter.setPen(kc::textSecondary().current());
-        painter.drawText(name, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sending…"));
+        if (sendingShown) {
+            painter.setFont(monoFont(9));
+            painter.setPen(kc::textSecondary().current());
+            painter.drawText(name, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sending…"));
+        }
         painter.setPen(kc::textSecondary().current());
         laidOut(content.note->text, interFont(13), bodyWidth(false))->draw(&painter, QPointF(x, name.bottom() + 6));
     }
@@ -906,6 +924,11 @@ OrvoCompactButton *ContextMessageFeed::saveButton() const
 OrvoCompactButton *ContextMessageFeed::cancelButton() const
 {
     return m_cancel;
+}
+
+bool ContextMessageFeed::sendingShown() const
+{
+    return m_canvas->sendingShown;
 }
 
 QWidget *ContextMessageFeed::reactionPicker() const

@@ -108,6 +108,8 @@ public:
     ComposerTextField *editor() const;
     OrvoCompactButton *saveButton() const;
     OrvoCompactButton *cancelButton() const;
+    // Whether the note on its way says "Sending…" (after its first half second).
+    bool sendingShown() const;
     // The reaction picker while it is open.
     QWidget *reactionPicker() const;
     // The quote and reaction chips of a row, in feed coordinates.
