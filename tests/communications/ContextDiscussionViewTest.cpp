@@ -482,6 +482,33 @@ TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
     }
 }
 
+TEST_F(ContextDiscussionViewTest, ThePopoverStaysOpenBehindItsRemovalConfirmation)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    auto *popover = new ContextDiscussionPopover(leadView().release(), &host);
+    std::unique_ptr<ContextDiscussionPopover> owned(popover);
+    popover->show();
+    ContextDiscussionView &thread = *popover->thread();
+    ASSERT_TRUE(waitUntil([&] { return thread.store().phase() == Phase::loaded; }, kStandInFinishes));
+    hoverRowBy(thread, QString::fromLatin1(localbackend::demo::kOperatorName));
+    thread.feed()->control(ContextMessageFeed::Control::remove)->click();
+    ASSERT_TRUE(thread.removalConfirmation()->isPresented());
+    QWidget *sheet = thread.removalConfirmation()->sheet();
+    ASSERT_TRUE(sheet);
+
+    // A press in the sheet, or in another window, while the question is up.
+    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(popover->isVisible()) << "the popover stays behind its confirmation";
+    EXPECT_TRUE(thread.removalConfirmation()->isPresented());
+
+    thread.removalConfirmation()->sheet()->card()->cancelButton()->click();
+    QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(popover->isVisible()) << "once answered, a press outside closes it again";
+}
+
 TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
 {
     QWidget window;

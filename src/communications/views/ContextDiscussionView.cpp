@@ -463,6 +463,7 @@ void ContextDiscussionView::openDiscussionTask()
 {
     m_openKey = taskKey(m_inputs.subject, m_inputs.actor, m_inputs.tenant, m_branch);
     m_messageHeight.reset();
+    recordMessageHeight(0); // a new discussion starts at the unmeasured height
     const bool resume = m_inputs.presentation == Presentation::conversation;
     QCoro::connect(m_store->open(m_inputs.subject, m_branch, m_inputs.actor, m_inputs.tenant, target()), this,
                    [this, resume, key = *m_openKey] {
