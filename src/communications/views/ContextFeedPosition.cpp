@@ -47,7 +47,8 @@ bool feedIsNearBottom(const QScrollBar &bar)
 
 void scrollFeedToBottom(QScrollBar &bar)
 {
-    if (std::abs(bar.maximum() - bar.value()) > 0)
+    // Whole points: any difference is over half a point.
+    if (bar.value() != bar.maximum())
         bar.setValue(bar.maximum());
 }
 
