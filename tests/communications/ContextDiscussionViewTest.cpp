@@ -1,5 +1,6 @@
 #include "communications/CommunicationsFixture.h"
 
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QMenu>
 #include <QToolButton>
@@ -507,6 +510,54 @@ TEST_F(ContextDiscussionViewTest, ThePopoverStaysOpenBehindItsRemovalConfirmatio
     thread.removalConfirmation()->sheet()->card()->cancelButton()->click();
     QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(popover->isVisible()) << "once answered, a press outside closes it again";
+}
+
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "Discussion",
+        [&]() -> QWidget * {
+            view = makeView("coast", Presentation::conversation);
+            view->resize(480, 560);
+            showAndSettle(*view);
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+            type(*view, QStringLiteral("Ferry & tides"));
+            QPlainTextEdit *field = view->composer()->field();
+            QTextCursor cursor = field->textCursor();
+            cursor.setPosition(2);
+            cursor.setPosition(5, QTextCursor::KeepAnchor);
+            field->setTextCursor(cursor);
+            QScrollBar *bar = view->feed()->verticalScrollBar();
+            EXPECT_GT(bar->maximum(), 0) << "the feed scrolls";
+            bar->setValue(bar->maximum() / 2 + 3);
+            QApplication::processEvents();
+            return ScreenWork{field, nullptr, view->feed(), {}};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            open("coast"); // the fixture's store names the thread the colleague writes in
+            colleagueWrites(5, QStringLiteral("The tide table is in the sheet."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        [&] {
+            const ContextMessage mina = view->feed()->content().rows.at(3).message;
+            await(view->store().react(mina, QStringLiteral("🔥")), kStandInFinishes);
+        },
+        [&](QWidget &) {
+            return view->feed()->content().rows.last().message.body == QStringLiteral("The tide table is in the sheet.");
+        },
+        [&](QWidget &) {
+            const std::optional<QList<ContextReaction>> &reactions = view->feed()->content().rows.at(3).message.reactions;
+            return reactions && std::any_of(reactions->begin(), reactions->end(), [](const ContextReaction &r) {
+                       return r.emoji == QStringLiteral("🔥") && r.mine;
+                   });
+        },
+    });
 }
 
 TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
