@@ -560,6 +560,28 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
     });
 }
 
+TEST_F(ContextDiscussionViewTest, MessagesSeenInTheActiveWindowAreMarkedReadOnTheServer)
+{
+    const QString key = lowerUuidText(localbackend::demo::demo_directory_detail::stableId(
+                            QStringLiteral("communications/thread/coast")))
+                        + QLatin1Char(':') + lowerUuidText(actor());
+    const auto readTo = [&] { return data->marks.value(key).value("read_sequence").toInteger(); };
+    ASSERT_EQ(readTo(), 2);
+    QWidget other;
+    other.show();
+    auto view = makeView("coast");
+    // Shown, then put behind another window before its page arrives.
+    view->show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(view->isActiveWindow());
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    QTest::qWait(50);
+    EXPECT_EQ(readTo(), 2) << "nothing is read while the window is behind another";
+    QApplication::setActiveWindow(view.get());
+    EXPECT_TRUE(waitUntil([&] { return readTo() == 4; }, kStandInFinishes)) << "the last message shown is read";
+}
+
 TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
 {
     QWidget window;
