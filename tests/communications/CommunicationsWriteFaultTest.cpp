@@ -7,11 +7,16 @@
 #include "communications/ContextInboxAttention.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextDiscussionView.h"
+#include "communications/views/ContextMessageFeed.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/async/SleepFor.h"
 
 #include <QTest>
+#include <QToolButton>
 
 namespace orvo::test {
 namespace {
@@ -179,6 +184,72 @@ protected:
         return row;
     }
 
+    // The removal as the operator confirms it in the thread view: the row's
+    // remove control, then "Remove" in the confirmation; "[ CHECK / RETRY ]"
+    // for a kept operation.
+    WriteFaultRow viewRemoveRow()
+    {
+        const ContextSubject lead{QStringLiteral("editorial_lead"),
+                                  localbackend::demo::demo_directory_detail::stableId(
+                                      QStringLiteral("relationships/lead/verrier-cover"))};
+        auto id = std::make_shared<QString>();
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(kMutate);
+        row.prepare = [this, lead, id] {
+            view = std::make_unique<ContextDiscussionView>(
+                ContextDiscussionView::Inputs{lead, actor(), tenant(), std::nullopt, std::nullopt,
+                                              ContextDiscussionPresentation::embedded},
+                makeStore());
+            view->resize(480, 640);
+            view->show();
+            ASSERT_TRUE(waitUntil([this] { return view->store().phase() == ContextDiscussionState::Phase::loaded
+                                                  && view->store().inputReady(); },
+                                  kStandInFinishes));
+            for (const ContextMessageRowValue &r : view->feed()->content().rows)
+                if (r.message.actorName == QLatin1String(localbackend::demo::kOperatorName))
+                    *id = lowerId(r.message.id);
+            ASSERT_FALSE(id->isEmpty());
+            // The opened input is protected before the row begins, as the composer's row does.
+            ASSERT_TRUE(await(view->store().saveInput(), kStandInFinishes));
+        };
+        const auto confirmRemoval = [this, id] {
+            const QList<ContextMessageRowValue> &rows = view->feed()->content().rows;
+            for (int i = 0; i < rows.size(); ++i)
+                if (lowerId(rows.at(i).message.id) == *id)
+                    view->feed()->hoverRow(i);
+            view->feed()->control(ContextMessageFeed::Control::remove)->click();
+            if (view->removalConfirmation()->isPresented())
+                view->removalConfirmation()->sheet()->card()->confirmButton()->click();
+        };
+        const auto press = [this](std::function<void()> act) -> QCoro::Task<void> {
+            act();
+            while (view->store().busy())
+                co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
+        };
+        row.start = [press, confirmRemoval] { return press(confirmRemoval); };
+        row.retry = [this, press, confirmRemoval]() -> QCoro::Task<void> {
+            ContextDiscussionState &s = view->store();
+            emit s.changed();
+            if (!s.input().pending && s.phase() != ContextDiscussionState::Phase::loaded)
+                co_await s.read();
+            co_await press([this, confirmRemoval] {
+                for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
+                    if (b->isVisible() && b->text() == QLatin1String("[ CHECK / RETRY ]")) {
+                        b->click();
+                        return;
+                    }
+                confirmRemoval();
+            });
+        };
+        row.applied = [this, id] {
+            const QJsonObject *m = localbackend::procedure_kit::rowWithId(data->messages, *id);
+            return m && m->value("removed_at").isString() ? 1 : 0;
+        };
+        row.shown = [this] { return operationShownBy(view->store()); };
+        row.saysNoBody = kSaysNo;
+        return row;
+    }
+
     // --- notifications ---
     NotificationsState &inbox() { return session->notificationsState(); }
     void inboxLoaded()
@@ -245,6 +316,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"Post", [](T &t) { return t.noteRow("Matrix note & more"); }},
         {"ViewSend", [](T &t) { return t.viewNoteRow("Composer note & more"); }},
+        {"ViewRemove", [](T &t) { return t.viewRemoveRow(); }},
         {"Edit",
          [](T &t) {
              const ContextSubject lead{QStringLiteral("editorial_lead"),

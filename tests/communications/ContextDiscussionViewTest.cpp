@@ -1,12 +1,19 @@
 #include "communications/CommunicationsFixture.h"
 
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
 #include "backend/TovelSessionGate.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
+#include "communications/views/ContextMessageFeed.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "communications/ContextSignalBus.h"
+#include "communications/views/ContextReplyBar.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
@@ -14,6 +21,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QMenu>
 #include <QToolButton>
@@ -68,10 +79,7 @@ protected:
     }
     static int rows(const ContextDiscussionView &view)
     {
-        int count = 0;
-        for (const QWidget *row : view.findChildren<QWidget *>(QStringLiteral("message-row")))
-            count += row->isVisible() ? 1 : 0;
-        return count;
+        return view.feed()->isVisible() ? view.feed()->rowCount() : 0;
     }
     static void type(ContextDiscussionView &view, const QString &text)
     {
@@ -85,6 +93,43 @@ protected:
     static bool settled(const ContextDiscussionView &view)
     {
         return waitUntil([&] { return !view.store().busy(); }, kStandInFinishes);
+    }
+    // The lead's discussion, where the operator has written the last message.
+    std::unique_ptr<ContextDiscussionView> leadView()
+    {
+        const ContextSubject lead{QStringLiteral("editorial_lead"),
+                                  localbackend::demo::demo_directory_detail::stableId(
+                                      QStringLiteral("relationships/lead/verrier-cover"))};
+        auto view = std::make_unique<ContextDiscussionView>(
+            ContextDiscussionView::Inputs{lead, actor(), tenant(), std::nullopt, std::nullopt, Presentation::embedded},
+            makeStore());
+        view->resize(480, 640);
+        return view;
+    }
+    // The feed row of the message by `author` (the first), hovered so its controls show.
+    static int hoverRowBy(ContextDiscussionView &view, const QString &author)
+    {
+        const ContextFeedContent &content = view.feed()->content();
+        for (int i = 0; i < content.rows.size(); ++i)
+            if (content.rows.at(i).message.actorName == author) {
+                view.feed()->hoverRow(i);
+                return i;
+            }
+        ADD_FAILURE() << "no row by " << author.toStdString();
+        return -1;
+    }
+    // The value under `key` anywhere in a request's JSON body.
+    static QJsonValue bodyValue(const QJsonValue &value, const QString &key)
+    {
+        if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            if (object.contains(key))
+                return object.value(key);
+            for (const QJsonValue &v : object)
+                if (const QJsonValue found = bodyValue(v, key); !found.isUndefined())
+                    return found;
+        }
+        return QJsonValue(QJsonValue::Undefined);
     }
 };
 
@@ -440,6 +485,103 @@ TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
     }
 }
 
+TEST_F(ContextDiscussionViewTest, ThePopoverStaysOpenBehindItsRemovalConfirmation)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    auto *popover = new ContextDiscussionPopover(leadView().release(), &host);
+    std::unique_ptr<ContextDiscussionPopover> owned(popover);
+    popover->show();
+    ContextDiscussionView &thread = *popover->thread();
+    ASSERT_TRUE(waitUntil([&] { return thread.store().phase() == Phase::loaded; }, kStandInFinishes));
+    hoverRowBy(thread, QString::fromLatin1(localbackend::demo::kOperatorName));
+    thread.feed()->control(ContextMessageFeed::Control::remove)->click();
+    ASSERT_TRUE(thread.removalConfirmation()->isPresented());
+    QWidget *sheet = thread.removalConfirmation()->sheet();
+    ASSERT_TRUE(sheet);
+
+    // A press in the sheet, or in another window, while the question is up.
+    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(popover->isVisible()) << "the popover stays behind its confirmation";
+    EXPECT_TRUE(thread.removalConfirmation()->isPresented());
+
+    thread.removalConfirmation()->sheet()->card()->cancelButton()->click();
+    QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(popover->isVisible()) << "once answered, a press outside closes it again";
+}
+
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "Discussion",
+        [&]() -> QWidget * {
+            view = makeView("coast", Presentation::conversation);
+            view->resize(480, 560);
+            showAndSettle(*view);
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+            type(*view, QStringLiteral("Ferry & tides"));
+            QPlainTextEdit *field = view->composer()->field();
+            QTextCursor cursor = field->textCursor();
+            cursor.setPosition(2);
+            cursor.setPosition(5, QTextCursor::KeepAnchor);
+            field->setTextCursor(cursor);
+            QScrollBar *bar = view->feed()->verticalScrollBar();
+            EXPECT_GT(bar->maximum(), 0) << "the feed scrolls";
+            bar->setValue(bar->maximum() / 2 + 3);
+            QApplication::processEvents();
+            return ScreenWork{field, nullptr, view->feed(), {}};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            open("coast"); // the fixture's store names the thread the colleague writes in
+            colleagueWrites(5, QStringLiteral("The tide table is in the sheet."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        [&] {
+            const ContextMessage mina = view->feed()->content().rows.at(3).message;
+            await(view->store().react(mina, QStringLiteral("🔥")), kStandInFinishes);
+        },
+        [&](QWidget &) {
+            return view->feed()->content().rows.last().message.body == QStringLiteral("The tide table is in the sheet.");
+        },
+        [&](QWidget &) {
+            const std::optional<QList<ContextReaction>> &reactions = view->feed()->content().rows.at(3).message.reactions;
+            return reactions && std::any_of(reactions->begin(), reactions->end(), [](const ContextReaction &r) {
+                       return r.emoji == QStringLiteral("🔥") && r.mine;
+                   });
+        },
+    });
+}
+
+TEST_F(ContextDiscussionViewTest, MessagesSeenInTheActiveWindowAreMarkedReadOnTheServer)
+{
+    const QString key = lowerUuidText(localbackend::demo::demo_directory_detail::stableId(
+                            QStringLiteral("communications/thread/coast")))
+                        + QLatin1Char(':') + lowerUuidText(actor());
+    const auto readTo = [&] { return data->marks.value(key).value("read_sequence").toInteger(); };
+    ASSERT_EQ(readTo(), 2);
+    QWidget other;
+    other.show();
+    auto view = makeView("coast");
+    // Shown, then put behind another window before its page arrives.
+    view->show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(view->isActiveWindow());
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    QTest::qWait(50);
+    EXPECT_EQ(readTo(), 2) << "nothing is read while the window is behind another";
+    QApplication::setActiveWindow(view.get());
+    EXPECT_TRUE(waitUntil([&] { return readTo() == 4; }, kStandInFinishes)) << "the last message shown is read";
+}
+
 TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
 {
     QWidget window;
@@ -490,6 +632,107 @@ TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPrese
     }
 }
 
+TEST_F(ContextDiscussionViewTest, RemovalAsksFirstAndSendsTheRevisionTheOperatorSaw)
+{
+    auto view = leadView();
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    const QString owner = QString::fromLatin1(localbackend::demo::kOperatorName);
+    const int own = hoverRowBy(*view, owner);
+    ASSERT_GE(own, 0);
+    const ContextMessage seen = view->feed()->content().rows.at(own).message;
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    standIn.clearRequests();
+    const auto removeControl = [&] { return view->feed()->control(ContextMessageFeed::Control::remove); };
+
+    // Back: nothing leaves, the message stays.
+    removeControl()->click();
+    ASSERT_TRUE(view->removalConfirmation()->isPresented());
+    OrvoConfirmationCard *card = view->removalConfirmation()->sheet()->card();
+    EXPECT_EQ(card->texts().title, QStringLiteral("Remove message"));
+    card->cancelButton()->click();
+    EXPECT_FALSE(view->removalConfirmation()->isPresented());
+    EXPECT_FALSE(view->removing());
+    EXPECT_TRUE(standIn.rpcRequests(mutate).isEmpty());
+
+    // Asked again; a newer copy of the message arrives while the question is up.
+    hoverRowBy(*view, owner);
+    removeControl()->click();
+    ASSERT_TRUE(view->removalConfirmation()->isPresented());
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(data->messages, lowerUuidText(seen.id));
+    ASSERT_TRUE(row);
+    row->insert("revision", seen.revision + 1);
+    row->insert("edited_at", "2026-03-01T12:00:00Z");
+    await(view->store().read(), kStandInFinishes);
+    ASSERT_EQ(view->feed()->content().rows.at(own).message.revision, seen.revision + 1);
+
+    card = view->removalConfirmation()->sheet()->card();
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card->confirmButton(), Qt::Key_Return);
+    EXPECT_TRUE(view->removalConfirmation()->isPresented()) << "Return never confirms";
+    EXPECT_TRUE(standIn.rpcRequests(mutate).isEmpty());
+    card->confirmButton()->click();
+    EXPECT_FALSE(view->removalConfirmation()->isPresented()) << "closed before the removal leaves";
+    ASSERT_TRUE(waitUntil([&] { return !standIn.rpcRequests(mutate).isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    const QJsonValue body = QJsonDocument::fromJson(standIn.rpcRequests(mutate).first().body).object();
+    const QJsonValue id = bodyValue(body, QStringLiteral("message_id"));
+    const QJsonValue revision = bodyValue(body, QStringLiteral("message_revision"));
+    EXPECT_EQ(id, QJsonValue(uuidText(seen.id))) << "the id as upper-case text";
+    ASSERT_TRUE(revision.isDouble()) << "the revision as a number";
+    EXPECT_EQ(revision.toInteger(), seen.revision) << "the revision seen when the operator asked";
+}
+
+TEST_F(ContextDiscussionViewTest, AReplyQuotesTheMessageAboveTheComposerAndAQuoteOpensItsThread)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    EXPECT_FALSE(shown(view->replyBar()));
+    hoverRowBy(*view, QStringLiteral("Mina Sato"));
+    view->feed()->control(ContextMessageFeed::Control::reply)->click();
+    ASSERT_TRUE(shown(view->replyBar()));
+    EXPECT_EQ(view->replyBar()->title(), QStringLiteral("Reply to Mina Sato"));
+    EXPECT_EQ(view->replyBar()->excerpt(), QStringLiteral("Ferry leaves at 07:40, back at 18:10."));
+    view->replyBar()->cancelButton()->click();
+    EXPECT_FALSE(shown(view->replyBar()));
+    EXPECT_FALSE(view->store().input().replyTo);
+
+    // Oskar's message quotes Rhea's: the quote opens the thread at that message.
+    std::optional<ContextPointer> opened;
+    QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, view.get(),
+                     [&](const ContextPointer &pointer) { opened = pointer; });
+    const int quoting = hoverRowBy(*view, QStringLiteral("Oskar Berg"));
+    const QRect quote = view->feed()->quoteRect(quoting);
+    ASSERT_FALSE(quote.isEmpty());
+    QTest::mouseClick(view->feed()->widget(), Qt::LeftButton, {}, quote.center());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->thread, *view->store().page()->threadId);
+    EXPECT_EQ(opened->message, view->feed()->content().rows.at(quoting).message.reply->messageId);
+}
+
+TEST_F(ContextDiscussionViewTest, TheOwnMessageIsEditedInPlace)
+{
+    auto view = leadView();
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    hoverRowBy(*view, QString::fromLatin1(localbackend::demo::kOperatorName));
+    view->feed()->control(ContextMessageFeed::Control::edit)->click();
+    ASSERT_TRUE(view->store().input().editingId);
+    ComposerTextField *editor = view->feed()->editor();
+    ASSERT_TRUE(shown(editor));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("On it; draft tomorrow."));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Draft on Friday & Monday"));
+    EXPECT_EQ(view->store().input().editText, QStringLiteral("Draft on Friday & Monday")) << "kept as typed";
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(QStringLiteral("Draft on Friday & Monday")) == 1; },
+                          kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return !view->store().input().editingId; }, kStandInFinishes));
+    EXPECT_FALSE(shown(editor));
+}
+
 TEST_F(ContextDiscussionViewTest, Screenshots)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
@@ -524,6 +767,46 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
         return shown;
     };
     saveThemeScreenshots(dir, QStringLiteral("archived"), archivedThread, QSize(520, 460), loaded);
+
+    // A reply being written, the controls of the quoted row showing.
+    const auto replying = [&](QWidget &window) -> QWidget * {
+        loaded(window);
+        hoverRowBy(*shown, QStringLiteral("Mina Sato"));
+        // In a conversation the reply control is a menu: "Reply here".
+        shown->feed()->control(ContextMessageFeed::Control::reply)->menu()->actions().first()->trigger();
+        EXPECT_TRUE(waitUntil([&] { return shown->replyBar()->isVisible(); }, kStandInFinishes));
+        hoverRowBy(*shown, QStringLiteral("Oskar Berg"));
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("reply"), thread(Presentation::conversation, std::nullopt), QSize(520, 640),
+                         replying);
+    // The removal confirmation over the lead's thread.
+    const auto leadThread = [&](QWidget &window) -> QWidget * {
+        shown = leadView().release();
+        shown->setParent(&window);
+        return shown;
+    };
+    const auto removal = [&](QWidget &window) -> QWidget * {
+        loaded(window);
+        hoverRowBy(*shown, QString::fromLatin1(localbackend::demo::kOperatorName));
+        shown->feed()->control(ContextMessageFeed::Control::remove)->click();
+        EXPECT_TRUE(shown->removalConfirmation()->isPresented());
+        QApplication::processEvents();
+        // The sheet is a window of its own over the thread's: both in one picture.
+        QPixmap picture = window.grab();
+        const QPixmap sheet = shown->removalConfirmation()->sheet()->grab();
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 90));
+        painter.drawPixmap((picture.width() - sheet.width()) / 2, 40, sheet);
+        painter.end();
+        auto *composed = new QLabel(&window);
+        composed->setPixmap(picture);
+        composed->resize(picture.size());
+        composed->hide();
+        return composed;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("removal"), leadThread, QSize(520, 560), removal);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "communications/views/ContextDiscussionPopover.h"
 
 #include "communications/views/ContextDiscussionView.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -82,8 +83,9 @@ void ContextDiscussionPopover::placeNear(const QWidget &anchor)
 bool ContextDiscussionPopover::eventFilter(QObject *watched, QEvent *event)
 {
     // A press in another window of the application closes the popover; its
-    // own windows (a menu it opened) do not.
-    if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+    // own windows (a menu it opened) do not, nor anything while its removal
+    // question is up (the popover waits behind it for the answer).
+    if (event->type() == QEvent::MouseButtonPress && isVisible() && !m_thread->removalConfirmation()->isPresented()) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->isWindow() && widget != this && !isAncestorOf(widget)
             && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {

@@ -1,8 +1,11 @@
 #include "communications/views/ContextDiscussionView.h"
 
 #include "communications/ContextSignalBus.h"
-#include "communications/views/ContextMessageList.h"
+#include "communications/views/ContextFeedPosition.h"
+#include "communications/views/ContextMessageFeed.h"
+#include "communications/views/ContextReplyBar.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ActionText.h"
@@ -242,8 +245,10 @@ void ContextDiscussionView::build()
     });
     stack->addWidget(m_earlier, 0, Qt::AlignLeft);
 
-    m_feed = new ContextMessageList(this);
-    stack->addWidget(m_feed);
+    m_feed = new ContextMessageFeed(this);
+    m_feed->setObjectName(QStringLiteral("discussion-feed"));
+    stack->addWidget(m_feed, popover ? 1 : 0);
+    wireFeed();
     m_empty = mutedLabel(QString(), interFont(12), this);
     m_empty->setObjectName(QStringLiteral("discussion-empty"));
     stack->addWidget(m_empty);
@@ -262,6 +267,10 @@ void ContextDiscussionView::build()
     m_readOnly = themedLabel(QStringLiteral("Read-only discussion"), monoFont(9), kc::textSecondary(), this,
                              QStringLiteral("discussion-read-only"));
     stack->addWidget(m_readOnly);
+
+    m_replyBar = new ContextReplyBar(this);
+    connect(m_replyBar, &ContextReplyBar::cancelled, this, [this] { m_store->cancelReply(); });
+    stack->addWidget(m_replyBar);
 
     m_composer = new TovelMessageComposer(
         popover ? QStringLiteral("Write note or @mention…") : QStringLiteral("Write note…"),
@@ -411,7 +420,7 @@ void ContextDiscussionView::refresh()
             if (person.id == m_inputs.actor)
                 author = person.name;
     if (hasFeed)
-        m_feed->show(page->messages, visibleNote, author);
+        showFeed(*page, visibleNote, author);
     m_feed->setVisible(hasFeed);
     m_empty->setText(isPrivate ? QStringLiteral("No messages yet.") : QStringLiteral("No notes yet."));
     m_empty->setVisible(page && !hasFeed && live);
@@ -422,6 +431,9 @@ void ContextDiscussionView::refresh()
     const bool canPost = page && page->canPost;
     m_readOnly->setVisible(page && !canPost && live);
     m_composer->setVisible(canPost);
+    m_replyBar->setVisible(canPost && s.input().replyTo.has_value());
+    if (s.input().replyTo)
+        m_replyBar->setReference(*s.input().replyTo);
     // While a note is out the field is empty; its text comes back if the send fails.
     const bool sending = s.sendingNote() && s.busy();
     m_composer->setText(sending ? QString() : s.input().text);
@@ -451,6 +463,7 @@ void ContextDiscussionView::openDiscussionTask()
 {
     m_openKey = taskKey(m_inputs.subject, m_inputs.actor, m_inputs.tenant, m_branch);
     m_messageHeight.reset();
+    recordMessageHeight(0); // a new discussion starts at the unmeasured height
     const bool resume = m_inputs.presentation == Presentation::conversation;
     QCoro::connect(m_store->open(m_inputs.subject, m_branch, m_inputs.actor, m_inputs.tenant, target()), this,
                    [this, resume, key = *m_openKey] {
@@ -503,6 +516,120 @@ void ContextDiscussionView::recordMessageHeight(qreal height)
 {
     if (height > 0 && std::abs(height - m_messageHeight.value_or(0)) > 1)
         m_messageHeight = height;
+    // Inside a page the feed takes its content's height up to 300 points; in
+    // the popover it takes the room the panel gives it.
+    if (m_inputs.presentation != Presentation::popover)
+        m_feed->setFixedHeight(int(std::min<qreal>(m_messageHeight.value_or(150), 300)));
+}
+
+void ContextDiscussionView::wireFeed()
+{
+    ContextMessageFeed *feed = m_feed;
+    recordMessageHeight(0);
+    connect(feed, &ContextMessageFeed::contentHeightChanged, this, [this](int h) { recordMessageHeight(h); });
+    connect(feed, &ContextMessageFeed::editRequested, this, [this](const ContextMessage &m) { m_store->beginEdit(m); });
+    connect(feed, &ContextMessageFeed::editCancelled, this, [this] { m_store->cancelEdit(); });
+    connect(feed, &ContextMessageFeed::editSaved, this, [this] { start(m_store->saveEdit(), this); });
+    connect(feed, &ContextMessageFeed::editTextEdited, this, [this](const QString &text) { m_store->setEditText(text); });
+    connect(feed, &ContextMessageFeed::replyRequested, this, [this](const ContextMessage &m) { m_store->reply(m); });
+    connect(feed, &ContextMessageFeed::privateReplyRequested, this,
+            [this](const ContextMessage &m) { start(m_store->preparePrivateReply(m), this); });
+    connect(feed, &ContextMessageFeed::referenceOpened, this, [](const ContextReference &reference) {
+        // A quote opens only where it names its thread.
+        if (reference.threadId)
+            ContextSignalBus::shared().postOpen(ContextPointer{*reference.threadId, reference.messageId});
+    });
+    connect(feed, &ContextMessageFeed::removeRequested, this, &ContextDiscussionView::askRemoval);
+    connect(feed, &ContextMessageFeed::reacted, this,
+            [this](const ContextMessage &m, const QString &emoji) { start(m_store->react(m, emoji), this); });
+    connect(feed, &ContextMessageFeed::reached, this, [this](qint64 sequence) {
+        // The mark names the page the row was drawn from; the store drops it for another.
+        if (const std::optional<ContextPage> &page = m_store->page())
+            start(m_store->markReached(sequence, *page), this);
+    });
+
+    m_removal = new OrvoWindowConfirmation(this, QStringLiteral("Remove message"),
+                                           QStringLiteral("Remove this message from the conversation?\n"
+                                                          "A removal marker will remain in the conversation."),
+                                           QStringLiteral("Remove"), QStringLiteral("Cancel"), true);
+    connect(m_removal, &OrvoWindowConfirmation::confirmed, this, [this] {
+        // The selection clears first, then the removal leaves with the revision seen.
+        const std::optional<ContextMessage> message = std::exchange(m_removing, std::nullopt);
+        if (!message)
+            return;
+        QCoro::connect(m_store->submit(QStringLiteral("remove"), {{QStringLiteral("message_id"), uuidText(message->id)},
+                                                                  {QStringLiteral("message_revision"), message->revision}}),
+                       this, [](std::optional<QUuid>) {});
+    });
+    connect(m_removal, &OrvoWindowConfirmation::cancelled, this, [this] { m_removing.reset(); });
+    connect(m_removal, &OrvoWindowConfirmation::dismissed, this, [this] { m_removing.reset(); });
+}
+
+void ContextDiscussionView::askRemoval(const ContextMessage &message)
+{
+    m_removing = message;
+    m_removal->setPresented(true);
+}
+
+void ContextDiscussionView::showFeed(const ContextPage &page,
+                                     const std::optional<ContextDiscussionState::SendingNote> &note,
+                                     const QString &author)
+{
+    const ContextDiscussionState &s = *m_store;
+    const Presentation presentation = m_inputs.presentation;
+    const ContextSavedInput &input = s.input();
+    const bool canWrite = !s.privateReply() && page.canPost && s.inputReady() && s.phase() == Phase::loaded
+                          && !s.busy() && !input.pending;
+    QList<ContextPerson> candidates;
+    for (const ContextPerson &person : page.people) {
+        const bool granted = std::any_of(page.grants.begin(), page.grants.end(),
+                                         [&](const ContextPerson &g) { return g.id == person.id; });
+        if (person.id != m_inputs.actor && (page.audience != QLatin1String("private") || granted))
+            candidates.append(person);
+    }
+    ContextFeedContent content;
+    content.note = note;
+    content.noteAuthor = author;
+    content.dayHeadings = presentation != Presentation::popover;
+    content.cardPadding = presentation == Presentation::popover ? 9 : presentation == Presentation::conversation ? 12 : 0;
+    const QString thread = page.threadId ? uuidText(*page.threadId) : QStringLiteral("empty");
+    content.readScope = uuidText(page.actorId) + QLatin1Char(':') + uuidText(page.tenantId) + QLatin1Char(':') + thread;
+    content.rows.reserve(page.messages.size());
+    for (const ContextMessage &message : page.messages) {
+        ContextMessageRowValue row;
+        row.compactCard = presentation == Presentation::popover;
+        row.message = message;
+        row.actor = m_inputs.actor;
+        row.canWrite = canWrite;
+        row.editing = input.editingId && *input.editingId == message.id;
+        if (row.editing) {
+            row.editSnapshot = input.editText;
+            row.editTokenSnapshot = input.editTokens;
+        }
+        row.authority = page.accessRevision;
+        row.people = candidates;
+        row.canPrivateReply = presentation == Presentation::conversation
+                              && (!message.actorId || *message.actorId != m_inputs.actor)
+                              && page.subjectType != QLatin1String("operator_pair");
+        content.rows.append(std::move(row));
+    }
+    ContextFeedAnchor anchor;
+    anchor.scope = uuidText(m_inputs.actor) + QLatin1Char(':') + uuidText(m_inputs.tenant) + QLatin1Char(':')
+                   + m_inputs.subject.type + QLatin1Char(':') + uuidText(m_inputs.subject.id) + QLatin1Char(':') + thread;
+    if (!page.messages.isEmpty())
+        anchor.first = page.messages.first().id;
+    anchor.last = note ? std::optional<QUuid>(note->id)
+                       : (page.messages.isEmpty() ? std::nullopt : std::optional<QUuid>(page.messages.last().id));
+    anchor.history = s.readingHistory();
+    if (const std::optional<QUuid> wanted = target())
+        if (std::any_of(page.messages.begin(), page.messages.end(), [&](const ContextMessage &m) { return m.id == *wanted; }))
+            anchor.target = wanted;
+    anchor.ownAppend = note.has_value()
+                       || (!page.messages.isEmpty() && page.messages.last().actorId
+                           && *page.messages.last().actorId == m_inputs.actor);
+    m_feed->setContent(std::move(content), anchor);
+    if (input.editingId)
+        m_feed->setEditText(input.editText.value_or(QString()));
 }
 
 void ContextDiscussionView::sendNote()

@@ -15,7 +15,9 @@ class QToolButton;
 
 namespace orvo {
 
-class ContextMessageList;
+class ContextMessageFeed;
+class ContextReplyBar;
+class OrvoWindowConfirmation;
 class OrvoCompactButton;
 class TovelMessageComposer;
 
@@ -80,6 +82,12 @@ public:
     static QString archiveDateText(const QString &date);
 
     TovelMessageComposer *composer() const noexcept { return m_composer; }
+    ContextMessageFeed *feed() const noexcept { return m_feed; }
+    ContextReplyBar *replyBar() const noexcept { return m_replyBar; }
+    OrvoWindowConfirmation *removalConfirmation() const noexcept { return m_removal; }
+    const std::optional<ContextMessage> &removing() const noexcept { return m_removing; }
+    // Asks to confirm the removal of `message`; confirming sends the revision it has now.
+    void askRemoval(const ContextMessage &message);
     QToolButton *historyMenuButton() const noexcept { return m_history; }
     OrvoCompactButton *followButton() const noexcept { return m_follow; }
 
@@ -94,6 +102,9 @@ private:
     void reopenDiscussion();
     std::optional<QUuid> target() const;
     void sendNote();
+    void wireFeed();
+    void showFeed(const ContextPage &page, const std::optional<ContextDiscussionState::SendingNote> &note,
+                  const QString &author);
     QString loadStateText() const;
 
     Inputs m_inputs;
@@ -123,7 +134,11 @@ private:
     QLabel *m_audience = nullptr;
     QPushButton *m_latest = nullptr;
     QPushButton *m_earlier = nullptr;
-    ContextMessageList *m_feed = nullptr;
+    ContextMessageFeed *m_feed = nullptr;
+    ContextReplyBar *m_replyBar = nullptr;
+    OrvoWindowConfirmation *m_removal = nullptr;
+    // The message waiting for its removal to be confirmed, as it was when asked.
+    std::optional<ContextMessage> m_removing;
     QLabel *m_empty = nullptr;
     QWidget *m_popoverSpace = nullptr;
     QWidget *m_popoverDivider = nullptr;

@@ -133,6 +133,10 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("camera"), QStringLiteral("camera-photo")},
         {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
+        // Discussion message controls.
+        {QStringLiteral("face.smiling"), QStringLiteral("face-smile")},
+        {QStringLiteral("arrowshape.turn.up.left"), QStringLiteral("mail-reply-sender")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
     };
     return map;
 }

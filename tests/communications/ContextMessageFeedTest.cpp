@@ -1,0 +1,501 @@
+// The painted discussion feed on its own: its scroll keeping, which rows it
+// measures and paints, the read marks, the day headings and the row controls.
+#include "communications/views/ContextFeedPosition.h"
+#include "communications/views/ContextMessageFeed.h"
+
+#include "design/composer/TovelMessageComposer.h"
+
+#include "support/Await.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+using Position = ContextFeedPosition;
+using Control = ContextMessageFeed::Control;
+
+const QUuid kOperator = QUuid::fromString(QStringLiteral("{0a000000-0000-0000-0000-000000000001}"));
+const QUuid kColleague = QUuid::fromString(QStringLiteral("{0b000000-0000-0000-0000-000000000002}"));
+
+QUuid nth(int n)
+{
+    return QUuid(uint(n + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+}
+
+ContextMessage message(int n, QUuid by = kColleague, QString createdAt = QStringLiteral("2026-03-01T10:00:00Z"))
+{
+    ContextMessage m;
+    m.id = nth(n);
+    m.sequence = n + 1;
+    m.revision = 1;
+    m.actorId = by;
+    m.actorKind = QStringLiteral("operator");
+    m.actorName = by == kOperator ? QStringLiteral("Demo Owner") : QStringLiteral("Mina Sato");
+    m.body = QStringLiteral("Message %1 about the coast & its light, long enough to wrap once or twice in a narrow feed.")
+                 .arg(n);
+    m.createdAt = std::move(createdAt);
+    m.reactions = QList<ContextReaction>{};
+    return m;
+}
+
+ContextMessageRowValue row(ContextMessage m)
+{
+    ContextMessageRowValue r;
+    r.message = std::move(m);
+    r.actor = kOperator;
+    r.canWrite = true;
+    r.authority = QStringLiteral("a1");
+    return r;
+}
+
+ContextFeedContent content(int count)
+{
+    ContextFeedContent c;
+    c.readScope = QStringLiteral("scope");
+    for (int i = 0; i < count; ++i)
+        c.rows.append(row(message(i)));
+    return c;
+}
+
+ContextFeedAnchor anchorOf(const ContextFeedContent &c, std::optional<QUuid> note = std::nullopt)
+{
+    ContextFeedAnchor a;
+    a.scope = QStringLiteral("op:tenant:editorial_story:s:thread");
+    if (!c.rows.isEmpty())
+        a.first = c.rows.first().message.id;
+    a.last = note ? note : (c.rows.isEmpty() ? std::nullopt : std::optional<QUuid>(c.rows.last().message.id));
+    a.ownAppend = note.has_value() || (!c.rows.isEmpty() && c.rows.last().message.actorId == kOperator);
+    return a;
+}
+
+// A feed shown in a window of its own, 480 by 300 points.
+struct ShownFeed
+{
+    ShownFeed()
+    {
+        window.resize(480, 300);
+        feed = new ContextMessageFeed(&window);
+        feed->setGeometry(0, 0, 480, 300);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void show(ContextFeedContent c, std::optional<QUuid> note = std::nullopt)
+    {
+        if (note)
+            c.note = ContextDiscussionState::SendingNote{*note, QStringLiteral("On its way"), false, std::nullopt};
+        const ContextFeedAnchor anchor = anchorOf(c, note);
+        feed->setContent(std::move(c), anchor);
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    QScrollBar &bar() const { return *feed->verticalScrollBar(); }
+    QWidget window;
+    ContextMessageFeed *feed = nullptr;
+};
+
+// --- the scroll keeper's decisions ---
+
+struct AnchorStep
+{
+    const char *what;
+    ContextFeedAnchor anchor;
+    std::optional<bool> operatorAtBottom; // the operator's scroll before this anchor
+    Position::Move move;
+    bool follows;
+};
+
+TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowingAndNothingWhileReading)
+{
+    const QString scope = QStringLiteral("a");
+    const auto anchor = [&](int first, int last, bool history = false, std::optional<int> target = std::nullopt,
+                            bool own = false, QString in = {}) {
+        return ContextFeedAnchor{in.isEmpty() ? scope : in, nth(first), nth(last), history,
+                                 target ? std::optional<QUuid>(nth(*target)) : std::nullopt, own};
+    };
+    const std::vector<AnchorStep> steps{
+        {"opening follows the bottom", anchor(0, 9), std::nullopt, Position::Bottom{}, true},
+        {"the same anchor again asks nothing", anchor(0, 9), std::nullopt, Position::Preserve{}, true},
+        {"a colleague's message while at the bottom", anchor(0, 10), std::nullopt, Position::Bottom{}, true},
+        {"scrolled up, a colleague's message", anchor(0, 11), false, Position::Preserve{}, false},
+        {"scrolled up, the operator's own note", anchor(0, 12, false, std::nullopt, true), std::nullopt,
+         Position::Bottom{}, true},
+        {"a target jumps", anchor(0, 12, false, 3), std::nullopt, Position::Target{nth(3)}, false},
+        {"the same target does not jump again", anchor(0, 13, false, 3), std::nullopt, Position::Preserve{}, false},
+        {"reading history leaves the feed alone", anchor(0, 13, true), true, Position::Preserve{}, false},
+        {"a new target jumps even while reading history", anchor(0, 13, true, 5), std::nullopt,
+         Position::Target{nth(5)}, false},
+        {"history ends: the bottom", anchor(0, 13), std::nullopt, Position::Bottom{}, true},
+        {"another discussion forgets the target", anchor(0, 3, false, 3, false, QStringLiteral("b")), std::nullopt,
+         Position::Target{nth(3)}, false},
+    };
+    Position position;
+    for (const AnchorStep &step : steps) {
+        if (step.operatorAtBottom)
+            position.followsBottom = *step.operatorAtBottom;
+        EXPECT_EQ(position.apply(step.anchor), step.move) << step.what;
+        EXPECT_EQ(position.followsBottom, step.follows) << step.what;
+    }
+    EXPECT_NE(Position::Move(Position::Target{nth(1)}), Position::Move(Position::Target{nth(2)}));
+    EXPECT_NE(Position::Move(Position::Target{nth(1)}), Position::Move(Position::Bottom{}));
+}
+
+TEST(ContextMessageFeedTest, ScrolledUpAColleaguesMessageDoesNotScrollAndTheOperatorsNoteGoesToTheBottom)
+{
+    ShownFeed shown;
+    ContextFeedContent c = content(40);
+    shown.show(c);
+    ASSERT_GT(shown.bar().maximum(), 400);
+    EXPECT_EQ(shown.bar().value(), shown.bar().maximum()) << "opening shows the end";
+
+    // Near the end (under 20 points) the feed still follows.
+    shown.bar().setValue(shown.bar().maximum() - 10);
+    shown.settle();
+    c.rows.append(row(message(40)));
+    shown.show(c);
+    EXPECT_EQ(shown.bar().value(), shown.bar().maximum());
+
+    shown.bar().setValue(shown.bar().maximum() - 200);
+    shown.settle();
+    const int readingAt = shown.bar().value();
+    c.rows.append(row(message(41)));
+    shown.show(c);
+    EXPECT_EQ(shown.bar().value(), readingAt) << "a colleague's message leaves the operator where they read";
+
+    const QUuid note = QUuid::createUuid();
+    shown.show(c, note);
+    EXPECT_EQ(shown.bar().value(), shown.bar().maximum()) << "the operator's own note brings the end into view";
+
+    // "Sending…" only after half a second, afresh for every note.
+    EXPECT_FALSE(shown.feed->sendingShown()) << "a note confirmed within half a second never says it";
+    EXPECT_TRUE(waitUntil([&] { return shown.feed->sendingShown(); }, std::chrono::seconds(2)));
+    shown.show(c, QUuid::createUuid());
+    EXPECT_FALSE(shown.feed->sendingShown());
+}
+
+TEST(ContextMessageFeedTest, OnlyRowsInViewArePaintedAndARowIsLaidOutAgainOnlyWhenItChanged)
+{
+    ShownFeed shown;
+    ContextFeedContent c = content(2000);
+    shown.show(c);
+    shown.feed->viewport()->repaint();
+    const QList<int> painted = shown.feed->paintedRows();
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_LT(painted.size(), 12);
+    EXPECT_EQ(painted.last(), 1999);
+
+    const int layouts = shown.feed->layouts();
+    // The view makes new rows on every change of its store; equal ones keep their measure.
+    shown.show(c);
+    EXPECT_EQ(shown.feed->layouts(), layouts);
+
+    const int height = shown.feed->rowRect(1998).height();
+    c.rows[1998].message.reactions = QList<ContextReaction>{{QStringLiteral("🔥"), 2, true}};
+    shown.show(c);
+    EXPECT_EQ(shown.feed->layouts(), layouts + 1) << "only the row whose message changed";
+    EXPECT_GT(shown.feed->rowRect(1998).height(), height) << "its reactions add a line";
+
+    c.rows[5].canWrite = false;
+    c.rows[6].authority = QStringLiteral("a2");
+    shown.show(c);
+    EXPECT_EQ(shown.feed->layouts(), layouts + 3) << "permissions and access count too";
+}
+
+TEST(ContextMessageFeedTest, ARowIsMarkedReadOnceSeenWhileItsWindowIsInFront)
+{
+    ShownFeed shown;
+    QList<qint64> reached;
+    QObject::connect(shown.feed, &ContextMessageFeed::reached, [&](qint64 sequence) { reached.append(sequence); });
+
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    shown.show(content(30));
+    EXPECT_TRUE(reached.isEmpty()) << "rows in view of an inactive window are not read";
+
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(waitUntil([&] { return !reached.isEmpty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(reached.last(), 30) << "the last row is in view";
+    EXPECT_FALSE(reached.contains(1)) << "the first row is scrolled away";
+
+    const qsizetype once = reached.size();
+    shown.feed->checkReached();
+    shown.show(content(30));
+    EXPECT_EQ(reached.size(), once) << "a row is reported once";
+
+    shown.bar().setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return reached.contains(1); }, std::chrono::seconds(2)));
+
+    // The same messages in another thread are new rows to read.
+    ContextFeedContent elsewhere = content(30);
+    elsewhere.readScope = QStringLiteral("another");
+    const qsizetype before = reached.size();
+    shown.show(elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return reached.size() > before; }, std::chrono::seconds(2)));
+}
+
+TEST(ContextMessageFeedTest, DayHeadingsAndTimes)
+{
+    const QDate today(2026, 3, 10);
+    const QDateTime noon(today, QTime(12, 0));
+    const QString todayText = noon.toUTC().toString(Qt::ISODate);
+    const QString yesterday = noon.addDays(-1).toUTC().toString(Qt::ISODate);
+    const QString lastWeek = noon.addDays(-7).toUTC().toString(Qt::ISODate);
+    EXPECT_EQ(discussionDayLabel(todayText, today), QStringLiteral("TODAY"));
+    EXPECT_EQ(discussionDayLabel(yesterday, today), QStringLiteral("YESTERDAY"));
+    EXPECT_EQ(discussionDayLabel(lastWeek, today),
+              QLocale().toString(today.addDays(-7), QLocale::ShortFormat).toUpper());
+    EXPECT_EQ(discussionDayLabel(QStringLiteral("2026-03-01"), today), QStringLiteral("2026-03-01"))
+        << "a plain date is no date-time: its first ten characters";
+
+    ContextMessage odd = message(0);
+    odd.createdAt = QStringLiteral("someday 09:30:00");
+    EXPECT_EQ(discussionTimeText(odd), QStringLiteral("09:30"));
+    odd.editedAt = QStringLiteral("2026-03-01T11:00:00Z");
+    EXPECT_EQ(discussionTimeText(odd), QStringLiteral("09:30 · edited"));
+
+    // Two on one day share a heading, the next day has its own; the popover has none.
+    ShownFeed shown;
+    ContextFeedContent c;
+    c.rows = {row(message(0, kColleague, QStringLiteral("2026-03-01T09:00:00Z"))),
+              row(message(1, kColleague, QStringLiteral("2026-03-01T09:30:00Z"))),
+              row(message(2, kColleague, QStringLiteral("2026-03-02T09:00:00Z")))};
+    shown.show(c);
+    const auto headed = [&](int index) {
+        const int gap = index == 0 ? ContextMessageFeed::kPadding
+                                   : shown.feed->rowRect(index).top() - shown.feed->rowRect(index - 1).bottom() - 1;
+        return gap > ContextMessageFeed::kSpacing + 4;
+    };
+    EXPECT_TRUE(shown.feed->rowRect(0).top() > ContextMessageFeed::kPadding);
+    EXPECT_FALSE(headed(1));
+    EXPECT_TRUE(headed(2));
+    c.dayHeadings = false;
+    shown.show(c);
+    EXPECT_EQ(shown.feed->rowRect(0).top(), ContextMessageFeed::kPadding);
+    EXPECT_FALSE(headed(2));
+}
+
+struct ControlsCase
+{
+    const char *what;
+    ContextMessageRowValue value;
+    bool react, reply, edit, remove;
+};
+
+TEST(ContextMessageFeedTest, TheControlsStripOffersWhatTheMessageAllows)
+{
+    ContextMessage own = message(0, kOperator);
+    ContextMessage removed = message(0, kOperator);
+    removed.removedAt = QStringLiteral("2026-03-01T12:00:00Z");
+    ContextMessage noReactions = message(0);
+    noReactions.reactions.reset();
+    ContextMessageRowValue editing = row(own);
+    editing.editing = true;
+    ContextMessageRowValue otherCantWrite = row(message(0));
+    otherCantWrite.canWrite = false;
+    const std::vector<ControlsCase> cases{
+        {"the operator's own message", row(own), true, true, true, true},
+        {"a colleague's message", row(message(0)), true, true, false, false},
+        {"a colleague's, without write access", otherCantWrite, true, true, false, false},
+        {"a removed message, even the operator's", row(removed), false, false, false, false},
+        {"the operator's own, in edit", editing, true, true, false, false},
+        {"no reactions field: no React", row(noReactions), false, true, false, false},
+    };
+    for (const ControlsCase &c : cases) {
+        ShownFeed shown;
+        ContextFeedContent feed;
+        feed.rows = {c.value};
+        shown.show(feed);
+        shown.feed->hoverRow(0);
+        const auto offered = [&](Control control) { return shown.feed->control(control)->isVisibleTo(shown.feed); };
+        EXPECT_EQ(offered(Control::reaction), c.react) << c.what;
+        EXPECT_EQ(offered(Control::reply), c.reply) << c.what;
+        EXPECT_EQ(offered(Control::edit), c.edit) << c.what;
+        EXPECT_EQ(offered(Control::remove), c.remove) << c.what;
+    }
+}
+
+TEST(ContextMessageFeedTest, ReturnOnAFocusedControlRunsItOnceAndTheReplyMenuOffersAPrivateReply)
+{
+    ShownFeed shown;
+    ContextFeedContent c;
+    c.rows = {row(message(0, kOperator)), row(message(1))};
+    c.rows[1].canPrivateReply = true;
+    shown.show(c);
+    int removals = 0;
+    QObject::connect(shown.feed, &ContextMessageFeed::removeRequested, [&](const ContextMessage &m) {
+        ++removals;
+        EXPECT_EQ(m.id, nth(0));
+    });
+    int windowKeys = 0;
+    struct KeyCounter : QObject
+    {
+        int *count;
+        explicit KeyCounter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                ++*count;
+            return false;
+        }
+    } counter(&windowKeys);
+    shown.window.installEventFilter(&counter);
+    shown.feed->hoverRow(0);
+    QToolButton *remove = shown.feed->control(Control::remove);
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Return);
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(windowKeys, 0) << "the key goes no further";
+
+    shown.feed->hoverRow(1);
+    QToolButton *reply = shown.feed->control(Control::reply);
+    ASSERT_TRUE(reply->menu());
+    QStringList items;
+    for (const QAction *action : reply->menu()->actions())
+        items.append(action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Reply here"), QStringLiteral("Reply privately")}));
+    int privately = 0;
+    QObject::connect(shown.feed, &ContextMessageFeed::privateReplyRequested, [&](const ContextMessage &) { ++privately; });
+    reply->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(privately, 1);
+    shown.feed->hoverRow(0);
+    EXPECT_FALSE(shown.feed->control(Control::reply)->menu()) << "one's own message: a single reply button";
+}
+
+TEST(ContextMessageFeedTest, ReactionChipsAndThePicker)
+{
+    struct Label
+    {
+        ContextReaction reaction;
+        const char *tip;
+        const char *name;
+    };
+    for (const Label &l : {Label{{QStringLiteral("👍"), 3, true}, "Remove your 👍 reaction", "👍, 3 reactions, including yours"},
+                           Label{{QStringLiteral("🔥"), 1, false}, "React with 🔥", "🔥, 1 reactions"}}) {
+        EXPECT_EQ(reactionToolTip(l.reaction), QString::fromUtf8(l.tip));
+        EXPECT_EQ(reactionAccessibleName(l.reaction), QString::fromUtf8(l.name));
+    }
+    EXPECT_EQ(contextReactionChoices().size(), 10);
+
+    ShownFeed shown;
+    ContextFeedContent c;
+    ContextMessage m = message(0);
+    m.reactions = QList<ContextReaction>{{QStringLiteral("👍"), 3, true}, {QStringLiteral("🔥"), 1, false}};
+    c.rows = {row(m)};
+    shown.show(c);
+    QStringList reacted;
+    bool pickerOpenWhenSent = true;
+    QObject::connect(shown.feed, &ContextMessageFeed::reacted, [&](const ContextMessage &, const QString &emoji) {
+        reacted.append(emoji);
+        pickerOpenWhenSent = shown.feed->reactionPicker() && shown.feed->reactionPicker()->isVisible();
+    });
+    const QList<QRect> chips = shown.feed->chipRects(0);
+    ASSERT_EQ(chips.size(), 2);
+    QTest::mouseClick(shown.feed->widget(), Qt::LeftButton, {}, chips.at(1).center());
+    EXPECT_EQ(reacted, QStringList{QStringLiteral("🔥")});
+
+    shown.feed->hoverRow(0);
+    shown.feed->control(Control::reaction)->click();
+    QWidget *picker = shown.feed->reactionPicker();
+    ASSERT_TRUE(picker);
+    QToolButton *heart = nullptr;
+    for (QToolButton *b : picker->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("❤️"))
+            heart = b;
+    ASSERT_TRUE(heart);
+    EXPECT_EQ(heart->toolTip(), QStringLiteral("React with ❤️"));
+    heart->click();
+    EXPECT_EQ(reacted.last(), QStringLiteral("❤️"));
+    EXPECT_FALSE(pickerOpenWhenSent) << "the picker closes before the reaction leaves";
+
+    // Without write access the chips do nothing.
+    c.rows[0].canWrite = false;
+    shown.show(c);
+    QTest::mouseClick(shown.feed->widget(), Qt::LeftButton, {}, shown.feed->chipRects(0).at(0).center());
+    EXPECT_EQ(reacted.size(), 2);
+}
+
+TEST(ContextMessageFeedTest, TheEditorSavesOnlyAValidTextAndFocusFollowsEditMode)
+{
+    ShownFeed shown;
+    ContextFeedContent c;
+    c.rows = {row(message(0, kOperator)), row(message(1))};
+    c.rows[0].editing = true;
+    c.rows[0].editSnapshot = QStringLiteral("Draft");
+    shown.show(c);
+    shown.feed->setEditText(QStringLiteral("Draft"));
+    ComposerTextField *editor = shown.feed->editor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->hasFocus()) << "editing starts in the editor";
+    EXPECT_TRUE(shown.feed->rowRect(0).contains(editor->parentWidget()->geometry()));
+    QStringList edited;
+    QObject::connect(shown.feed, &ContextMessageFeed::editTextEdited, [&](const QString &t) { edited.append(t); });
+    struct Length
+    {
+        QString text;
+        bool saves;
+    };
+    for (const Length &l : {Length{QString(2000, QLatin1Char('x')), true}, Length{QString(2001, QLatin1Char('x')), false},
+                            Length{QStringLiteral("  \n "), false}, Length{QStringLiteral("Fine"), true}}) {
+        editor->setPlainText(l.text);
+        EXPECT_EQ(shown.feed->saveButton()->isEnabled(), l.saves) << l.text.size();
+    }
+    EXPECT_EQ(edited.last(), QStringLiteral("Fine")) << "what is typed is handed on";
+    int saved = 0;
+    QObject::connect(shown.feed, &ContextMessageFeed::editSaved, [&] { ++saved; });
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(saved, 1);
+
+    c.rows[0].editing = false;
+    c.rows[0].editSnapshot.reset();
+    shown.show(c);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(shown.feed->control(Control::edit)->hasFocus()) << "editing ends on the row's edit control";
+}
+
+TEST(ContextMessageFeedTest, AssistiveTechnologyReadsEachRowAndPressesItsQuote)
+{
+    ShownFeed shown;
+    ContextFeedContent c = content(3);
+    c.rows[1].message.reply = ContextReference{true, nth(0), nth(9), QStringLiteral("Rhea Vance"), QStringLiteral("Earlier")};
+    c.rows[1].message.reactions = QList<ContextReaction>{{QStringLiteral("👍"), 3, true}};
+    c.rows[2].message.removedAt = QStringLiteral("2026-03-01T11:00:00Z");
+    shown.show(c);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(shown.feed->widget());
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->childCount(), 3);
+    const auto name = [&](int i) { return list->child(i)->text(QAccessible::Name); };
+    EXPECT_TRUE(name(0).startsWith(QStringLiteral("Mina Sato, "))) << name(0).toStdString();
+    EXPECT_TRUE(name(1).contains(QStringLiteral("Reply to Rhea Vance: Earlier")));
+    EXPECT_TRUE(name(1).contains(QStringLiteral("👍, 3 reactions, including yours")));
+    EXPECT_TRUE(name(2).contains(QStringLiteral("Message removed")));
+    EXPECT_EQ(list->child(1)->rect().size(), shown.feed->rowRect(1).size());
+
+    std::optional<ContextReference> opened;
+    QObject::connect(shown.feed, &ContextMessageFeed::referenceOpened, [&](const ContextReference &r) { opened = r; });
+    QAccessibleActionInterface *action = list->child(1)->actionInterface();
+    ASSERT_TRUE(action);
+    ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->messageId, nth(0));
+    EXPECT_TRUE(list->child(0)->actionInterface()->actionNames().isEmpty()) << "a row without a quote has nothing to press";
+}
+
+} // namespace
+} // namespace orvo::test
