@@ -23,6 +23,7 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "support/Await.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -781,6 +783,93 @@ TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
     detail().saveMasterPDF();
     QTest::qWait(50);
     EXPECT_EQ(suggested.size(), 2);
+}
+
+// The list and the detail as the Documents page shows them, refreshed while
+// the operator reads far down a long sheet with the actions menu open.
+TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
+{
+    QJsonArray schedule;
+    for (int i = 0; i < 20; ++i)
+        schedule.append(QJsonObject{{"label", QStringLiteral("Look %1").arg(i)},
+                                    {"time", QTime(8, 0).addSecs(i * 1200).toString(QStringLiteral("HH:mm"))}});
+    const QUuid live = addSheet({{"status", "active"}, {"production_title", "Summer Linen"}, {"is_sendable", true},
+                                 {"recipient_count", 24}, {"general_notes", "Lunch & coffee on set."},
+                                 {"schedule", schedule}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Harbour Coats"}});
+    QUuid edited;
+    for (int i = 0; i < 24; ++i) {
+        const QUuid row = addCrew(live, {{"role_key", "photo_assistant"}, {"slot_index", i + 1},
+                                         {"full_name", QStringLiteral("Assistant %1").arg(i)}});
+        if (i == 20)
+            edited = row;
+    }
+    reload();
+    std::unique_ptr<QSplitter> split;
+    CallSheetListView *shownList = nullptr;
+    CallSheetDetailColumn *shownColumn = nullptr;
+    const auto crewRows = [&] { return shownColumn->detail()->readPane()->plateRows(QStringLiteral("Crew")); };
+    runScreenRefreshRow({
+        "Call-sheet list and detail",
+        [&]() -> QWidget * {
+            split = std::make_unique<QSplitter>();
+            shownList = new CallSheetListView(*store, split.get());
+            shownColumn = new CallSheetDetailColumn(*store, context(), nullptr, split.get());
+            split->addWidget(shownList);
+            split->addWidget(shownColumn);
+            split->resize(1200, 700);
+            split->show();
+            QApplication::setActiveWindow(split.get());
+            return split.get();
+        },
+        [&](QWidget &) {
+            store->select(live);
+            EXPECT_TRUE(waitUntil([&] { return store->crew.size() == 24; }, kBackendFinishes));
+            shownList->rows()->setFocus(Qt::OtherFocusReason);
+            QScrollArea *scroll = shownColumn->detail()->scrollArea();
+            EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kBackendFinishes))
+                << "the sheet scrolls";
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            QMenu *menu = openMenuOnItem(*shownColumn->detail()->actionsMenu(), *shownColumn->detail()->mainButton(), 0);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
+            return ScreenWork{nullptr, menu, scroll, {}};
+        },
+        [&] {
+            reload();
+            run(store->loadCrew(live));
+        },
+        [&] {
+            for (QJsonObject &row : documents->callSheets)
+                if (row.value("id").toString() == uuidText(other).toLower())
+                    row.insert("production_title", "Harbour Coats & Hats");
+            publish();
+            reload();
+        },
+        [&] {
+            const std::optional<CallSheetRecipientRead> row = [&]() -> std::optional<CallSheetRecipientRead> {
+                for (const CallSheetRecipientRead &member : store->crew)
+                    if (member.id == edited)
+                        return member;
+                return std::nullopt;
+            }();
+            ASSERT_TRUE(row);
+            store->beginCrewEdit(*row);
+            store->crewDraft.phoneOverride = QStringLiteral("0611 22");
+            run(store->saveCrew(tenant()));
+        },
+        [&](QWidget &) {
+            QStringList titles;
+            for (const CallSheetRead &sheet : shownList->model()->sheets())
+                titles.append(sheet.productionTitle.value_or(QString()));
+            return titles.contains(QStringLiteral("Harbour Coats & Hats")) &&
+                   shownColumn->detail()->titleText() == QStringLiteral("Summer Linen");
+        },
+        [&](QWidget &) {
+            const QStringList edited = crewRows().filter(QStringLiteral("Assistant 20"));
+            EXPECT_EQ(edited, QStringList{QStringLiteral("Photo assistant 21: Assistant 20 \u00b7 0611 22")});
+            return edited.size() == 1 && edited.first().endsWith(QStringLiteral("0611 22"));
+        },
+    });
 }
 
 // The list with the live sheet, a draft, the cancelled sheet and the delivery
