@@ -447,6 +447,19 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
     EXPECT_EQ(pane.cardLines(), (QStringList{"Harbour gate", "4 Rue Lune"}));
     EXPECT_EQ(pane.plateRows("Locations"), (QStringList{"Studio Nord: 4 Rue Lune", "Location notes: Ring twice",
                                                         "Location 1: Quai 1", "Location 2: Quai 2"}));
+
+    // The call time stays on one line, made smaller to fit, down to 70 %.
+    CallSheetReadPane narrow;
+    narrow.setSheet(*store->selectedSheet(), {}, std::nullopt);
+    narrow.show();
+    for (const auto &[width, smallest, largest] : {std::tuple{600, 1.0, 1.0}, std::tuple{150, 0.7, 0.99},
+                                                   std::tuple{40, 0.7, 0.99}}) {
+        SCOPED_TRACE(width);
+        narrow.resize(width, 900);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_GE(narrow.callTimeScale(), smallest);
+        EXPECT_LE(narrow.callTimeScale(), largest);
+    }
 }
 
 // Delivery: the counts, the viewed person's own link, the team's teamSlots and the crew actions.
@@ -785,8 +798,9 @@ TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
     EXPECT_EQ(suggested.size(), 2);
 }
 
-// The list and the detail as the Documents page shows them, refreshed while
-// the operator reads far down a long sheet with the actions menu open.
+// The list and the detail as the Documents page shows them, on either pane,
+// refreshed while the operator reads far down a long sheet with the actions
+// menu open.
 TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
 {
     QJsonArray schedule;
@@ -805,71 +819,104 @@ TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
             edited = row;
     }
     reload();
-    std::unique_ptr<QSplitter> split;
-    CallSheetListView *shownList = nullptr;
-    CallSheetDetailColumn *shownColumn = nullptr;
-    const auto crewRows = [&] { return shownColumn->detail()->readPane()->plateRows(QStringLiteral("Crew")); };
-    runScreenRefreshRow({
-        "Call-sheet list and detail",
-        [&]() -> QWidget * {
-            split = std::make_unique<QSplitter>();
-            shownList = new CallSheetListView(*store, split.get());
-            shownColumn = new CallSheetDetailColumn(*store, context(), nullptr, split.get());
-            split->addWidget(shownList);
-            split->addWidget(shownColumn);
-            split->resize(1200, 700);
-            split->show();
-            QApplication::setActiveWindow(split.get());
-            return split.get();
-        },
-        [&](QWidget &) {
-            store->select(live);
-            EXPECT_TRUE(waitUntil([&] { return store->crew.size() == 24; }, kBackendFinishes));
-            shownList->rows()->setFocus(Qt::OtherFocusReason);
-            QScrollArea *scroll = shownColumn->detail()->scrollArea();
-            EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kBackendFinishes))
-                << "the sheet scrolls";
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
-            QMenu *menu = openMenuOnItem(*shownColumn->detail()->actionsMenu(), *shownColumn->detail()->mainButton(), 0);
-            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
-            return ScreenWork{nullptr, menu, scroll, {}};
-        },
-        [&] {
-            reload();
-            run(store->loadCrew(live));
-        },
-        [&] {
-            for (QJsonObject &row : documents->callSheets)
-                if (row.value("id").toString() == uuidText(other).toLower())
-                    row.insert("production_title", "Harbour Coats & Hats");
-            publish();
-            reload();
-        },
-        [&] {
-            const std::optional<CallSheetRecipientRead> row = [&]() -> std::optional<CallSheetRecipientRead> {
+
+    struct Pane
+    {
+        const char *name;
+        CallSheetDetailView::Pane pane;
+        // The edited person's lines as the pane shows them.
+        std::function<QStringList(CallSheetDetailView &)> editedLines;
+        QStringList afterEdit;
+    };
+    const QList<Pane> panes{
+        {"Call-sheet list and detail, the sheet", CallSheetDetailView::Pane::sheet,
+         [](CallSheetDetailView &detail) {
+             return detail.readPane()->plateRows(QStringLiteral("Crew")).filter(QStringLiteral("Assistant 20"));
+         },
+         {QStringLiteral("Photo assistant 21: Assistant 20 \u00b7 0611 22")}},
+        {"Call-sheet list and detail, the delivery", CallSheetDetailView::Pane::delivery,
+         [](CallSheetDetailView &detail) {
+             for (const QStringList &slot : detail.deliveryPane()->slotTexts())
+                 if (slot.contains(QStringLiteral("Assistant 20")))
+                     return slot.mid(0, 3);
+             return QStringList();
+         },
+         {"PHOTO ASSISTANT 21", "Assistant 20", "0611 22"}},
+    };
+    for (const Pane &pane : panes) {
+        store->select(std::nullopt);
+        std::unique_ptr<QSplitter> split;
+        CallSheetListView *shownList = nullptr;
+        CallSheetDetailColumn *shownColumn = nullptr;
+        runScreenRefreshRow({
+            pane.name,
+            [&]() -> QWidget * {
+                split = std::make_unique<QSplitter>();
+                shownList = new CallSheetListView(*store, split.get());
+                shownColumn = new CallSheetDetailColumn(*store, context(), nullptr, split.get());
+                split->addWidget(shownList);
+                split->addWidget(shownColumn);
+                split->resize(1200, 700);
+                split->show();
+                QApplication::setActiveWindow(split.get());
+                return split.get();
+            },
+            [&](QWidget &) {
+                store->select(live);
+                EXPECT_TRUE(waitUntil([&] { return store->crew.size() == 24; }, kBackendFinishes));
+                shownColumn->detail()->setPane(pane.pane);
+                shownList->rows()->setFocus(Qt::OtherFocusReason);
+                QScrollArea *scroll = shownColumn->detail()->scrollArea();
+                EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kBackendFinishes))
+                    << "the sheet scrolls";
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+                QMenu *menu = openMenuOnItem(*shownColumn->detail()->actionsMenu(),
+                                             *shownColumn->detail()->mainButton(), 0);
+                EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
+                return ScreenWork{nullptr, menu, scroll, {}};
+            },
+            [&] {
+                reload();
+                run(store->loadCrew(live));
+            },
+            [&] {
+                for (QJsonObject &row : documents->callSheets)
+                    if (row.value("id").toString() == uuidText(other).toLower())
+                        row.insert("production_title", "Harbour Coats & Hats");
+                publish();
+                reload();
+            },
+            [&] {
                 for (const CallSheetRecipientRead &member : store->crew)
                     if (member.id == edited)
-                        return member;
-                return std::nullopt;
-            }();
-            ASSERT_TRUE(row);
-            store->beginCrewEdit(*row);
-            store->crewDraft.phoneOverride = QStringLiteral("0611 22");
-            run(store->saveCrew(tenant()));
-        },
-        [&](QWidget &) {
-            QStringList titles;
-            for (const CallSheetRead &sheet : shownList->model()->sheets())
-                titles.append(sheet.productionTitle.value_or(QString()));
-            return titles.contains(QStringLiteral("Harbour Coats & Hats")) &&
-                   shownColumn->detail()->titleText() == QStringLiteral("Summer Linen");
-        },
-        [&](QWidget &) {
-            const QStringList edited = crewRows().filter(QStringLiteral("Assistant 20"));
-            EXPECT_EQ(edited, QStringList{QStringLiteral("Photo assistant 21: Assistant 20 \u00b7 0611 22")});
-            return edited.size() == 1 && edited.first().endsWith(QStringLiteral("0611 22"));
-        },
-    });
+                        store->beginCrewEdit(member);
+                ASSERT_EQ(store->crewDraft.fullName, QStringLiteral("Assistant 20"));
+                store->crewDraft.phoneOverride = QStringLiteral("0611 22");
+                run(store->saveCrew(tenant()));
+            },
+            [&](QWidget &) {
+                QStringList titles;
+                for (const CallSheetRead &sheet : shownList->model()->sheets())
+                    titles.append(sheet.productionTitle.value_or(QString()));
+                return titles.contains(QStringLiteral("Harbour Coats & Hats")) &&
+                       shownColumn->detail()->titleText() == QStringLiteral("Summer Linen");
+            },
+            [&](QWidget &) {
+                const QStringList lines = pane.editedLines(*shownColumn->detail());
+                EXPECT_EQ(lines, pane.afterEdit);
+                return lines == pane.afterEdit;
+            },
+        });
+        // Restored for the next pane.
+        for (QJsonObject &row : documents->callSheets)
+            if (row.value("id").toString() == uuidText(other).toLower())
+                row.insert("production_title", "Harbour Coats");
+        for (QJsonObject &row : documents->recipients)
+            if (row.value("id").toString() == uuidText(edited).toLower())
+                row.insert("phone_override", QJsonValue());
+        publish();
+        reload();
+    }
 }
 
 // The list with the live sheet, a draft, the cancelled sheet and the delivery

@@ -4,6 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "design/time/DocumentDates.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRules.h"
@@ -11,6 +12,7 @@
 #include "publishing/records/CallSheetTimeLabel.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,6 +76,56 @@ struct Fact
 };
 
 } // namespace
+
+// The big call time: one line, its face made smaller to fit the width, down
+// to 70 %; what still does not fit is cut with an ellipsis.
+class CallSheetCallTimeLine final : public QWidget
+{
+public:
+    CallSheetCallTimeLine(const QString &text, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_font(withTracking(interFont(44, FontWeight::Black), -1.4))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        repaintOnThemeChange(this);
+    }
+
+    // The share of the full size the text is drawn at.
+    qreal scale() const
+    {
+        const qreal full = QFontMetricsF(m_font).horizontalAdvance(m_text);
+        return full <= width() || full <= 0 ? 1.0 : std::max(kSmallest, width() / full);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(m_font);
+        return {metrics.horizontalAdvance(m_text), metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const qreal factor = scale();
+        QFont font = m_font;
+        if (factor < 1.0) {
+            font.setPointSizeF(m_font.pointSizeF() * factor);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, m_font.letterSpacing() * factor);
+        }
+        painter.setFont(font);
+        painter.setPen(ink().current());
+        const QString shown = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, width());
+        painter.drawText(rect(), Qt::AlignHCenter | (factor < 1.0 ? Qt::AlignVCenter : Qt::AlignTop), shown);
+    }
+
+private:
+    static constexpr qreal kSmallest = 0.7;
+    QString m_text;
+    QFont m_font;
+};
 
 std::optional<QTime> callSheetScheduledCallTime(const QString &roleKey, qint64 slot, const QString &department,
                                                 const QList<CallSheetScheduleBeat> &schedule)
@@ -387,7 +439,8 @@ QWidget *CallSheetReadPane::buildCard(const Shown &next)
         }
         case CardItem::Kind::callTime:
             m_callTime = item.text;
-            blocks->addWidget(centredLine(item.text, withTracking(interFont(44, FontWeight::Black), -1.4), ink(), centre));
+            m_callTimeLine = new CallSheetCallTimeLine(item.text, centre);
+            blocks->addWidget(m_callTimeLine);
             break;
         case CardItem::Kind::space:
             blocks->addSpacing(item.style);
@@ -412,6 +465,11 @@ QStringList CallSheetReadPane::plateTitles() const
             titles.append(plate->objectName());
     }
     return titles;
+}
+
+qreal CallSheetReadPane::callTimeScale() const
+{
+    return m_callTimeLine ? m_callTimeLine->scale() : 1.0;
 }
 
 QStringList CallSheetReadPane::plateRows(const QString &title) const

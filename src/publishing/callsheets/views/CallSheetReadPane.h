@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class CallSheetCallTimeLine;
 class LORFactPlate;
 class LORFactList;
 struct CallSheetScheduleBeat;
@@ -43,6 +44,8 @@ public:
     // What the operator reads, for the checks.
     QString captionText() const { return m_caption; }
     QString callTimeText() const { return m_callTime; }
+    // The share of its full size the call time is drawn at to fit.
+    qreal callTimeScale() const;
     QStringList plateTitles() const;
     // The "label: value" lines of a plate; empty when it is not shown.
     QStringList plateRows(const QString &title) const;
@@ -92,6 +95,7 @@ private:
     QLabel *m_notes = nullptr;
     QString m_caption;
     QString m_callTime;
+    CallSheetCallTimeLine *m_callTimeLine = nullptr;
     QStringList m_cardLines;
     bool m_draftBanner = false;
 };
