@@ -43,6 +43,8 @@ struct LORFactList::Row
     int top = 0;
     int height = 0;
     int valueLeft = 0;
+    // The widest word of the value, -1 until measured.
+    int longestWord = -1;
 };
 
 LORFactList::LORFactList(QWidget *parent)
@@ -95,7 +97,10 @@ void LORFactList::layOut(int width) const
     m_laidOutWidth = width;
     int top = 0;
     for (const std::unique_ptr<Row> &row : m_rows) {
-        const int valueWidth = std::max(0, width - 2 * kSide - row->captionWidth - kGap);
+        // As a row's label does, the value takes at least its longest word's
+        // width, past the right edge when the row is too narrow for it.
+        const int room = width - 2 * kSide - row->captionWidth - kGap;
+        const int valueWidth = std::max(room, longestWord(*row));
         row->layout.beginLayout();
         qreal y = 0;
         for (QTextLine line = row->layout.createLine(); line.isValid(); line = row->layout.createLine()) {
@@ -106,11 +111,26 @@ void LORFactList::layOut(int width) const
         }
         row->layout.endLayout();
         row->top = top;
-        row->valueLeft = width - kSide - valueWidth;
+        row->valueLeft = valueWidth > room ? kSide + row->captionWidth + kGap : width - kSide - valueWidth;
         row->height = 2 * kVertical + std::max(row->captionHeight, int(std::ceil(y)));
         top += row->height;
     }
     m_height = top;
+}
+
+int LORFactList::longestWord(Row &row)
+{
+    if (row.longestWord >= 0)
+        return row.longestWord;
+    row.layout.beginLayout();
+    qreal widest = 0;
+    for (QTextLine line = row.layout.createLine(); line.isValid(); line = row.layout.createLine()) {
+        line.setLineWidth(0);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    row.layout.endLayout();
+    row.longestWord = int(std::ceil(widest));
+    return row.longestWord;
 }
 
 int LORFactList::heightForWidth(int width) const
@@ -127,10 +147,14 @@ QSize LORFactList::sizeHint() const
 
 QSize LORFactList::minimumSizeHint() const
 {
-    int caption = 0;
-    for (const std::unique_ptr<Row> &row : m_rows)
-        caption = std::max(caption, row->captionWidth);
-    return {2 * kSide + caption + kGap, 0};
+    int widest = 0;
+    for (const std::unique_ptr<Row> &row : m_rows) {
+        // Measuring lays the value out anew; the lines are laid out again when next drawn.
+        if (row->longestWord < 0)
+            m_laidOutWidth = -1;
+        widest = std::max(widest, 2 * kSide + row->captionWidth + kGap + longestWord(*row));
+    }
+    return {widest, 0};
 }
 
 QStringList LORFactList::shownRows() const

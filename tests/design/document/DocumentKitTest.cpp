@@ -118,11 +118,14 @@ TEST(DocumentKitTest, AFactListDrawsAsAColumnOfRows)
                 layout->addWidget(new LORFactRow(fact.label, fact.value, fact.fallback, &column));
             LORFactList list;
             list.setFacts(facts);
-            const int height = column.heightForWidth(width);
-            ASSERT_EQ(list.heightForWidth(width), height);
+            // Too narrow for a row, both keep the width the row needs.
+            EXPECT_EQ(list.minimumSizeHint().width(), column.minimumSizeHint().width());
+            const int shownWidth = std::max(width, column.minimumSizeHint().width());
+            const int height = column.heightForWidth(shownWidth);
+            ASSERT_EQ(list.heightForWidth(shownWidth), height);
             for (QWidget *shown : {&column, static_cast<QWidget *>(&list)}) {
                 shown->setPalette(orvoQPalette(appearance));
-                shown->resize(width, height);
+                shown->resize(shownWidth, height);
                 shown->show();
             }
             QApplication::processEvents();
