@@ -43,6 +43,12 @@ struct LORFactList::Row
     int top = 0;
     int height = 0;
     int valueLeft = 0;
+    int valueWidth = 0;
+    // The widest line unbroken and the lines' height, -1 until measured.
+    qreal natural = -1;
+    qreal naturalHeight = 0;
+    // The width the lines are broken at now, -1 when they are not.
+    int laidWidth = -1;
     // The widest word of the value, -1 until measured.
     int longestWord = -1;
 };
@@ -79,7 +85,8 @@ void LORFactList::setFacts(const QList<LORFact> &facts)
         const QRect captionBox = caption.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, row->label);
         row->captionWidth = captionBox.width();
         row->captionHeight = captionBox.height();
-        row->layout.setText(row->text);
+        // A line end in the value starts a line, as in a label.
+        row->layout.setText(QString(row->text).replace(QLatin1Char('\n'), QChar::LineSeparator));
         row->layout.setFont(valueFont());
         row->layout.setTextOption(option);
         row->layout.setCacheEnabled(true);
@@ -90,6 +97,37 @@ void LORFactList::setFacts(const QList<LORFact> &facts)
     update();
 }
 
+namespace {
+
+// Lays the value out in lines `width` wide; answers their height.
+qreal breakLines(QTextLayout &layout, qreal width)
+{
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+} // namespace
+
+void LORFactList::measure(Row &row)
+{
+    if (row.natural >= 0)
+        return;
+    // Unbroken: the width the value needs on its lines, and their height.
+    row.naturalHeight = breakLines(row.layout, 1e6);
+    row.natural = 0;
+    for (int i = 0; i < row.layout.lineCount(); ++i)
+        row.natural = std::max(row.natural, row.layout.lineAt(i).naturalTextWidth());
+    row.laidWidth = -1;
+}
+
 void LORFactList::layOut(int width) const
 {
     if (width == m_laidOutWidth)
@@ -97,25 +135,33 @@ void LORFactList::layOut(int width) const
     m_laidOutWidth = width;
     int top = 0;
     for (const std::unique_ptr<Row> &row : m_rows) {
-        // As a row's label does, the value takes at least its longest word's
-        // width, past the right edge when the row is too narrow for it.
+        measure(*row);
         const int room = width - 2 * kSide - row->captionWidth - kGap;
-        const int valueWidth = std::max(room, longestWord(*row));
-        row->layout.beginLayout();
-        qreal y = 0;
-        for (QTextLine line = row->layout.createLine(); line.isValid(); line = row->layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(valueWidth);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
+        qreal height = row->naturalHeight;
+        if (row->natural <= room) {
+            // Most values fit on their lines: the lines are broken only when drawn.
+            row->valueWidth = room;
+        } else {
+            // As a row's label does, the value takes at least its longest
+            // word's width, past the right edge when the row is too narrow.
+            row->valueWidth = std::max(room, longestWord(*row));
+            height = breakLines(row->layout, row->valueWidth);
+            row->laidWidth = row->valueWidth;
         }
-        row->layout.endLayout();
         row->top = top;
-        row->valueLeft = valueWidth > room ? kSide + row->captionWidth + kGap : width - kSide - valueWidth;
-        row->height = 2 * kVertical + std::max(row->captionHeight, int(std::ceil(y)));
+        row->valueLeft = row->valueWidth > room ? kSide + row->captionWidth + kGap : width - kSide - row->valueWidth;
+        row->height = 2 * kVertical + std::max(row->captionHeight, int(std::ceil(height)));
         top += row->height;
     }
     m_height = top;
+}
+
+void LORFactList::breakAtWidth(Row &row)
+{
+    if (row.laidWidth == row.valueWidth)
+        return;
+    breakLines(row.layout, row.valueWidth);
+    row.laidWidth = row.valueWidth;
 }
 
 int LORFactList::longestWord(Row &row)
@@ -129,6 +175,7 @@ int LORFactList::longestWord(Row &row)
         widest = std::max(widest, line.naturalTextWidth());
     }
     row.layout.endLayout();
+    row.laidWidth = -1;
     row.longestWord = int(std::ceil(widest));
     return row.longestWord;
 }
@@ -147,14 +194,24 @@ QSize LORFactList::sizeHint() const
 
 QSize LORFactList::minimumSizeHint() const
 {
-    int widest = 0;
+    // The widest of caption and longest word; a word is no wider than its
+    // line, so the rows whose unbroken lines are narrower than the widest
+    // found need no measuring of their words.
+    std::vector<Row *> rows;
     for (const std::unique_ptr<Row> &row : m_rows) {
-        // Measuring lays the value out anew; the lines are laid out again when next drawn.
-        if (row->longestWord < 0)
-            m_laidOutWidth = -1;
-        widest = std::max(widest, 2 * kSide + row->captionWidth + kGap + longestWord(*row));
+        measure(*row);
+        rows.push_back(row.get());
     }
-    return {widest, 0};
+    std::sort(rows.begin(), rows.end(), [](const Row *a, const Row *b) {
+        return a->captionWidth + a->natural > b->captionWidth + b->natural;
+    });
+    int widest = 0;
+    for (Row *row : rows) {
+        if (row->captionWidth + std::ceil(row->natural) <= widest)
+            break;
+        widest = std::max(widest, row->captionWidth + longestWord(*row));
+    }
+    return {rows.empty() ? 0 : 2 * kSide + kGap + widest, 0};
 }
 
 QStringList LORFactList::shownRows() const
@@ -189,7 +246,7 @@ void LORFactList::selectInRow(int row, int start, int length)
     update();
 }
 
-void LORFactList::paintEvent(QPaintEvent *)
+void LORFactList::paintEvent(QPaintEvent *event)
 {
     layOut(width());
     QPainter painter(this);
@@ -198,7 +255,10 @@ void LORFactList::paintEvent(QPaintEvent *)
     const QColor muted = palette::entry(palette::Name::textSecondary).current();
     const QFont caption = captionFont();
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        const Row &row = *m_rows.at(i);
+        Row &row = *m_rows.at(i);
+        if (row.top > event->rect().bottom() || row.top + row.height <= event->rect().top())
+            continue;
+        breakAtWidth(row);
         painter.fillRect(QRectF(0, row.top, width(), 1), rule);
         painter.setFont(caption);
         painter.setPen(muted);
@@ -228,9 +288,10 @@ std::pair<int, int> LORFactList::hit(QPointF point) const
 {
     layOut(width());
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        const Row &row = *m_rows.at(i);
+        Row &row = *m_rows.at(i);
         if (point.y() < row.top || point.y() >= row.top + row.height)
             continue;
+        breakAtWidth(row);
         if (point.x() < row.valueLeft || point.x() > width() - kSide || row.layout.lineCount() == 0)
             return {-1, 0};
         const qreal y = point.y() - row.top - kVertical;

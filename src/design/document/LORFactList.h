@@ -63,6 +63,8 @@ private:
     struct Row;
 
     void layOut(int width) const;
+    static void measure(Row &row);
+    static void breakAtWidth(Row &row);
     static int longestWord(Row &row);
     // The shown row and the position in its value under `point`, -1 when none.
     std::pair<int, int> hit(QPointF point) const;

@@ -104,6 +104,7 @@ TEST(DocumentKitTest, AFactListDrawsAsAColumnOfRows)
         {QStringLiteral("Location"), text("Cliffs & Caves, a long place name that wraps onto a second line and "
                                           "then onto a third when the plate is narrow"),
          std::nullopt},
+        {QStringLiteral("Address"), text("12 Rue Lune\nParis"), std::nullopt},
         {QStringLiteral("Phone"), std::nullopt, std::nullopt},
     };
     for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
@@ -139,7 +140,8 @@ TEST(DocumentKitTest, AFactListDrawsAsAColumnOfRows)
               (QStringList{"Date: 12 Mar 2026", "Email: None on file",
                            QStringLiteral("Photo assistant 12 \u00b7 Not on set: Person 11  (You) \u00b7 person11@example.test"),
                            "Location: Cliffs & Caves, a long place name that wraps onto a second line and then onto a "
-                           "third when the plate is narrow"}));
+                           "third when the plate is narrow",
+                           "Address: 12 Rue Lune\nParis"}));
 }
 
 // A value's text is selected with the pointer, by word or by dragging across
