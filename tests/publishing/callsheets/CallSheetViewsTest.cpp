@@ -8,6 +8,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
+#include "design/theme/MotionPreference.h"
 #include "localbackend/Fault.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -191,15 +192,26 @@ TEST_F(CallSheetViewsTest, ANewSelectionComesToTheMiddleOfTheList)
         ids.append(addSheet({{"status", "active"}, {"production_title", QStringLiteral("Sheet %1").arg(i)},
                              {"production_date", QStringLiteral("2030-06-%1").arg(28 - i % 28, 2, 10, QLatin1Char('0'))}}));
     reload();
-    makeList();
-    const int top = list->rows()->verticalScrollBar()->value();
-    store->select(std::nullopt);
-    EXPECT_EQ(list->rows()->verticalScrollBar()->value(), top) << "clearing the selection scrolls nothing";
-    const CallSheetRead far = store->filteredSheets().at(30);
-    store->select(far.id); // chosen elsewhere, as the calendar does
-    const QRect row = list->rows()->visualRect(list->model()->index(30));
-    const int middle = list->rows()->viewport()->height() / 2;
-    EXPECT_LE(std::abs(row.center().y() - middle), row.height());
+    const auto centred = [&](int index) {
+        const QRect row = list->rows()->visualRect(list->model()->index(index));
+        return std::abs(row.center().y() - list->rows()->viewport()->height() / 2) <= row.height();
+    };
+    // The list eases to the row, or jumps there when motion is reduced.
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        MotionPreference::shared().setReduceMotionOverride(reduced);
+        store->select(std::nullopt);
+        makeList();
+        const int top = list->rows()->verticalScrollBar()->value();
+        store->select(std::nullopt);
+        EXPECT_EQ(list->rows()->verticalScrollBar()->value(), top) << "clearing the selection scrolls nothing";
+        store->select(store->filteredSheets().at(30).id); // chosen elsewhere, as the calendar does
+        EXPECT_EQ(centred(30), reduced) << "eased, not at once";
+        EXPECT_TRUE(waitUntil([&] { return centred(30); }, std::chrono::seconds(1)));
+        QTest::qWait(200);
+        EXPECT_TRUE(centred(30)) << "and it stays";
+    }
+    MotionPreference::shared().setReduceMotionOverride(std::nullopt);
 }
 
 TEST_F(CallSheetViewsTest, TheColumnShowsTheSelectedSheetWhateverTheSegment)
@@ -449,11 +461,14 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
                                                         "Location 1: Quai 1", "Location 2: Quai 2"}));
 
     // The call time stays on one line, made smaller to fit, down to 70 %.
+    CallSheetRead bare;
+    bare.status = QStringLiteral("active");
+    bare.generalCall = QStringLiteral("07:30:00");
     CallSheetReadPane narrow;
-    narrow.setSheet(*store->selectedSheet(), {}, std::nullopt);
+    narrow.setSheet(bare, {}, std::nullopt);
     narrow.show();
-    for (const auto &[width, smallest, largest] : {std::tuple{600, 1.0, 1.0}, std::tuple{150, 0.7, 0.99},
-                                                   std::tuple{40, 0.7, 0.99}}) {
+    for (const auto &[width, smallest, largest] : {std::tuple{600, 1.0, 1.0}, std::tuple{175, 0.71, 0.99},
+                                                   std::tuple{60, 0.7, 0.7}}) {
         SCOPED_TRACE(width);
         narrow.resize(width, 900);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -985,6 +1000,13 @@ TEST_F(CallSheetViewsTest, Screenshots)
     store->segment = CallSheetsSegment::current;
     store->select(live);
     run(store->loadCrew(live));
+    // The whole read pane, as the stylist reads it.
+    saveThemeScreenshots(dir, QStringLiteral("call-sheet-read-pane"), [&](QWidget &window) {
+        auto *pane = new CallSheetReadPane(&window);
+        const QList<CallSheetRecipientRead> crew = callSheetOrderedCrew(store->crew);
+        pane->setSheet(*store->selectedSheet(), crew, crew.at(1));
+        return pane;
+    }, QSize(760, 1300));
     store->beginCrewEdit(store->crew.at(1));
     saveThemeScreenshots(dir, QStringLiteral("call-sheet-crew-sheet"), [&](QWidget &window) {
         return new CallSheetCrewSheet(true, *store, context(), nullptr, &window);
