@@ -5,8 +5,13 @@
 // - arrow step: one step down the list, the selection in the store and the
 //   rows painted;
 // - recipients' view: a 60-person sheet with 40 schedule lines laid out as
-//   its read pane, then laid out at its width.
+//   a read pane built for it, then laid out at its width (the time is that
+//   step's; "View as" another copy and the first screenful's paint are
+//   counted apart);
+// - delivery pane: the same sheet's team slots built and laid out (a
+//   figure, no goal).
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/CallSheetReadPane.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
@@ -110,7 +115,13 @@ void BM_CallSheetListArrowStep(benchmark::State &bench)
 }
 BENCHMARK(BM_CallSheetListArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
+struct LargeSheet
+{
+    CallSheetRead sheet;
+    QList<CallSheetRecipientRead> crew;
+};
+
+LargeSheet largeSheet()
 {
     CallSheetRead sheet = benchSheet(0);
     QJsonArray schedule;
@@ -135,8 +146,67 @@ void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
         row.onSet = i % 7 != 0;
         crew.append(row);
     }
-    const QList<CallSheetRecipientRead> ordered = callSheetOrderedCrew(crew);
-    CallSheetReadPane pane;
+    return {sheet, crew};
+}
+
+void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
+{
+    const LargeSheet large = largeSheet();
+    const CallSheetRead &sheet = large.sheet;
+    const QList<CallSheetRecipientRead> ordered = callSheetOrderedCrew(large.crew);
+    // The faces' first use is the process's, not the pane's.
+    {
+        CallSheetReadPane warm;
+        warm.setSheet(sheet, ordered, ordered.at(7));
+        warm.resize(760, 800);
+        warm.show();
+        QApplication::processEvents();
+    }
+    const auto laidOut = [&](CallSheetReadPane &pane, const std::optional<CallSheetRecipientRead> &viewer) {
+        QElapsedTimer timer;
+        timer.start();
+        pane.setSheet(sheet, ordered, viewer);
+        pane.layout()->activate();
+        pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    double worst = 0;
+    double change = 0;
+    double paint = 0;
+    int turn = 0;
+    for (auto _ : bench) {
+        // A sheet opened: the pane built for it, the master copy or one
+        // member's own copy in turn.
+        const std::optional<CallSheetRecipientRead> viewer =
+            turn++ % 2 ? std::optional<CallSheetRecipientRead>(ordered.at(7)) : std::nullopt;
+        auto pane = std::make_unique<CallSheetReadPane>();
+        pane->resize(760, 800);
+        pane->show();
+        const double opened = laidOut(*pane, viewer);
+        worst = std::max(worst, opened);
+        bench.SetIterationTime(opened / 1e3);
+        // The first screenful painted, apart from the goal.
+        QElapsedTimer painting;
+        painting.start();
+        benchmark::DoNotOptimize(pane->grab(QRect(0, 0, 760, 800)));
+        paint = std::max(paint, double(painting.nsecsElapsed()) / 1e6);
+        // Another copy chosen in the open pane.
+        change = std::max(change, laidOut(*pane, viewer ? std::nullopt : std::optional(ordered.at(7))));
+        pane.reset();
+        QApplication::processEvents();
+    }
+    bench.counters["worst_ms"] = worst;
+    bench.counters["view_as_worst_ms"] = change;
+    bench.counters["paint_worst_ms"] = paint;
+}
+BENCHMARK(BM_CallSheetRecipientsViewLayout)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+void BM_CallSheetDeliveryPaneLayout(benchmark::State &bench)
+{
+    const auto [sheet, crew] = largeSheet();
+    CallSheetState state;
+    state.crew = crew;
+    CallSheetDeliveryPane pane(state, TenantContext{}, nullptr);
     pane.resize(760, 800);
     pane.show();
     QApplication::processEvents();
@@ -146,14 +216,15 @@ void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
         QElapsedTimer timer;
         timer.start();
         // The master copy and one member's own copy, in turn.
-        pane.setSheet(sheet, ordered, turn++ % 2 ? std::optional<CallSheetRecipientRead>(ordered.at(7)) : std::nullopt);
+        pane.setSheet(sheet, turn++ % 2 ? std::optional<CallSheetRecipientRead>(crew.at(7)) : std::nullopt);
         pane.layout()->activate();
         pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
         worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         QApplication::processEvents();
     }
     bench.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_CallSheetRecipientsViewLayout)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CallSheetDeliveryPaneLayout)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 } // namespace

@@ -102,9 +102,12 @@ LORFactPlate::LORFactPlate(const QString &title, bool flexibleHeight, QWidget *c
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    auto *heading = new LORSectionLabel(title, this);
+    // The heading's padding is the layout's: a label's own margins are reset
+    // when its style changes while it is laid out smaller than them.
+    auto *heading = new QVBoxLayout;
     heading->setContentsMargins(20, 16, 20, 12);
-    m_column->addWidget(heading);
+    heading->addWidget(new LORSectionLabel(title, this));
+    m_column->addLayout(heading);
     if (m_content) {
         m_content->setParent(this);
         m_column->addWidget(m_content);

@@ -1,7 +1,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentFiles.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/LORFactList.h"
 #include "design/time/DocumentDates.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
 #include "design/theme/ThemeManager.h"
 
@@ -9,6 +11,7 @@
 #include "design/time/MachineZone.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDir>
 #include <QEnterEvent>
@@ -86,6 +89,101 @@ TEST(DocumentKitTest, FactRowsShowTheTrimmedValueElseTheFallbackElseNothing)
         EXPECT_EQ(row->valueLabel()->palette().color(QPalette::WindowText),
                   (c.fallbackShown ? palette::textSecondary() : palette::textPrimary()));
     }
+}
+
+// The painted list stands in for a column of rows: the same height at every
+// width and the same pixels, wrapped values, fallbacks and empty facts included.
+TEST(DocumentKitTest, AFactListDrawsAsAColumnOfRows)
+{
+    const QList<LORFact> facts{
+        {QStringLiteral("Date"), text("12 Mar 2026"), std::nullopt},
+        {QStringLiteral("Weather note"), text("  "), std::nullopt},
+        {QStringLiteral("Email"), text(" "), text("None on file")},
+        {QStringLiteral("Photo assistant 12 \u00b7 Not on set"), text("Person 11  (You) \u00b7 person11@example.test"),
+         std::nullopt},
+        {QStringLiteral("Location"), text("Cliffs & Caves, a long place name that wraps onto a second line and "
+                                          "then onto a third when the plate is narrow"),
+         std::nullopt},
+        {QStringLiteral("Address"), text("12 Rue Lune\nParis"), std::nullopt},
+        {QStringLiteral("Phone"), std::nullopt, std::nullopt},
+    };
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        for (const int width : {300, 560, 900}) {
+            SCOPED_TRACE(width);
+            QWidget column;
+            auto *layout = new QVBoxLayout(&column);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            for (const LORFact &fact : facts)
+                layout->addWidget(new LORFactRow(fact.label, fact.value, fact.fallback, &column));
+            LORFactList list;
+            list.setFacts(facts);
+            // Too narrow for a row, both keep the width the row needs.
+            EXPECT_EQ(list.minimumSizeHint().width(), column.minimumSizeHint().width());
+            const int shownWidth = std::max(width, column.minimumSizeHint().width());
+            const int height = column.heightForWidth(shownWidth);
+            ASSERT_EQ(list.heightForWidth(shownWidth), height);
+            for (QWidget *shown : {&column, static_cast<QWidget *>(&list)}) {
+                shown->setPalette(orvoQPalette(appearance));
+                shown->resize(shownWidth, height);
+                shown->show();
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(list.grab().toImage(), column.grab().toImage()) << "drawn as the rows are";
+        }
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    LORFactList list;
+    list.setFacts(facts);
+    EXPECT_EQ(list.shownRows(),
+              (QStringList{"Date: 12 Mar 2026", "Email: None on file",
+                           QStringLiteral("Photo assistant 12 \u00b7 Not on set: Person 11  (You) \u00b7 person11@example.test"),
+                           "Location: Cliffs & Caves, a long place name that wraps onto a second line and then onto a "
+                           "third when the plate is narrow",
+                           "Address: 12 Rue Lune\nParis"}));
+}
+
+// A value's text is selected with the pointer, by word or by dragging across
+// it, and copied; a drag stays in the value it began in.
+TEST(DocumentKitTest, AFactListValueIsSelectedAndCopied)
+{
+    LORFactList list;
+    list.setFacts({{QStringLiteral("Date"), text("12 Mar 2026"), std::nullopt},
+                   {QStringLiteral("Phone"), text("+33 1 40 00"), std::nullopt}});
+    list.resize(420, list.heightForWidth(420));
+    list.show();
+    QApplication::processEvents();
+    // The values end 20 points from the right; each row is 40 points high.
+    const QPoint dateEnd(list.width() - 21, 20);
+    const QFontMetrics metrics(interFont(13));
+    const QPoint dateStart(list.width() - 20 - metrics.horizontalAdvance(QStringLiteral("12 Mar 2026")) + 1, 20);
+
+    QTest::mouseDClick(&list, Qt::LeftButton, {}, dateEnd - QPoint(2, 0));
+    EXPECT_EQ(list.selectedText(), QStringLiteral("2026"));
+
+    QTest::mousePress(&list, Qt::LeftButton, {}, dateStart);
+    QMouseEvent move(QEvent::MouseMove, QPointF(dateEnd) + QPointF(1, 0), list.mapToGlobal(QPointF(dateEnd)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&list, &move);
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, dateEnd);
+    EXPECT_EQ(list.selectedText(), QStringLiteral("12 Mar 2026"));
+    QMouseEvent below(QEvent::MouseMove, QPointF(dateStart) + QPointF(0, 40), list.mapToGlobal(QPointF(dateStart)),
+                      Qt::NoButton, Qt::LeftButton, {});
+    QTest::mousePress(&list, Qt::LeftButton, {}, dateStart);
+    QApplication::sendEvent(&list, &below);
+    EXPECT_EQ(list.selectedText(), QStringLiteral("12 Mar 2026")) << "a drag past the value takes it to its end";
+
+    QApplication::clipboard()->clear();
+    list.setFocus();
+    QTest::keySequence(&list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12 Mar 2026"));
+
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(25, 20));
+    EXPECT_TRUE(list.selectedText().isEmpty()) << "a press on a caption selects nothing";
+    list.setFacts({{QStringLiteral("Date"), text("13 Mar 2026"), std::nullopt}});
+    list.selectInRow(0, 3, 3);
+    EXPECT_EQ(list.selectedText(), QStringLiteral("Mar"));
 }
 
 TEST(DocumentKitTest, BadgesNoticesAndQuietActions)

@@ -8,6 +8,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
+#include "design/theme/MotionPreference.h"
 #include "localbackend/Fault.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -23,6 +24,7 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "support/Await.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -30,6 +32,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -189,15 +192,26 @@ TEST_F(CallSheetViewsTest, ANewSelectionComesToTheMiddleOfTheList)
         ids.append(addSheet({{"status", "active"}, {"production_title", QStringLiteral("Sheet %1").arg(i)},
                              {"production_date", QStringLiteral("2030-06-%1").arg(28 - i % 28, 2, 10, QLatin1Char('0'))}}));
     reload();
-    makeList();
-    const int top = list->rows()->verticalScrollBar()->value();
-    store->select(std::nullopt);
-    EXPECT_EQ(list->rows()->verticalScrollBar()->value(), top) << "clearing the selection scrolls nothing";
-    const CallSheetRead far = store->filteredSheets().at(30);
-    store->select(far.id); // chosen elsewhere, as the calendar does
-    const QRect row = list->rows()->visualRect(list->model()->index(30));
-    const int middle = list->rows()->viewport()->height() / 2;
-    EXPECT_LE(std::abs(row.center().y() - middle), row.height());
+    const auto centred = [&](int index) {
+        const QRect row = list->rows()->visualRect(list->model()->index(index));
+        return std::abs(row.center().y() - list->rows()->viewport()->height() / 2) <= row.height();
+    };
+    // The list eases to the row, or jumps there when motion is reduced.
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        MotionPreference::shared().setReduceMotionOverride(reduced);
+        store->select(std::nullopt);
+        makeList();
+        const int top = list->rows()->verticalScrollBar()->value();
+        store->select(std::nullopt);
+        EXPECT_EQ(list->rows()->verticalScrollBar()->value(), top) << "clearing the selection scrolls nothing";
+        store->select(store->filteredSheets().at(30).id); // chosen elsewhere, as the calendar does
+        EXPECT_EQ(centred(30), reduced) << "eased, not at once";
+        EXPECT_TRUE(waitUntil([&] { return centred(30); }, std::chrono::seconds(1)));
+        QTest::qWait(200);
+        EXPECT_TRUE(centred(30)) << "and it stays";
+    }
+    MotionPreference::shared().setReduceMotionOverride(std::nullopt);
 }
 
 TEST_F(CallSheetViewsTest, TheColumnShowsTheSelectedSheetWhateverTheSegment)
@@ -445,6 +459,22 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
     EXPECT_EQ(pane.cardLines(), (QStringList{"Harbour gate", "4 Rue Lune"}));
     EXPECT_EQ(pane.plateRows("Locations"), (QStringList{"Studio Nord: 4 Rue Lune", "Location notes: Ring twice",
                                                         "Location 1: Quai 1", "Location 2: Quai 2"}));
+
+    // The call time stays on one line, made smaller to fit, down to 70 %.
+    CallSheetRead bare;
+    bare.status = QStringLiteral("active");
+    bare.generalCall = QStringLiteral("07:30:00");
+    CallSheetReadPane narrow;
+    narrow.setSheet(bare, {}, std::nullopt);
+    narrow.show();
+    for (const auto &[width, smallest, largest] : {std::tuple{600, 1.0, 1.0}, std::tuple{175, 0.71, 0.99},
+                                                   std::tuple{60, 0.7, 0.7}}) {
+        SCOPED_TRACE(width);
+        narrow.resize(width, 900);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_GE(narrow.callTimeScale(), smallest);
+        EXPECT_LE(narrow.callTimeScale(), largest);
+    }
 }
 
 // Delivery: the counts, the viewed person's own link, the team's teamSlots and the crew actions.
@@ -783,6 +813,127 @@ TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
     EXPECT_EQ(suggested.size(), 2);
 }
 
+// The list and the detail as the Documents page shows them, on either pane,
+// refreshed while the operator reads far down a long sheet with the actions
+// menu open.
+TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
+{
+    QJsonArray schedule;
+    for (int i = 0; i < 20; ++i)
+        schedule.append(QJsonObject{{"label", QStringLiteral("Look %1").arg(i)},
+                                    {"time", QTime(8, 0).addSecs(i * 1200).toString(QStringLiteral("HH:mm"))}});
+    const QUuid live = addSheet({{"status", "active"}, {"production_title", "Summer Linen"}, {"is_sendable", true},
+                                 {"recipient_count", 24}, {"general_notes", "Lunch & coffee on set."},
+                                 {"schedule", schedule}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Harbour Coats"}});
+    QUuid edited;
+    for (int i = 0; i < 24; ++i) {
+        const QUuid row = addCrew(live, {{"role_key", "photo_assistant"}, {"slot_index", i + 1},
+                                         {"full_name", QStringLiteral("Assistant %1").arg(i)}});
+        if (i == 20)
+            edited = row;
+    }
+    reload();
+
+    struct Pane
+    {
+        const char *name;
+        CallSheetDetailView::Pane pane;
+        // The edited person's lines as the pane shows them.
+        std::function<QStringList(CallSheetDetailView &)> editedLines;
+        QStringList afterEdit;
+    };
+    const QList<Pane> panes{
+        {"Call-sheet list and detail, the sheet", CallSheetDetailView::Pane::sheet,
+         [](CallSheetDetailView &detail) {
+             return detail.readPane()->plateRows(QStringLiteral("Crew")).filter(QStringLiteral("Assistant 20"));
+         },
+         {QStringLiteral("Photo assistant 21: Assistant 20 \u00b7 0611 22")}},
+        {"Call-sheet list and detail, the delivery", CallSheetDetailView::Pane::delivery,
+         [](CallSheetDetailView &detail) {
+             for (const QStringList &slot : detail.deliveryPane()->slotTexts())
+                 if (slot.contains(QStringLiteral("Assistant 20")))
+                     return slot.mid(0, 3);
+             return QStringList();
+         },
+         {"PHOTO ASSISTANT 21", "Assistant 20", "0611 22"}},
+    };
+    for (const Pane &pane : panes) {
+        store->select(std::nullopt);
+        std::unique_ptr<QSplitter> split;
+        CallSheetListView *shownList = nullptr;
+        CallSheetDetailColumn *shownColumn = nullptr;
+        runScreenRefreshRow({
+            pane.name,
+            [&]() -> QWidget * {
+                split = std::make_unique<QSplitter>();
+                shownList = new CallSheetListView(*store, split.get());
+                shownColumn = new CallSheetDetailColumn(*store, context(), nullptr, split.get());
+                split->addWidget(shownList);
+                split->addWidget(shownColumn);
+                split->resize(1200, 700);
+                split->show();
+                QApplication::setActiveWindow(split.get());
+                return split.get();
+            },
+            [&](QWidget &) {
+                store->select(live);
+                EXPECT_TRUE(waitUntil([&] { return store->crew.size() == 24; }, kBackendFinishes));
+                shownColumn->detail()->setPane(pane.pane);
+                shownList->rows()->setFocus(Qt::OtherFocusReason);
+                QScrollArea *scroll = shownColumn->detail()->scrollArea();
+                EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kBackendFinishes))
+                    << "the sheet scrolls";
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+                QMenu *menu = openMenuOnItem(*shownColumn->detail()->actionsMenu(),
+                                             *shownColumn->detail()->mainButton(), 0);
+                EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
+                return ScreenWork{nullptr, menu, scroll, {}};
+            },
+            [&] {
+                reload();
+                run(store->loadCrew(live));
+            },
+            [&] {
+                for (QJsonObject &row : documents->callSheets)
+                    if (row.value("id").toString() == uuidText(other).toLower())
+                        row.insert("production_title", "Harbour Coats & Hats");
+                publish();
+                reload();
+            },
+            [&] {
+                for (const CallSheetRecipientRead &member : store->crew)
+                    if (member.id == edited)
+                        store->beginCrewEdit(member);
+                ASSERT_EQ(store->crewDraft.fullName, QStringLiteral("Assistant 20"));
+                store->crewDraft.phoneOverride = QStringLiteral("0611 22");
+                run(store->saveCrew(tenant()));
+            },
+            [&](QWidget &) {
+                QStringList titles;
+                for (const CallSheetRead &sheet : shownList->model()->sheets())
+                    titles.append(sheet.productionTitle.value_or(QString()));
+                return titles.contains(QStringLiteral("Harbour Coats & Hats")) &&
+                       shownColumn->detail()->titleText() == QStringLiteral("Summer Linen");
+            },
+            [&](QWidget &) {
+                const QStringList lines = pane.editedLines(*shownColumn->detail());
+                EXPECT_EQ(lines, pane.afterEdit);
+                return lines == pane.afterEdit;
+            },
+        });
+        // Restored for the next pane.
+        for (QJsonObject &row : documents->callSheets)
+            if (row.value("id").toString() == uuidText(other).toLower())
+                row.insert("production_title", "Harbour Coats");
+        for (QJsonObject &row : documents->recipients)
+            if (row.value("id").toString() == uuidText(edited).toLower())
+                row.insert("phone_override", QJsonValue());
+        publish();
+        reload();
+    }
+}
+
 // The list with the live sheet, a draft, the cancelled sheet and the delivery
 // pane, and each sheet, in both themes (build/tests/publishing/screenshots/publishing/).
 TEST_F(CallSheetViewsTest, Screenshots)
@@ -849,6 +1000,13 @@ TEST_F(CallSheetViewsTest, Screenshots)
     store->segment = CallSheetsSegment::current;
     store->select(live);
     run(store->loadCrew(live));
+    // The whole read pane, as the stylist reads it.
+    saveThemeScreenshots(dir, QStringLiteral("call-sheet-read-pane"), [&](QWidget &window) {
+        auto *pane = new CallSheetReadPane(&window);
+        const QList<CallSheetRecipientRead> crew = callSheetOrderedCrew(store->crew);
+        pane->setSheet(*store->selectedSheet(), crew, crew.at(1));
+        return pane;
+    }, QSize(760, 1300));
     store->beginCrewEdit(store->crew.at(1));
     saveThemeScreenshots(dir, QStringLiteral("call-sheet-crew-sheet"), [&](QWidget &window) {
         return new CallSheetCrewSheet(true, *store, context(), nullptr, &window);

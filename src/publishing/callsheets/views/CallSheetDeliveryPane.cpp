@@ -142,6 +142,11 @@ void CallSheetDeliveryPane::setSheet(const CallSheetRead &sheet, const std::opti
         m_confirmRemove.reset();
     m_sheet = sheet;
     m_viewer = viewer;
+    // The same sheet, crew and rights again change nothing on screen.
+    Shown shown{sheet, viewer, m_state.crew, writable(), m_state.authorRefusal(), m_state.savingCrew};
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     rebuild();
 }
 

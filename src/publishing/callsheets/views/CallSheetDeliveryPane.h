@@ -60,8 +60,21 @@ private:
     bool writable() const;
     void rebuild();
 
+    struct Shown
+    {
+        CallSheetRead sheet;
+        std::optional<CallSheetRecipientRead> viewer;
+        QList<CallSheetRecipientRead> crew;
+        bool writable = false;
+        std::optional<QString> refusal;
+        bool saving = false;
+
+        bool operator==(const Shown &) const = default;
+    };
+
     CallSheetState &m_state;
     TenantContext m_context;
+    std::optional<Shown> m_shown;
     QPointer<AppState> m_app;
     std::optional<CallSheetRead> m_sheet;
     std::optional<CallSheetRecipientRead> m_viewer;

@@ -51,23 +51,6 @@ std::optional<QString> sendBlockLine(const CallSheetRead &sheet)
     return QStringLiteral("Nobody on the sheet has an email.");
 }
 
-// A write the operator may not make now stays off, its tooltip saying why.
-void refuseWith(QWidget *control, const std::optional<QString> &refusal)
-{
-    if (!refusal)
-        return;
-    control->setEnabled(false);
-    control->setToolTip(plainToolTip(*refusal));
-}
-
-void refuseWith(QAction *action, const std::optional<QString> &refusal)
-{
-    if (!refusal)
-        return;
-    action->setEnabled(false);
-    action->setToolTip(*refusal);
-}
-
 } // namespace
 
 void CallSheetDetailView::showActions()
@@ -83,75 +66,106 @@ void CallSheetDetailView::showActions()
     const Main main = draft && canWrite && !cancelled                               ? Main::edit
                       : !draft && canWrite && (sheet.isSendable.value_or(false) || cancelled) ? Main::send
                                                                                    : Main::masterPdf;
+    // The actions read the shown sheet when used, so a refresh that changes
+    // nothing leaves the button and the menu (open or not) as they are.
     QPointer<CallSheetState> store(&m_state);
-    auto beginEdit = [store, sheet] {
-        if (store)
-            QCoro::connect(store->beginEdit(sheet), store.data(), [] {});
+    auto beginEdit = [this, store] {
+        if (store && m_sheet)
+            QCoro::connect(store->beginEdit(*m_sheet), store.data(), [] {});
     };
 
-    // The old button goes once the press that may have rebuilt it has ended.
-    if (m_main) {
-        m_main->hide();
-        m_main->deleteLater();
-        m_main = nullptr;
-    }
+    QString mainText;
+    bool mainEnabled = true;
     switch (main) {
     case Main::edit:
-        m_main = new OrvoPrimaryButton(QStringLiteral("[ EDIT DRAFT ]"), m_buttonRow);
-        connect(m_main, &QAbstractButton::clicked, this, beginEdit);
-        refuseWith(m_main, refusal);
+        mainText = QStringLiteral("[ EDIT DRAFT ]");
         break;
-    case Main::send: {
-        const QString text = m_state.sending            ? QStringLiteral("[ SENDING\u2026 ]")
-                             : cancelled                ? QStringLiteral("[ EMAIL CANCELLATION ]")
-                             : sheet.deliveredCount.value_or(0) == 0 ? QStringLiteral("[ SEND ]")
-                                                                     : QStringLiteral("[ SEND AGAIN ]");
-        m_main = new OrvoPrimaryButton(text, m_buttonRow);
-        m_main->setEnabled(!m_state.sending && !m_state.activating);
-        connect(m_main, &QAbstractButton::clicked, this, [store, sheet] {
-            if (store)
-                store->beginSend(sheet);
-        });
-        refuseWith(m_main, refusal);
+    case Main::send:
+        mainText = m_state.sending            ? QStringLiteral("[ SENDING\u2026 ]")
+                   : cancelled                ? QStringLiteral("[ EMAIL CANCELLATION ]")
+                   : sheet.deliveredCount.value_or(0) == 0 ? QStringLiteral("[ SEND ]")
+                                                           : QStringLiteral("[ SEND AGAIN ]");
+        mainEnabled = !m_state.sending && !m_state.activating;
         break;
-    }
     case Main::masterPdf:
-        m_main = new OrvoSecondaryButton(m_state.downloadingPDF ? QStringLiteral("[ BUILDING\u2026 ]")
-                                                                : QStringLiteral("[ MASTER PDF\u2026 ]"),
-                                         m_buttonRow);
-        m_main->setEnabled(!pdfBusy);
-        connect(m_main, &QAbstractButton::clicked, this, &CallSheetDetailView::saveMasterPDF);
+        mainText = m_state.downloadingPDF ? QStringLiteral("[ BUILDING\u2026 ]") : QStringLiteral("[ MASTER PDF\u2026 ]");
+        mainEnabled = !pdfBusy;
         break;
     }
-    m_main->setObjectName(QStringLiteral("mainAction"));
-    static_cast<QHBoxLayout *>(m_buttonRow->layout())->insertWidget(0, m_main);
+    const std::optional<QString> mainRefusal = main == Main::masterPdf ? std::nullopt : refusal;
+    if (!m_main || m_mainKind != int(main)) {
+        // The old button goes once the press that may have rebuilt it has ended.
+        if (m_main) {
+            m_main->hide();
+            m_main->deleteLater();
+        }
+        m_mainKind = int(main);
+        switch (main) {
+        case Main::edit:
+            m_main = new OrvoPrimaryButton(mainText, m_buttonRow);
+            connect(m_main, &QAbstractButton::clicked, this, beginEdit);
+            break;
+        case Main::send:
+            m_main = new OrvoPrimaryButton(mainText, m_buttonRow);
+            connect(m_main, &QAbstractButton::clicked, this, [this, store] {
+                if (store && m_sheet)
+                    store->beginSend(*m_sheet);
+            });
+            break;
+        case Main::masterPdf:
+            m_main = new OrvoSecondaryButton(mainText, m_buttonRow);
+            connect(m_main, &QAbstractButton::clicked, this, &CallSheetDetailView::saveMasterPDF);
+            break;
+        }
+        m_main->setObjectName(QStringLiteral("mainAction"));
+        static_cast<QHBoxLayout *>(m_buttonRow->layout())->insertWidget(0, m_main);
+    }
+    m_main->setText(mainText);
+    m_main->setEnabled(mainEnabled && !mainRefusal);
+    m_main->setToolTip(mainRefusal ? plainToolTip(*mainRefusal) : QString());
 
-    m_menu->clear();
+    struct Entry
+    {
+        QString text;
+        bool enabled;
+        std::function<void()> run;
+        std::optional<QString> refusal;
+    };
+    QList<Entry> entries;
     if (canWrite && draft) {
-        QAction *activate = m_menu->addAction(m_state.activating ? QStringLiteral("Activating\u2026")
-                                                                 : QStringLiteral("Activate"));
-        activate->setEnabled(!m_state.activating && !m_state.sending);
         const QUuid tenant = m_context.tenantId;
-        connect(activate, &QAction::triggered, this, [store, tenant] {
-            if (store)
-                QCoro::connect(store->activate(tenant), store.data(), [] {});
-        });
-        refuseWith(activate, refusal);
+        entries.append({m_state.activating ? QStringLiteral("Activating\u2026") : QStringLiteral("Activate"),
+                        !m_state.activating && !m_state.sending,
+                        [store, tenant] {
+                            if (store)
+                                QCoro::connect(store->activate(tenant), store.data(), [] {});
+                        },
+                        refusal});
     }
-    if (canWrite && !cancelled && main != Main::edit) {
-        QAction *edit = m_menu->addAction(QStringLiteral("Edit call sheet\u2026"));
-        connect(edit, &QAction::triggered, this, beginEdit);
-        refuseWith(edit, refusal);
-    }
-    if (main != Main::masterPdf) {
-        QAction *master = m_menu->addAction(QStringLiteral("Save master PDF\u2026"));
-        master->setEnabled(!pdfBusy);
-        connect(master, &QAction::triggered, this, &CallSheetDetailView::saveMasterPDF);
-    }
+    if (canWrite && !cancelled && main != Main::edit)
+        entries.append({QStringLiteral("Edit call sheet\u2026"), true, beginEdit, refusal});
+    if (main != Main::masterPdf)
+        entries.append({QStringLiteral("Save master PDF\u2026"), !pdfBusy, [this] { saveMasterPDF(); }, std::nullopt});
     // "&" is the menu's mnemonic mark: doubled, it shows as typed.
-    QAction *catering = m_menu->addAction(QStringLiteral("Save production && catering PDF\u2026"));
-    catering->setEnabled(!pdfBusy);
-    connect(catering, &QAction::triggered, this, &CallSheetDetailView::saveCateringPDF);
+    entries.append({QStringLiteral("Save production && catering PDF\u2026"), !pdfBusy, [this] { saveCateringPDF(); },
+                    std::nullopt});
+    QList<QAction *> actions = m_menu->actions();
+    bool same = actions.size() == entries.size();
+    for (qsizetype i = 0; same && i < entries.size(); ++i)
+        same = actions.at(i)->text() == entries.at(i).text;
+    if (!same) {
+        m_menu->clear();
+        actions.clear();
+        for (const Entry &entry : entries) {
+            QAction *action = m_menu->addAction(entry.text);
+            connect(action, &QAction::triggered, this, entry.run);
+            actions.append(action);
+        }
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        actions.at(i)->setEnabled(entries.at(i).enabled && !entries.at(i).refusal);
+        actions.at(i)->setToolTip(entries.at(i).refusal.value_or(QString()));
+    }
 
     // The line that says what the main action does.
     const std::optional<QString> block = cancelled ? std::nullopt : sendBlockLine(sheet);
@@ -164,23 +178,39 @@ void CallSheetDetailView::showActions()
                                        : QStringLiteral("Send emails the personal live link. Members who already have "
                                                         "the sheet in Orvo ID are notified there."));
 
-    while (QLayoutItem *item = m_statusColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    struct Status
+    {
+        QString text;
+        bool caption;
+        DynamicColor color;
+        bool selectable;
+    };
     const DynamicColor amber = palette::entry(palette::Name::warning);
+    QList<Status> lines;
     const QString behind = callSheetBehindText(sheet.behindCount.value_or(0));
     if (!behind.isEmpty())
-        m_statusColumn->addWidget(statusLine(behind, withTracking(monoFont(10), 0.08), amber, m_statusBlock));
+        lines.append({behind, true, amber, false});
     if (m_state.sentNotice)
-        m_statusColumn->addWidget(
-            statusLine(*m_state.sentNotice, interFont(11), palette::entry(palette::Name::accent), m_statusBlock));
+        lines.append({*m_state.sentNotice, false, palette::entry(palette::Name::accent), false});
     if (m_state.activateError)
-        m_statusColumn->addWidget(statusLine(*m_state.activateError, interFont(11), amber, m_statusBlock, true));
+        lines.append({*m_state.activateError, false, amber, true});
     if (m_state.sendError)
-        m_statusColumn->addWidget(statusLine(*m_state.sendError, interFont(11), amber, m_statusBlock, true));
+        lines.append({*m_state.sendError, false, amber, true});
     if (m_state.pdfError)
-        m_statusColumn->addWidget(statusLine(*m_state.pdfError, interFont(11), amber, m_statusBlock));
+        lines.append({*m_state.pdfError, false, amber, false});
+    QStringList key;
+    for (const Status &line : lines)
+        key.append(QString::number(line.caption) + line.color.dark.name() + line.text);
+    if (key != m_statusKey) {
+        m_statusKey = key;
+        while (QLayoutItem *item = m_statusColumn->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const Status &line : lines)
+            m_statusColumn->addWidget(statusLine(line.text, line.caption ? withTracking(monoFont(10), 0.08) : interFont(11),
+                                                 line.color, m_statusBlock, line.selectable));
+    }
     m_statusBlock->setVisible(m_statusColumn->count() > 0);
 }
 

@@ -302,17 +302,26 @@ void CallSheetDetailView::showHeader()
 
 void CallSheetDetailView::showNotices()
 {
+    QList<std::pair<DocumentTone, QString>> notices;
+    if (m_sheet->isCancelled())
+        notices.append({DocumentTone::red, callSheetCancelledNoticeText(*m_sheet)});
+    for (const std::optional<QString> &text : {m_state.error, m_state.crewError}) {
+        if (text)
+            notices.append({DocumentTone::amber, *text});
+    }
+    QStringList key;
+    for (const auto &[tone, text] : notices)
+        key.append(QString::number(int(tone)) + text);
+    m_notices->setVisible(!notices.isEmpty());
+    if (key == m_noticeKey && m_noticeColumn->count() == notices.size())
+        return;
+    m_noticeKey = key;
     while (QLayoutItem *item = m_noticeColumn->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (m_sheet->isCancelled())
-        m_noticeColumn->addWidget(new LORNotice(DocumentTone::red, callSheetCancelledNoticeText(*m_sheet), m_notices));
-    for (const std::optional<QString> &text : {m_state.error, m_state.crewError}) {
-        if (text)
-            m_noticeColumn->addWidget(new LORNotice(DocumentTone::amber, *text, m_notices));
-    }
-    m_notices->setVisible(m_noticeColumn->count() > 0);
+    for (const auto &[tone, text] : notices)
+        m_noticeColumn->addWidget(new LORNotice(tone, text, m_notices));
 }
 
 void CallSheetDetailView::showPaneBar()
@@ -320,14 +329,21 @@ void CallSheetDetailView::showPaneBar()
     m_paneControl->setSelection(QVariant::fromValue(int(m_pane)));
     const bool picker = m_pane == Pane::sheet && !m_state.crew.isEmpty();
     m_viewAsBox->setVisible(picker);
-    m_fillingViewAs = true;
-    m_viewAs->clear();
-    m_viewAs->addItem(QStringLiteral("Master copy"), QString());
+    QList<std::pair<QString, QString>> items{{QStringLiteral("Master copy"), QString()}};
     int current = 0;
     for (const CallSheetRecipientRead &row : callSheetOrderedCrew(m_state.crew)) {
-        m_viewAs->addItem(row.fullName.value_or(QString()), row.id.toString(QUuid::WithoutBraces));
+        items.append({row.fullName.value_or(QString()), row.id.toString(QUuid::WithoutBraces)});
         if (m_viewerId == row.id)
-            current = m_viewAs->count() - 1;
+            current = int(items.size()) - 1;
+    }
+    bool same = m_viewAs->count() == items.size();
+    for (int i = 0; same && i < m_viewAs->count(); ++i)
+        same = m_viewAs->itemText(i) == items.at(i).first && m_viewAs->itemData(i).toString() == items.at(i).second;
+    m_fillingViewAs = true;
+    if (!same) {
+        m_viewAs->clear();
+        for (const auto &[text, id] : items)
+            m_viewAs->addItem(text, id);
     }
     // A viewed row that went keeps its id; the copy shown is the master one.
     m_viewAs->setCurrentIndex(current);

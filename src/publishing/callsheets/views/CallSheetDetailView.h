@@ -74,6 +74,7 @@ public:
     DeskButtonChrome *mainButton() const { return m_main; }
     OrvoSecondaryButton *actionsButton() const { return m_actionsButton; }
     QMenu *actionsMenu() const { return m_menu; }
+    QScrollArea *scrollArea() const { return m_scroll; }
     QAction *menuAction(const QString &text) const;
     QStringList menuTexts() const;
     QString explanationText() const;
@@ -123,6 +124,9 @@ private:
     CallSheetStateBadge *m_badge = nullptr;
     QWidget *m_buttonRow = nullptr;
     DeskButtonChrome *m_main = nullptr;
+    int m_mainKind = -1;
+    QStringList m_statusKey;
+    QStringList m_noticeKey;
     OrvoSecondaryButton *m_actionsButton = nullptr;
     QMenu *m_menu = nullptr;
     QLabel *m_explanation = nullptr;

@@ -7,6 +7,7 @@
 #include "design/table/PaintedTable.h"
 #include "design/table/RowStep.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/OrvoTransition.h"
 #include "design/time/DocumentDates.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetStateBadge.h"
@@ -21,6 +22,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo {
@@ -255,6 +257,7 @@ CallSheetListView::CallSheetListView(CallSheetState &state, QWidget *parent)
     , m_state(state)
     , m_model(new CallSheetListModel(this))
     , m_rows(new PaintedRowList(this))
+    , m_scrollMotion(new OrvoTransition(0, this))
 {
     setObjectName(QStringLiteral("CallSheetListView"));
     auto *column = new QVBoxLayout(this);
@@ -271,6 +274,8 @@ CallSheetListView::CallSheetListView(CallSheetState &state, QWidget *parent)
             selectSheet(m_model->sheets().at(row).id);
     });
     connect(m_rows, &PaintedRowList::moveRequested, this, &CallSheetListView::moveSelection);
+    connect(m_scrollMotion, &OrvoTransition::valueChanged, this,
+            [this](qreal value) { m_rows->verticalScrollBar()->setValue(qRound(value)); });
     connect(&m_state, &CallSheetState::changed, this, &CallSheetListView::refresh);
     refresh();
 }
@@ -284,10 +289,16 @@ void CallSheetListView::refresh()
     const bool moved = m_shown && selected != m_shownSelection;
     m_shown = true;
     m_shownSelection = selected;
-    // A new selection, made here or anywhere else, comes to the middle.
+    // A new selection, made here or anywhere else, eases to the middle.
     if (moved && selected) {
-        if (const std::optional<int> row = m_model->rowOf(*selected))
-            m_rows->scrollTo(m_model->index(*row), QAbstractItemView::PositionAtCenter);
+        if (const std::optional<int> row = m_model->rowOf(*selected)) {
+            QScrollBar *bar = m_rows->verticalScrollBar();
+            const QRect shown = m_rows->visualRect(m_model->index(*row));
+            const int target = std::clamp(bar->value() + shown.center().y() - m_rows->viewport()->height() / 2,
+                                          bar->minimum(), bar->maximum());
+            m_scrollMotion->jumpTo(bar->value());
+            m_scrollMotion->animateTo(target, 150, QEasingCurve::OutCubic);
+        }
     }
 }
 

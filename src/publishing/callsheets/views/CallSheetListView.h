@@ -17,6 +17,7 @@ class QPainter;
 namespace orvo {
 
 class CallSheetState;
+class OrvoTransition;
 class PaintedRowList;
 
 // What one row of the call-sheet list says: the unit (or "CALL SHEET"), the
@@ -60,7 +61,7 @@ private:
 
 // The call sheets of the store's segment, one painted plate each (no widget
 // per row); a click or the up and down arrows select, and a new selection is
-// scrolled to the middle. It holds nothing of its own: every change of the
+// eased to the middle. It holds nothing of its own: every change of the
 // store is read again, and a selection goes to the store.
 class CallSheetListView final : public QWidget
 {
@@ -81,6 +82,7 @@ private:
     CallSheetState &m_state;
     CallSheetListModel *m_model;
     PaintedRowList *m_rows;
+    OrvoTransition *m_scrollMotion;
     std::optional<QUuid> m_shownSelection;
     bool m_shown = false;
 };

@@ -4,6 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "design/time/DocumentDates.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRules.h"
@@ -11,6 +12,7 @@
 #include "publishing/records/CallSheetTimeLabel.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +49,26 @@ QLabel *centredLine(const QString &text, const QFont &font, DynamicColor color, 
     return label;
 }
 
+// The looks of the card's lines.
+enum class CardStyle { placeName, placeAddress, placeNotes, note, contact };
+
+std::pair<QFont, DynamicColor> cardLook(CardStyle style)
+{
+    switch (style) {
+    case CardStyle::placeName:
+        return {interFont(15, FontWeight::Semibold), ink()};
+    case CardStyle::placeAddress:
+        return {interFont(13), muted()};
+    case CardStyle::placeNotes:
+        return {interFont(13, FontWeight::Medium), ink()};
+    case CardStyle::note:
+        return {interFont(13), ink()};
+    case CardStyle::contact:
+        break;
+    }
+    return {interFont(14, FontWeight::Medium), ink()};
+}
+
 struct Fact
 {
     QString label;
@@ -54,6 +76,56 @@ struct Fact
 };
 
 } // namespace
+
+// The big call time: one line, its face made smaller to fit the width, down
+// to 70 %; what still does not fit is cut with an ellipsis.
+class CallSheetCallTimeLine final : public QWidget
+{
+public:
+    CallSheetCallTimeLine(const QString &text, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_font(withTracking(interFont(44, FontWeight::Black), -1.4))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        repaintOnThemeChange(this);
+    }
+
+    // The share of the full size the text is drawn at.
+    qreal scale() const
+    {
+        const qreal full = QFontMetricsF(m_font).horizontalAdvance(m_text);
+        return full <= width() || full <= 0 ? 1.0 : std::max(kSmallest, width() / full);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(m_font);
+        return {metrics.horizontalAdvance(m_text), metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const qreal factor = scale();
+        QFont font = m_font;
+        if (factor < 1.0) {
+            font.setPointSizeF(m_font.pointSizeF() * factor);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, m_font.letterSpacing() * factor);
+        }
+        painter.setFont(font);
+        painter.setPen(ink().current());
+        const QString shown = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, width());
+        painter.drawText(rect(), Qt::AlignHCenter | (factor < 1.0 ? Qt::AlignVCenter : Qt::AlignTop), shown);
+    }
+
+private:
+    static constexpr qreal kSmallest = 0.7;
+    QString m_text;
+    QFont m_font;
+};
 
 std::optional<QTime> callSheetScheduledCallTime(const QString &roleKey, qint64 slot, const QString &department,
                                                 const QList<CallSheetScheduleBeat> &schedule)
@@ -105,87 +177,23 @@ CallSheetReadPane::CallSheetReadPane(QWidget *parent)
 void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &crew,
                              const std::optional<CallSheetRecipientRead> &viewer)
 {
-    // The plates come back where their rows are the same; everything else is built again.
-    QList<KeptPlate> previous = std::exchange(m_plates, {});
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        QWidget *widget = item->widget();
-        delete item;
-        if (!widget)
-            continue;
-        widget->hide();
-        const bool kept = std::any_of(previous.cbegin(), previous.cend(),
-                                      [widget](const KeptPlate &plate) { return plate.plate == widget; });
-        if (!kept)
-            widget->deleteLater();
-    }
-    m_cardLines.clear();
+    Shown next;
     const CallSheetReadLists lists = callSheetReadLists(sheet);
     const QList<CallSheetScheduleBeat> schedule = lists.schedule.value_or(QList<CallSheetScheduleBeat>());
-    const auto plate = [this, &previous](const QString &title, const QList<Fact> &facts) {
-        QStringList labels;
+    const auto plate = [&next](const QString &title, const QList<Fact> &facts) {
+        Plate made{title, {}};
         for (const Fact &fact : facts)
-            labels.append(fact.label);
-        for (qsizetype i = 0; i < previous.size(); ++i) {
-            if (previous.at(i).title != title || previous.at(i).labels != labels)
-                continue;
-            KeptPlate kept = previous.takeAt(i);
-            for (qsizetype row = 0; row < facts.size(); ++row)
-                kept.rows.at(row)->setValue(facts.at(row).value);
-            m_column->addWidget(kept.plate);
-            kept.plate->show();
-            m_plates.append(kept);
-            return;
-        }
-        auto *rows = new QWidget;
-        auto *column = new QVBoxLayout(rows);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        KeptPlate made{title, labels, nullptr, {}};
-        for (const Fact &fact : facts) {
-            auto *row = new LORFactRow(fact.label, fact.value, std::nullopt, rows);
-            row->setObjectName(fact.label);
-            column->addWidget(row);
-            made.rows.append(row);
-        }
-        made.plate = new LORFactPlate(title, false, rows, this);
-        made.plate->setObjectName(title);
-        m_column->addWidget(made.plate);
-        m_plates.append(made);
+            made.facts.append(LORFact{fact.label, fact.value, std::nullopt});
+        next.plates.append(made);
     };
-
-    m_draftBanner = sheet.status == QLatin1String("draft");
-    if (m_draftBanner) {
-        QLabel *banner = themedLabel(QStringLiteral("This is a draft. Nobody has been sent it yet \u2014 this is how "
-                                                    "it will read when they are."),
-                                     interFont(12), muted(), this);
-        banner->setTextFormat(Qt::PlainText);
-        banner->setWordWrap(true);
-        banner->setContentsMargins(10, 10, 10, 10);
-        setThemedPlate(banner, ThemedPlate{inset(), std::nullopt, 6});
-        m_column->addWidget(banner);
-    }
+    next.banner = sheet.status == QLatin1String("draft");
 
     // The personal card: whose copy, the call time, the place, the note, the day's two contacts.
-    auto *card = new QWidget(this);
-    tactilePlate(card, false, false, std::nullopt, 10);
-    auto *cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(20, 16, 20, 20);
-    cardColumn->setSpacing(14);
-    m_caption = viewer ? QStringLiteral("For \u00b7 ") + viewer->fullName.value_or(QString()) : QStringLiteral("Master copy");
-    cardColumn->addWidget(new LORSectionLabel(m_caption, card));
-    auto *centre = new QWidget(card);
-    setThemedPlate(centre, ThemedPlate{inset(), std::nullopt, 6});
-    auto *blocks = new QVBoxLayout(centre);
-    blocks->setContentsMargins(12, 20, 12, 20);
-    blocks->setSpacing(4);
-    const auto section = [&](const QString &text) {
-        auto *label = new LORSectionLabel(text, centre);
-        label->setAlignment(Qt::AlignHCenter);
-        blocks->addWidget(label);
-    };
-    const auto line = [&](const QString &text, const QFont &font, DynamicColor color, bool selectable = false) {
-        blocks->addWidget(centredLine(text, font, std::move(color), centre, selectable));
-        m_cardLines.append(text);
+    next.caption = viewer ? QStringLiteral("For \u00b7 ") + viewer->fullName.value_or(QString()) : QStringLiteral("Master copy");
+    const auto section = [&](const QString &text) { next.card.append({CardItem::Kind::section, text}); };
+    const auto space = [&](int points) { next.card.append({CardItem::Kind::space, {}, points}); };
+    const auto line = [&](const QString &text, CardStyle style, bool selectable = false) {
+        next.card.append({CardItem::Kind::line, text, int(style), selectable});
     };
 
     std::optional<QString> callText = sheet.generalCall;
@@ -197,9 +205,8 @@ void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallShe
                                                : viewer->callTime;
     }
     section(viewer ? QStringLiteral("Your call time") : QStringLiteral("General call"));
-    m_callTime = callSheetTimeLabel(callText, sheet.timezone).value_or(kDash);
-    blocks->addWidget(centredLine(m_callTime, withTracking(interFont(44, FontWeight::Black), -1.4), ink(), centre));
-    blocks->addSpacing(12);
+    next.card.append({CardItem::Kind::callTime, callSheetTimeLabel(callText, sheet.timezone).value_or(kDash)});
+    space(12);
 
     const QString sheetName = trimmed(sheet.locationName);
     const QString sheetAddress = trimmed(sheet.locationAddress);
@@ -216,20 +223,20 @@ void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallShe
     if (!cardName.isEmpty() || !cardAddress.isEmpty()) {
         section(viewer ? QStringLiteral("Your location") : QStringLiteral("Location"));
         if (!cardName.isEmpty())
-            line(cardName, interFont(15, FontWeight::Semibold), ink());
+            line(cardName, CardStyle::placeName);
         if (!cardAddress.isEmpty())
-            line(cardAddress, interFont(13), muted());
+            line(cardAddress, CardStyle::placeAddress);
     }
     if (!differs && !locationNotes.isEmpty()) {
         if (!cardName.isEmpty() || !cardAddress.isEmpty())
-            blocks->addSpacing(8);
+            space(8);
         section(QStringLiteral("Location notes"));
-        line(locationNotes, interFont(13, FontWeight::Medium), ink(), true);
+        line(locationNotes, CardStyle::placeNotes, true);
     }
     if (viewer && !trimmed(viewer->personalNote).isEmpty()) {
-        blocks->addSpacing(12);
+        space(12);
         section(QStringLiteral("Your note"));
-        line(trimmed(viewer->personalNote), interFont(13), ink());
+        line(trimmed(viewer->personalNote), CardStyle::note);
     }
     const CallSheetDedicatedContactsSplit contacts =
         callSheetSplitContacts(lists.contacts.value_or(QList<CallSheetContact>()));
@@ -241,12 +248,10 @@ void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallShe
                                         std::pair{QStringLiteral("Location contact"), location}}) {
         if (!text)
             continue;
-        blocks->addSpacing(8);
+        space(8);
         section(caption);
-        line(*text, interFont(14, FontWeight::Medium), ink(), true);
+        line(*text, CardStyle::contact, true);
     }
-    cardColumn->addWidget(centre);
-    m_column->addWidget(card);
 
     // The day.
     QList<Fact> day{{QStringLiteral("Date"), shortDateFormatter(sheet.productionDate)}};
@@ -329,22 +334,127 @@ void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallShe
                                            {QStringLiteral("Address"), sheet.hospitalAddress},
                                            {QStringLiteral("Phone"), sheet.hospitalPhone}});
 
-    const QString notes = trimmed(sheet.generalNotes);
-    if (!notes.isEmpty()) {
+    next.notes = trimmed(sheet.generalNotes);
+    if (m_shown && *m_shown == next)
+        return;
+    apply(next);
+}
+
+void CallSheetReadPane::apply(const Shown &next)
+{
+    const bool cardChanged = !m_shown || m_shown->caption != next.caption || m_shown->card != next.card;
+    m_shown = next;
+    while (QLayoutItem *item = m_column->takeAt(0))
+        delete item;
+
+    m_draftBanner = next.banner;
+    if (next.banner && !m_banner) {
+        QLabel *banner = themedLabel(QStringLiteral("This is a draft. Nobody has been sent it yet \u2014 this is how "
+                                                    "it will read when they are."),
+                                     interFont(12), muted(), this);
+        banner->setTextFormat(Qt::PlainText);
+        banner->setWordWrap(true);
+        banner->setContentsMargins(10, 10, 10, 10);
+        setThemedPlate(banner, ThemedPlate{inset(), std::nullopt, 6});
+        m_banner = banner;
+    }
+    if (m_banner) {
+        m_banner->setVisible(next.banner);
+        if (next.banner)
+            m_column->addWidget(m_banner);
+    }
+
+    if (cardChanged) {
+        if (m_card) {
+            // The old card goes once the event that rebuilt it has ended.
+            m_card->hide();
+            m_card->deleteLater();
+        }
+        m_card = buildCard(next);
+    }
+    m_column->addWidget(m_card);
+
+    // Plates are kept by title; their facts change in place.
+    QHash<QString, std::pair<LORFactPlate *, LORFactList *>> kept = std::exchange(m_plates, {});
+    for (const Plate &plate : next.plates) {
+        std::pair<LORFactPlate *, LORFactList *> made = kept.take(plate.title);
+        if (!made.first) {
+            made.second = new LORFactList;
+            made.first = new LORFactPlate(plate.title, false, made.second, this);
+            made.first->setObjectName(plate.title);
+        }
+        made.second->setFacts(plate.facts);
+        m_column->addWidget(made.first);
+        made.first->show();
+        m_plates.insert(plate.title, made);
+    }
+    for (const auto &gone : std::as_const(kept)) {
+        gone.first->hide();
+        gone.first->deleteLater();
+    }
+
+    if (!next.notes.isEmpty() && !m_notesPlate) {
         auto *holder = new QWidget;
         auto *holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(20, 0, 20, 20);
-        QLabel *paragraph = themedLabel(notes, interFont(14), ink(), holder);
-        paragraph->setTextFormat(Qt::PlainText);
-        paragraph->setWordWrap(true);
-        paragraph->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        holderColumn->addWidget(paragraph);
-        auto *made = new LORFactPlate(QStringLiteral("Notes"), false, holder, this);
-        made->setObjectName(QStringLiteral("Notes"));
-        m_column->addWidget(made);
+        m_notes = themedLabel(QString(), interFont(14), ink(), holder);
+        m_notes->setTextFormat(Qt::PlainText);
+        m_notes->setWordWrap(true);
+        m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        holderColumn->addWidget(m_notes);
+        m_notesPlate = new LORFactPlate(QStringLiteral("Notes"), false, holder, this);
+        m_notesPlate->setObjectName(QStringLiteral("Notes"));
     }
-    for (const KeptPlate &gone : previous)
-        gone.plate->deleteLater();
+    if (m_notesPlate) {
+        if (m_notes->text() != next.notes)
+            m_notes->setText(next.notes);
+        m_notesPlate->setVisible(!next.notes.isEmpty());
+        if (!next.notes.isEmpty())
+            m_column->addWidget(m_notesPlate);
+    }
+}
+
+QWidget *CallSheetReadPane::buildCard(const Shown &next)
+{
+    m_cardLines.clear();
+    auto *card = new QWidget(this);
+    tactilePlate(card, false, false, std::nullopt, 10);
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(20, 16, 20, 20);
+    cardColumn->setSpacing(14);
+    m_caption = next.caption;
+    cardColumn->addWidget(new LORSectionLabel(m_caption, card));
+    auto *centre = new QWidget(card);
+    setThemedPlate(centre, ThemedPlate{inset(), std::nullopt, 6});
+    auto *blocks = new QVBoxLayout(centre);
+    blocks->setContentsMargins(12, 20, 12, 20);
+    blocks->setSpacing(4);
+    for (const CardItem &item : next.card) {
+        switch (item.kind) {
+        case CardItem::Kind::section: {
+            auto *label = new LORSectionLabel(item.text, centre);
+            label->setAlignment(Qt::AlignHCenter);
+            blocks->addWidget(label);
+            break;
+        }
+        case CardItem::Kind::callTime:
+            m_callTime = item.text;
+            m_callTimeLine = new CallSheetCallTimeLine(item.text, centre);
+            blocks->addWidget(m_callTimeLine);
+            break;
+        case CardItem::Kind::space:
+            blocks->addSpacing(item.style);
+            break;
+        case CardItem::Kind::line: {
+            const auto [font, color] = cardLook(CardStyle(item.style));
+            blocks->addWidget(centredLine(item.text, font, color, centre, item.selectable));
+            m_cardLines.append(item.text);
+            break;
+        }
+        }
+    }
+    cardColumn->addWidget(centre);
+    return card;
 }
 
 QStringList CallSheetReadPane::plateTitles() const
@@ -357,19 +467,15 @@ QStringList CallSheetReadPane::plateTitles() const
     return titles;
 }
 
+qreal CallSheetReadPane::callTimeScale() const
+{
+    return m_callTimeLine ? m_callTimeLine->scale() : 1.0;
+}
+
 QStringList CallSheetReadPane::plateRows(const QString &title) const
 {
-    QStringList rows;
-    for (int i = 0; i < m_column->count(); ++i) {
-        auto *plate = qobject_cast<LORFactPlate *>(m_column->itemAt(i)->widget());
-        if (!plate || plate->objectName() != title)
-            continue;
-        for (LORFactRow *row : plate->findChildren<LORFactRow *>()) {
-            if (const std::optional<QString> shown = row->shownText())
-                rows.append(row->objectName() + QStringLiteral(": ") + *shown);
-        }
-    }
-    return rows;
+    const auto found = m_plates.constFind(title);
+    return found == m_plates.cend() ? QStringList() : found->second->shownRows();
 }
 
 } // namespace orvo

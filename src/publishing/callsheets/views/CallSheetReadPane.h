@@ -1,7 +1,9 @@
 #pragma once
 
+#include "design/document/LORFactList.h"
 #include "publishing/records/CallSheetRead.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTime>
@@ -9,11 +11,14 @@
 
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace orvo {
 
-class LORFactRow;
+class CallSheetCallTimeLine;
+class LORFactPlate;
+class LORFactList;
 struct CallSheetScheduleBeat;
 
 // The time the schedule gives a crew slot: a line naming its role and slot
@@ -39,6 +44,8 @@ public:
     // What the operator reads, for the checks.
     QString captionText() const { return m_caption; }
     QString callTimeText() const { return m_callTime; }
+    // The share of its full size the call time is drawn at to fit.
+    qreal callTimeScale() const;
     QStringList plateTitles() const;
     // The "label: value" lines of a plate; empty when it is not shown.
     QStringList plateRows(const QString &title) const;
@@ -47,20 +54,48 @@ public:
     bool showsDraftBanner() const { return m_draftBanner; }
 
 private:
-    // A fact plate as built, kept while the pane shows the same rows (a
-    // change of whose copy is shown changes a few values, not the plates).
-    struct KeptPlate
+    // One piece of the personal card, as built.
+    struct CardItem
+    {
+        enum class Kind { section, line, callTime, space } kind;
+        QString text;
+        int style = 0;
+        bool selectable = false;
+
+        friend bool operator==(const CardItem &, const CardItem &) = default;
+    };
+    struct Plate
     {
         QString title;
-        QStringList labels;
-        QWidget *plate = nullptr;
-        QList<LORFactRow *> rows;
+        QList<LORFact> facts;
+
+        friend bool operator==(const Plate &, const Plate &) = default;
+    };
+    // Everything the pane shows; the same again changes no widget.
+    struct Shown
+    {
+        bool banner = false;
+        QString caption;
+        QList<CardItem> card;
+        QList<Plate> plates;
+        QString notes;
+
+        friend bool operator==(const Shown &, const Shown &) = default;
     };
 
+    void apply(const Shown &next);
+    QWidget *buildCard(const Shown &next);
+
     QVBoxLayout *m_column;
-    QList<KeptPlate> m_plates;
+    std::optional<Shown> m_shown;
+    QWidget *m_banner = nullptr;
+    QWidget *m_card = nullptr;
+    QHash<QString, std::pair<LORFactPlate *, LORFactList *>> m_plates;
+    LORFactPlate *m_notesPlate = nullptr;
+    QLabel *m_notes = nullptr;
     QString m_caption;
     QString m_callTime;
+    CallSheetCallTimeLine *m_callTimeLine = nullptr;
     QStringList m_cardLines;
     bool m_draftBanner = false;
 };
