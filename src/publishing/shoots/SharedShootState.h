@@ -105,7 +105,8 @@ public:
     QCoro::Task<void> discardPending();
     // Drops a journal item that does not read (the operator confirmed).
     QCoro::Task<void> discardUnreadable();
-    // Sign-out or a definite loss of Publishing: the journal item goes.
+    // Sign-out or a definite loss of Publishing: the journal item goes, and
+    // every other Story's item of the operator (listed beside them).
     QCoro::Task<void> eraseForSignOut();
     // Runs eraseForSignOut when the attached application state signs out;
     // a lost connection or a failed load keeps the item.
