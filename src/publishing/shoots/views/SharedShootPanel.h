@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class OrvoConfirmation;
+class SharedShootCards;
 class SharedShootEditor;
 class SharedShootState;
 class SheetHost;
@@ -54,6 +55,8 @@ public:
     void requestUnlink(const SharedShoot &shoot);
     // Asks to drop a saved change that does not read; the confirmation decides.
     void requestDiscardUnreadable();
+    // The painted cards shown now, if the Story has shoots.
+    SharedShootCards *cards() const;
 
 private:
     // The widget under the panel's window that holds the editor's sheet.
@@ -62,9 +65,6 @@ private:
     void rebuild();
     QWidget *header();
     QWidget *content();
-    QWidget *card(const SharedShoot &shoot, const SharedShootWorkspace &workspace);
-    QWidget *dayBlock(const SharedShoot &shoot, const SharedShootDay &day, int number);
-    QWidget *history(const SharedShoot &shoot, const SharedShootWorkspace &workspace);
     QWidget *pendingStrip();
 
     SharedShootState &m_state;
