@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -55,17 +56,6 @@ DynamicColor cardMuted()
     return palette::entry(palette::Name::textSecondary);
 }
 
-// The size a plain-text label of `font` takes at most `width` wide: one line
-// when it fits (the common case, measured without wrapping), else wrapped.
-QSize textSize(const QString &text, const QFont &font, int width)
-{
-    const QFontMetrics metrics(font);
-    const int advance = metrics.horizontalAdvance(text);
-    if (advance <= width)
-        return {advance, metrics.height()};
-    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), kTextFlags, text).size();
-}
-
 bool isPlanned(const SharedShootDay &day)
 {
     return day.state == QLatin1String("planned");
@@ -94,6 +84,10 @@ SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool c
     m_iconMeasure->hide();
     m_compactMeasure = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, this);
     m_compactMeasure->hide();
+    m_textMeasure = new QLabel(this);
+    m_textMeasure->setTextFormat(Qt::PlainText);
+    m_textMeasure->setWordWrap(true);
+    m_textMeasure->hide();
     repaintOnThemeChange(this);
     build(canEdit);
 }
@@ -226,6 +220,27 @@ void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool can
                              canEdit, shootIndex, dayIndex, -1, {}}));
 }
 
+// The size a plain wrapped label of `font` takes at most `width` wide: one
+// line when it fits (the common case, its height measured once per font),
+// else as the label wraps it.
+QSize SharedShootCards::textSize(const QString &text, const QFont &font, int width) const
+{
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(text);
+    m_textMeasure->setFont(font);
+    if (advance <= width) {
+        const QString key = font.key();
+        auto known = m_lineHeights.constFind(key);
+        if (known == m_lineHeights.cend()) {
+            m_textMeasure->setText(QStringLiteral("Xg"));
+            known = m_lineHeights.insert(key, m_textMeasure->heightForWidth(1 << 16));
+        }
+        return {advance, *known};
+    }
+    m_textMeasure->setText(text);
+    return {width, m_textMeasure->heightForWidth(std::max(width, 1))};
+}
+
 QRect SharedShootCards::cardRect(int card) const
 {
     const_cast<SharedShootCards *>(this)->ensureArranged();
@@ -307,9 +322,11 @@ int SharedShootCards::arrange(int width)
                 break;
             case Row::Shape::line: {
                 Line &line = m_lines[row.lines.first()];
-                const QSize size = textSize(line.text, line.font, inner);
-                line.rect = QRect(x, y, inner, size.height());
-                y += size.height();
+                const QLabel *label = m_labels.at(row.lines.first());
+                // A real label is as tall as it says.
+                const int height = label ? label->heightForWidth(inner) : textSize(line.text, line.font, inner).height();
+                line.rect = QRect(x, y, inner, height);
+                y += height;
                 break;
             }
             case Row::Shape::title: {
@@ -404,13 +421,17 @@ QSize SharedShootCards::sizeHint() const
 
 QSize SharedShootCards::minimumSizeHint() const
 {
-    return {0, 0};
+    // As wrapped labels were: no shorter than the cards at the width they have
+    // (a window sized by its minimum shows them whole).
+    return {0, heightForWidth(testAttribute(Qt::WA_Resized) ? width() : sizeHint().width())};
 }
 
 void SharedShootCards::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ensureArranged();
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 void SharedShootCards::paintEvent(QPaintEvent *event)
@@ -465,6 +486,8 @@ void SharedShootCards::paintTarget(QPainter &painter, int index) const
         option.state |= QStyle::State_AutoRaise;
         if (target.enabled)
             option.state |= QStyle::State_Enabled;
+        else
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
         if (hovered)
             option.state |= QStyle::State_MouseOver | QStyle::State_Raised;
         if (pressed)

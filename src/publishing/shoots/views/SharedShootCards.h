@@ -125,6 +125,7 @@ private:
     int arrange(int width);
     void ensureArranged();
     QSize targetSize(const Target &target) const;
+    QSize textSize(const QString &text, const QFont &font, int width) const;
     std::optional<int> targetAt(const QPoint &point) const;
     std::optional<int> stepFocus(std::optional<int> from, bool next) const;
     void setHovered(std::optional<int> target);
@@ -141,6 +142,8 @@ private:
     QToolButton *m_editMeasure = nullptr;
     QToolButton *m_iconMeasure = nullptr;
     OrvoCompactButton *m_compactMeasure = nullptr;
+    QLabel *m_textMeasure = nullptr;
+    mutable QHash<QString, int> m_lineHeights; // one line's height per font
     int m_arrangedWidth = -1;
     int m_arrangedHeight = 0;
     int m_labelsWidth = -1;
