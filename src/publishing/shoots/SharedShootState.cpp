@@ -173,7 +173,14 @@ QCoro::Task<void> SharedShootState::refresh()
         emit changed();
         if (!m_pending && !m_unreadableJournal && m_scope) {
             QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(*m_scope);
-            const std::optional<QByteArray> item = co_await std::move(reading);
+            std::optional<QByteArray> item;
+            try {
+                item = co_await std::move(reading);
+            } catch (const EditorialFailure &) {
+                // The keychain did not answer: the shoots stay shown, the
+                // notice stays, and the next read tries the journal again.
+                co_return;
+            }
             if (!self || self->m_epoch != epoch)
                 co_return;
             if (item && !m_pending) {

@@ -65,7 +65,7 @@ bool isPlanned(const SharedShootDay &day)
 
 SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon,
                                    QWidget *parent)
-    : QWidget(parent), m_workspace(workspace), m_removeIcon(std::move(removeIcon))
+    : QWidget(parent), m_workspace(workspace), m_canEdit(canEdit), m_removeIcon(std::move(removeIcon))
 {
     setObjectName(QStringLiteral("shootCards"));
     setFocusPolicy(Qt::TabFocus);
@@ -90,6 +90,50 @@ SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool c
     m_textMeasure->hide();
     repaintOnThemeChange(this);
     build(canEdit);
+}
+
+void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool canEdit)
+{
+    if (workspace == m_workspace && canEdit == m_canEdit)
+        return;
+    const QString focused = m_focus >= 0 && m_focus < m_targets.size() ? targetKey(m_focus) : QString();
+    for (const QPointer<QLabel> &label : std::as_const(m_labels))
+        delete label.data();
+    m_cards.clear();
+    m_lines.clear();
+    m_targets.clear();
+    m_labels.clear();
+    m_dividers.clear();
+    m_hovered.reset();
+    m_pressed.reset();
+    m_workspace = workspace;
+    m_canEdit = canEdit;
+    build(canEdit);
+    m_focus = -1;
+    for (int n = 0; !focused.isEmpty() && n < m_targets.size(); ++n)
+        if (targetKey(n) == focused)
+            m_focus = n;
+    if (m_focus < 0 && hasFocus())
+        m_focus = stepFocus(std::nullopt, true).value_or(-1);
+    m_heights.clear();
+    m_arrangedWidth = -1;
+    m_labelsWidth = -1;
+    updateGeometry();
+    update();
+}
+
+QString SharedShootCards::targetKey(int index) const
+{
+    const Target &target = m_targets.at(index);
+    const SharedShoot &shoot = m_workspace.shoots.at(target.shoot);
+    QString key = QString::number(int(target.kind)) + QLatin1Char(':') + shoot.id.toString();
+    if (target.day >= 0) {
+        const SharedShootDay &day = shoot.days.at(target.day);
+        key += QLatin1Char(':') + day.id.toString();
+        if (target.person >= 0)
+            key += QLatin1Char(':') + day.people.at(target.person).id.toString();
+    }
+    return key;
 }
 
 int SharedShootCards::addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable)
@@ -625,12 +669,13 @@ void SharedShootCards::focusTarget(int target, Qt::FocusReason reason)
 {
     if (target < 0 || target >= m_targets.size() || !m_targets.at(target).enabled)
         return;
+    // Focused first: taking the focus by Tab starts on the first button.
+    if (!hasFocus())
+        setFocus(reason);
     const int old = std::exchange(m_focus, target);
     if (old >= 0 && old < m_targets.size())
         update(m_targets.at(old).rect.adjusted(-8, -8, 8, 8));
     update(m_targets.at(target).rect.adjusted(-8, -8, 8, 8));
-    if (!hasFocus())
-        setFocus(reason);
 }
 
 std::optional<int> SharedShootCards::stepFocus(std::optional<int> from, bool next) const

@@ -61,6 +61,9 @@ public:
     SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon, QWidget *parent = nullptr);
 
     const SharedShootWorkspace &workspace() const { return m_workspace; }
+    // Shows another answer in place: the widget stays, and the keyboard stays
+    // on the same button while it is still there. The same answer changes nothing.
+    void setWorkspace(const SharedShootWorkspace &workspace, bool canEdit);
     int cardCount() const { return int(m_cards.size()); }
     QRect cardRect(int card) const;
     // Every line's text, cards in order (what a reader sees).
@@ -117,6 +120,8 @@ private:
     };
 
     void build(bool canEdit);
+    // What a target stands for, across answers: its kind and its records' ids.
+    QString targetKey(int target) const;
     void addCard(int shoot, bool canEdit);
     void addDay(Card &card, int shoot, int day, bool canEdit);
     int addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable = false);
@@ -132,6 +137,7 @@ private:
     void paintTarget(QPainter &painter, int index) const;
 
     SharedShootWorkspace m_workspace;
+    bool m_canEdit = false;
     QIcon m_removeIcon;
     QList<Card> m_cards;
     QList<Line> m_lines;

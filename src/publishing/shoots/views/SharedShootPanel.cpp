@@ -249,15 +249,50 @@ void SharedShootPanel::rebuild()
 {
     if (m_removeIcon.isNull())
         m_removeIcon = tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted());
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    m_column->addWidget(header());
-    if (QWidget *shown = content())
-        m_column->addWidget(shown);
-    m_column->addWidget(pendingStrip());
+    // Each part is built again only when what it shows changed: a read that
+    // changes nothing leaves the focus, the scroll and an open menu alone.
+    const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
+    const bool canPlan = m_state.canEdit() && storyNeedsShoot(m_story);
+    const QString headerKey = !canPlan ? QStringLiteral("-")
+                                       : QStringLiteral("%1%2").arg(workspace && workspace->shoots.isEmpty() ? 1 : 0)
+                                             .arg(workspace && !workspace->available.isEmpty() ? 1 : 0);
+    const EditorialLoad phase = m_state.phase();
+    QString contentKey;
+    if (phase == EditorialLoad::idle || phase == EditorialLoad::loading)
+        contentKey = QStringLiteral("opening");
+    else if (phase == EditorialLoad::failed || phase == EditorialLoad::denied)
+        contentKey = QStringLiteral("failed:") + m_state.notice().value_or(QString());
+    else if (!workspace)
+        contentKey = QStringLiteral("none");
+    else
+        contentKey = workspace->shoots.isEmpty() ? QStringLiteral("empty") : QStringLiteral("cards");
+    const bool phaseShowsNotice = phase == EditorialLoad::failed || phase == EditorialLoad::denied;
+    const QString stripKey = QStringList{phaseShowsNotice ? QString() : m_state.notice().value_or(QString()),
+                                         QString::number(m_state.pending().has_value()),
+                                         QString::number(m_state.checkedMissing()), QString::number(m_state.conflict()),
+                                         QString::number(m_state.busy()), QString::number(m_state.unreadableJournal())}
+                                 .join(QLatin1Char('|'));
+    if (contentKey == QLatin1String("cards") && m_shown[1] == contentKey)
+        if (SharedShootCards *shown = cards())
+            shown->setWorkspace(*workspace, m_state.canEdit());
+    const auto place = [this](int slot, const QString &key, auto make) {
+        if (m_shown[slot] == key)
+            return;
+        m_shown[slot] = key;
+        QWidget *made = make();
+        if (!made)
+            made = new QWidget(m_body);
+        if (QLayoutItem *old = m_column->itemAt(slot)) {
+            QWidget *gone = old->widget();
+            m_column->removeWidget(gone);
+            gone->hide();
+            gone->deleteLater();
+        }
+        m_column->insertWidget(slot, made);
+    };
+    place(0, headerKey, [this] { return header(); });
+    place(1, contentKey, [this] { return content(); });
+    place(2, stripKey, [this] { return pendingStrip(); });
 }
 
 QWidget *SharedShootPanel::header()

@@ -74,6 +74,7 @@ private:
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
+    std::optional<QString> m_shown[3]; // what the header, the content and the strip were built from
     std::optional<SharedShoot> m_unlinking;
     bool m_discarding = false;
 };
