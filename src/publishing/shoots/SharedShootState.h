@@ -55,6 +55,8 @@ public:
     // The console's own refusal of writes right now (read-only, paused); a
     // change it refuses is not journalled and says the sentence.
     std::function<std::optional<QString>()> writeGuard;
+    // That refusal now, if any: the controls that start a change stay off.
+    std::optional<QString> writeRefusal() const { return writeGuard ? writeGuard() : std::nullopt; }
 
     // --- published ---
     EditorialLoad phase() const noexcept { return m_phase; }

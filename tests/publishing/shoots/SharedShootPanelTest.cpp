@@ -9,6 +9,7 @@
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -194,6 +195,14 @@ TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)
     const SharedShootCards::Target &remove = cards->targets().at(removes.first());
     EXPECT_EQ(remove.accessibleName, QStringLiteral("Remove Di & Lane from this day"));
     EXPECT_TRUE(remove.enabled);
+    // Assistive technology finds it as a button by the same name.
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(cards);
+    ASSERT_TRUE(access);
+    ASSERT_EQ(access->childCount(), int(cards->targets().size()));
+    QAccessibleInterface *button = access->child(removes.first());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), remove.accessibleName);
     // Pressed where it is painted.
     const QPoint at = cards->targetRect(removes.first()).center();
     ASSERT_TRUE(cards->rect().contains(at));

@@ -1,6 +1,7 @@
 #include "publishing/shoots/views/SharedShootCards.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/PaintedItemsAccessible.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -27,6 +28,8 @@
 #include <utility>
 
 namespace orvo {
+
+void installShootCardsAccessibility();
 
 namespace {
 
@@ -67,6 +70,7 @@ SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool c
                                    QWidget *parent)
     : QWidget(parent), m_workspace(workspace), m_canEdit(canEdit), m_removeIcon(std::move(removeIcon))
 {
+    installShootCardsAccessibility();
     setObjectName(QStringLiteral("shootCards"));
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
@@ -139,15 +143,24 @@ QString SharedShootCards::targetKey(int index) const
 int SharedShootCards::addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable)
 {
     m_lines.append(Line{text, font, std::move(color), {}, selectable});
+    // A note's selectable label is made when the pointer first comes to it.
     m_labels.append(nullptr);
-    if (selectable) {
-        // A note stays selectable: the one real label of a card.
-        QLabel *label = themedLabel(text, font, m_lines.last().color, this);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_labels.last() = label;
-    }
     return int(m_lines.size() - 1);
+}
+
+QLabel *SharedShootCards::labelFor(int index)
+{
+    if (QLabel *made = m_labels.at(index))
+        return made;
+    const Line &line = m_lines.at(index);
+    QLabel *label = themedLabel(line.text, line.font, line.color, this);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setGeometry(line.rect);
+    label->show();
+    m_labels[index] = label;
+    update(line.rect);
+    return label;
 }
 
 int SharedShootCards::addTarget(Target target)
@@ -264,23 +277,50 @@ void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool can
                              canEdit, shootIndex, dayIndex, -1, {}}));
 }
 
+int SharedShootCards::advanceOf(const QString &text, const QFont &font) const
+{
+    // Cards repeat their captions, names and roles: each is shaped once per font.
+    QHash<QString, int> &advances = m_advances[font.key()];
+    if (const auto known = advances.constFind(text); known != advances.cend())
+        return *known;
+    return *advances.insert(text, QFontMetrics(font).horizontalAdvance(text));
+}
+
+int SharedShootCards::selectableExtra(const QFont &font) const
+{
+    const QString key = font.key();
+    if (const auto known = m_selectableExtra.constFind(key); known != m_selectableExtra.cend())
+        return *known;
+    QLabel measure;
+    measure.setTextFormat(Qt::PlainText);
+    measure.setWordWrap(true);
+    measure.setFont(font);
+    measure.setStyle(style());
+    measure.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    measure.setText(QStringLiteral("Xg"));
+    const int extra = measure.heightForWidth(1 << 16) - textSize(measure.text(), font, 1 << 16).height();
+    m_selectableExtra.insert(key, extra);
+    return extra;
+}
+
 // The size a plain wrapped label of `font` takes at most `width` wide: one
 // line when it fits (the common case, its height measured once per font),
 // else as the label wraps it.
 QSize SharedShootCards::textSize(const QString &text, const QFont &font, int width) const
 {
-    const QFontMetrics metrics(font);
-    const int advance = metrics.horizontalAdvance(text);
-    m_textMeasure->setFont(font);
+    const int advance = advanceOf(text, font);
     if (advance <= width) {
         const QString key = font.key();
         auto known = m_lineHeights.constFind(key);
         if (known == m_lineHeights.cend()) {
+            m_textMeasure->setFont(font);
             m_textMeasure->setText(QStringLiteral("Xg"));
             known = m_lineHeights.insert(key, m_textMeasure->heightForWidth(1 << 16));
         }
         return {advance, *known};
     }
+    if (m_textMeasure->font() != font)
+        m_textMeasure->setFont(font);
     m_textMeasure->setText(text);
     return {width, m_textMeasure->heightForWidth(std::max(width, 1))};
 }
@@ -366,9 +406,9 @@ int SharedShootCards::arrange(int width)
                 break;
             case Row::Shape::line: {
                 Line &line = m_lines[row.lines.first()];
-                const QLabel *label = m_labels.at(row.lines.first());
-                // A real label is as tall as it says.
-                const int height = label ? label->heightForWidth(inner) : textSize(line.text, line.font, inner).height();
+                // A selectable label lays its text out as a document, a little taller.
+                const int height =
+                    textSize(line.text, line.font, inner).height() + (line.selectable ? selectableExtra(line.font) : 0);
                 line.rect = QRect(x, y, inner, height);
                 y += height;
                 break;
@@ -395,7 +435,7 @@ int SharedShootCards::arrange(int width)
                 int natural = 0;
                 for (int index : row.lines) {
                     const Line &line = m_lines.at(index);
-                    cells.append(QSize(QFontMetrics(line.font).horizontalAdvance(line.text), 0));
+                    cells.append(QSize(advanceOf(line.text, line.font), 0));
                     natural += cells.last().width();
                 }
                 natural += kRowSpacing * int(row.lines.size() - 1);
@@ -499,8 +539,9 @@ void SharedShootCards::paintEvent(QPaintEvent *event)
             painter.fillRect(divider, rule);
     // Plain text, never markup: "&" shows as typed (no mnemonic flag).
     std::optional<QRgb> pen;
-    for (const Line &line : std::as_const(m_lines)) {
-        if (line.selectable || !line.rect.intersects(dirty))
+    for (int n = 0; n < m_lines.size(); ++n) {
+        const Line &line = m_lines.at(n);
+        if (!line.rect.intersects(dirty) || m_labels.at(n))
             continue;
         const QColor color = line.color.current();
         if (pen != color.rgba()) {
@@ -604,7 +645,11 @@ void SharedShootCards::setHovered(std::optional<int> target)
 
 void SharedShootCards::mouseMoveEvent(QMouseEvent *event)
 {
-    setHovered(targetAt(event->position().toPoint()));
+    const QPoint at = event->position().toPoint();
+    for (int n = 0; n < m_lines.size(); ++n)
+        if (m_lines.at(n).selectable && !m_labels.at(n) && m_lines.at(n).rect.contains(at))
+            labelFor(n);
+    setHovered(targetAt(at));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -713,6 +758,7 @@ bool SharedShootCards::focusNextPrevChild(bool next)
         if (const std::optional<int> step = stepFocus(m_focus, next)) {
             m_keyboardFocus = true;
             focusTarget(*step, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            announcePaintedItemFocus(this, *step);
             return true;
         }
     }
@@ -732,6 +778,15 @@ void SharedShootCards::keyPressEvent(QKeyEvent *event)
 
 bool SharedShootCards::event(QEvent *event)
 {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        // Margins and line heights come from the style: measured again.
+        m_heights.clear();
+        m_lineHeights.clear();
+        m_selectableExtra.clear();
+        m_arrangedWidth = -1;
+        m_labelsWidth = -1;
+        updateGeometry();
+    }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const std::optional<int> target = targetAt(help->pos());

@@ -23,7 +23,8 @@ class OrvoCompactButton;
 // The cards of a Story's shoots, painted in one widget: each shoot's title,
 // organiser, details, day blocks with their participants, and history. A
 // Story of many shoots and days costs a few measured lines, not hundreds of
-// labels and buttons. Only a note (selectable) is a real label. The card
+// labels and buttons. Only a note is a real label (to be selected), made
+// when the pointer first comes to it. The card
 // buttons ("[ EDIT ]", "[ + PERSON ]", a participant's removal, "[ UPDATE
 // STORY TEAM ]") are painted with their controls' looks and reached with Tab,
 // Space and Enter as buttons are; pressing one is reported, not acted on.
@@ -55,7 +56,7 @@ public:
         QFont font;
         DynamicColor color;
         QRect rect;
-        bool selectable = false; // shown by a real label
+        bool selectable = false; // a real label once the pointer comes to it
     };
 
     SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon, QWidget *parent = nullptr);
@@ -131,6 +132,11 @@ private:
     void ensureArranged();
     QSize targetSize(const Target &target) const;
     QSize textSize(const QString &text, const QFont &font, int width) const;
+    int advanceOf(const QString &text, const QFont &font) const;
+    // How much taller a selectable label is than a plain one, per font.
+    int selectableExtra(const QFont &font) const;
+    // The real label of a selectable line, made on first use.
+    QLabel *labelFor(int line);
     std::optional<int> targetAt(const QPoint &point) const;
     std::optional<int> stepFocus(std::optional<int> from, bool next) const;
     void setHovered(std::optional<int> target);
@@ -150,6 +156,8 @@ private:
     OrvoCompactButton *m_compactMeasure = nullptr;
     QLabel *m_textMeasure = nullptr;
     mutable QHash<QString, int> m_lineHeights; // one line's height per font
+    mutable QHash<QString, QHash<QString, int>> m_advances; // per font, per text
+    mutable QHash<QString, int> m_selectableExtra;
     int m_arrangedWidth = -1;
     int m_arrangedHeight = 0;
     int m_labelsWidth = -1;

@@ -252,7 +252,7 @@ void SharedShootPanel::rebuild()
     // Each part is built again only when what it shows changed: a read that
     // changes nothing leaves the focus, the scroll and an open menu alone.
     const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
-    const bool canPlan = m_state.canEdit() && storyNeedsShoot(m_story);
+    const bool canPlan = editable() && storyNeedsShoot(m_story);
     const QString headerKey = !canPlan ? QStringLiteral("-")
                                        : QStringLiteral("%1%2").arg(workspace && workspace->shoots.isEmpty() ? 1 : 0)
                                              .arg(workspace && !workspace->available.isEmpty() ? 1 : 0);
@@ -274,7 +274,7 @@ void SharedShootPanel::rebuild()
                                  .join(QLatin1Char('|'));
     if (contentKey == QLatin1String("cards") && m_shown[1] == contentKey)
         if (SharedShootCards *shown = cards())
-            shown->setWorkspace(*workspace, m_state.canEdit());
+            shown->setWorkspace(*workspace, editable());
     const auto place = [this](int slot, const QString &key, auto make) {
         if (m_shown[slot] == key)
             return;
@@ -303,7 +303,7 @@ QWidget *SharedShootPanel::header()
     row->addWidget(themedLabel(QStringLiteral("Shoot"), interFont(18, FontWeight::Bold), shootInk(), bar));
     row->addStretch(1);
     const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
-    if (m_state.canEdit() && storyNeedsShoot(m_story)) {
+    if (editable() && storyNeedsShoot(m_story)) {
         auto *plan = new QToolButton(bar);
         plan->setObjectName(QStringLiteral("shootPlanMenu"));
         plan->setText(workspace && workspace->shoots.isEmpty() ? QStringLiteral("[ PLAN A SHOOT ]")
@@ -345,7 +345,7 @@ QWidget *SharedShootPanel::content()
         return nullptr;
     if (workspace->shoots.isEmpty())
         return shootLine(QString::fromUtf8(kNoShootsText), interFont(13), shootMuted(), m_body);
-    auto *cards = new SharedShootCards(*workspace, m_state.canEdit(), m_removeIcon, m_body);
+    auto *cards = new SharedShootCards(*workspace, editable(), m_removeIcon, m_body);
     // The menu is made when it is asked for: a card of many days would
     // otherwise build a menu per day on every rebuild.
     connect(cards, &SharedShootCards::editRequested, this, [this, cards](int index, const QPoint &anchor) {
@@ -373,6 +373,13 @@ QWidget *SharedShootPanel::content()
                        this, [](bool) {});
     });
     return cards;
+}
+
+bool SharedShootPanel::editable() const
+{
+    // The console's own refusal (read-only, paused) keeps them off too; the
+    // shell's banner says why.
+    return m_state.canEdit() && !m_state.writeRefusal();
 }
 
 SharedShootCards *SharedShootPanel::cards() const

@@ -61,6 +61,8 @@ public:
 private:
     // The widget under the panel's window that holds the editor's sheet.
     QWidget *sheetOwner() const;
+    // A change may start from here now.
+    bool editable() const;
     void fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day);
     void rebuild();
     QWidget *header();
