@@ -9,6 +9,7 @@
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/shoots/views/SharedShootCards.h"
+#include "publishing/stories/StorySheetState.h"
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
 
@@ -254,7 +255,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      return nullptr;
                  // The demo Story with a planned shoot of two days.
                  const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
-                                                 [](const EditorialStory &s) { return !s.shoots.isEmpty(); });
+                                                 [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
                  if (coast == desk->storyData()->stories.end())
                      return nullptr;
                  desk->openStory(coast->id);

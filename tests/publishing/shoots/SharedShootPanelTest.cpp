@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -307,6 +308,25 @@ TEST_F(SharedShootPanelTest, PaintedCardsKeepTheirPartsApart)
         EXPECT_EQ(cards->cardRect(1).bottom() + 1, cards->height()) << "the height is the cards'";
     }
     EXPECT_EQ(cards->targetsOf(SharedShootCards::Kind::reconcile).size(), 1) << "one day has someone outside the team";
+
+    // The note becomes a selectable label where it is painted once the pointer comes to it.
+    const auto note = std::find_if(cards->lines().begin(), cards->lines().end(),
+                                   [](const SharedShootCards::Line &line) { return line.selectable; });
+    ASSERT_NE(note, cards->lines().end());
+    const QList<QLabel *> before = cards->findChildren<QLabel *>();
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [&](const QLabel *label) { return label->isVisibleTo(cards) && label->text() == note->text; }))
+        << "no label before";
+    QMouseEvent move(QEvent::MouseMove, QPointF(note->rect.center()), QPointF(cards->mapToGlobal(note->rect.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cards, &move);
+    QLabel *label = nullptr;
+    for (QLabel *each : cards->findChildren<QLabel *>())
+        if (each->isVisibleTo(cards) && each->text() == note->text)
+            label = each;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->geometry(), note->rect);
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(cards->targetsOf(SharedShootCards::Kind::addPerson).size(), 3);
 }
 
