@@ -269,6 +269,14 @@ TEST_F(SharedShootPanelTest, Screenshots)
     data->addShoot(lowerUuidText(kShootsStory), shootJson(QUuid::createUuid(), "Several days & a sheet", {two, designated}));
     await(store->refresh(), kStandInFinishes);
     shot(QStringLiteral("shoot-panel-several-days"));
+
+    // A planned day's participants, one outside the Story team: their removal and the team's update.
+    QJsonObject crewed = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-22", "Europe/Paris", "confirmed");
+    crewed.insert("people", designated.value("people"));
+    data->links.remove(lowerUuidText(kShootsStory));
+    data->addShoot(lowerUuidText(kShootsStory), shootJson(QUuid::createUuid(), "Crewed day", {crewed}));
+    await(store->refresh(), kStandInFinishes);
+    shot(QStringLiteral("shoot-panel-participants"));
 }
 
 TEST_F(SharedShootPanelTest, PaintedCardsKeepTheirPartsApart)
