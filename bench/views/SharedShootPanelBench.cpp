@@ -1,6 +1,6 @@
 // A Story of 20 shoots with 5 days each in the Shoot panel, offscreen at 720
 // points wide: the panel built over the loaded shoot store, laid out and
-// painted (goal: under 16 ms).
+// painted whole, and as a screen shows its first 900 points (goal: under 16 ms).
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/shoots/SharedShootState.h"
@@ -111,5 +111,27 @@ void BM_ShootPanelBuiltAndPainted(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ShootPanelBuiltAndPainted)->Unit(benchmark::kMillisecond);
+
+// The same panel as a Story sheet shows it: built, laid out at 720 wide and
+// its first 900 points painted (the rest is painted as it scrolls into view).
+void BM_ShootPanelFirstScreenPainted(benchmark::State &state)
+{
+    static ShootBenchWorld world;
+    if (!world.state->workspace() || world.state->workspace()->shoots.size() != kShootBenchShoots) {
+        state.SkipWithError("the shoots did not load");
+        return;
+    }
+    QImage target(QSize(720, 900), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        SharedShootPanel panel(*world.state, EditorialStory{});
+        const int height = panel.heightForWidth(720);
+        panel.resize(720, height > 0 ? height : 4000);
+        panel.ensurePolished();
+        QPainter painter(&target);
+        panel.render(&painter, QPoint(), QRegion(0, 0, 720, 900));
+    }
+    state.counters["height"] = SharedShootPanel(*world.state, EditorialStory{}).heightForWidth(720);
+}
+BENCHMARK(BM_ShootPanelFirstScreenPainted)->Unit(benchmark::kMillisecond);
 
 } // namespace

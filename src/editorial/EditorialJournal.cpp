@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
 #include <QMetaObject>
 
 #include <coroutine>
@@ -201,6 +204,85 @@ QCoro::Task<void> runDiscard(QCoro::Task<bool> remove)
     co_await std::move(remove);
 }
 
+QStringList decodeIndex(const std::optional<QByteArray> &bytes)
+{
+    QStringList keys;
+    if (!bytes)
+        return keys;
+    for (const QJsonValue &value : QJsonDocument::fromJson(*bytes).array())
+        if (value.isString() && !keys.contains(value.toString()))
+            keys.append(value.toString());
+    return keys;
+}
+
+QByteArray encodeIndex(const QStringList &keys)
+{
+    return QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact);
+}
+
+// Reads, changes and stores the index within one turn on it.
+QCoro::Task<void> runIndex(KeychainStore &keychain, Queues queues, QString index, QString key, bool adding)
+{
+    const std::shared_ptr<KeyQueue> queue = queueOf(queues, index);
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
+    const TurnRelease release(queues, index, queue);
+    QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, index);
+    QStringList keys = decodeIndex(co_await std::move(read));
+    if (adding == keys.contains(key))
+        co_return;
+    if (adding)
+        keys.append(key);
+    else
+        keys.removeAll(key);
+    if (keys.isEmpty()) {
+        QCoro::Task<bool> remove = removeItem(keychain, index);
+        co_await std::move(remove);
+        co_return;
+    }
+    QCoro::Task<void> write = writeItem(keychain, index, encodeIndex(keys));
+    co_await std::move(write);
+}
+
+QCoro::Task<void> runEnlist(QCoro::Task<void> change)
+{
+    try {
+        co_await std::move(change);
+    } catch (const EditorialFailure &) {
+        failProtect();
+    }
+}
+
+QCoro::Task<void> runDelist(QCoro::Task<void> change)
+{
+    try {
+        co_await std::move(change);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> runDiscardListed(KeychainStore &keychain, Queues queues, QString index)
+{
+    const std::shared_ptr<KeyQueue> queue = queueOf(queues, index);
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
+    const TurnRelease release(queues, index, queue);
+    std::optional<QByteArray> bytes;
+    try {
+        QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, index);
+        bytes = co_await std::move(read);
+    } catch (...) {
+    }
+    for (const QString &key : decodeIndex(bytes)) {
+        QCoro::Task<bool> remove = runRemove(keychain, queues, key);
+        co_await std::move(remove);
+    }
+    QCoro::Task<bool> remove = removeItem(keychain, index);
+    co_await std::move(remove);
+}
+
 QString journalKeyPrefix(const QUuid &tenantId, const QUuid &actorId)
 {
     return uuidText(tenantId) + QLatin1Char(':') + uuidText(actorId);
@@ -240,6 +322,11 @@ QString EditorialJournal::shootsKey(const QUuid &tenantId, const QUuid &actorId,
 {
     return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":shoots:")
            + (storyId ? uuidText(*storyId) : QStringLiteral("standalone"));
+}
+
+QString EditorialJournal::shootsIndexKey(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":shoots:index");
 }
 
 QString EditorialJournal::documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId)
@@ -291,6 +378,21 @@ QCoro::Task<void> EditorialJournal::save(QList<EditorialMutation> mutations, QSt
 QCoro::Task<void> EditorialJournal::discard(QString key)
 {
     return ejd::runDiscard(ejd::runRemove(m_keychain, m_queues, std::move(key)));
+}
+
+QCoro::Task<void> EditorialJournal::enlist(QString index, QString key)
+{
+    return ejd::runEnlist(ejd::runIndex(m_keychain, m_queues, std::move(index), std::move(key), true));
+}
+
+QCoro::Task<void> EditorialJournal::delist(QString index, QString key)
+{
+    return ejd::runDelist(ejd::runIndex(m_keychain, m_queues, std::move(index), std::move(key), false));
+}
+
+QCoro::Task<void> EditorialJournal::discardListed(QString index)
+{
+    return ejd::runDiscardListed(m_keychain, m_queues, std::move(index));
 }
 
 } // namespace orvo

@@ -39,6 +39,9 @@ public:
     static QString relationshipsKey(const QUuid &tenantId, const QUuid &actorId);
     // A shoot of a story, or a shoot outside any story ("standalone").
     static QString shootsKey(const QUuid &tenantId, const QUuid &actorId, const std::optional<QUuid> &storyId);
+    // The list of the shoot keys holding an item, so that a sign-out finds
+    // the changes of Stories not open.
+    static QString shootsIndexKey(const QUuid &tenantId, const QUuid &actorId);
     static QString documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
     // The unfinished change of a Story's creative references.
     static QString assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
@@ -65,6 +68,17 @@ public:
     QCoro::Task<void> save(QList<EditorialMutation> mutations, QString key);
     // Removes the item whatever happens; for settled and abandoned input.
     QCoro::Task<void> discard(QString key);
+
+    // An index item: the keys of a family of items (a JSON list of them).
+    // Adds the key, before its item is written, so that no item is saved
+    // unlisted; fails as a write does ("could not be protected"). An index
+    // that does not read starts again from this key.
+    QCoro::Task<void> enlist(QString index, QString key);
+    // Takes the key out of the index whatever happens (a stale entry only
+    // costs removing an absent item later).
+    QCoro::Task<void> delist(QString index, QString key);
+    // Removes every item the index lists, then the index, whatever happens.
+    QCoro::Task<void> discardListed(QString index);
 
     struct Queues; // the calls waiting per key (opaque)
 

@@ -7,6 +7,7 @@
 #include "editorial/EditorialJournal.h"
 #include "support/Await.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -67,6 +68,7 @@ TEST(EditorialJournalKeys, TenantActorAndSuffixes)
     EXPECT_EQ(EditorialJournal::shootsKey(kJournalTenant, kJournalActor, std::nullopt), ta + QStringLiteral(":shoots:standalone"));
     EXPECT_EQ(EditorialJournal::documentsKey(kJournalTenant, kJournalActor, kJournalStory),
               ta + QStringLiteral(":documents:A8098C1A-F86E-11DA-BD1A-00112444BE1E"));
+    EXPECT_EQ(EditorialJournal::shootsIndexKey(kJournalTenant, kJournalActor), ta + QStringLiteral(":shoots:index"));
     EXPECT_EQ(EditorialJournal::service(), QStringLiteral("orvo-tovel.editorial.pending"));
 
     // Another workspace or another operator: another item.
@@ -118,6 +120,43 @@ TEST_F(EditorialJournalTest, SaveKeepsAListAndAnEmptyListRemovesIt)
 
     run(journal.save({}, key()));
     EXPECT_FALSE(item());
+}
+
+// An index lists each key once, forgets a delisted one, and its discard
+// removes every listed item and itself; one that does not read starts again.
+TEST_F(EditorialJournalTest, AnIndexListsItsItemsUntilTheyAreDiscardedTogether)
+{
+    const QString index = EditorialJournal::shootsIndexKey(kJournalTenant, kJournalActor);
+    const QString first = EditorialJournal::shootsKey(kJournalTenant, kJournalActor, kJournalStory);
+    const QString second = EditorialJournal::shootsKey(kJournalTenant, kJournalActor, std::nullopt);
+    const auto listed = [&] {
+        return QJsonDocument::fromJson(keychain.item(EditorialJournal::service(), index).value_or(QByteArray())).array();
+    };
+    for (const QString &key : {first, second, first}) {
+        run(journal.enlist(index, key));
+        run(journal.write(QByteArray("{}"), key));
+    }
+    EXPECT_EQ(listed(), (QJsonArray{first, second})) << "each key once, in the order listed";
+    run(journal.delist(index, second));
+    EXPECT_EQ(listed(), QJsonArray{first});
+    run(journal.delist(index, first));
+    EXPECT_FALSE(keychain.item(EditorialJournal::service(), index)) << "an empty index goes";
+
+    run(journal.enlist(index, first));
+    run(journal.enlist(index, second));
+    run(journal.discardListed(index));
+    EXPECT_FALSE(keychain.item(EditorialJournal::service(), first));
+    EXPECT_FALSE(keychain.item(EditorialJournal::service(), second));
+    EXPECT_FALSE(keychain.item(EditorialJournal::service(), index));
+
+    keychain.setItem(EditorialJournal::service(), index, QByteArray("{not json"));
+    run(journal.enlist(index, second));
+    EXPECT_EQ(listed(), QJsonArray{second}) << "an index that does not read starts again";
+
+    // An index that cannot be written refuses, as protecting input does.
+    keychain.setWritesRefused(true);
+    EXPECT_THROW(run(journal.enlist(index, first)), EditorialFailure);
+    keychain.setWritesRefused(false);
 }
 
 TEST_F(EditorialJournalTest, TextThatIsNotJsonFailsPendingButNotRead)

@@ -232,6 +232,9 @@ void EditorialDeskState::reset(bool erasing)
         m_journal.discard(scope);
         m_journal.discard(scope + QStringLiteral(":booking-review"));
         m_journal.discard(scope + QStringLiteral(":picks"));
+        // Every Story's saved shoot change, the Story open or not.
+        if (m_access && m_access->tenantId && m_access->actorId)
+            m_journal.discardListed(EditorialJournal::shootsIndexKey(*m_access->tenantId, *m_access->actorId));
     }
     clearPicks();
     m_bookingReview.reset();

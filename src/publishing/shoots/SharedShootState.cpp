@@ -173,7 +173,14 @@ QCoro::Task<void> SharedShootState::refresh()
         emit changed();
         if (!m_pending && !m_unreadableJournal && m_scope) {
             QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(*m_scope);
-            const std::optional<QByteArray> item = co_await std::move(reading);
+            std::optional<QByteArray> item;
+            try {
+                item = co_await std::move(reading);
+            } catch (const EditorialFailure &) {
+                // The keychain did not answer: the shoots stay shown, the
+                // notice stays, and the next read tries the journal again.
+                co_return;
+            }
             if (!self || self->m_epoch != epoch)
                 co_return;
             if (item && !m_pending) {
@@ -214,9 +221,15 @@ bool SharedShootState::guardRefuses()
 QCoro::Task<bool> SharedShootState::eraseJournal(std::optional<QString> scope, quint64 epoch)
 {
     QPointer<SharedShootState> self(this);
+    const std::optional<SharedShootContext> context = m_context;
     if (scope) {
         QCoro::Task<void> erasing = m_journal.discard(*scope);
         co_await std::move(erasing);
+        if (context && self) {
+            QCoro::Task<void> delisting =
+                self->m_journal.delist(EditorialJournal::shootsIndexKey(context->tenant, context->actor), *scope);
+            co_await std::move(delisting);
+        }
     }
     co_return self && self->m_epoch == epoch;
 }
@@ -259,6 +272,9 @@ QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON
     m_busy = true; // nothing else starts while the input is protected
     emit changed();
     try {
+        // Listed first: a sign-out finds the item even when its Story is not open.
+        QCoro::Task<void> listing = m_journal.enlist(EditorialJournal::shootsIndexKey(change.tenantId, change.actorId), scope);
+        co_await std::move(listing);
         QCoro::Task<void> writing = m_journal.write(change, scope);
         co_await std::move(writing);
     } catch (const EditorialFailure &e) {
@@ -500,9 +516,16 @@ void SharedShootState::followSignOut()
 QCoro::Task<void> SharedShootState::eraseForSignOut()
 {
     const std::optional<QString> scope = m_scope;
+    const std::optional<SharedShootContext> context = m_context;
     setContext(std::nullopt);
+    QPointer<SharedShootState> self(this);
     if (scope) {
         QCoro::Task<void> erasing = m_journal.discard(*scope);
+        co_await std::move(erasing);
+    }
+    // The operator's changes on Stories not open go too.
+    if (context && self) {
+        QCoro::Task<void> erasing = self->m_journal.discardListed(EditorialJournal::shootsIndexKey(context->tenant, context->actor));
         co_await std::move(erasing);
     }
 }

@@ -55,6 +55,8 @@ public:
     // The console's own refusal of writes right now (read-only, paused); a
     // change it refuses is not journalled and says the sentence.
     std::function<std::optional<QString>()> writeGuard;
+    // That refusal now, if any: the controls that start a change stay off.
+    std::optional<QString> writeRefusal() const { return writeGuard ? writeGuard() : std::nullopt; }
 
     // --- published ---
     EditorialLoad phase() const noexcept { return m_phase; }
@@ -105,7 +107,8 @@ public:
     QCoro::Task<void> discardPending();
     // Drops a journal item that does not read (the operator confirmed).
     QCoro::Task<void> discardUnreadable();
-    // Sign-out or a definite loss of Publishing: the journal item goes.
+    // Sign-out or a definite loss of Publishing: the journal item goes, and
+    // every other Story's item of the operator (listed beside them).
     QCoro::Task<void> eraseForSignOut();
     // Runs eraseForSignOut when the attached application state signs out;
     // a lost connection or a failed load keeps the item.

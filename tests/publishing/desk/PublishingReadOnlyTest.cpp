@@ -7,10 +7,15 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/shoots/views/SharedShootCards.h"
+#include "publishing/stories/StorySheetState.h"
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QClipboard>
 #include <QMenu>
 #include <QGuiApplication>
@@ -63,6 +68,21 @@ EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console)
     if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
         return nullptr;
     return view;
+}
+
+// The desk once its Stories are read; null when none came.
+EditorialDeskState *publishingReadOnlyStories(ReadOnlyShell &console)
+{
+    if (!publishingReadOnlyDesk(console))
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    desk.storyReadsRequested = true;
+    if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); }, kStandInFinishes)) {
+        desk.showPage(QStringLiteral("By Story"));
+        if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); }, kStandInFinishes))
+            return nullptr;
+    }
+    return &desk;
 }
 
 // One of the desk's pages, once its Stories are read.
@@ -213,24 +233,64 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              ReadOnlyRow row;
              row.sheet = true;
              row.open = [&console]() -> QWidget * {
-                 if (!publishingReadOnlyDesk(console))
+                 EditorialDeskState *desk = publishingReadOnlyStories(console);
+                 if (!desk)
                      return nullptr;
-                 EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-                 desk.storyReadsRequested = true;
-                 if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); },
-                                kStandInFinishes)) {
-                     desk.showPage(QStringLiteral("By Story"));
-                     if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); },
-                                    kStandInFinishes))
-                         return nullptr;
-                 }
-                 desk.openStory(desk.storyData()->stories.first().id);
+                 desk->openStory(desk->storyData()->stories.first().id);
                  return readOnlySheet(console, [](QWidget &sheet) {
                      return sheet.findChild<QWidget *>(QStringLiteral("storyTitle")) != nullptr;
                  });
              };
              row.stillWorks = sayWhyThemselves(
                  console.block(), {QStringLiteral("addCandidateFromOverview"), QStringLiteral("storyOpportunitiesLink")});
+             return row;
+         }},
+        {"ShootPanel", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskState *desk = publishingReadOnlyStories(console);
+                 if (!desk)
+                     return nullptr;
+                 // The demo Story with a planned shoot of two days.
+                 const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
+                                                 [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
+                 if (coast == desk->storyData()->stories.end())
+                     return nullptr;
+                 desk->openStory(coast->id);
+                 return readOnlySheet(console, [](QWidget &sheet) {
+                     auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+                     if (view && view->sheet().panel() != QLatin1String("Shoot"))
+                         view->sheet().setPanel(QStringLiteral("Shoot"));
+                     for (SharedShootCards *cards : sheet.findChildren<SharedShootCards *>())
+                         if (cards->isVisible() && !cards->targets().isEmpty())
+                             return true;
+                     return false;
+                 });
+             };
+             // The cards' buttons are painted: each is off, the window says
+             // why, and a press opens nothing.
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 for (SharedShootCards *cards : screen.findChildren<SharedShootCards *>()) {
+                     if (!cards->isVisible())
+                         continue;
+                     for (int target = 0; target < int(cards->targets().size()); ++target) {
+                         SCOPED_TRACE(cards->targets().at(target).accessibleName.toStdString());
+                         EXPECT_FALSE(cards->targets().at(target).enabled) << "it is off";
+                         EXPECT_TRUE(windowSaysWriteBlock(*screen.window(), block)) << "the window says why";
+                         cards->activate(target);
+                         QCoreApplication::processEvents();
+                         EXPECT_FALSE(shownSheetUnder(screen)) << "a press opens nothing";
+                     }
+                 }
+             };
+             row.stillWorks = [](QWidget &screen) {
+                 bool read = false;
+                 for (SharedShootCards *cards : screen.findChildren<SharedShootCards *>())
+                     read = read || (cards->isVisible() && cards->cardCount() > 0);
+                 EXPECT_TRUE(read) << "the shoots are read";
+             };
              return row;
          }},
         {"RelationshipPage", TovelModule::publishing,

@@ -9,6 +9,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
 
 #include <QCheckBox>
@@ -362,7 +363,18 @@ TEST_F(SharedShootEditorTest, PanelOpensTheEditorFromItsMenus)
                                              "Cancel this day"}));
     EXPECT_EQ(dayItems.last(), (QStringList{"Correct completion", "Reverse completion"}));
 
-    panel->findChild<OrvoCompactButton *>(QStringLiteral("shootAddPerson"))->click();
+    // The card's buttons are reached with Tab and pressed with Space.
+    window.resize(560, 800);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SharedShootCards *cards = panel->cards();
+    ASSERT_TRUE(cards);
+    cards->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(cards->focusedTarget(), std::optional<int>(cards->targetsOf(SharedShootCards::Kind::edit).first()));
+    QTest::keyClick(cards, Qt::Key_Tab);
+    ASSERT_EQ(cards->focusedTarget(), std::optional<int>(cards->targetsOf(SharedShootCards::Kind::addPerson).first()));
+    QTest::keyClick(cards, Qt::Key_Space);
     QApplication::processEvents();
     ASSERT_TRUE(panel->editor());
     EXPECT_TRUE(store->formOpen());

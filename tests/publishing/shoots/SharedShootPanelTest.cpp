@@ -6,11 +6,15 @@
 #include "support/ThemeScreenshots.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -19,13 +23,23 @@ namespace {
 class SharedShootPanelTest : public SharedShootsTest
 {
 protected:
+    // The lines shown: the labels' and the painted cards'.
     static QStringList texts(const QWidget &root)
     {
         QStringList out;
         for (const QLabel *label : root.findChildren<QLabel *>())
             if (!label->text().isEmpty())
                 out.append(label->text());
+        for (const SharedShootCards *cards : root.findChildren<SharedShootCards *>())
+            out += cards->texts();
         return out;
+    }
+    static int cardCount(const QWidget &root)
+    {
+        int count = 0;
+        for (const SharedShootCards *cards : root.findChildren<SharedShootCards *>())
+            count += cards->cardCount();
+        return count;
     }
     static QStringList buttons(const QWidget &root)
     {
@@ -66,7 +80,7 @@ TEST_F(SharedShootPanelTest, ShowsTheLoadStatesAndTheCards)
     EXPECT_FALSE(shown.contains(QStringLiteral("DAY 1"))) << "a shoot of one day has no day headings";
     EXPECT_TRUE(shown.contains(QStringLiteral("Selected Story contributors appear here automatically.")));
     EXPECT_TRUE(shown.contains(QStringLiteral("14 Mar 2027 \u00b7 Provisional")));
-    EXPECT_EQ(panel.findChildren<QWidget *>(QStringLiteral("shootCard")).size(), 1);
+    EXPECT_EQ(cardCount(panel), 1);
 
     // A failed read says so and offers the retry.
     standIn.addFault(rpc("orvo_tovel_get_shoots"), localbackend::Fault::status(500));
@@ -99,6 +113,12 @@ TEST_F(SharedShootPanelTest, PlainTextAndOrganiserLines)
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
         }
     EXPECT_TRUE(texts(panel).contains(QStringLiteral("Sand & <b>sea</b>")));
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    QStringList editNames;
+    for (int edit : cards->targetsOf(SharedShootCards::Kind::edit))
+        editNames.append(cards->targets().at(edit).accessibleName);
+    EXPECT_TRUE(editNames.contains(QStringLiteral("Edit shoot: Sand & <b>sea</b>")));
 }
 
 TEST_F(SharedShootPanelTest, StoryNeedsShoot)
@@ -165,12 +185,29 @@ TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)
     days.replace(0, first);
     stored.insert("days", days);
     SharedShootPanel panel(*store, EditorialStory{});
+    panel.resize(560, 800);
+    panel.show();
     bind();
     QApplication::processEvents();
-    auto *remove = panel.findChild<QToolButton *>(QStringLiteral("shootRemovePerson"));
-    ASSERT_TRUE(remove);
-    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Di & Lane from this day"));
-    remove->click();
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    const QList<int> removes = cards->targetsOf(SharedShootCards::Kind::removePerson);
+    ASSERT_EQ(removes.size(), 1);
+    const SharedShootCards::Target &remove = cards->targets().at(removes.first());
+    EXPECT_EQ(remove.accessibleName, QStringLiteral("Remove Di & Lane from this day"));
+    EXPECT_TRUE(remove.enabled);
+    // Assistive technology finds it as a button by the same name.
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(cards);
+    ASSERT_TRUE(access);
+    ASSERT_EQ(access->childCount(), int(cards->targets().size()));
+    QAccessibleInterface *button = access->child(removes.first());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), remove.accessibleName);
+    // Pressed where it is painted.
+    const QPoint at = cards->targetRect(removes.first()).center();
+    ASSERT_TRUE(cards->rect().contains(at));
+    QTest::mouseClick(cards, Qt::LeftButton, {}, at);
     ASSERT_TRUE(waitUntil([&] { return !store->busy() && day().people.isEmpty(); }, kStandInFinishes));
     const QJsonObject sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mutate_shoot")).last().jsonBody().toObject();
     EXPECT_EQ(sent.value("p_payload").toObject().value("candidate_id").toString(), lowerUuidText(kShootsCandidate))
@@ -189,6 +226,9 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     recoverIfNeeded();
     QApplication::processEvents();
     EXPECT_EQ(stripButtons(panel), QStringList{"[ CHECK ]"}) << "unconfirmed: check before anything else";
+    ASSERT_TRUE(panel.cards());
+    for (const SharedShootCards::Target &target : panel.cards()->targets())
+        EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
     EXPECT_TRUE(texts(panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
     shot(QStringLiteral("shoot-banner-unconfirmed"));
 
@@ -229,6 +269,73 @@ TEST_F(SharedShootPanelTest, Screenshots)
     data->addShoot(lowerUuidText(kShootsStory), shootJson(QUuid::createUuid(), "Several days & a sheet", {two, designated}));
     await(store->refresh(), kStandInFinishes);
     shot(QStringLiteral("shoot-panel-several-days"));
+
+    // A planned day's participants, one outside the Story team: their removal and the team's update.
+    QJsonObject crewed = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-22", "Europe/Paris", "confirmed");
+    crewed.insert("people", designated.value("people"));
+    data->links.remove(lowerUuidText(kShootsStory));
+    data->addShoot(lowerUuidText(kShootsStory), shootJson(QUuid::createUuid(), "Crewed day", {crewed}));
+    await(store->refresh(), kStandInFinishes);
+    shot(QStringLiteral("shoot-panel-participants"));
+}
+
+TEST_F(SharedShootPanelTest, PaintedCardsKeepTheirPartsApart)
+{
+    // Two days with people (one outside the Story team) and a long note, narrow enough to wrap.
+    QJsonObject first = localbackend::SharedShootsStandIn::newDay({}, "Cliffs", "2027-03-14", "Europe/Paris", "confirmed");
+    first.insert("people", QJsonArray{QJsonObject{{"id", "9e000000-0000-4000-8000-0000000000fa"},
+                                                  {"candidate_id", QJsonValue::Null}, {"role_key", "stylist"},
+                                                  {"name", "Di Lane"}, {"available", true}, {"revision", 1},
+                                                  {"contact_id", QJsonValue::Null}, {"member_id", QJsonValue::Null}}});
+    QJsonObject second = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-15", "Europe/Paris", "proposed");
+    QJsonObject shoot = shootJson(QUuid::createUuid(), "A shoot whose title runs long enough to wrap", {first, second});
+    shoot.insert("note", QString(QStringLiteral("Wide landscapes at first light. ")).repeated(8));
+    data->addShoot(lowerUuidText(kShootsStory), shoot);
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    ASSERT_EQ(cards->cardCount(), 2);
+    for (int width : {320, 560, 900}) {
+        SCOPED_TRACE(width);
+        cards->resize(width, cards->heightForWidth(width));
+        QList<QRect> parts;
+        for (const SharedShootCards::Line &line : cards->lines())
+            parts.append(line.rect);
+        for (int target = 0; target < int(cards->targets().size()); ++target)
+            parts.append(cards->targetRect(target));
+        for (qsizetype a = 0; a < parts.size(); ++a) {
+            bool inCard = false;
+            for (int card = 0; card < cards->cardCount(); ++card)
+                inCard = inCard || cards->cardRect(card).contains(parts.at(a));
+            EXPECT_TRUE(inCard) << "part " << a << " sits inside its card";
+            for (qsizetype b = a + 1; b < parts.size(); ++b)
+                EXPECT_FALSE(parts.at(a).intersects(parts.at(b))) << "parts " << a << " and " << b << " overlap";
+        }
+        EXPECT_EQ(cards->cardRect(1).bottom() + 1, cards->height()) << "the height is the cards'";
+    }
+    EXPECT_EQ(cards->targetsOf(SharedShootCards::Kind::reconcile).size(), 1) << "one day has someone outside the team";
+
+    // The note becomes a selectable label where it is painted once the pointer comes to it.
+    const auto note = std::find_if(cards->lines().begin(), cards->lines().end(),
+                                   [](const SharedShootCards::Line &line) { return line.selectable; });
+    ASSERT_NE(note, cards->lines().end());
+    const QList<QLabel *> before = cards->findChildren<QLabel *>();
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [&](const QLabel *label) { return label->isVisibleTo(cards) && label->text() == note->text; }))
+        << "no label before";
+    QMouseEvent move(QEvent::MouseMove, QPointF(note->rect.center()), QPointF(cards->mapToGlobal(note->rect.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cards, &move);
+    QLabel *label = nullptr;
+    for (QLabel *each : cards->findChildren<QLabel *>())
+        if (each->isVisibleTo(cards) && each->text() == note->text)
+            label = each;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->geometry(), note->rect);
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cards->targetsOf(SharedShootCards::Kind::addPerson).size(), 3);
 }
 
 } // namespace

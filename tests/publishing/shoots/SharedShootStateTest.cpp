@@ -44,7 +44,10 @@ TEST_F(SharedShootStateTest, CreateAddDayDesignateCompleteCancel)
     details.title = QStringLiteral("Second look & feel");
     details.date = QDate(2027, 4, 2);
     details.confirmed = true;
-    ASSERT_TRUE(mutate(QStringLiteral("create"), payloadOf(QStringLiteral("create"), details)))
+    ASSERT_TRUE(mutate(QStringLiteral("create"),
+                        shootActionPayload(SharedShootIntent{QStringLiteral("create"), std::nullopt, std::nullopt,
+                                                             std::nullopt},
+                                           details, store->workspace())))
         << store->notice().value_or(QString()).toStdString();
     EXPECT_EQ(store->workspace()->shoots.size(), 2);
     EXPECT_EQ(store->workspace()->shoots.last().title, QStringLiteral("Second look & feel"));
@@ -292,8 +295,25 @@ TEST_F(SharedShootStateTest, SigningOutErasesTheSavedChange)
     recoverIfNeeded();
     EXPECT_TRUE(journalItem()) << "a lost answer and the recovery keep it";
 
+    // Another Story's change, lost the same way, while the first stays saved.
+    data->addShoot(lowerUuidText(kShootsOtherStory), shootJson(QUuid::createUuid(), "Night", {}));
+    bind(kShootsOtherStory);
+    SharedShootForm details;
+    details.title = QStringLiteral("Night & fog");
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::drop());
+    standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::drop());
+    EXPECT_FALSE(mutate(QStringLiteral("create"),
+                        shootActionPayload(SharedShootIntent{QStringLiteral("create"), std::nullopt, std::nullopt,
+                                                             std::nullopt},
+                                           details, store->workspace())));
+    recoverIfNeeded();
+    EXPECT_TRUE(journalItem(kShootsOtherStory));
+    EXPECT_TRUE(journalItem(kShootsStory)) << "a Story switch keeps the first Story's change";
+
     ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return !journalItem(); }, kStandInFinishes)) << "signing out ends it";
+    ASSERT_TRUE(waitUntil([&] { return !journalItem(kShootsOtherStory); }, kStandInFinishes)) << "signing out ends it";
+    EXPECT_TRUE(waitUntil([&] { return !journalItem(kShootsStory); }, kStandInFinishes))
+        << "and the change of the Story not open";
     EXPECT_FALSE(store->pending());
     EXPECT_FALSE(store->context());
 }

@@ -10,6 +10,7 @@
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/shoots/SharedShootPayloads.h"
 #include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
 #include "publishing/shoots/views/SharedShootPending.h"
 #include "design/sheet/SheetHost.h"
@@ -59,15 +60,6 @@ QLabel *shootLine(const QString &text, const QFont &font, DynamicColor color, QW
 QString shootMenuText(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QHBoxLayout *shootRow(QVBoxLayout *into)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    into->addLayout(row);
-    return row;
 }
 
 } // namespace
@@ -257,15 +249,50 @@ void SharedShootPanel::rebuild()
 {
     if (m_removeIcon.isNull())
         m_removeIcon = tintedSymbolIcon(QStringLiteral("minus.circle"), shootMuted());
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    m_column->addWidget(header());
-    if (QWidget *shown = content())
-        m_column->addWidget(shown);
-    m_column->addWidget(pendingStrip());
+    // Each part is built again only when what it shows changed: a read that
+    // changes nothing leaves the focus, the scroll and an open menu alone.
+    const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
+    const bool canPlan = editable() && storyNeedsShoot(m_story);
+    const QString headerKey = !canPlan ? QStringLiteral("-")
+                                       : QStringLiteral("%1%2").arg(workspace && workspace->shoots.isEmpty() ? 1 : 0)
+                                             .arg(workspace && !workspace->available.isEmpty() ? 1 : 0);
+    const EditorialLoad phase = m_state.phase();
+    QString contentKey;
+    if (phase == EditorialLoad::idle || phase == EditorialLoad::loading)
+        contentKey = QStringLiteral("opening");
+    else if (phase == EditorialLoad::failed || phase == EditorialLoad::denied)
+        contentKey = QStringLiteral("failed:") + m_state.notice().value_or(QString());
+    else if (!workspace)
+        contentKey = QStringLiteral("none");
+    else
+        contentKey = workspace->shoots.isEmpty() ? QStringLiteral("empty") : QStringLiteral("cards");
+    const bool phaseShowsNotice = phase == EditorialLoad::failed || phase == EditorialLoad::denied;
+    const QString stripKey = QStringList{phaseShowsNotice ? QString() : m_state.notice().value_or(QString()),
+                                         QString::number(m_state.pending().has_value()),
+                                         QString::number(m_state.checkedMissing()), QString::number(m_state.conflict()),
+                                         QString::number(m_state.busy()), QString::number(m_state.unreadableJournal())}
+                                 .join(QLatin1Char('|'));
+    if (contentKey == QLatin1String("cards") && m_shown[1] == contentKey)
+        if (SharedShootCards *shown = cards())
+            shown->setWorkspace(*workspace, editable());
+    const auto place = [this](int slot, const QString &key, auto make) {
+        if (m_shown[slot] == key)
+            return;
+        m_shown[slot] = key;
+        QWidget *made = make();
+        if (!made)
+            made = new QWidget(m_body);
+        if (QLayoutItem *old = m_column->itemAt(slot)) {
+            QWidget *gone = old->widget();
+            m_column->removeWidget(gone);
+            gone->hide();
+            gone->deleteLater();
+        }
+        m_column->insertWidget(slot, made);
+    };
+    place(0, headerKey, [this] { return header(); });
+    place(1, contentKey, [this] { return content(); });
+    place(2, stripKey, [this] { return pendingStrip(); });
 }
 
 QWidget *SharedShootPanel::header()
@@ -276,7 +303,7 @@ QWidget *SharedShootPanel::header()
     row->addWidget(themedLabel(QStringLiteral("Shoot"), interFont(18, FontWeight::Bold), shootInk(), bar));
     row->addStretch(1);
     const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
-    if (m_state.canEdit() && storyNeedsShoot(m_story)) {
+    if (editable() && storyNeedsShoot(m_story)) {
         auto *plan = new QToolButton(bar);
         plan->setObjectName(QStringLiteral("shootPlanMenu"));
         plan->setText(workspace && workspace->shoots.isEmpty() ? QStringLiteral("[ PLAN A SHOOT ]")
@@ -316,174 +343,48 @@ QWidget *SharedShootPanel::content()
     const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
     if (!workspace)
         return nullptr;
-    auto *list = new QWidget(m_body);
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
     if (workspace->shoots.isEmpty())
-        column->addWidget(shootLine(QString::fromUtf8(kNoShootsText), interFont(13), shootMuted(), list));
-    for (const SharedShoot &shoot : workspace->shoots)
-        column->addWidget(card(shoot, *workspace));
-    return list;
-}
-
-QWidget *SharedShootPanel::card(const SharedShoot &shoot, const SharedShootWorkspace &workspace)
-{
-    auto *card = new QWidget(m_body);
-    card->setObjectName(QStringLiteral("shootCard"));
-    card->setProperty("shootId", shoot.id);
-    card->setContentsMargins(18, 18, 18, 18);
-    setThemedPlate(card, ThemedPlate{palette::entry(palette::Name::surfaceRaised), palette::entry(palette::Name::rule), 12});
-    auto *column = new QVBoxLayout(card);
-    column->setSpacing(14);
-
-    QHBoxLayout *title = shootRow(column);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(5);
-    names->addWidget(shootLine(shoot.title, interFont(16, FontWeight::Bold), shootInk(), card));
-    names->addWidget(shootLine(organiserLine(shoot, workspace.access.tenantName), interFont(10), shootMuted(), card));
-    title->addLayout(names, 1);
-    auto *menuButton = new QToolButton(card);
-    menuButton->setText(QStringLiteral("[ EDIT ]"));
-    menuButton->setFont(monoFont(10, FontWeight::Bold));
-    menuButton->setAutoRaise(true);
-    menuButton->setAccessibleName(QStringLiteral("Edit shoot: ") + shoot.title);
-    menuButton->setEnabled(m_state.canEdit());
+        return shootLine(QString::fromUtf8(kNoShootsText), interFont(13), shootMuted(), m_body);
+    auto *cards = new SharedShootCards(*workspace, editable(), m_removeIcon, m_body);
     // The menu is made when it is asked for: a card of many days would
     // otherwise build a menu per day on every rebuild.
-    connect(menuButton, &QToolButton::clicked, menuButton, [this, menuButton, shoot] {
-        auto *menu = new QMenu(menuButton);
+    connect(cards, &SharedShootCards::editRequested, this, [this, cards](int index, const QPoint &anchor) {
+        const SharedShoot &shoot = cards->workspace().shoots.at(index);
+        auto *menu = new QMenu(cards);
         menu->setObjectName(QStringLiteral("shootMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
         fillShootMenu(menu, shoot);
         menu->setTitle(shootMenuText(shoot.title));
-        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        menu->popup(anchor);
     });
-    title->addWidget(menuButton, 0, Qt::AlignTop);
-
-    if (!shoot.note.isEmpty()) {
-        QLabel *note = shootLine(shoot.note, interFont(13), shootInk(), card);
-        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        column->addWidget(note);
-    }
-    if (!shoot.expectedMaterial.isEmpty())
-        column->addWidget(shootLine(QStringLiteral("Expected material \u00b7 ") + shoot.expectedMaterial, interFont(12),
-                                    shootMuted(), card));
-    if (shoot.deliveryOn)
-        column->addWidget(shootLine(QStringLiteral("Delivery \u00b7 ") + shootDisplayDate(*shoot.deliveryOn),
-                                    monoFont(10), shootMuted(), card));
-    int number = 0;
-    for (const SharedShootDay &day : shoot.days)
-        column->addWidget(dayBlock(shoot, day, ++number));
-    if (QWidget *entries = history(shoot, workspace))
-        column->addWidget(entries);
-    return card;
+    connect(cards, &SharedShootCards::addPersonRequested, this, [this, cards](int shoot, int day) {
+        const SharedShoot &chosen = cards->workspace().shoots.at(shoot);
+        openEditor(QStringLiteral("participant_add"), chosen, chosen.days.at(day));
+    });
+    connect(cards, &SharedShootCards::reconcileRequested, this, [this, cards](int shoot, int day) {
+        const SharedShoot &chosen = cards->workspace().shoots.at(shoot);
+        openEditor(QStringLiteral("reconcile_team"), chosen, chosen.days.at(day));
+    });
+    connect(cards, &SharedShootCards::removePersonRequested, this, [this, cards](int shoot, int day, int person) {
+        const SharedShoot &chosen = cards->workspace().shoots.at(shoot);
+        const SharedShootDay &from = chosen.days.at(day);
+        QCoro::connect(m_state.mutate(QStringLiteral("participant_remove"),
+                                      shootRemovePayload(chosen, from, from.people.at(person))),
+                       this, [](bool) {});
+    });
+    return cards;
 }
 
-QWidget *SharedShootPanel::dayBlock(const SharedShoot &shoot, const SharedShootDay &day, int number)
+bool SharedShootPanel::editable() const
 {
-    auto *block = new QWidget(m_body);
-    block->setObjectName(QStringLiteral("shootDay"));
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(themedDivider(block));
-    if (shoot.days.size() > 1) {
-        const QString heading = day.label.isEmpty() ? QStringLiteral("DAY %1").arg(number) : day.label.toUpper();
-        column->addWidget(shootLine(heading, monoFont(9), shootMuted(), block));
-    }
-    QString state;
-    if (day.state == QLatin1String("completed"))
-        state = QStringLiteral(" \u00b7 Completed");
-    else if (day.state == QLatin1String("cancelled"))
-        state = QStringLiteral(" \u00b7 Cancelled");
-    column->addWidget(shootLine(shootDayScheduleLabel(day) + state, interFont(13, FontWeight::Bold), shootInk(), block));
-    if (day.sheetDesignated && day.sheetTitle)
-        column->addWidget(shootLine(QStringLiteral("Call Sheet \u00b7 ") + *day.sheetTitle, interFont(12), shootMuted(), block));
-    if (day.state == QLatin1String("completed") && !day.occurrenceSource.isEmpty())
-        column->addWidget(shootLine(shootDisplayDate(day.occurredOn.value_or(QString())) + QStringLiteral(" \u00b7 ")
-                                        + day.occurrenceSource,
-                                    interFont(12), shootMuted(), block));
-    if (day.sheetDesignated) {
-        column->addWidget(shootLine(QStringLiteral("Crew is managed in the linked Call Sheet."), interFont(12),
-                                    shootMuted(), block));
-        return block;
-    }
-    const bool planned = day.state == QLatin1String("planned");
-    QHBoxLayout *heading = shootRow(column);
-    heading->addWidget(shootLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
-                                 interFont(12, FontWeight::Medium), shootInk(), block));
-    heading->addStretch(1);
-    if (planned) {
-        auto *add = new OrvoCompactButton(QStringLiteral("[ + PERSON ]"), OrvoCompactButton::Kind::secondary, block);
-        add->setObjectName(QStringLiteral("shootAddPerson"));
-        add->setEnabled(m_state.canEdit());
-        connect(add, &OrvoCompactButton::clicked, this,
-                [this, shoot, day] { openEditor(QStringLiteral("participant_add"), shoot, day); });
-        heading->addWidget(add);
-    }
-    if (day.people.isEmpty())
-        column->addWidget(shootLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
-                                            : QStringLiteral("No participants recorded."),
-                                    interFont(12), shootMuted(), block));
-    for (const SharedShootPerson &person : day.people) {
-        QHBoxLayout *row = shootRow(column);
-        row->addWidget(shootLine(person.name, interFont(13), shootInk(), block));
-        row->addWidget(shootLine(storyRoleLabel(person.roleKey), monoFont(9), shootMuted(), block));
-        row->addStretch(1);
-        if (!planned)
-            continue;
-        auto *remove = new QToolButton(block);
-        remove->setObjectName(QStringLiteral("shootRemovePerson"));
-        remove->setIcon(m_removeIcon);
-        remove->setFixedSize(24, 24);
-        remove->setAutoRaise(true);
-        remove->setAccessibleName(QStringLiteral("Remove ") + person.name + QStringLiteral(" from this day"));
-        remove->setEnabled(m_state.canEdit());
-        // No confirmation: the store reports a refusal.
-        connect(remove, &QToolButton::clicked, this, [this, shoot, day, person] {
-            QCoro::connect(m_state.mutate(QStringLiteral("participant_remove"), shootRemovePayload(shoot, day, person)),
-                           this, [](bool) {});
-        });
-        row->addWidget(remove);
-    }
-    const bool outsideTeam =
-        std::any_of(day.people.begin(), day.people.end(), [](const SharedShootPerson &p) { return !p.candidateId; });
-    if (planned && outsideTeam) {
-        auto *reconcile =
-            new OrvoCompactButton(QStringLiteral("[ UPDATE STORY TEAM ]"), OrvoCompactButton::Kind::secondary, block);
-        reconcile->setObjectName(QStringLiteral("shootReconcile"));
-        reconcile->setToolTip(
-            QStringLiteral("Add the existing participants from this day to the Story team, keeping their roles and history."));
-        reconcile->setEnabled(m_state.canEdit());
-        connect(reconcile, &OrvoCompactButton::clicked, this,
-                [this, shoot, day] { openEditor(QStringLiteral("reconcile_team"), shoot, day); });
-        column->addWidget(reconcile, 0, Qt::AlignLeft);
-    }
-    return block;
+    // The console's own refusal (read-only, paused) keeps them off too; the
+    // shell's banner says why.
+    return m_state.canEdit() && !m_state.writeRefusal();
 }
 
-QWidget *SharedShootPanel::history(const SharedShoot &shoot, const SharedShootWorkspace &workspace)
+SharedShootCards *SharedShootPanel::cards() const
 {
-    QList<const SharedShootEvent *> entries;
-    for (const SharedShootEvent &event : workspace.history)
-        if (event.shootId == shoot.id)
-            entries.append(&event);
-    if (entries.isEmpty())
-        return nullptr;
-    auto *list = new QWidget(m_body);
-    list->setObjectName(QStringLiteral("shootHistory"));
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    for (const SharedShootEvent *event : entries) {
-        QString line = event->recordedAt.left(10) + QStringLiteral(" \u00b7 ") + shootEventLabel(event->action)
-            + QStringLiteral(" \u00b7 ") + event->actorName;
-        if (const std::optional<QString> detail = shootEventDetail(*event))
-            line += QStringLiteral(" \u00b7 ") + *detail;
-        column->addWidget(shootLine(line, monoFont(10), shootMuted(), list));
-    }
-    return list;
+    return m_column->count() > 1 ? qobject_cast<SharedShootCards *>(m_column->itemAt(1)->widget()) : nullptr;
 }
 
 QWidget *SharedShootPanel::pendingStrip()

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class OrvoConfirmation;
+class SharedShootCards;
 class SharedShootEditor;
 class SharedShootState;
 class SheetHost;
@@ -54,17 +55,18 @@ public:
     void requestUnlink(const SharedShoot &shoot);
     // Asks to drop a saved change that does not read; the confirmation decides.
     void requestDiscardUnreadable();
+    // The painted cards shown now, if the Story has shoots.
+    SharedShootCards *cards() const;
 
 private:
     // The widget under the panel's window that holds the editor's sheet.
     QWidget *sheetOwner() const;
+    // A change may start from here now.
+    bool editable() const;
     void fillDayMenu(QMenu *menu, const SharedShoot &shoot, const SharedShootDay &day);
     void rebuild();
     QWidget *header();
     QWidget *content();
-    QWidget *card(const SharedShoot &shoot, const SharedShootWorkspace &workspace);
-    QWidget *dayBlock(const SharedShoot &shoot, const SharedShootDay &day, int number);
-    QWidget *history(const SharedShoot &shoot, const SharedShootWorkspace &workspace);
     QWidget *pendingStrip();
 
     SharedShootState &m_state;
@@ -74,6 +76,7 @@ private:
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
+    std::optional<QString> m_shown[3]; // what the header, the content and the strip were built from
     std::optional<SharedShoot> m_unlinking;
     bool m_discarding = false;
 };

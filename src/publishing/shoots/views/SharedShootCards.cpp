@@ -1,0 +1,802 @@
+#include "publishing/shoots/views/SharedShootCards.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/PaintedItemsAccessible.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "publishing/records/EditorialStoryLabels.h"
+#include "publishing/records/SharedShootLabels.h"
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+namespace orvo {
+
+void installShootCardsAccessibility();
+
+namespace {
+
+constexpr int kCardPadding = 18;
+constexpr int kCardRadius = 12;
+constexpr int kCardSpacing = 16;
+constexpr int kCardColumnSpacing = 14;
+constexpr int kDaySpacing = 10;
+constexpr int kHistorySpacing = 4;
+constexpr int kTitleSpacing = 5;
+constexpr int kRowSpacing = 8;
+constexpr int kIconButton = 24;
+// The compact buttons' chrome (DeskButtonChrome): radius, disabled and pressed opacity.
+constexpr qreal kChromeRadius = 6;
+constexpr qreal kDisabledOpacity = 0.45;
+constexpr qreal kPressedOpacity = 0.92;
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+DynamicColor cardInk()
+{
+    return palette::entry(palette::Name::textPrimary);
+}
+
+DynamicColor cardMuted()
+{
+    return palette::entry(palette::Name::textSecondary);
+}
+
+bool isPlanned(const SharedShootDay &day)
+{
+    return day.state == QLatin1String("planned");
+}
+
+} // namespace
+
+SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon,
+                                   QWidget *parent)
+    : QWidget(parent), m_workspace(workspace), m_canEdit(canEdit), m_removeIcon(std::move(removeIcon))
+{
+    installShootCardsAccessibility();
+    setObjectName(QStringLiteral("shootCards"));
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_editMeasure = new QToolButton(this);
+    m_editMeasure->setText(QStringLiteral("[ EDIT ]"));
+    m_editMeasure->setFont(monoFont(10, FontWeight::Bold));
+    m_editMeasure->setAutoRaise(true);
+    m_editMeasure->hide();
+    m_iconMeasure = new QToolButton(this);
+    m_iconMeasure->setAutoRaise(true);
+    m_iconMeasure->hide();
+    m_compactMeasure = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, this);
+    m_compactMeasure->hide();
+    m_textMeasure = new QLabel(this);
+    m_textMeasure->setTextFormat(Qt::PlainText);
+    m_textMeasure->setWordWrap(true);
+    m_textMeasure->hide();
+    repaintOnThemeChange(this);
+    build(canEdit);
+}
+
+void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool canEdit)
+{
+    if (workspace == m_workspace && canEdit == m_canEdit)
+        return;
+    const QString focused = m_focus >= 0 && m_focus < m_targets.size() ? targetKey(m_focus) : QString();
+    for (const QPointer<QLabel> &label : std::as_const(m_labels))
+        delete label.data();
+    m_cards.clear();
+    m_lines.clear();
+    m_targets.clear();
+    m_labels.clear();
+    m_dividers.clear();
+    m_hovered.reset();
+    m_pressed.reset();
+    m_workspace = workspace;
+    m_canEdit = canEdit;
+    build(canEdit);
+    m_focus = -1;
+    for (int n = 0; !focused.isEmpty() && n < m_targets.size(); ++n)
+        if (targetKey(n) == focused)
+            m_focus = n;
+    if (m_focus < 0 && hasFocus())
+        m_focus = stepFocus(std::nullopt, true).value_or(-1);
+    m_heights.clear();
+    m_arrangedWidth = -1;
+    m_labelsWidth = -1;
+    updateGeometry();
+    update();
+}
+
+QString SharedShootCards::targetKey(int index) const
+{
+    const Target &target = m_targets.at(index);
+    const SharedShoot &shoot = m_workspace.shoots.at(target.shoot);
+    QString key = QString::number(int(target.kind)) + QLatin1Char(':') + shoot.id.toString();
+    if (target.day >= 0) {
+        const SharedShootDay &day = shoot.days.at(target.day);
+        key += QLatin1Char(':') + day.id.toString();
+        if (target.person >= 0)
+            key += QLatin1Char(':') + day.people.at(target.person).id.toString();
+    }
+    return key;
+}
+
+int SharedShootCards::addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable)
+{
+    m_lines.append(Line{text, font, std::move(color), {}, selectable});
+    // A note's selectable label is made when the pointer first comes to it.
+    m_labels.append(nullptr);
+    return int(m_lines.size() - 1);
+}
+
+QLabel *SharedShootCards::labelFor(int index)
+{
+    if (QLabel *made = m_labels.at(index))
+        return made;
+    const Line &line = m_lines.at(index);
+    QLabel *label = themedLabel(line.text, line.font, line.color, this);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setGeometry(line.rect);
+    label->show();
+    m_labels[index] = label;
+    update(line.rect);
+    return label;
+}
+
+int SharedShootCards::addTarget(Target target)
+{
+    m_targets.append(std::move(target));
+    return int(m_targets.size() - 1);
+}
+
+void SharedShootCards::build(bool canEdit)
+{
+    for (int shoot = 0; shoot < m_workspace.shoots.size(); ++shoot)
+        addCard(shoot, canEdit);
+}
+
+void SharedShootCards::addCard(int index, bool canEdit)
+{
+    const SharedShoot &shoot = m_workspace.shoots.at(index);
+    Card card;
+    const auto row = [&card](Row::Shape shape, int gap, QList<int> lines, int target = -1) {
+        card.rows.append(Row{shape, card.rows.isEmpty() ? 0 : gap, std::move(lines), target});
+    };
+    const QString organiser =
+        shoot.organiser == QLatin1String("external")
+            ? QStringLiteral("Organised externally")
+            : QStringLiteral("Organised by ") + m_workspace.access.tenantName.value_or(QStringLiteral("your organisation"));
+    const Target edit{Kind::edit, QStringLiteral("[ EDIT ]"), QStringLiteral("Edit shoot: ") + shoot.title, {}, canEdit, index, -1, -1, {}};
+    row(Row::Shape::title, 0,
+        {addLine(shoot.title, interFont(16, FontWeight::Bold), cardInk()),
+         addLine(organiser, interFont(10), cardMuted())},
+        addTarget(edit));
+    if (!shoot.note.isEmpty())
+        row(Row::Shape::line, kCardColumnSpacing, {addLine(shoot.note, interFont(13), cardInk(), true)});
+    if (!shoot.expectedMaterial.isEmpty())
+        row(Row::Shape::line, kCardColumnSpacing,
+            {addLine(QStringLiteral("Expected material \u00b7 ") + shoot.expectedMaterial, interFont(12), cardMuted())});
+    if (shoot.deliveryOn)
+        row(Row::Shape::line, kCardColumnSpacing,
+            {addLine(QStringLiteral("Delivery \u00b7 ") + shootDisplayDate(*shoot.deliveryOn), monoFont(10), cardMuted())});
+    for (int day = 0; day < shoot.days.size(); ++day)
+        addDay(card, index, day, canEdit);
+    bool first = true;
+    for (const SharedShootEvent &event : m_workspace.history) {
+        if (event.shootId != shoot.id)
+            continue;
+        QString line = event.recordedAt.left(10) + QStringLiteral(" \u00b7 ") + shootEventLabel(event.action)
+                       + QStringLiteral(" \u00b7 ") + event.actorName;
+        if (const std::optional<QString> detail = shootEventDetail(event))
+            line += QStringLiteral(" \u00b7 ") + *detail;
+        row(Row::Shape::line, first ? kCardColumnSpacing : kHistorySpacing, {addLine(line, monoFont(10), cardMuted())});
+        first = false;
+    }
+    m_cards.append(std::move(card));
+}
+
+void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool canEdit)
+{
+    const SharedShoot &shoot = m_workspace.shoots.at(shootIndex);
+    const SharedShootDay &day = shoot.days.at(dayIndex);
+    const auto row = [&card](Row::Shape shape, QList<int> lines, int target = -1) {
+        card.rows.append(Row{shape, kDaySpacing, std::move(lines), target});
+    };
+    card.rows.append(Row{Row::Shape::divider, kCardColumnSpacing, {}, -1});
+    if (shoot.days.size() > 1) {
+        const QString heading = day.label.isEmpty() ? QStringLiteral("DAY %1").arg(dayIndex + 1) : day.label.toUpper();
+        row(Row::Shape::line, {addLine(heading, monoFont(9), cardMuted())});
+    }
+    QString state;
+    if (day.state == QLatin1String("completed"))
+        state = QStringLiteral(" \u00b7 Completed");
+    else if (day.state == QLatin1String("cancelled"))
+        state = QStringLiteral(" \u00b7 Cancelled");
+    row(Row::Shape::line, {addLine(shootDayScheduleLabel(day) + state, interFont(13, FontWeight::Bold), cardInk())});
+    if (day.sheetDesignated && day.sheetTitle)
+        row(Row::Shape::line, {addLine(QStringLiteral("Call Sheet \u00b7 ") + *day.sheetTitle, interFont(12), cardMuted())});
+    if (day.state == QLatin1String("completed") && !day.occurrenceSource.isEmpty())
+        row(Row::Shape::line, {addLine(shootDisplayDate(day.occurredOn.value_or(QString())) + QStringLiteral(" \u00b7 ")
+                                           + day.occurrenceSource,
+                                       interFont(12), cardMuted())});
+    if (day.sheetDesignated) {
+        row(Row::Shape::line,
+            {addLine(QStringLiteral("Crew is managed in the linked Call Sheet."), interFont(12), cardMuted())});
+        return;
+    }
+    const bool planned = isPlanned(day);
+    const int heading = addLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
+                                interFont(12, FontWeight::Medium), cardInk());
+    row(Row::Shape::strip, {heading},
+        planned ? addTarget(Target{Kind::addPerson, QStringLiteral("[ + PERSON ]"), QStringLiteral("[ + PERSON ]"), {},
+                                   canEdit, shootIndex, dayIndex, -1, {}})
+                : -1);
+    if (day.people.isEmpty())
+        row(Row::Shape::line, {addLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
+                                               : QStringLiteral("No participants recorded."),
+                                       interFont(12), cardMuted())});
+    for (int person = 0; person < day.people.size(); ++person) {
+        const SharedShootPerson &who = day.people.at(person);
+        const QList<int> texts{addLine(who.name, interFont(13), cardInk()),
+                               addLine(storyRoleLabel(who.roleKey), monoFont(9), cardMuted())};
+        // No confirmation: the store reports a refusal.
+        row(Row::Shape::strip, texts,
+            planned ? addTarget(Target{Kind::removePerson, {},
+                                       QStringLiteral("Remove ") + who.name + QStringLiteral(" from this day"), {},
+                                       canEdit, shootIndex, dayIndex, person, {}})
+                    : -1);
+    }
+    const bool outsideTeam =
+        std::any_of(day.people.begin(), day.people.end(), [](const SharedShootPerson &p) { return !p.candidateId; });
+    if (planned && outsideTeam)
+        row(Row::Shape::button, {},
+            addTarget(Target{Kind::reconcile, QStringLiteral("[ UPDATE STORY TEAM ]"),
+                             QStringLiteral("[ UPDATE STORY TEAM ]"),
+                             QStringLiteral("Add the existing participants from this day to the Story team, keeping "
+                                            "their roles and history."),
+                             canEdit, shootIndex, dayIndex, -1, {}}));
+}
+
+int SharedShootCards::advanceOf(const QString &text, const QFont &font) const
+{
+    // Cards repeat their captions, names and roles: each is shaped once per font.
+    QHash<QString, int> &advances = m_advances[font.key()];
+    if (const auto known = advances.constFind(text); known != advances.cend())
+        return *known;
+    return *advances.insert(text, QFontMetrics(font).horizontalAdvance(text));
+}
+
+int SharedShootCards::selectableExtra(const QFont &font) const
+{
+    const QString key = font.key();
+    if (const auto known = m_selectableExtra.constFind(key); known != m_selectableExtra.cend())
+        return *known;
+    QLabel measure;
+    measure.setTextFormat(Qt::PlainText);
+    measure.setWordWrap(true);
+    measure.setFont(font);
+    measure.setStyle(style());
+    measure.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    measure.setText(QStringLiteral("Xg"));
+    const int extra = measure.heightForWidth(1 << 16) - textSize(measure.text(), font, 1 << 16).height();
+    m_selectableExtra.insert(key, extra);
+    return extra;
+}
+
+// The size a plain wrapped label of `font` takes at most `width` wide: one
+// line when it fits (the common case, its height measured once per font),
+// else as the label wraps it.
+QSize SharedShootCards::textSize(const QString &text, const QFont &font, int width) const
+{
+    const int advance = advanceOf(text, font);
+    if (advance <= width) {
+        const QString key = font.key();
+        auto known = m_lineHeights.constFind(key);
+        if (known == m_lineHeights.cend()) {
+            m_textMeasure->setFont(font);
+            m_textMeasure->setText(QStringLiteral("Xg"));
+            known = m_lineHeights.insert(key, m_textMeasure->heightForWidth(1 << 16));
+        }
+        return {advance, *known};
+    }
+    if (m_textMeasure->font() != font)
+        m_textMeasure->setFont(font);
+    m_textMeasure->setText(text);
+    return {width, m_textMeasure->heightForWidth(std::max(width, 1))};
+}
+
+QRect SharedShootCards::cardRect(int card) const
+{
+    const_cast<SharedShootCards *>(this)->ensureArranged();
+    return m_cards.at(card).rect;
+}
+
+QStringList SharedShootCards::texts() const
+{
+    QStringList out;
+    out.reserve(m_lines.size());
+    for (const Line &line : m_lines)
+        out.append(line.text);
+    return out;
+}
+
+QList<int> SharedShootCards::targetsOf(Kind kind) const
+{
+    QList<int> out;
+    for (int n = 0; n < m_targets.size(); ++n)
+        if (m_targets.at(n).kind == kind)
+            out.append(n);
+    return out;
+}
+
+QRect SharedShootCards::targetRect(int target) const
+{
+    const_cast<SharedShootCards *>(this)->ensureArranged();
+    return m_targets.at(target).rect;
+}
+
+QSize SharedShootCards::targetSize(const Target &target) const
+{
+    switch (target.kind) {
+    case Kind::edit:
+        return m_editMeasure->sizeHint();
+    case Kind::removePerson:
+        return {kIconButton, kIconButton};
+    case Kind::addPerson:
+    case Kind::reconcile:
+        m_compactMeasure->setText(target.text);
+        return m_compactMeasure->sizeHint();
+    }
+    return {};
+}
+
+int SharedShootCards::arrange(int width)
+{
+    // The card's own padding and its column's margins, as a laid-out card had them.
+    const QStyle *shown = style();
+    const int left = kCardPadding + shown->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    const int right = kCardPadding + shown->pixelMetric(QStyle::PM_LayoutRightMargin);
+    const int top = kCardPadding + shown->pixelMetric(QStyle::PM_LayoutTopMargin);
+    const int bottom = kCardPadding + shown->pixelMetric(QStyle::PM_LayoutBottomMargin);
+    const int inner = std::max(width - left - right, 1);
+    QHash<int, QSize> sizes; // a compact caption measured once per layout
+    const auto sizeOf = [&](int target) {
+        const Target &t = m_targets.at(target);
+        const int key = t.kind == Kind::addPerson || t.kind == Kind::reconcile ? int(t.kind) : int(t.kind) + 16;
+        auto found = sizes.constFind(key);
+        if (found == sizes.cend())
+            found = sizes.insert(key, targetSize(t));
+        return *found;
+    };
+    m_dividers.clear();
+    int y = 0;
+    for (int c = 0; c < m_cards.size(); ++c) {
+        Card &card = m_cards[c];
+        if (c > 0)
+            y += kCardSpacing;
+        const int cardTop = y;
+        y += top;
+        for (const Row &row : std::as_const(card.rows)) {
+            y += row.gap;
+            const int x = left;
+            switch (row.shape) {
+            case Row::Shape::divider:
+                m_dividers.append(QRect(x, y, inner, 1));
+                y += 1;
+                break;
+            case Row::Shape::line: {
+                Line &line = m_lines[row.lines.first()];
+                // A selectable label lays its text out as a document, a little taller.
+                const int height =
+                    textSize(line.text, line.font, inner).height() + (line.selectable ? selectableExtra(line.font) : 0);
+                line.rect = QRect(x, y, inner, height);
+                y += height;
+                break;
+            }
+            case Row::Shape::title: {
+                const QSize button = sizeOf(row.target);
+                const int textWidth = std::max(inner - kRowSpacing - button.width(), 1);
+                Line &title = m_lines[row.lines.at(0)];
+                Line &organiser = m_lines[row.lines.at(1)];
+                const int titleHeight = textSize(title.text, title.font, textWidth).height();
+                const int organiserHeight = textSize(organiser.text, organiser.font, textWidth).height();
+                title.rect = QRect(x, y, textWidth, titleHeight);
+                organiser.rect = QRect(x, y + titleHeight + kTitleSpacing, textWidth, organiserHeight);
+                m_targets[row.target].rect = QRect(QPoint(x + inner - button.width(), y), button);
+                y += std::max(titleHeight + kTitleSpacing + organiserHeight, button.height());
+                break;
+            }
+            case Row::Shape::strip: {
+                // Texts side by side at their width, the button at the far end,
+                // all centred on the row; the first text wraps when space runs out.
+                const QSize button = row.target >= 0 ? sizeOf(row.target) : QSize();
+                const int available = inner - (row.target >= 0 ? button.width() + kRowSpacing : 0);
+                QList<QSize> cells;
+                int natural = 0;
+                for (int index : row.lines) {
+                    const Line &line = m_lines.at(index);
+                    cells.append(QSize(advanceOf(line.text, line.font), 0));
+                    natural += cells.last().width();
+                }
+                natural += kRowSpacing * int(row.lines.size() - 1);
+                if (natural > available)
+                    cells.first().setWidth(std::max(cells.first().width() - (natural - available), 1));
+                int height = button.height();
+                for (int n = 0; n < row.lines.size(); ++n) {
+                    const Line &line = m_lines.at(row.lines.at(n));
+                    cells[n].setHeight(textSize(line.text, line.font, cells.at(n).width()).height());
+                    height = std::max(height, cells.at(n).height());
+                }
+                int at = x;
+                for (int n = 0; n < row.lines.size(); ++n) {
+                    m_lines[row.lines.at(n)].rect = QRect(at, y, cells.at(n).width(), height);
+                    at += cells.at(n).width() + kRowSpacing;
+                }
+                if (row.target >= 0)
+                    m_targets[row.target].rect =
+                        QRect(QPoint(x + inner - button.width(), y + (height - button.height()) / 2), button);
+                y += height;
+                break;
+            }
+            case Row::Shape::button: {
+                const QSize button = sizeOf(row.target);
+                m_targets[row.target].rect = QRect(QPoint(x, y), button);
+                y += button.height();
+                break;
+            }
+            }
+        }
+        y += bottom;
+        card.rect = QRect(0, cardTop, width, y - cardTop);
+    }
+    m_arrangedWidth = width;
+    m_arrangedHeight = y;
+    return y;
+}
+
+void SharedShootCards::ensureArranged()
+{
+    if (m_arrangedWidth != width())
+        arrange(width());
+    if (m_labelsWidth == width())
+        return;
+    m_labelsWidth = width();
+    for (int n = 0; n < m_labels.size(); ++n)
+        if (QLabel *label = m_labels.at(n))
+            label->setGeometry(m_lines.at(n).rect);
+}
+
+int SharedShootCards::heightForWidth(int width) const
+{
+    // A layout asks at several widths; each is measured once.
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
+    auto *self = const_cast<SharedShootCards *>(this);
+    const int height = self->arrange(width);
+    self->m_heights.insert(width, height);
+    return height;
+}
+
+QSize SharedShootCards::sizeHint() const
+{
+    const int width = 560;
+    return {width, heightForWidth(width)};
+}
+
+QSize SharedShootCards::minimumSizeHint() const
+{
+    // As wrapped labels were: no shorter than the cards at the width they have
+    // (a window sized by its minimum shows them whole).
+    return {0, heightForWidth(testAttribute(Qt::WA_Resized) ? width() : sizeHint().width())};
+}
+
+void SharedShootCards::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ensureArranged();
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+void SharedShootCards::paintEvent(QPaintEvent *event)
+{
+    ensureArranged();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect dirty = event->rect();
+    const QColor fill = palette::entry(palette::Name::surfaceRaised).current();
+    const QColor rule = palette::entry(palette::Name::rule).current();
+    for (const Card &card : std::as_const(m_cards)) {
+        if (!card.rect.intersects(dirty))
+            continue;
+        painter.setBrush(fill);
+        painter.setPen(QPen(rule, 1));
+        painter.drawRoundedRect(QRectF(card.rect).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRect &divider : std::as_const(m_dividers))
+        if (divider.intersects(dirty))
+            painter.fillRect(divider, rule);
+    // Plain text, never markup: "&" shows as typed (no mnemonic flag).
+    std::optional<QRgb> pen;
+    for (int n = 0; n < m_lines.size(); ++n) {
+        const Line &line = m_lines.at(n);
+        if (!line.rect.intersects(dirty) || m_labels.at(n))
+            continue;
+        const QColor color = line.color.current();
+        if (pen != color.rgba()) {
+            painter.setPen(color);
+            pen = color.rgba();
+        }
+        painter.setFont(line.font);
+        painter.drawText(line.rect, kTextFlags, line.text);
+    }
+    for (int n = 0; n < m_targets.size(); ++n)
+        if (m_targets.at(n).rect.adjusted(-8, -8, 8, 8).intersects(dirty))
+            paintTarget(painter, n);
+}
+
+void SharedShootCards::paintTarget(QPainter &painter, int index) const
+{
+    const Target &target = m_targets.at(index);
+    const bool hovered = target.enabled && m_hovered == index;
+    const bool pressed = target.enabled && m_pressed == index && hovered;
+    const bool focused = target.enabled && hasFocus() && m_focus == index;
+    if (target.kind == Kind::edit || target.kind == Kind::removePerson) {
+        // Drawn by the style as the auto-raised tool buttons they stand for.
+        QStyleOptionToolButton option;
+        option.initFrom(this);
+        option.rect = target.rect;
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
+        option.state |= QStyle::State_AutoRaise;
+        if (target.enabled)
+            option.state |= QStyle::State_Enabled;
+        else
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+        if (hovered)
+            option.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+        if (pressed)
+            option.state |= QStyle::State_Sunken;
+        if (focused) {
+            option.state |= QStyle::State_HasFocus;
+            if (m_keyboardFocus)
+                option.state |= QStyle::State_KeyboardFocusChange;
+        }
+        option.subControls = QStyle::SC_ToolButton;
+        option.activeSubControls = hovered ? QStyle::SC_ToolButton : QStyle::SC_None;
+        option.arrowType = Qt::NoArrow;
+        if (target.kind == Kind::edit) {
+            option.text = target.text;
+            option.font = m_editMeasure->font();
+            option.toolButtonStyle = Qt::ToolButtonTextOnly;
+        } else {
+            option.icon = m_removeIcon;
+            option.iconSize = m_iconMeasure->iconSize();
+            option.toolButtonStyle = Qt::ToolButtonIconOnly;
+        }
+        painter.save();
+        style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+        painter.restore();
+        return;
+    }
+    // The compact secondary button's chrome.
+    const DeskButtonChrome::Look look = OrvoCompactButton::compactLook(OrvoCompactButton::Kind::secondary);
+    const QRectF bounds(target.rect);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(!target.enabled ? kDisabledOpacity : (pressed ? kPressedOpacity : 1.0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(hovered ? look.hoverFill.current() : look.fill.current());
+    painter.drawPath(continuousRoundedRect(bounds.adjusted(1, 1, -1, -1), kChromeRadius - 1));
+    painter.setPen(QPen(hovered ? look.hoverBorder.current() : look.border.current(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kChromeRadius - 0.5));
+    painter.setPen(look.label.current());
+    painter.setFont(m_compactMeasure->font());
+    painter.drawText(bounds, Qt::AlignCenter | Qt::TextShowMnemonic, target.text);
+    if (focused && m_keyboardFocus) {
+        painter.setOpacity(pressed ? kPressedOpacity : 1.0);
+        painter.setPen(QPen(palette::canvas(), 2));
+        painter.drawPath(continuousRoundedRect(bounds.adjusted(-3, -3, 3, 3), 8));
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.drawPath(continuousRoundedRect(bounds.adjusted(-5, -5, 5, 5), 10));
+    }
+    painter.restore();
+}
+
+std::optional<int> SharedShootCards::targetAt(const QPoint &point) const
+{
+    const_cast<SharedShootCards *>(this)->ensureArranged();
+    for (int n = 0; n < m_targets.size(); ++n)
+        if (m_targets.at(n).rect.contains(point))
+            return n;
+    return std::nullopt;
+}
+
+void SharedShootCards::setHovered(std::optional<int> target)
+{
+    if (target == m_hovered)
+        return;
+    const std::optional<int> old = std::exchange(m_hovered, target);
+    for (const std::optional<int> &each : {old, target})
+        if (each)
+            update(m_targets.at(*each).rect.adjusted(-8, -8, 8, 8));
+}
+
+void SharedShootCards::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    for (int n = 0; n < m_lines.size(); ++n)
+        if (m_lines.at(n).selectable && !m_labels.at(n) && m_lines.at(n).rect.contains(at))
+            labelFor(n);
+    setHovered(targetAt(at));
+    QWidget::mouseMoveEvent(event);
+}
+
+void SharedShootCards::leaveEvent(QEvent *event)
+{
+    setHovered(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void SharedShootCards::mousePressEvent(QMouseEvent *event)
+{
+    const std::optional<int> target = targetAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !target || !m_targets.at(*target).enabled) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = target;
+    update(m_targets.at(*target).rect.adjusted(-8, -8, 8, 8));
+}
+
+void SharedShootCards::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<int> pressed = std::exchange(m_pressed, std::nullopt);
+    if (!pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    update(m_targets.at(*pressed).rect.adjusted(-8, -8, 8, 8));
+    if (event->button() == Qt::LeftButton && targetAt(event->position().toPoint()) == pressed)
+        activate(*pressed);
+}
+
+void SharedShootCards::activate(int index)
+{
+    if (index < 0 || index >= m_targets.size() || !m_targets.at(index).enabled)
+        return;
+    const Target &target = m_targets.at(index);
+    switch (target.kind) {
+    case Kind::edit:
+        emit editRequested(target.shoot, mapToGlobal(targetRect(index).bottomLeft() + QPoint(0, 1)));
+        return;
+    case Kind::addPerson:
+        emit addPersonRequested(target.shoot, target.day);
+        return;
+    case Kind::removePerson:
+        emit removePersonRequested(target.shoot, target.day, target.person);
+        return;
+    case Kind::reconcile:
+        emit reconcileRequested(target.shoot, target.day);
+        return;
+    }
+}
+
+std::optional<int> SharedShootCards::focusedTarget() const
+{
+    if (m_focus < 0 || m_focus >= m_targets.size())
+        return std::nullopt;
+    return m_focus;
+}
+
+void SharedShootCards::focusTarget(int target, Qt::FocusReason reason)
+{
+    if (target < 0 || target >= m_targets.size() || !m_targets.at(target).enabled)
+        return;
+    // Focused first: taking the focus by Tab starts on the first button.
+    if (!hasFocus())
+        setFocus(reason);
+    const int old = std::exchange(m_focus, target);
+    if (old >= 0 && old < m_targets.size())
+        update(m_targets.at(old).rect.adjusted(-8, -8, 8, 8));
+    update(m_targets.at(target).rect.adjusted(-8, -8, 8, 8));
+}
+
+std::optional<int> SharedShootCards::stepFocus(std::optional<int> from, bool next) const
+{
+    const int count = int(m_targets.size());
+    int at = from ? *from : (next ? -1 : count);
+    for (at += next ? 1 : -1; at >= 0 && at < count; at += next ? 1 : -1)
+        if (m_targets.at(at).enabled)
+            return at;
+    return std::nullopt;
+}
+
+void SharedShootCards::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || m_focus < 0
+        || m_focus >= m_targets.size() || !m_targets.at(m_focus).enabled) {
+        const std::optional<int> first = stepFocus(std::nullopt, event->reason() != Qt::BacktabFocusReason);
+        m_focus = first.value_or(-1);
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SharedShootCards::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool SharedShootCards::focusNextPrevChild(bool next)
+{
+    // Tab moves through the buttons first, then on past the cards.
+    if (m_focus >= 0 && m_focus < m_targets.size()) {
+        if (const std::optional<int> step = stepFocus(m_focus, next)) {
+            m_keyboardFocus = true;
+            focusTarget(*step, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            announcePaintedItemFocus(this, *step);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void SharedShootCards::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<int> focused = focusedTarget();
+    if (focused && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        activate(*focused);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool SharedShootCards::event(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        // Margins and line heights come from the style: measured again.
+        m_heights.clear();
+        m_lineHeights.clear();
+        m_selectableExtra.clear();
+        m_arrangedWidth = -1;
+        m_labelsWidth = -1;
+        updateGeometry();
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<int> target = targetAt(help->pos());
+        if (target && !m_targets.at(*target).toolTip.isEmpty())
+            QToolTip::showText(help->globalPos(), m_targets.at(*target).toolTip, this, targetRect(*target));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace orvo
