@@ -1,0 +1,83 @@
+// The Outcomes screens under a read-only workspace and a paused session, over
+// the demo's outcomes. The shell does not admit Outcomes, so each screen is
+// built over the session's store in a window of its own above the shell (its
+// banner is the window's too).
+#include "outcomes/OutcomesModule.h"
+#include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesModuleView.h"
+#include "outcomes/views/OutcomesEventList.h"
+#include "support/ReadOnlyTable.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+class OutcomesReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
+{
+public:
+    static const std::vector<ReadOnlyRowEntry> &rows();
+};
+
+// The module view as the registry builds it, once its events and the
+// workspace's review counts answered.
+OutcomesModuleView *outcomesReadOnlyModule(ReadOnlyShell &console)
+{
+    OutcomesState &store = console.session().outcomesState();
+    auto *window = new QWidget(&console.shell(), Qt::Window);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const ModuleEntry entry = outcomesModule(store, TenantContext{});
+    auto *view = static_cast<OutcomesModuleView *>(entry.makeView(window));
+    layout->addWidget(view);
+    window->resize(1000, 640);
+    window->show();
+    if (!waitUntil([&] { return store.hasLoaded() && !store.isLoadingEvents() && store.workspaceReviewCounts(); },
+                   kStandInFinishes))
+        return nullptr;
+    return view;
+}
+
+const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
+{
+    static const std::vector<ReadOnlyRowEntry> table = {
+        {"ModuleView", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * { return outcomesReadOnlyModule(console); };
+             // Searching, opening the queue and reading it again are reading.
+             row.stillWorks = [&console](QWidget &screen) {
+                 auto &view = static_cast<OutcomesModuleView &>(screen);
+                 OutcomesState &store = console.session().outcomesState();
+                 const int all = view.eventModel()->rowCount();
+                 ASSERT_GT(all, 1);
+                 const QString title = view.eventModel()->eventAt(0).title;
+                 typeIntoLineEdit(*view.searchField(), title);
+                 EXPECT_LT(view.eventModel()->rowCount(), all) << "the search narrows the list";
+                 view.searchField()->clear();
+                 EXPECT_EQ(view.eventModel()->rowCount(), all);
+                 ASSERT_TRUE(view.pendingButton()->isVisible()) << "the demo's queue has pending items";
+                 view.pendingButton()->click();
+                 EXPECT_EQ(store.subarea(), OutcomesSubarea::reviewQueue);
+                 store.setSubarea(OutcomesSubarea::eventOutcomes);
+                 EXPECT_TRUE(waitUntil([&] { return !store.isLoadingEvents(); }, kStandInFinishes));
+             };
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(OutcomesReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
+{
+    runReadOnlyCase(rows(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesReadOnlyTest, readOnlyCases(OutcomesReadOnlyTest::rows()),
+                         readOnlyCaseName(OutcomesReadOnlyTest::rows()));
+
+} // namespace
+} // namespace orvo::test

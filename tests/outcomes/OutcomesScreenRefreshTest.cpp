@@ -1,0 +1,74 @@
+// The Outcomes screens as reads arrive while the operator works on them
+// (a search typed with a selection): a read that changes nothing rebuilds
+// nothing, another record's change shows in place.
+#include "OutcomesFixture.h"
+
+#include "outcomes/OutcomesModule.h"
+#include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesModuleView.h"
+#include "support/ScreenRefresh.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace orvo::test {
+namespace {
+
+class OutcomesScreenRefreshTest : public OutcomesTest
+{
+protected:
+    int rowOf(const OutcomesModuleView &view, const QUuid &id) const
+    {
+        for (int row = 0; row < view.eventModel()->rowCount(); ++row) {
+            if (view.eventModel()->eventAt(row).id == id)
+                return row;
+        }
+        return -1;
+    }
+
+    QWidget window;
+};
+
+TEST_F(OutcomesScreenRefreshTest, TheModuleViewKeepsTheSearchThroughItsReads)
+{
+    const EventRow other = eventWithGuests();
+    ASSERT_GE(other.title.size(), 4);
+    OutcomesModuleView *view = nullptr;
+    ScreenRefreshRow row;
+    row.name = "module view";
+    row.show = [&]() -> QWidget * {
+        auto *layout = new QVBoxLayout(&window);
+        view = static_cast<OutcomesModuleView *>(outcomesModule(*store, TenantContext{}).makeView(&window));
+        layout->addWidget(view);
+        window.resize(1000, 640);
+        window.show();
+        if (!waitUntil([&] { return store->hasLoaded() && !store->isLoadingEvents() && store->workspaceReviewCounts(); },
+                       kStandInFinishes))
+            return nullptr;
+        return view;
+    };
+    row.work = [&](QWidget &) {
+        typeIntoLineEdit(*view->searchField(), other.title.toUpper());
+        selectInLineEdit(*view->searchField(), 1, 2);
+        EXPECT_GE(rowOf(*view, other.id), 0) << "the search keeps the event";
+        return ScreenWork{view->searchField(), nullptr, nullptr, {}};
+    };
+    row.unchanged = [&] { await(store->enterEventOutcomes(), kStandInFinishes); };
+    row.otherRecord = [&] {
+        for (QJsonObject &stored : events->events) {
+            if (stored.value("id").toString().compare(uuidText(other.id), Qt::CaseInsensitive) == 0)
+                stored.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+        }
+        events->publishEvents();
+        await(store->enterEventOutcomes(), kStandInFinishes);
+    };
+    row.showsOtherRecord = [&](QWidget &) {
+        const int at = rowOf(*view, other.id);
+        return at >= 0 && view->eventModel()->badgeAt(at).text == QStringLiteral("CANCELLED");
+    };
+    // The module view itself writes nothing; the record's writes are the record's.
+    runScreenRefreshRow(row);
+}
+
+} // namespace
+} // namespace orvo::test
