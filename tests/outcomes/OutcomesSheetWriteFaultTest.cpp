@@ -1,12 +1,14 @@
 // The Outcomes writes started from the views in the fault matrix (see
-// support/WriteFaultMatrix.h): the edit evidence sheet with its typed title,
+// support/WriteFaultMatrix.h): the add evidence sheet with a picture and its
+// typed title, the edit evidence sheet with its typed title,
 // the operator summary's save with its typed note, the evidence removal
-// behind its confirmation, ACTIVATE on a job card and a review decision with
+// behind its confirmation, ACTIVATE and COMPLETE on a job card and a review decision with
 // its note; what the operator sees is read from the widgets.
 #include "OutcomesFixture.h"
 
 #include "design/sheet/SheetHost.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/WriteFaultMatrix.h"
@@ -15,9 +17,11 @@
 #include "platform/async/SleepFor.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -60,6 +64,35 @@ protected:
     {
         return qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
     }
+    OutcomesAddEvidenceSheet *addSheet() const
+    {
+        return qobject_cast<OutcomesAddEvidenceSheet *>(record->sheetHost()->content());
+    }
+    // A small PNG on disk, as the open panel hands it over.
+    QString pictureFile()
+    {
+        const QString path = files.filePath(QStringLiteral("Crowd at the door.png"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        EXPECT_TRUE(picture.save(path, "PNG"));
+        return path;
+    }
+    // Presses a job card's button of that caption.
+    void pressJobButton(const QString &caption)
+    {
+        // A card rebuilt after the last attempt comes on screen with the event loop.
+        QCoreApplication::processEvents();
+        for (QAbstractButton *b : record->findChildren<QAbstractButton *>())
+            if (b->text() == caption && b->isVisible())
+                b->click();
+    }
+    int jobIs(const QString &id, const QString &status) const
+    {
+        for (const QJsonObject &stored : outcomes->jobs)
+            if (text(stored, "id") == id)
+                return text(stored, "status") == status ? 1 : 0;
+        return 0;
+    }
     int evidenceTitled(const QString &title) const
     {
         return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
@@ -76,6 +109,7 @@ protected:
     OutcomeRecordView *record = nullptr;
     QWidget queueWindow;
     OutcomesReviewQueueView *queue = nullptr;
+    QTemporaryDir files;
 };
 
 using T = OutcomesSheetWriteFaultTest;
@@ -84,6 +118,32 @@ using Row = WriteFaultRowEntry<T>;
 const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
 {
     static const std::vector<Row> table = {
+        {"AddEvidenceSheet",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCreateEvidenceProcedure);
+             row.prepare = [&t] {
+                 t.openRecord();
+                 t.record->addEvidenceButton()->click();
+                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
+                 t.addSheet()->takeFile(t.pictureFile());
+                 t.addSheet()->titleField()->setText(QStringLiteral("Crowd at the door & press"));
+             };
+             row.start = [&t] {
+                 t.addSheet()->saveButton()->click();
+                 return until([&t] { return !t.addSheet() || t.addSheet()->saveButton()->isEnabled(); });
+             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Crowd at the door & press")); };
+             row.shown = [&t] {
+                 if (!t.record->sheetHost()->isRequested())
+                     return ShownOutcome::success();
+                 return t.labelShown(t.addSheet()->failure(), false);
+             };
+             row.typed = [&t] { return t.addSheet() ? t.addSheet()->titleField()->text() : QString(); };
+             row.typedText = QStringLiteral("Crowd at the door & press");
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
         {"EditEvidenceSheet",
          [](T &t) {
              WriteFaultRow row;
@@ -173,25 +233,40 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  t.openRecord();
              };
              row.start = [&t] {
-                 // A card rebuilt after the last attempt comes on screen with the event loop.
-                 QCoreApplication::processEvents();
-                 for (QAbstractButton *b : t.record->findChildren<QAbstractButton *>())
-                     if (b->text() == QStringLiteral("[ ACTIVATE ]") && b->isVisible())
-                         b->click();
+                 t.pressJobButton(QStringLiteral("[ ACTIVATE ]"));
                  return until([&t] {
                      return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
                  });
              };
-             row.applied = [&t, job] {
-                 for (const QJsonObject &stored : t.outcomes->jobs)
-                     if (text(stored, "id") == *job)
-                         return text(stored, "status") == QStringLiteral("active") ? 1 : 0;
-                 return 0;
-             };
+             row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("active")); };
              row.shown = [&t] {
                  const bool active = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("active");
                  return t.labelShown(t.record->jobsMessage(), active);
+             };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        {"JobComplete",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCaptureJobStatusProcedure);
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("active")), "id");
+                 t.openRecord();
+             };
+             row.start = [&t] {
+                 t.pressJobButton(QStringLiteral("[ COMPLETE ]"));
+                 return until([&t] {
+                     return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
+                 });
+             };
+             row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("completed")); };
+             row.shown = [&t] {
+                 const bool done = !t.store->captureJobs().isEmpty()
+                     && t.store->captureJobs().constFirst().status == QStringLiteral("completed");
+                 return t.labelShown(t.record->jobsMessage(), done);
              };
              row.saysNoBody = noRow();
              return row;

@@ -10,6 +10,7 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesChrome.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "platform/json/IsoDateTime.h"
@@ -299,6 +300,11 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     m_evidenceCounts = text(QString(), outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), m_evidence);
     m_evidenceCounts->setObjectName(QStringLiteral("evidenceCounts"));
     evidenceHeader->addWidget(m_evidenceCounts, 0, Qt::AlignBottom);
+    auto *add = new OrvoSecondaryButton(QStringLiteral("[ ADD EVIDENCE ]"), m_evidence);
+    add->setObjectName(QStringLiteral("addEvidence"));
+    connect(add, &QAbstractButton::clicked, this, [this] { openSheet(SheetKind::add); });
+    m_addEvidence = add;
+    evidenceHeader->addWidget(add, 0, Qt::AlignBottom);
     box->addLayout(evidenceHeader);
     m_evidenceMessage = failureLine(m_evidence);
     box->addWidget(m_evidenceMessage);
@@ -380,6 +386,8 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         [this](QDialog &dialog) -> QWidget * {
             if (!m_sheet || !m_state)
                 return nullptr;
+            if (m_sheet->kind == SheetKind::add)
+                return new OutcomesAddEvidenceSheet(*m_state, m_summary.event.id, [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::edit)
                 return new OutcomesEditEvidenceSheet(*m_state, m_sheet->item, [this] { closeSheet(); }, &dialog);
             auto *sheet = new OrvoRemovalSheet(

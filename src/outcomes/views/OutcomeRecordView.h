@@ -46,8 +46,9 @@ public:
     ~OutcomeRecordView() override;
 
     const EventOutcomeSummary &summary() const { return m_summary; }
-    // The one sheet of the record: an item's edit sheet or its removal confirmation.
-    enum class SheetKind { edit, remove };
+    // The one sheet of the record: the add evidence sheet, an item's edit
+    // sheet or its removal confirmation.
+    enum class SheetKind { add, edit, remove };
     struct Sheet
     {
         SheetKind kind;
@@ -55,8 +56,10 @@ public:
     };
     const std::optional<Sheet> &sheet() const { return m_sheet; }
     SheetHost *sheetHost() const { return m_sheetHost; }
-    // The row menu's "Edit" and "Remove"; another sheet open is replaced.
-    void openSheet(SheetKind kind, const EvidenceItem &item);
+    // "[ ADD EVIDENCE ]" (no item), the row menu's "Edit" and "Remove";
+    // another sheet open is replaced.
+    void openSheet(SheetKind kind, const EvidenceItem &item = {});
+    QAbstractButton *addEvidenceButton() const { return m_addEvidence; }
 
     QPlainTextEdit *noteEditor() const { return m_note; }
     QAbstractButton *saveNoteButton() const { return m_saveNote; }
@@ -96,6 +99,7 @@ private:
     QVBoxLayout *m_evidenceBody = nullptr;
     QLabel *m_evidenceCounts = nullptr;
     QLabel *m_evidenceMessage = nullptr;
+    QAbstractButton *m_addEvidence = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QAbstractButton *m_saveNote = nullptr;
     QLabel *m_noteStatus = nullptr;

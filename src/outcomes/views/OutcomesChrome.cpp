@@ -10,6 +10,11 @@ QFont outcomesTracked(QFont font, qreal tracking)
     return font;
 }
 
+std::optional<QString> outcomesUnlessEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 QProgressBar *outcomesBusyBar(QWidget *parent)
 {
     auto *bar = new QProgressBar(parent);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+
+#include <optional>
 
 class QProgressBar;
 class QWidget;
@@ -11,6 +14,8 @@ namespace orvo {
 
 // The font with extra letter spacing, in points.
 QFont outcomesTracked(QFont font, qreal tracking);
+// A typed text as sent: none when empty, else exactly as typed.
+std::optional<QString> outcomesUnlessEmpty(const QString &text);
 // The indeterminate bar that stands for a load in progress.
 QProgressBar *outcomesBusyBar(QWidget *parent);
 

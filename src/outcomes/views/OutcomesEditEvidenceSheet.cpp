@@ -8,6 +8,7 @@
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesGuestLink.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +33,6 @@ QVBoxLayout *section(const QString &caption, QWidget *parent, QVBoxLayout *form)
     return box;
 }
 
-std::optional<QString> unlessEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 } // namespace
 
 OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, EvidenceItem evidence,
@@ -45,8 +41,6 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     , m_state(&state)
     , m_evidence(std::move(evidence))
     , m_close(std::move(close))
-    , m_guestId(m_evidence.guestId)
-    , m_legacyGuestId(m_evidence.legacyGuestId)
 {
     setObjectName(QStringLiteral("editEvidenceSheet"));
     setThemedBackground(this, palette::entry(Name::canvas));
@@ -103,42 +97,8 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     m_note->setTabChangesFocus(true);
     section(QStringLiteral("NOTE"), body, form)->addWidget(m_note);
 
-    QVBoxLayout *guest = section(QStringLiteral("LINKED GUEST"), body, form);
-    m_selectedRow = new QWidget(body);
-    auto *selectedLayout = new QHBoxLayout(m_selectedRow);
-    selectedLayout->setContentsMargins(8, 6, 8, 6);
-    setThemedPlate(m_selectedRow, {palette::entry(Name::mutedSurface), std::nullopt, 4});
-    auto *person = new QLabel(m_selectedRow);
-    setTintedSymbol(person, QStringLiteral("person.fill"), 10, palette::entry(Name::textSecondary));
-    selectedLayout->addWidget(person);
-    m_selectedName = themedLabel(QString(), interFont(12), palette::entry(Name::textPrimary), m_selectedRow,
-                                 QStringLiteral("evidenceSelectedGuest"));
-    selectedLayout->addWidget(m_selectedName, 1);
-    auto *remove = new QToolButton(m_selectedRow);
-    remove->setObjectName(QStringLiteral("evidenceRemoveGuest"));
-    remove->setAutoRaise(true);
-    remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle.fill"), palette::entry(Name::textMuted)));
-    remove->setToolTip(plainToolTip(QStringLiteral("Remove the guest")));
-    connect(remove, &QToolButton::clicked, this, [this] {
-        m_guestId.reset();
-        m_legacyGuestId.reset();
-        m_clearGuest = true;
-        syncGuest();
-    });
-    m_removeGuest = remove;
-    selectedLayout->addWidget(remove);
-    guest->addWidget(m_selectedRow);
-    m_search = new QLineEdit(body);
-    m_search->setObjectName(QStringLiteral("evidenceGuestSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search guests\u2026"));
-    m_search->setFont(interFont(12));
-    connect(m_search, &QLineEdit::textChanged, this, &OutcomesEditEvidenceSheet::syncGuest);
-    guest->addWidget(m_search);
-    m_choices = new QWidget(body);
-    m_choicesLayout = new QVBoxLayout(m_choices);
-    m_choicesLayout->setContentsMargins(0, 0, 0, 0);
-    m_choicesLayout->setSpacing(0);
-    guest->addWidget(m_choices);
+    m_guest = new OutcomesGuestLink(state, m_evidence.guestId, m_evidence.legacyGuestId, m_evidence.guestName, body);
+    section(QStringLiteral("LINKED GUEST"), body, form)->addWidget(m_guest);
     m_failure = themedLabel(QString(), interFont(11), palette::entry(Name::danger), body,
                             QStringLiteral("editEvidenceFailure"));
     m_failure->setWordWrap(true);
@@ -158,56 +118,28 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     m_save = saveButton;
     footer->addWidget(saveButton);
     frame->addLayout(footer);
-    syncGuest();
 }
 
 OutcomesEditEvidenceSheet::~OutcomesEditEvidenceSheet() = default;
 
-QList<QAbstractButton *> OutcomesEditEvidenceSheet::guestChoices() const
+QLineEdit *OutcomesEditEvidenceSheet::guestSearch() const noexcept
 {
-    QList<QAbstractButton *> choices;
-    for (int i = 0; i < m_choicesLayout->count(); ++i)
-        if (auto *button = qobject_cast<QAbstractButton *>(m_choicesLayout->itemAt(i)->widget()))
-            choices.append(button);
-    return choices;
+    return m_guest->search();
 }
 
-void OutcomesEditEvidenceSheet::syncGuest()
+QLabel *OutcomesEditEvidenceSheet::selectedGuest() const noexcept
 {
-    const bool linked = m_guestId || m_legacyGuestId;
-    m_selectedRow->setVisible(linked);
-    m_search->setVisible(!linked);
-    while (QLayoutItem *item = m_choicesLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    if (!m_state)
-        return;
-    if (linked) {
-        m_selectedName->setText(evidenceSelectedGuestName(m_guestId, m_legacyGuestId, m_evidence.guestName,
-                                                          m_state->eventGuests(), m_state->eventLegacyGuests()));
-        return;
-    }
-    for (const EvidenceGuestChoice &choice :
-         evidenceGuestMatches(m_search->text(), m_state->eventGuests(), m_state->eventLegacyGuests())) {
-        auto *button = new QToolButton(m_choices);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setText((choice.member ? QStringLiteral("ORVO  ") : QStringLiteral("LGC  ")) + choice.name);
-        button->setFont(interFont(11));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(button, &QToolButton::clicked, this, [this, choice] {
-            m_guestId = choice.member ? std::optional<QUuid>(choice.id) : std::nullopt;
-            m_legacyGuestId = choice.member ? std::nullopt : std::optional<QUuid>(choice.id);
-            m_clearGuest = false;
-            m_search->clear();
-            syncGuest();
-        });
-        m_choicesLayout->addWidget(button);
-    }
+    return m_guest->selectedName();
+}
+
+QAbstractButton *OutcomesEditEvidenceSheet::removeGuestButton() const noexcept
+{
+    return m_guest->removeButton();
+}
+
+QList<QAbstractButton *> OutcomesEditEvidenceSheet::guestChoices() const
+{
+    return m_guest->choices();
 }
 
 void OutcomesEditEvidenceSheet::save()
@@ -220,13 +152,13 @@ void OutcomesEditEvidenceSheet::save()
     m_failure->hide();
     UpdateEvidenceParams params;
     params.evidenceId = m_evidence.id;
-    params.title = unlessEmpty(m_title->text());
-    params.note = unlessEmpty(m_note->toPlainText());
+    params.title = outcomesUnlessEmpty(m_title->text());
+    params.note = outcomesUnlessEmpty(m_note->toPlainText());
     if (m_url)
-        params.sourceUrl = unlessEmpty(m_url->text());
-    params.guestId = m_guestId;
-    params.legacyGuestId = m_legacyGuestId;
-    params.clearGuest = m_clearGuest;
+        params.sourceUrl = outcomesUnlessEmpty(m_url->text());
+    params.guestId = m_guest->guestId();
+    params.legacyGuestId = m_guest->legacyGuestId();
+    params.clearGuest = m_guest->cleared();
     QPointer<OutcomesState> state = m_state;
     QPointer<OutcomesEditEvidenceSheet> self(this);
     m_saveTask.start([state, self, params](CancelToken) -> QCoro::Task<void> {
