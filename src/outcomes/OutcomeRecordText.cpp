@@ -7,13 +7,13 @@
 
 namespace orvo {
 
-namespace {
-
-QString counted(qint64 count, const char *noun)
+QString outcomeCounted(qint64 count, const char *noun)
 {
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(noun)
         + (count == 1 ? QString() : QStringLiteral("s"));
 }
+
+namespace {
 
 // A prefix of at most n characters (not UTF-16 units).
 QString firstCharacters(const QString &text, qsizetype n)
@@ -121,12 +121,12 @@ QList<OutcomeFact> outcomeEventFacts(const EventRow &event)
 
 QString outcomeCompanionText(qint64 count)
 {
-    return QStringLiteral("+ ") + counted(count, "companion");
+    return QStringLiteral("+ ") + outcomeCounted(count, "companion");
 }
 
 QString evidenceCountText(qsizetype count)
 {
-    return counted(count, "item");
+    return outcomeCounted(count, "item");
 }
 
 QString evidenceGuestLinkedText(qint64 count)
@@ -356,7 +356,7 @@ std::optional<QUrl> outcomeWebLink(const std::optional<QString> &text)
 
 QString ledgerRecipientCountText(qsizetype count)
 {
-    return counted(count, "recipient");
+    return outcomeCounted(count, "recipient");
 }
 
 QString ledgerLastCapturedText(const std::optional<QString> &lastCapturedAt)

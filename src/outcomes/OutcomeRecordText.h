@@ -43,6 +43,8 @@ struct OutcomeFact
 };
 QList<OutcomeFact> outcomeEventFacts(const EventRow &event);
 
+// "1 attendee", "2 attendees", "0 attendees".
+QString outcomeCounted(qint64 count, const char *noun);
 // "+ 1 companion", "+ 3 companions".
 QString outcomeCompanionText(qint64 count);
 // "1 item", "2 items", then "· 1 guest-linked" when any is linked.

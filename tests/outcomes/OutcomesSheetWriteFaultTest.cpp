@@ -1,6 +1,6 @@
 // The Outcomes writes started from the views in the fault matrix (see
 // support/WriteFaultMatrix.h): the add evidence sheet with a picture and its
-// typed title, the edit evidence sheet with its typed title,
+// typed title, the create capture job sheet with its typed hashtags, the edit evidence sheet with its typed title,
 // the operator summary's save with its typed note, the evidence removal
 // behind its confirmation, ACTIVATE and COMPLETE on a job card and a review decision with
 // its note; what the operator sees is read from the widgets.
@@ -9,6 +9,7 @@
 #include "design/sheet/SheetHost.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
+#include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/WriteFaultMatrix.h"
@@ -77,6 +78,10 @@ protected:
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
+    OutcomesCreateCaptureJobSheet *jobSheet() const
+    {
+        return qobject_cast<OutcomesCreateCaptureJobSheet *>(record->sheetHost()->content());
+    }
     // Presses a job card's button of that caption.
     void pressJobButton(const QString &caption)
     {
@@ -142,6 +147,31 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typed = [&t] { return t.addSheet() ? t.addSheet()->titleField()->text() : QString(); };
              row.typedText = QStringLiteral("Crowd at the door & press");
              row.saysNoBody = QByteArray("false");
+             return row;
+         }},
+        {"CreateCaptureJobSheet",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCreateCaptureJobProcedure);
+             row.prepare = [&t] {
+                 t.openRecord();
+                 t.record->createJobButton()->click();
+                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
+                 t.jobSheet()->hashtagsField()->setText(QStringLiteral("#doors&press #spring"));
+             };
+             row.start = [&t] {
+                 t.jobSheet()->createButton()->click();
+                 return until([&t] { return !t.jobSheet() || t.jobSheet()->createButton()->isEnabled(); });
+             };
+             row.applied = [&t] { return int(t.outcomes->jobs.size()); };
+             row.shown = [&t] {
+                 if (!t.record->sheetHost()->isRequested())
+                     return ShownOutcome::success();
+                 return t.labelShown(t.jobSheet()->failure(), false);
+             };
+             row.typed = [&t] { return t.jobSheet() ? t.jobSheet()->hashtagsField()->text() : QString(); };
+             row.typedText = QStringLiteral("#doors&press #spring");
+             row.saysNoBody = noRow();
              return row;
          }},
         {"EditEvidenceSheet",

@@ -12,6 +12,7 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -38,20 +39,9 @@ DynamicColor tone(Name name)
     return palette::entry(name);
 }
 
-DynamicColor tint(OutcomeTint tint)
+DynamicColor tint(OutcomeTint which)
 {
-    switch (tint) {
-    case OutcomeTint::primary: return tone(Name::textPrimary);
-    case OutcomeTint::secondary: return tone(Name::textSecondary);
-    case OutcomeTint::tertiary: return tone(Name::textMuted);
-    case OutcomeTint::quaternary: return tone(Name::textMuted).atOpacity(0.75);
-    case OutcomeTint::success: return tone(Name::accent);
-    case OutcomeTint::warning: return tone(Name::warning);
-    case OutcomeTint::alert: return tone(Name::danger);
-    case OutcomeTint::grey: return dynamicColor(QColor(0xA0A0A0), QColor(0x6B6B6B));
-    case OutcomeTint::hashtag: return dynamicColor(QColor::fromRgbF(0.83f, 0.18f, 0.55f), QColor::fromRgbF(0.83f, 0.18f, 0.55f));
-    }
-    return tone(Name::textSecondary);
+    return outcomesTint(which);
 }
 
 QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
@@ -285,7 +275,15 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     // Captured outcomes.
     m_jobs = section(QStringLiteral("CAPTURED OUTCOMES"), &box);
     m_jobs->setObjectName(QStringLiteral("capturedOutcomesSection"));
-    box->addWidget(caption(QStringLiteral("CAPTURED OUTCOMES"), m_jobs));
+    QHBoxLayout *jobsHeader = row(8);
+    jobsHeader->addWidget(caption(QStringLiteral("CAPTURED OUTCOMES"), m_jobs), 0, Qt::AlignBottom);
+    jobsHeader->addStretch(1);
+    auto *createJob = new OrvoSecondaryButton(QStringLiteral("[ CREATE CAPTURE JOB ]"), m_jobs);
+    createJob->setObjectName(QStringLiteral("createCaptureJobOpen"));
+    connect(createJob, &QAbstractButton::clicked, this, [this] { openSheet(SheetKind::createJob); });
+    m_createJob = createJob;
+    jobsHeader->addWidget(createJob, 0, Qt::AlignBottom);
+    box->addLayout(jobsHeader);
     m_jobsMessage = failureLine(m_jobs);
     box->addWidget(m_jobsMessage);
     QWidget *jobsBody = column(m_jobs, 8, &m_jobsBody);
@@ -386,6 +384,8 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         [this](QDialog &dialog) -> QWidget * {
             if (!m_sheet || !m_state)
                 return nullptr;
+            if (m_sheet->kind == SheetKind::createJob)
+                return new OutcomesCreateCaptureJobSheet(*m_state, m_summary.event, [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::add)
                 return new OutcomesAddEvidenceSheet(*m_state, m_summary.event.id, [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::edit)

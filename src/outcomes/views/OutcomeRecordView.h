@@ -47,8 +47,8 @@ public:
 
     const EventOutcomeSummary &summary() const { return m_summary; }
     // The one sheet of the record: the add evidence sheet, an item's edit
-    // sheet or its removal confirmation.
-    enum class SheetKind { add, edit, remove };
+    // sheet, its removal confirmation or the create capture job sheet.
+    enum class SheetKind { add, edit, remove, createJob };
     struct Sheet
     {
         SheetKind kind;
@@ -56,10 +56,11 @@ public:
     };
     const std::optional<Sheet> &sheet() const { return m_sheet; }
     SheetHost *sheetHost() const { return m_sheetHost; }
-    // "[ ADD EVIDENCE ]" (no item), the row menu's "Edit" and "Remove";
-    // another sheet open is replaced.
+    // "[ ADD EVIDENCE ]" and "[ CREATE CAPTURE JOB ]" (no item), the row
+    // menu's "Edit" and "Remove"; another sheet open is replaced.
     void openSheet(SheetKind kind, const EvidenceItem &item = {});
     QAbstractButton *addEvidenceButton() const { return m_addEvidence; }
+    QAbstractButton *createJobButton() const { return m_createJob; }
 
     QPlainTextEdit *noteEditor() const { return m_note; }
     QAbstractButton *saveNoteButton() const { return m_saveNote; }
@@ -100,6 +101,7 @@ private:
     QLabel *m_evidenceCounts = nullptr;
     QLabel *m_evidenceMessage = nullptr;
     QAbstractButton *m_addEvidence = nullptr;
+    QAbstractButton *m_createJob = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QAbstractButton *m_saveNote = nullptr;
     QLabel *m_noteStatus = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "design/theme/Palette.h"
+#include "outcomes/OutcomeRecordText.h"
+
 #include <QFont>
 #include <QString>
 
@@ -16,6 +19,8 @@ namespace orvo {
 QFont outcomesTracked(QFont font, qreal tracking);
 // A typed text as sent: none when empty, else exactly as typed.
 std::optional<QString> outcomesUnlessEmpty(const QString &text);
+// The palette colour of a text tint.
+DynamicColor outcomesTint(OutcomeTint tint);
 // The indeterminate bar that stands for a load in progress.
 QProgressBar *outcomesBusyBar(QWidget *parent);
 
