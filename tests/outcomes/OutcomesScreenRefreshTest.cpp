@@ -7,6 +7,7 @@
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "support/ScreenRefresh.h"
+#include "support/SheetGateFlip.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -12,6 +12,7 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesClientReportView.h"
 #include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "platform/json/IsoDateTime.h"
@@ -384,6 +385,8 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         [this](QDialog &dialog) -> QWidget * {
             if (!m_sheet || !m_state)
                 return nullptr;
+            if (m_sheet->kind == SheetKind::report && m_state->reportData())
+                return new OutcomesClientReportView(*m_state->reportData(), [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::createJob)
                 return new OutcomesCreateCaptureJobSheet(*m_state, m_summary.event, [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::add)
@@ -407,7 +410,13 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
             connect(sheet, &OrvoRemovalSheet::remove, this, &OutcomeRecordView::removeConfirmed);
             return sheet;
         },
-        [this] { m_sheet.reset(); });
+        [this] {
+            const bool report = m_sheet && m_sheet->kind == SheetKind::report;
+            m_sheet.reset();
+            // The preview asked for is over once it closes.
+            if (report && m_state)
+                m_state->setShowReport(false);
+        });
 
     connect(&state, &OutcomesState::changed, this, &OutcomeRecordView::sync);
     sync();
@@ -449,8 +458,11 @@ void OutcomeRecordView::openSheet(SheetKind kind, const EvidenceItem &item)
 
 void OutcomeRecordView::closeSheet()
 {
+    const bool report = m_sheet && m_sheet->kind == SheetKind::report;
     m_sheet.reset();
     m_sheetHost->setRequested(false);
+    if (report && m_state)
+        m_state->setShowReport(false);
 }
 
 void OutcomeRecordView::removeConfirmed()
@@ -853,6 +865,9 @@ void OutcomeRecordView::syncReport()
     if (s.reportData() && s.reportData()->summary.event.id == m_summary.event.id && !s.audienceContext().isEmpty())
         figures.append(QStringLiteral("AUDIENCE CONTEXT ") + QString::number(s.audienceContext().size()));
     m_reportFigures->setText(figures.join(QStringLiteral("    ")));
+    const bool assembled = s.showReport() && s.reportData() && s.reportData()->summary.event.id == m_summary.event.id;
+    if (assembled && !m_sheet)
+        openSheet(SheetKind::report);
 }
 
 } // namespace orvo

@@ -47,8 +47,10 @@ public:
 
     const EventOutcomeSummary &summary() const { return m_summary; }
     // The one sheet of the record: the add evidence sheet, an item's edit
-    // sheet, its removal confirmation or the create capture job sheet.
-    enum class SheetKind { add, edit, remove, createJob };
+    // sheet, its removal confirmation, the create capture job sheet or the
+    // client report's preview (shown while the store's report is this event's
+    // and asked for).
+    enum class SheetKind { add, edit, remove, createJob, report };
     struct Sheet
     {
         SheetKind kind;
