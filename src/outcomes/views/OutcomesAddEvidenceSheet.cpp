@@ -52,38 +52,19 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
     , m_close(std::move(close))
 {
     setObjectName(QStringLiteral("addEvidenceSheet"));
-    setThemedBackground(this, palette::entry(Name::canvas));
     setFixedSize(480, 540);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->addWidget(themedLabel(QStringLiteral("ADD EVIDENCE"), outcomesTracked(monoFont(11, FontWeight::Bold), 0.3),
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(themedLabel(QStringLiteral("ADD EVIDENCE"), outcomesTracked(monoFont(11, FontWeight::Bold), 0.3),
                                   palette::entry(Name::textPrimary), this));
-    header->addStretch(1);
-    auto *closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("addEvidenceClose"));
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(Name::textSecondary)));
-    closeButton->setToolTip(plainToolTip(QStringLiteral("Close")));
-    connect(closeButton, &QToolButton::clicked, this, [this] {
+    const OutcomesSheetFrame parts =
+        outcomesSheetFrame(*this, titles, QStringLiteral("addEvidenceClose"), palette::entry(Name::textSecondary), 24);
+    connect(parts.close, &QAbstractButton::clicked, this, [this] {
         if (!m_saving && m_close)
             m_close();
     });
-    header->addWidget(closeButton);
-    frame->addLayout(header);
-    frame->addWidget(themedDivider(this));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget(scroll);
-    setThemedBackground(body, palette::entry(Name::canvas));
-    auto *form = new QVBoxLayout(body);
-    form->setContentsMargins(24, 24, 24, 24);
-    form->setSpacing(24);
+    QVBoxLayout *frame = parts.frame;
+    QWidget *body = parts.body;
+    QVBoxLayout *form = parts.form;
 
     m_types = new OrvoSegmentedControl(body);
     m_types->setObjectName(QStringLiteral("evidenceTypeChips"));
@@ -149,9 +130,6 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
     m_failure->hide();
     form->addWidget(m_failure);
     form->addStretch(1);
-    scroll->setWidget(body);
-    frame->addWidget(scroll, 1);
-    frame->addWidget(themedDivider(this));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);

@@ -1,7 +1,14 @@
 #include "outcomes/views/OutcomesChrome.h"
 
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+
 #include <QColor>
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orvo {
 
@@ -30,6 +37,43 @@ DynamicColor outcomesTint(OutcomeTint tint)
     case OutcomeTint::hashtag: return dynamicColor(QColor::fromRgbF(0.83f, 0.18f, 0.55f), QColor::fromRgbF(0.83f, 0.18f, 0.55f));
     }
     return palette::entry(palette::Name::textSecondary);
+}
+
+OutcomesSheetFrame outcomesSheetFrame(QWidget &sheet, QLayout *titles, const QString &closeName, DynamicColor closeInk,
+                                      int formMargin)
+{
+    OutcomesSheetFrame parts;
+    setThemedBackground(&sheet, palette::entry(palette::Name::canvas));
+    parts.frame = new QVBoxLayout(&sheet);
+    parts.frame->setContentsMargins(0, 0, 0, 0);
+    parts.frame->setSpacing(0);
+
+    parts.header = new QHBoxLayout;
+    parts.header->setContentsMargins(16, 16, 16, 16);
+    parts.header->addLayout(titles);
+    parts.header->addStretch(1);
+    auto *close = new QToolButton(&sheet);
+    close->setObjectName(closeName);
+    close->setAutoRaise(true);
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), closeInk));
+    close->setToolTip(plainToolTip(QStringLiteral("Close")));
+    parts.close = close;
+    parts.header->addWidget(close);
+    parts.frame->addLayout(parts.header);
+    parts.frame->addWidget(themedDivider(&sheet));
+
+    auto *scroll = new QScrollArea(&sheet);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    parts.body = new QWidget(scroll);
+    setThemedBackground(parts.body, palette::entry(palette::Name::canvas));
+    parts.form = new QVBoxLayout(parts.body);
+    parts.form->setContentsMargins(formMargin, formMargin, formMargin, formMargin);
+    parts.form->setSpacing(24);
+    scroll->setWidget(parts.body);
+    parts.frame->addWidget(scroll, 1);
+    parts.frame->addWidget(themedDivider(&sheet));
+    return parts;
 }
 
 QProgressBar *outcomesBusyBar(QWidget *parent)

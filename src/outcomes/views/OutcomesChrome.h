@@ -8,7 +8,12 @@
 
 #include <optional>
 
+class QAbstractButton;
+class QHBoxLayout;
+class QLayout;
 class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace orvo {
@@ -19,6 +24,21 @@ namespace orvo {
 QFont outcomesTracked(QFont font, qreal tracking);
 // A typed text as sent: none when empty, else exactly as typed.
 std::optional<QString> outcomesUnlessEmpty(const QString &text);
+// The frame the Outcomes sheets share, laid into `sheet`: a header (the
+// titles, a flexible space, the close button), a divider, the scrolling body
+// whose form the sheet fills, and a divider; the sheet adds its footer to
+// `frame` after.
+struct OutcomesSheetFrame
+{
+    QVBoxLayout *frame = nullptr;
+    QHBoxLayout *header = nullptr;
+    QAbstractButton *close = nullptr;
+    QWidget *body = nullptr;
+    QVBoxLayout *form = nullptr;
+};
+OutcomesSheetFrame outcomesSheetFrame(QWidget &sheet, QLayout *titles, const QString &closeName, DynamicColor closeInk,
+                                      int formMargin);
+
 // The palette colour of a text tint.
 DynamicColor outcomesTint(OutcomeTint tint);
 // The indeterminate bar that stands for a load in progress.

@@ -113,42 +113,21 @@ OutcomesCreateCaptureJobSheet::OutcomesCreateCaptureJobSheet(OutcomesState &stat
     , m_zone(std::move(zone))
 {
     setObjectName(QStringLiteral("createCaptureJobSheet"));
-    setThemedBackground(this, palette::entry(Name::canvas));
     setFixedSize(520, 720);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(themedLabel(QStringLiteral("CREATE CAPTURE JOB"), outcomesTracked(monoFont(10, FontWeight::Bold), 0.5),
                                   palette::entry(Name::textSecondary), this));
     titles->addWidget(themedLabel(m_event.title, interFont(14, FontWeight::Bold), palette::entry(Name::textPrimary), this));
-    header->addLayout(titles);
-    header->addStretch(1);
-    auto *closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("createCaptureJobClose"));
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(Name::textMuted)));
-    closeButton->setToolTip(plainToolTip(QStringLiteral("Close")));
-    connect(closeButton, &QToolButton::clicked, this, [this] {
+    const OutcomesSheetFrame parts =
+        outcomesSheetFrame(*this, titles, QStringLiteral("createCaptureJobClose"), palette::entry(Name::textMuted), 32);
+    connect(parts.close, &QAbstractButton::clicked, this, [this] {
         if (!m_creating && m_close)
             m_close();
     });
-    header->addWidget(closeButton);
-    frame->addLayout(header);
-    frame->addWidget(themedDivider(this));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget(scroll);
-    setThemedBackground(body, palette::entry(Name::canvas));
-    auto *form = new QVBoxLayout(body);
-    form->setContentsMargins(32, 32, 32, 32);
-    form->setSpacing(24);
+    QVBoxLayout *frame = parts.frame;
+    QWidget *body = parts.body;
+    QVBoxLayout *form = parts.form;
 
     form->addWidget(sheetCaption(QStringLiteral("TRIGGER"), body));
     auto *trigger = new QHBoxLayout;
@@ -234,9 +213,6 @@ OutcomesCreateCaptureJobSheet::OutcomesCreateCaptureJobSheet(OutcomesState &stat
     m_failure->hide();
     form->addWidget(m_failure);
     form->addStretch(1);
-    scroll->setWidget(body);
-    frame->addWidget(scroll, 1);
-    frame->addWidget(themedDivider(this));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);

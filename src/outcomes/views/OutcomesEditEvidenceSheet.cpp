@@ -43,40 +43,22 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     , m_close(std::move(close))
 {
     setObjectName(QStringLiteral("editEvidenceSheet"));
-    setThemedBackground(this, palette::entry(Name::canvas));
     setFixedSize(460, 480);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->addWidget(themedLabel(QStringLiteral("EDIT EVIDENCE"), outcomesTracked(monoFont(11, FontWeight::Bold), 0.3),
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(themedLabel(QStringLiteral("EDIT EVIDENCE"), outcomesTracked(monoFont(11, FontWeight::Bold), 0.3),
                                   palette::entry(Name::textPrimary), this));
-    header->addStretch(1);
-    header->addWidget(themedLabel(m_evidence.typeLabel(), monoFont(9, FontWeight::Bold), palette::entry(Name::textMuted),
-                                  this));
-    auto *closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("editEvidenceClose"));
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(Name::textSecondary)));
-    closeButton->setToolTip(plainToolTip(QStringLiteral("Close")));
-    connect(closeButton, &QToolButton::clicked, this, [this] {
+    const OutcomesSheetFrame parts =
+        outcomesSheetFrame(*this, titles, QStringLiteral("editEvidenceClose"), palette::entry(Name::textSecondary), 24);
+    parts.header->insertWidget(parts.header->count() - 1,
+                               themedLabel(m_evidence.typeLabel(), monoFont(9, FontWeight::Bold),
+                                           palette::entry(Name::textMuted), this));
+    connect(parts.close, &QAbstractButton::clicked, this, [this] {
         if (!m_saving && m_close)
             m_close();
     });
-    header->addWidget(closeButton);
-    frame->addLayout(header);
-    frame->addWidget(themedDivider(this));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget(scroll);
-    setThemedBackground(body, palette::entry(Name::canvas));
-    auto *form = new QVBoxLayout(body);
-    form->setContentsMargins(24, 24, 24, 24);
-    form->setSpacing(24);
+    QVBoxLayout *frame = parts.frame;
+    QWidget *body = parts.body;
+    QVBoxLayout *form = parts.form;
 
     m_title = new QLineEdit(m_evidence.title.value_or(QString()), body);
     m_title->setObjectName(QStringLiteral("evidenceTitleField"));
@@ -105,9 +87,6 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     m_failure->hide();
     form->addWidget(m_failure);
     form->addStretch(1);
-    scroll->setWidget(body);
-    frame->addWidget(scroll, 1);
-    frame->addWidget(themedDivider(this));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
