@@ -124,10 +124,7 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
     m_guest = new OutcomesGuestLink(state, std::nullopt, std::nullopt, std::nullopt);
     captioned(QStringLiteral("LINK TO GUEST (OPTIONAL)"), m_guest, body, form);
 
-    m_failure = themedLabel(QString(), interFont(11), palette::entry(Name::danger), body,
-                            QStringLiteral("addEvidenceFailure"));
-    m_failure->setWordWrap(true);
-    m_failure->hide();
+    m_failure = outcomesSheetFailure(body, QStringLiteral("addEvidenceFailure"));
     form->addWidget(m_failure);
     form->addStretch(1);
 
@@ -232,15 +229,8 @@ void OutcomesAddEvidenceSheet::save()
             co_return;
         self->m_saving = false;
         self->sync();
-        if (saved) {
-            if (self->m_close)
-                self->m_close();
-            co_return;
-        }
-        // Not added: why, and everything typed stays for another try.
-        const std::optional<WriteOutcome> &outcome = state ? state->writeOutcome(OutcomesWrite::evidenceAdd) : std::nullopt;
-        self->m_failure->setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
-        self->m_failure->show();
+        outcomesSheetWriteEnded(saved, state ? state->writeOutcome(OutcomesWrite::evidenceAdd) : std::nullopt,
+                                self->m_close, *self->m_failure);
     });
 }
 

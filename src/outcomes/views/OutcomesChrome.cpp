@@ -2,9 +2,11 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
 
 #include <QColor>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
@@ -74,6 +76,26 @@ OutcomesSheetFrame outcomesSheetFrame(QWidget &sheet, QLayout *titles, const QSt
     parts.frame->addWidget(scroll, 1);
     parts.frame->addWidget(themedDivider(&sheet));
     return parts;
+}
+
+QLabel *outcomesSheetFailure(QWidget *body, const QString &name)
+{
+    QLabel *failure = themedLabel(QString(), interFont(11), palette::entry(palette::Name::danger), body, name);
+    failure->setWordWrap(true);
+    failure->hide();
+    return failure;
+}
+
+void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outcome, const std::function<void()> &close,
+                             QLabel &failure)
+{
+    if (made) {
+        if (close)
+            close();
+        return;
+    }
+    failure.setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
+    failure.show();
 }
 
 QProgressBar *outcomesBusyBar(QWidget *parent)

@@ -3,13 +3,17 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
 
+#include "workspace/WriteOutcome.h"
+
 #include <QFont>
+#include <functional>
 #include <QString>
 
 #include <optional>
 
 class QAbstractButton;
 class QHBoxLayout;
+class QLabel;
 class QLayout;
 class QProgressBar;
 class QScrollArea;
@@ -38,6 +42,13 @@ struct OutcomesSheetFrame
 };
 OutcomesSheetFrame outcomesSheetFrame(QWidget &sheet, QLayout *titles, const QString &closeName, DynamicColor closeInk,
                                       int formMargin);
+
+// The line under a sheet's form that says why its write was not made; hidden.
+QLabel *outcomesSheetFailure(QWidget *body, const QString &name);
+// A sheet's write ended: made closes the sheet, else `failure` says why (and
+// everything typed stays for another try).
+void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outcome, const std::function<void()> &close,
+                             QLabel &failure);
 
 // The palette colour of a text tint.
 DynamicColor outcomesTint(OutcomeTint tint);

@@ -207,10 +207,7 @@ OutcomesCreateCaptureJobSheet::OutcomesCreateCaptureJobSheet(OutcomesState &stat
     form->addWidget(m_autoActivate);
     form->addWidget(themedLabel(QStringLiteral("Job will immediately begin accepting candidates"), monoFont(9),
                                 palette::entry(Name::textMuted), body));
-    m_failure = themedLabel(QString(), interFont(11), palette::entry(Name::danger), body,
-                            QStringLiteral("createCaptureJobFailure"));
-    m_failure->setWordWrap(true);
-    m_failure->hide();
+    m_failure = outcomesSheetFailure(body, QStringLiteral("createCaptureJobFailure"));
     form->addWidget(m_failure);
     form->addStretch(1);
 
@@ -397,15 +394,8 @@ void OutcomesCreateCaptureJobSheet::create()
             co_return;
         self->m_creating = false;
         self->syncCreate();
-        if (created) {
-            if (self->m_close)
-                self->m_close();
-            co_return;
-        }
-        // Not created: why, and everything typed stays for another try.
-        const std::optional<WriteOutcome> &outcome = state ? state->writeOutcome(OutcomesWrite::createJob) : std::nullopt;
-        self->m_failure->setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
-        self->m_failure->show();
+        outcomesSheetWriteEnded(created, state ? state->writeOutcome(OutcomesWrite::createJob) : std::nullopt,
+                                self->m_close, *self->m_failure);
     });
 }
 

@@ -81,10 +81,7 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
 
     m_guest = new OutcomesGuestLink(state, m_evidence.guestId, m_evidence.legacyGuestId, m_evidence.guestName, body);
     section(QStringLiteral("LINKED GUEST"), body, form)->addWidget(m_guest);
-    m_failure = themedLabel(QString(), interFont(11), palette::entry(Name::danger), body,
-                            QStringLiteral("editEvidenceFailure"));
-    m_failure->setWordWrap(true);
-    m_failure->hide();
+    m_failure = outcomesSheetFailure(body, QStringLiteral("editEvidenceFailure"));
     form->addWidget(m_failure);
     form->addStretch(1);
 
@@ -149,16 +146,8 @@ void OutcomesEditEvidenceSheet::save()
         self->m_saving = false;
         self->m_save->setEnabled(true);
         self->m_save->setText(QStringLiteral("[ SAVE ]"));
-        if (saved) {
-            if (self->m_close)
-                self->m_close();
-            co_return;
-        }
-        // Not saved: why, and everything typed stays for another try.
-        const std::optional<WriteOutcome> &outcome =
-            state ? state->writeOutcome(OutcomesWrite::evidenceUpdate) : std::nullopt;
-        self->m_failure->setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
-        self->m_failure->show();
+        outcomesSheetWriteEnded(saved, state ? state->writeOutcome(OutcomesWrite::evidenceUpdate) : std::nullopt,
+                                self->m_close, *self->m_failure);
     });
 }
 
