@@ -8,6 +8,7 @@
 #include "outcomes/views/OutcomesEventList.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -41,6 +42,29 @@ OutcomesModuleView *outcomesReadOnlyModule(ReadOnlyShell &console)
     return view;
 }
 
+// The module view with the outcome record of the demo's latest past event
+// (its evidence and its active capture job) loaded.
+QWidget *outcomesReadOnlyRecord(ReadOnlyShell &console)
+{
+    OutcomesModuleView *view = outcomesReadOnlyModule(console);
+    if (!view)
+        return nullptr;
+    OutcomesState &store = console.session().outcomesState();
+    for (int row = 0; row < view->eventModel()->rowCount(); ++row) {
+        const EventRow &event = view->eventModel()->eventAt(row);
+        if (!event.isPast() || (event.status && event.status->toLower() == QLatin1String("cancelled")))
+            continue;
+        view->selectRow(row);
+        if (!waitUntil([&] { return view->record() && !store.isLoadingJobs() && !store.isLoadingEvidence()
+                                    && !store.captureJobs().isEmpty() && !store.evidenceItems().isEmpty(); },
+                       kStandInFinishes))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return view->record();
+    }
+    return nullptr;
+}
+
 const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
@@ -64,6 +88,24 @@ const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
                  EXPECT_EQ(store.subarea(), OutcomesSubarea::reviewQueue);
                  store.setSubarea(OutcomesSubarea::eventOutcomes);
                  EXPECT_TRUE(waitUntil([&] { return !store.isLoadingEvents(); }, kStandInFinishes));
+             };
+             return row;
+         }},
+        {"Record", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * { return outcomesReadOnlyRecord(console); };
+             // The job card's run and status changes name no change in their captions.
+             row.writeControls = {QStringLiteral("runCapture"), QStringLiteral("captureJobStatus")};
+             row.writeActions = [](QWidget &screen) {
+                 QList<QAction *> actions;
+                 for (QAction *action : screen.findChildren<QAction *>()) {
+                     if (action->objectName() == QLatin1String("evidenceEdit")
+                         || action->objectName() == QLatin1String("evidenceRemove"))
+                         actions.append(action);
+                 }
+                 EXPECT_FALSE(actions.isEmpty()) << "the evidence rows' menus";
+                 return actions;
              };
              return row;
          }},

@@ -1,6 +1,7 @@
 #include "outcomes/views/OutcomeRecordView.h"
 
 #include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -16,6 +17,7 @@
 #include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "platform/json/IsoDateTime.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -419,10 +421,53 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         });
 
     connect(&state, &OutcomesState::changed, this, &OutcomeRecordView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { syncWrites(); });
     sync();
 }
 
 OutcomeRecordView::~OutcomeRecordView() = default;
+
+namespace {
+
+// Why the record's writes are off: the access decision's read-only context or
+// a paused session, as the application state says them (a change of either
+// rechecks). The request guard still refuses whatever is sent anyway.
+std::optional<QString> recordWriteRefusal(const AppState *app)
+{
+    if (!app)
+        return std::nullopt;
+    const TenantContext *context = app->phase().readyContext();
+    if (context && context->isReadOnly)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    if (app->sessionGate() != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
+    return std::nullopt;
+}
+
+} // namespace
+
+void OutcomeRecordView::syncWrites()
+{
+    const std::optional<QString> refusal = recordWriteRefusal(m_state ? m_state->appState() : nullptr);
+    const bool refused = refusal.has_value();
+    const QString why = refusal.value_or(QString());
+    const auto apply = [&](QAbstractButton *button, bool own) {
+        if (!button)
+            return;
+        button->setEnabled(own && !refused);
+        button->setToolTip(refused ? plainToolTip(why) : QString());
+    };
+    apply(m_addEvidence, true);
+    apply(m_createJob, true);
+    apply(m_saveNote, true);
+    for (const QPointer<QAbstractButton> &button : m_jobButtons)
+        apply(button, button && button->property("ownEnabled").toBool());
+    for (const QPointer<QAction> &action : m_rowActions) {
+        if (action)
+            action->setEnabled(!refused);
+    }
+}
 
 QStringList OutcomeRecordView::sectionCaptions() const
 {
@@ -514,6 +559,7 @@ void OutcomeRecordView::sync()
     syncJobs();
     syncEvidence();
     syncReport();
+    syncWrites();
 }
 
 void OutcomeRecordView::syncJobs()
@@ -537,6 +583,7 @@ void OutcomeRecordView::syncJobs()
         return;
     m_shownJobs = jobs;
     m_shownJobsState = state;
+    m_jobButtons.clear();
     while (QLayoutItem *item = m_jobsBody->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -679,6 +726,9 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         button->setFont(monoFont(9, FontWeight::Bold));
         // One status change at a time: a second press while one is out waits for its answer.
         button->setEnabled(!s.writeBusy(OutcomesWrite::jobStatus));
+        button->setObjectName(QStringLiteral("captureJobStatus"));
+        button->setProperty("ownEnabled", button->isEnabled());
+        m_jobButtons.append(button);
         connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, nextStatus] {
             if (state && !state->writeBusy(OutcomesWrite::jobStatus))
                 runDetached(*state, state->updateJobStatus(jobId, QLatin1String(nextStatus), eventId), m_jobWrite);
@@ -694,6 +744,8 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         run->setObjectName(QStringLiteral("runCapture"));
         run->setFont(monoFont(9, FontWeight::Bold));
         run->setEnabled(!s.isRunningCapture());
+        run->setProperty("ownEnabled", run->isEnabled());
+        m_jobButtons.append(run);
         connect(run, &QAbstractButton::clicked, this, [this, state, jobId, eventId] {
             if (state && !state->isRunningCapture())
                 runDetached(*state, state->triggerCapture(jobId, eventId), m_run);
@@ -735,6 +787,7 @@ void OutcomeRecordView::syncEvidence()
     if (items == m_shownEvidence && state == m_shownEvidenceState)
         return;
     m_shownEvidence = items;
+    m_rowActions.clear();
     m_shownEvidenceState = state;
     while (QLayoutItem *item = m_evidenceBody->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -840,6 +893,9 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     connect(edit, &QAction::triggered, this, [this, item] { openSheet(SheetKind::edit, item); });
     QAction *remove = menu->addAction(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("evidenceRemove"));
+    edit->setObjectName(QStringLiteral("evidenceEdit"));
+    m_rowActions.append(edit);
+    m_rowActions.append(remove);
     connect(remove, &QAction::triggered, this, [this, item] { openSheet(SheetKind::remove, item); });
     connect(menuButton, &QToolButton::clicked, menu,
             [menu, menuButton] { menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height()))); });

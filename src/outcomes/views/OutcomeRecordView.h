@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -89,6 +90,9 @@ private:
     QWidget *evidenceRow(const EvidenceItem &item, QWidget *parent);
     void saveNote();
     void removeConfirmed();
+    // Every control that writes is off, saying why, while the workspace is
+    // read-only or the session paused.
+    void syncWrites();
 
     QPointer<OutcomesState> m_state;
     EventOutcomeSummary m_summary;
@@ -104,6 +108,9 @@ private:
     QLabel *m_evidenceMessage = nullptr;
     QAbstractButton *m_addEvidence = nullptr;
     QAbstractButton *m_createJob = nullptr;
+    // The job cards' and evidence rows' write controls as last built.
+    QList<QPointer<QAbstractButton>> m_jobButtons;
+    QList<QPointer<QAction>> m_rowActions;
     QPlainTextEdit *m_note = nullptr;
     QAbstractButton *m_saveNote = nullptr;
     QLabel *m_noteStatus = nullptr;
