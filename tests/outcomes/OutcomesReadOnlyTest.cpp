@@ -6,10 +6,13 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesLedgerView.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,34 @@ QWidget *outcomesReadOnlyRecord(ReadOnlyShell &console)
     return nullptr;
 }
 
+// The module view on the review queue with a pending candidate's detail
+// open, or on the ledger, once its page read.
+QWidget *outcomesReadOnlyPage(ReadOnlyShell &console, OutcomesSubarea page)
+{
+    OutcomesModuleView *view = outcomesReadOnlyModule(console);
+    if (!view)
+        return nullptr;
+    OutcomesState &store = console.session().outcomesState();
+    store.setSubarea(page);
+    if (page == OutcomesSubarea::ledger) {
+        if (!waitUntil([&] { return !store.isLoadingLedger() && !store.ledgerEntries().isEmpty(); }, kStandInFinishes))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return view->ledger();
+    }
+    OutcomesReviewQueueView *queue = view->reviewQueue();
+    if (!waitUntil([&] { return !store.isLoadingQueue() && !store.reviewItems().isEmpty(); }, kStandInFinishes))
+        return nullptr;
+    for (int row = 0; row < queue->model()->rowCount(); ++row) {
+        if (queue->model()->item(row)->reviewStatus == QLatin1String("pending")) {
+            queue->selectRow(row);
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+    return queue->selectedItem() ? queue : nullptr;
+}
+
 const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
@@ -107,6 +138,26 @@ const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
                  EXPECT_FALSE(actions.isEmpty()) << "the evidence rows' menus";
                  return actions;
              };
+             return row;
+         }},
+        {"ReviewQueue", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return outcomesReadOnlyPage(console, OutcomesSubarea::reviewQueue); };
+             // The decisions name no change in their captions.
+             row.writeControls = {QStringLiteral("reviewApprove"), QStringLiteral("reviewHold"),
+                                  QStringLiteral("reviewReject")};
+             // Typing a review note is not a change.
+             row.stillWorks = [](QWidget &screen) {
+                 auto &queue = static_cast<OutcomesReviewQueueView &>(screen);
+                 EXPECT_TRUE(queue.noteEditor()->isEnabled());
+             };
+             return row;
+         }},
+        {"Ledger", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return outcomesReadOnlyPage(console, OutcomesSubarea::ledger); };
              return row;
          }},
     };

@@ -1,7 +1,6 @@
 #include "outcomes/views/OutcomeRecordView.h"
 
 #include "appstate/AppState.h"
-#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -427,37 +426,10 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
 
 OutcomeRecordView::~OutcomeRecordView() = default;
 
-namespace {
-
-// Why the record's writes are off: the access decision's read-only context or
-// a paused session, as the application state says them (a change of either
-// rechecks). The request guard still refuses whatever is sent anyway.
-std::optional<QString> recordWriteRefusal(const AppState *app)
-{
-    if (!app)
-        return std::nullopt;
-    const TenantContext *context = app->phase().readyContext();
-    if (context && context->isReadOnly)
-        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
-    if (app->sessionGate() != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
-        return workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
-    return std::nullopt;
-}
-
-} // namespace
-
 void OutcomeRecordView::syncWrites()
 {
-    const std::optional<QString> refusal = recordWriteRefusal(m_state ? m_state->appState() : nullptr);
-    const bool refused = refusal.has_value();
-    const QString why = refusal.value_or(QString());
-    const auto apply = [&](QAbstractButton *button, bool own) {
-        if (!button)
-            return;
-        button->setEnabled(own && !refused);
-        button->setToolTip(refused ? plainToolTip(why) : QString());
-    };
+    const std::optional<QString> refusal = outcomesWriteRefusal(m_state ? m_state->appState() : nullptr);
+    const auto apply = [&](QAbstractButton *button, bool own) { outcomesApplyWriteRefusal(button, own, refusal); };
     apply(m_addEvidence, true);
     apply(m_createJob, true);
     apply(m_saveNote, true);
@@ -465,7 +437,7 @@ void OutcomeRecordView::syncWrites()
         apply(button, button && button->property("ownEnabled").toBool());
     for (const QPointer<QAction> &action : m_rowActions) {
         if (action)
-            action->setEnabled(!refused);
+            action->setEnabled(!refusal);
     }
 }
 

@@ -1,9 +1,14 @@
 #include "outcomes/views/OutcomesChrome.h"
 
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +101,27 @@ void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outco
     }
     failure.setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
     failure.show();
+}
+
+std::optional<QString> outcomesWriteRefusal(const AppState *app)
+{
+    if (!app)
+        return std::nullopt;
+    const TenantContext *context = app->phase().readyContext();
+    if (context && context->isReadOnly)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    if (app->sessionGate() != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
+    return std::nullopt;
+}
+
+void outcomesApplyWriteRefusal(QAbstractButton *button, bool own, const std::optional<QString> &refusal)
+{
+    if (!button)
+        return;
+    button->setEnabled(own && !refusal);
+    button->setToolTip(refusal ? plainToolTip(*refusal) : QString());
 }
 
 QProgressBar *outcomesBusyBar(QWidget *parent)

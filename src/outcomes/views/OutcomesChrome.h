@@ -22,6 +22,8 @@ class QWidget;
 
 namespace orvo {
 
+class AppState;
+
 // The small pieces every Outcomes page shares.
 
 // The font with extra letter spacing, in points.
@@ -49,6 +51,15 @@ QLabel *outcomesSheetFailure(QWidget *body, const QString &name);
 // everything typed stays for another try).
 void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outcome, const std::function<void()> &close,
                              QLabel &failure);
+
+// Why the Outcomes pages' writes are off: the access decision's read-only
+// context or a paused session, as the application state says them
+// (followWorkspaceWrites rechecks on a change of either). The request guard
+// still refuses whatever is sent anyway.
+std::optional<QString> outcomesWriteRefusal(const AppState *app);
+// A write control on or off by its own state and the refusal, the refusal
+// as its tooltip.
+void outcomesApplyWriteRefusal(QAbstractButton *button, bool own, const std::optional<QString> &refusal);
 
 // The palette colour of a text tint.
 DynamicColor outcomesTint(OutcomeTint tint);

@@ -14,6 +14,7 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -319,6 +320,9 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_approve = approve;
     m_hold = hold;
     m_reject = reject;
+    approve->setObjectName(QStringLiteral("reviewApprove"));
+    hold->setObjectName(QStringLiteral("reviewHold"));
+    reject->setObjectName(QStringLiteral("reviewReject"));
     connect(approve, &QAbstractButton::clicked, this, [this] { decide(QStringLiteral("approved")); });
     connect(hold, &QAbstractButton::clicked, this, [this] { decide(QStringLiteral("held")); });
     connect(reject, &QAbstractButton::clicked, this, [this] {
@@ -370,6 +374,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
         [this] { m_confirmReject.reset(); });
 
     connect(&state, &OutcomesState::changed, this, &OutcomesReviewQueueView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -550,8 +555,9 @@ void OutcomesReviewQueueView::sync()
     }
     showDetail();
     const bool busy = s.isReviewingItem();
+    const std::optional<QString> refusal = outcomesWriteRefusal(s.appState());
     for (QAbstractButton *button : {m_approve, m_hold, m_reject})
-        button->setEnabled(!busy);
+        outcomesApplyWriteRefusal(button, !busy, refusal);
 }
 
 void OutcomesReviewQueueView::setImageCache(TovelImageCache *images)
