@@ -5,11 +5,15 @@
 
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -68,6 +72,66 @@ TEST_F(OutcomesScreenRefreshTest, TheModuleViewKeepsTheSearchThroughItsReads)
         return at >= 0 && view->eventModel()->badgeAt(at).text == QStringLiteral("CANCELLED");
     };
     // The module view itself writes nothing; the record's writes are the record's.
+    runScreenRefreshRow(row);
+}
+
+TEST_F(OutcomesScreenRefreshTest, TheRecordKeepsTheTypedSummaryThroughItsReads)
+{
+    const EventRow event = eventWithGuests();
+    evidenceRow(event.id, QStringLiteral("Front page"));
+    jobRow(event.id);
+    OutcomeRecordView *record = nullptr;
+    const auto titled = [&](const QString &title) {
+        for (QLabel *label : record->evidenceSection()->findChildren<QLabel *>())
+            if (label->isVisibleTo(record) && label->text() == title)
+                return true;
+        return false;
+    };
+    ScreenRefreshRow row;
+    row.name = "record";
+    row.show = [&]() -> QWidget * {
+        await(store->selectEvent(event), kStandInFinishes);
+        auto *layout = new QVBoxLayout(&window);
+        record = new OutcomeRecordView(*store, *store->summary(), std::nullopt, {}, &window);
+        layout->addWidget(record);
+        window.resize(1000, 700);
+        window.show();
+        // Its first reads, the scope measure last, all in.
+        if (!waitUntil([&] { return !store->isLoadingJobs() && !store->isLoadingEvidence() && !store->evidenceItems().isEmpty()
+                                    && store->handleQualityByEvent().contains(event.id); },
+                       kStandInFinishes))
+            return nullptr;
+        return record;
+    };
+    row.work = [&](QWidget &) {
+        record->noteEditor()->setFocus(Qt::OtherFocusReason);
+        record->noteEditor()->setPlainText(QStringLiteral("A full room & late press"));
+        QTextCursor cursor = record->noteEditor()->textCursor();
+        cursor.setPosition(2);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        record->noteEditor()->setTextCursor(cursor);
+        return ScreenWork{record->noteEditor(), nullptr, nullptr, {}};
+    };
+    row.unchanged = [&] {
+        await(store->loadEvidence(event.id), kStandInFinishes);
+        await(store->loadCaptureJobs(event.id), kStandInFinishes);
+    };
+    row.otherRecord = [&] {
+        evidenceRow(event.id, QStringLiteral("Added elsewhere"));
+        await(store->loadEvidence(event.id), kStandInFinishes);
+    };
+    row.showsOtherRecord = [&](QWidget &) { return titled(QStringLiteral("Added elsewhere")); };
+    row.ownWrite = [&] {
+        UpdateEvidenceParams params;
+        params.evidenceId = store->evidenceItems().constLast().id;
+        for (const EvidenceItem &item : store->evidenceItems())
+            if (item.title == QStringLiteral("Front page"))
+                params.evidenceId = item.id;
+        params.title = QStringLiteral("Front page & more");
+        EXPECT_TRUE(await(store->updateEvidence(params), kStandInFinishes));
+        waitUntil([&] { return !store->isLoadingEvidence(); }, kStandInFinishes);
+    };
+    row.showsOwnWrite = [&](QWidget &) { return titled(QStringLiteral("Front page & more")); };
     runScreenRefreshRow(row);
 }
 

@@ -541,7 +541,9 @@ void OutcomeRecordView::syncJobs()
     const bool ours = s.captureJobsEventId() == eventId;
     const QList<CaptureJob> jobs = ours ? s.captureJobs() : QList<CaptureJob>();
     // What the cards depend on besides the jobs, folded into one stamp.
-    const int state = (s.isLoadingJobs() ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
+    // A reload keeps the cards it had on screen; the bar shows only while there is nothing yet.
+    const bool busy = s.isLoadingJobs() && jobs.isEmpty();
+    const int state = (busy ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
         | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0) | (s.writeBusy(OutcomesWrite::jobStatus) ? 16 : 0);
     // A status change or a run that did not go through says so above the cards.
     const std::optional<WriteOutcome> &status = s.writeOutcome(OutcomesWrite::jobStatus);
@@ -564,7 +566,7 @@ void OutcomeRecordView::syncJobs()
         delete item;
     }
     QWidget *body = m_jobsBody->parentWidget();
-    if (s.isLoadingJobs()) {
+    if (busy) {
         m_jobsBody->addWidget(outcomesBusyBar(body), 0, Qt::AlignHCenter);
     } else if (!jobs.isEmpty()) {
         for (const CaptureJob &job : jobs)
@@ -755,7 +757,9 @@ void OutcomeRecordView::syncEvidence()
             counts += QStringLiteral("   ") + evidenceGuestLinkedText(linked);
         m_evidenceCounts->setText(counts);
     }
-    const int state = s.isLoadingEvidence() ? 1 : 0;
+    // A reload keeps the rows it had on screen; the bar shows only while there is nothing yet.
+    const bool busy = s.isLoadingEvidence() && items.isEmpty();
+    const int state = busy ? 1 : 0;
     if (items == m_shownEvidence && state == m_shownEvidenceState)
         return;
     m_shownEvidence = items;
@@ -769,7 +773,7 @@ void OutcomeRecordView::syncEvidence()
         delete item;
     }
     QWidget *body = m_evidenceBody->parentWidget();
-    if (s.isLoadingEvidence()) {
+    if (busy) {
         auto *holder = new QWidget(body);
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(24, 24, 24, 24);
