@@ -7,6 +7,7 @@
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesModuleView.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
 
@@ -132,6 +133,59 @@ TEST_F(OutcomesScreenRefreshTest, TheRecordKeepsTheTypedSummaryThroughItsReads)
         waitUntil([&] { return !store->isLoadingEvidence(); }, kStandInFinishes);
     };
     row.showsOwnWrite = [&](QWidget &) { return titled(QStringLiteral("Front page & more")); };
+    runScreenRefreshRow(row);
+}
+
+TEST_F(OutcomesScreenRefreshTest, TheReviewQueueKeepsTheTypedNoteThroughItsReads)
+{
+    const EventRow event = eventWithGuests();
+    const QJsonObject first = reviewRow(event.id);
+    const QJsonObject second = reviewRow(event.id);
+    OutcomesReviewQueueView *queue = nullptr;
+    const auto statusOf = [&](const QJsonObject &row) {
+        for (int i = 0; i < queue->model()->rowCount(); ++i)
+            if (uuidText(queue->model()->item(i)->id).compare(text(row, "id"), Qt::CaseInsensitive) == 0)
+                return queue->model()->item(i)->reviewStatus;
+        return QString();
+    };
+    QJsonObject added;
+    ScreenRefreshRow row;
+    row.name = "review queue";
+    row.show = [&]() -> QWidget * {
+        auto *layout = new QVBoxLayout(&window);
+        queue = new OutcomesReviewQueueView(*store, &window);
+        layout->addWidget(queue);
+        window.resize(1000, 640);
+        window.show();
+        if (!waitUntil([&] { return !store->isLoadingQueue() && store->reviewCounts() && store->reviewItems().size() == 2; },
+                       kStandInFinishes))
+            return nullptr;
+        for (int i = 0; i < queue->model()->rowCount(); ++i)
+            if (uuidText(queue->model()->item(i)->id).compare(text(first, "id"), Qt::CaseInsensitive) == 0)
+                queue->selectRow(i);
+        return queue->selectedItem() ? queue : nullptr;
+    };
+    row.work = [&](QWidget &) {
+        queue->noteEditor()->setFocus(Qt::OtherFocusReason);
+        queue->noteEditor()->setPlainText(QStringLiteral("Seen at the door & tagged"));
+        QTextCursor cursor = queue->noteEditor()->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        queue->noteEditor()->setTextCursor(cursor);
+        return ScreenWork{queue->noteEditor(), nullptr, nullptr, {}};
+    };
+    row.unchanged = [&] { await(store->loadReviewQueue(store->reviewScope()), kStandInFinishes); };
+    row.otherRecord = [&] {
+        added = reviewRow(event.id);
+        await(store->loadReviewQueue(store->reviewScope()), kStandInFinishes);
+    };
+    row.showsOtherRecord = [&](QWidget &) { return statusOf(added) == QStringLiteral("pending"); };
+    row.ownWrite = [&] {
+        EXPECT_TRUE(await(store->reviewItem(*parseUuidText(text(second, "id")), QStringLiteral("held"), std::nullopt, event.id),
+                          kStandInFinishes));
+        waitUntil([&] { return !store->isLoadingQueue(); }, kStandInFinishes);
+    };
+    row.showsOwnWrite = [&](QWidget &) { return statusOf(second) == QStringLiteral("held"); };
     runScreenRefreshRow(row);
 }
 
