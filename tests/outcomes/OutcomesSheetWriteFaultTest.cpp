@@ -61,10 +61,6 @@ protected:
             return shownFromErrorText(label->text());
         return succeeded ? ShownOutcome::success() : ShownOutcome{};
     }
-    OutcomesEditEvidenceSheet *editSheet() const
-    {
-        return qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
-    }
     OutcomesAddEvidenceSheet *addSheet() const
     {
         return qobject_cast<OutcomesAddEvidenceSheet *>(record->sheetHost()->content());
@@ -78,9 +74,54 @@ protected:
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
-    OutcomesCreateCaptureJobSheet *jobSheet() const
+    // What a row reads of the sheet shown now: its button, its failure line
+    // and the field typed into; none once the sheet is gone.
+    struct SheetParts
     {
-        return qobject_cast<OutcomesCreateCaptureJobSheet *>(record->sheetHost()->content());
+        QAbstractButton *press;
+        QLabel *failure;
+        QLineEdit *typed;
+    };
+    std::optional<SheetParts> parts() const
+    {
+        QWidget *content = record->sheetHost()->content();
+        if (auto *add = qobject_cast<OutcomesAddEvidenceSheet *>(content))
+            return SheetParts{add->saveButton(), add->failure(), add->titleField()};
+        if (auto *edit = qobject_cast<OutcomesEditEvidenceSheet *>(content))
+            return SheetParts{edit->saveButton(), edit->failure(), edit->titleField()};
+        if (auto *job = qobject_cast<OutcomesCreateCaptureJobSheet *>(content))
+            return SheetParts{job->createButton(), job->failure(), job->hashtagsField()};
+        return std::nullopt;
+    }
+    // A write from one of the record's sheets: `open` shows it (the record
+    // open), `fill` readies it, then `text` is typed into its field and its
+    // button pressed; a closed sheet is a success, else its failure line says.
+    WriteFaultRow sheetRow(const char *procedure, std::function<void()> open, std::function<void()> fill, QString text,
+                           std::function<int()> applied, QByteArray saysNo)
+    {
+        WriteFaultRow row;
+        row.request = rpc(procedure);
+        row.prepare = [this, open, fill, text] {
+            open();
+            waitUntil([this] { return record->sheetHost()->isShown(); }, kStandInFinishes);
+            if (fill)
+                fill();
+            parts()->typed->setText(text);
+        };
+        row.start = [this] {
+            parts()->press->click();
+            return until([this] { return !parts() || parts()->press->isEnabled(); });
+        };
+        row.applied = std::move(applied);
+        row.shown = [this] {
+            if (!record->sheetHost()->isRequested() || !parts())
+                return ShownOutcome::success();
+            return labelShown(parts()->failure, false);
+        };
+        row.typed = [this] { return parts() ? parts()->typed->text() : QString(); };
+        row.typedText = text;
+        row.saysNoBody = std::move(saysNo);
+        return row;
     }
     // Presses a job card's button of that caption.
     void pressJobButton(const QString &caption)
@@ -125,80 +166,36 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
     static const std::vector<Row> table = {
         {"AddEvidenceSheet",
          [](T &t) {
-             WriteFaultRow row;
-             row.request = rpc(OutcomesService::kCreateEvidenceProcedure);
-             row.prepare = [&t] {
-                 t.openRecord();
-                 t.record->addEvidenceButton()->click();
-                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
-                 t.addSheet()->takeFile(t.pictureFile());
-                 t.addSheet()->titleField()->setText(QStringLiteral("Crowd at the door & press"));
-             };
-             row.start = [&t] {
-                 t.addSheet()->saveButton()->click();
-                 return until([&t] { return !t.addSheet() || t.addSheet()->saveButton()->isEnabled(); });
-             };
-             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Crowd at the door & press")); };
-             row.shown = [&t] {
-                 if (!t.record->sheetHost()->isRequested())
-                     return ShownOutcome::success();
-                 return t.labelShown(t.addSheet()->failure(), false);
-             };
-             row.typed = [&t] { return t.addSheet() ? t.addSheet()->titleField()->text() : QString(); };
-             row.typedText = QStringLiteral("Crowd at the door & press");
-             row.saysNoBody = QByteArray("false");
-             return row;
+             return t.sheetRow(
+                 OutcomesService::kCreateEvidenceProcedure,
+                 [&t] {
+                     t.openRecord();
+                     t.record->addEvidenceButton()->click();
+                 },
+                 [&t] { t.addSheet()->takeFile(t.pictureFile()); }, QStringLiteral("Crowd at the door & press"),
+                 [&t] { return t.evidenceTitled(QStringLiteral("Crowd at the door & press")); }, QByteArray("false"));
          }},
         {"CreateCaptureJobSheet",
          [](T &t) {
-             WriteFaultRow row;
-             row.request = rpc(OutcomesService::kCreateCaptureJobProcedure);
-             row.prepare = [&t] {
-                 t.openRecord();
-                 t.record->createJobButton()->click();
-                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
-                 t.jobSheet()->hashtagsField()->setText(QStringLiteral("#doors&press #spring"));
-             };
-             row.start = [&t] {
-                 t.jobSheet()->createButton()->click();
-                 return until([&t] { return !t.jobSheet() || t.jobSheet()->createButton()->isEnabled(); });
-             };
-             row.applied = [&t] { return int(t.outcomes->jobs.size()); };
-             row.shown = [&t] {
-                 if (!t.record->sheetHost()->isRequested())
-                     return ShownOutcome::success();
-                 return t.labelShown(t.jobSheet()->failure(), false);
-             };
-             row.typed = [&t] { return t.jobSheet() ? t.jobSheet()->hashtagsField()->text() : QString(); };
-             row.typedText = QStringLiteral("#doors&press #spring");
-             row.saysNoBody = noRow();
-             return row;
+             return t.sheetRow(
+                 OutcomesService::kCreateCaptureJobProcedure,
+                 [&t] {
+                     t.openRecord();
+                     t.record->createJobButton()->click();
+                 },
+                 {}, QStringLiteral("#doors&press #spring"), [&t] { return int(t.outcomes->jobs.size()); }, noRow());
          }},
         {"EditEvidenceSheet",
          [](T &t) {
-             WriteFaultRow row;
-             row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
-             row.prepare = [&t] {
-                 t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
-                 t.openRecord();
-                 t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
-                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
-                 t.editSheet()->titleField()->setText(QStringLiteral("Press & coverage"));
-             };
-             row.start = [&t] {
-                 t.editSheet()->saveButton()->click();
-                 return until([&t] { return !t.editSheet() || t.editSheet()->saveButton()->isEnabled(); });
-             };
-             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); };
-             row.shown = [&t] {
-                 if (!t.record->sheetHost()->isRequested())
-                     return ShownOutcome::success();
-                 return t.labelShown(t.editSheet()->failure(), false);
-             };
-             row.typed = [&t] { return t.editSheet() ? t.editSheet()->titleField()->text() : QString(); };
-             row.typedText = QStringLiteral("Press & coverage");
-             row.saysNoBody = QByteArray("false");
-             return row;
+             return t.sheetRow(
+                 OutcomesService::kUpdateEvidenceProcedure,
+                 [&t] {
+                     t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
+                     t.openRecord();
+                     t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
+                 },
+                 {}, QStringLiteral("Press & coverage"),
+                 [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); }, QByteArray("false"));
          }},
         {"OperatorSummarySave",
          [](T &t) {
