@@ -3,15 +3,18 @@
 // nothing, another record's change shows in place.
 #include "OutcomesFixture.h"
 
+#include "design/table/PaintedTable.h"
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -186,6 +189,52 @@ TEST_F(OutcomesScreenRefreshTest, TheReviewQueueKeepsTheTypedNoteThroughItsReads
         waitUntil([&] { return !store->isLoadingQueue(); }, kStandInFinishes);
     };
     row.showsOwnWrite = [&](QWidget &) { return statusOf(second) == QStringLiteral("held"); };
+    runScreenRefreshRow(row);
+}
+
+TEST_F(OutcomesScreenRefreshTest, TheLedgerKeepsWhereItWasScrolledThroughItsReads)
+{
+    const EventRow event = eventWithGuests();
+    const auto approve = [&](const QString &name) {
+        QJsonObject item = reviewRow(event.id, QStringLiteral("approved"));
+        QJsonObject &stored = *outcomes->reviewItemWithId(text(item, "id"));
+        stored["recipient_ref_id"] = localbackend::procedure_kit::newId();
+        stored["recipient_name"] = name;
+    };
+    for (int i = 0; i < 40; ++i)
+        approve(QStringLiteral("Guest %1").arg(i, 2, 10, QLatin1Char('0')));
+    OutcomesLedgerView *ledger = nullptr;
+    const auto lists = [&](const QString &name) {
+        for (int i = 0; i < ledger->model()->rowCount(); ++i)
+            if (ledger->model()->entry(i)->recipientName == name)
+                return true;
+        return false;
+    };
+    ScreenRefreshRow row;
+    row.name = "ledger";
+    row.show = [&]() -> QWidget * {
+        auto *layout = new QVBoxLayout(&window);
+        ledger = new OutcomesLedgerView(*store, &window);
+        layout->addWidget(ledger);
+        window.resize(900, 420);
+        window.show();
+        if (!waitUntil([&] { return !store->isLoadingLedger() && store->ledgerEntries().size() == 40; }, kStandInFinishes))
+            return nullptr;
+        return ledger;
+    };
+    row.work = [&](QWidget &) {
+        QAbstractScrollArea *list = ledger->table()->listView();
+        QCoreApplication::processEvents();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+        return ScreenWork{nullptr, nullptr, list, {}};
+    };
+    row.unchanged = [&] { await(store->loadLedger(), kStandInFinishes); };
+    row.otherRecord = [&] {
+        approve(QStringLiteral("Guest Added Elsewhere"));
+        await(store->loadLedger(), kStandInFinishes);
+    };
+    row.showsOtherRecord = [&](QWidget &) { return lists(QStringLiteral("Guest Added Elsewhere")); };
+    // The ledger writes nothing of its own.
     runScreenRefreshRow(row);
 }
 
