@@ -7,13 +7,13 @@
 
 namespace orvo {
 
-namespace {
-
-QString counted(qint64 count, const char *noun)
+QString outcomeCounted(qint64 count, const char *noun)
 {
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(noun)
         + (count == 1 ? QString() : QStringLiteral("s"));
 }
+
+namespace {
 
 // A prefix of at most n characters (not UTF-16 units).
 QString firstCharacters(const QString &text, qsizetype n)
@@ -121,12 +121,12 @@ QList<OutcomeFact> outcomeEventFacts(const EventRow &event)
 
 QString outcomeCompanionText(qint64 count)
 {
-    return QStringLiteral("+ ") + counted(count, "companion");
+    return QStringLiteral("+ ") + outcomeCounted(count, "companion");
 }
 
 QString evidenceCountText(qsizetype count)
 {
-    return counted(count, "item");
+    return outcomeCounted(count, "item");
 }
 
 QString evidenceGuestLinkedText(qint64 count)
@@ -354,9 +354,28 @@ std::optional<QUrl> outcomeWebLink(const std::optional<QString> &text)
     return url;
 }
 
+std::optional<QUrl> captureThumbnailAddress(const ReviewQueueItem &item, const std::optional<QUrl> &resolved,
+                                            bool resolutionFailed)
+{
+    const auto https = [](const QUrl &url) -> std::optional<QUrl> {
+        if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty())
+            return std::nullopt;
+        return url;
+    };
+    if (resolved)
+        return https(*resolved);
+    if (item.thumbnailStoragePath && !item.thumbnailStoragePath->isEmpty() && !resolutionFailed)
+        return std::nullopt;
+    // The first address given decides; an unreadable one is no address.
+    const std::optional<QString> &text = item.thumbnailUrl ? item.thumbnailUrl : item.thumbnailSourceUrl;
+    if (!text)
+        return std::nullopt;
+    return https(QUrl(*text, QUrl::StrictMode));
+}
+
 QString ledgerRecipientCountText(qsizetype count)
 {
-    return counted(count, "recipient");
+    return outcomeCounted(count, "recipient");
 }
 
 QString ledgerLastCapturedText(const std::optional<QString> &lastCapturedAt)

@@ -43,6 +43,8 @@ struct OutcomeFact
 };
 QList<OutcomeFact> outcomeEventFacts(const EventRow &event);
 
+// "1 attendee", "2 attendees", "0 attendees".
+QString outcomeCounted(qint64 count, const char *noun);
 // "+ 1 companion", "+ 3 companions".
 QString outcomeCompanionText(qint64 count);
 // "1 item", "2 items", then "· 1 guest-linked" when any is linked.
@@ -144,6 +146,12 @@ QString reviewSourceLabel(const QString &sourceType);
 QString reviewShortId(const QUuid &id);
 // Only http and https addresses with a host open; anything else is no link.
 std::optional<QUrl> outcomeWebLink(const std::optional<QString> &text);
+// The address a capture's thumbnail is downloaded from: its signed address
+// once resolved; while a storage path is being resolved, none; else (no path,
+// or its signing failed) the public thumbnail address, else the source's.
+// Only https with a host: anything else shows the placeholder.
+std::optional<QUrl> captureThumbnailAddress(const ReviewQueueItem &item, const std::optional<QUrl> &resolved,
+                                            bool resolutionFailed);
 
 // --- ledger ---
 

@@ -7,7 +7,7 @@
 
 namespace orvo {
 
-ModuleEntry outcomesModule(OutcomesState &store, TenantContext context)
+ModuleEntry outcomesModule(OutcomesState &store, TenantContext context, std::function<TovelImageCache *()> images)
 {
     ModuleEntry entry;
     QPointer<OutcomesState> weak(&store);
@@ -21,10 +21,10 @@ ModuleEntry outcomesModule(OutcomesState &store, TenantContext context)
         if (weak)
             weak->clearSelection();
     };
-    entry.makeView = [weak, context](QWidget *parent) -> QWidget * {
+    entry.makeView = [weak, context, images](QWidget *parent) -> QWidget * {
         if (!weak)
             return nullptr;
-        return new OutcomesModuleView(*weak, context, parent);
+        return new OutcomesModuleView(*weak, context, parent, images ? images() : nullptr);
     };
     return entry;
 }

@@ -14,7 +14,8 @@ AreaRegistration outcomesRegistration()
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &,
                          ModuleRegistry &modules) {
         modules.add(TovelModule::outcomes,
-                    outcomesModule(*static_cast<OutcomesState *>(stores.at(0)), setup.context()));
+                    outcomesModule(*static_cast<OutcomesState *>(stores.at(0)), setup.context(),
+                                   setup.imagesOrNone()));
     };
     return area;
 }

@@ -2,6 +2,7 @@
 
 #include "backend/SupabaseManager.h"
 #include "events/service/EventsService.h"
+#include "outcomes/OutcomeEvidenceFile.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
@@ -9,8 +10,6 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 #include "platform/json/WireRecord.h"
-
-#include <QMimeDatabase>
 
 #include <utility>
 
@@ -51,12 +50,14 @@ QCoro::Task<QUrl> signedUrl(BackendHttp http, QString bucket, QString path, Canc
     co_return co_await std::move(signing);
 }
 
-QCoro::Task<OutcomesService::UploadedFile> upload(BackendHttp http, QString path, QByteArray data, CancelToken token)
+QCoro::Task<OutcomesService::UploadedFile> upload(BackendHttp http, QString path, QByteArray data, bool overwrite,
+                                                  CancelToken token)
 {
     const StorageClient storage(std::move(http));
     StorageUploadOptions options;
-    const QString mimeType = QMimeDatabase().mimeTypeForData(data).name();
+    const QString mimeType = evidenceMimeTypeOf(data);
     options.contentType = mimeType.toUtf8();
+    options.upsert = overwrite;
     QCoro::Task<StorageUploadResult> sending =
         storage.upload(QString::fromLatin1(OutcomesService::kEvidenceBucket), path, data, options, std::move(token));
     co_await std::move(sending);
@@ -176,7 +177,15 @@ QCoro::Task<OutcomesService::UploadedFile> OutcomesService::uploadEvidenceFile(Q
                                                                                QByteArray data,
                                                                                CancelToken token) const
 {
-    return upload(client(), evidencePath(eventId, QUuid::createUuid(), fileName), std::move(data), std::move(token));
+    return upload(client(), evidencePath(eventId, QUuid::createUuid(), fileName), std::move(data), false,
+                  std::move(token));
+}
+
+QCoro::Task<OutcomesService::UploadedFile> OutcomesService::uploadEvidenceFileAt(QString path, QByteArray data,
+                                                                                 bool overwrite,
+                                                                                 CancelToken token) const
+{
+    return upload(client(), std::move(path), std::move(data), overwrite, std::move(token));
 }
 
 QCoro::Task<void> OutcomesService::removeEvidenceFile(QString path, CancelToken token) const

@@ -79,6 +79,10 @@ public:
     static QString evidencePath(const QUuid &eventId, const QUuid &fileId, const QString &fileName);
     QCoro::Task<UploadedFile> uploadEvidenceFile(QUuid eventId, QString fileName, QByteArray data,
                                                  CancelToken token = CancelToken()) const;
+    // The same to a path of its own; `overwrite` for a path an earlier try
+    // may have filled with these bytes.
+    QCoro::Task<UploadedFile> uploadEvidenceFileAt(QString path, QByteArray data, bool overwrite,
+                                                   CancelToken token = CancelToken()) const;
     QCoro::Task<void> removeEvidenceFile(QString path, CancelToken token = CancelToken()) const;
     QCoro::Task<QUrl> signedEvidenceFileURL(QString path, CancelToken token = CancelToken()) const;
 

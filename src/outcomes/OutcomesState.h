@@ -134,6 +134,8 @@ public:
         QByteArray data;
     };
     // Uploads the file (when there is one), then creates the record; reloads.
+    // A file too large or whose bytes the type does not accept is refused
+    // before anything is sent; a refused add removes the file it uploaded.
     QCoro::Task<bool> addEvidence(CreateEvidenceParams params, std::optional<EvidenceFile> file = std::nullopt);
     QCoro::Task<bool> updateEvidence(UpdateEvidenceParams params);
     // Deletes the record, then its file; reloads the event's evidence.
@@ -243,6 +245,17 @@ private:
     QList<LegacyEventGuest> m_eventLegacyGuests;
 
     QList<EvidenceItem> m_evidence;
+    // The file of an evidence add whose outcome stayed unclear: a retry with
+    // the same bytes for the same event uploads to the same path, so the
+    // check can find the record it may have made.
+    struct EvidenceUpload
+    {
+        QUuid eventId;
+        QString name;
+        QByteArray digest;
+        QString path;
+    };
+    std::optional<EvidenceUpload> m_evidenceUpload;
     std::optional<QUuid> m_evidenceEventId;
     bool m_loadingEvidence = false;
 
@@ -260,6 +273,7 @@ private:
     };
     QHash<QString, SignedAddress> m_thumbnails;
     QList<LedgerRecipientEntry> m_ledger;
+    quint64 m_ledgerRun = 0;
     bool m_loadingLedger = false;
     bool m_ledgerFailed = false;
 

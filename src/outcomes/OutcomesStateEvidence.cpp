@@ -2,8 +2,12 @@
 // the client report, the report note, thumbnails and the ledger.
 #include "outcomes/OutcomesState.h"
 
+#include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/OutcomesStateDetail.h"
+#include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
+
+#include <QCryptographicHash>
 
 #include <QPointer>
 #include <QSet>
@@ -19,15 +23,16 @@ namespace {
 
 // --- the writes' calls and checks, as free coroutines over a copy of the service ---
 
+// The file goes to its path first (again to the same one on a retry of the
+// same file), then the record naming it.
 QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
-                                     std::optional<OutcomesState::EvidenceFile> file, CancelToken token)
+                                     std::optional<OutcomesState::EvidenceFile> file, bool overwrite,
+                                     CancelToken token)
 {
-    // A retry uploads again: a new path each time, the record names the last.
-    if (file) {
+    if (file && params->storagePath) {
         QCoro::Task<OutcomesService::UploadedFile> uploading =
-            service.uploadEvidenceFile(params->eventId, file->name, file->data, token);
+            service.uploadEvidenceFileAt(*params->storagePath, file->data, overwrite, token);
         const OutcomesService::UploadedFile uploaded = co_await std::move(uploading);
-        params->storagePath = uploaded.path;
         params->mimeType = uploaded.mimeType;
     }
     QCoro::Task<QJsonValue> creating = service.createEvidence(*params, std::move(token));
@@ -40,13 +45,14 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(params->eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
     for (const EvidenceItem &item : items) {
-        if (before.contains(item.id))
-            continue;
+        // The path names this file choice alone, even if a list read since showed its record.
         if (params->storagePath) {
             if (item.storagePath == params->storagePath)
                 co_return true;
             continue;
         }
+        if (before.contains(item.id))
+            continue;
         if (item.evidenceType == params->evidenceType && item.title == params->title && item.note == params->note
             && item.sourceUrl == params->sourceUrl)
             co_return true;
@@ -127,8 +133,30 @@ QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::o
             before.insert(item.id);
     }
     const QUuid eventId = sent->eventId;
+    // The path is chosen before the first try, so the check of a lost answer
+    // looks for the record naming it.
+    bool overwrite = false;
+    QByteArray digest;
+    if (file) {
+        digest = QCryptographicHash::hash(file->data, QCryptographicHash::Sha256);
+        const bool same = m_evidenceUpload && m_evidenceUpload->eventId == eventId && m_evidenceUpload->name == file->name
+            && m_evidenceUpload->digest == digest;
+        if (!same)
+            m_evidenceUpload = EvidenceUpload{eventId, file->name, digest,
+                                              OutcomesService::evidencePath(eventId, QUuid::createUuid(), file->name)};
+        overwrite = same;
+        sent->storagePath = m_evidenceUpload->path;
+        sent->mimeType = evidenceMimeTypeOf(file->data);
+    }
     Write<QJsonValue> write;
-    write.call = [service, sent, file](CancelToken token) { return sendEvidence(service, sent, file, token); };
+    // The console's own refusal: nothing is sent.
+    const std::optional<QString> refusal = file ? evidenceFileRefusal(sent->evidenceType, file->data) : std::nullopt;
+    write.call = [service, sent, file, overwrite, refusal](CancelToken token) -> QCoro::Task<QJsonValue> {
+        if (refusal)
+            throw BackendError(*refusal);
+        QCoro::Task<QJsonValue> sending = sendEvidence(service, sent, file, overwrite, std::move(token));
+        co_return co_await std::move(sending);
+    };
     write.confirm = [service, sent, before](CancelToken token) { return evidenceAdded(service, sent, before, token); };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (const std::optional<WriteOutcome> said = refusalInAnswer(answer))
@@ -144,11 +172,24 @@ QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::o
     };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("add-evidence:") + uuidText(eventId) + QLatin1Char(':') + sent->evidenceType
-        + QLatin1Char(':') + sent->title.value_or(QString());
+        + QLatin1Char(':') + sent->title.value_or(QString()) + QLatin1Char(':') + sent->storagePath.value_or(QString());
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceAdd), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
-    if (self && !result.outcome.isApplied())
+    if (!self)
+        co_return result.outcome.isApplied();
+    if (!result.outcome.isApplied())
         logLine(QStringLiteral("Failed to add evidence: ") + result.outcome.message());
+    // Settled: made, or certainly not made (its file goes then; a file left
+    // behind is only storage). Unclear keeps the path for the retry.
+    const bool ours = m_evidenceUpload && sent->storagePath == m_evidenceUpload->path;
+    if (ours && !result.outcome.isUnsettled()) {
+        const QString path = m_evidenceUpload->path;
+        m_evidenceUpload.reset();
+        if (!result.outcome.isApplied() && !refusal) {
+            QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(path));
+            co_await std::move(removing);
+        }
+    }
     co_return result.outcome.isApplied();
 }
 
@@ -326,17 +367,19 @@ QCoro::Task<std::optional<QUrl>> OutcomesState::captureThumbnailURL(QString path
 QCoro::Task<void> OutcomesState::loadLedger()
 {
     QPointer<OutcomesState> self(this);
+    // The latest read decides: an earlier one answering after it changes nothing.
+    const quint64 run = ++m_ledgerRun;
     m_loadingLedger = true;
     publish();
     try {
         QCoro::Task<QList<LedgerRecipientEntry>> reading = service().ledgerRecipientSeed(100, m_life);
         QList<LedgerRecipientEntry> entries = co_await std::move(reading);
-        if (!self)
+        if (!self || run != m_ledgerRun)
             co_return;
         m_ledger = std::move(entries);
         m_ledgerFailed = false;
     } catch (...) {
-        if (!self)
+        if (!self || run != m_ledgerRun)
             co_return;
         m_ledgerFailed = true;
         logLine(QStringLiteral("Failed to load ledger seed: "), std::current_exception());

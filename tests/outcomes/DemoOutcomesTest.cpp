@@ -1,12 +1,17 @@
 // The demo's outcomes as the console shows them: the module view over the
 // demo lists its past events with their statuses, one of them with evidence
-// and a capture job, and the review queue and ledger are filled.
+// and a capture job, its client report exports, and the review queue and
+// ledger are filled.
 #include "OutcomesFixture.h"
 
+#include "outcomes/ClientReportText.h"
+#include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 
+#include <QPdfDocument>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -79,6 +84,17 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
     EXPECT_FALSE(store->reportData()->capturedOutcomes.isEmpty());
     EXPECT_FALSE(store->reportData()->capturedThumbnailURLs.isEmpty());
     EXPECT_FALSE(store->reportData()->audienceContext.isEmpty());
+    // It exports: one page, its captured outcomes and evidence readable.
+    QTemporaryDir files;
+    const QString path = files.filePath(clientReportFileName(latest->title));
+    ASSERT_FALSE(writeClientReportPdf(ClientReportPage(clientReportBlocks(*store->reportData())), path));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    EXPECT_EQ(pdf.pageCount(), 1);
+    const QString exported = pdf.getAllText(0).text();
+    EXPECT_TRUE(exported.contains(latest->title));
+    EXPECT_TRUE(exported.contains(QStringLiteral("CAPTURED OUTCOMES")));
+    EXPECT_TRUE(exported.contains(QStringLiteral("EVIDENCE")));
 
     await(store->loadReviewQueue(std::nullopt), kStandInFinishes);
     EXPECT_GE(store->reviewItems().size(), 10);

@@ -308,5 +308,47 @@ TEST(OutcomeRecordTextTest, LedgerTexts)
     EXPECT_EQ(ledgerLastCapturedText(std::nullopt), dash);
 }
 
+TEST(OutcomeRecordTextTest, ThumbnailsComeFromTheSignedAddressElseAPublicHttpsOne)
+{
+    const QUrl signedUrl(QStringLiteral("https://backend.example/storage/v1/object/sign/orvo-capture-thumbnails/a.png?token=t"));
+    const QByteArray signedText = signedUrl.toString().toLatin1();
+    struct Case
+    {
+        const char *name;
+        const char *storagePath; // none: no path
+        const char *thumbnailUrl;
+        const char *sourceUrl;
+        bool resolved;
+        bool failed;
+        const char *shown; // none: the placeholder
+    };
+    const std::vector<Case> table{
+        {"signed", "captures/a.png", "https://cdn.example/t.jpg", nullptr, true, false, signedText.constData()},
+        {"still resolving", "captures/a.png", "https://cdn.example/t.jpg", nullptr, false, false, nullptr},
+        {"signing failed", "captures/a.png", "https://cdn.example/t.jpg", nullptr, false, true, "https://cdn.example/t.jpg"},
+        {"no path", nullptr, nullptr, "https://cdn.example/s.jpg", false, false, "https://cdn.example/s.jpg"},
+        {"plain http", nullptr, "http://cdn.example/t.jpg", "https://cdn.example/s.jpg", false, false, nullptr},
+        {"no host", nullptr, "https:///t.jpg", nullptr, false, false, nullptr},
+        {"another scheme", nullptr, "file:///etc/passwd", nullptr, false, false, nullptr},
+        {"nothing", nullptr, nullptr, nullptr, false, false, nullptr},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.name);
+        ReviewQueueItem item;
+        if (c.storagePath)
+            item.thumbnailStoragePath = QString::fromLatin1(c.storagePath);
+        if (c.thumbnailUrl)
+            item.thumbnailUrl = QString::fromLatin1(c.thumbnailUrl);
+        if (c.sourceUrl)
+            item.thumbnailSourceUrl = QString::fromLatin1(c.sourceUrl);
+        const std::optional<QUrl> shown =
+            captureThumbnailAddress(item, c.resolved ? std::optional<QUrl>(signedUrl) : std::nullopt, c.failed);
+        EXPECT_EQ(shown.has_value(), c.shown != nullptr);
+        if (shown && c.shown) {
+            EXPECT_EQ(shown->toString(), QString::fromLatin1(c.shown));
+        }
+    }
+}
+
 } // namespace
 } // namespace orvo::test

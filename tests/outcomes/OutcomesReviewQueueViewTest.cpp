@@ -4,11 +4,16 @@
 // (screenshots under screenshots/outcomes).
 #include "OutcomesFixture.h"
 
+#include "app/session/WorkspaceSession.h"
+#include "design/images/TovelImageCache.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/storage/StorageService.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -173,6 +178,39 @@ TEST_F(OutcomesReviewQueueViewTest, Screenshots)
             QTest::qWait(100);
             return &window;
         });
+}
+
+// A stored thumbnail comes through its signed address and the image cache; a
+// plain http one is never asked for and keeps the placeholder.
+TEST_F(OutcomesReviewQueueViewTest, RowsShowTheirThumbnailOnlyFromHttps)
+{
+    standIn.trustProcessWide();
+    const EventRow event = eventWithGuests();
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto *storage = standIn.backend().service<localbackend::StorageService>();
+    ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket), QStringLiteral("captures/door.png"),
+                                   png, "image/png"));
+    const QJsonObject stored = reviewRow(event.id);
+    (*outcomes->reviewItemWithId(text(stored, "id")))["thumbnail_storage_path"] = "captures/door.png";
+    const QJsonObject plain = reviewRow(event.id);
+    (*outcomes->reviewItemWithId(text(plain, "id")))["thumbnail_url"] = "http://cdn.example/plain.jpg";
+
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->setImageCache(&session->imageCache());
+    const QUuid storedId = *parseUuidText(text(stored, "id"));
+    ASSERT_TRUE(waitUntil([&] { return !view->thumbnail(storedId).isNull(); }, kStandInFinishes));
+    EXPECT_EQ(view->thumbnail(storedId).pixelColor(4, 4), QColor(Qt::darkMagenta));
+    ASSERT_GE(rowOf(*view, plain), 0);
+    EXPECT_EQ(view->model()->item(rowOf(*view, plain))->thumbnailUrl, QStringLiteral("http://cdn.example/plain.jpg"));
+    EXPECT_TRUE(view->thumbnail(*parseUuidText(text(plain, "id"))).isNull());
+    for (const localbackend::HttpRequest &request : standIn.requests())
+        EXPECT_FALSE(request.path.contains(QLatin1String("plain.jpg")));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The Outcomes writes started from the views in the fault matrix (see
-// support/WriteFaultMatrix.h): the edit evidence sheet with its typed title,
+// support/WriteFaultMatrix.h): the add evidence sheet with a picture and its
+// typed title, the create capture job sheet with its typed hashtags, the edit evidence sheet with its typed title,
 // the operator summary's save with its typed note, the evidence removal
-// behind its confirmation, ACTIVATE on a job card and a review decision with
+// behind its confirmation, ACTIVATE and COMPLETE on a job card and a review decision with
 // its note; what the operator sees is read from the widgets.
 #include "OutcomesFixture.h"
 
 #include "design/sheet/SheetHost.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesAddEvidenceSheet.h"
+#include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/WriteFaultMatrix.h"
@@ -15,9 +18,11 @@
 #include "platform/async/SleepFor.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -56,9 +61,83 @@ protected:
             return shownFromErrorText(label->text());
         return succeeded ? ShownOutcome::success() : ShownOutcome{};
     }
-    OutcomesEditEvidenceSheet *editSheet() const
+    OutcomesAddEvidenceSheet *addSheet() const
     {
-        return qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
+        return qobject_cast<OutcomesAddEvidenceSheet *>(record->sheetHost()->content());
+    }
+    // A small PNG on disk, as the open panel hands it over.
+    QString pictureFile()
+    {
+        const QString path = files.filePath(QStringLiteral("Crowd at the door.png"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        EXPECT_TRUE(picture.save(path, "PNG"));
+        return path;
+    }
+    // What a row reads of the sheet shown now: its button, its failure line
+    // and the field typed into; none once the sheet is gone.
+    struct SheetParts
+    {
+        QAbstractButton *press;
+        QLabel *failure;
+        QLineEdit *typed;
+    };
+    std::optional<SheetParts> parts() const
+    {
+        QWidget *content = record->sheetHost()->content();
+        if (auto *add = qobject_cast<OutcomesAddEvidenceSheet *>(content))
+            return SheetParts{add->saveButton(), add->failure(), add->titleField()};
+        if (auto *edit = qobject_cast<OutcomesEditEvidenceSheet *>(content))
+            return SheetParts{edit->saveButton(), edit->failure(), edit->titleField()};
+        if (auto *job = qobject_cast<OutcomesCreateCaptureJobSheet *>(content))
+            return SheetParts{job->createButton(), job->failure(), job->hashtagsField()};
+        return std::nullopt;
+    }
+    // A write from one of the record's sheets: `open` shows it (the record
+    // open), `fill` readies it, then `text` is typed into its field and its
+    // button pressed; a closed sheet is a success, else its failure line says.
+    WriteFaultRow sheetRow(const char *procedure, std::function<void()> open, std::function<void()> fill, QString text,
+                           std::function<int()> applied, QByteArray saysNo)
+    {
+        WriteFaultRow row;
+        row.request = rpc(procedure);
+        row.prepare = [this, open, fill, text] {
+            open();
+            waitUntil([this] { return record->sheetHost()->isShown(); }, kStandInFinishes);
+            if (fill)
+                fill();
+            parts()->typed->setText(text);
+        };
+        row.start = [this] {
+            parts()->press->click();
+            return until([this] { return !parts() || parts()->press->isEnabled(); });
+        };
+        row.applied = std::move(applied);
+        row.shown = [this] {
+            if (!record->sheetHost()->isRequested() || !parts())
+                return ShownOutcome::success();
+            return labelShown(parts()->failure, false);
+        };
+        row.typed = [this] { return parts() ? parts()->typed->text() : QString(); };
+        row.typedText = text;
+        row.saysNoBody = std::move(saysNo);
+        return row;
+    }
+    // Presses a job card's button of that caption.
+    void pressJobButton(const QString &caption)
+    {
+        // A card rebuilt after the last attempt comes on screen with the event loop.
+        QCoreApplication::processEvents();
+        for (QAbstractButton *b : record->findChildren<QAbstractButton *>())
+            if (b->text() == caption && b->isVisible())
+                b->click();
+    }
+    int jobIs(const QString &id, const QString &status) const
+    {
+        for (const QJsonObject &stored : outcomes->jobs)
+            if (text(stored, "id") == id)
+                return text(stored, "status") == status ? 1 : 0;
+        return 0;
     }
     int evidenceTitled(const QString &title) const
     {
@@ -76,6 +155,7 @@ protected:
     OutcomeRecordView *record = nullptr;
     QWidget queueWindow;
     OutcomesReviewQueueView *queue = nullptr;
+    QTemporaryDir files;
 };
 
 using T = OutcomesSheetWriteFaultTest;
@@ -84,31 +164,38 @@ using Row = WriteFaultRowEntry<T>;
 const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
 {
     static const std::vector<Row> table = {
+        {"AddEvidenceSheet",
+         [](T &t) {
+             return t.sheetRow(
+                 OutcomesService::kCreateEvidenceProcedure,
+                 [&t] {
+                     t.openRecord();
+                     t.record->addEvidenceButton()->click();
+                 },
+                 [&t] { t.addSheet()->takeFile(t.pictureFile()); }, QStringLiteral("Crowd at the door & press"),
+                 [&t] { return t.evidenceTitled(QStringLiteral("Crowd at the door & press")); }, QByteArray("false"));
+         }},
+        {"CreateCaptureJobSheet",
+         [](T &t) {
+             return t.sheetRow(
+                 OutcomesService::kCreateCaptureJobProcedure,
+                 [&t] {
+                     t.openRecord();
+                     t.record->createJobButton()->click();
+                 },
+                 {}, QStringLiteral("#doors&press #spring"), [&t] { return int(t.outcomes->jobs.size()); }, noRow());
+         }},
         {"EditEvidenceSheet",
          [](T &t) {
-             WriteFaultRow row;
-             row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
-             row.prepare = [&t] {
-                 t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
-                 t.openRecord();
-                 t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
-                 waitUntil([&t] { return t.record->sheetHost()->isShown(); }, kStandInFinishes);
-                 t.editSheet()->titleField()->setText(QStringLiteral("Press & coverage"));
-             };
-             row.start = [&t] {
-                 t.editSheet()->saveButton()->click();
-                 return until([&t] { return !t.editSheet() || t.editSheet()->saveButton()->isEnabled(); });
-             };
-             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); };
-             row.shown = [&t] {
-                 if (!t.record->sheetHost()->isRequested())
-                     return ShownOutcome::success();
-                 return t.labelShown(t.editSheet()->failure(), false);
-             };
-             row.typed = [&t] { return t.editSheet() ? t.editSheet()->titleField()->text() : QString(); };
-             row.typedText = QStringLiteral("Press & coverage");
-             row.saysNoBody = QByteArray("false");
-             return row;
+             return t.sheetRow(
+                 OutcomesService::kUpdateEvidenceProcedure,
+                 [&t] {
+                     t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
+                     t.openRecord();
+                     t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
+                 },
+                 {}, QStringLiteral("Press & coverage"),
+                 [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); }, QByteArray("false"));
          }},
         {"OperatorSummarySave",
          [](T &t) {
@@ -173,25 +260,40 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  t.openRecord();
              };
              row.start = [&t] {
-                 // A card rebuilt after the last attempt comes on screen with the event loop.
-                 QCoreApplication::processEvents();
-                 for (QAbstractButton *b : t.record->findChildren<QAbstractButton *>())
-                     if (b->text() == QStringLiteral("[ ACTIVATE ]") && b->isVisible())
-                         b->click();
+                 t.pressJobButton(QStringLiteral("[ ACTIVATE ]"));
                  return until([&t] {
                      return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
                  });
              };
-             row.applied = [&t, job] {
-                 for (const QJsonObject &stored : t.outcomes->jobs)
-                     if (text(stored, "id") == *job)
-                         return text(stored, "status") == QStringLiteral("active") ? 1 : 0;
-                 return 0;
-             };
+             row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("active")); };
              row.shown = [&t] {
                  const bool active = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("active");
                  return t.labelShown(t.record->jobsMessage(), active);
+             };
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        {"JobComplete",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kCaptureJobStatusProcedure);
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("active")), "id");
+                 t.openRecord();
+             };
+             row.start = [&t] {
+                 t.pressJobButton(QStringLiteral("[ COMPLETE ]"));
+                 return until([&t] {
+                     return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
+                 });
+             };
+             row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("completed")); };
+             row.shown = [&t] {
+                 const bool done = !t.store->captureJobs().isEmpty()
+                     && t.store->captureJobs().constFirst().status == QStringLiteral("completed");
+                 return t.labelShown(t.record->jobsMessage(), done);
              };
              row.saysNoBody = noRow();
              return row;

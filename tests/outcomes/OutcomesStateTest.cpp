@@ -419,5 +419,27 @@ TEST_F(OutcomesStateTest, TheLedgerReadsInAReadOnlyWorkspace)
               ReadOnlyGuardURLProtocol::readOnlyRefusal().description);
 }
 
+// A ledger read answered late, after a later read, leaves the later list.
+TEST_F(OutcomesStateTest, ALateLedgerAnswerDoesNotOverwriteANewerOne)
+{
+    using namespace std::chrono_literals;
+    const EventRow event = eventWithGuests();
+    const auto approve = [&] {
+        QJsonObject item = reviewRow(event.id, QStringLiteral("approved"));
+        (*outcomes->reviewItemWithId(text(item, "id")))["recipient_ref_id"] = localbackend::procedure_kit::newId();
+    };
+    approve();
+    standIn.addFault(localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_tovel_ledger_recipient_seed"),
+                     localbackend::Fault::applyThenAnswerAfter(600ms));
+    QCoro::Task<void> early = store->loadLedger();
+    ASSERT_TRUE(waitUntil([&] { return callsOf("orvo_tovel_ledger_recipient_seed") == 1; }, kStandInFinishes));
+    approve();
+    await(store->loadLedger(), kStandInFinishes);
+    ASSERT_EQ(store->ledgerEntries().size(), 2);
+    await(std::move(early), kStandInFinishes);
+    EXPECT_EQ(store->ledgerEntries().size(), 2) << "the earlier read's answer came last";
+    EXPECT_FALSE(store->isLoadingLedger());
+}
+
 } // namespace
 } // namespace orvo::test

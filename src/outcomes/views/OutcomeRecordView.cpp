@@ -10,9 +10,13 @@
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
+#include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesClientReportView.h"
+#include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "platform/json/IsoDateTime.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -37,20 +41,9 @@ DynamicColor tone(Name name)
     return palette::entry(name);
 }
 
-DynamicColor tint(OutcomeTint tint)
+DynamicColor tint(OutcomeTint which)
 {
-    switch (tint) {
-    case OutcomeTint::primary: return tone(Name::textPrimary);
-    case OutcomeTint::secondary: return tone(Name::textSecondary);
-    case OutcomeTint::tertiary: return tone(Name::textMuted);
-    case OutcomeTint::quaternary: return tone(Name::textMuted).atOpacity(0.75);
-    case OutcomeTint::success: return tone(Name::accent);
-    case OutcomeTint::warning: return tone(Name::warning);
-    case OutcomeTint::alert: return tone(Name::danger);
-    case OutcomeTint::grey: return dynamicColor(QColor(0xA0A0A0), QColor(0x6B6B6B));
-    case OutcomeTint::hashtag: return dynamicColor(QColor::fromRgbF(0.83f, 0.18f, 0.55f), QColor::fromRgbF(0.83f, 0.18f, 0.55f));
-    }
-    return tone(Name::textSecondary);
+    return outcomesTint(which);
 }
 
 QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
@@ -284,7 +277,15 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     // Captured outcomes.
     m_jobs = section(QStringLiteral("CAPTURED OUTCOMES"), &box);
     m_jobs->setObjectName(QStringLiteral("capturedOutcomesSection"));
-    box->addWidget(caption(QStringLiteral("CAPTURED OUTCOMES"), m_jobs));
+    QHBoxLayout *jobsHeader = row(8);
+    jobsHeader->addWidget(caption(QStringLiteral("CAPTURED OUTCOMES"), m_jobs), 0, Qt::AlignBottom);
+    jobsHeader->addStretch(1);
+    auto *createJob = new OrvoSecondaryButton(QStringLiteral("[ CREATE CAPTURE JOB ]"), m_jobs);
+    createJob->setObjectName(QStringLiteral("createCaptureJobOpen"));
+    connect(createJob, &QAbstractButton::clicked, this, [this] { openSheet(SheetKind::createJob); });
+    m_createJob = createJob;
+    jobsHeader->addWidget(createJob, 0, Qt::AlignBottom);
+    box->addLayout(jobsHeader);
     m_jobsMessage = failureLine(m_jobs);
     box->addWidget(m_jobsMessage);
     QWidget *jobsBody = column(m_jobs, 8, &m_jobsBody);
@@ -299,6 +300,11 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     m_evidenceCounts = text(QString(), outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), m_evidence);
     m_evidenceCounts->setObjectName(QStringLiteral("evidenceCounts"));
     evidenceHeader->addWidget(m_evidenceCounts, 0, Qt::AlignBottom);
+    auto *add = new OrvoSecondaryButton(QStringLiteral("[ ADD EVIDENCE ]"), m_evidence);
+    add->setObjectName(QStringLiteral("addEvidence"));
+    connect(add, &QAbstractButton::clicked, this, [this] { openSheet(SheetKind::add); });
+    m_addEvidence = add;
+    evidenceHeader->addWidget(add, 0, Qt::AlignBottom);
     box->addLayout(evidenceHeader);
     m_evidenceMessage = failureLine(m_evidence);
     box->addWidget(m_evidenceMessage);
@@ -380,6 +386,12 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         [this](QDialog &dialog) -> QWidget * {
             if (!m_sheet || !m_state)
                 return nullptr;
+            if (m_sheet->kind == SheetKind::report && m_state->reportData())
+                return new OutcomesClientReportView(*m_state->reportData(), [this] { closeSheet(); }, &dialog);
+            if (m_sheet->kind == SheetKind::createJob)
+                return new OutcomesCreateCaptureJobSheet(*m_state, m_summary.event, [this] { closeSheet(); }, &dialog);
+            if (m_sheet->kind == SheetKind::add)
+                return new OutcomesAddEvidenceSheet(*m_state, m_summary.event.id, [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::edit)
                 return new OutcomesEditEvidenceSheet(*m_state, m_sheet->item, [this] { closeSheet(); }, &dialog);
             auto *sheet = new OrvoRemovalSheet(
@@ -399,13 +411,35 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
             connect(sheet, &OrvoRemovalSheet::remove, this, &OutcomeRecordView::removeConfirmed);
             return sheet;
         },
-        [this] { m_sheet.reset(); });
+        [this] {
+            const bool report = m_sheet && m_sheet->kind == SheetKind::report;
+            m_sheet.reset();
+            // The preview asked for is over once it closes.
+            if (report && m_state)
+                m_state->setShowReport(false);
+        });
 
     connect(&state, &OutcomesState::changed, this, &OutcomeRecordView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { syncWrites(); });
     sync();
 }
 
 OutcomeRecordView::~OutcomeRecordView() = default;
+
+void OutcomeRecordView::syncWrites()
+{
+    const std::optional<QString> refusal = outcomesWriteRefusal(m_state ? m_state->appState() : nullptr);
+    const auto apply = [&](QAbstractButton *button, bool own) { outcomesApplyWriteRefusal(button, own, refusal); };
+    apply(m_addEvidence, true);
+    apply(m_createJob, true);
+    apply(m_saveNote, true);
+    for (const QPointer<QAbstractButton> &button : m_jobButtons)
+        apply(button, button && button->property("ownEnabled").toBool());
+    for (const QPointer<QAction> &action : m_rowActions) {
+        if (action)
+            action->setEnabled(!refusal);
+    }
+}
 
 QStringList OutcomeRecordView::sectionCaptions() const
 {
@@ -441,8 +475,11 @@ void OutcomeRecordView::openSheet(SheetKind kind, const EvidenceItem &item)
 
 void OutcomeRecordView::closeSheet()
 {
+    const bool report = m_sheet && m_sheet->kind == SheetKind::report;
     m_sheet.reset();
     m_sheetHost->setRequested(false);
+    if (report && m_state)
+        m_state->setShowReport(false);
 }
 
 void OutcomeRecordView::removeConfirmed()
@@ -494,6 +531,7 @@ void OutcomeRecordView::sync()
     syncJobs();
     syncEvidence();
     syncReport();
+    syncWrites();
 }
 
 void OutcomeRecordView::syncJobs()
@@ -503,7 +541,9 @@ void OutcomeRecordView::syncJobs()
     const bool ours = s.captureJobsEventId() == eventId;
     const QList<CaptureJob> jobs = ours ? s.captureJobs() : QList<CaptureJob>();
     // What the cards depend on besides the jobs, folded into one stamp.
-    const int state = (s.isLoadingJobs() ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
+    // A reload keeps the cards it had on screen; the bar shows only while there is nothing yet.
+    const bool busy = s.isLoadingJobs() && jobs.isEmpty();
+    const int state = (busy ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
         | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0) | (s.writeBusy(OutcomesWrite::jobStatus) ? 16 : 0);
     // A status change or a run that did not go through says so above the cards.
     const std::optional<WriteOutcome> &status = s.writeOutcome(OutcomesWrite::jobStatus);
@@ -517,6 +557,7 @@ void OutcomeRecordView::syncJobs()
         return;
     m_shownJobs = jobs;
     m_shownJobsState = state;
+    m_jobButtons.clear();
     while (QLayoutItem *item = m_jobsBody->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -525,7 +566,7 @@ void OutcomeRecordView::syncJobs()
         delete item;
     }
     QWidget *body = m_jobsBody->parentWidget();
-    if (s.isLoadingJobs()) {
+    if (busy) {
         m_jobsBody->addWidget(outcomesBusyBar(body), 0, Qt::AlignHCenter);
     } else if (!jobs.isEmpty()) {
         for (const CaptureJob &job : jobs)
@@ -659,6 +700,9 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         button->setFont(monoFont(9, FontWeight::Bold));
         // One status change at a time: a second press while one is out waits for its answer.
         button->setEnabled(!s.writeBusy(OutcomesWrite::jobStatus));
+        button->setObjectName(QStringLiteral("captureJobStatus"));
+        button->setProperty("ownEnabled", button->isEnabled());
+        m_jobButtons.append(button);
         connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, nextStatus] {
             if (state && !state->writeBusy(OutcomesWrite::jobStatus))
                 runDetached(*state, state->updateJobStatus(jobId, QLatin1String(nextStatus), eventId), m_jobWrite);
@@ -674,6 +718,8 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         run->setObjectName(QStringLiteral("runCapture"));
         run->setFont(monoFont(9, FontWeight::Bold));
         run->setEnabled(!s.isRunningCapture());
+        run->setProperty("ownEnabled", run->isEnabled());
+        m_jobButtons.append(run);
         connect(run, &QAbstractButton::clicked, this, [this, state, jobId, eventId] {
             if (state && !state->isRunningCapture())
                 runDetached(*state, state->triggerCapture(jobId, eventId), m_run);
@@ -711,10 +757,13 @@ void OutcomeRecordView::syncEvidence()
             counts += QStringLiteral("   ") + evidenceGuestLinkedText(linked);
         m_evidenceCounts->setText(counts);
     }
-    const int state = s.isLoadingEvidence() ? 1 : 0;
+    // A reload keeps the rows it had on screen; the bar shows only while there is nothing yet.
+    const bool busy = s.isLoadingEvidence() && items.isEmpty();
+    const int state = busy ? 1 : 0;
     if (items == m_shownEvidence && state == m_shownEvidenceState)
         return;
     m_shownEvidence = items;
+    m_rowActions.clear();
     m_shownEvidenceState = state;
     while (QLayoutItem *item = m_evidenceBody->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -724,7 +773,7 @@ void OutcomeRecordView::syncEvidence()
         delete item;
     }
     QWidget *body = m_evidenceBody->parentWidget();
-    if (s.isLoadingEvidence()) {
+    if (busy) {
         auto *holder = new QWidget(body);
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(24, 24, 24, 24);
@@ -820,6 +869,9 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     connect(edit, &QAction::triggered, this, [this, item] { openSheet(SheetKind::edit, item); });
     QAction *remove = menu->addAction(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("evidenceRemove"));
+    edit->setObjectName(QStringLiteral("evidenceEdit"));
+    m_rowActions.append(edit);
+    m_rowActions.append(remove);
     connect(remove, &QAction::triggered, this, [this, item] { openSheet(SheetKind::remove, item); });
     connect(menuButton, &QToolButton::clicked, menu,
             [menu, menuButton] { menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height()))); });
@@ -845,6 +897,9 @@ void OutcomeRecordView::syncReport()
     if (s.reportData() && s.reportData()->summary.event.id == m_summary.event.id && !s.audienceContext().isEmpty())
         figures.append(QStringLiteral("AUDIENCE CONTEXT ") + QString::number(s.audienceContext().size()));
     m_reportFigures->setText(figures.join(QStringLiteral("    ")));
+    const bool assembled = s.showReport() && s.reportData() && s.reportData()->summary.event.id == m_summary.event.id;
+    if (assembled && !m_sheet)
+        openSheet(SheetKind::report);
 }
 
 } // namespace orvo

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -46,8 +47,11 @@ public:
     ~OutcomeRecordView() override;
 
     const EventOutcomeSummary &summary() const { return m_summary; }
-    // The one sheet of the record: an item's edit sheet or its removal confirmation.
-    enum class SheetKind { edit, remove };
+    // The one sheet of the record: the add evidence sheet, an item's edit
+    // sheet, its removal confirmation, the create capture job sheet or the
+    // client report's preview (shown while the store's report is this event's
+    // and asked for).
+    enum class SheetKind { add, edit, remove, createJob, report };
     struct Sheet
     {
         SheetKind kind;
@@ -55,8 +59,11 @@ public:
     };
     const std::optional<Sheet> &sheet() const { return m_sheet; }
     SheetHost *sheetHost() const { return m_sheetHost; }
-    // The row menu's "Edit" and "Remove"; another sheet open is replaced.
-    void openSheet(SheetKind kind, const EvidenceItem &item);
+    // "[ ADD EVIDENCE ]" and "[ CREATE CAPTURE JOB ]" (no item), the row
+    // menu's "Edit" and "Remove"; another sheet open is replaced.
+    void openSheet(SheetKind kind, const EvidenceItem &item = {});
+    QAbstractButton *addEvidenceButton() const { return m_addEvidence; }
+    QAbstractButton *createJobButton() const { return m_createJob; }
 
     QPlainTextEdit *noteEditor() const { return m_note; }
     QAbstractButton *saveNoteButton() const { return m_saveNote; }
@@ -83,6 +90,9 @@ private:
     QWidget *evidenceRow(const EvidenceItem &item, QWidget *parent);
     void saveNote();
     void removeConfirmed();
+    // Every control that writes is off, saying why, while the workspace is
+    // read-only or the session paused.
+    void syncWrites();
 
     QPointer<OutcomesState> m_state;
     EventOutcomeSummary m_summary;
@@ -96,6 +106,11 @@ private:
     QVBoxLayout *m_evidenceBody = nullptr;
     QLabel *m_evidenceCounts = nullptr;
     QLabel *m_evidenceMessage = nullptr;
+    QAbstractButton *m_addEvidence = nullptr;
+    QAbstractButton *m_createJob = nullptr;
+    // The job cards' and evidence rows' write controls as last built.
+    QList<QPointer<QAbstractButton>> m_jobButtons;
+    QList<QPointer<QAction>> m_rowActions;
     QPlainTextEdit *m_note = nullptr;
     QAbstractButton *m_saveNote = nullptr;
     QLabel *m_noteStatus = nullptr;

@@ -8,6 +8,7 @@
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesGuestLink.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +33,6 @@ QVBoxLayout *section(const QString &caption, QWidget *parent, QVBoxLayout *form)
     return box;
 }
 
-std::optional<QString> unlessEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 } // namespace
 
 OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, EvidenceItem evidence,
@@ -45,44 +41,24 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     , m_state(&state)
     , m_evidence(std::move(evidence))
     , m_close(std::move(close))
-    , m_guestId(m_evidence.guestId)
-    , m_legacyGuestId(m_evidence.legacyGuestId)
 {
     setObjectName(QStringLiteral("editEvidenceSheet"));
-    setThemedBackground(this, palette::entry(Name::canvas));
     setFixedSize(460, 480);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->addWidget(themedLabel(QStringLiteral("EDIT EVIDENCE"), outcomesTracked(monoFont(11, FontWeight::Bold), 0.3),
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(themedLabel(QStringLiteral("EDIT EVIDENCE"), outcomesTracked(monoFont(11, FontWeight::Bold), 0.3),
                                   palette::entry(Name::textPrimary), this));
-    header->addStretch(1);
-    header->addWidget(themedLabel(m_evidence.typeLabel(), monoFont(9, FontWeight::Bold), palette::entry(Name::textMuted),
-                                  this));
-    auto *closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("editEvidenceClose"));
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(Name::textSecondary)));
-    closeButton->setToolTip(plainToolTip(QStringLiteral("Close")));
-    connect(closeButton, &QToolButton::clicked, this, [this] {
+    const OutcomesSheetFrame parts =
+        outcomesSheetFrame(*this, titles, QStringLiteral("editEvidenceClose"), palette::entry(Name::textSecondary), 24);
+    parts.header->insertWidget(parts.header->count() - 1,
+                               themedLabel(m_evidence.typeLabel(), monoFont(9, FontWeight::Bold),
+                                           palette::entry(Name::textMuted), this));
+    connect(parts.close, &QAbstractButton::clicked, this, [this] {
         if (!m_saving && m_close)
             m_close();
     });
-    header->addWidget(closeButton);
-    frame->addLayout(header);
-    frame->addWidget(themedDivider(this));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget(scroll);
-    setThemedBackground(body, palette::entry(Name::canvas));
-    auto *form = new QVBoxLayout(body);
-    form->setContentsMargins(24, 24, 24, 24);
-    form->setSpacing(24);
+    QVBoxLayout *frame = parts.frame;
+    QWidget *body = parts.body;
+    QVBoxLayout *form = parts.form;
 
     m_title = new QLineEdit(m_evidence.title.value_or(QString()), body);
     m_title->setObjectName(QStringLiteral("evidenceTitleField"));
@@ -103,51 +79,11 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     m_note->setTabChangesFocus(true);
     section(QStringLiteral("NOTE"), body, form)->addWidget(m_note);
 
-    QVBoxLayout *guest = section(QStringLiteral("LINKED GUEST"), body, form);
-    m_selectedRow = new QWidget(body);
-    auto *selectedLayout = new QHBoxLayout(m_selectedRow);
-    selectedLayout->setContentsMargins(8, 6, 8, 6);
-    setThemedPlate(m_selectedRow, {palette::entry(Name::mutedSurface), std::nullopt, 4});
-    auto *person = new QLabel(m_selectedRow);
-    setTintedSymbol(person, QStringLiteral("person.fill"), 10, palette::entry(Name::textSecondary));
-    selectedLayout->addWidget(person);
-    m_selectedName = themedLabel(QString(), interFont(12), palette::entry(Name::textPrimary), m_selectedRow,
-                                 QStringLiteral("evidenceSelectedGuest"));
-    selectedLayout->addWidget(m_selectedName, 1);
-    auto *remove = new QToolButton(m_selectedRow);
-    remove->setObjectName(QStringLiteral("evidenceRemoveGuest"));
-    remove->setAutoRaise(true);
-    remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle.fill"), palette::entry(Name::textMuted)));
-    remove->setToolTip(plainToolTip(QStringLiteral("Remove the guest")));
-    connect(remove, &QToolButton::clicked, this, [this] {
-        m_guestId.reset();
-        m_legacyGuestId.reset();
-        m_clearGuest = true;
-        syncGuest();
-    });
-    m_removeGuest = remove;
-    selectedLayout->addWidget(remove);
-    guest->addWidget(m_selectedRow);
-    m_search = new QLineEdit(body);
-    m_search->setObjectName(QStringLiteral("evidenceGuestSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search guests\u2026"));
-    m_search->setFont(interFont(12));
-    connect(m_search, &QLineEdit::textChanged, this, &OutcomesEditEvidenceSheet::syncGuest);
-    guest->addWidget(m_search);
-    m_choices = new QWidget(body);
-    m_choicesLayout = new QVBoxLayout(m_choices);
-    m_choicesLayout->setContentsMargins(0, 0, 0, 0);
-    m_choicesLayout->setSpacing(0);
-    guest->addWidget(m_choices);
-    m_failure = themedLabel(QString(), interFont(11), palette::entry(Name::danger), body,
-                            QStringLiteral("editEvidenceFailure"));
-    m_failure->setWordWrap(true);
-    m_failure->hide();
+    m_guest = new OutcomesGuestLink(state, m_evidence.guestId, m_evidence.legacyGuestId, m_evidence.guestName, body);
+    section(QStringLiteral("LINKED GUEST"), body, form)->addWidget(m_guest);
+    m_failure = outcomesSheetFailure(body, QStringLiteral("editEvidenceFailure"));
     form->addWidget(m_failure);
     form->addStretch(1);
-    scroll->setWidget(body);
-    frame->addWidget(scroll, 1);
-    frame->addWidget(themedDivider(this));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
@@ -158,56 +94,28 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     m_save = saveButton;
     footer->addWidget(saveButton);
     frame->addLayout(footer);
-    syncGuest();
 }
 
 OutcomesEditEvidenceSheet::~OutcomesEditEvidenceSheet() = default;
 
-QList<QAbstractButton *> OutcomesEditEvidenceSheet::guestChoices() const
+QLineEdit *OutcomesEditEvidenceSheet::guestSearch() const noexcept
 {
-    QList<QAbstractButton *> choices;
-    for (int i = 0; i < m_choicesLayout->count(); ++i)
-        if (auto *button = qobject_cast<QAbstractButton *>(m_choicesLayout->itemAt(i)->widget()))
-            choices.append(button);
-    return choices;
+    return m_guest->search();
 }
 
-void OutcomesEditEvidenceSheet::syncGuest()
+QLabel *OutcomesEditEvidenceSheet::selectedGuest() const noexcept
 {
-    const bool linked = m_guestId || m_legacyGuestId;
-    m_selectedRow->setVisible(linked);
-    m_search->setVisible(!linked);
-    while (QLayoutItem *item = m_choicesLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    if (!m_state)
-        return;
-    if (linked) {
-        m_selectedName->setText(evidenceSelectedGuestName(m_guestId, m_legacyGuestId, m_evidence.guestName,
-                                                          m_state->eventGuests(), m_state->eventLegacyGuests()));
-        return;
-    }
-    for (const EvidenceGuestChoice &choice :
-         evidenceGuestMatches(m_search->text(), m_state->eventGuests(), m_state->eventLegacyGuests())) {
-        auto *button = new QToolButton(m_choices);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setText((choice.member ? QStringLiteral("ORVO  ") : QStringLiteral("LGC  ")) + choice.name);
-        button->setFont(interFont(11));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(button, &QToolButton::clicked, this, [this, choice] {
-            m_guestId = choice.member ? std::optional<QUuid>(choice.id) : std::nullopt;
-            m_legacyGuestId = choice.member ? std::nullopt : std::optional<QUuid>(choice.id);
-            m_clearGuest = false;
-            m_search->clear();
-            syncGuest();
-        });
-        m_choicesLayout->addWidget(button);
-    }
+    return m_guest->selectedName();
+}
+
+QAbstractButton *OutcomesEditEvidenceSheet::removeGuestButton() const noexcept
+{
+    return m_guest->removeButton();
+}
+
+QList<QAbstractButton *> OutcomesEditEvidenceSheet::guestChoices() const
+{
+    return m_guest->choices();
 }
 
 void OutcomesEditEvidenceSheet::save()
@@ -220,13 +128,13 @@ void OutcomesEditEvidenceSheet::save()
     m_failure->hide();
     UpdateEvidenceParams params;
     params.evidenceId = m_evidence.id;
-    params.title = unlessEmpty(m_title->text());
-    params.note = unlessEmpty(m_note->toPlainText());
+    params.title = outcomesUnlessEmpty(m_title->text());
+    params.note = outcomesUnlessEmpty(m_note->toPlainText());
     if (m_url)
-        params.sourceUrl = unlessEmpty(m_url->text());
-    params.guestId = m_guestId;
-    params.legacyGuestId = m_legacyGuestId;
-    params.clearGuest = m_clearGuest;
+        params.sourceUrl = outcomesUnlessEmpty(m_url->text());
+    params.guestId = m_guest->guestId();
+    params.legacyGuestId = m_guest->legacyGuestId();
+    params.clearGuest = m_guest->cleared();
     QPointer<OutcomesState> state = m_state;
     QPointer<OutcomesEditEvidenceSheet> self(this);
     m_saveTask.start([state, self, params](CancelToken) -> QCoro::Task<void> {
@@ -238,16 +146,8 @@ void OutcomesEditEvidenceSheet::save()
         self->m_saving = false;
         self->m_save->setEnabled(true);
         self->m_save->setText(QStringLiteral("[ SAVE ]"));
-        if (saved) {
-            if (self->m_close)
-                self->m_close();
-            co_return;
-        }
-        // Not saved: why, and everything typed stays for another try.
-        const std::optional<WriteOutcome> &outcome =
-            state ? state->writeOutcome(OutcomesWrite::evidenceUpdate) : std::nullopt;
-        self->m_failure->setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
-        self->m_failure->show();
+        outcomesSheetWriteEnded(saved, state ? state->writeOutcome(OutcomesWrite::evidenceUpdate) : std::nullopt,
+                                self->m_close, *self->m_failure);
     });
 }
 

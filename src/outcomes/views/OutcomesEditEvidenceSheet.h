@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class OutcomesGuestLink;
 class OutcomesState;
 
 // Corrects one evidence item: its title, note, the address of a link, and
@@ -39,9 +40,9 @@ public:
     QLineEdit *titleField() const noexcept { return m_title; }
     QLineEdit *urlField() const noexcept { return m_url; }
     QPlainTextEdit *noteField() const noexcept { return m_note; }
-    QLineEdit *guestSearch() const noexcept { return m_search; }
-    QLabel *selectedGuest() const noexcept { return m_selectedName; }
-    QAbstractButton *removeGuestButton() const noexcept { return m_removeGuest; }
+    QLineEdit *guestSearch() const noexcept;
+    QLabel *selectedGuest() const noexcept;
+    QAbstractButton *removeGuestButton() const noexcept;
     QAbstractButton *saveButton() const noexcept { return m_save; }
     QLabel *failure() const noexcept { return m_failure; }
     // The guest choices the search shows now, in order.
@@ -50,25 +51,16 @@ public:
     QSize sizeHint() const override { return {460, 480}; }
 
 private:
-    void syncGuest();
     void save();
 
     QPointer<OutcomesState> m_state;
     EvidenceItem m_evidence;
     std::function<void()> m_close;
-    std::optional<QUuid> m_guestId;
-    std::optional<QUuid> m_legacyGuestId;
-    bool m_clearGuest = false;
     bool m_saving = false;
     QLineEdit *m_title = nullptr;
     QLineEdit *m_url = nullptr;
     QPlainTextEdit *m_note = nullptr;
-    QWidget *m_selectedRow = nullptr;
-    QLabel *m_selectedName = nullptr;
-    QAbstractButton *m_removeGuest = nullptr;
-    QLineEdit *m_search = nullptr;
-    QWidget *m_choices = nullptr;
-    QVBoxLayout *m_choicesLayout = nullptr;
+    OutcomesGuestLink *m_guest = nullptr;
     QAbstractButton *m_save = nullptr;
     QLabel *m_failure = nullptr;
     TaskSlot m_saveTask;

@@ -37,7 +37,8 @@ DynamicColor ink(palette::Name name)
 
 } // namespace
 
-OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent)
+OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent,
+                                       TovelImageCache *images)
     : QWidget(parent)
     , m_state(&state)
     , m_context(std::move(context))
@@ -171,6 +172,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_pages->addWidget(m_split);
 
     m_queue = new OutcomesReviewQueueView(state, m_pages);
+    m_queue->setImageCache(images);
     m_pages->addWidget(m_queue);
     m_ledger = new OutcomesLedgerView(state, m_pages);
     m_pages->addWidget(m_ledger);

@@ -26,6 +26,7 @@ class OutcomesEventListModel;
 class OutcomesLedgerView;
 class OutcomesReviewQueueView;
 class OutcomesState;
+class TovelImageCache;
 
 // The Outcomes module: a header (title, sub-area, the pending-review button)
 // over the sub-area's content. Event Outcomes is a split of the searchable
@@ -43,7 +44,9 @@ public:
     enum class ListContent { loading, list, empty, failed };
     enum class DetailContent { loading, noSelection, record };
 
-    OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent = nullptr);
+    // `images`: where the review queue downloads its thumbnails; none shows placeholders.
+    OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent = nullptr,
+                       TovelImageCache *images = nullptr);
     ~OutcomesModuleView() override;
 
     ListContent listContent() const noexcept { return m_listContent; }

@@ -4,6 +4,7 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
@@ -13,12 +14,14 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -55,9 +58,36 @@ QColor statusColor(const QString &status)
     return palette::textSecondary();
 }
 
-void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item)
+constexpr int kThumbSide = 40;
+// Thumbnails are asked for the first rows only: a longer queue shows placeholders below.
+constexpr int kThumbsAtMost = 60;
+
+void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image, const ReviewQueueItem &item)
 {
-    const QRectF inner = rect.adjusted(16, 8, -16, -8);
+    painter.save();
+    QPainterPath clip;
+    clip.addRoundedRect(frame, 4, 4);
+    painter.setClipPath(clip);
+    painter.fillRect(frame, palette::entry(Name::mutedSurface).current());
+    if (!image.isNull()) {
+        // Fills the frame, what overflows cut off.
+        const QSizeF scaled = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(frame.center().x() - scaled.width() / 2, frame.center().y() - scaled.height() / 2,
+                                 scaled.width(), scaled.height()),
+                          image);
+    } else {
+        painter.setPen(palette::textMuted());
+        painter.setFont(monoFont(8, FontWeight::Bold));
+        painter.drawText(frame, Qt::AlignCenter, item.platformLabel().left(2).toUpper());
+    }
+    painter.restore();
+}
+
+void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item, const QImage &thumb)
+{
+    const QRectF frame(rect.left() + 16, rect.center().y() - kThumbSide / 2.0, kThumbSide, kThumbSide);
+    paintThumbnail(painter, frame, thumb, item);
+    const QRectF inner = rect.adjusted(16 + kThumbSide + 10, 8, -16, -8);
     const QFont headFont = interFont(12, FontWeight::Semibold);
     const QFont smallFont = outcomesTracked(monoFont(9), 0.2);
     const QString status = item.reviewStatus.toUpper();
@@ -198,7 +228,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_model = new OutcomesReviewModel(m_table);
     m_table->setModel(m_model, kQueueRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         if (const ReviewQueueItem *item = m_model->item(row))
-            paintQueueRow(painter, rect, *item);
+            paintQueueRow(painter, rect, *item, m_thumbs.value(item->id));
     });
     connect(m_table, &PaintedTable::rowClicked, this, &OutcomesReviewQueueView::selectRow);
     m_listStack->addWidget(m_table);
@@ -290,6 +320,9 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_approve = approve;
     m_hold = hold;
     m_reject = reject;
+    approve->setObjectName(QStringLiteral("reviewApprove"));
+    hold->setObjectName(QStringLiteral("reviewHold"));
+    reject->setObjectName(QStringLiteral("reviewReject"));
     connect(approve, &QAbstractButton::clicked, this, [this] { decide(QStringLiteral("approved")); });
     connect(hold, &QAbstractButton::clicked, this, [this] { decide(QStringLiteral("held")); });
     connect(reject, &QAbstractButton::clicked, this, [this] {
@@ -341,6 +374,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
         [this] { m_confirmReject.reset(); });
 
     connect(&state, &OutcomesState::changed, this, &OutcomesReviewQueueView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -499,6 +533,7 @@ void OutcomesReviewQueueView::sync()
         setThemedInk(m_filters[i], palette::entry(selected ? Name::accent : Name::textSecondary));
     }
     m_model->setItems(s.reviewItems());
+    loadThumbnails();
     m_filterHint->setVisible(s.reviewFilter().has_value());
     if (s.isLoadingQueue())
         m_listContent = ListContent::loading;
@@ -520,8 +555,61 @@ void OutcomesReviewQueueView::sync()
     }
     showDetail();
     const bool busy = s.isReviewingItem();
+    const std::optional<QString> refusal = outcomesWriteRefusal(s.appState());
     for (QAbstractButton *button : {m_approve, m_hold, m_reject})
-        button->setEnabled(!busy);
+        outcomesApplyWriteRefusal(button, !busy, refusal);
+}
+
+void OutcomesReviewQueueView::setImageCache(TovelImageCache *images)
+{
+    m_images = images;
+    m_thumbsAsked.clear();
+    loadThumbnails();
+}
+
+void OutcomesReviewQueueView::loadThumbnails()
+{
+    if (!m_state || !m_images)
+        return;
+    QList<ReviewQueueItem> wanted;
+    for (const ReviewQueueItem &item : m_state->reviewItems().mid(0, kThumbsAtMost)) {
+        if (!m_thumbsAsked.contains(item.id))
+            wanted.append(item);
+    }
+    if (wanted.isEmpty())
+        return;
+    // One after another; a later list asks for what this run did not reach.
+    for (const ReviewQueueItem &item : wanted)
+        m_thumbsAsked.insert(item.id);
+    QPointer<OutcomesReviewQueueView> self(this);
+    QPointer<OutcomesState> state = m_state;
+    QPointer<TovelImageCache> images = m_images;
+    m_thumbLoads.start([self, state, images, wanted](CancelToken token) -> QCoro::Task<void> {
+        for (const ReviewQueueItem &item : wanted) {
+            if (!self || !state || !images || token.isCancelled())
+                co_return;
+            std::optional<QUrl> resolved;
+            bool failed = false;
+            if (item.thumbnailStoragePath && !item.thumbnailStoragePath->isEmpty()) {
+                QCoro::Task<std::optional<QUrl>> signing = state->captureThumbnailURL(*item.thumbnailStoragePath);
+                resolved = co_await std::move(signing);
+                failed = !resolved;
+            }
+            if (!self || !images)
+                co_return;
+            const std::optional<QUrl> address = captureThumbnailAddress(item, resolved, failed);
+            if (!address)
+                continue;
+            // The cache downloads without the session's token and caps what it keeps.
+            QCoro::Task<QImage> downloading = images->image(address->toString(), std::nullopt);
+            const QImage image = co_await std::move(downloading);
+            if (!self || image.isNull())
+                continue;
+            self->m_thumbs.insert(item.id, image.scaled(kThumbSide * 2, kThumbSide * 2, Qt::KeepAspectRatioByExpanding,
+                                                        Qt::SmoothTransformation));
+            self->m_table->update();
+        }
+    });
 }
 
 } // namespace orvo

@@ -5,7 +5,9 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ namespace orvo {
 class OutcomesState;
 class PaintedTable;
 class SheetHost;
+class TovelImageCache;
 
 // The queue's candidates for a painted list, with each candidate's id as the row id.
 class OutcomesReviewModel final : public QAbstractListModel
@@ -69,6 +72,11 @@ public:
     QLabel *decisionMessage() const noexcept { return m_message; }
     SheetHost *rejectSheet() const noexcept { return m_rejectSheet; }
     QLabel *headline() const noexcept { return m_headline; }
+    // Where the rows' thumbnails are downloaded (https only, no token, the
+    // cache's own caps); without one every row shows its placeholder.
+    void setImageCache(TovelImageCache *images);
+    // The thumbnail a row shows now; null for the placeholder.
+    QImage thumbnail(const QUuid &itemId) const { return m_thumbs.value(itemId); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,6 +86,7 @@ private:
     void showDetail();
     void reload();
     void decide(const QString &action);
+    void loadThumbnails();
 
     QPointer<OutcomesState> m_state;
     QLabel *m_pending = nullptr;
@@ -111,6 +120,11 @@ private:
     TaskSlot m_load;
     TaskSlot m_filterLoad;
     TaskSlot m_decision;
+    QPointer<TovelImageCache> m_images;
+    // Per candidate: its picture once downloaded, and the items already asked for.
+    QHash<QUuid, QImage> m_thumbs;
+    QSet<QUuid> m_thumbsAsked;
+    TaskSlot m_thumbLoads;
 };
 
 } // namespace orvo

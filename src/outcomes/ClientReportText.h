@@ -1,0 +1,38 @@
+#pragma once
+
+#include "outcomes/OutcomeRecords.h"
+
+#include <QList>
+#include <QString>
+
+namespace orvo {
+
+// The client report as text without widgets: its blocks in order, each a list
+// of styled lines, drawn the same on screen and into the PDF; and the name the
+// exported file is offered under.
+
+struct ClientReportLine
+{
+    enum class Style { kicker, title, heading, body, figure, muted };
+    Style style = Style::body;
+    QString text;
+    bool operator==(const ClientReportLine &) const = default;
+};
+
+struct ClientReportBlock
+{
+    QString name; // "header", "invitations", … (what a test looks for)
+    QList<ClientReportLine> lines;
+    bool operator==(const ClientReportBlock &) const = default;
+};
+
+// Header, invitations, attendance and composition always; the audience
+// context, the operator summary, captured outcomes and evidence when there
+// are any; the footer always.
+QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report);
+
+// "Orvo_Report_" + the title with "/" and ":" made "-", cut after 60
+// characters + ".pdf".
+QString clientReportFileName(const QString &title);
+
+} // namespace orvo

@@ -1,0 +1,123 @@
+#include "outcomes/views/ClientReportPage.h"
+
+#include "design/theme/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace orvo {
+
+namespace {
+
+using Style = ClientReportLine::Style;
+
+constexpr qreal kPadding = 40;
+constexpr qreal kRuleSpace = 20;
+constexpr qreal kLineSpace = 6;
+
+QFont fontOf(Style style)
+{
+    switch (style) {
+    case Style::kicker: return monoFont(9, FontWeight::Bold);
+    case Style::title: return interFont(22, FontWeight::Bold);
+    case Style::heading: return monoFont(10, FontWeight::Bold);
+    case Style::figure: return interFont(16, FontWeight::Semibold);
+    case Style::body: return interFont(11);
+    case Style::muted: return interFont(10);
+    }
+    return interFont(11);
+}
+
+QColor inkOf(Style style)
+{
+    switch (style) {
+    case Style::kicker:
+    case Style::heading: return QColor(0x55, 0x55, 0x55);
+    case Style::title:
+    case Style::figure: return QColor(0x11, 0x11, 0x11);
+    case Style::body: return QColor(0x22, 0x22, 0x22);
+    case Style::muted: return QColor(0x77, 0x77, 0x77);
+    }
+    return Qt::black;
+}
+
+} // namespace
+
+ClientReportPage::ClientReportPage(QList<ClientReportBlock> blocks)
+    : m_blocks(std::move(blocks))
+{
+}
+
+qreal ClientReportPage::heightFor(qreal width, QPaintDevice *device) const
+{
+    return layout(nullptr, device, width);
+}
+
+void ClientReportPage::paint(QPainter &painter, qreal width) const
+{
+    layout(&painter, painter.device(), width);
+}
+
+qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal width) const
+{
+    const qreal column = std::max<qreal>(1, width - 2 * kPadding);
+    if (painter)
+        painter->fillRect(QRectF(0, 0, width, heightFor(width, device)), Qt::white);
+    qreal y = kPadding;
+    for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+        if (b > 0) {
+            y += kRuleSpace;
+            if (painter)
+                painter->fillRect(QRectF(kPadding, y, column, 0.5), QColor::fromRgbF(0.88f, 0.88f, 0.88f));
+            y += 0.5 + kRuleSpace;
+        }
+        const QList<ClientReportLine> &lines = m_blocks.at(b).lines;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const ClientReportLine &line = lines.at(i);
+            const QFont font = fontOf(line.style);
+            // Measured on the device drawn on, so the page and the PDF wrap alike.
+            const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+            const QRectF box = metrics.boundingRect(QRectF(0, 0, column, 1e6), Qt::TextWordWrap, line.text);
+            if (painter) {
+                painter->setFont(font);
+                painter->setPen(inkOf(line.style));
+                painter->drawText(QRectF(kPadding, y, column, box.height()), Qt::TextWordWrap, line.text);
+            }
+            y += box.height() + (i + 1 < lines.size() ? kLineSpace : 0);
+        }
+    }
+    return y + kPadding;
+}
+
+std::optional<QString> writeClientReportPdf(const ClientReportPage &page, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const qreal width = ClientReportPage::kExportWidth;
+    {
+        QPdfWriter pdf(&file);
+        // One unit is one point.
+        pdf.setResolution(72);
+        pdf.setCreator(QStringLiteral("Orvo Tovel"));
+        const qreal height = page.heightFor(width, &pdf);
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            file.cancelWriting();
+            return QStringLiteral("The PDF could not be drawn.");
+        }
+        page.paint(painter, width);
+        painter.end();
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace orvo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "outcomes/ClientReportText.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QPaintDevice;
+class QPainter;
+
+namespace orvo {
+
+// The client report as a printed page: its blocks on white with 40 points
+// of padding, a thin grey rule between two blocks, the colours fixed so the
+// page looks the same in either appearance. The same drawing goes on screen
+// and into the PDF.
+class ClientReportPage
+{
+public:
+    static constexpr qreal kExportWidth = 595;
+
+    explicit ClientReportPage(QList<ClientReportBlock> blocks);
+
+    const QList<ClientReportBlock> &blocks() const noexcept { return m_blocks; }
+    // The page's natural height at that width, measured for the device it
+    // will be drawn on (the screen's without one).
+    qreal heightFor(qreal width, QPaintDevice *device = nullptr) const;
+    void paint(QPainter &painter, qreal width) const;
+
+private:
+    qreal layout(QPainter *painter, QPaintDevice *device, qreal width) const;
+
+    QList<ClientReportBlock> m_blocks;
+};
+
+// Writes the page as one PDF page kExportWidth points wide and as tall as the
+// report to `path`, whole or not at all (nothing of a failed write is left
+// there). Why it failed; none once written.
+std::optional<QString> writeClientReportPdf(const ClientReportPage &page, const QString &path);
+
+} // namespace orvo
