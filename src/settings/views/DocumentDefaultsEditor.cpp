@@ -11,6 +11,7 @@
 #include "settings/SettingsState.h"
 #include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/SettingsLayout.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -171,6 +172,7 @@ DocumentDefaultsEditor::DocumentDefaultsEditor(DocumentDefaultsInputs inputs, QW
 
     if (m_state)
         connect(m_state, &PublishingState::changed, this, &DocumentDefaultsEditor::sync);
+    followWorkspaceWrites(m_inputs.appState, this, [this] { sync(); });
     sync();
 }
 
@@ -592,9 +594,13 @@ void DocumentDefaultsEditor::syncSignature()
     }
     }
     m_upload->setText(stored ? QStringLiteral("[ REPLACE ]") : QStringLiteral("[ UPLOAD SIGNATURE ]"));
-    m_upload->setEnabled(editable);
+    // A paused session refuses the picture's change too; typing stays allowed.
+    const QString paused = workspaceWriteRefusalText(m_inputs.appState);
+    m_upload->setEnabled(editable && paused.isEmpty());
+    m_upload->setToolTip(plainToolTip(paused));
     m_remove->setVisible(stored);
-    m_remove->setEnabled(editable);
+    m_remove->setEnabled(editable && paused.isEmpty());
+    m_remove->setToolTip(plainToolTip(paused));
     m_signatureRetry->setVisible(display == Display::failed);
     m_signatoryHint->setVisible(stored && trimmed(s.stationery.signatoryName).isEmpty());
 }
@@ -647,7 +653,9 @@ void DocumentDefaultsEditor::syncActionBar()
     m_save->setText(s.saving    ? QStringLiteral("[ SAVING\u2026 ]")
                     : changes   ? QStringLiteral("[ SAVE CHANGES ]")
                                 : QStringLiteral("[ SAVED ]"));
-    m_save->setEnabled(canEdit() && changes);
+    const QString paused = workspaceWriteRefusalText(m_inputs.appState);
+    m_save->setEnabled(canEdit() && changes && paused.isEmpty());
+    m_save->setToolTip(plainToolTip(paused));
 }
 
 void DocumentDefaultsEditor::chooseSignature()
