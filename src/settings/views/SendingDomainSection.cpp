@@ -153,8 +153,22 @@ QString SendingDomainSection::refusal() const
 void SendingDomainSection::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_state && m_inputs.appState)
-        m_inputs.appState->runDetached(m_state->loadDnsRecords());
+    m_recordsAskedFor.reset();
+    askForRecords();
+}
+
+void SendingDomainSection::askForRecords()
+{
+    // On screen, once per registered domain: the profile may arrive after
+    // the card (read afresh, or restored from the cache first).
+    if (!isVisible() || !m_state || !m_inputs.appState)
+        return;
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const QString domainId = profile ? profile->resendDomainId.value_or(QString()) : QString();
+    if (m_recordsAskedFor == domainId)
+        return;
+    m_recordsAskedFor = domainId;
+    m_inputs.appState->runDetached(m_state->loadDnsRecords());
 }
 
 void SendingDomainSection::hideEvent(QHideEvent *event)
@@ -201,6 +215,7 @@ void SendingDomainSection::sync()
     if (m_error->text() != error)
         m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
+    askForRecords();
 }
 
 void SendingDomainSection::rebuild()

@@ -60,6 +60,7 @@ private:
     QWidget *dmarcPanel(QWidget *parent);
     QWidget *actionRow(QWidget *parent);
     void openForm(bool fromProfile);
+    void askForRecords();
 
     ProfileInputs m_inputs;
     QPointer<SettingsState> m_state;
@@ -71,6 +72,7 @@ private:
     QString m_exportFailure;
     std::optional<QString> m_shownKey;
     SheetHost *m_removal = nullptr;
+    std::optional<QString> m_recordsAskedFor;
 };
 
 } // namespace orvo
