@@ -74,7 +74,8 @@ void ContactEmailEditor::cancel()
 
 void ContactEmailEditor::save()
 {
-    if (!m_state || !m_inputs.appState || m_state->emailSenderSaving() || !refusal().isEmpty())
+    // A press the guard turned off meanwhile meets its refusal, shown as a refused save.
+    if (!m_state || !m_inputs.appState || m_state->emailSenderSaving())
         return;
     m_inputs.appState->runDetached(settingsAction(m_state->saveEmailSender()));
 }

@@ -595,7 +595,7 @@ void DocumentDefaultsEditor::syncSignature()
     }
     m_upload->setText(stored ? QStringLiteral("[ REPLACE ]") : QStringLiteral("[ UPLOAD SIGNATURE ]"));
     // A paused session refuses the picture's change too; typing stays allowed.
-    const QString paused = workspaceWriteRefusalText(m_inputs.appState);
+    const QString paused = settingsWriteRefusal(m_inputs.appState, TenantContext{});
     m_upload->setEnabled(editable && paused.isEmpty());
     m_upload->setToolTip(plainToolTip(paused));
     m_remove->setVisible(stored);
@@ -653,7 +653,7 @@ void DocumentDefaultsEditor::syncActionBar()
     m_save->setText(s.saving    ? QStringLiteral("[ SAVING\u2026 ]")
                     : changes   ? QStringLiteral("[ SAVE CHANGES ]")
                                 : QStringLiteral("[ SAVED ]"));
-    const QString paused = workspaceWriteRefusalText(m_inputs.appState);
+    const QString paused = settingsWriteRefusal(m_inputs.appState, TenantContext{});
     m_save->setEnabled(canEdit() && changes && paused.isEmpty());
     m_save->setToolTip(plainToolTip(paused));
 }

@@ -102,7 +102,8 @@ void SendingDomainForm::cancel()
 
 void SendingDomainForm::save()
 {
-    if (!m_state || !m_inputs.appState || m_state->sendingDomainSaving() || !refusal().isEmpty())
+    // A press the guard turned off meanwhile meets its refusal, shown as a refused save.
+    if (!m_state || !m_inputs.appState || m_state->sendingDomainSaving())
         return;
     m_inputs.appState->runDetached(settingsAction(m_state->saveSendingDomain()));
 }
@@ -157,12 +158,12 @@ OrvoRemovalSheet *sendingDomainRemovalSheet(const ProfileInputs &inputs, QWidget
         if (state)
             state->setShowRemoveDomainConfirm(false);
     });
-    QObject::connect(sheet, &OrvoRemovalSheet::remove, sheet, [state, app, context = inputs.context] {
+    QObject::connect(sheet, &OrvoRemovalSheet::remove, sheet, [state, app] {
         if (!state)
             return;
         // The question closes before the removal starts; the page shows its outcome.
         state->setShowRemoveDomainConfirm(false);
-        if (app && settingsWriteRefusal(app, context ? context() : TenantContext{}).isEmpty())
+        if (app)
             app->runDetached(settingsAction(state->removeSendingDomain()));
     });
     return sheet;

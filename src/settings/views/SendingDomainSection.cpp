@@ -211,7 +211,7 @@ void SendingDomainSection::sync()
         m_shownKey = key;
         rebuild();
     }
-    const QString error = state.sendingDomainError().value_or(QString());
+    const QString error = state.sendingDomainError().value_or(m_refusedPress);
     if (m_error->text() != error)
         m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
@@ -289,8 +289,16 @@ QWidget *SendingDomainSection::statusRow(bool configured, QWidget *parent)
         button(new OrvoSecondaryButton(QStringLiteral("[ EDIT ]"), row), QStringLiteral("sendingEdit"),
                [this] { openForm(true); });
         button(new OrvoSecondaryButton(QStringLiteral("[ REMOVE ]"), row), QStringLiteral("sendingRemove"), [this] {
-            if (m_state && refusal().isEmpty())
-                m_state->setShowRemoveDomainConfirm(true);
+            if (!m_state)
+                return;
+            // A press the guard turned off meanwhile ends with its sentence.
+            if (const std::optional<QString> refused = workspaceGuardRefusalSentence(m_inputs.appState)) {
+                m_refusedPress = *refused;
+                sync();
+                return;
+            }
+            m_refusedPress.clear();
+            m_state->setShowRemoveDomainConfirm(true);
         });
     }
     return row;
@@ -487,8 +495,9 @@ QWidget *SendingDomainSection::actionRow(QWidget *parent)
         button->setEnabled(enabled);
         // Say why a refused step cannot be taken; a busy one says nothing.
         button->setToolTip(plainToolTip(reason));
-        connect(button, &QAbstractButton::clicked, this, [this, app, store, action] {
-            if (app && store && refusal().isEmpty() && !store->domainActionInProgress())
+        connect(button, &QAbstractButton::clicked, this, [app, store, action] {
+            // A press the guard turned off meanwhile meets its refusal through the store.
+            if (app && store && !store->domainActionInProgress())
                 app->runDetached((store.data()->*action)());
         });
         line->addWidget(button);

@@ -70,6 +70,7 @@ private:
     QLabel *m_error = nullptr;
     QLabel *m_exportError = nullptr;
     QString m_exportFailure;
+    QString m_refusedPress;
     std::optional<QString> m_shownKey;
     SheetHost *m_removal = nullptr;
     std::optional<QString> m_recordsAskedFor;

@@ -1,6 +1,8 @@
 #include "settings/views/SettingsLayout.h"
 
+#include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
+#include "backend/TovelSessionGate.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -18,9 +20,14 @@ namespace orvo {
 
 QString settingsWriteRefusal(const AppState *appState, const TenantContext &context)
 {
+    // What the console knows of its own (the context, the session's gate)
+    // turns the controls off; a press that still meets the request guard
+    // ends with the guard's refusal, shown as a refused write.
     if (context.isReadOnly)
         return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
-    return workspaceWriteRefusalText(appState);
+    if (appState && appState->sessionGate() != TovelSessionGate::open)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
+    return {};
 }
 
 DynamicColor settingsAmber()

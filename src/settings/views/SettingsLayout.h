@@ -18,8 +18,8 @@ struct DynamicColor;
 struct TenantContext;
 
 // Why a page's changes are refused now (the workspace is read-only, or the
-// session is paused), as the sentence its controls say; empty while they
-// may be made.
+// session's gate is not open), as the sentence its controls say; empty
+// while they may be made.
 QString settingsWriteRefusal(const AppState *appState, const TenantContext &context);
 
 // The pages' own inks: amber for warnings and open states, the alert red,

@@ -2,7 +2,9 @@
 // read-only workspace and a paused session (see support/ReadOnlyTable.h).
 #include "settings/SettingsState.h"
 #include "settings/views/AboutView.h"
+#include "settings/views/ContactEmailEditor.h"
 #include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/ProfileView.h"
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
@@ -83,6 +85,27 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              row.writeControls = {QStringLiteral("[ RENAME ]")};
              // Reading the list again changes nothing.
              row.notWrites = {QStringLiteral("devicesRefresh")};
+             return row;
+         }},
+        {"Sending", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr;
+                 });
+             };
+             // Checking the status is an edge-function call the guard refuses.
+             row.writeControls = {QStringLiteral("sendingCheckStatus"), QStringLiteral("sendingEdit"),
+                                  QStringLiteral("sendingRemove"), QStringLiteral("contactEmailEdit")};
+             // The records are read by the same function: a read-only workspace
+             // may have none to copy; where they are, copying and exporting work.
+             row.stillWorks = [](QWidget &screen) {
+                 for (const char *name : {"sendingCopyAll", "sendingExport"}) {
+                     for (QAbstractButton *button : screen.findChildren<QAbstractButton *>(QLatin1String(name)))
+                         EXPECT_TRUE(!button->isVisible() || button->isEnabled()) << name;
+                 }
+             };
              return row;
          }},
         {"About", TovelModule::settings,
