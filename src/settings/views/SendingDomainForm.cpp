@@ -74,7 +74,8 @@ SendingDomainForm::SendingDomainForm(ProfileInputs inputs, QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("sendingFormCancel"));
     connect(m_cancel, &QAbstractButton::clicked, this, &SendingDomainForm::cancel);
     buttons->addWidget(m_cancel);
-    m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE & GET DNS RECORDS ]"), this);
+    // The button reads "&" as a mnemonic mark: doubled, it shows as typed.
+    m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE && GET DNS RECORDS ]"), this);
     m_save->setObjectName(QStringLiteral("sendingFormSave"));
     connect(m_save, &QAbstractButton::clicked, this, &SendingDomainForm::save);
     buttons->addWidget(m_save);
@@ -126,7 +127,7 @@ void SendingDomainForm::sync()
         m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
     const bool saving = state.sendingDomainSaving();
-    const QString caption = saving ? QStringLiteral("[ SAVING... ]") : QStringLiteral("[ SAVE & GET DNS RECORDS ]");
+    const QString caption = saving ? QStringLiteral("[ SAVING... ]") : QStringLiteral("[ SAVE && GET DNS RECORDS ]");
     if (m_save->text() != caption)
         m_save->setText(caption);
     const QString reason = refusal();

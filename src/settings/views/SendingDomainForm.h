@@ -22,8 +22,8 @@ class SendingDomainForm final : public QWidget
 
 public:
     // Example values nobody can own.
-    static constexpr char kExampleDomain[] = "send.studio.example";
-    static constexpr char kExampleSender[] = "events@send.studio.example";
+    static constexpr char kExampleDomain[] = "studio.example";
+    static constexpr char kExampleSender[] = "events@studio.example";
 
     SendingDomainForm(ProfileInputs inputs, QWidget *parent = nullptr);
 

@@ -350,7 +350,9 @@ QWidget *SendingDomainSection::configuredView(QWidget *parent)
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cellStack->addWidget(value);
-        cells->addWidget(cell, int(i / 2), int(i % 2), Qt::AlignLeft | Qt::AlignTop);
+        cellStack->addStretch(1);
+        // The cell fills its column, so a long value wraps instead of being cut.
+        cells->addWidget(cell, int(i / 2), int(i % 2));
     }
     cells->setColumnStretch(0, 1);
     cells->setColumnStretch(1, 1);
@@ -459,7 +461,8 @@ QWidget *SendingDomainSection::dmarcPanel(QWidget *parent)
     line->setSpacing(8);
     auto *symbol = new QLabel(panel);
     symbol->setObjectName(QStringLiteral("sendingDmarcSymbol"));
-    symbol->setPixmap(tintedSymbolIcon(ok ? QStringLiteral("checkmark.shield") : QStringLiteral("exclamationmark.shield"),
+    // The symbol set has no shields: the seal and the warning sign say the same.
+    symbol->setPixmap(tintedSymbolIcon(ok ? QStringLiteral("checkmark.seal") : QStringLiteral("exclamationmark.triangle"),
                                        colour)
                           .pixmap(12, 12));
     line->addWidget(symbol, 0, Qt::AlignTop);
