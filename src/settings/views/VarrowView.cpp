@@ -318,7 +318,9 @@ void VarrowView::sync()
     const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
     QString key;
     QDebug keyStream(&key);
-    keyStream << state.varrowLoading() << state.varrowError().value_or(QString()) << state.varrowError().has_value()
+    // Loading over a kept list only swaps the refresh button for a spinner.
+    keyStream << (state.varrowLoading() && state.varrowDevices().isEmpty()) << state.varrowError().value_or(QString())
+              << state.varrowError().has_value()
               << state.actionInProgress()
               << settingsActionFailure(state, SettingsState::WriteKind::deviceAction).value_or(QString())
               << state.qrToken().has_value() << context.operatorRole << context.tenantName.value_or(QString())
@@ -335,6 +337,12 @@ void VarrowView::sync()
         m_shownKey = key;
         rebuild();
     }
+    if (!m_content)
+        return;
+    if (auto *spinner = m_content->findChild<QWidget *>(QStringLiteral("devicesReloading")))
+        spinner->setVisible(state.varrowLoading());
+    if (auto *refresh = m_content->findChild<QWidget *>(QStringLiteral("devicesRefresh")))
+        refresh->setVisible(!state.varrowLoading());
 }
 
 void VarrowView::rebuild()
@@ -484,15 +492,20 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
     if (state.varrowCounts())
         totals->addWidget(themedLabel(QString::number(state.varrowCounts()->onlineDevices) + QStringLiteral(" ONLINE"),
                                       monoFont(10, FontWeight::Bold), settingsGreen(), trailing, QStringLiteral("devicesOnline")));
-    if (state.varrowLoading()) {
+    // Both are built; a reload only swaps them (see sync), so a read that
+    // changes nothing rebuilds nothing.
+    {
         auto *spinner = new QProgressBar(trailing);
         spinner->setRange(0, 0);
         spinner->setTextVisible(false);
         spinner->setFixedSize(40, 6);
         spinner->setObjectName(QStringLiteral("devicesReloading"));
+        spinner->setVisible(state.varrowLoading());
         totals->addWidget(spinner);
-    } else {
+    }
+    {
         auto *refresh = new QToolButton(trailing);
+        refresh->setVisible(!state.varrowLoading());
         refresh->setObjectName(QStringLiteral("devicesRefresh"));
         refresh->setAutoRaise(true);
         refresh->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), palette::entry(palette::Name::textSecondary)));
