@@ -246,6 +246,10 @@ void DocumentDefaultsEditor::sync()
         next = Content::letters;
     else if (m_state->documentDefaultsTarget() == DocumentDefaultsTarget::callSheets)
         next = Content::callSheets;
+    // A reload keeps the sections shown until it has answered: what the
+    // operator is typing in stays, and a read that changes nothing rebuilds nothing.
+    if (s.loading && m_built && (m_content == Content::letters || m_content == Content::callSheets))
+        next = m_content;
     if (!m_built || next != m_content) {
         m_content = next;
         m_built = true;
@@ -533,7 +537,9 @@ void DocumentDefaultsEditor::syncFields()
         if (m_footer->toPlainText() != s.footerDraft)
             m_footer->setPlainText(s.footerDraft);
         m_footer->setReadOnly(!editable);
-        m_footer->setEnabled(editable);
+        // A read or a save under way only holds the text: disabling would
+        // take the operator's focus and caret away.
+        m_footer->setEnabled(editable || s.loading || s.saving);
     }
     if (m_sendingNote) {
         const QString defaultSender = m_state->service().connection().settings.defaultSender;

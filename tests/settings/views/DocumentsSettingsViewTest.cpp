@@ -140,6 +140,8 @@ TEST_F(DocumentsSettingsViewTest, AFailedReadShowsTheLastValuesOrSaysNothingWasR
                                            localbackend::Fault::status(503));
     run(publishing().loadStationery(m_context));
     standIn.removeFault(again);
+    // The sections built as the read ended come on screen as the loop turns.
+    QApplication::processEvents();
     EXPECT_EQ(shown->editor()->content(), Content::stale);
     EXPECT_EQ(part<QLabel>(*shown, "defaultsStaleLine")->text(),
               QStringLiteral("The latest document defaults could not be read. Showing the last version that loaded."));

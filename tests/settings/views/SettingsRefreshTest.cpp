@@ -5,6 +5,11 @@
 #include "settings/SettingsStateTestSupport.h"
 
 #include "appstate/AppState.h"
+#include "design/document/DocumentKit.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "publishing/StandInRendering.h"
+#include "publishing/letters/PublishingState.h"
+#include "settings/views/DocumentsSettingsView.h"
 #include "platform/async/SleepFor.h"
 #include "settings/views/ContactEmailEditor.h"
 #include "settings/views/ProfileView.h"
@@ -15,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace orvo::test {
@@ -63,10 +69,7 @@ TEST_F(SettingsRefreshTest, TheTeamPage)
             inputs.appState = &session->appState();
             inputs.context = [this] { return session->context(); };
             // No follow-up reloads of their own while the row runs.
-            inputs.sleep = [](std::chrono::milliseconds, CancelToken token) -> QCoro::Task<void> {
-                QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
-                co_await std::move(parked);
-            };
+            inputs.sleep = parkedSleep;
             return showing(new TeamView(std::move(inputs)));
         },
         [](QWidget &) { return ScreenWork{}; },
@@ -149,6 +152,63 @@ TEST_F(SettingsRefreshTest, TheSendingPage)
                    && labelShows(tenantRow().value("domain_status").toString() == QLatin1String("verified")
                                      ? QStringLiteral("VERIFIED")
                                      : QStringLiteral("PENDING VERIFICATION"));
+        },
+    });
+}
+
+// The operator is in the footer while the defaults are read again, the
+// signatory is changed elsewhere and their own save of the sender comes back.
+TEST_F(SettingsRefreshTest, TheDocumentsPage)
+{
+    PublishingState &publishing = session->publishingState();
+    runScreenRefreshRow({
+        "documents",
+        [this, &publishing] {
+            publishing.setService(standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()));
+            DocumentDefaultsInputs inputs;
+            inputs.state = &publishing;
+            inputs.settings = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            QWidget *shown = showing(new DocumentsSettingsView(std::move(inputs)));
+            waitUntil([&] { return !publishing.stationery().loading && shown->findChild<QPlainTextEdit *>(QStringLiteral("footer")); },
+                      kStandInFinishes);
+            QTest::qWait(50);
+            return shown;
+        },
+        [](QWidget &shown) {
+            auto *footer = shown.findChild<QPlainTextEdit *>(QStringLiteral("footer"));
+            footer->setFocus(Qt::OtherFocusReason);
+            QTextCursor cursor = footer->textCursor();
+            cursor.setPosition(2);
+            cursor.setPosition(6, QTextCursor::KeepAnchor);
+            footer->setTextCursor(cursor);
+            ScreenWork work;
+            work.edit = footer;
+            return work;
+        },
+        [this, &publishing] {
+            run(publishing.loadStationery(session->context()));
+        },
+        [this, &publishing] {
+            standIn.demoLetters()->stationery.insert(QStringLiteral("verify_signatory_name"), QStringLiteral("Ada Quill"));
+            standIn.demoLetters()->publish();
+            run(publishing.loadStationery(session->context()));
+        },
+        [this, &publishing] {
+            // Letters send from the workspace's sending domain.
+            publishing.setDefaultsDraft(PublishingState::DefaultsDraft::lorSender,
+                                        QStringLiteral("letters@studio.orvo-tovel.test"));
+            run(publishing.saveDocumentDefaults(session->context()));
+            EXPECT_FALSE(publishing.stationery().error.has_value()) << publishing.stationery().error.value_or(QString()).toStdString();
+        },
+        [](QWidget &shown) {
+            auto *name = shown.findChild<LORLabeledField *>(QStringLiteral("signatoryName"));
+            return name && name->field()->text() == QLatin1String("Ada Quill");
+        },
+        [this](QWidget &) {
+            return standIn.demoLetters()->stationery.value(QStringLiteral("verify_lor_sender_email")).toString()
+                   == QLatin1String("letters@studio.orvo-tovel.test");
         },
     });
 }

@@ -149,10 +149,7 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
         made.state = &store();
         made.appState = &session->appState();
         made.context = [this] { return session->context(); };
-        made.sleep = [](std::chrono::milliseconds, CancelToken token) -> QCoro::Task<void> {
-            QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
-            co_await std::move(parked);
-        };
+        made.sleep = parkedSleep;
         auto *shown = new TeamView(std::move(made), &window);
         // The module area's height, as the shell gives it.
         shown->setMinimumSize(1100, 700);
