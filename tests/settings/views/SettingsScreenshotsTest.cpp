@@ -223,7 +223,7 @@ TEST_F(SettingsScreenshotsTest, TheSendingPage)
                              loaded(window);
                              QTest::qWait(20);
                              auto *edit = window.findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
-                             EXPECT_NE(edit, nullptr) << int(window.findChild<ProfileView *>()->body());
+                             EXPECT_NE(edit, nullptr) << "the configured domain offers [ EDIT ]";
                              if (!edit)
                                  return &window;
                              edit->click();
