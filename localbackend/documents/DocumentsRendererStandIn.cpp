@@ -61,7 +61,11 @@ private:
         if (!known.contains(endpoint))
             return HttpResponse::json(404, QJsonObject{{"error", "not_found"}});
         const QString title = body.value("projectTitle").toString(body.value("productionTitle").toString(endpoint));
-        return HttpResponse::text(200, DocumentsStandIn::samplePdf(title), "application/pdf");
+        // A letter's preview carries the workspace's letterhead, as the renderer reads it.
+        const QString footer = endpoint == QLatin1String("preview")
+                                   ? m_documents->stationery.value(QStringLiteral("verify_letterhead_footer")).toString()
+                                   : QString();
+        return HttpResponse::text(200, DocumentsStandIn::samplePdf(title, QSize(595, 842), 18, footer), "application/pdf");
     }
 
     std::shared_ptr<DocumentsStandIn> m_documents;

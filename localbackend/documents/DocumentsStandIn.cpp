@@ -157,13 +157,17 @@ QJsonObject DocumentsStandIn::recipientRow(const QJsonObject &facts) const
     return documentsFullRow(kRecipientColumns, base);
 }
 
-QByteArray DocumentsStandIn::samplePdf(const QString &title, QSize page, int fontSize)
+QByteArray DocumentsStandIn::samplePdf(const QString &title, QSize page, int fontSize, const QString &footer)
 {
     // A valid one-page PDF: objects, then a cross-reference table of their offsets.
-    QString safe = title;
-    safe.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9 .,:-]")));
-    const QByteArray stream = "BT /F1 " + QByteArray::number(fontSize) + " Tf 72 " + QByteArray::number(page.height() - 72)
-                              + " Td (" + safe.left(80).toLatin1() + ") Tj ET";
+    const auto safe = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9 .,:-]")));
+        return text.left(80).toLatin1();
+    };
+    QByteArray stream = "BT /F1 " + QByteArray::number(fontSize) + " Tf 72 " + QByteArray::number(page.height() - 72)
+                        + " Td (" + safe(title) + ") Tj ET";
+    if (!footer.isEmpty())
+        stream += " BT /F1 9 Tf 72 48 Td (" + safe(footer) + ") Tj ET";
     const QList<QByteArray> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

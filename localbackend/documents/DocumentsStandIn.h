@@ -91,7 +91,9 @@ public:
 
     // A one-page PDF.
     // A valid one-page PDF showing the title; A4 unless another page is given.
-    static QByteArray samplePdf(const QString &title, QSize page = QSize(595, 842), int fontSize = 18);
+    // `footer` is printed at the page's foot (the letterhead's line).
+    static QByteArray samplePdf(const QString &title, QSize page = QSize(595, 842), int fontSize = 18,
+                                const QString &footer = {});
     // A PDF of these objects, numbered from 1 (the first the catalogue), with
     // its cross-reference table.
     static QByteArray pdfOfObjects(const QList<QByteArray> &objects);

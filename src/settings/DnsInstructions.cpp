@@ -78,9 +78,17 @@ QString dnsInstructions(const std::optional<TenantProfile> &profile, const QList
     return lines.join(QLatin1Char('\n'));
 }
 
-QString dnsInstructionsFileName(const QString &domain)
+QString dnsInstructionsFileName(const std::optional<QString> &domain)
 {
-    return QStringLiteral("orvo-dns-setup-") + domain + QStringLiteral(".txt");
+    QString kept;
+    for (const QChar c : domain.value_or(QString()).toLower()) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            kept.append(c);
+    }
+    if (kept.isEmpty())
+        kept = QStringLiteral("domain");
+    return QStringLiteral("orvo-dns-setup-") + kept + QStringLiteral(".txt");
 }
 
 } // namespace orvo

@@ -17,7 +17,8 @@ namespace orvo {
 QString dnsInstructions(const std::optional<TenantProfile> &profile, const QList<SendingDomainRecord> &records,
                         const std::optional<DmarcCheck> &dmarc, QDate today, const QString &supportAddress);
 
-// "orvo-dns-setup-<domain>.txt", the name the document is saved under.
-QString dnsInstructionsFileName(const QString &domain);
+// "orvo-dns-setup-<domain>.txt", the name the document is saved under: the
+// domain lower-cased and reduced to [a-z0-9.-], "domain" when nothing is left.
+QString dnsInstructionsFileName(const std::optional<QString> &domain);
 
 } // namespace orvo

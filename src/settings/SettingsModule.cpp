@@ -6,6 +6,7 @@
 #include "settings/SettingsUpdater.h"
 #include "settings/views/AboutView.h"
 #include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/ProfileView.h"
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
@@ -61,6 +62,15 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
             devices.appState = app;
             devices.context = [context] { return context(); };
             return new VarrowView(std::move(devices), page);
+        };
+        inputs.pages[SettingsSubarea::sendingAndDomains] = [weak, app, context](const TenantContext &,
+                                                                                 QWidget *page) -> QWidget * {
+            ProfileInputs sending;
+            sending.state = weak;
+            sending.appState = app;
+            sending.context = [context] { return context(); };
+            sending.slice = SettingsProfileSlice::sending;
+            return new ProfileView(std::move(sending), page);
         };
         if (pub) {
             DocumentDefaultsInputs documents;

@@ -125,6 +125,7 @@ public:
     void setEditingEmailSender(bool value) { publish(m_isEditingEmailSender, value); }
     bool emailSenderSaving() const { return slot(WriteKind::emailSender).busy(); }
     const std::optional<QString> &emailSenderError() const noexcept { return m_emailSenderError; }
+    void clearEmailSenderError() { publish(m_emailSenderError, std::optional<QString>()); }
     QCoro::Task<bool> saveEmailSender();
 
     // --- sending domain ---
@@ -138,6 +139,7 @@ public:
     void setEditedReplyTo(const QString &value) { publish(m_editedReplyTo, value); }
     bool sendingDomainSaving() const { return slot(WriteKind::sendingDomain).busy(); }
     const std::optional<QString> &sendingDomainError() const noexcept { return m_sendingDomainError; }
+    void clearSendingDomainError() { publish(m_sendingDomainError, std::optional<QString>()); }
     const QList<SendingDomainRecord> &dnsRecords() const noexcept { return m_dnsRecords; }
     const std::optional<DmarcCheck> &dmarcCheck() const noexcept { return m_dmarcCheck; }
     bool domainActionInProgress() const noexcept { return m_domainActionInProgress; }

@@ -75,5 +75,28 @@ TEST(DnsInstructionsTest, TheDocumentMatchesItsGoldenFile)
               QStringLiteral("orvo-dns-setup-mail.harbour-field.example.txt"));
 }
 
+// The proposed name keeps only [a-z0-9.-] of the domain, so no typed or
+// stored text can name another folder; nothing left gives "domain".
+TEST(DnsInstructionsFileNameTest, KeepsOnlyLettersDigitsDotsAndHyphens)
+{
+    const struct
+    {
+        std::optional<QString> domain;
+        const char *name;
+    } cases[] = {
+        {QStringLiteral("send.studio.example"), "orvo-dns-setup-send.studio.example.txt"},
+        {QStringLiteral("Send.Studio.EXAMPLE"), "orvo-dns-setup-send.studio.example.txt"},
+        {QStringLiteral("../../etc/passwd"), "orvo-dns-setup-....etcpasswd.txt"},
+        {QStringLiteral("a b\\c:d\u00e9.example"), "orvo-dns-setup-abcd.example.txt"},
+        {QStringLiteral("///"), "orvo-dns-setup-domain.txt"},
+        {QString(), "orvo-dns-setup-domain.txt"},
+        {std::nullopt, "orvo-dns-setup-domain.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.domain.value_or(QStringLiteral("(none)")).toStdString());
+        EXPECT_EQ(dnsInstructionsFileName(c.domain).toStdString(), c.name);
+    }
+}
+
 } // namespace
 } // namespace orvo::test

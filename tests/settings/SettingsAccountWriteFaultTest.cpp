@@ -1,13 +1,36 @@
-// The account settings' writes in the fault matrix (see support/WriteFaultMatrix.h).
+// The account settings' writes in the fault matrix (see support/WriteFaultMatrix.h):
+// the operator's portrait, and from the sending page the contact e-mail with
+// a typed address, the sending-domain form with a typed domain and the
+// domain's removal from its question. What the operator sees of a page's
+// write is read from the page.
 #include "settings/OperatorPortraitTestSupport.h"
 
 #include "support/WriteFaultMatrix.h"
+#include "appstate/AppState.h"
 #include "backend/SupabaseManager.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/sheet/SheetHost.h"
+#include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "settings/SettingsState.h"
+#include "settings/views/ContactEmailEditor.h"
+#include "settings/views/ProfileView.h"
+#include "settings/views/SendingDomainForm.h"
+#include "settings/views/SendingDomainSection.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
+
+const QString kTypedContact = QStringLiteral("press@orvo-tovel.test");
+const QString kTypedDomain = QStringLiteral("news.orvo-tovel.test");
+const QByteArray kAccountRowSaysNo = R"([{"success":false,"message":"Refused for the test."}])";
 
 class SettingsAccountWriteFaultTest : public OperatorPortraitStoreTest,
                                       public ::testing::WithParamInterface<WriteFaultCase>
@@ -16,6 +39,111 @@ public:
     static const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &rows();
 
 protected:
+    void TearDown() override
+    {
+        page.reset();
+        OperatorPortraitStoreTest::TearDown();
+    }
+    SettingsState &store() { return session->settingsState(); }
+    QJsonObject tenantRow()
+    {
+        const QJsonArray rows = standIn.rest().tableRows(QStringLiteral("orvo_tenants"));
+        return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    }
+    // The sending page on screen, its profile and records read.
+    void openPage()
+    {
+        if (page)
+            return;
+        store().adoptContext(session->context());
+        ProfileInputs inputs;
+        inputs.state = &store();
+        inputs.appState = &session->appState();
+        inputs.context = [this] { return session->context(); };
+        page = std::make_unique<ProfileView>(std::move(inputs));
+        page->resize(1100, 900);
+        page->show();
+        waitUntil([&] { return store().profile() && !store().profileLoading(); }, kStandInFinishes);
+        QTest::qWait(200);
+    }
+    template <typename W>
+    W *part(const char *name)
+    {
+        if (!page)
+            return nullptr;
+        const QList<W *> found = page->findChildren<W *>(QLatin1String(name));
+        for (W *widget : found)
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    QCoro::Task<void> settled()
+    {
+        while (store().emailSenderSaving() || store().sendingDomainSaving() || store().domainActionInProgress()
+               || store().profileLoading()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+            co_await std::move(turn);
+        }
+        QCoro::Task<void> drawn = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(drawn);
+    }
+    QCoro::Task<void> pressed(QAbstractButton *button)
+    {
+        if (button)
+            button->click();
+        return settled();
+    }
+    static ShownOutcome labelShown(QLabel *label)
+    {
+        return shownFromErrorText(label && label->isVisible() && !label->text().isEmpty()
+                                      ? std::optional(label->text())
+                                      : std::nullopt);
+    }
+    ContactEmailEditor *contactEditor() { return part<ContactEmailEditor>("contactEmailEditor"); }
+    // The contact e-mail's form open with the typed address (kept open after a failure).
+    void openContactForm()
+    {
+        openPage();
+        ContactEmailEditor *editor = contactEditor();
+        if (editor && !editor->isEditing()) {
+            editor->editButton()->click();
+            editor->field()->selectAll();
+            QTest::keyClicks(editor->field(), kTypedContact);
+        }
+    }
+    SendingDomainForm *domainForm() { return part<SendingDomainForm>("sendingDomainForm"); }
+    void openDomainForm()
+    {
+        openPage();
+        if (domainForm())
+            return;
+        if (auto *edit = part<QAbstractButton>("sendingEdit"))
+            edit->click();
+        QTest::qWait(5);
+        SendingDomainForm *form = domainForm();
+        if (!form)
+            return;
+        form->domainField()->selectAll();
+        QTest::keyClicks(form->domainField(), kTypedDomain);
+        form->senderField()->selectAll();
+        QTest::keyClicks(form->senderField(), QStringLiteral("events@") + kTypedDomain);
+    }
+    QCoro::Task<void> removeDomain()
+    {
+        openPage();
+        if (auto *remove = part<QAbstractButton>("sendingRemove"))
+            remove->click();
+        SendingDomainSection *section = part<SendingDomainSection>("sendingDomainSection");
+        // A press the guard refuses asks nothing: the page says why.
+        auto *question = section && section->removalSheet()->isShown()
+                             ? qobject_cast<OrvoRemovalSheet *>(section->removalSheet()->content())
+                             : nullptr;
+        return pressed(question ? question->removeButton() : nullptr);
+    }
+    static localbackend::RequestMatch domainFunction()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/orvo-resend-domain"));
+    }
     WriteFaultMatrixContext context()
     {
         return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain};
@@ -36,6 +164,8 @@ protected:
         row.passesReadOnlyGuard = true;
         return row;
     }
+
+    std::unique_ptr<ProfileView> page;
 };
 
 const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAccountWriteFaultTest::rows()
@@ -57,6 +187,75 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.prepare = [&t] { t.putPortrait(t.actor(), pngBytes(QSize(64, 48))); };
              row.start = [&t] { return t.savePortrait(std::nullopt); };
              row.applied = [&t] { return t.storedText(t.actor()) ? 0 : 1; };
+             return row;
+         }},
+        {"ContactEmail",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_email_sender"));
+             row.typedText = kTypedContact;
+             row.prepare = [&t] { t.openContactForm(); };
+             row.start = [&t] {
+                 t.openContactForm();
+                 return t.pressed(t.contactEditor() ? t.contactEditor()->saveButton() : nullptr);
+             };
+             row.applied = [&t] { return t.tenantRow().value("contact_email").toString() == kTypedContact ? 1 : 0; };
+             row.shown = [&t] {
+                 ContactEmailEditor *editor = t.contactEditor();
+                 return editor && editor->isEditing() ? labelShown(editor->errorLabel()) : ShownOutcome::success();
+             };
+             row.typed = [&t] {
+                 ContactEmailEditor *editor = t.contactEditor();
+                 return editor && editor->isEditing() ? editor->field()->text() : t.store().editedContactEmail();
+             };
+             row.saysNoBody = kAccountRowSaysNo;
+             return row;
+         }},
+        {"SendingDomainForm",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.typedText = kTypedDomain;
+             row.prepare = [&t] { t.openDomainForm(); };
+             row.start = [&t] {
+                 t.openDomainForm();
+                 return t.pressed(t.domainForm() ? t.domainForm()->saveButton() : nullptr);
+             };
+             row.applied = [&t] { return t.tenantRow().value("sender_domain").toString() == kTypedDomain ? 1 : 0; };
+             row.shown = [&t] {
+                 if (SendingDomainForm *form = t.domainForm())
+                     return labelShown(form->errorLabel());
+                 return labelShown(t.part<QLabel>("sendingDomainError"));
+             };
+             row.typed = [&t] {
+                 SendingDomainForm *form = t.domainForm();
+                 return form ? form->domainField()->text() : t.store().editedSenderDomain();
+             };
+             row.saysNoBody = kAccountRowSaysNo;
+             return row;
+         }},
+        // The removal is the mail service's, then the configuration cleared.
+        {"SendingDomainRemoval",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = domainFunction();
+             row.prepare = [&t] { t.openPage(); };
+             row.start = [&t] { return t.removeDomain(); };
+             row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
+             row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
+             row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
+             row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
+             return row;
+         }},
+        {"SendingDomainClear",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.prepare = [&t] { t.openPage(); };
+             row.start = [&t] { return t.removeDomain(); };
+             row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };
+             row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
+             row.saysNoBody = kAccountRowSaysNo;
              return row;
          }},
     };

@@ -6,12 +6,21 @@
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
+#include "platform/async/SleepFor.h"
 #include "settings/SettingsState.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace orvo::test {
+
+// A page's follow-up wait that never ends (until cancelled): no reloads of
+// the page's own while a test counts requests or looks.
+inline QCoro::Task<void> parkedSleep(std::chrono::milliseconds, CancelToken token)
+{
+    QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
+    co_await std::move(parked);
+}
 
 // The demo workspace open and ready, its settings store and the stand-in's
 // settings data.

@@ -22,7 +22,6 @@ namespace orvo {
 
 namespace {
 
-DynamicColor mutedGrey() { return dynamicColor(QColor(160, 160, 160), QColor(107, 107, 107)); }
 DynamicColor alertRed() { return dynamicColor(QColor(255, 51, 51), QColor(255, 51, 51)); }
 DynamicColor accentBlue() { return dynamicColor(QColor(59, 130, 246), QColor(59, 130, 246)); }
 DynamicColor successGreen() { return dynamicColor(QColor(18, 184, 102), QColor(8, 122, 67)); }
@@ -165,7 +164,7 @@ void AboutView::sync()
                                  && context->pendingEffectiveAt;
 
     QString badge;
-    DynamicColor colour = mutedGrey();
+    DynamicColor colour = settingsMutedGrey();
     QStringList sentences;
     enum class Extra { none, publication, upcomingRows, published, announcedRows, publishedAnnounced } extra = Extra::none;
     if (s.updateChecking()) {
@@ -315,7 +314,7 @@ void AboutView::sync()
             link->setObjectName(QStringLiteral("aboutDownloadPage"));
             link->setFlat(true);
             link->setFont(monoFont(10));
-            setThemedInk(link, mutedGrey());
+            setThemedInk(link, settingsMutedGrey());
             link->setCursor(Qt::PointingHandCursor);
             connect(link, &QPushButton::clicked, this, [this, page] {
                 if (m_inputs.openUrl)

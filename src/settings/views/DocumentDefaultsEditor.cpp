@@ -11,6 +11,7 @@
 #include "settings/SettingsState.h"
 #include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/SettingsLayout.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -171,6 +172,7 @@ DocumentDefaultsEditor::DocumentDefaultsEditor(DocumentDefaultsInputs inputs, QW
 
     if (m_state)
         connect(m_state, &PublishingState::changed, this, &DocumentDefaultsEditor::sync);
+    followWorkspaceWrites(m_inputs.appState, this, [this] { sync(); });
     sync();
 }
 
@@ -244,6 +246,10 @@ void DocumentDefaultsEditor::sync()
         next = Content::letters;
     else if (m_state->documentDefaultsTarget() == DocumentDefaultsTarget::callSheets)
         next = Content::callSheets;
+    // A reload keeps the sections shown until it has answered: what the
+    // operator is typing in stays, and a read that changes nothing rebuilds nothing.
+    if (s.loading && m_built && (m_content == Content::letters || m_content == Content::callSheets))
+        next = m_content;
     if (!m_built || next != m_content) {
         m_content = next;
         m_built = true;
@@ -531,7 +537,9 @@ void DocumentDefaultsEditor::syncFields()
         if (m_footer->toPlainText() != s.footerDraft)
             m_footer->setPlainText(s.footerDraft);
         m_footer->setReadOnly(!editable);
-        m_footer->setEnabled(editable);
+        // A read or a save under way only holds the text: disabling would
+        // take the operator's focus and caret away.
+        m_footer->setEnabled(editable || s.loading || s.saving);
     }
     if (m_sendingNote) {
         const QString defaultSender = m_state->service().connection().settings.defaultSender;
@@ -592,9 +600,13 @@ void DocumentDefaultsEditor::syncSignature()
     }
     }
     m_upload->setText(stored ? QStringLiteral("[ REPLACE ]") : QStringLiteral("[ UPLOAD SIGNATURE ]"));
-    m_upload->setEnabled(editable);
+    // A paused session refuses the picture's change too; typing stays allowed.
+    const QString paused = settingsWriteRefusal(m_inputs.appState, TenantContext{});
+    m_upload->setEnabled(editable && paused.isEmpty());
+    m_upload->setToolTip(plainToolTip(paused));
     m_remove->setVisible(stored);
-    m_remove->setEnabled(editable);
+    m_remove->setEnabled(editable && paused.isEmpty());
+    m_remove->setToolTip(plainToolTip(paused));
     m_signatureRetry->setVisible(display == Display::failed);
     m_signatoryHint->setVisible(stored && trimmed(s.stationery.signatoryName).isEmpty());
 }
@@ -647,7 +659,9 @@ void DocumentDefaultsEditor::syncActionBar()
     m_save->setText(s.saving    ? QStringLiteral("[ SAVING\u2026 ]")
                     : changes   ? QStringLiteral("[ SAVE CHANGES ]")
                                 : QStringLiteral("[ SAVED ]"));
-    m_save->setEnabled(canEdit() && changes);
+    const QString paused = settingsWriteRefusal(m_inputs.appState, TenantContext{});
+    m_save->setEnabled(canEdit() && changes && paused.isEmpty());
+    m_save->setToolTip(plainToolTip(paused));
 }
 
 void DocumentDefaultsEditor::chooseSignature()

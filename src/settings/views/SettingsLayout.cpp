@@ -1,10 +1,14 @@
 #include "settings/views/SettingsLayout.h"
 
+#include "appstate/AppState.h"
+#include "appstate/TenantContext.h"
+#include "backend/TovelSessionGate.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +18,31 @@
 
 namespace orvo {
 
+QString settingsWriteRefusal(const AppState *appState, const TenantContext &context)
+{
+    // What the console knows of its own (the context, the session's gate)
+    // turns the controls off; a press that still meets the request guard
+    // ends with the guard's refusal, shown as a refused write.
+    if (context.isReadOnly)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    if (appState && appState->sessionGate() != TovelSessionGate::open)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
+    return {};
+}
+
 DynamicColor settingsAmber()
 {
     return dynamicColor(QColor(251, 191, 36), QColor(137, 91, 10));
+}
+
+DynamicColor settingsGreen()
+{
+    return dynamicColor(QColor(0x12, 0xB8, 0x66), QColor(0x08, 0x7A, 0x43));
+}
+
+DynamicColor settingsMutedGrey()
+{
+    return dynamicColor(QColor(0xA0, 0xA0, 0xA0), QColor(0x6B, 0x6B, 0x6B));
 }
 
 DynamicColor settingsAlertRed()

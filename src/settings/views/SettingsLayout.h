@@ -13,11 +13,20 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
 struct DynamicColor;
+struct TenantContext;
+
+// Why a page's changes are refused now (the workspace is read-only, or the
+// session's gate is not open), as the sentence its controls say; empty
+// while they may be made.
+QString settingsWriteRefusal(const AppState *appState, const TenantContext &context);
 
 // The pages' own inks: amber for warnings and open states, the alert red,
 // a colour at a share of its opacity; the tables' rule (border at half).
 DynamicColor settingsAmber();
+DynamicColor settingsGreen();
+DynamicColor settingsMutedGrey();
 DynamicColor settingsAlertRed();
 DynamicColor settingsFaded(DynamicColor color, qreal opacity);
 QWidget *settingsTableRule(QWidget *parent);

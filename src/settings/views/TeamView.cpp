@@ -144,12 +144,7 @@ QString TeamView::changeRefusal() const
 {
     if (!m_state || !m_state->canManageSettings())
         return QStringLiteral("Only owners and admins can change the team and its devices.");
-    const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
-    // A paused session is not a reason here: the press meets the request
-    // guard, whose refusal the page then shows.
-    if (context.isReadOnly)
-        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
-    return {};
+    return settingsWriteRefusal(m_inputs.appState, m_inputs.context ? m_inputs.context() : TenantContext{});
 }
 
 void TeamView::showEvent(QShowEvent *event)
@@ -405,9 +400,9 @@ void TeamView::rebuild()
     invite->setObjectName(QStringLiteral("teamInvite"));
     const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
     const bool availabilityKnown = m_inputs.appState && m_inputs.appState->moduleAvailability().has_value();
-    invite->setEnabled(!context.isReadOnly && availabilityKnown);
-    if (context.isReadOnly)
-        invite->setToolTip(plainToolTip(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)));
+    const QString refusal = settingsWriteRefusal(m_inputs.appState, context);
+    invite->setEnabled(refusal.isEmpty() && availabilityKnown);
+    invite->setToolTip(plainToolTip(refusal));
     connect(invite, &QAbstractButton::clicked, this, &TeamView::openInviteForm);
     headerRow->addWidget(invite);
     members->body()->addWidget(header);

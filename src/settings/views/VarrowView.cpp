@@ -12,6 +12,7 @@
 #include "platform/json/IsoDateTime.h"
 #include "settings/SettingsState.h"
 #include "settings/views/SettingsLayout.h"
+#include "workspace/WorkspaceWrites.h"
 #include "settings/views/TeamInvites.h"
 
 #include <QDebug>
@@ -33,8 +34,6 @@ namespace orvo {
 
 namespace {
 
-DynamicColor deviceGreen() { return dynamicColor(QColor(0x12, 0xB8, 0x66), QColor(0x08, 0x7A, 0x43)); }
-DynamicColor deviceGrey() { return dynamicColor(QColor(0xA0, 0xA0, 0xA0), QColor(0x6B, 0x6B, 0x6B)); }
 DynamicColor deviceRed(qreal alpha) { return settingsFaded(settingsAlertRed(), alpha); }
 
 
@@ -55,15 +54,15 @@ StatusLook statusLook(VarrowDeviceStatus status)
 {
     switch (status) {
     case VarrowDeviceStatus::online:
-        return {"ONLINE", deviceGreen()};
+        return {"ONLINE", settingsGreen()};
     case VarrowDeviceStatus::idle:
         return {"IDLE", settingsAmber()};
     case VarrowDeviceStatus::offline:
-        return {"OFFLINE", deviceGrey()};
+        return {"OFFLINE", settingsMutedGrey()};
     case VarrowDeviceStatus::revoked:
         return {"REVOKED", deviceRed(0.8)};
     }
-    return {"OFFLINE", deviceGrey()};
+    return {"OFFLINE", settingsMutedGrey()};
 }
 
 // The install id as the questions name it: its first 20 characters and "...".
@@ -218,6 +217,7 @@ VarrowView::VarrowView(VarrowInputs inputs, QWidget *parent)
 
     if (m_state)
         connect(m_state, &SettingsState::changed, this, &VarrowView::sync);
+    followWorkspaceWrites(m_inputs.appState, this, [this] { sync(); });
     sync();
 }
 
@@ -303,6 +303,13 @@ void VarrowView::load()
         m_inputs.appState->runDetached(m_state->loadVarrowDevices());
 }
 
+QString VarrowView::changeRefusal() const
+{
+    if (!m_state || !m_state->canManageSettings())
+        return QStringLiteral("Only owners and admins can change the team and its devices.");
+    return settingsWriteRefusal(m_inputs.appState, m_inputs.context ? m_inputs.context() : TenantContext{});
+}
+
 void VarrowView::sync()
 {
     if (!m_state)
@@ -311,11 +318,13 @@ void VarrowView::sync()
     const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
     QString key;
     QDebug keyStream(&key);
-    keyStream << state.varrowLoading() << state.varrowError().value_or(QString()) << state.varrowError().has_value()
+    // Loading over a kept list only swaps the refresh button for a spinner.
+    keyStream << (state.varrowLoading() && state.varrowDevices().isEmpty()) << state.varrowError().value_or(QString())
+              << state.varrowError().has_value()
               << state.actionInProgress()
               << settingsActionFailure(state, SettingsState::WriteKind::deviceAction).value_or(QString())
               << state.qrToken().has_value() << context.operatorRole << context.tenantName.value_or(QString())
-              << context.tenantName.has_value();
+              << context.tenantName.has_value() << changeRefusal();
     if (state.varrowCounts())
         keyStream << state.varrowCounts()->totalDevices << state.varrowCounts()->onlineDevices;
     for (const VarrowDevice &device : state.varrowDevices())
@@ -328,6 +337,12 @@ void VarrowView::sync()
         m_shownKey = key;
         rebuild();
     }
+    if (!m_content)
+        return;
+    if (auto *spinner = m_content->findChild<QWidget *>(QStringLiteral("devicesReloading")))
+        spinner->setVisible(state.varrowLoading());
+    if (auto *refresh = m_content->findChild<QWidget *>(QStringLiteral("devicesRefresh")))
+        refresh->setVisible(!state.varrowLoading());
 }
 
 void VarrowView::rebuild()
@@ -476,16 +491,21 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
                                   palette::entry(palette::Name::textSecondary), trailing, QStringLiteral("devicesTotal")));
     if (state.varrowCounts())
         totals->addWidget(themedLabel(QString::number(state.varrowCounts()->onlineDevices) + QStringLiteral(" ONLINE"),
-                                      monoFont(10, FontWeight::Bold), deviceGreen(), trailing, QStringLiteral("devicesOnline")));
-    if (state.varrowLoading()) {
+                                      monoFont(10, FontWeight::Bold), settingsGreen(), trailing, QStringLiteral("devicesOnline")));
+    // Both are built; a reload only swaps them (see sync), so a read that
+    // changes nothing rebuilds nothing.
+    {
         auto *spinner = new QProgressBar(trailing);
         spinner->setRange(0, 0);
         spinner->setTextVisible(false);
         spinner->setFixedSize(40, 6);
         spinner->setObjectName(QStringLiteral("devicesReloading"));
+        spinner->setVisible(state.varrowLoading());
         totals->addWidget(spinner);
-    } else {
+    }
+    {
         auto *refresh = new QToolButton(trailing);
+        refresh->setVisible(!state.varrowLoading());
         refresh->setObjectName(QStringLiteral("devicesRefresh"));
         refresh->setAutoRaise(true);
         refresh->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), palette::entry(palette::Name::textSecondary)));
@@ -597,7 +617,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
         cells->addWidget(cell);
     };
     textCell(device.platform.toUpper(), 70, palette::entry(palette::Name::textSecondary), QStringLiteral("devicePlatform"));
-    textCell(relativeTime(device.lastSeenAt, now), 90, status == VarrowDeviceStatus::online ? deviceGreen() : deviceGrey(),
+    textCell(relativeTime(device.lastSeenAt, now), 90, status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey(),
              QStringLiteral("deviceLastSeen"));
     textCell(relativeTime(device.pairedAt, now), 90, palette::entry(palette::Name::textSecondary),
              QStringLiteral("devicePaired"));
@@ -608,9 +628,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    const QString refusal = m_state->canManageSettings()
-                                ? QString()
-                                : QStringLiteral("Only owners and admins can change the team and its devices.");
+    const QString refusal = changeRefusal();
     const auto button = [&](const QString &label, DynamicColor color, const QString &tip, auto pressed) {
         auto *action = new QPushButton(label, actions);
         action->setObjectName(label);

@@ -65,6 +65,8 @@ protected:
 
 private:
     void sync();
+    // Why the devices' changes are off now; empty while they may be made.
+    QString changeRefusal() const;
     void rebuild();
     void load();
     QWidget *pairingSection(QWidget *parent);

@@ -9,11 +9,16 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/StandInRendering.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterLivePreview.h"
+#include "design/document/LORPDFPreview.h"
 #include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/LetterheadSheet.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPdfDocument>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +140,8 @@ TEST_F(DocumentsSettingsViewTest, AFailedReadShowsTheLastValuesOrSaysNothingWasR
                                            localbackend::Fault::status(503));
     run(publishing().loadStationery(m_context));
     standIn.removeFault(again);
+    // The sections built as the read ended come on screen as the loop turns.
+    QApplication::processEvents();
     EXPECT_EQ(shown->editor()->content(), Content::stale);
     EXPECT_EQ(part<QLabel>(*shown, "defaultsStaleLine")->text(),
               QStringLiteral("The latest document defaults could not be read. Showing the last version that loaded."));
@@ -333,6 +340,53 @@ TEST_F(DocumentsSettingsViewTest, AnUploadedSignatureShowsOnceItsPictureLoaded)
     EXPECT_EQ(image->image().pixelColor(10, 10), QColor(Qt::red));
     EXPECT_FALSE(publishing().stationery().saving);
     EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ REPLACE ]"));
+}
+
+// The demo: the letterhead footer saved on the Settings page is the one a
+// new letter's preview prints.
+TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
+{
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    const QString footer = QStringLiteral("Orvo Demo Studio, 4 Quai du Test, Lyon");
+    auto *field = part<QPlainTextEdit>(*shown, "footer");
+    field->setFocus();
+    field->selectAll();
+    field->insertPlainText(footer);
+    ASSERT_TRUE(saveEnabled(*shown));
+    part<OrvoPrimaryButton>(*shown, "defaultsSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
+    ASSERT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
+    shown.reset();
+
+    publishing().beginNewLetter(session->context());
+    publishing().editDraft([](LORDraft &draft) {
+        draft.bearerName = QStringLiteral("Ana Lis");
+        draft.bearerEmail = QStringLiteral("ana@example.org");
+        draft.projectTitle = QStringLiteral("Linen");
+        draft.bodyText = QStringLiteral("Body");
+        draft.signatoryName = QStringLiteral("Ed");
+        draft.validUntil = QDateTime(QDate(2030, 6, 30), QTime(12, 0), Qt::LocalTime);
+    });
+    LetterComposer composer(publishing(), session->context(), &session->appState(),
+                            [](bool, std::function<void(bool)>, QWidget *parent) { return new QWidget(parent); });
+    composer.show();
+    LetterLivePreview &preview = *composer.livePreview();
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
+    ASSERT_GE(preview.preview()->pageCount(), 1);
+
+    // The page the preview shows, as the renderer drew it for that letter.
+    const QList<QJsonObject> &renders = documents().renderRequests;
+    ASSERT_FALSE(renders.isEmpty());
+    EXPECT_EQ(renders.last().value("endpoint").toString(), QStringLiteral("preview"));
+    const QByteArray pdf = run(publishing().service().previewCredential(publishing().composer().draft, std::nullopt));
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    ASSERT_EQ(document.status(), QPdfDocument::Status::Ready);
+    EXPECT_TRUE(document.getAllText(0).text().contains(footer)) << document.getAllText(0).text().toStdString();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The Settings pages built so far in both themes, saved under
 // screenshots/settings for a look: the frame over the documents page, the
-// same page narrow (the preview below the form), the letterhead sheet and
-// the About page with an update available.
+// same page narrow (the preview below the form), the letterhead sheet, the
+// About page with an update available, the team and devices pages, and the
+// sending page (configured, not configured, its form, its removal question
+// and the contact e-mail's form).
 #include "settings/SettingsStateTestSupport.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/StandInRendering.h"
@@ -15,6 +17,9 @@
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
+#include "settings/views/ContactEmailEditor.h"
+#include "settings/views/ProfileView.h"
+#include "settings/views/SendingDomainSection.h"
 #include "design/sheet/SheetHost.h"
 
 #include <QDialog>
@@ -144,10 +149,7 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
         made.state = &store();
         made.appState = &session->appState();
         made.context = [this] { return session->context(); };
-        made.sleep = [](std::chrono::milliseconds, CancelToken token) -> QCoro::Task<void> {
-            QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
-            co_await std::move(parked);
-        };
+        made.sleep = parkedSleep;
         auto *shown = new TeamView(std::move(made), &window);
         // The module area's height, as the shell gives it.
         shown->setMinimumSize(1100, 700);
@@ -186,6 +188,70 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
         QTest::qWait(50);
         return &window;
     });
+}
+
+TEST_F(SettingsScreenshotsTest, TheSendingPage)
+{
+    // The stationery written onto the organisation row above leaves the demo's domain out.
+    patchTenantRow({{"sender_domain", "studio.orvo-tovel.test"}, {"sender_email", "events@studio.orvo-tovel.test"},
+                    {"reply_to_email", "desk@orvo-tovel.test"}, {"resend_domain_id", "dom_demo_7f3a"},
+                    {"domain_status", "pending"}, {"landing_subdomain", "demo-studio"},
+                    {"landing_subdomain_active", true}});
+    store().adoptContext(session->context());
+    const auto sending = [this](QWidget &window) -> QWidget * {
+        ProfileInputs made;
+        made.state = &store();
+        made.appState = &session->appState();
+        made.context = [this] { return session->context(); };
+        auto *shown = new ProfileView(std::move(made), &window);
+        shown->setMinimumSize(1100, 900);
+        return shown;
+    };
+    const auto loaded = [this](QWidget &window) -> QWidget * {
+        waitUntil([&] { return store().profile() && !store().profileLoading() && !store().dnsRecords().isEmpty()
+                               && store().dmarcCheck(); },
+                  kStandInFinishes);
+        QTest::qWait(80);
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("sending-page"), sending, QSize(1100, 900), loaded);
+    saveThemeScreenshots(dir, QStringLiteral("sending-domain-form"), sending, QSize(1100, 900),
+                         [&](QWidget &window) -> QWidget * {
+                             // Each theme opens the forms afresh.
+                             store().setEditingSendingDomain(false);
+                             store().setEditingEmailSender(false);
+                             loaded(window);
+                             QTest::qWait(20);
+                             auto *edit = window.findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
+                             EXPECT_NE(edit, nullptr) << "the configured domain offers [ EDIT ]";
+                             if (!edit)
+                                 return &window;
+                             edit->click();
+                             auto *contact = window.findChild<ContactEmailEditor *>();
+                             contact->edit();
+                             QTest::qWait(80);
+                             return &window;
+                         });
+    store().setEditingSendingDomain(false);
+    store().setEditingEmailSender(false);
+    saveThemeScreenshots(dir, QStringLiteral("sending-remove-dialog"), sending, QSize(1100, 900),
+                         [&](QWidget &window) -> QWidget * {
+                             store().setShowRemoveDomainConfirm(false);
+                             loaded(window);
+                             window.findChild<QAbstractButton *>(QStringLiteral("sendingRemove"))->click();
+                             QApplication::processEvents();
+                             return window.findChild<SendingDomainSection *>()->removalSheet()->dialog();
+                         });
+    store().setShowRemoveDomainConfirm(false);
+    patchTenantRow({{"sender_domain", QJsonValue::Null}, {"resend_domain_id", QJsonValue::Null},
+                    {"domain_status", QJsonValue::Null}});
+    run(store().loadProfile(true));
+    saveThemeScreenshots(dir, QStringLiteral("sending-not-configured"), sending, QSize(1100, 500),
+                         [this](QWidget &window) -> QWidget * {
+                             waitUntil([&] { return !store().profileLoading(); }, kStandInFinishes);
+                             QTest::qWait(80);
+                             return &window;
+                         });
 }
 
 } // namespace

@@ -58,10 +58,7 @@ protected:
         inputs.appState = &session->appState();
         inputs.context = [this] { return session->context(); };
         // No follow-up reloads while the row runs: the matrix counts requests.
-        inputs.sleep = [](std::chrono::milliseconds, CancelToken token) -> QCoro::Task<void> {
-            QCoro::Task<void> parked = sleepFor(std::chrono::hours(1), token);
-            co_await std::move(parked);
-        };
+        inputs.sleep = parkedSleep;
         return inputs;
     }
     void openTeam()

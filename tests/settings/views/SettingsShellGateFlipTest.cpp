@@ -1,6 +1,7 @@
 // Settings in the console's shell over the demo workspace: what the operator
-// types into the Team page's invite form and the Documents page's defaults
-// editor survives the gate, a trip to another module and the window's close.
+// types into the Team page's invite form, the Documents page's defaults
+// editor, the sending-domain form and the contact e-mail editor survives the
+// gate, a trip to another module and (for the sheet) the window's close.
 #include "settings/SettingsState.h"
 #include "settings/views/DocumentDefaultsEditor.h"
 #include "settings/views/DocumentsSettingsView.h"
@@ -13,7 +14,10 @@
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,55 +90,121 @@ TEST_F(SettingsShellGateFlipTest, TheInviteFormsTypedEmailSurvivesTheGateTheModu
     runSheetGateFlipRow(stage->stage(), row);
 }
 
-// The defaults editor is a page, not a sheet: its footer draft lives in the
-// Publishing store, so the page built again after the gate, the recovery
-// and the trip away shows what was typed.
-TEST_F(SettingsShellGateFlipTest, TheDefaultsEditorsTypedFooterSurvivesTheGateAndTheModuleSwitch)
+// The editors on pages, not sheets: what they hold lives in a store (the
+// defaults editor's footer in Publishing's, the sending-domain form's and the
+// contact e-mail's in Settings'), so the page built again after the gate,
+// the recovery and the trip away shows what was typed.
+struct PageEditorRow
 {
-    ASSERT_NE(showSettings(SettingsSubarea::documents), nullptr);
-    const auto footer = [this]() -> QPlainTextEdit * {
-        QPlainTextEdit *field = nullptr;
+    const char *name;
+    SettingsSubarea page;
+    // Opens the editor on the shown page (a press, when it has to be opened).
+    std::function<void(SettingsModule &frame)> open;
+    // The field typed into, once it is on screen and editable.
+    const char *field;
+};
+
+class SettingsPageEditorGateFlipTest : public SettingsShellGateFlipTest,
+                                       public ::testing::WithParamInterface<PageEditorRow>
+{
+};
+
+const PageEditorRow kPageEditorRows[] = {
+    {"DefaultsFooter", SettingsSubarea::documents, [](SettingsModule &) {}, "footer"},
+    {"SendingDomainForm", SettingsSubarea::sendingAndDomains,
+     [](SettingsModule &frame) {
+         QAbstractButton *edit = nullptr;
+         waitUntil([&] {
+             edit = frame.findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
+             return edit && edit->isVisible();
+         }, kStandInFinishes);
+         ASSERT_NE(edit, nullptr);
+         edit->click();
+     },
+     "sendingDomainField"},
+    {"ContactEmail", SettingsSubarea::sendingAndDomains,
+     [](SettingsModule &frame) {
+         QAbstractButton *edit = nullptr;
+         waitUntil([&] {
+             edit = frame.findChild<QAbstractButton *>(QStringLiteral("contactEmailEdit"));
+             return edit && edit->isVisible();
+         }, kStandInFinishes);
+         ASSERT_NE(edit, nullptr);
+         edit->click();
+     },
+     "contactEmailField"},
+};
+
+TEST_P(SettingsPageEditorGateFlipTest, TypedTextSurvivesTheGateTheRecoveryAndTheModuleSwitch)
+{
+    const PageEditorRow &row = GetParam();
+    SettingsModule *module = showSettings(row.page);
+    ASSERT_NE(module, nullptr);
+    row.open(*module);
+    const auto field = [this, &row]() -> QWidget * {
+        QWidget *found = nullptr;
         waitUntil([&] {
+            found = nullptr;
             SettingsModule *frame = stage->moduleView<SettingsModule>();
-            field = frame ? frame->findChild<QPlainTextEdit *>(QStringLiteral("footer")) : nullptr;
-            return field && !field->isReadOnly() && field->isVisible();
+            if (!frame)
+                return false;
+            for (QWidget *candidate : frame->findChildren<QWidget *>(QLatin1String(row.field))) {
+                auto *plain = qobject_cast<QPlainTextEdit *>(candidate);
+                if (candidate->isVisible() && candidate->isEnabled() && !(plain && plain->isReadOnly()))
+                    found = candidate;
+            }
+            return found != nullptr;
         }, kStandInFinishes);
-        return field;
+        return found;
     };
-    const QString text = QStringLiteral("Typed before the gate flipped & kept");
-    QPlainTextEdit *field = footer();
-    ASSERT_NE(field, nullptr) << "the editor shows its footer once the defaults are read";
-    field->setFocus();
-    field->selectAll();
-    field->insertPlainText(text);
-    ASSERT_EQ(field->toPlainText(), text);
+    const auto text = [](QWidget *edit) {
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+            return line->text();
+        auto *plain = qobject_cast<QPlainTextEdit *>(edit);
+        return plain ? plain->toPlainText() : QString();
+    };
+    const QString typed = QStringLiteral("typed-before-the-gate.example & kept");
+    QWidget *edit = field();
+    ASSERT_NE(edit, nullptr) << "the editor shows its field once its values are read";
+    edit->setFocus();
+    if (auto *line = qobject_cast<QLineEdit *>(edit)) {
+        line->selectAll();
+        QTest::keyClicks(line, typed);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(edit)) {
+        plain->selectAll();
+        plain->insertPlainText(typed);
+    }
+    ASSERT_EQ(text(edit), typed);
 
     AppState &app = stage->app();
     const SheetGateFlipStage flip = stage->stage();
-    const auto expectFooter = [&](const char *after) {
-        QPlainTextEdit *now = footer();
+    const auto expectTyped = [&](const char *after) {
+        QWidget *now = field();
         ASSERT_NE(now, nullptr) << after;
-        EXPECT_EQ(now->toPlainText(), text) << after;
+        EXPECT_EQ(text(now), typed) << after;
     };
 
     app.setSessionGate(TovelSessionGate::recovering);
     QCoreApplication::processEvents();
     app.setSessionGate(TovelSessionGate::open);
-    expectFooter("the gate");
+    expectTyped("the gate");
 
     await(app.handle(TovelRequestDisposition::retryWhenConnected()));
     ASSERT_EQ(app.sessionGate(), TovelSessionGate::recovering);
     QCoreApplication::processEvents();
     await(app.handleRecovered());
     ASSERT_EQ(app.sessionGate(), TovelSessionGate::open);
-    expectFooter("a recovery");
+    expectTyped("a recovery");
 
     flip.leaveModule();
     QCoreApplication::processEvents();
     flip.returnToModule();
     QCoreApplication::processEvents();
-    expectFooter("the module switch");
+    expectTyped("the module switch");
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsPageEditorGateFlipTest, ::testing::ValuesIn(kPageEditorRows),
+                         [](const ::testing::TestParamInfo<PageEditorRow> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvo::test

@@ -1,0 +1,558 @@
+#include "settings/views/SendingDomainSection.h"
+
+#include "appstate/AppState.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "settings/DnsInstructions.h"
+#include "settings/SettingsState.h"
+#include "settings/views/SendingDomainForm.h"
+#include "settings/views/SettingsLayout.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+QLabel *capsLabel(const QString &text, DynamicColor colour, QWidget *parent, int size = 10)
+{
+    return themedLabel(text, withTracking(monoFont(size, FontWeight::Bold), 0.5), colour, parent);
+}
+
+QWidget *dot(int size, DynamicColor colour, QWidget *parent)
+{
+    auto *disc = new QWidget(parent);
+    disc->setFixedSize(size, size);
+    setThemedPlate(disc, {colour, std::nullopt, size / 2.0});
+    return disc;
+}
+
+// An absent value, told apart from an empty one.
+QString shownOrNone(const std::optional<QString> &text)
+{
+    return text.value_or(QStringLiteral("\x01"));
+}
+
+QString exportCaption()
+{
+    return QStringLiteral("Export DNS instructions \u2014 sendable to your IT contact or web agency");
+}
+
+} // namespace
+
+SendingDomainSection::SendingDomainSection(ProfileInputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , m_inputs(std::move(inputs))
+    , m_state(m_inputs.state)
+{
+    setObjectName(QStringLiteral("sendingDomainSection"));
+    if (!m_inputs.chooseExportFile)
+        m_inputs.chooseExportFile = [](QWidget *parent, const QString &proposed) {
+            return QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, exportCaption(), proposed);
+        };
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(16);
+    m_error = themedLabel({}, monoFont(10), settingsAlertRed(), this, QStringLiteral("sendingDomainError"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    m_layout->addWidget(m_error);
+
+    m_removal = new SheetHost(
+        this, m_inputs.appState,
+        [this](QDialog &dialog) -> QWidget * { return sendingDomainRemovalSheet(m_inputs, &dialog); },
+        [this] {
+            if (m_state && m_state->showRemoveDomainConfirm())
+                m_state->setShowRemoveDomainConfirm(false);
+        });
+    if (m_state)
+        connect(m_state, &SettingsState::changed, this, &SendingDomainSection::sync);
+    followWorkspaceWrites(m_inputs.appState, this, [this] { sync(); });
+    sync();
+}
+
+QString SendingDomainSection::statusLabel(const std::optional<TenantProfile> &profile)
+{
+    const QString status = profile ? profile->domainStatus.value_or(QString()) : QString();
+    if (status == QLatin1String("verified"))
+        return QStringLiteral("VERIFIED");
+    if (status == QLatin1String("pending"))
+        return QStringLiteral("PENDING VERIFICATION");
+    if (status == QLatin1String("failed"))
+        return QStringLiteral("VERIFICATION FAILED");
+    return QStringLiteral("NOT CONFIGURED");
+}
+
+DynamicColor SendingDomainSection::statusColour(const std::optional<TenantProfile> &profile)
+{
+    const QString status = profile ? profile->domainStatus.value_or(QString()) : QString();
+    if (status == QLatin1String("verified"))
+        return settingsGreen();
+    if (status == QLatin1String("pending"))
+        return settingsAmber();
+    if (status == QLatin1String("failed"))
+        return settingsAlertRed();
+    return settingsMutedGrey();
+}
+
+QString SendingDomainSection::fromValue(const TenantProfile &profile)
+{
+    if (!present(profile.senderEmail))
+        return QStringLiteral("\u2014");
+    const QString name = present(profile.displayName) ? *profile.displayName : QStringLiteral("Orvo");
+    return QLatin1Char('"') + name + QStringLiteral("\" <") + *profile.senderEmail + QLatin1Char('>');
+}
+
+QString SendingDomainSection::replyToValue(const TenantProfile &profile)
+{
+    if (present(profile.replyToEmail))
+        return *profile.replyToEmail;
+    if (present(profile.senderEmail))
+        return *profile.senderEmail;
+    return QStringLiteral("\u2014");
+}
+
+QString SendingDomainSection::landingValue(const TenantProfile &profile, const QString &rsvpWebDomain)
+{
+    if (!present(profile.landingSubdomain))
+        return rsvpWebDomain;
+    const QString host = *profile.landingSubdomain + QLatin1Char('.') + rsvpWebDomain;
+    if (profile.landingSubdomainActive.value_or(false))
+        return host;
+    return rsvpWebDomain + QStringLiteral(" (") + host + QStringLiteral(" reserved \u2014 not yet live)");
+}
+
+QString SendingDomainSection::refusal() const
+{
+    return settingsWriteRefusal(m_inputs.appState, m_inputs.context ? m_inputs.context() : TenantContext{});
+}
+
+void SendingDomainSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_recordsAskedFor.reset();
+    askForRecords();
+}
+
+void SendingDomainSection::askForRecords()
+{
+    // On screen, once per registered domain: the profile may arrive after
+    // the card (read afresh, or restored from the cache first).
+    if (!isVisible() || !m_state || !m_inputs.appState)
+        return;
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const QString domainId = profile ? profile->resendDomainId.value_or(QString()) : QString();
+    if (m_recordsAskedFor == domainId)
+        return;
+    m_recordsAskedFor = domainId;
+    m_inputs.appState->runDetached(m_state->loadDnsRecords());
+}
+
+void SendingDomainSection::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A running poll stops at its next check.
+    if (m_state && m_state->isVerifyPolling())
+        m_state->stopVerifyPolling();
+}
+
+QString SendingDomainSection::shownKey() const
+{
+    const SettingsState &state = *m_state;
+    QString key;
+    QDebug stream(&key);
+    if (state.isEditingSendingDomain())
+        return QStringLiteral("form");
+    stream << refusal() << state.domainActionInProgress() << state.isVerifyPolling() << m_exportFailure;
+    if (const std::optional<TenantProfile> &p = state.profile())
+        stream << shownOrNone(p->displayName) << shownOrNone(p->senderDomain) << shownOrNone(p->senderEmail)
+               << shownOrNone(p->replyToEmail) << shownOrNone(p->resendDomainId) << shownOrNone(p->domainStatus)
+               << shownOrNone(p->landingSubdomain) << p->landingSubdomainActive.value_or(false);
+    for (const SendingDomainRecord &record : state.dnsRecords())
+        stream << record.record << record.name << record.type << record.value << record.priority.value_or(-1)
+               << shownOrNone(record.status);
+    if (const std::optional<DmarcCheck> &dmarc = state.dmarcCheck())
+        stream << dmarc->advisory << dmarc->message;
+    return key;
+}
+
+void SendingDomainSection::sync()
+{
+    if (!m_state)
+        return;
+    const SettingsState &state = *m_state;
+    if (m_removal->isRequested() != state.showRemoveDomainConfirm())
+        m_removal->setRequested(state.showRemoveDomainConfirm());
+    const QString key = shownKey();
+    if (key != m_shownKey) {
+        m_shownKey = key;
+        rebuild();
+    }
+    const QString error = state.sendingDomainError().value_or(m_refusedPress);
+    if (m_error->text() != error)
+        m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    askForRecords();
+}
+
+void SendingDomainSection::rebuild()
+{
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_form = nullptr;
+    m_exportError = nullptr;
+    const SettingsState &state = *m_state;
+    if (state.isEditingSendingDomain()) {
+        m_form = new SendingDomainForm(m_inputs, this);
+        m_body = m_form;
+    } else {
+        const std::optional<TenantProfile> &profile = state.profile();
+        const bool configured = profile && present(profile->senderDomain);
+        if (configured) {
+            m_body = configuredView(this);
+        } else {
+            m_body = new QWidget(this);
+            m_body->setObjectName(QStringLiteral("sendingNotConfigured"));
+            auto *stack = new QVBoxLayout(m_body);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(16);
+            stack->addWidget(statusRow(false, m_body));
+            QLabel *hint = themedLabel(QStringLiteral("Event and guest mail needs a verified domain. Add it here, then "
+                                                      "publish the DNS records Orvo shows you."),
+                                       interFont(12), palette::entry(palette::Name::textSecondary), m_body);
+            hint->setWordWrap(true);
+            stack->addWidget(hint);
+        }
+    }
+    m_layout->insertWidget(0, m_body);
+}
+
+QWidget *SendingDomainSection::statusRow(bool configured, QWidget *parent)
+{
+    const SettingsState &state = *m_state;
+    const DynamicColor colour = statusColour(state.profile());
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(dot(7, colour, row));
+    QLabel *label = capsLabel(statusLabel(state.profile()), colour, row, 11);
+    label->setObjectName(QStringLiteral("sendingStatus"));
+    line->addWidget(label);
+    if (configured && state.isVerifyPolling()) {
+        auto *spinner = new QProgressBar(row);
+        spinner->setObjectName(QStringLiteral("sendingPolling"));
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(40, 4);
+        line->addWidget(spinner);
+    }
+    line->addStretch(1);
+    const QString reason = refusal();
+    const auto button = [&](DeskButtonChrome *made, const QString &name, auto pressed) {
+        made->setObjectName(name);
+        made->setEnabled(reason.isEmpty());
+        made->setToolTip(plainToolTip(reason));
+        connect(made, &QAbstractButton::clicked, this, pressed);
+        line->addWidget(made);
+    };
+    if (!configured) {
+        button(new OrvoPrimaryButton(QStringLiteral("[ CONFIGURE DOMAIN ]"), row), QStringLiteral("sendingConfigure"),
+               [this] { openForm(false); });
+    } else {
+        button(new OrvoSecondaryButton(QStringLiteral("[ EDIT ]"), row), QStringLiteral("sendingEdit"),
+               [this] { openForm(true); });
+        button(new OrvoSecondaryButton(QStringLiteral("[ REMOVE ]"), row), QStringLiteral("sendingRemove"), [this] {
+            if (!m_state)
+                return;
+            // A press the guard turned off meanwhile ends with its sentence.
+            if (const std::optional<QString> refused = workspaceGuardRefusalSentence(m_inputs.appState)) {
+                m_refusedPress = *refused;
+                sync();
+                return;
+            }
+            m_refusedPress.clear();
+            m_state->setShowRemoveDomainConfirm(true);
+        });
+    }
+    return row;
+}
+
+void SendingDomainSection::openForm(bool fromProfile)
+{
+    if (!m_state || !refusal().isEmpty())
+        return;
+    const std::optional<TenantProfile> profile = fromProfile ? m_state->profile() : std::nullopt;
+    m_state->setEditedSenderDomain(profile ? profile->senderDomain.value_or(QString()) : QString());
+    m_state->setEditedSenderEmail(profile ? profile->senderEmail.value_or(QString()) : QString());
+    m_state->setEditedReplyTo(profile ? profile->replyToEmail.value_or(QString()) : QString());
+    m_state->clearSendingDomainError();
+    m_state->setEditingSendingDomain(true);
+}
+
+QWidget *SendingDomainSection::configuredView(QWidget *parent)
+{
+    const SettingsState &state = *m_state;
+    const TenantProfile &profile = *state.profile();
+    auto *view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("sendingConfigured"));
+    auto *stack = new QVBoxLayout(view);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    stack->addWidget(statusRow(true, view));
+
+    auto *grid = new QWidget(view);
+    auto *cells = new QGridLayout(grid);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setHorizontalSpacing(16);
+    cells->setVerticalSpacing(16);
+    const QList<std::pair<QString, QString>> values{
+        {QStringLiteral("DOMAIN"), profile.senderDomain.value_or(QStringLiteral("\u2014"))},
+        {QStringLiteral("FROM"), fromValue(profile)},
+        {QStringLiteral("REPLY-TO"), replyToValue(profile)},
+        {QStringLiteral("LANDING URL"), landingValue(profile, m_inputs.rsvpWebDomain)},
+    };
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        auto *cell = new QWidget(grid);
+        auto *cellStack = new QVBoxLayout(cell);
+        cellStack->setContentsMargins(0, 0, 0, 0);
+        cellStack->setSpacing(2);
+        cellStack->addWidget(capsLabel(values.at(i).first, palette::entry(palette::Name::textSecondary), cell));
+        QLabel *value = themedLabel(values.at(i).second, interFont(13), palette::entry(palette::Name::textPrimary), cell,
+                                    QStringLiteral("sendingValue:") + values.at(i).first);
+        value->setTextFormat(Qt::PlainText);
+        value->setWordWrap(true);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        cellStack->addWidget(value);
+        cellStack->addStretch(1);
+        // The cell fills its column, so a long value wraps instead of being cut.
+        cells->addWidget(cell, int(i / 2), int(i % 2));
+    }
+    cells->setColumnStretch(0, 1);
+    cells->setColumnStretch(1, 1);
+    stack->addWidget(grid);
+    if (!state.dnsRecords().isEmpty())
+        stack->addWidget(recordsList(view));
+    if (state.dmarcCheck())
+        stack->addWidget(dmarcPanel(view));
+    stack->addWidget(actionRow(view));
+    if (!m_exportFailure.isEmpty()) {
+        m_exportError = themedLabel(m_exportFailure, monoFont(10), settingsAlertRed(), view,
+                                    QStringLiteral("sendingExportError"));
+        m_exportError->setWordWrap(true);
+        stack->addWidget(m_exportError);
+    }
+    return view;
+}
+
+QWidget *SendingDomainSection::recordsList(QWidget *parent)
+{
+    auto *list = new QWidget(parent);
+    list->setObjectName(QStringLiteral("sendingRecords"));
+    auto *stack = new QVBoxLayout(list);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    stack->addWidget(capsLabel(QStringLiteral("DNS RECORDS"), palette::entry(palette::Name::textSecondary), list));
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    const QList<SendingDomainRecord> &records = m_state->dnsRecords();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const SendingDomainRecord &record = records.at(i);
+        auto *row = new QWidget(list);
+        row->setObjectName(QStringLiteral("dnsRecord"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(8, 8, 8, 8);
+        line->setSpacing(8);
+        const QString status = record.status.value_or(QString()).toLower();
+        const DynamicColor colour = status == QLatin1String("verified") ? settingsGreen()
+                                    : record.isFailed()                 ? settingsAlertRed()
+                                                                        : settingsAmber();
+        auto *dotBox = new QWidget(row);
+        auto *dotStack = new QVBoxLayout(dotBox);
+        dotStack->setContentsMargins(0, 4, 0, 0);
+        QWidget *disc = dot(6, colour, dotBox);
+        disc->setObjectName(QStringLiteral("dnsRecordDot"));
+        dotStack->addWidget(disc);
+        dotStack->addStretch(1);
+        line->addWidget(dotBox, 0, Qt::AlignTop);
+
+        auto *text = new QWidget(row);
+        auto *textStack = new QVBoxLayout(text);
+        textStack->setContentsMargins(0, 0, 0, 0);
+        textStack->setSpacing(2);
+        auto *head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(themedLabel(record.record.toUpper(), monoFont(10, FontWeight::Bold),
+                                    palette::entry(palette::Name::textPrimary), text, QStringLiteral("dnsRecordKind")));
+        head->addWidget(themedLabel(record.type.toUpper(), monoFont(10), palette::entry(palette::Name::textSecondary),
+                                    text, QStringLiteral("dnsRecordType")));
+        if (record.priority)
+            head->addWidget(themedLabel(QStringLiteral("PRIO ") + QString::number(*record.priority), monoFont(10),
+                                        palette::entry(palette::Name::textSecondary), text,
+                                        QStringLiteral("dnsRecordPriority")));
+        head->addStretch(1);
+        textStack->addLayout(head);
+        for (const auto &[shown, name] : {std::pair{record.name, "dnsRecordName"}, std::pair{record.value, "dnsRecordValue"}}) {
+            QLabel *label = themedLabel(shown, monoFont(11), palette::entry(palette::Name::textSecondary), text,
+                                        QLatin1String(name));
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            textStack->addWidget(label);
+        }
+        line->addWidget(text, 1);
+
+        auto *copy = new QToolButton(row);
+        copy->setObjectName(QStringLiteral("dnsRecordCopy"));
+        copy->setAutoRaise(true);
+        copy->setCursor(Qt::PointingHandCursor);
+        copy->setIcon(tintedSymbolIcon(QStringLiteral("doc.on.doc"), palette::entry(palette::Name::textSecondary)));
+        copy->setIconSize(QSize(10, 10));
+        copy->setToolTip(QStringLiteral("Copy record value"));
+        connect(copy, &QToolButton::clicked, this, [value = record.value] {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(value);
+        });
+        line->addWidget(copy, 0, Qt::AlignTop);
+        rows->addWidget(row);
+        if (i + 1 < records.size())
+            rows->addWidget(settingsTableRule(list));
+    }
+    stack->addLayout(rows);
+    return list;
+}
+
+QWidget *SendingDomainSection::dmarcPanel(QWidget *parent)
+{
+    const DmarcCheck &dmarc = *m_state->dmarcCheck();
+    const bool ok = dmarc.advisory == QLatin1String("ok");
+    const DynamicColor colour = ok ? settingsGreen() : settingsAmber();
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("sendingDmarc"));
+    auto *line = new QHBoxLayout(panel);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *symbol = new QLabel(panel);
+    symbol->setObjectName(QStringLiteral("sendingDmarcSymbol"));
+    // The symbol set has no shields: the seal and the warning sign say the same.
+    symbol->setPixmap(tintedSymbolIcon(ok ? QStringLiteral("checkmark.seal") : QStringLiteral("exclamationmark.triangle"),
+                                       colour)
+                          .pixmap(12, 12));
+    line->addWidget(symbol, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(capsLabel(QStringLiteral("DMARC"), colour, panel));
+    QLabel *text = themedLabel(ok ? QStringLiteral("DMARC is in place. No changes required.") : dmarc.message,
+                               interFont(12), palette::entry(palette::Name::textSecondary), panel,
+                               QStringLiteral("sendingDmarcText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    line->addLayout(column, 1);
+    return panel;
+}
+
+QWidget *SendingDomainSection::actionRow(QWidget *parent)
+{
+    const SettingsState &state = *m_state;
+    const TenantProfile &profile = *state.profile();
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("sendingActions"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    const QString reason = refusal();
+    const bool busy = state.domainActionInProgress();
+    QPointer<AppState> app = m_inputs.appState;
+    QPointer<SettingsState> store = m_state;
+    const auto lifecycle = [&](DeskButtonChrome *button, const QString &name, bool enabled,
+                               QCoro::Task<void> (SettingsState::*action)()) {
+        button->setObjectName(name);
+        button->setEnabled(enabled);
+        // Say why a refused step cannot be taken; a busy one says nothing.
+        button->setToolTip(plainToolTip(reason));
+        connect(button, &QAbstractButton::clicked, this, [app, store, action] {
+            // A press the guard turned off meanwhile meets its refusal through the store.
+            if (app && store && !store->domainActionInProgress())
+                app->runDetached((store.data()->*action)());
+        });
+        line->addWidget(button);
+    };
+    if (present(profile.resendDomainId)) {
+        lifecycle(new OrvoSecondaryButton(QStringLiteral("[ CHECK STATUS ]"), row), QStringLiteral("sendingCheckStatus"),
+                  !busy && reason.isEmpty(), &SettingsState::checkSendingDomainStatus);
+        if (profile.domainStatus.value_or(QString()) != QLatin1String("verified"))
+            lifecycle(new OrvoPrimaryButton(QStringLiteral("[ VERIFY ]"), row), QStringLiteral("sendingVerify"),
+                      !busy && !state.isVerifyPolling() && reason.isEmpty(), &SettingsState::verifySendingDomain);
+    } else {
+        lifecycle(new OrvoPrimaryButton(QStringLiteral("[ GET DNS RECORDS ]"), row), QStringLiteral("sendingRegister"),
+                  !busy && reason.isEmpty(), &SettingsState::registerSendingDomain);
+    }
+    line->addStretch(1);
+    if (!state.dnsRecords().isEmpty()) {
+        auto *copy = new OrvoSecondaryButton(QStringLiteral("[ COPY ALL ]"), row);
+        copy->setObjectName(QStringLiteral("sendingCopyAll"));
+        connect(copy, &QAbstractButton::clicked, this, &SendingDomainSection::copyInstructions);
+        line->addWidget(copy);
+        auto *exporting = new OrvoSecondaryButton(QStringLiteral("[ EXPORT INSTRUCTIONS ]"), row);
+        exporting->setObjectName(QStringLiteral("sendingExport"));
+        connect(exporting, &QAbstractButton::clicked, this, &SendingDomainSection::exportInstructions);
+        line->addWidget(exporting);
+    }
+    return row;
+}
+
+void SendingDomainSection::copyInstructions()
+{
+    if (!m_state)
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_state->dnsInstructionsText());
+}
+
+void SendingDomainSection::exportInstructions()
+{
+    if (!m_state)
+        return;
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const QString proposed = dnsInstructionsFileName(profile ? profile->senderDomain : std::nullopt);
+    QPointer<SendingDomainSection> self(this);
+    const QString path = m_inputs.chooseExportFile(this, proposed);
+    if (!self || path.isEmpty() || !m_state)
+        return;
+    QSaveFile file(path);
+    const QByteArray text = m_state->dnsInstructionsText().toUtf8();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    m_exportFailure = written ? QString() : QStringLiteral("The DNS instructions could not be written to that file.");
+    sync();
+}
+
+} // namespace orvo

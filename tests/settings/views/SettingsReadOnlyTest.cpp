@@ -1,0 +1,134 @@
+// The Settings pages in the console's shell over the demo workspace, under a
+// read-only workspace and a paused session (see support/ReadOnlyTable.h).
+#include "settings/SettingsState.h"
+#include "settings/views/AboutView.h"
+#include "settings/views/ContactEmailEditor.h"
+#include "settings/views/DocumentsSettingsView.h"
+#include "settings/views/ProfileView.h"
+#include "settings/views/SettingsModule.h"
+#include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
+#include "support/ReadOnlyTable.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+class SettingsReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
+{
+public:
+    static const std::vector<ReadOnlyRowEntry> &rows();
+};
+
+// The Settings frame on `page` once its page of type View is built and
+// `ready` says its reads answered.
+template <typename View>
+QWidget *settingsPage(ReadOnlyShell &console, SettingsSubarea page, const std::function<bool(View &)> &ready)
+{
+    console.session().settingsState().setSubarea(page);
+    View *view = nullptr;
+    waitUntil(
+        [&] {
+            auto *frame = console.stage().moduleView<SettingsModule>();
+            view = frame ? qobject_cast<View *>(frame->page()) : nullptr;
+            return view && view->isVisible() && ready(*view);
+        },
+        kStandInFinishes);
+    // The page's sections fill in as their reads answer.
+    QTest::qWait(200);
+    return view;
+}
+
+const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
+{
+    static const std::vector<ReadOnlyRowEntry> table = {
+        {"Documents", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<DocumentsSettingsView>(console, SettingsSubarea::documents,
+                                                            [](DocumentsSettingsView &view) {
+                                                                return view.findChild<QPlainTextEdit *>(
+                                                                           QStringLiteral("footer"))
+                                                                    != nullptr;
+                                                            });
+             };
+             // "[ SAVED ]" reads as no change to the caption rule.
+             row.writeControls = {QStringLiteral("defaultsSave")};
+             return row;
+         }},
+        {"Team", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<TeamView>(console, SettingsSubarea::team, [](TeamView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("teamMembersTable")) != nullptr;
+                 });
+             };
+             // The members' remove buttons are icons; the invitations' rows
+             // are read by their captions.
+             row.writeControls = {QStringLiteral("teamInvite"), QStringLiteral("memberRemove")};
+             return row;
+         }},
+        {"Devices", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<VarrowView>(console, SettingsSubarea::varrow, [](VarrowView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("devicesTable")) != nullptr;
+                 });
+             };
+             row.writeControls = {QStringLiteral("[ RENAME ]")};
+             // Reading the list again changes nothing.
+             row.notWrites = {QStringLiteral("devicesRefresh")};
+             return row;
+         }},
+        {"Sending", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr;
+                 });
+             };
+             // Checking the status is an edge-function call the guard refuses.
+             row.writeControls = {QStringLiteral("sendingCheckStatus"), QStringLiteral("sendingEdit"),
+                                  QStringLiteral("sendingRemove"), QStringLiteral("contactEmailEdit")};
+             // The records are read by the same function: a read-only workspace
+             // may have none to copy; where they are, copying and exporting work.
+             row.stillWorks = [](QWidget &screen) {
+                 for (const char *name : {"sendingCopyAll", "sendingExport"}) {
+                     for (QAbstractButton *button : screen.findChildren<QAbstractButton *>(QLatin1String(name)))
+                         EXPECT_TRUE(!button->isVisible() || button->isEnabled()) << name;
+                 }
+             };
+             return row;
+         }},
+        {"About", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<AboutView>(console, SettingsSubarea::about, [](AboutView &) { return true; });
+             };
+             // Checking for a release reads the public manifest.
+             row.notWrites = {QStringLiteral("aboutCheckAgain")};
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(SettingsReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
+{
+    runReadOnlyCase(rows(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsReadOnlyTest, readOnlyCases(SettingsReadOnlyTest::rows()),
+                         readOnlyCaseName(SettingsReadOnlyTest::rows()));
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,217 @@
+// The Settings pages in the refresh table (see support/ScreenRefresh.h) over
+// the demo workspace on the stand-in: a read that changes nothing rebuilds
+// nothing; a change to another record and the operator's own write show in
+// place, what the operator was doing kept.
+#include "settings/SettingsStateTestSupport.h"
+
+#include "appstate/AppState.h"
+#include "design/document/DocumentKit.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "publishing/StandInRendering.h"
+#include "publishing/letters/PublishingState.h"
+#include "settings/views/DocumentsSettingsView.h"
+#include "platform/async/SleepFor.h"
+#include "settings/views/ContactEmailEditor.h"
+#include "settings/views/ProfileView.h"
+#include "settings/views/SettingsLayout.h"
+#include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
+#include "support/ScreenRefresh.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
+constexpr char kExpiredInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
+constexpr char kFrontDoor[] = "f8b0d2e4-6a7c-4dbe-9f5b-7d9e1f3b5d76";
+constexpr char kTablet[] = "09c1e3f5-7b8d-4ecf-8a6c-8e0f2a4c6e87";
+
+class SettingsRefreshTest : public SettingsStateTest
+{
+protected:
+    void TearDown() override
+    {
+        screen.reset();
+        SettingsStateTest::TearDown();
+    }
+    QWidget *showing(QWidget *made)
+    {
+        screen.reset(made);
+        screen->resize(1100, 800);
+        screen->show();
+        QTest::qWait(100);
+        return screen.get();
+    }
+    bool labelShows(const QString &text)
+    {
+        for (const QLabel *label : screen->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(text))
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<QWidget> screen;
+};
+
+TEST_F(SettingsRefreshTest, TheTeamPage)
+{
+    runScreenRefreshRow({
+        "team",
+        [this] {
+            run(store().loadTeam());
+            TeamInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            // No follow-up reloads of their own while the row runs.
+            inputs.sleep = parkedSleep;
+            return showing(new TeamView(std::move(inputs)));
+        },
+        [](QWidget &) { return ScreenWork{}; },
+        [this] { run(store().loadTeam()); },
+        // Another invitation's state, then the operator's own removal of the expired one.
+        [this] { run(store().revokeTeamInvite(QString::fromLatin1(kPendingInvite))); },
+        [this] { run(store().deleteTeamInvite(QString::fromLatin1(kExpiredInvite))); },
+        [](QWidget &shown) {
+            // A revoked invitation leaves the list or stays without its revoke.
+            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kPendingInvite));
+            return !row || !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
+        },
+        [](QWidget &shown) {
+            return shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kExpiredInvite)) == nullptr;
+        },
+    });
+}
+
+TEST_F(SettingsRefreshTest, TheDevicesPage)
+{
+    runScreenRefreshRow({
+        "devices",
+        [this] {
+            store().adoptContext(session->context());
+            run(store().loadVarrowDevices());
+            VarrowInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            return showing(new VarrowView(std::move(inputs)));
+        },
+        [](QWidget &) { return ScreenWork{}; },
+        [this] { run(store().loadVarrowDevices()); },
+        [this] { run(store().renameVarrowDevice(QString::fromLatin1(kTablet), QStringLiteral("Bar tablet"))); },
+        [this] { run(store().revokeVarrowDevice(QString::fromLatin1(kFrontDoor))); },
+        [this](QWidget &) { return labelShows(QStringLiteral("BAR TABLET")); },
+        [](QWidget &shown) {
+            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
+            return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
+        },
+    });
+}
+
+// The operator is typing a contact address while the profile is read again,
+// another of its values changes and the domain's status check comes back.
+TEST_F(SettingsRefreshTest, TheSendingPage)
+{
+    runScreenRefreshRow({
+        "sending",
+        [this] {
+            store().adoptContext(session->context());
+            ProfileInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            QWidget *shown = showing(new ProfileView(std::move(inputs)));
+            waitUntil([&] { return !store().profileLoading() && !store().dnsRecords().isEmpty() && store().dmarcCheck(); },
+                      kStandInFinishes);
+            QTest::qWait(50);
+            return shown;
+        },
+        [](QWidget &shown) {
+            auto *editor = shown.findChild<ContactEmailEditor *>();
+            editor->edit();
+            QTest::keyClicks(editor->field(), QStringLiteral(".typed"));
+            selectInLineEdit(*editor->field(), 2, 5);
+            ScreenWork work;
+            work.edit = editor->field();
+            return work;
+        },
+        [this] { run(store().loadProfile(true)); },
+        [this] {
+            patchTenantRow({{"reply_to_email", "bookings@orvo-tovel.test"}});
+            run(store().loadProfile(true));
+        },
+        [this] { run(store().checkSendingDomainStatus()); },
+        [this](QWidget &) { return labelShows(QStringLiteral("bookings@orvo-tovel.test")); },
+        [this](QWidget &) {
+            return functionCalls("orvo-resend-domain") > 0 && !store().domainActionInProgress()
+                   && labelShows(tenantRow().value("domain_status").toString() == QLatin1String("verified")
+                                     ? QStringLiteral("VERIFIED")
+                                     : QStringLiteral("PENDING VERIFICATION"));
+        },
+    });
+}
+
+// The operator is in the footer while the defaults are read again, the
+// signatory is changed elsewhere and their own save of the sender comes back.
+TEST_F(SettingsRefreshTest, TheDocumentsPage)
+{
+    PublishingState &publishing = session->publishingState();
+    runScreenRefreshRow({
+        "documents",
+        [this, &publishing] {
+            publishing.setService(standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()));
+            DocumentDefaultsInputs inputs;
+            inputs.state = &publishing;
+            inputs.settings = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            QWidget *shown = showing(new DocumentsSettingsView(std::move(inputs)));
+            waitUntil([&] { return !publishing.stationery().loading && shown->findChild<QPlainTextEdit *>(QStringLiteral("footer")); },
+                      kStandInFinishes);
+            QTest::qWait(50);
+            return shown;
+        },
+        [](QWidget &shown) {
+            auto *footer = shown.findChild<QPlainTextEdit *>(QStringLiteral("footer"));
+            footer->setFocus(Qt::OtherFocusReason);
+            QTextCursor cursor = footer->textCursor();
+            cursor.setPosition(2);
+            cursor.setPosition(6, QTextCursor::KeepAnchor);
+            footer->setTextCursor(cursor);
+            ScreenWork work;
+            work.edit = footer;
+            return work;
+        },
+        [this, &publishing] {
+            run(publishing.loadStationery(session->context()));
+        },
+        [this, &publishing] {
+            standIn.demoLetters()->stationery.insert(QStringLiteral("verify_signatory_name"), QStringLiteral("Ada Quill"));
+            standIn.demoLetters()->publish();
+            run(publishing.loadStationery(session->context()));
+        },
+        [this, &publishing] {
+            // Letters send from the workspace's sending domain.
+            publishing.setDefaultsDraft(PublishingState::DefaultsDraft::lorSender,
+                                        QStringLiteral("letters@studio.orvo-tovel.test"));
+            run(publishing.saveDocumentDefaults(session->context()));
+            EXPECT_FALSE(publishing.stationery().error.has_value()) << publishing.stationery().error.value_or(QString()).toStdString();
+        },
+        [](QWidget &shown) {
+            auto *name = shown.findChild<LORLabeledField *>(QStringLiteral("signatoryName"));
+            return name && name->field()->text() == QLatin1String("Ada Quill");
+        },
+        [this](QWidget &) {
+            return standIn.demoLetters()->stationery.value(QStringLiteral("verify_lor_sender_email")).toString()
+                   == QLatin1String("letters@studio.orvo-tovel.test");
+        },
+    });
+}
+
+} // namespace
+} // namespace orvo::test
