@@ -1,0 +1,367 @@
+#include "overview/views/OverviewModuleView.h"
+
+#include "appstate/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "design/theme/Fonts.h"
+#include "events/EventsState.h"
+#include "overview/OverviewState.h"
+#include "overview/layout/OverviewLayoutState.h"
+#include "overview/views/OverviewConsoleView.h"
+#include "overview/views/OverviewEditSheets.h"
+#include "overview/views/OverviewFieldHost.h"
+#include "overview/views/OverviewWidgetChrome.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+// The module's save and reset run on their own; leaving does not cancel them.
+QCoro::Task<void> saveEditsDetached(QPointer<OverviewState> state)
+{
+    if (state)
+        co_await state->saveEdits();
+}
+
+QCoro::Task<void> resetEditsDetached(QPointer<OverviewState> state)
+{
+    if (state)
+        co_await state->resetEdits();
+}
+
+QCoro::Task<void> loadDetached(QPointer<OverviewState> state)
+{
+    if (state)
+        co_await state->load(false);
+}
+
+QList<OverviewWidgetInstance> shownInstances(OverviewState &state)
+{
+    const OverviewEditSession &session = state.editSession();
+    const QList<OverviewWidgetInstance> candidates = session.isEditing() || !state.layout()
+                                                         ? session.draft()
+                                                         : state.layout()->widgetInstances();
+    const QSet<QString> allowed = state.widgetTypeIDs();
+    QList<OverviewWidgetInstance> shown;
+    for (const OverviewWidgetInstance &instance : candidates) {
+        if (allowed.contains(instance.typeID))
+            shown.append(instance);
+    }
+    return shown;
+}
+
+} // namespace
+
+OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
+    : QWidget(parent)
+    , m_stores(std::move(stores))
+{
+    setObjectName(QStringLiteral("overviewModule"));
+    setFocusPolicy(Qt::StrongFocus);
+    setThemedBackground(this, kc::ground());
+    OverviewState &state = *m_stores.state;
+    state.widgetBodies().setPlaceholder([](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return overviewPlaceholderBody(inputs.instance.typeID, parent);
+    });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_banner = new QWidget(this);
+    m_banner->setObjectName(QStringLiteral("layoutBanner"));
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(16, 8, 16, 8);
+    m_bannerText = themedLabel(QString(), interFont(13), kc::textPrimary(), m_banner, QStringLiteral("layoutError"));
+    m_bannerText->setWordWrap(true);
+    bannerRow->addWidget(m_bannerText, 1);
+    auto *retry = new OrvoCompactButton(QStringLiteral("RETRY"), OrvoCompactButton::Kind::secondary, m_banner);
+    retry->setObjectName(QStringLiteral("layoutRetry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        m_stores.app->runDetached(loadDetached(m_stores.state));
+    });
+    bannerRow->addWidget(retry);
+    m_banner->hide();
+    column->addWidget(m_banner);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("overviewScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setWidgetResizable(false);
+    setThemedBackground(m_scroll->viewport(), kc::ground());
+    m_field = new OverviewFieldHost(state.editSession(), state.widgetBodies(), m_scroll);
+    m_scroll->setWidget(m_field);
+    column->addWidget(m_scroll, 1);
+
+    m_sheet = new SheetHost(this, m_stores.app, [this](QDialog &) { return sheetContent(); }, [this] {
+        if (m_stores.state && m_stores.state->editSession().sheet())
+            m_stores.state->editSession().setSheet(std::nullopt);
+    });
+
+    m_typeIDs = state.widgetTypeIDs();
+    m_enabled = state.enabledModules();
+    m_revision = m_stores.app->moduleAvailabilityRevision();
+
+    const auto changed = [this] { scheduleRefresh(); };
+    connect(&state, &WorkspaceStore::changed, this, changed);
+    connect(&state.editSession(), &OverviewEditSession::changed, this, changed);
+    if (state.layout())
+        connect(state.layout(), &WorkspaceStore::changed, this, changed);
+    if (m_stores.callSheets)
+        connect(m_stores.callSheets, &WorkspaceStore::changed, this, changed);
+    if (m_stores.publishing)
+        connect(m_stores.publishing, &WorkspaceStore::changed, this, changed);
+    AppState *app = m_stores.app;
+    for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityFailedChanged,
+                        &AppState::moduleAvailabilityRevisionChanged, &AppState::sessionGateChanged,
+                        &AppState::phaseChanged, &AppState::workspaceIdentityChanged})
+        connect(app, signal, this, changed);
+
+    refresh();
+    // The screen exists: the module's loads may run while it is shown.
+    state.setScreen(this);
+}
+
+OverviewModuleView::~OverviewModuleView()
+{
+    if (m_stores.state)
+        m_stores.state->setScreen(nullptr);
+}
+
+OverviewConsoleView *OverviewModuleView::console() const
+{
+    return qobject_cast<OverviewConsoleView *>(m_field->console());
+}
+
+bool OverviewModuleView::canEdit() const
+{
+    const OverviewState &state = *m_stores.state;
+    return !m_stores.context().isReadOnly && state.layout() && state.layout()->hasLayout() && !state.isLoading()
+        && m_stores.app->moduleAvailability() && !m_stores.app->moduleAvailabilityFailed();
+}
+
+void OverviewModuleView::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+OverviewConsoleInputs OverviewModuleView::consoleInputs() const
+{
+    OverviewState &state = *m_stores.state;
+    OverviewConsoleInputs inputs;
+    inputs.context = m_stores.context();
+    inputs.state = &state;
+    inputs.app = m_stores.app;
+    inputs.events = m_stores.events;
+    inputs.callSheets = m_stores.callSheets;
+    inputs.publishing = m_stores.publishing;
+    inputs.desk = state.deskPreferences();
+    inputs.columnWidth = m_field->fieldLayout().coreWidth;
+    const OverviewEditSession &session = state.editSession();
+    OverviewEditBar &bar = inputs.editBar;
+    bar.isEditing = session.isEditing();
+    bar.isSaving = session.isSaving();
+    bar.saveError = session.saveError();
+    bar.canEdit = canEdit();
+    QPointer<OverviewModuleView> self(const_cast<OverviewModuleView *>(this));
+    const auto action = [self](void (OverviewModuleView::*member)()) {
+        return [self, member] {
+            if (self)
+                (self->*member)();
+        };
+    };
+    bar.onEdit = action(&OverviewModuleView::beginEditing);
+    bar.onAdd = action(&OverviewModuleView::presentAddWidget);
+    bar.onDone = action(&OverviewModuleView::saveLayout);
+    bar.onReset = action(&OverviewModuleView::presentReset);
+    bar.onCancel = action(&OverviewModuleView::cancelEditing);
+    QPointer<OverviewState> weak(&state);
+    inputs.onChooseCard = [weak](OverviewMainCard card, int slot) {
+        if (weak)
+            weak->editSession().setDeskCard(card, slot);
+    };
+    inputs.onRetry = [weak, app = QPointer<AppState>(m_stores.app)] {
+        if (weak && app)
+            app->runDetached(weak->retryConsole());
+    };
+    return inputs;
+}
+
+void OverviewModuleView::refresh()
+{
+    m_refreshQueued = false;
+    react();
+    OverviewState &state = *m_stores.state;
+    const std::optional<QString> error = state.layout() ? state.layout()->layoutError() : std::nullopt;
+    m_banner->setVisible(error.has_value());
+    m_bannerText->setText(error.value_or(QString()));
+    relayout();
+    m_field->setConsole(new OverviewConsoleView(consoleInputs(), m_field));
+    syncSheet();
+}
+
+void OverviewModuleView::relayout()
+{
+    OverviewState &state = *m_stores.state;
+    const QList<OverviewWidgetInstance> shown = shownInstances(state);
+    QList<OverviewFieldItem> items;
+    items.reserve(shown.size());
+    for (const OverviewWidgetInstance &instance : shown)
+        items.append(OverviewFieldItem::of(instance));
+    const QSize pane = m_scroll->viewport()->size();
+    m_field->setField(computeFieldLayout(items, pane.width(), pane.height()), shown, state.editSession().isEditing());
+    m_field->resize(std::max(pane.width(), m_field->minimumWidth()), std::max(pane.height(), int(m_field->fieldHeight())));
+}
+
+void OverviewModuleView::react()
+{
+    OverviewState &state = *m_stores.state;
+    const QSet<QString> typeIDs = state.widgetTypeIDs();
+    if (typeIDs != m_typeIDs) {
+        m_typeIDs = typeIDs;
+        state.adoptWidgetTypes();
+    }
+    const QSet<TovelModule> enabled = state.enabledModules();
+    if (enabled != m_enabled) {
+        const QSet<TovelModule> before = std::exchange(m_enabled, enabled);
+        state.adoptEnabledModules(before, enabled);
+    }
+    const qint64 revision = m_stores.app->moduleAvailabilityRevision();
+    if (revision != m_revision) {
+        m_revision = revision;
+        state.restartSamplesOverview();
+    }
+}
+
+void OverviewModuleView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void OverviewModuleView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_stores.state->editSession().isEditing()) {
+        handleExitCommand();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OverviewModuleView::beginEditing()
+{
+    if (canEdit())
+        m_stores.state->beginEditing();
+}
+
+void OverviewModuleView::presentAddWidget()
+{
+    OverviewEditSession &session = m_stores.state->editSession();
+    if (!session.isSaving() && session.canAdd())
+        session.presentAdd(std::nullopt, std::nullopt);
+}
+
+void OverviewModuleView::saveLayout()
+{
+    // Done is ignored while a save or reset runs.
+    if (m_stores.state->editSession().isSaving())
+        return;
+    m_stores.app->runDetached(saveEditsDetached(m_stores.state));
+}
+
+void OverviewModuleView::presentReset()
+{
+    OverviewEditSession &session = m_stores.state->editSession();
+    if (!session.isSaving())
+        session.setSheet(OverviewEditSheet{OverviewEditSheet::Kind::reset, std::nullopt, std::nullopt, QUuid()});
+}
+
+void OverviewModuleView::cancelEditing()
+{
+    OverviewEditSession &session = m_stores.state->editSession();
+    if (!session.isSaving())
+        session.cancel();
+}
+
+void OverviewModuleView::resetLayout()
+{
+    if (m_stores.state->editSession().isSaving())
+        return;
+    m_stores.app->runDetached(resetEditsDetached(m_stores.state));
+}
+
+void OverviewModuleView::handleExitCommand()
+{
+    OverviewEditSession &session = m_stores.state->editSession();
+    if (session.lift())
+        session.endDrag();
+    else if (session.sheet())
+        session.setSheet(std::nullopt);
+    else if (session.isEditing() && !session.isSaving())
+        session.cancel();
+}
+
+void OverviewModuleView::syncSheet()
+{
+    const std::optional<OverviewEditSheet> &wanted = m_stores.state->editSession().sheet();
+    const bool shows = wanted
+                       && (wanted->kind == OverviewEditSheet::Kind::add || wanted->kind == OverviewEditSheet::Kind::reset);
+    const QString id = shows ? wanted->id() : QString();
+    if (id != m_sheetShown) {
+        // Another sheet: the one up goes first.
+        if (m_sheet->isRequested())
+            m_sheet->setRequested(false);
+        m_sheetShown = id;
+        if (shows)
+            m_sheet->setRequested(true);
+    }
+    if (m_resetSheet)
+        m_resetSheet->setResetting(m_stores.state->editSession().isSaving());
+}
+
+QWidget *OverviewModuleView::sheetContent()
+{
+    OverviewState &state = *m_stores.state;
+    OverviewEditSession &session = state.editSession();
+    QPointer<OverviewState> weak(&state);
+    const auto close = [weak] {
+        if (weak)
+            weak->editSession().setSheet(std::nullopt);
+    };
+    if (session.sheet() && session.sheet()->kind == OverviewEditSheet::Kind::reset) {
+        auto *sheet = new OverviewResetWidgetsSheet(close, [self = QPointer<OverviewModuleView>(this)] {
+            if (self)
+                self->resetLayout();
+        });
+        sheet->setResetting(session.isSaving());
+        m_resetSheet = sheet;
+        return sheet;
+    }
+    const QList<OverviewWidgetDefinition> available = state.availableWidgetDefinitions();
+    return new OverviewAddWidgetSheet(available, session.canAdd(),
+                                      [weak, available](const OverviewWidgetDefinition &definition) {
+                                          if (weak)
+                                              weak->editSession().addWidget(definition, available);
+                                      },
+                                      close);
+}
+
+} // namespace orvo

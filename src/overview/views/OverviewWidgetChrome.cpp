@@ -1,0 +1,106 @@
+#include "overview/views/OverviewWidgetChrome.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/plate/OverviewWidgetPlateModifier.h"
+#include "design/theme/Fonts.h"
+#include "overview/bodies/OverviewWidgetBodies.h"
+#include "overview/edit/OverviewEditSession.h"
+
+#include <QLabel>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool isEditing, OverviewEditSession &session,
+                                           const OverviewWidgetBodies &bodies, std::function<double()> paneWidth,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_instance(std::move(instance))
+    , m_editing(isEditing)
+    , m_session(session)
+    , m_paneWidth(std::move(paneWidth))
+{
+    setObjectName(QStringLiteral("widget-") + m_instance.typeID);
+    overviewWidgetPlate(this, true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (QWidget *body = bodies.make({m_instance, isEditing}, this))
+        column->addWidget(body);
+    if (isEditing) {
+        setCursor(Qt::OpenHandCursor);
+        auto *remove = new QToolButton(this);
+        remove->setObjectName(QStringLiteral("removeWidget"));
+        remove->setAutoRaise(true);
+        remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
+        remove->setToolTip(QStringLiteral("Remove widget"));
+        remove->setAccessibleName(QStringLiteral("Remove widget"));
+        remove->move(8, 8);
+        connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
+    }
+}
+
+QPointF OverviewWidgetChrome::fieldPoint(QPointF local) const
+{
+    return local + QPointF(pos());
+}
+
+void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_editing || event->button() != Qt::LeftButton || m_session.isSaving()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressAt = event->position();
+    m_origin = QPointF(pos());
+    m_dragging = false;
+}
+
+void OverviewWidgetChrome::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressAt)
+        return;
+    const QPointF moved = event->position() + QPointF(pos()) - m_origin - *m_pressAt;
+    if (!m_dragging) {
+        if (QLineF(QPointF(), moved).length() < kDragThreshold)
+            return;
+        m_dragging = true;
+        setCursor(Qt::ClosedHandCursor);
+        m_session.beginDrag({m_instance.instanceID, QSizeF(size()), m_origin, QSizeF(0, 0), m_origin + *m_pressAt});
+    }
+    m_session.updateDrag(QSizeF(moved.x(), moved.y()), m_origin + *m_pressAt + moved);
+}
+
+void OverviewWidgetChrome::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool dragged = m_dragging;
+    m_pressAt.reset();
+    m_dragging = false;
+    if (!dragged) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    setCursor(Qt::OpenHandCursor);
+    m_session.finishDrag(m_paneWidth());
+}
+
+QWidget *overviewPlaceholderBody(const QString &typeID, QWidget *parent)
+{
+    auto *body = new QWidget(parent);
+    body->setObjectName(QStringLiteral("placeholderBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 16, 20, 16);
+    const OverviewWidgetDefinition *definition = overviewWidgetDefinition(typeID);
+    column->addWidget(themedLabel(definition ? definition->title.toUpper() : typeID, withTracking(monoFont(10, FontWeight::Bold), 0.7),
+                                  kc::textSecondary(), body, QStringLiteral("widgetTitle")));
+    column->addStretch(1);
+    return body;
+}
+
+} // namespace orvo
