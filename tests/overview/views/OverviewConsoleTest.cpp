@@ -9,7 +9,9 @@
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 namespace orvo::test {
 namespace {
@@ -194,20 +196,68 @@ TEST_F(OverviewConsoleTest, DeskCardsSayWhatTheirStoresHold)
     EXPECT_EQ(top->findChild<QLabel *>(QStringLiteral("cardTitle"))->text(), QStringLiteral("RECENT CALL SHEETS"));
 }
 
-TEST_F(OverviewConsoleTest, CardsOfModulesNotEnabledKeepTheirSavedChoice)
+TEST(OverviewDeskCardAvailabilityTest, FollowsTheEnabledModulesAndTheRoute)
+{
+    const QSet<TovelModule> settingsOnly{TovelModule::settings};
+    const QSet<TovelModule> both{TovelModule::events, TovelModule::publishing};
+    struct Case
+    {
+        OverviewMainCard card;
+        QSet<TovelModule> enabled;
+        bool route;
+        bool available;
+    };
+    const std::vector<Case> cases{
+        {OverviewMainCard::automatic, settingsOnly, false, true},
+        {OverviewMainCard::focusedPersonal, settingsOnly, false, true},
+        {OverviewMainCard::events, settingsOnly, true, false},
+        {OverviewMainCard::events, both, false, true},
+        {OverviewMainCard::production, settingsOnly, true, false},
+        {OverviewMainCard::recentCallSheets, both, false, true},
+        {OverviewMainCard::recentLors, {TovelModule::events}, true, false},
+        {OverviewMainCard::workCalendar, both, false, false},
+        {OverviewMainCard::workCalendar, settingsOnly, true, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isDeskCardAvailable(c.card, c.enabled, c.route), c.available)
+            << rawValue(c.card).toStdString() << " route " << c.route;
+    EXPECT_EQ(deskCardTitle(std::nullopt), QStringLiteral("Unavailable card"));
+    EXPECT_EQ(deskCardHeight(3), 296);
+    EXPECT_EQ(deskCardHeight(2), 192);
+    EXPECT_EQ(deskCardHeight(0), 0);
+}
+
+TEST_F(OverviewConsoleTest, ChooserOffersLettersOnlyWhileTheServiceIsAllocated)
 {
     openScreen();
+    auto *publishing = session->findChild<PublishingState *>();
+    const std::optional<bool> allocated = publishing->letters().verifyAllocated;
     OverviewConsoleInputs made = inputs();
-    made.desk.cards = {QStringLiteral("work_calendar"), QStringLiteral("events")};
-    made.state = state;
-    // The route is the signed-in workspace's; without it the calendar card is unavailable.
-    if (session->appState().calendarRoute())
-        GTEST_SKIP() << "the demo session has a calendar route";
+    made.editBar.isEditing = true;
+    QList<std::pair<OverviewMainCard, int>> chosen;
+    made.onChooseCard = [&](OverviewMainCard card, int slot) { chosen.append({card, slot}); };
+    const auto entries = [&](OverviewConsoleView &shown) {
+        QStringList texts;
+        auto *chooser = shown.findChild<QWidget *>(QStringLiteral("deskSlot1"))->findChild<QToolButton *>(QStringLiteral("chooser"));
+        for (QAction *action : chooser->menu()->actions())
+            texts.append(action->text());
+        return texts;
+    };
     OverviewConsoleView shown(made);
-    QWidget *top = shown.findChild<QWidget *>(QStringLiteral("deskSlot0"));
-    EXPECT_EQ(top->findChild<QLabel *>(QStringLiteral("message"))->text(),
-              QStringLiteral("This module is unavailable. Your saved card has been kept."));
-    EXPECT_EQ(top->height(), 296);
+    const QStringList offered = entries(shown);
+    EXPECT_EQ(offered.contains(QStringLiteral("Recent LORs")), allocated == true) << offered.join(", ").toStdString();
+    EXPECT_EQ(offered.first(), QStringLiteral("FOCUSED"));
+    auto *chooser = shown.findChild<QWidget *>(QStringLiteral("deskSlot1"))->findChild<QToolButton *>(QStringLiteral("chooser"));
+    EXPECT_EQ(chooser->accessibleName(), QStringLiteral("Change second card content"));
+    for (QAction *action : chooser->menu()->actions()) {
+        if (action->text() == QStringLiteral("Events"))
+            action->trigger();
+    }
+    EXPECT_EQ(chosen, (QList<std::pair<OverviewMainCard, int>>{{OverviewMainCard::events, 1}}));
+
+    made.editBar.isSaving = true;
+    OverviewConsoleView saving(made);
+    EXPECT_FALSE(saving.findChild<QToolButton *>(QStringLiteral("chooser"))->isEnabled()) << "no choice while saving";
 }
 
 TEST_F(OverviewConsoleTest, FieldHostPlacesTheConsoleAndRailsForThePaneWidth)

@@ -14,6 +14,28 @@
 
 namespace orvo::test {
 
+// The session's own Overview screen, made by its module entry and shown
+// offscreen with the Overview selected, once its start-up load has ended.
+inline std::unique_ptr<OverviewModuleView> openOverviewScreen(WorkspaceSession &session, OverviewState &state,
+                                                              QSize size = QSize(1600, 900))
+{
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    EXPECT_TRUE(session.appState().selectModule(TovelDestination::moduleOnly(TovelModule::settings)));
+    std::unique_ptr<OverviewModuleView> view(
+        qobject_cast<OverviewModuleView *>(session.modules().makeView(TovelModule::overview, nullptr)));
+    if (!view) {
+        ADD_FAILURE() << "the Overview's module entry makes its screen";
+        return view;
+    }
+    view->resize(size);
+    view->show();
+    EXPECT_TRUE(session.appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
+    EXPECT_TRUE(state.isShown());
+    EXPECT_TRUE(waitUntil([&] { return !state.isLoading() && state.layout()->hasLayout(); }, kStandInFinishes));
+    view->refresh();
+    return view;
+}
+
 // The demo workspace's own Overview screen, made by its module entry, shown
 // offscreen with the Overview selected and its start-up load ended.
 class OverviewScreenTest : public OverviewLayoutTest
@@ -37,15 +59,8 @@ protected:
     // for its load.
     void openScreen(QSize size = QSize(1600, 900))
     {
-        ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::settings)));
-        view.reset(qobject_cast<OverviewModuleView *>(session->modules().makeView(TovelModule::overview, nullptr)));
-        ASSERT_TRUE(view) << "the Overview's module entry makes its screen";
-        view->resize(size);
-        view->show();
-        ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
-        ASSERT_TRUE(state->isShown());
-        ASSERT_TRUE(waitUntil([this] { return !state->isLoading() && state->layout()->hasLayout(); }, kStandInFinishes));
-        view->refresh();
+        view = openOverviewScreen(*session, *state, size);
+        ASSERT_TRUE(view);
     }
 
     OverviewConsoleView *console() const { return view->console(); }
