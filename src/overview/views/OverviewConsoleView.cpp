@@ -13,6 +13,7 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,7 +193,11 @@ QWidget *OverviewConsoleView::cardHeader(std::optional<OverviewMainCard> card, i
     if (!bar.isEditing && card == OverviewMainCard::events && enabled.contains(TovelModule::events)) {
         auto *create = new OrvoCompactButton(QStringLiteral("[ NEW EVENT ]"), OrvoCompactButton::Kind::secondary, box);
         create->setObjectName(QStringLiteral("newEvent"));
-        create->setEnabled(!m_inputs.context.isReadOnly);
+        if (m_inputs.context.isReadOnly || workspaceWritesRefused(m_inputs.app, m_inputs.context)) {
+            create->setEnabled(false);
+            create->setToolTip(m_inputs.context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                           : workspaceWriteRefusalText(m_inputs.app));
+        }
         connect(create, &QAbstractButton::clicked, this, [this] { startNewEvent(); });
         row->addWidget(create);
     }

@@ -15,6 +15,7 @@
 #include "overview/views/OverviewWidgetChrome.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -131,6 +132,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
                         &AppState::moduleAvailabilityRevisionChanged, &AppState::sessionGateChanged,
                         &AppState::phaseChanged, &AppState::workspaceIdentityChanged})
         connect(app, signal, this, changed);
+    // A session that pauses after the screen opened turns the edits off.
+    followWorkspaceWrites(app, this, changed);
 
     refresh();
     // The screen exists: the module's loads may run while it is shown.
@@ -151,7 +154,7 @@ OverviewConsoleView *OverviewModuleView::console() const
 bool OverviewModuleView::canEdit() const
 {
     const OverviewState &state = *m_stores.state;
-    return !m_stores.context().isReadOnly && state.layout() && state.layout()->hasLayout() && !state.isLoading()
+    return !workspaceWritesRefused(m_stores.app, m_stores.context()) && state.layout() && state.layout()->hasLayout() && !state.isLoading()
         && m_stores.app->moduleAvailability() && !m_stores.app->moduleAvailabilityFailed();
 }
 
