@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -72,6 +73,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct ConsoleShown;
+    ConsoleShown consoleShown() const;
     void scheduleRefresh();
     void relayout();
     void react();
@@ -88,6 +91,7 @@ private:
     QPointer<OverviewResetWidgetsSheet> m_resetSheet;
     QString m_sheetShown;
     bool m_refreshQueued = false;
+    std::unique_ptr<ConsoleShown> m_consoleShown;
     // The values the change reactions compare against.
     QSet<QString> m_typeIDs;
     QSet<TovelModule> m_enabled;
