@@ -41,14 +41,17 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
         remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
         remove->setToolTip(QStringLiteral("Remove widget"));
         remove->setAccessibleName(QStringLiteral("Remove widget"));
-        remove->move(8, 8);
+        m_remove = remove;
         connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
     }
 }
 
-QPointF OverviewWidgetChrome::fieldPoint(QPointF local) const
+void OverviewWidgetChrome::resizeEvent(QResizeEvent *event)
 {
-    return local + QPointF(pos());
+    QWidget::resizeEvent(event);
+    // The remove button sits in the top right corner, clear of the title.
+    if (m_remove)
+        m_remove->move(width() - m_remove->sizeHint().width() - 8, 8);
 }
 
 void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)

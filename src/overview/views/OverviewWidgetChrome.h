@@ -34,10 +34,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointF fieldPoint(QPointF local) const;
-
     OverviewWidgetInstance m_instance;
     bool m_editing;
     OverviewEditSession &m_session;
@@ -45,6 +44,7 @@ private:
     std::optional<QPointF> m_pressAt;
     QPointF m_origin;
     bool m_dragging = false;
+    QWidget *m_remove = nullptr;
 };
 
 // The placeholder body of a widget type whose body is not registered: the

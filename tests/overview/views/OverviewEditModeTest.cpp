@@ -178,6 +178,10 @@ TEST_F(OverviewEditModeTest, ADragUnderSixPointsStartsNothing)
     const QList<OverviewWidgetInstance> before = session.draft();
     OverviewWidgetChrome *chrome = firstWidget();
     ASSERT_TRUE(chrome);
+    auto *remove = chrome->findChild<QAbstractButton *>(QStringLiteral("removeWidget"));
+    ASSERT_TRUE(remove);
+    EXPECT_TRUE(remove->isVisible());
+    EXPECT_GT(remove->geometry().left(), chrome->width() / 2) << "the remove button keeps clear of the title";
     const QPoint start(40, 40);
     QTest::mousePress(chrome, Qt::LeftButton, {}, start);
     QMouseEvent small(QEvent::MouseMove, QPointF(start + QPoint(3, 4)), chrome->mapToGlobal(QPointF(start + QPoint(3, 4))),
