@@ -12,13 +12,13 @@
 #include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
+#include "overview/views/OverviewPressable.h"
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,16 +29,13 @@ namespace kc = kit_colors;
 namespace {
 
 // A module tile: a tactile plate that opens its module when pressed.
-class ModuleTile : public QWidget
+class ModuleTile : public OverviewPressable
 {
 public:
     ModuleTile(const OverviewModuleTile &tile, std::function<void()> open, QWidget *parent)
-        : QWidget(parent)
-        , m_open(std::move(open))
+        : OverviewPressable(std::move(open), parent)
     {
         setObjectName(QStringLiteral("tile-") + tile.caption);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(tile.caption);
         tactilePlate(this, false, true, std::nullopt, 10);
         auto *column = new QVBoxLayout(this);
@@ -64,23 +61,6 @@ public:
                                       QStringLiteral("caption")));
         column->addStretch(1);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open)
-            m_open();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_open)
-            m_open();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_open;
 };
 
 QWidget *slotMessage(const QString &text, QWidget *parent)

@@ -11,6 +11,7 @@
 #include "design/time/DocumentDates.h"
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
+#include "overview/views/OverviewPressable.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -45,34 +45,14 @@ QVBoxLayout *paddedColumn(QWidget *widget, int padding, int spacing)
 }
 
 // A row of the card that takes presses over its whole area.
-class PressableRow : public QWidget
+class PressableRow : public OverviewPressable
 {
 public:
     PressableRow(std::function<void()> action, QWidget *parent)
-        : QWidget(parent)
-        , m_action(std::move(action))
+        : OverviewPressable(std::move(action), parent)
     {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         new OrvoSelectableRowModifier(this, false);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
-            m_action();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_action)
-            m_action();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_action;
 };
 
 QLabel *muted(const QString &text, const QFont &font, QWidget *parent)

@@ -5,11 +5,11 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/OverviewWidgetPlateModifier.h"
 #include "design/theme/Fonts.h"
+#include "overview/views/OverviewPressable.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -101,17 +101,14 @@ void OverviewWidgetMiniature::paintEvent(QPaintEvent *)
 namespace {
 
 // One entry of the grid: the miniature, the title, the blurb, source and sizes.
-class AddWidgetItem : public QWidget
+class AddWidgetItem : public OverviewPressable
 {
 public:
     AddWidgetItem(const OverviewWidgetDefinition &definition, std::function<void()> pick, QWidget *parent)
-        : QWidget(parent)
-        , m_pick(std::move(pick))
+        : OverviewPressable(std::move(pick), parent)
     {
         setObjectName(QStringLiteral("add-") + definition.typeID);
         setAccessibleName(QStringLiteral("Add ") + definition.title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(10);
@@ -135,23 +132,6 @@ public:
                                    QStringLiteral("sizes")));
         column->addLayout(row);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_pick)
-            m_pick();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_pick)
-            m_pick();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_pick;
 };
 
 } // namespace

@@ -96,12 +96,20 @@ protected:
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
 
-    // What the screen shows of its last save or reset.
-    ShownOutcome screenShown() const
+    // The edit bar's failure line, when it shows one.
+    std::optional<ShownOutcome> screenFailure() const
     {
         screen->refresh();
         if (auto *error = screen->console()->findChild<QLabel *>(QStringLiteral("saveError")))
             return shownFromErrorText(error->text());
+        return std::nullopt;
+    }
+
+    // What the screen shows of its last save.
+    ShownOutcome screenShown() const
+    {
+        if (std::optional<ShownOutcome> failure = screenFailure())
+            return *failure;
         if (state->layout()->layoutNotice() == QString::fromUtf8(OverviewLayoutState::kKeptLocallyText))
             return ShownOutcome::unclear(*state->layout()->layoutNotice());
         const std::optional<WriteOutcome> &outcome = state->layout()->saveSlot().outcome();
@@ -153,9 +161,8 @@ protected:
         };
         row.applied = [this] { return serverWrites(); };
         row.shown = [this]() -> ShownOutcome {
-            screen->refresh();
-            if (auto *error = screen->console()->findChild<QLabel *>(QStringLiteral("saveError")))
-                return shownFromErrorText(error->text());
+            if (std::optional<ShownOutcome> failure = screenFailure())
+                return *failure;
             const std::optional<WriteOutcome> &outcome = state->layout()->resetSlot().outcome();
             if (!state->editSession().sheet() && outcome && outcome->isApplied())
                 return ShownOutcome::success();
