@@ -127,7 +127,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     auto *retry = new OrvoCompactButton(QStringLiteral("RETRY"), OrvoCompactButton::Kind::secondary, m_banner);
     retry->setObjectName(QStringLiteral("layoutRetry"));
     connect(retry, &QAbstractButton::clicked, this, [this] {
-        m_stores.app->runDetached(loadDetached(m_stores.state));
+        if (m_stores.app)
+            m_stores.app->runDetached(loadDetached(m_stores.state));
     });
     bannerRow->addWidget(retry);
     m_banner->hide();
@@ -144,7 +145,7 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     m_scroll->setWidget(m_field);
     column->addWidget(m_scroll, 1);
 
-    m_sheet = new SheetHost(this, m_stores.app, [this](QDialog &) { return sheetContent(); }, [this] {
+    m_sheet = new SheetHost(this, m_stores.app.data(), [this](QDialog &) { return sheetContent(); }, [this] {
         if (m_stores.state && m_stores.state->editSession().sheet())
             m_stores.state->editSession().setSheet(std::nullopt);
     });
@@ -188,6 +189,8 @@ OverviewConsoleView *OverviewModuleView::console() const
 
 bool OverviewModuleView::canEdit() const
 {
+    if (!m_stores.state || !m_stores.app)
+        return false;
     const OverviewState &state = *m_stores.state;
     return !workspaceWritesRefused(m_stores.app, m_stores.context()) && state.layout() && state.layout()->hasLayout() && !state.isLoading()
         && m_stores.app->moduleAvailability() && !m_stores.app->moduleAvailabilityFailed();
@@ -287,6 +290,8 @@ OverviewModuleView::ConsoleShown OverviewModuleView::consoleShown() const
 void OverviewModuleView::refresh()
 {
     m_refreshQueued = false;
+    if (!m_stores.state || !m_stores.app)
+        return;
     react();
     OverviewState &state = *m_stores.state;
     const std::optional<QString> error = state.layout() ? state.layout()->layoutError() : std::nullopt;
@@ -337,12 +342,13 @@ void OverviewModuleView::react()
 void OverviewModuleView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    relayout();
+    if (m_stores.state)
+        relayout();
 }
 
 void OverviewModuleView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_stores.state->editSession().isEditing()) {
+    if (event->key() == Qt::Key_Escape && m_stores.state && m_stores.state->editSession().isEditing()) {
         handleExitCommand();
         return;
     }
@@ -351,12 +357,16 @@ void OverviewModuleView::keyPressEvent(QKeyEvent *event)
 
 void OverviewModuleView::beginEditing()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     if (canEdit())
         m_stores.state->beginEditing();
 }
 
 void OverviewModuleView::presentAddWidget()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     OverviewEditSession &session = m_stores.state->editSession();
     if (!session.isSaving() && session.canAdd())
         session.presentAdd(std::nullopt, std::nullopt);
@@ -364,6 +374,8 @@ void OverviewModuleView::presentAddWidget()
 
 void OverviewModuleView::saveLayout()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     // Done is ignored while a save or reset runs.
     if (m_stores.state->editSession().isSaving())
         return;
@@ -372,6 +384,8 @@ void OverviewModuleView::saveLayout()
 
 void OverviewModuleView::presentReset()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     OverviewEditSession &session = m_stores.state->editSession();
     if (!session.isSaving())
         session.setSheet(OverviewEditSheet{OverviewEditSheet::Kind::reset, std::nullopt, std::nullopt, QUuid()});
@@ -379,6 +393,8 @@ void OverviewModuleView::presentReset()
 
 void OverviewModuleView::cancelEditing()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     OverviewEditSession &session = m_stores.state->editSession();
     if (!session.isSaving())
         session.cancel();
@@ -386,6 +402,8 @@ void OverviewModuleView::cancelEditing()
 
 void OverviewModuleView::resetLayout()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     if (m_stores.state->editSession().isSaving())
         return;
     m_stores.app->runDetached(resetEditsDetached(m_stores.state));
@@ -393,6 +411,8 @@ void OverviewModuleView::resetLayout()
 
 void OverviewModuleView::handleExitCommand()
 {
+    if (!m_stores.state || !m_stores.app)
+        return;
     OverviewEditSession &session = m_stores.state->editSession();
     if (session.lift())
         session.endDrag();

@@ -37,13 +37,15 @@ class OverviewModuleView : public QWidget
     Q_OBJECT
 
 public:
+    // The session's stores; the view may outlive them while the session
+    // is taken down, and then shows what it had.
     struct Stores
     {
-        OverviewState *state = nullptr;
-        AppState *app = nullptr;
-        EventsState *events = nullptr;
-        CallSheetState *callSheets = nullptr;
-        PublishingState *publishing = nullptr;
+        QPointer<OverviewState> state;
+        QPointer<AppState> app;
+        QPointer<EventsState> events;
+        QPointer<CallSheetState> callSheets;
+        QPointer<PublishingState> publishing;
         std::function<const TenantContext &()> context;
     };
 
