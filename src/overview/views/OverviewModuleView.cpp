@@ -12,9 +12,11 @@
 #include "overview/views/OverviewConsoleView.h"
 #include "overview/views/OverviewEditSheets.h"
 #include "overview/views/OverviewFieldHost.h"
+#include "overview/views/OverviewPickers.h"
 #include "overview/views/OverviewWidgetChrome.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
@@ -48,6 +50,42 @@ QCoro::Task<void> loadDetached(QPointer<OverviewState> state)
 {
     if (state)
         co_await state->load(false);
+}
+
+bool isPicker(OverviewEditSheet::Kind kind)
+{
+    using Kind = OverviewEditSheet::Kind;
+    return kind == Kind::pickEvent || kind == Kind::pickCallSheet || kind == Kind::pickLor;
+}
+
+// What a picker needs read before it lists: each store's own load, when it has none.
+QCoro::Task<void> loadForPicker(OverviewEditSheet::Kind kind, QPointer<EventsState> events,
+                                QPointer<CallSheetState> sheets, QPointer<PublishingState> publishing,
+                                TenantContext context)
+{
+    switch (kind) {
+    case OverviewEditSheet::Kind::pickEvent:
+        if (events) {
+            events->restoreEventsFromCache();
+            if (!events->hasLoaded)
+                co_await events->loadEvents(false);
+        }
+        break;
+    case OverviewEditSheet::Kind::pickCallSheet:
+        if (sheets && !sheets->hasLoaded()) {
+            sheets->setTenant(context.tenantId);
+            co_await sheets->reload(context.tenantId);
+        }
+        break;
+    case OverviewEditSheet::Kind::pickLor:
+        if (publishing && !publishing->letters().hasLoaded) {
+            publishing->adoptTenant(context.tenantId);
+            co_await publishing->loadLetters(context);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 QList<OverviewWidgetInstance> shownInstances(OverviewState &state)
@@ -426,7 +464,8 @@ void OverviewModuleView::syncSheet()
 {
     const std::optional<OverviewEditSheet> &wanted = m_stores.state->editSession().sheet();
     const bool shows = wanted
-                       && (wanted->kind == OverviewEditSheet::Kind::add || wanted->kind == OverviewEditSheet::Kind::reset);
+                       && (wanted->kind == OverviewEditSheet::Kind::add || wanted->kind == OverviewEditSheet::Kind::reset
+                           || isPicker(wanted->kind));
     const QString id = shows ? wanted->id() : QString();
     if (id != m_sheetShown) {
         // Another sheet: the one up goes first.
@@ -435,9 +474,92 @@ void OverviewModuleView::syncSheet()
         m_sheetShown = id;
         if (shows)
             m_sheet->setRequested(true);
+        if (shows && isPicker(wanted->kind))
+            m_stores.app->runDetached(loadForPicker(wanted->kind, m_stores.events, m_stores.callSheets,
+                                                    m_stores.publishing, m_stores.context()));
     }
+    // The rows follow the stores: a load that ends fills the list in place.
+    if (m_pickerHolder)
+        fillPicker();
     if (m_resetSheet)
         m_resetSheet->setResetting(m_stores.state->editSession().isSaving());
+}
+
+void OverviewModuleView::fillPicker()
+{
+    OverviewEditSession &session = m_stores.state->editSession();
+    const std::optional<OverviewEditSheet> &sheet = session.sheet();
+    if (!sheet || !isPicker(sheet->kind))
+        return;
+    const OverviewWidgetInstance *instance = nullptr;
+    for (const OverviewWidgetInstance &widget : session.draft()) {
+        if (widget.instanceID == sheet->instanceID)
+            instance = &widget;
+    }
+    QPointer<OverviewState> weak(m_stores.state);
+    if (!instance) {
+        // The widget left the draft: the picker closes by itself.
+        QMetaObject::invokeMethod(this, [weak] {
+            if (weak)
+                weak->editSession().setSheet(std::nullopt);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    const QUuid target = instance->instanceID;
+    const auto bind = [weak, target](const char *key) {
+        return [weak, target, key](const OverviewPickerRow &row) {
+            if (!weak)
+                return;
+            OverviewEditSession &edits = weak->editSession();
+            edits.setWidgetConfig(QString::fromLatin1(key),
+                                  row.id ? uuidText(*row.id) : QString::fromLatin1(overview_config::kFocus), target);
+            edits.setSheet(std::nullopt);
+        };
+    };
+    const auto back = [weak] {
+        if (weak)
+            weak->editSession().setSheet(std::nullopt);
+    };
+    QWidget *picker = nullptr;
+    switch (sheet->kind) {
+    case OverviewEditSheet::Kind::pickEvent: {
+        const OverviewState &state = *m_stores.state;
+        std::optional<OverviewEvent> focus;
+        if (state.eventsEnabled())
+            focus = state.nightDeck().focus;
+        picker = new OverviewPickerSheet(QStringLiteral("SELECT EVENT"),
+                                         eventPickerRows(*instance, focus, m_stores.events ? m_stores.events->events : QList<EventRow>{}),
+                                         QString(), bind(overview_config::kEventID), back);
+        break;
+    }
+    case OverviewEditSheet::Kind::pickCallSheet: {
+        const bool loading = m_stores.callSheets && m_stores.callSheets->loading;
+        picker = new OverviewPickerSheet(QStringLiteral("SELECT CALL SHEET"),
+                                         callSheetPickerRows(*instance, m_stores.callSheets ? m_stores.callSheets->sheets
+                                                                                            : QList<CallSheetRead>{}),
+                                         loading ? QStringLiteral("Loading call sheets.") : QStringLiteral("No call sheets yet."),
+                                         bind(overview_config::kCallSheetID), back);
+        break;
+    }
+    default: {
+        const bool loading = m_stores.publishing && m_stores.publishing->letters().loading;
+        picker = new OverviewPickerSheet(QStringLiteral("SELECT LOR"),
+                                         letterPickerRows(*instance, m_stores.publishing ? m_stores.publishing->letters().credentials
+                                                                                         : QList<VerifyCredential>{}),
+                                         loading ? QStringLiteral("Loading letters.") : QStringLiteral("No letters yet."),
+                                         bind(overview_config::kCredentialID), back);
+        break;
+    }
+    }
+    auto *column = qobject_cast<QVBoxLayout *>(m_pickerHolder->layout());
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    column->addWidget(picker);
 }
 
 QWidget *OverviewModuleView::sheetContent()
@@ -449,6 +571,15 @@ QWidget *OverviewModuleView::sheetContent()
         if (weak)
             weak->editSession().setSheet(std::nullopt);
     };
+    if (session.sheet() && isPicker(session.sheet()->kind)) {
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("pickerHolder"));
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_pickerHolder = holder;
+        fillPicker();
+        return holder;
+    }
     if (session.sheet() && session.sheet()->kind == OverviewEditSheet::Kind::reset) {
         auto *sheet = new OverviewResetWidgetsSheet(close, [self = QPointer<OverviewModuleView>(this)] {
             if (self)

@@ -83,6 +83,8 @@ private:
     void syncSheet();
     OverviewConsoleInputs consoleInputs() const;
     QWidget *sheetContent();
+    // The picker shown now, built again from its store and the draft.
+    void fillPicker();
 
     Stores m_stores;
     QWidget *m_banner = nullptr;
@@ -91,6 +93,7 @@ private:
     OverviewFieldHost *m_field = nullptr;
     SheetHost *m_sheet = nullptr;
     QPointer<OverviewResetWidgetsSheet> m_resetSheet;
+    QPointer<QWidget> m_pickerHolder;
     QString m_sheetShown;
     bool m_refreshQueued = false;
     std::unique_ptr<ConsoleShown> m_consoleShown;

@@ -42,6 +42,24 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
         remove->setToolTip(QStringLiteral("Remove widget"));
         remove->setAccessibleName(QStringLiteral("Remove widget"));
         m_remove = remove;
+        std::optional<OverviewEditSession::PickerKind> picker;
+        if (m_instance.typeID == QStringLiteral("events.rsvp") || m_instance.typeID == QStringLiteral("events.activity"))
+            picker = OverviewEditSession::PickerKind::event;
+        else if (m_instance.typeID == QStringLiteral("publishing.callSheet"))
+            picker = OverviewEditSession::PickerKind::callSheet;
+        else if (m_instance.typeID == QStringLiteral("publishing.lor"))
+            picker = OverviewEditSession::PickerKind::lor;
+        if (picker) {
+            auto *settings = new QToolButton(this);
+            settings->setObjectName(QStringLiteral("widgetTarget"));
+            settings->setAutoRaise(true);
+            settings->setIcon(tintedSymbolIcon(QStringLiteral("slider.horizontal.3"), kc::textSecondary()));
+            settings->setToolTip(QStringLiteral("Choose what this widget shows"));
+            settings->setAccessibleName(QStringLiteral("Choose what this widget shows"));
+            connect(settings, &QToolButton::clicked, this,
+                    [this, kind = *picker] { m_session.presentPicker(m_instance.instanceID, kind); });
+            m_settings = settings;
+        }
         connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
     }
 }
@@ -50,8 +68,15 @@ void OverviewWidgetChrome::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The remove button sits in the top right corner, clear of the title.
-    if (m_remove)
-        m_remove->move(width() - m_remove->sizeHint().width() - 8, 8);
+    int right = width() - 8;
+    for (QWidget *corner : {m_remove, m_settings}) {
+        if (!corner)
+            continue;
+        right -= corner->sizeHint().width();
+        corner->move(right, 8);
+        corner->raise();
+        right -= 4;
+    }
 }
 
 void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)

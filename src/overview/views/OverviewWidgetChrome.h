@@ -45,6 +45,7 @@ private:
     QPointF m_origin;
     bool m_dragging = false;
     QWidget *m_remove = nullptr;
+    QWidget *m_settings = nullptr;
 };
 
 // The placeholder body of a widget type whose body is not registered: the

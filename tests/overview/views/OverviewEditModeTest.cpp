@@ -6,6 +6,10 @@
 #include "design/sheet/SheetHost.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewEditSheets.h"
+#include "overview/views/OverviewPickers.h"
+#include "events/records/EventRow.h"
+#include "platform/json/UuidText.h"
+#include "publishing/records/CallSheetRead.h"
 #include "overview/views/OverviewWidgetChrome.h"
 
 #include <QDialog>
@@ -129,6 +133,58 @@ TEST(OverviewResetSheetTest, IsOffWhileResetting)
     EXPECT_EQ(backs, 1);
 }
 
+TEST(OverviewPickerRowsTest, OrderAndMarkTheRecordsOffered)
+{
+    const auto sheet = [](const char *title, const char *date, const char *status, const char *state) {
+        CallSheetRead read;
+        read.id = QUuid::createUuid();
+        read.productionTitle = QString::fromUtf8(title);
+        read.productionDate = QString::fromLatin1(date);
+        read.status = QString::fromLatin1(status);
+        read.publicState = QString::fromLatin1(state);
+        return read;
+    };
+    const CallSheetRead april = sheet("April shoot", "2024-04-10", "active", "current");
+    const CallSheetRead june = sheet("June shoot", "2024-06-01", "cancelled", "cancelled");
+    const CallSheetRead may = sheet(" May <b>shoot</b> ", "2024-05-03", "draft", "draft");
+    OverviewWidgetInstance widget{QUuid::createUuid(), QStringLiteral("publishing.callSheet"), WidgetSize::s, 0,
+                                  std::nullopt, std::nullopt, {{QStringLiteral("call_sheet_id"), uuidText(april.id).toLower()}}};
+    const QList<OverviewPickerRow> rows = callSheetPickerRows(widget, {april, june, may});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0), (OverviewPickerRow{may.id, QStringLiteral("May <b>shoot</b>"), QStringLiteral("3 May 2024 · DRAFT"), false}));
+    EXPECT_EQ(rows.at(1), (OverviewPickerRow{april.id, QStringLiteral("April shoot"), QStringLiteral("10 Apr 2024 · ACTIVE"), true}))
+        << "a lower-case id still reads";
+    EXPECT_EQ(rows.at(2).title, QStringLiteral("June shoot")) << "cancelled sheets come last";
+    EXPECT_EQ(rows.at(2).subtitle, QStringLiteral("1 Jun 2024 · CANCELLED"));
+
+    // The rows show their texts as typed.
+    OverviewPickerSheet picker(QStringLiteral("SELECT CALL SHEET"), rows, QString(), [](const OverviewPickerRow &) {}, [] {});
+    const QList<QLabel *> titles = picker.findChildren<QLabel *>(QStringLiteral("rowTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles.first()->textFormat(), Qt::PlainText);
+
+    EventRow later;
+    later.id = QUuid::createUuid();
+    later.title = QStringLiteral("Gala");
+    later.startsAt = QStringLiteral("2024-06-01T19:00:00Z");
+    later.timezone = QStringLiteral("Europe/Paris");
+    EventRow undated;
+    undated.id = QUuid::createUuid();
+    EventRow archived = later;
+    archived.id = QUuid::createUuid();
+    archived.archivedAt = QStringLiteral("2024-01-01T00:00:00Z");
+    EventRow earlier = later;
+    earlier.id = QUuid::createUuid();
+    earlier.title = QStringLiteral("Dinner");
+    earlier.startsAt = QStringLiteral("2024-03-01T19:00:00.250Z");
+    OverviewWidgetInstance rsvp{QUuid::createUuid(), QStringLiteral("events.rsvp"), WidgetSize::s, 0, std::nullopt,
+                                std::nullopt, {}};
+    QStringList listed;
+    for (const OverviewPickerRow &row : eventPickerRows(rsvp, std::nullopt, {undated, earlier, archived, later}))
+        listed.append(row.title + QLatin1Char('|') + row.subtitle + (row.chosen ? QStringLiteral("|✓") : QString()));
+    EXPECT_EQ(listed, (QStringList{"FOCUS|No night|✓", "Gala|06.01.2024", "Dinner|03.01.2024", "Untitled Event|"}));
+}
+
 class OverviewEditModeTest : public OverviewScreenTest
 {
 protected:
@@ -238,6 +294,37 @@ TEST_F(OverviewEditModeTest, AddedWidgetIsSavedByDoneAndTheResetSheetRestoresThe
     ASSERT_TRUE(waitUntil([&] { return !session.isSaving() && !session.sheet(); }, kStandInFinishes));
     EXPECT_TRUE(session.isEditing()) << "a reset keeps edit mode";
     EXPECT_EQ(session.draft().size(), before);
+}
+
+TEST_F(OverviewEditModeTest, ACallSheetPickedOnScreenIsWrittenAsUpperCaseText)
+{
+    edit();
+    OverviewEditSession &session = state->editSession();
+    const OverviewWidgetDefinition *callSheet = overviewWidgetDefinition(QStringLiteral("publishing.callSheet"));
+    session.addWidget(*callSheet, state->availableWidgetDefinitions());
+    ASSERT_FALSE(session.draft().isEmpty());
+    const QUuid added = session.draft().last().instanceID;
+    ASSERT_EQ(session.draft().last().typeID, QStringLiteral("publishing.callSheet"));
+    view->refresh();
+    OverviewWidgetChrome *chrome = view->field()->chromeOf(added);
+    ASSERT_TRUE(chrome);
+    chrome->findChild<QAbstractButton *>(QStringLiteral("widgetTarget"))->click();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->sheet()->isShown(); }, kStandInFinishes));
+    auto *sheets = session.sheet() ? view->sheet()->content() : nullptr;
+    ASSERT_TRUE(sheets);
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view->refresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        row = sheets->findChild<QWidget *>(QStringLiteral("pickerRow"));
+        return row != nullptr;
+    }, kStandInFinishes)) << "the demo's call sheets are listed";
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_FALSE(session.sheet()) << "a pick closes the picker";
+    const QString written = session.draft().last().config.value(QStringLiteral("call_sheet_id"));
+    EXPECT_EQ(written, written.toUpper());
+    EXPECT_TRUE(parseUuidText(written).has_value());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The Overview's edit sheets in the console's shell, through the gate-flip
-// table: the add-widget and reset sheets hold no typed input, so each is
+// table: the add-widget, reset and picker sheets hold no typed input, so each is
 // the same sheet after the gate, a recovery and a module switch, and closes
 // with the window.
 #include "app/session/WorkspaceSession.h"
@@ -57,12 +57,34 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
             return shown;
         };
     };
+    // A widget of the type in the draft, for its picker.
+    const auto picker = [&](const char *type, OverviewEditSession::PickerKind kind) {
+        return [&, type, kind] {
+            OverviewEditSession &session = state->editSession();
+            std::optional<QUuid> target;
+            for (const OverviewWidgetInstance &widget : session.draft()) {
+                if (widget.typeID == QLatin1String(type))
+                    target = widget.instanceID;
+            }
+            if (!target) {
+                session.addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)), state->availableWidgetDefinitions());
+                target = session.draft().last().instanceID;
+            }
+            session.presentPicker(*target, kind);
+        };
+    };
     const auto nothingToType = [](SheetHost &, const QString &) {};
     const SheetGateFlipRow rows[] = {
         {"add widget", opened([&] { view->presentAddWidget(); }), nothingToType, sheetHeading, false,
          QStringLiteral("Add Widget")},
         {"reset", opened([&] { view->presentReset(); }), nothingToType, sheetHeading, false,
          QStringLiteral("RESET OVERVIEW")},
+        {"event picker", opened(picker("events.rsvp", OverviewEditSession::PickerKind::event)), nothingToType,
+         sheetHeading, false, QStringLiteral("SELECT EVENT")},
+        {"call-sheet picker", opened(picker("publishing.callSheet", OverviewEditSession::PickerKind::callSheet)),
+         nothingToType, sheetHeading, false, QStringLiteral("SELECT CALL SHEET")},
+        {"letter picker", opened(picker("publishing.lor", OverviewEditSession::PickerKind::lor)), nothingToType,
+         sheetHeading, false, QStringLiteral("SELECT LOR")},
     };
     for (const SheetGateFlipRow &row : rows)
         runSheetGateFlipRow(stage.stage(), row);
