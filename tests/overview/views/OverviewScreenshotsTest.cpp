@@ -20,7 +20,8 @@ protected:
         return [this](QWidget &window) -> QWidget * {
             auto *made = qobject_cast<OverviewModuleView *>(session->modules().makeView(TovelModule::overview, &window));
             made->setMinimumSize(1600, 900);
-            waitUntil([this] { return state->planningResult().has_value(); }, kStandInFinishes);
+            // The new screen reads again; the shot shows what it read.
+            waitUntil([this] { return !state->isLoading() && state->planningResult().has_value(); }, kStandInFinishes);
             made->refresh();
             shown = made;
             return made;
