@@ -72,7 +72,8 @@ void OverviewWidgetChrome::resizeEvent(QResizeEvent *event)
     for (QWidget *corner : {m_remove, m_settings}) {
         if (!corner)
             continue;
-        right -= corner->sizeHint().width();
+        corner->resize(corner->sizeHint());
+        right -= corner->width();
         corner->move(right, 8);
         corner->raise();
         right -= 4;

@@ -238,6 +238,7 @@ TEST_F(OverviewEditModeTest, ADragUnderSixPointsStartsNothing)
     ASSERT_TRUE(remove);
     EXPECT_TRUE(remove->isVisible());
     EXPECT_GT(remove->geometry().left(), chrome->width() / 2) << "the remove button keeps clear of the title";
+    EXPECT_LE(remove->geometry().right(), chrome->width() - 8) << "the remove button is inside the widget";
     const QPoint start(40, 40);
     QTest::mousePress(chrome, Qt::LeftButton, {}, start);
     QMouseEvent small(QEvent::MouseMove, QPointF(start + QPoint(3, 4)), chrome->mapToGlobal(QPointF(start + QPoint(3, 4))),
