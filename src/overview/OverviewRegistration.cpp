@@ -10,6 +10,7 @@
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
+#include "overview/views/OverviewModuleView.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesOverviewState.h"
@@ -62,8 +63,29 @@ AreaRegistration overviewRegistration()
         found.samplesOverview = storeOf<SamplesOverviewState>(offers.allStores);
         state->connectStores(std::move(found));
     };
-    area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &,
-                         ModuleRegistry &modules) { modules.add(TovelModule::overview, ModuleEntry{}); };
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
+                         ModuleRegistry &modules) {
+        ModuleEntry entry;
+        QPointer<OverviewState> state(static_cast<OverviewState *>(stores.at(0)));
+        QPointer<AppState> app(&setup.state);
+        QPointer<EventsState> events(storeOf<EventsState>(offers.allStores));
+        QPointer<CallSheetState> callSheets(storeOf<CallSheetState>(offers.allStores));
+        QPointer<PublishingState> publishing(storeOf<PublishingState>(offers.allStores));
+        entry.makeView = [state, app, events, callSheets, publishing,
+                          context = setup.context](QWidget *parent) -> QWidget * {
+            if (!state || !app)
+                return nullptr;
+            OverviewModuleView::Stores stores;
+            stores.state = state;
+            stores.app = app;
+            stores.events = events;
+            stores.callSheets = callSheets;
+            stores.publishing = publishing;
+            stores.context = context;
+            return new OverviewModuleView(std::move(stores), parent);
+        };
+        modules.add(TovelModule::overview, std::move(entry));
+    };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *state = static_cast<OverviewState *>(stores.at(0));
         // The Overview is shown while the session is on screen with it selected.

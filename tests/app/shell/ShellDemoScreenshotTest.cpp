@@ -117,9 +117,10 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
             EXPECT_EQ(host->shows(),
                       admitted ? ModuleContentView::Shows::module : ModuleContentView::Shows::unavailable);
             if (admitted) {
-                // Discovery, the Directory, Events, Publishing and Settings have their own screens;
-                // the others still show their placeholder.
-                const QString view = module == TovelModule::discovery ? QStringLiteral("discoveryModule")
+                // The Overview, Discovery, the Directory, Events, Publishing and Settings have their
+                // own screens; the others still show their placeholder.
+                const QString view = module == TovelModule::overview ? QStringLiteral("overviewModule")
+                    : module == TovelModule::discovery                 ? QStringLiteral("discoveryModule")
                     : module == TovelModule::directory                 ? QStringLiteral("directoryModule")
                     : module == TovelModule::events                    ? QStringLiteral("eventsModule")
                     : module == TovelModule::publishing                ? QStringLiteral("editorialDesk")

@@ -64,7 +64,7 @@ QString themeScreenshot(const QString &name)
 }
 
 // The operator flips the theme with the shell on screen: its texts, banners,
-// placeholder, toolbar and panels all take the new look's colours, with no
+// Overview, toolbar and panels all take the new look's colours, with no
 // text left in the old theme's ink.
 TEST_F(ShellThemeTest, EveryShellViewTakesTheNewThemesColours)
 {
@@ -96,8 +96,7 @@ TEST_F(ShellThemeTest, EveryShellViewTakesTheNewThemesColours)
     const QList<TextCase> texts{
         {"read-only banner", readOnly->findChild<QLabel *>(QStringLiteral("bannerText")), palette::Name::textSecondary},
         {"banner link", retry->findChild<QLabel *>(), palette::Name::warning},
-        {"module placeholder title", shell.findChild<QLabel *>(QStringLiteral("moduleTitle")),
-         palette::Name::textPrimary},
+        {"Overview greeting", shell.findChild<QLabel *>(QStringLiteral("greeting")), palette::Name::textPrimary},
         {"operator name", shell.findChild<QLabel *>(QStringLiteral("sidebarOperatorName")), palette::Name::textPrimary},
         {"operator caption", shell.findChild<QLabel *>(QStringLiteral("operatorCaption")),
          palette::Name::textSecondary},

@@ -1,7 +1,14 @@
 // The layout's save and reset in the fault matrix (see
 // support/WriteFaultMatrix.h), in the demo workspace: each counted on the
-// stand-in, so a lost answer's retry never writes twice.
+// stand-in, so a lost answer's retry never writes twice. The store's rows,
+// then the screen's: the edit bar's Done and the reset sheet's confirm.
 #include "overview/OverviewFixture.h"
+#include "overview/views/OverviewScreenFixture.h"
+
+#include "design/sheet/SheetHost.h"
+#include <QDialog>
+#include "overview/views/OverviewEditSheets.h"
+#include "overview/views/OverviewWidgetChrome.h"
 
 #include "support/WriteFaultMatrix.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -23,6 +30,16 @@ public:
     static const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &rows();
 
 protected:
+    void TearDown() override
+    {
+        screen.reset();
+        OverviewLayoutTest::TearDown();
+    }
+
+    OverviewState *state = nullptr;
+    std::unique_ptr<OverviewModuleView> screen;
+    QUuid added;
+
     WriteFaultMatrixContext context()
     {
         return {standIn, session->appState(), runs.manager().client().network(), nullptr};
@@ -56,6 +73,105 @@ protected:
         return row;
     }
 
+    // The screen in edit mode with a clock added to the draft.
+    void editOnScreen()
+    {
+        state = session->findChild<OverviewState *>();
+        ASSERT_TRUE(state);
+        screen = openOverviewScreen(*session, *state);
+        ASSERT_TRUE(screen && screen->canEdit());
+        screen->console()->findChild<QAbstractButton *>(QStringLiteral("editWidgets"))->click();
+        const OverviewWidgetDefinition *clocks = overviewWidgetDefinition(QStringLiteral("utility.worldClocks"));
+        state->editSession().addWidget(*clocks, state->availableWidgetDefinitions());
+        ASSERT_FALSE(state->editSession().draft().isEmpty());
+        added = state->editSession().draft().last().instanceID;
+        screen->refresh();
+    }
+
+    // Waits for the save or reset the screen started to end.
+    QCoro::Task<void> settled()
+    {
+        QPointer<OverviewState> watched(state);
+        while (watched && watched->editSession().isSaving())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    }
+
+    // The edit bar's failure line, when it shows one.
+    std::optional<ShownOutcome> screenFailure() const
+    {
+        screen->refresh();
+        if (auto *error = screen->console()->findChild<QLabel *>(QStringLiteral("saveError")))
+            return shownFromErrorText(error->text());
+        return std::nullopt;
+    }
+
+    // What the screen shows of its last save.
+    ShownOutcome screenShown() const
+    {
+        if (std::optional<ShownOutcome> failure = screenFailure())
+            return *failure;
+        if (state->layout()->layoutNotice() == QString::fromUtf8(OverviewLayoutState::kKeptLocallyText))
+            return ShownOutcome::unclear(*state->layout()->layoutNotice());
+        const std::optional<WriteOutcome> &outcome = state->layout()->saveSlot().outcome();
+        return !state->editSession().isEditing() && outcome && outcome->isApplied() ? ShownOutcome::success()
+                                                                                      : ShownOutcome{};
+    }
+
+    // Whether the field still shows the clock the operator added.
+    QString fieldShown() const
+    {
+        screen->refresh();
+        return screen->field()->chromeOf(added) ? QStringLiteral("the added clock on the field") : QStringLiteral("gone");
+    }
+
+    WriteFaultRow screenDoneRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kSetProcedure));
+        row.prepare = [this] { editOnScreen(); };
+        row.start = [this]() -> QCoro::Task<void> {
+            screen->console()->findChild<QAbstractButton *>(QStringLiteral("done"))->click();
+            return settled();
+        };
+        row.applied = [this] { return serverWrites(); };
+        row.shown = [this] { return screenShown(); };
+        // A refused save keeps the edited field on screen.
+        row.typed = [this] { return fieldShown(); };
+        row.typedText = QStringLiteral("the added clock on the field");
+        row.saysNoBody = kSaysNo;
+        return row;
+    }
+
+    WriteFaultRow screenResetRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kResetDeskProcedure));
+        row.prepare = [this] {
+            setServerLayout(arranged());
+            editOnScreen();
+            screen->console()->findChild<QAbstractButton *>(QStringLiteral("reset"))->click();
+            screen->refresh();
+            ASSERT_TRUE(waitUntil([this] { return screen->sheet()->isShown(); }, kStandInFinishes));
+        };
+        row.start = [this]() -> QCoro::Task<void> {
+            auto *sheet = screen->sheet()->dialog()->findChild<OverviewResetWidgetsSheet *>();
+            if (sheet)
+                sheet->findChild<QAbstractButton *>(QStringLiteral("confirmReset"))->click();
+            return settled();
+        };
+        row.applied = [this] { return serverWrites(); };
+        row.shown = [this]() -> ShownOutcome {
+            if (std::optional<ShownOutcome> failure = screenFailure())
+                return *failure;
+            const std::optional<WriteOutcome> &outcome = state->layout()->resetSlot().outcome();
+            if (!state->editSession().sheet() && outcome && outcome->isApplied())
+                return ShownOutcome::success();
+            return {};
+        };
+        row.saysNoBody = kSaysNo;
+        return row;
+    }
+
     WriteFaultRow resetRow()
     {
         WriteFaultRow row;
@@ -77,6 +193,8 @@ const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &OverviewWriteFaul
     static const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> table{
         {"LayoutSave", [](OverviewWriteFaultTest &t) { return t.saveRow(); }},
         {"LayoutReset", [](OverviewWriteFaultTest &t) { return t.resetRow(); }},
+        {"ScreenDone", [](OverviewWriteFaultTest &t) { return t.screenDoneRow(); }},
+        {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return t.screenResetRow(); }},
     };
     return table;
 }

@@ -1,0 +1,255 @@
+#include "overview/views/OverviewConsoleView.h"
+
+#include "appstate/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/OrvoTactilePlateModifier.h"
+#include "design/theme/Fonts.h"
+#include "events/EventsState.h"
+#include "overview/OverviewState.h"
+#include "overview/views/OverviewConsoleText.h"
+#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/OverviewEditBarView.h"
+#include "overview/views/OverviewPressable.h"
+#include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+// A module tile: a tactile plate that opens its module when pressed.
+class ModuleTile : public OverviewPressable
+{
+public:
+    ModuleTile(const OverviewModuleTile &tile, std::function<void()> open, QWidget *parent)
+        : OverviewPressable(std::move(open), parent)
+    {
+        setObjectName(QStringLiteral("tile-") + tile.caption);
+        setAccessibleName(tile.caption);
+        tactilePlate(this, false, true, std::nullopt, 10);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 14, 14, 14);
+        column->setSpacing(10);
+        auto *head = new QHBoxLayout;
+        auto *symbol = new QLabel(this);
+        setTintedSymbol(symbol, tile.symbol, 16, kc::textSecondary());
+        head->addWidget(symbol);
+        head->addStretch(1);
+        if (tile.count) {
+            head->addWidget(themedLabel(*tile.count, interFont(21, FontWeight::Bold), kc::textPrimary(), this,
+                                        QStringLiteral("count")));
+        } else if (tile.showsArrow()) {
+            auto *arrow = new QLabel(this);
+            arrow->setObjectName(QStringLiteral("arrow"));
+            setTintedSymbol(arrow, QStringLiteral("arrow.up.right"), 11, kc::textSecondary());
+            head->addWidget(arrow);
+        }
+        column->addStretch(1);
+        column->addLayout(head);
+        column->addWidget(themedLabel(tile.caption, monoFont(9, FontWeight::Bold), kc::textPrimary(), this,
+                                      QStringLiteral("caption")));
+        column->addStretch(1);
+    }
+};
+
+QWidget *slotMessage(const QString &text, QWidget *parent)
+{
+    return cardMessage(text, {}, parent);
+}
+
+} // namespace
+
+OverviewConsoleView::OverviewConsoleView(OverviewConsoleInputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("overviewConsole"));
+    if (!m_inputs.now)
+        m_inputs.now = [] { return QDateTime::currentDateTimeUtc(); };
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(header());
+    column->addWidget(deskCard(0, 3));
+    column->addWidget(deskCard(1, 2));
+    column->addWidget(moduleTiles());
+    column->addStretch(1);
+}
+
+QWidget *OverviewConsoleView::header()
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("header"));
+    box->setFixedHeight(88);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    const OverviewEditBar &bar = m_inputs.editBar;
+    const bool canAdd = m_inputs.state && m_inputs.state->editSession().canAdd();
+    if (bar.isEditing)
+        column->addWidget(new OverviewEditBarView(bar, canAdd, box));
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    texts->addWidget(themedLabel(overviewGreeting(m_inputs.context.operatorName),
+                                 withTracking(interFont(bar.isEditing ? 25 : 32, FontWeight::Black), -1), kc::textPrimary(),
+                                 box, QStringLiteral("greeting")));
+    if (m_inputs.context.tenantName && !m_inputs.context.tenantName->isEmpty())
+        texts->addWidget(themedLabel(m_inputs.context.tenantName->toUpper(), withTracking(monoFont(10), 1), kc::textSecondary(),
+                                     box, QStringLiteral("tenantName")));
+    row->addLayout(texts);
+    row->addStretch(1);
+    row->addSpacing(12);
+    if (!bar.isEditing) {
+        if (bar.canEdit)
+            row->addWidget(new OverviewEditBarView(bar, canAdd, box), 0, Qt::AlignTop);
+    }
+    column->addLayout(row);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget *OverviewConsoleView::deskCard(int slot, int units)
+{
+    const std::optional<OverviewMainCard> card = slot < m_inputs.desk.cards.size()
+                                                      ? mainCardFromRawValue(m_inputs.desk.cards.at(slot))
+                                                      : std::nullopt;
+    const bool personal = card == OverviewMainCard::automatic || card == OverviewMainCard::focusedPersonal;
+    if (m_inputs.editBar.isEditing || !personal)
+        return cardFrame(card, slot, units);
+    // The focused cards draw their own plate; until they come, the slot waits.
+    auto *box = slotMessage(QStringLiteral("Loading your work…"), this);
+    box->setObjectName(QStringLiteral("deskSlot%1").arg(slot));
+    box->setFixedHeight(int(deskCardHeight(units)));
+    return box;
+}
+
+QWidget *OverviewConsoleView::cardFrame(std::optional<OverviewMainCard> card, int slot, int units)
+{
+    auto *plate = new QWidget(this);
+    plate->setObjectName(QStringLiteral("deskSlot%1").arg(slot));
+    plate->setFixedHeight(int(deskCardHeight(units)));
+    tactilePlate(plate, false, false, std::nullopt, 10);
+    auto *column = new QVBoxLayout(plate);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QWidget(plate);
+    bar->setFixedHeight(42);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(20, 0, 20, 0);
+    barRow->addWidget(cardHeader(card, slot, bar));
+    column->addWidget(bar);
+    column->addWidget(themedDivider(plate));
+    const QSet<TovelModule> enabled = m_inputs.state ? m_inputs.state->enabledModules() : QSet<TovelModule>{};
+    const bool route = m_inputs.app && m_inputs.app->calendarRoute();
+    if (!card || isDeskCardAvailable(*card, enabled, route))
+        column->addWidget(deskCardBody(card, units, m_inputs, plate), 1);
+    else
+        column->addWidget(slotMessage(QStringLiteral("This module is unavailable. Your saved card has been kept."), plate), 1);
+    return plate;
+}
+
+QWidget *OverviewConsoleView::cardHeader(std::optional<OverviewMainCard> card, int slot, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(themedLabel(deskCardTitle(card).toUpper(), withTracking(monoFont(10, FontWeight::Bold), 0.7),
+                               kc::textSecondary(), box, QStringLiteral("cardTitle")));
+    row->addStretch(1);
+    const QSet<TovelModule> enabled = m_inputs.state ? m_inputs.state->enabledModules() : QSet<TovelModule>{};
+    const OverviewEditBar &bar = m_inputs.editBar;
+    if (!bar.isEditing && card == OverviewMainCard::events && enabled.contains(TovelModule::events)) {
+        auto *create = new OrvoCompactButton(QStringLiteral("[ NEW EVENT ]"), OrvoCompactButton::Kind::secondary, box);
+        create->setObjectName(QStringLiteral("newEvent"));
+        if (m_inputs.context.isReadOnly || workspaceWritesRefused(m_inputs.app, m_inputs.context)) {
+            create->setEnabled(false);
+            create->setToolTip(m_inputs.context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                           : workspaceWriteRefusalText(m_inputs.app));
+        }
+        connect(create, &QAbstractButton::clicked, this, [this] { startNewEvent(); });
+        row->addWidget(create);
+    }
+    if (bar.isEditing) {
+        auto *chooser = new QToolButton(box);
+        chooser->setObjectName(QStringLiteral("chooser"));
+        chooser->setText(QStringLiteral("Change"));
+        chooser->setFont(monoFont(10));
+        chooser->setIcon(tintedSymbolIcon(QStringLiteral("slider.horizontal.3"), kc::textSecondary()));
+        chooser->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        chooser->setAutoRaise(true);
+        chooser->setPopupMode(QToolButton::InstantPopup);
+        chooser->setAccessibleName(QStringLiteral("Change ") + (slot == 0 ? QStringLiteral("top") : QStringLiteral("second"))
+                                   + QStringLiteral(" card content"));
+        chooser->setEnabled(!bar.isSaving);
+        auto *menu = new QMenu(chooser);
+        const auto choose = [choose = m_inputs.onChooseCard, slot](OverviewMainCard kind) {
+            return [choose, kind, slot] {
+                if (choose)
+                    choose(kind, slot);
+            };
+        };
+        const bool route = m_inputs.app && m_inputs.app->calendarRoute();
+        for (OverviewMainCard kind : allMainCards()) {
+            if (kind == OverviewMainCard::focusedPersonal)
+                continue;
+            if (kind == OverviewMainCard::automatic) {
+                QMenu *focused = menu->addMenu(QStringLiteral("FOCUSED"));
+                focused->addAction(QStringLiteral("My actions + team timings"), chooser, choose(OverviewMainCard::automatic));
+                focused->addAction(QStringLiteral("My actions"), chooser, choose(OverviewMainCard::focusedPersonal));
+                continue;
+            }
+            if (!isDeskCardAvailable(kind, enabled, route))
+                continue;
+            if (kind == OverviewMainCard::recentLors
+                && (!m_inputs.publishing || m_inputs.publishing->letters().verifyAllocated != true))
+                continue;
+            menu->addAction(deskCardTitle(kind), chooser, choose(kind));
+        }
+        chooser->setMenu(menu);
+        row->addWidget(chooser);
+    }
+    return box;
+}
+
+QWidget *OverviewConsoleView::moduleTiles()
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("moduleTiles"));
+    box->setFixedHeight(88);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    if (!m_inputs.state)
+        return box;
+    const OverviewState &state = *m_inputs.state;
+    OverviewTileCounts counts{state.eventCount(), state.connectionCount(), state.legacyContactCount(),
+                              state.linkedContactCount()};
+    QPointer<AppState> app(m_inputs.app);
+    for (const OverviewModuleTile &tile : overviewModuleTiles(state.enabledModules(), counts)) {
+        row->addWidget(new ModuleTile(tile, [app, module = tile.module] {
+            if (app)
+                openFromOverview(*app, TovelDestination::moduleOnly(module));
+        }, box), 1);
+    }
+    return box;
+}
+
+void OverviewConsoleView::startNewEvent()
+{
+    if (m_inputs.state)
+        m_inputs.state->openEventCreation();
+}
+
+} // namespace orvo

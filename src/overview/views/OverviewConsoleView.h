@@ -1,0 +1,78 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+#include "overview/records/OverviewLayoutDocument.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace orvo {
+
+class AppState;
+class CallSheetState;
+class EventsState;
+class OverviewState;
+class PublishingState;
+
+// The edit bar's record: the module's edit state and its five actions.
+struct OverviewEditBar
+{
+    bool isEditing = false;
+    bool isSaving = false;
+    std::optional<QString> saveError;
+    bool canEdit = false;
+    std::function<void()> onEdit;
+    std::function<void()> onAdd;
+    std::function<void()> onDone;
+    std::function<void()> onReset;
+    std::function<void()> onCancel;
+};
+
+// What the console is drawn from: the module's state, the other areas'
+// stores it reads, and the module's actions.
+struct OverviewConsoleInputs
+{
+    TenantContext context;
+    OverviewState *state = nullptr;
+    AppState *app = nullptr;
+    EventsState *events = nullptr;
+    CallSheetState *callSheets = nullptr;
+    PublishingState *publishing = nullptr;
+    OverviewDeskPreferences desk = OverviewDeskPreferences::standard();
+    double columnWidth = 720;
+    OverviewEditBar editBar;
+    std::function<void(OverviewMainCard card, int slot)> onChooseCard;
+    std::function<void()> onRetry;
+    bool isWelcomeBackdrop = false;
+    std::function<QDateTime()> now;
+};
+
+// The console column of the Overview: the header (greeting, workspace, edit
+// bar), the two desk cards and the module tiles, 712 high. A value view: the
+// module builds it again whenever what it shows changes; it keeps no state.
+class OverviewConsoleView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kHeight = 712;
+
+    OverviewConsoleView(OverviewConsoleInputs inputs, QWidget *parent = nullptr);
+
+    const OverviewConsoleInputs &inputs() const noexcept { return m_inputs; }
+
+private:
+    QWidget *header();
+    QWidget *deskCard(int slot, int units);
+    QWidget *cardFrame(std::optional<OverviewMainCard> card, int slot, int units);
+    QWidget *cardHeader(std::optional<OverviewMainCard> card, int slot, QWidget *parent);
+    QWidget *moduleTiles();
+    void startNewEvent();
+
+    OverviewConsoleInputs m_inputs;
+};
+
+} // namespace orvo

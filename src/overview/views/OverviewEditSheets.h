@@ -1,0 +1,60 @@
+#pragma once
+
+#include "overview/records/OverviewWidgetCatalog.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace orvo {
+
+// The add-widget sheet's description of a type; the returns text for any
+// type it does not name.
+QString overviewWidgetBlurb(const QString &typeID);
+// "S · M · L": the supported sizes in that order.
+QString overviewWidgetSizesLabel(const OverviewWidgetDefinition &definition);
+
+// A still picture of what a widget type shows, to pick by: painted lines
+// in the type's manner, clocks with a static dial.
+class OverviewWidgetMiniature : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OverviewWidgetMiniature(QString typeID, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_typeID;
+};
+
+// The sheet the operator picks a new widget's type from: three columns of
+// the types offered, or why none can be added.
+class OverviewAddWidgetSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OverviewAddWidgetSheet(QList<OverviewWidgetDefinition> available, bool canAdd,
+                           std::function<void(const OverviewWidgetDefinition &)> onPick, std::function<void()> onBack,
+                           QWidget *parent = nullptr);
+};
+
+// The confirmation before the Overview goes back to its starter layout.
+class OverviewResetWidgetsSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OverviewResetWidgetsSheet(std::function<void()> onBack, std::function<void()> onReset, QWidget *parent = nullptr);
+    // While a reset runs both buttons are off and it reads "[ RESETTING… ]".
+    void setResetting(bool resetting);
+
+private:
+    QAbstractButton *m_back = nullptr;
+    QAbstractButton *m_reset = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+#include "backend/TovelModule.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+
+namespace orvo {
+
+class AppState;
+class CallSheetState;
+class EventsState;
+class OverviewConsoleView;
+class OverviewFieldHost;
+class OverviewResetWidgetsSheet;
+class OverviewState;
+class PublishingState;
+class SheetHost;
+struct OverviewConsoleInputs;
+
+// The Overview module's screen: the widget field around the console in a
+// vertical scroll area, the layout error banner over it, and the edit
+// sheets. It hands itself to the module state as its screen (so the loads
+// run while it is on screen), calls the state's change reactions, and is
+// rebuilt from the stores whenever they change; a resize only moves the
+// field's blocks.
+class OverviewModuleView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The session's stores; the view may outlive them while the session
+    // is taken down, and then shows what it had.
+    struct Stores
+    {
+        QPointer<OverviewState> state;
+        QPointer<AppState> app;
+        QPointer<EventsState> events;
+        QPointer<CallSheetState> callSheets;
+        QPointer<PublishingState> publishing;
+        std::function<const TenantContext &()> context;
+    };
+
+    explicit OverviewModuleView(Stores stores, QWidget *parent = nullptr);
+    ~OverviewModuleView() override;
+
+    OverviewFieldHost *field() const { return m_field; }
+    OverviewConsoleView *console() const;
+    SheetHost *sheet() const { return m_sheet; }
+    // The edit bar's "may edit now".
+    bool canEdit() const;
+    // Builds the console and the field again now (normally coalesced).
+    void refresh();
+
+    // The edit actions.
+    void beginEditing();
+    void presentAddWidget();
+    void saveLayout();
+    void presentReset();
+    void cancelEditing();
+    void resetLayout();
+    // Escape: a drag ends, else the sheet closes, else edit mode ends.
+    void handleExitCommand();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct ConsoleShown;
+    ConsoleShown consoleShown() const;
+    void scheduleRefresh();
+    void relayout();
+    void react();
+    void syncSheet();
+    OverviewConsoleInputs consoleInputs() const;
+    QWidget *sheetContent();
+    // The picker shown now, built again from its store and the draft.
+    void fillPicker();
+
+    Stores m_stores;
+    QWidget *m_banner = nullptr;
+    QLabel *m_bannerText = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    OverviewFieldHost *m_field = nullptr;
+    SheetHost *m_sheet = nullptr;
+    QPointer<OverviewResetWidgetsSheet> m_resetSheet;
+    QPointer<QWidget> m_pickerHolder;
+    QString m_sheetShown;
+    bool m_refreshQueued = false;
+    std::unique_ptr<ConsoleShown> m_consoleShown;
+    // The values the change reactions compare against.
+    QSet<QString> m_typeIDs;
+    QSet<TovelModule> m_enabled;
+    qint64 m_revision = 0;
+};
+
+} // namespace orvo

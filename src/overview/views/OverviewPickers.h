@@ -1,0 +1,52 @@
+#pragma once
+
+#include "overview/records/OverviewEvent.h"
+#include "overview/records/OverviewWidgetCatalog.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace orvo {
+
+struct CallSheetRead;
+struct EventRow;
+struct VerifyCredential;
+
+// One row of a widget's target picker: the record it binds (none for the
+// event picker's FOCUS row), its texts and whether the widget holds it now.
+struct OverviewPickerRow
+{
+    std::optional<QUuid> id;
+    QString title;
+    QString subtitle;
+    bool chosen = false;
+    bool operator==(const OverviewPickerRow &) const = default;
+};
+
+// FOCUS first, then the events not archived, latest start first.
+QList<OverviewPickerRow> eventPickerRows(const OverviewWidgetInstance &instance,
+                                         const std::optional<OverviewEvent> &focus, const QList<EventRow> &events);
+// Sheets not cancelled first, each group latest production date first.
+QList<OverviewPickerRow> callSheetPickerRows(const OverviewWidgetInstance &instance, const QList<CallSheetRead> &sheets);
+// Letters not archived, latest issued (else created) first.
+QList<OverviewPickerRow> letterPickerRows(const OverviewWidgetInstance &instance,
+                                          const QList<VerifyCredential> &letters);
+
+// The picker sheet: its header, the rows (or the line that stands for
+// none) and [ BACK ]. A row pressed reports its record.
+class OverviewPickerSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OverviewPickerSheet(const QString &header, const QList<OverviewPickerRow> &rows, const QString &emptyLine,
+                        std::function<void(const OverviewPickerRow &)> onPick, std::function<void()> onBack,
+                        QWidget *parent = nullptr);
+};
+
+} // namespace orvo

@@ -1,0 +1,332 @@
+// Edit mode on the demo workspace's own Overview screen: the edit bar's
+// states, the add and reset sheets, the Escape ladder, the 6-point drag
+// threshold, and Done saving the arranged field to the stand-in.
+#include "overview/views/OverviewScreenFixture.h"
+
+#include "design/sheet/SheetHost.h"
+#include "overview/views/OverviewEditBarView.h"
+#include "overview/views/OverviewEditSheets.h"
+#include "overview/views/OverviewPickers.h"
+#include "events/records/EventRow.h"
+#include "platform/json/UuidText.h"
+#include "publishing/records/CallSheetRead.h"
+#include "overview/views/OverviewWidgetChrome.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+QStringList captions(QWidget &bar)
+{
+    QStringList shown;
+    for (QAbstractButton *button : bar.findChildren<QAbstractButton *>())
+        shown.append(button->text() + (button->isEnabled() ? QString() : QStringLiteral(" (off)")));
+    return shown;
+}
+
+TEST(OverviewEditBarTest, ShowsTheSessionsState)
+{
+    struct Case
+    {
+        const char *what;
+        bool editing;
+        bool canEdit;
+        bool saving;
+        std::optional<QString> error;
+        QStringList buttons;
+        QString errorLine;
+    };
+    const QString failed = QStringLiteral("Layout could not be saved.");
+    const std::vector<Case> cases{
+        {"may not edit", false, false, false, failed, {}, {}},
+        {"may edit", false, true, false, failed, {QString()}, {}},
+        {"editing", true, false, false, std::nullopt,
+         {"[ + ADD WIDGET ]", "[ RESET ]", "[ CANCEL ]", "[ DONE ]"}, {}},
+        {"saving", true, true, true, std::nullopt,
+         {"[ + ADD WIDGET ] (off)", "[ RESET ] (off)", "[ CANCEL ] (off)", "[ SAVING… ] (off)"}, {}},
+        {"a failed save", true, true, false, failed,
+         {"[ + ADD WIDGET ]", "[ RESET ]", "[ CANCEL ]", "[ DONE ]"}, failed},
+        {"an empty error", true, true, false, QString(),
+         {"[ + ADD WIDGET ]", "[ RESET ]", "[ CANCEL ]", "[ DONE ]"}, {}},
+    };
+    for (const Case &c : cases) {
+        OverviewEditBar record;
+        record.isEditing = c.editing;
+        record.canEdit = c.canEdit;
+        record.isSaving = c.saving;
+        record.saveError = c.error;
+        OverviewEditBarView bar(record, true);
+        EXPECT_EQ(captions(bar), c.buttons) << c.what;
+        auto *error = bar.findChild<QLabel *>(QStringLiteral("saveError"));
+        EXPECT_EQ(error ? error->text() : QString(), c.errorLine) << c.what;
+    }
+
+    OverviewEditBar full;
+    full.isEditing = true;
+    OverviewEditBarView bar(full, false);
+    auto *add = bar.findChild<QAbstractButton *>(QStringLiteral("addWidget"));
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(add->toolTip(), QStringLiteral("This Overview is full."));
+}
+
+TEST(OverviewAddWidgetSheetTest, OffersTheEntriesInThreeColumnsOrSaysWhyNot)
+{
+    const QList<OverviewWidgetDefinition> &catalogue = overviewWidgetCatalog();
+    ASSERT_EQ(catalogue.size(), 15);
+    QString picked;
+    OverviewAddWidgetSheet sheet(catalogue, true, [&](const OverviewWidgetDefinition &d) { picked = d.typeID; }, [] {});
+    auto *grid = sheet.findChild<QWidget *>(QStringLiteral("grid"))->findChild<QGridLayout *>();
+    ASSERT_TRUE(grid);
+    for (int index = 0; index < catalogue.size(); ++index) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(sheet.findChild<QWidget *>(QStringLiteral("add-") + catalogue.at(index).typeID)),
+                              &row, &column, &rows, &columns);
+        EXPECT_EQ(std::pair(row, column), std::pair(index / 3, index % 3)) << catalogue.at(index).typeID.toStdString();
+    }
+    QTest::mouseClick(sheet.findChild<QWidget *>(QStringLiteral("add-samples.returns")), Qt::LeftButton);
+    EXPECT_EQ(picked, QStringLiteral("samples.returns"));
+
+    const std::vector<std::tuple<bool, QList<OverviewWidgetDefinition>, QString>> notices{
+        {false, catalogue, QStringLiteral("This Overview is full.")},
+        {false, {}, QStringLiteral("This Overview is full.")},
+        {true, {}, QStringLiteral("Nothing else is available.")},
+    };
+    for (const auto &[canAdd, available, notice] : notices) {
+        OverviewAddWidgetSheet empty(available, canAdd, [](const OverviewWidgetDefinition &) {}, [] {});
+        EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("notice"))->text(), notice);
+        EXPECT_EQ(empty.findChild<QWidget *>(QStringLiteral("grid")), nullptr);
+    }
+
+    OverviewWidgetDefinition sized = catalogue.first();
+    const std::vector<std::pair<QList<WidgetSize>, QString>> sizes{
+        {{WidgetSize::m, WidgetSize::s}, QStringLiteral("S · M")},
+        {{WidgetSize::s}, QStringLiteral("S")},
+        {{WidgetSize::l, WidgetSize::s, WidgetSize::m}, QStringLiteral("S · M · L")},
+    };
+    for (const auto &[supported, label] : sizes) {
+        sized.supportedSizes = supported;
+        EXPECT_EQ(overviewWidgetSizesLabel(sized), label);
+    }
+    EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("samples.returns")), QStringLiteral("Keep upcoming and overdue returns in sight."));
+    EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("no.such")), QStringLiteral("Keep upcoming and overdue returns in sight."));
+    EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("publishing.production")),
+              QStringLiteral("The current issue\u2019s production stages and next actions."));
+}
+
+TEST(OverviewResetSheetTest, IsOffWhileResetting)
+{
+    int backs = 0;
+    OverviewResetWidgetsSheet sheet([&] { ++backs; }, [] {});
+    auto *reset = sheet.findChild<QAbstractButton *>(QStringLiteral("confirmReset"));
+    auto *back = sheet.findChild<QAbstractButton *>(QStringLiteral("back"));
+    sheet.setResetting(true);
+    EXPECT_EQ(reset->text(), QStringLiteral("[ RESETTING… ]"));
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_FALSE(back->isEnabled());
+    sheet.setResetting(false);
+    EXPECT_EQ(reset->text(), QStringLiteral("[ RESET ]"));
+    EXPECT_TRUE(reset->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(backs, 1);
+}
+
+TEST(OverviewPickerRowsTest, OrderAndMarkTheRecordsOffered)
+{
+    const auto sheet = [](const char *title, const char *date, const char *status, const char *state) {
+        CallSheetRead read;
+        read.id = QUuid::createUuid();
+        read.productionTitle = QString::fromUtf8(title);
+        read.productionDate = QString::fromLatin1(date);
+        read.status = QString::fromLatin1(status);
+        read.publicState = QString::fromLatin1(state);
+        return read;
+    };
+    const CallSheetRead april = sheet("April shoot", "2024-04-10", "active", "current");
+    const CallSheetRead june = sheet("June shoot", "2024-06-01", "cancelled", "cancelled");
+    const CallSheetRead may = sheet(" May <b>shoot</b> ", "2024-05-03", "draft", "draft");
+    OverviewWidgetInstance widget{QUuid::createUuid(), QStringLiteral("publishing.callSheet"), WidgetSize::s, 0,
+                                  std::nullopt, std::nullopt, {{QStringLiteral("call_sheet_id"), uuidText(april.id).toLower()}}};
+    const QList<OverviewPickerRow> rows = callSheetPickerRows(widget, {april, june, may});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0), (OverviewPickerRow{may.id, QStringLiteral("May <b>shoot</b>"), QStringLiteral("3 May 2024 · DRAFT"), false}));
+    EXPECT_EQ(rows.at(1), (OverviewPickerRow{april.id, QStringLiteral("April shoot"), QStringLiteral("10 Apr 2024 · ACTIVE"), true}))
+        << "a lower-case id still reads";
+    EXPECT_EQ(rows.at(2).title, QStringLiteral("June shoot")) << "cancelled sheets come last";
+    EXPECT_EQ(rows.at(2).subtitle, QStringLiteral("1 Jun 2024 · CANCELLED"));
+
+    // The rows show their texts as typed.
+    OverviewPickerSheet picker(QStringLiteral("SELECT CALL SHEET"), rows, QString(), [](const OverviewPickerRow &) {}, [] {});
+    const QList<QLabel *> titles = picker.findChildren<QLabel *>(QStringLiteral("rowTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles.first()->textFormat(), Qt::PlainText);
+
+    EventRow later;
+    later.id = QUuid::createUuid();
+    later.title = QStringLiteral("Gala");
+    later.startsAt = QStringLiteral("2024-06-01T19:00:00Z");
+    later.timezone = QStringLiteral("Europe/Paris");
+    EventRow undated;
+    undated.id = QUuid::createUuid();
+    EventRow archived = later;
+    archived.id = QUuid::createUuid();
+    archived.archivedAt = QStringLiteral("2024-01-01T00:00:00Z");
+    EventRow earlier = later;
+    earlier.id = QUuid::createUuid();
+    earlier.title = QStringLiteral("Dinner");
+    earlier.startsAt = QStringLiteral("2024-03-01T19:00:00.250Z");
+    OverviewWidgetInstance rsvp{QUuid::createUuid(), QStringLiteral("events.rsvp"), WidgetSize::s, 0, std::nullopt,
+                                std::nullopt, {}};
+    QStringList listed;
+    for (const OverviewPickerRow &row : eventPickerRows(rsvp, std::nullopt, {undated, earlier, archived, later}))
+        listed.append(row.title + QLatin1Char('|') + row.subtitle + (row.chosen ? QStringLiteral("|✓") : QString()));
+    EXPECT_EQ(listed, (QStringList{"FOCUS|No night|✓", "Gala|06.01.2024", "Dinner|03.01.2024", "Untitled Event|"}));
+}
+
+class OverviewEditModeTest : public OverviewScreenTest
+{
+protected:
+    void edit()
+    {
+        openScreen();
+        ASSERT_TRUE(view->canEdit()) << "the demo layout is loaded and the workspace writable";
+        auto *button = find<QAbstractButton>(QStringLiteral("editWidgets"), console());
+        ASSERT_TRUE(button);
+        button->click();
+        view->refresh();
+        ASSERT_TRUE(state->editSession().isEditing());
+    }
+    void escape() { QTest::keyClick(view.get(), Qt::Key_Escape); }
+    OverviewWidgetChrome *firstWidget() const
+    {
+        const QList<OverviewWidgetChrome *> chromes = view->field()->findChildren<OverviewWidgetChrome *>();
+        for (OverviewWidgetChrome *chrome : chromes) {
+            if (chrome->isVisible())
+                return chrome;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(OverviewEditModeTest, EscapeEndsADragThenClosesTheSheetThenLeavesEditMode)
+{
+    edit();
+    OverviewEditSession &session = state->editSession();
+    ASSERT_FALSE(session.draft().isEmpty()) << "the demo's starter layout has widgets";
+    session.presentAdd(std::nullopt, std::nullopt);
+    session.beginDrag({session.draft().first().instanceID, QSizeF(100, 88), QPointF(32, 32), QSizeF(), QPointF(40, 40)});
+    escape();
+    EXPECT_FALSE(session.lift());
+    EXPECT_TRUE(session.sheet());
+    escape();
+    EXPECT_FALSE(session.sheet());
+    EXPECT_TRUE(session.isEditing());
+    escape();
+    EXPECT_FALSE(session.isEditing());
+}
+
+TEST_F(OverviewEditModeTest, ADragUnderSixPointsStartsNothing)
+{
+    edit();
+    OverviewEditSession &session = state->editSession();
+    const QList<OverviewWidgetInstance> before = session.draft();
+    OverviewWidgetChrome *chrome = firstWidget();
+    ASSERT_TRUE(chrome);
+    auto *remove = chrome->findChild<QAbstractButton *>(QStringLiteral("removeWidget"));
+    ASSERT_TRUE(remove);
+    EXPECT_TRUE(remove->isVisible());
+    EXPECT_GT(remove->geometry().left(), chrome->width() / 2) << "the remove button keeps clear of the title";
+    EXPECT_LE(remove->geometry().right(), chrome->width() - 8) << "the remove button is inside the widget";
+    const QPoint start(40, 40);
+    QTest::mousePress(chrome, Qt::LeftButton, {}, start);
+    QMouseEvent small(QEvent::MouseMove, QPointF(start + QPoint(3, 4)), chrome->mapToGlobal(QPointF(start + QPoint(3, 4))),
+                      Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(chrome, &small);
+    EXPECT_FALSE(session.lift()) << "5 points is no drag";
+    QTest::mouseRelease(chrome, Qt::LeftButton, {}, start + QPoint(3, 4));
+    EXPECT_EQ(session.draft(), before);
+
+    QTest::mousePress(chrome, Qt::LeftButton, {}, start);
+    QMouseEvent far(QEvent::MouseMove, QPointF(start + QPoint(6, 0)), chrome->mapToGlobal(QPointF(start + QPoint(6, 0))),
+                    Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(chrome, &far);
+    ASSERT_TRUE(session.lift()) << "6 points lifts the widget";
+    EXPECT_EQ(session.lift()->instanceID, chrome->instance().instanceID);
+    EXPECT_EQ(session.lift()->translation, QSizeF(6, 0));
+    escape();
+    EXPECT_FALSE(session.lift());
+}
+
+TEST_F(OverviewEditModeTest, AddedWidgetIsSavedByDoneAndTheResetSheetRestoresTheStarter)
+{
+    edit();
+    OverviewEditSession &session = state->editSession();
+    const qsizetype before = session.draft().size();
+    find<QAbstractButton>(QStringLiteral("addWidget"), console())->click();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->sheet()->isShown(); }, kStandInFinishes)) << "the add sheet opens";
+    auto *sheet = view->sheet()->dialog()->findChild<OverviewAddWidgetSheet *>();
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->findChild<QWidget *>(QStringLiteral("add-publishing.lor")), Qt::LeftButton);
+    ASSERT_EQ(session.draft().size(), before + 1);
+    EXPECT_FALSE(session.sheet());
+    view->refresh();
+
+    const int writes = serverWrites();
+    find<QAbstractButton>(QStringLiteral("done"), console())->click();
+    ASSERT_TRUE(waitUntil([&] { return !session.isEditing(); }, kStandInFinishes)) << "Done saves and leaves edit mode";
+    EXPECT_EQ(serverWrites(), writes + 1);
+    const std::optional<OverviewLayoutDocument> stored = serverLayout();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->widgets.size(), before + 1);
+
+    // The reset sheet: confirm brings back the starter, still editing.
+    view->refresh();
+    find<QAbstractButton>(QStringLiteral("editWidgets"), console())->click();
+    view->refresh();
+    find<QAbstractButton>(QStringLiteral("reset"), console())->click();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->sheet()->isShown(); }, kStandInFinishes));
+    auto *reset = view->sheet()->dialog()->findChild<OverviewResetWidgetsSheet *>();
+    ASSERT_TRUE(reset);
+    reset->findChild<QAbstractButton *>(QStringLiteral("confirmReset"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !session.isSaving() && !session.sheet(); }, kStandInFinishes));
+    EXPECT_TRUE(session.isEditing()) << "a reset keeps edit mode";
+    EXPECT_EQ(session.draft().size(), before);
+}
+
+TEST_F(OverviewEditModeTest, ACallSheetPickedOnScreenIsWrittenAsUpperCaseText)
+{
+    edit();
+    OverviewEditSession &session = state->editSession();
+    const OverviewWidgetDefinition *callSheet = overviewWidgetDefinition(QStringLiteral("publishing.callSheet"));
+    session.addWidget(*callSheet, state->availableWidgetDefinitions());
+    ASSERT_FALSE(session.draft().isEmpty());
+    const QUuid added = session.draft().last().instanceID;
+    ASSERT_EQ(session.draft().last().typeID, QStringLiteral("publishing.callSheet"));
+    view->refresh();
+    OverviewWidgetChrome *chrome = view->field()->chromeOf(added);
+    ASSERT_TRUE(chrome);
+    chrome->findChild<QAbstractButton *>(QStringLiteral("widgetTarget"))->click();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->sheet()->isShown(); }, kStandInFinishes));
+    auto *sheets = session.sheet() ? view->sheet()->content() : nullptr;
+    ASSERT_TRUE(sheets);
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        view->refresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        row = sheets->findChild<QWidget *>(QStringLiteral("pickerRow"));
+        return row != nullptr;
+    }, kStandInFinishes)) << "the demo's call sheets are listed";
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_FALSE(session.sheet()) << "a pick closes the picker";
+    const QString written = session.draft().last().config.value(QStringLiteral("call_sheet_id"));
+    EXPECT_EQ(written, written.toUpper());
+    EXPECT_TRUE(parseUuidText(written).has_value());
+}
+
+} // namespace
+} // namespace orvo::test

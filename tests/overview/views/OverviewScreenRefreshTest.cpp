@@ -1,0 +1,101 @@
+// The Overview screen in the console's shell through the refresh table: a
+// read that brings nothing new rebuilds nothing, and a changed count and
+// the operator's own saved desk show in place with the field's scroll kept.
+#include "app/session/WorkspaceSession.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/overview/OverviewStandIn.h"
+#include "overview/OverviewState.h"
+#include "overview/layout/OverviewLayoutState.h"
+#include "overview/views/OverviewConsoleView.h"
+#include "overview/views/OverviewModuleView.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/ScreenRefresh.h"
+#include "support/ShellSheetStage.h"
+#include "support/StandIn.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+QString directoryCount(QWidget &screen)
+{
+    auto *view = qobject_cast<OverviewModuleView *>(&screen);
+    QWidget *tile = view && view->console() ? view->console()->findChild<QWidget *>(QStringLiteral("tile-DIRECTORY")) : nullptr;
+    auto *count = tile ? tile->findChild<QLabel *>(QStringLiteral("count")) : nullptr;
+    return count ? count->text() : QString();
+}
+
+TEST(OverviewScreenRefreshTest, ReadsRebuildNothingAndChangesShowInPlace)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    ShellSheetStage stage(session, TovelModule::overview);
+    auto *state = session.findChild<OverviewState *>();
+    std::shared_ptr<localbackend::OverviewStandIn> data = localbackend::demo::demoOverviewStandIn();
+    ASSERT_TRUE(state && data);
+    QString before;
+
+    const ScreenRefreshRow row{
+        "Overview console",
+        [&]() -> QWidget * {
+            auto *view = stage.moduleView<OverviewModuleView>();
+            if (!view || !waitUntil([&] { return !state->isLoading() && state->planningResult(); }, kStandInFinishes))
+                return nullptr;
+            view->refresh();
+            before = directoryCount(*view);
+            return view;
+        },
+        [&](QWidget &screen) {
+            ScreenWork work;
+            auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("overviewScroll"));
+            scroll->setFocus();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 1);
+            work.scroll = scroll;
+            return work;
+        },
+        // The layout read again: the same arrangement.
+        [&] {
+            EXPECT_TRUE(await(state->layout()->loadLayout(), kStandInFinishes));
+            QCoreApplication::processEvents();
+        },
+        // One linked contact fewer: the Directory tile counts one more.
+        [&] {
+            data->linkedContacts -= 1;
+            await(state->load(false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        // The operator's own desk choice, saved.
+        [&] {
+            state->beginEditing();
+            state->editSession().setDeskCard(OverviewMainCard::recentCallSheets, 1);
+            ASSERT_TRUE(await(state->saveEdits(), kStandInFinishes));
+            QCoreApplication::processEvents();
+        },
+        [&](QWidget &screen) {
+            bool ok = false;
+            return directoryCount(screen).toLongLong(&ok) == before.toLongLong() + 1 && ok;
+        },
+        [&](QWidget &screen) {
+            auto *view = qobject_cast<OverviewModuleView *>(&screen);
+            QWidget *slot = view->console()->findChild<QWidget *>(QStringLiteral("deskSlot1"));
+            auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
+            return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
+        },
+    };
+    runScreenRefreshRow(row);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+}
+
+} // namespace
+} // namespace orvo::test
