@@ -10,6 +10,7 @@
 #include "backend/SupabaseManager.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/HttpRequest.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -21,6 +22,8 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -140,9 +143,17 @@ protected:
                              : nullptr;
         return pressed(question ? question->removeButton() : nullptr);
     }
-    static localbackend::RequestMatch domainFunction()
+    // The domain function's removal only: the page's own status and DMARC
+    // reads go to the same function and must not take the fault.
+    static localbackend::RequestMatch domainRemoval()
     {
-        return localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/orvo-resend-domain"));
+        localbackend::RequestMatch match =
+            localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/orvo-resend-domain"));
+        match.where = [](const localbackend::HttpRequest &request) {
+            return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString() ==
+                   QLatin1String("remove");
+        };
+        return match;
     }
     WriteFaultMatrixContext context()
     {
@@ -238,7 +249,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
         {"SendingDomainRemoval",
          [](T &t) {
              WriteFaultRow row;
-             row.request = domainFunction();
+             row.request = domainRemoval();
              row.prepare = [&t] { t.openPage(); };
              row.start = [&t] { return t.removeDomain(); };
              row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
