@@ -17,11 +17,14 @@ CallSheetTeamEditor::CallSheetTeamEditor(CallSheetState &state, callsheetteam::E
     : QWidget(parent)
     , m_state(state)
     , m_edited(std::move(edited))
-    , m_client(std::make_shared<EditorialService>(state.service().connection().http))
 {
     if (!m_edited)
         m_edited = [this] { emit m_state.changed(); };
-    m_lookups = new CallSheetAgentLookups(CallSheetAgentLookups::overClient(m_client), this);
+    m_lookups = new CallSheetAgentLookups(
+        [this](QList<QUuid> ids, CancelToken token) {
+            return PersonRepresentation::sheetAgentChoices(std::move(ids), client(), std::move(token));
+        },
+        this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(8);
@@ -47,10 +50,21 @@ CallSheetTeamEditor::CallSheetTeamEditor(CallSheetState &state, callsheetteam::E
 
 CallSheetTeamEditor::~CallSheetTeamEditor() { m_lookups->stop(); }
 
+const std::shared_ptr<EditorialClient> &CallSheetTeamEditor::client()
+{
+    // Made when a contact first needs it: the workspace's own backend client.
+    if (!m_client)
+        m_client = std::make_shared<EditorialService>(m_state.service().connection().http);
+    return m_client;
+}
+
 void CallSheetTeamEditor::changedTeam()
 {
+    // The announcement brings the sync; only a quiet one needs its own.
+    const quint64 before = m_syncs;
     m_edited();
-    sync();
+    if (m_syncs == before)
+        sync();
 }
 
 void CallSheetTeamEditor::addMember(const QString &roleKey)
@@ -104,9 +118,19 @@ QStringList CallSheetTeamEditor::menuEntries() const
 
 void CallSheetTeamEditor::rebuildMenu()
 {
+    // The menu depends on which keys the team holds, nothing else.
+    const QList<CallSheetTeamRow> &team = m_state.draft.team;
+    QStringList keys;
+    for (const CallSheetTeamRow &row : team)
+        keys.append(row.key);
+    keys.sort();
+    keys.removeDuplicates();
+    const QString basis = keys.join(u',');
+    if (m_menuBasis == basis)
+        return;
+    m_menuBasis = basis;
     QMenu *menu = m_add->menu();
     menu->clear();
-    const QList<CallSheetTeamRow> &team = m_state.draft.team;
     for (CallSheetDepartment department : callSheetDepartments()) {
         QList<const CallSheetCatalogRole *> roles;
         for (const CallSheetCatalogRole &role : CallSheetCatalogRole::all()) {
@@ -130,6 +154,7 @@ void CallSheetTeamEditor::sync()
     if (m_syncing)
         return;
     m_syncing = true;
+    ++m_syncs;
     // A row's contact changed since the last look: the agent rows may forget it.
     bool forgot = false;
     const QList<CallSheetTeamRow> seen = m_state.draft.team;
@@ -212,7 +237,7 @@ void CallSheetTeamEditor::syncItem(const CallSheetTeamRow &row, Item &item)
         }
         item.choiceKey = key;
         if (!key.isEmpty()) {
-            item.choice = new CallSheetAgentChoice(m_state, m_edited, [this] { m_lookups->reload(); }, m_client, this);
+            item.choice = new CallSheetAgentChoice(m_state, m_edited, [this] { m_lookups->reload(); }, client(), this);
             const int at = m_column->indexOf(item.represents);
             m_column->insertWidget(at + 1, item.choice);
         }

@@ -28,7 +28,6 @@ class CallSheetTeamEditor final : public QWidget
 {
     Q_OBJECT
 public:
-    // Without a fetch the lookups go to the workspace's editorial procedures.
     CallSheetTeamEditor(CallSheetState &state, callsheetteam::Edited edited, QWidget *parent = nullptr);
     ~CallSheetTeamEditor() override;
 
@@ -60,6 +59,7 @@ private:
     void changedTeam();
     void rebuildMenu();
     void syncItem(const CallSheetTeamRow &row, Item &item);
+    const std::shared_ptr<EditorialClient> &client();
 
     CallSheetState &m_state;
     callsheetteam::Edited m_edited;
@@ -72,6 +72,8 @@ private:
     QToolButton *m_add = nullptr;
     CallSheetAgentLookups *m_lookups = nullptr;
     bool m_syncing = false;
+    quint64 m_syncs = 0;
+    std::optional<QString> m_menuBasis;
 };
 
 } // namespace orvo
