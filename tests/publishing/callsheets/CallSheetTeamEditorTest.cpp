@@ -24,11 +24,13 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "support/Await.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -835,6 +837,63 @@ TEST_F(CallSheetTeamWidgetTest, TheEditorHandsEachSubjectItsLookedUpRecord)
     emit store->changed();
     EXPECT_FALSE(team.agentChoice(row(0).id));
     EXPECT_FALSE(team.agentChoice(row(1).id));
+}
+
+// The team editor in both themes (build/tests/publishing/screenshots/publishing/):
+// a linked row with its details and dietary needs open, a talent with its
+// agent chooser open, an agent row and a custom role being named.
+TEST_F(CallSheetTeamWidgetTest, Screenshots)
+{
+    const QUuid ines = addContact(QStringLiteral("Ines Duval"), {{"primary_email", "ines@example.test"}});
+    const QUuid yara = addContact(QStringLiteral("Yara Okafor"));
+    const QUuid agency = QUuid::createUuid();
+    directory->representations.insert(
+        uuidText(yara).toLower(),
+        QJsonObject{{"links", QJsonArray{QJsonObject{
+                                  {"id", uuidText(QUuid::createUuid()).toLower()},
+                                  {"revision", 1},
+                                  {"capacity", "agent"},
+                                  {"scope", "Editorial"},
+                                  {"agency", "North Models"},
+                                  {"agency_id", uuidText(agency).toLower()},
+                                  {"person", QJsonObject{{"state", "available"}, {"name", "Ana Agent"}}}}}},
+                    {"represents", QJsonArray()},
+                    {"manual", QJsonArray{QJsonObject{{"capacity", "agent"}, {"name", "Bo Booker"}}}},
+                    {"member_shared", QJsonArray()},
+                    {"can_write", true},
+                    {"agencies", QJsonArray{QJsonObject{{"id", uuidText(agency).toLower()}, {"name", "North Models"}}}}});
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
+    const auto make = [&](QWidget &window) -> QWidget * {
+        CallSheetTeamRow photographer = teamRow("photographer", 1, "Ines Duval");
+        photographer.contactId = ines;
+        photographer.email = QStringLiteral("ines@example.test");
+        photographer.dietarySelections = {QStringLiteral("vegan"), QStringLiteral("gluten_free")};
+        photographer.dietaryContactState = QStringLiteral("recorded");
+        photographer.dietarySource = QStringLiteral("contact");
+        photographer.dietaryApplicableContactNote = QStringLiteral("Oat milk in coffee, please.");
+        CallSheetTeamRow assistant = teamRow("photo_assistant", 1, "Sam Reyes");
+        CallSheetTeamRow talent = teamRow("talent", 1, "Yara Okafor");
+        talent.contactId = yara;
+        CallSheetTeamRow agent = teamRow("talent_agent", 1, "Lou Agent");
+        agent.representedPeople = QList<CallSheetRepresentedPerson>{{yara, QStringLiteral("Yara Okafor"), {}}};
+        CallSheetTeamRow custom = teamRow("custom", 1);
+        custom.customLabel = QStringLiteral("Runner");
+        store->draft.team = {photographer, assistant, talent, agent, custom};
+        auto *shown = new CallSheetTeamEditor(*store, nullptr, &window);
+        shown->cards().first()->detailsButton()->click();
+        return shown;
+    };
+    const auto settled = [&](QWidget &window) -> QWidget * {
+        auto *shown = window.findChild<CallSheetTeamEditor *>();
+        CallSheetAgentChoice *choice = shown->agentChoice(store->draft.team.at(2).id);
+        EXPECT_TRUE(choice);
+        EXPECT_TRUE(waitUntil([&] { return shown->lookups().record(yara).has_value(); }, kStandInFinishes));
+        if (choice && !choice->isShowing())
+            choice->toggleChooser();
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("callsheet-team-editor"), make, QSize(680, 1180), settled);
 }
 
 } // namespace

@@ -133,16 +133,15 @@ QAbstractButton *CallSheetAgentChoice::addButton(const QString &caption, QVBoxLa
 void CallSheetAgentChoice::rebuild()
 {
     // The buttons follow the team and the record; the typed fields stay.
-    for (QAbstractButton *button : std::as_const(m_buttons))
-        button->deleteLater();
-    for (QLabel *note : std::as_const(m_notes))
-        note->deleteLater();
+    // Gone from sight at once: a press may still be running in one of them.
     m_buttons.clear();
     m_notes.clear();
     delete m_dynamic->layout();
     for (QObject *child : m_dynamic->children()) {
-        if (auto *widget = qobject_cast<QWidget *>(child))
+        if (auto *widget = qobject_cast<QWidget *>(child)) {
+            widget->hide();
             widget->deleteLater();
+        }
     }
     auto *column = new QVBoxLayout(m_dynamic);
     column->setContentsMargins(0, 0, 0, 0);
@@ -243,8 +242,10 @@ void CallSheetAgentChoice::rebuild()
     m_remember->setVisible(!m_replacing && record && record->canWrite);
     m_typed->setVisible(!m_query->text().trimmed().isEmpty());
     for (QObject *child : m_matches->children()) {
-        if (auto *widget = qobject_cast<QWidget *>(child))
+        if (auto *widget = qobject_cast<QWidget *>(child)) {
+            widget->hide();
             widget->deleteLater();
+        }
     }
     if (m_showing) {
         for (const EditorialIdentity &match : m_search->matches()) {

@@ -111,7 +111,7 @@ CallSheetTeamCard::CallSheetTeamCard(CallSheetState &state, QUuid rowId, callshe
     display->addWidget(m_name, 1);
     m_details = new OrvoCompactButton(QStringLiteral("Details"), OrvoCompactButton::Kind::secondary, m_roleDisplay);
     m_details->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    display->addWidget(m_details, 0, Qt::AlignTop);
+    display->addWidget(m_details, 0, Qt::AlignVCenter);
     header->addWidget(m_roleDisplay, 1);
     connect(m_details, &QAbstractButton::clicked, this, [this] {
         m_detailsOpen = !m_detailsOpen;

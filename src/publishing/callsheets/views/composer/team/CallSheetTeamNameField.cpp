@@ -137,8 +137,10 @@ QCoro::Task<void> CallSheetTeamNameField::search(QString query, CancelToken toke
 
 void CallSheetTeamNameField::showMatches()
 {
-    for (QPushButton *button : std::as_const(m_matchButtons))
+    for (QPushButton *button : std::as_const(m_matchButtons)) {
+        button->hide();
         button->deleteLater();
+    }
     m_matchButtons.clear();
     for (const LegacyContact &contact : std::as_const(m_matches)) {
         auto *button = new QPushButton(m_panel);
