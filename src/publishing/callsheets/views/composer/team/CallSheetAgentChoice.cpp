@@ -292,21 +292,19 @@ QStringList CallSheetAgentChoice::noteLines() const
 
 void CallSheetAgentChoice::toggleChooser()
 {
-    m_replacing.reset();
-    m_showing = !m_showing;
-    m_rememberOn = false;
-    m_remember->setChecked(false);
-    m_query->clear();
-    m_email->clear();
-    m_phone->clear();
-    m_search->setQuery(QString());
-    rebuild();
+    resetChooser(std::nullopt, !m_showing);
 }
 
 void CallSheetAgentChoice::beginReplacing(const QUuid &agentRowId)
 {
-    m_replacing = agentRowId;
-    m_showing = true;
+    resetChooser(agentRowId, true);
+}
+
+void CallSheetAgentChoice::resetChooser(const std::optional<QUuid> &replacing, bool showing)
+{
+    // The message stays until a choice succeeds.
+    m_replacing = replacing;
+    m_showing = showing;
     m_rememberOn = false;
     m_remember->setChecked(false);
     m_query->clear();

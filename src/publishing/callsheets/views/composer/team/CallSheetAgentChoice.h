@@ -61,6 +61,7 @@ public:
 
 private:
     void rebuild();
+    void resetChooser(const std::optional<QUuid> &replacing, bool showing);
     QAbstractButton *addButton(const QString &caption, QVBoxLayout *into, std::function<void()> action);
     QList<CallSheetTeamRow> agentRows() const;
 
