@@ -10,6 +10,7 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
@@ -791,6 +792,31 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     EXPECT_FALSE(story->findChild<QWidget *>(QStringLiteral("storyScroll"))->isVisible());
     storyShots(QStringLiteral("letter-composer"));
     letterComposer->cancelButton()->click();
+    EXPECT_TRUE(waitUntil([&] {
+        auto *shown = story->findChild<StoryDocumentsSection *>();
+        return !documents->visible() && shown && shown->isVisible();
+    }));
+
+    // Prepare -> Call Sheet composes the sheet from the Story's shoot day in
+    // the call sheets' own composer, its team editor included.
+    QAction *sheetAction = story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().last();
+    ASSERT_EQ(sheetAction->text(), QStringLiteral("Call Sheet"));
+    if (sheetAction->menu() && !sheetAction->menu()->actions().isEmpty())
+        sheetAction = sheetAction->menu()->actions().first();
+    sheetAction->trigger();
+    CallSheetComposerView *sheetComposer = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            host = qobject_cast<StoryDocumentHost *>(story->documentHost());
+            sheetComposer = host ? qobject_cast<CallSheetComposerView *>(host->composer()) : nullptr;
+            return sheetComposer && sheetComposer->isVisible();
+        },
+        kStandInFinishes))
+        << documents->notice().value_or(QString()).toStdString();
+    EXPECT_FALSE(sheetComposer->field(QStringLiteral("Title"))->text().isEmpty()) << "prefilled from the Story";
+    EXPECT_FALSE(sheetComposer->teamEditor()->cards().isEmpty());
+    storyShots(QStringLiteral("callsheet-composer"));
+    sheetComposer->cancelButton()->click();
     EXPECT_TRUE(waitUntil([&] {
         auto *shown = story->findChild<StoryDocumentsSection *>();
         return !documents->visible() && shown && shown->isVisible();
