@@ -215,14 +215,15 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                      }
                      return RpcResult::value(emptyRepresentationAnswer());
                  });
-    // The representation of each listed contact of the workspace, by its id;
-    // an id the workspace does not hold is left out of the answer.
+    // The representation of each listed contact by its id (an empty record
+    // for a contact nobody represents); another workspace's contact is left
+    // out of the answer.
     setProcedure(rest, d, QStringLiteral("orvo_tovel_sheet_agent_choices"), {QStringLiteral("p_contacts")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject answer;
                      for (const QJsonValue &value : call.params.value(QStringLiteral("p_contacts")).toArray()) {
                          const QString id = value.toString().toLower();
-                         if (id.isEmpty() || !dir.legacyContact(id))
+                         if (id.isEmpty() || dir.isOtherWorkspaces(id))
                              continue;
                          answer.insert(id, dir.representations.contains(id) ? dir.representations.value(id)
                                                                             : emptyRepresentationAnswer());

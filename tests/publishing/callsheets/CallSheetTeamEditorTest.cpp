@@ -336,8 +336,11 @@ TEST_F(CallSheetTeamStandInTest, FailedBatchesAndMissingContactsAreMarkedAndRetr
     QList<QUuid> contacts;
     for (int i = 0; i < 81; ++i)
         contacts.append(addContact(QStringLiteral("Person %1").arg(i)));
-    // Not in this workspace, the answer leaves it out; last in id order.
+    // Another workspace's contact: the answer leaves it out. Last in id order.
     const QUuid unknown = QUuid::fromString(QStringLiteral("ffffffff-0000-4000-8000-000000000001"));
+    directory->legacy.append(QJsonObject{{"id", uuidText(unknown).toLower()},
+                                         {"tenant_id", uuidText(QUuid::createUuid()).toLower()},
+                                         {"display_name", "Elsewhere"}});
     contacts.append(unknown);
     const QList<QUuid> ordered = callSheetTeamContactIds(teamWith(contacts));
     const QString secondBatchFirst = uuidText(ordered.at(40)).toLower();

@@ -10,6 +10,9 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/CallSheetAgentLookups.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
+#include "publishing/callsheets/CallSheetTeamEditing.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
@@ -814,7 +817,14 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         kStandInFinishes))
         << documents->notice().value_or(QString()).toStdString();
     EXPECT_FALSE(sheetComposer->field(QStringLiteral("Title"))->text().isEmpty()) << "prefilled from the Story";
-    EXPECT_FALSE(sheetComposer->teamEditor()->cards().isEmpty());
+    ASSERT_FALSE(sheetComposer->teamEditor()->cards().isEmpty());
+    // The crew's representations are read from the demo's Directory.
+    CallSheetTeamEditor *team = sheetComposer->teamEditor();
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QUuid> contacts = callSheetTeamContactIds(documents->sheets().draft().team);
+        return !contacts.isEmpty() && team->lookups().record(contacts.first()).has_value();
+    }, kStandInFinishes));
+    EXPECT_TRUE(team->lookups().failed().isEmpty());
     storyShots(QStringLiteral("callsheet-composer"));
     sheetComposer->cancelButton()->click();
     EXPECT_TRUE(waitUntil([&] {
