@@ -97,7 +97,19 @@ CallSheetAgentChoice::CallSheetAgentChoice(CallSheetState &state, callsheetteam:
 
 void CallSheetAgentChoice::setInputs(Inputs inputs)
 {
+    // What the panel shows follows these alone: an edit elsewhere in the
+    // composer rebuilds nothing.
+    const CallSheetTeamRow *target = inputs.target ? callsheetteam::teamRow(m_state, *inputs.target) : nullptr;
+    const QString targetName = target ? target->name : QString();
+    const bool same = m_built && m_inputs.subject == inputs.subject && m_inputs.target == inputs.target
+                      && m_inputs.record == inputs.record && m_inputs.lookupFailed == inputs.lookupFailed;
     m_inputs = std::move(inputs);
+    const QList<CallSheetTeamRow> agents = agentRows();
+    if (same && agents == m_builtAgents && targetName == m_builtTargetName)
+        return;
+    m_builtAgents = agents;
+    m_builtTargetName = targetName;
+    m_built = true;
     rebuild();
 }
 

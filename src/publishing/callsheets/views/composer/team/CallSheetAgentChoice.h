@@ -69,6 +69,10 @@ private:
     callsheetteam::Edited m_edited;
     std::function<void()> m_reload;
     Inputs m_inputs;
+    // What the panel was last built from.
+    bool m_built = false;
+    QList<CallSheetTeamRow> m_builtAgents;
+    QString m_builtTargetName;
     bool m_showing = false;
     bool m_rememberOn = false;
     std::optional<QString> m_error;
