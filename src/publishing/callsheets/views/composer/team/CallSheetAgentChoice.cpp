@@ -48,16 +48,12 @@ CallSheetAgentChoice::CallSheetAgentChoice(CallSheetState &state, callsheetteam:
     , m_edited(std::move(edited))
     , m_reload(std::move(reload))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = callsheetteam::column(this, 6);
     m_dynamic = new QWidget(this);
     column->addWidget(m_dynamic);
 
     m_chooserFields = new QWidget(this);
-    auto *fields = new QVBoxLayout(m_chooserFields);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(6);
+    auto *fields = callsheetteam::column(m_chooserFields, 6);
     m_remember = new QCheckBox(QStringLiteral("Also save this relationship in Directory"), m_chooserFields);
     m_remember->setFont(interFont(11));
     fields->addWidget(m_remember);
@@ -66,14 +62,10 @@ CallSheetAgentChoice::CallSheetAgentChoice(CallSheetState &state, callsheetteam:
     m_query = plainField(QStringLiteral("Search Directory"), m_chooserFields);
     fields->addWidget(m_query);
     m_matches = new QWidget(m_chooserFields);
-    m_matchColumn = new QVBoxLayout(m_matches);
-    m_matchColumn->setContentsMargins(0, 0, 0, 0);
-    m_matchColumn->setSpacing(2);
+    m_matchColumn = callsheetteam::column(m_matches, 2);
     fields->addWidget(m_matches);
     m_typed = new QWidget(m_chooserFields);
-    auto *typed = new QVBoxLayout(m_typed);
-    typed->setContentsMargins(0, 0, 0, 0);
-    typed->setSpacing(6);
+    auto *typed = callsheetteam::column(m_typed, 6);
     m_email = plainField(QStringLiteral("Email \u00B7 optional"), m_typed);
     m_phone = plainField(QStringLiteral("Phone \u00B7 optional"), m_typed);
     m_useTyped = new OrvoCompactButton(QStringLiteral("Use entered details"), OrvoCompactButton::Kind::secondary, m_typed);
@@ -155,9 +147,7 @@ void CallSheetAgentChoice::rebuild()
             widget->deleteLater();
         }
     }
-    auto *column = new QVBoxLayout(m_dynamic);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = callsheetteam::column(m_dynamic, 6);
     const auto note = [&](const QString &text, DynamicColor color) {
         QLabel *label = themedLabel(text, interFont(11), color, m_dynamic);
         label->setWordWrap(true);

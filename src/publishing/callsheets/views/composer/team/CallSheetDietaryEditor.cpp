@@ -58,9 +58,7 @@ CallSheetDietaryEditor::CallSheetDietaryEditor(CallSheetState &state, QUuid rowI
     , m_rowId(rowId)
     , m_edited(std::move(edited))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = callsheetteam::column(this, 6);
     column->addWidget(callsheetteam::caption(QStringLiteral("DIETARY REQUIREMENTS"), this));
 
     m_failureRow = new QWidget(this);
@@ -78,9 +76,7 @@ CallSheetDietaryEditor::CallSheetDietaryEditor(CallSheetState &state, QUuid rowI
     connect(m_retry, &QPushButton::clicked, this, &CallSheetDietaryEditor::retry);
 
     m_ready = new QWidget(this);
-    auto *ready = new QVBoxLayout(m_ready);
-    ready->setContentsMargins(0, 0, 0, 0);
-    ready->setSpacing(6);
+    auto *ready = callsheetteam::column(m_ready, 6);
     m_member = themedLabel(QStringLiteral("Managed in Orvo ID."), interFont(12), callsheetteam::secondary(), m_ready);
     ready->addWidget(m_member);
     auto *grid = new QGridLayout;

@@ -18,14 +18,10 @@ CallSheetTeamDetails::CallSheetTeamDetails(CallSheetState &state, QUuid rowId, c
     , m_rowId(rowId)
     , m_edited(std::move(edited))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = callsheetteam::column(this, 8);
 
     m_department = new QWidget(this);
-    auto *department = new QVBoxLayout(m_department);
-    department->setContentsMargins(0, 0, 0, 0);
-    department->setSpacing(2);
+    auto *department = callsheetteam::column(m_department, 2);
     department->addWidget(callsheetteam::caption(QStringLiteral("TEAM"), m_department));
     m_departmentLabel = themedLabel({}, interFont(13), palette::entry(palette::Name::textPrimary), m_department);
     department->addWidget(m_departmentLabel);
@@ -71,9 +67,7 @@ CallSheetTeamDetails::CallSheetTeamDetails(CallSheetState &state, QUuid rowId, c
     });
 
     auto *location = new QWidget(this);
-    auto *locationColumn = new QVBoxLayout(location);
-    locationColumn->setContentsMargins(0, 0, 0, 0);
-    locationColumn->setSpacing(2);
+    auto *locationColumn = callsheetteam::column(location, 2);
     locationColumn->addWidget(callsheetteam::caption(QStringLiteral("CALL LOCATION"), location));
     m_callLocation = new AddressAutocompleteField(QStringLiteral("Call location, if not the shoot"), location);
     locationColumn->addWidget(m_callLocation);

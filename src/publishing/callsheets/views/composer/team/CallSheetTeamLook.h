@@ -8,6 +8,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QUuid>
 
 #include <functional>
@@ -31,6 +32,15 @@ inline CallSheetTeamRow *teamRow(CallSheetState &state, const QUuid &id)
             return &row;
     }
     return nullptr;
+}
+
+// A column filling `owner` edge to edge, its items `spacing` apart.
+inline QVBoxLayout *column(QWidget *owner, int spacing)
+{
+    auto *made = new QVBoxLayout(owner);
+    made->setContentsMargins(0, 0, 0, 0);
+    made->setSpacing(spacing);
+    return made;
 }
 
 // Announces a change of the draft; the composer passes its own.

@@ -36,9 +36,7 @@ CallSheetTeamNameField::CallSheetTeamNameField(CallSheetState &state, QUuid rowI
     , m_rowId(rowId)
     , m_edited(std::move(edited))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = callsheetteam::column(this, 4);
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
     m_edit = new QLineEdit(this);
