@@ -215,6 +215,21 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                      }
                      return RpcResult::value(emptyRepresentationAnswer());
                  });
+    // The representation of each listed contact by its id (an empty record
+    // for a contact nobody represents); another workspace's contact is left
+    // out of the answer.
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_sheet_agent_choices"), {QStringLiteral("p_contacts")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QJsonObject answer;
+                     for (const QJsonValue &value : call.params.value(QStringLiteral("p_contacts")).toArray()) {
+                         const QString id = value.toString().toLower();
+                         if (id.isEmpty() || dir.isOtherWorkspaces(id))
+                             continue;
+                         answer.insert(id, dir.representations.contains(id) ? dir.representations.value(id)
+                                                                            : emptyRepresentationAnswer());
+                     }
+                     return RpcResult::value(answer);
+                 });
     // Contacts whose name or e-mail holds the text, as editorial identities.
     setProcedure(rest, d, QStringLiteral("orvo_tovel_search_brand_contacts"), {QStringLiteral("p_query")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {

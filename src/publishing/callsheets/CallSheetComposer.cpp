@@ -234,6 +234,43 @@ QCoro::Task<void> CallSheetState::retryRowDietary(QUuid rowId)
     draft.team[index].dietaryLoaded = false;
     draft.team[index].dietaryLoadFailed = false;
     emit changed();
+    QCoro::Task<void> reading = readRowContactDietary(rowId, contactId, lookup);
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> CallSheetState::chooseTeamContact(QUuid rowId, LegacyContact contact)
+{
+    CallSheetTeamRow *row = nullptr;
+    for (CallSheetTeamRow &candidate : draft.team) {
+        if (candidate.id == rowId) {
+            row = &candidate;
+            break;
+        }
+    }
+    if (!row)
+        co_return;
+    // What the row already holds stays; only blanks are filled.
+    const QString email = contact.primaryEmail.value_or(QString()).trimmed();
+    if (row->email.trimmed().isEmpty() && !email.isEmpty())
+        row->email = email;
+    const QString phone = contact.phone.value_or(QString()).trimmed();
+    if (row->phone.trimmed().isEmpty() && !phone.isEmpty())
+        row->phone = phone;
+    row->resetDietary();
+    row->dietaryLoaded = false;
+    row->agentMemberId.reset();
+    row->rememberAgents.reset();
+    row->name = contact.displayName;
+    row->contactId = contact.id;
+    const qint64 lookup = ++m_contactLookupRequest;
+    row->dietaryLookup = lookup;
+    emit changed();
+    QCoro::Task<void> reading = readRowContactDietary(rowId, contact.id, lookup);
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> CallSheetState::readRowContactDietary(QUuid rowId, QUuid contactId, qint64 lookup)
+{
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
     std::optional<CallSheetDietaryRecord> record;
@@ -244,20 +281,23 @@ QCoro::Task<void> CallSheetState::retryRowDietary(QUuid rowId)
     }
     if (!self)
         co_return;
-    const qsizetype now = rowIndex(rowId);
-    if (now < 0)
-        co_return;
-    CallSheetTeamRow &target = draft.team[now];
-    if (target.dietaryLookup != lookup || target.contactId != contactId)
+    CallSheetTeamRow *target = nullptr;
+    for (CallSheetTeamRow &candidate : draft.team) {
+        if (candidate.id == rowId) {
+            target = &candidate;
+            break;
+        }
+    }
+    if (!target || target->dietaryLookup != lookup || target->contactId != contactId)
         co_return;
     if (record) {
-        applyDietaryRecord(target, *record, false);
+        applyDietaryRecord(*target, *record, false);
     } else {
-        target.dietaryLoaded = false;
-        target.dietaryLoadFailed = true;
-        target.dietaryFailure = QStringLiteral("contact");
-        target.dietaryFailedContactId = contactId;
-        target.dietaryAdoptedFromContact = false;
+        target->dietaryLoaded = false;
+        target->dietaryLoadFailed = true;
+        target->dietaryFailure = QStringLiteral("contact");
+        target->dietaryFailedContactId = contactId;
+        target->dietaryAdoptedFromContact = false;
     }
     emit changed();
 }

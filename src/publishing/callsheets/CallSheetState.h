@@ -146,6 +146,10 @@ public:
     QCoro::Task<void> loadSheetDietary(QUuid sheetId);
     QCoro::Task<void> refreshSheetDietary();
     QCoro::Task<void> retryRowDietary(QUuid rowId);
+    // Links a team row to a Directory contact: its name, a blank e-mail or
+    // phone from the contact, and the contact's dietary record read for it
+    // (an answer for a row that moved on since is dropped).
+    QCoro::Task<void> chooseTeamContact(QUuid rowId, LegacyContact contact);
 
     // --- activation, sending, cancelling ---
     bool activating = false;
@@ -214,6 +218,8 @@ private:
     QCoro::Task<bool> writeApplied(WriteSlot &slot, Write<void> write, std::shared_ptr<std::exception_ptr> failure,
                                    std::optional<QString> CallSheetState::*message, bool CallSheetState::*busy);
     QCoro::Task<void> searchCrewContacts(QString query, CancelToken token);
+    // Reads the contact's dietary record for the row waiting on `lookup`.
+    QCoro::Task<void> readRowContactDietary(QUuid rowId, QUuid contactId, qint64 lookup);
     bool sessionActive() const;
     // The console's own refusal of a write now (read-only, paused); none when it may write.
     std::optional<QString> writeRefusal() const;

@@ -1,13 +1,17 @@
 // The call-sheet composer's saves in the fault matrix (see
 // support/WriteFaultMatrix.h), pressed on the composer itself: a new sheet,
 // the held draft and the live sheet with an agent row (the represented
-// save). The operator types into the form while the save runs.
+// save), and a new sheet whose team row the operator names. The operator
+// types into the form (or that team row) while the save runs.
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +20,7 @@ namespace orvo::test {
 namespace {
 
 const QString kTypedWhileSaving = QStringLiteral("Bring rain covers");
+const QString kTypedTeamName = QStringLiteral("Ines Duval");
 
 class CallSheetComposerWriteFaultTest : public CallSheetWriteFaultBase,
                                         public ::testing::WithParamInterface<WriteFaultCase>
@@ -38,6 +43,9 @@ protected:
         QTest::keyClicks(field, text);
     }
     QLineEdit *weather() const { return composer->field(QStringLiteral("Weather note"))->field(); }
+    QLineEdit *teamName() const { return composer->teamEditor()->cards().first()->nameField()->edit(); }
+    // Where the operator types while the save runs.
+    QLineEdit *typedField() const { return typesTeam ? teamName() : weather(); }
 
     // Presses the primary action, types while the save runs and waits for it.
     QCoro::Task<void> press()
@@ -45,15 +53,16 @@ protected:
         if (!composer)
             co_return;
         composer->primaryButton()->click();
-        type(weather(), kTypedWhileSaving);
+        type(typedField(), typesTeam ? kTypedTeamName : kTypedWhileSaving);
         while (store().saving) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
             co_await std::move(turn);
         }
     }
 
-    WriteFaultRow saveRow(bool existing, bool represented = false)
+    WriteFaultRow saveRow(bool existing, bool represented = false, bool team = false)
     {
+        typesTeam = team;
         WriteFaultRow made;
         made.request = StandIn::rpcMatch(represented ? QStringLiteral("orvo_tovel_save_represented_call_sheet")
                                          : existing  ? QStringLiteral("orvo_verify_update_call_sheet")
@@ -75,6 +84,8 @@ protected:
                 composer = std::make_unique<CallSheetComposerView>(store(), tenantContext(), &appState());
                 composer->show();
                 type(composer->field(QStringLiteral("Title"))->field(), kSheetFaultTitle);
+                if (typesTeam)
+                    type(teamName(), QStringLiteral("Ines"));
             });
         };
         made.start = [this] { return press(); };
@@ -94,13 +105,16 @@ protected:
             // As shown and as held: the field and the draft agree.
             if (!composer)
                 return QString();
+            if (typesTeam)
+                return teamName()->text() == store().draft.team.first().name ? teamName()->text() : QString();
             return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
         };
-        made.typedText = kTypedWhileSaving;
+        made.typedText = team ? kTypedTeamName : kTypedWhileSaving;
         return made;
     }
 
     std::unique_ptr<CallSheetComposerView> composer;
+    bool typesTeam = false;
 };
 
 // The session gate against the primary action: outside a Story a gate that
@@ -141,6 +155,7 @@ const std::vector<WriteFaultRowEntry<CcT>> &CallSheetComposerWriteFaultTest::row
         {"SaveNewSheet", [](CcT &t) { return t.saveRow(false); }},
         {"SaveExistingSheet", [](CcT &t) { return t.saveRow(true); }},
         {"SaveRepresentedSheet", [](CcT &t) { return t.saveRow(true, true); }},
+        {"SaveNewSheetTeamRowTyped", [](CcT &t) { return t.saveRow(false, false, true); }},
     };
     return table;
 }

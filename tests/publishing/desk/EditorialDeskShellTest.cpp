@@ -9,6 +9,11 @@
 #include "design/theme/ThemeManager.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/CallSheetAgentLookups.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
+#include "publishing/callsheets/CallSheetTeamEditing.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
@@ -276,6 +281,52 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         auto *letter = host ? qobject_cast<LetterComposer *>(host->composer()) : nullptr;
         return letter && letter->isVisible() ? letter->field(QStringLiteral("projectTitle"))->field() : nullptr;
     };
+    // The title of the call-sheet composer the Story's document page shows.
+    const auto storySheetTitle = [](SheetHost &sheet) -> QLineEdit * {
+        auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+        auto *host = story ? qobject_cast<StoryDocumentHost *>(story->documentHost()) : nullptr;
+        auto *composer = host ? qobject_cast<CallSheetComposerView *>(host->composer()) : nullptr;
+        return composer && composer->isVisible() ? composer->field(QStringLiteral("Title"))->field() : nullptr;
+    };
+    // The Story's document page opened from the Prepare menu's `action`
+    // (its first enabled action that is, or opens the days of, `caption`).
+    const auto storyDocument = [&](const QString &caption,
+                                   std::function<QLineEdit *(SheetHost &)> field) -> std::function<SheetHost *()> {
+        return [&, caption, field]() -> SheetHost * {
+            openFirstStory();
+            SheetHost *shown = nullptr;
+            QAction *action = nullptr;
+            waitUntil([&] {
+                shown = shownSheetUnder(stage->shell());
+                auto *story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+                auto *section = story ? story->findChild<StoryDocumentsSection *>() : nullptr;
+                action = nullptr;
+                // An earlier row's document is still held by the Story: it
+                // goes first, or the Story would show it again instead.
+                if (StoryDocumentState *documents = story ? story->sheet().documents() : nullptr;
+                    documents && documents->editor()) {
+                    documents->closeEditor();
+                    return false;
+                }
+                if (!section || !section->isVisible() || !section->prepareMenu())
+                    return false;
+                for (QAction *offered : section->prepareMenu()->actions()) {
+                    if (offered->text() != caption || !offered->isEnabled())
+                        continue;
+                    // A Story with several days lists them under the caption.
+                    action = offered->menu() && !offered->menu()->actions().isEmpty()
+                                 ? offered->menu()->actions().first()
+                                 : offered;
+                }
+                return action && action->isEnabled();
+            }, kStandInFinishes);
+            if (!action)
+                return nullptr;
+            action->trigger();
+            waitUntil([&] { return field(*shown) != nullptr; }, kStandInFinishes);
+            return shown;
+        };
+    };
     // The shoot editor of the first demo Story with a shoot, opened from its
     // Shoot panel for `action` (on the first shoot and its first day).
     const auto shootEditor = [&](const char *action) {
@@ -456,25 +507,10 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              QPlainTextEdit *body = noteBody(sheet);
              return body ? body->toPlainText() : QString();
          }},
-        {"the Story's letter composer",
-         [&]() -> SheetHost * {
-             openFirstStory();
-             SheetHost *shown = nullptr;
-             StoryDocumentsSection *section = nullptr;
-             waitUntil([&] {
-                 shown = shownSheetUnder(stage->shell());
-                 auto *story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
-                 section = story ? story->findChild<StoryDocumentsSection *>() : nullptr;
-                 return section && section->isVisible() && section->prepareMenu()
-                        && section->prepareMenu()->actions().first()->isEnabled();
-             }, kStandInFinishes);
-             if (!section)
-                 return nullptr;
-             section->prepareMenu()->actions().first()->trigger();
-             waitUntil([&] { return storyLetterTitle(*shown) != nullptr; }, kStandInFinishes);
-             return shown;
-         },
+        {"the Story's letter composer", storyDocument(QStringLiteral("Letter of Responsibility"), storyLetterTitle),
          typeInto(storyLetterTitle), readFrom(storyLetterTitle)},
+        {"the Story's call-sheet composer", storyDocument(QStringLiteral("Call Sheet"), storySheetTitle),
+         typeInto(storySheetTitle), readFrom(storySheetTitle)},
         {"the shoot editor's title", shootEditor("create"), typeIntoSheetLineEdit(QStringLiteral("shootTitle")),
          readSheetLineEdit(QStringLiteral("shootTitle"))},
         {"the shoot editor's completion source", shootEditor("day_complete"),
@@ -759,6 +795,38 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     EXPECT_FALSE(story->findChild<QWidget *>(QStringLiteral("storyScroll"))->isVisible());
     storyShots(QStringLiteral("letter-composer"));
     letterComposer->cancelButton()->click();
+    EXPECT_TRUE(waitUntil([&] {
+        auto *shown = story->findChild<StoryDocumentsSection *>();
+        return !documents->visible() && shown && shown->isVisible();
+    }));
+
+    // Prepare -> Call Sheet composes the sheet from the Story's shoot day in
+    // the call sheets' own composer, its team editor included.
+    QAction *sheetAction = story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().last();
+    ASSERT_EQ(sheetAction->text(), QStringLiteral("Call Sheet"));
+    if (sheetAction->menu() && !sheetAction->menu()->actions().isEmpty())
+        sheetAction = sheetAction->menu()->actions().first();
+    sheetAction->trigger();
+    CallSheetComposerView *sheetComposer = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            host = qobject_cast<StoryDocumentHost *>(story->documentHost());
+            sheetComposer = host ? qobject_cast<CallSheetComposerView *>(host->composer()) : nullptr;
+            return sheetComposer && sheetComposer->isVisible();
+        },
+        kStandInFinishes))
+        << documents->notice().value_or(QString()).toStdString();
+    EXPECT_FALSE(sheetComposer->field(QStringLiteral("Title"))->text().isEmpty()) << "prefilled from the Story";
+    ASSERT_FALSE(sheetComposer->teamEditor()->cards().isEmpty());
+    // The crew's representations are read from the demo's Directory.
+    CallSheetTeamEditor *team = sheetComposer->teamEditor();
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QUuid> contacts = callSheetTeamContactIds(documents->sheets().draft().team);
+        return !contacts.isEmpty() && team->lookups().record(contacts.first()).has_value();
+    }, kStandInFinishes));
+    EXPECT_TRUE(team->lookups().failed().isEmpty());
+    storyShots(QStringLiteral("callsheet-composer"));
+    sheetComposer->cancelButton()->click();
     EXPECT_TRUE(waitUntil([&] {
         auto *shown = story->findChild<StoryDocumentsSection *>();
         return !documents->visible() && shown && shown->isVisible();

@@ -2,7 +2,9 @@
 
 #include "appstate/AppState.h"
 #include "publishing/callsheets/views/KeepInDirectoryToggle.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/letters/views/LetterComposer.h"
+#include "publishing/story-documents/StoryDocumentCallSheets.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 
 #include <QPointer>
@@ -31,6 +33,23 @@ StoryLetterComposerMaker storyLetterComposerMaker(AppState *gate, std::function<
         // Closing from the page asks as the composer's own close does, and
         // does nothing while that close is off (a save running).
         QPointer<LetterComposer> held(composer);
+        return {composer, [held] {
+                    if (held)
+                        held->closeButton()->click();
+                }};
+    };
+}
+
+StorySheetComposerMaker storySheetComposerMaker(AppState *gate, std::function<std::optional<TenantContext>()> context)
+{
+    return [gate = QPointer<AppState>(gate), context = std::move(context)](StoryDocumentSheets &sheets,
+                                                                           QWidget *parent) -> StoryDocumentComposer {
+        auto *callSheets = dynamic_cast<StoryDocumentCallSheets *>(&sheets);
+        const std::optional<TenantContext> bound = context ? context() : std::nullopt;
+        if (!callSheets || !bound)
+            return {};
+        auto *composer = new CallSheetComposerView(callSheets->store(), *bound, gate.data(), parent);
+        QPointer<CallSheetComposerView> held(composer);
         return {composer, [held] {
                     if (held)
                         held->closeButton()->click();

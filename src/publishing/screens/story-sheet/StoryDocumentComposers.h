@@ -15,5 +15,8 @@ class AppState;
 // the session `gate` (none: always open). Builds nothing over letters that
 // are not a letter store's or without a workspace.
 StoryLetterComposerMaker storyLetterComposerMaker(AppState *gate, std::function<std::optional<TenantContext>()> context);
+// The call sheets' own composer for the page, over the Story's call-sheet
+// store, on the same terms.
+StorySheetComposerMaker storySheetComposerMaker(AppState *gate, std::function<std::optional<TenantContext>()> context);
 
 } // namespace orvo

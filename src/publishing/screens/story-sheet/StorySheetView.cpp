@@ -127,6 +127,7 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
     : QWidget(parent), m_sheet(sheet), m_items(std::move(items)), m_opportunities(std::move(opportunities))
 {
     m_makeLetter = storyLetterComposerMaker(gate, [&desk = sheet.desk()] { return desk.documentContext; });
+    m_makeSheet = storySheetComposerMaker(gate, [&desk = sheet.desk()] { return desk.documentContext; });
     // One collection view for the sheet's life, moved into each new body: its
     // folder editor and viewer, with what was typed, outlive a rebuild.
     m_creative = [this](EditorialStorySheet &story, QWidget *body) -> QWidget * {
@@ -375,7 +376,7 @@ void EditorialStorySheetView::syncDocumentHost()
     if (m_documentHost && m_hostStore != documents)
         delete m_documentHost;
     if (documents && !m_documentHost) {
-        m_documentHost = makeStoryDocumentHost(*documents, m_pages, m_makeLetter);
+        m_documentHost = makeStoryDocumentHost(*documents, m_pages, m_makeLetter, m_makeSheet);
         m_documentHost->setObjectName(QStringLiteral("storyDocumentHost"));
         m_pages->addWidget(m_documentHost);
         m_hostStore = documents;

@@ -104,6 +104,7 @@ private:
     QPointer<QWidget> m_documentHost;
     // The letter composer the document page shows.
     StoryLetterComposerMaker m_makeLetter;
+    StorySheetComposerMaker m_makeSheet;
     StoryDocumentState *m_hostStore = nullptr; // what m_documentHost shows
     QPointer<QWidget> m_body;
     QString m_built;

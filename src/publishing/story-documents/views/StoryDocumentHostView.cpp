@@ -56,8 +56,9 @@ const QString kHostPlaceholderText =
 
 } // namespace
 
-StoryDocumentHost::StoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter)
-    : QWidget(parent), m_state(state), m_makeLetter(std::move(makeLetter))
+StoryDocumentHost::StoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter,
+                                     StorySheetComposerMaker makeSheet)
+    : QWidget(parent), m_state(state), m_makeLetter(std::move(makeLetter)), m_makeSheet(std::move(makeSheet))
 {
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     auto *outer = new QVBoxLayout(this);
@@ -100,6 +101,7 @@ void StoryDocumentHost::sync()
     m_composer = nullptr;
     m_closeComposer = nullptr;
     followLetterComposer();
+    followSheetComposer();
     followLetterhead();
     QVBoxLayout *column = storyDocumentsFreshColumn(m_content, this, QMargins(), 0);
     buildReview(column);
@@ -108,12 +110,15 @@ void StoryDocumentHost::sync()
     // never moved, so neither their focus nor their caret is touched by a rebuild.
     auto *outer = static_cast<QVBoxLayout *>(layout());
     const bool letterShown = m_letter && m_composer == m_letter;
+    const bool sheetShown = m_sheet && m_composer == m_sheet;
     const bool letterheadShown = m_letterhead && m_composer == m_letterhead;
     if (m_letter)
         m_letter->setVisible(letterShown);
+    if (m_sheet)
+        m_sheet->setVisible(sheetShown);
     if (m_letterhead)
         m_letterhead->setVisible(letterheadShown);
-    outer->insertWidget(0, m_content, letterShown || letterheadShown ? 0 : 1);
+    outer->insertWidget(0, m_content, letterShown || sheetShown || letterheadShown ? 0 : 1);
 }
 
 void StoryDocumentHost::followLetterComposer()
@@ -135,6 +140,37 @@ void StoryDocumentHost::followLetterComposer()
     m_letterDocument = editor->documentId;
     layout()->addWidget(m_letter);
     static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_letter, 1);
+}
+
+void StoryDocumentHost::followSheetComposer()
+{
+    const std::optional<StoryDocumentEditor> &editor = m_state.editor();
+    StoryDocumentSheets &sheets = m_state.sheets();
+    const bool open = m_makeSheet && m_state.visible() && editor && !editor->isLetter() && sheets.composerOpen();
+    if (m_sheet && (!open || editor->documentId != m_sheetDocument))
+        dropSheetComposer();
+    if (!open || m_sheet || m_state.letters().stationeryShown())
+        return;
+    StoryDocumentComposer made = m_makeSheet(sheets, this);
+    if (!made.widget)
+        return;
+    m_sheet = made.widget;
+    m_closeSheet = std::move(made.close);
+    m_sheetDocument = editor->documentId;
+    layout()->addWidget(m_sheet);
+    static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_sheet, 1);
+}
+
+void StoryDocumentHost::dropSheetComposer()
+{
+    // Its own close button may be what closed it: it goes once that returns.
+    QWidget *going = m_sheet;
+    m_sheet = nullptr;
+    m_closeSheet = nullptr;
+    m_sheetDocument.reset();
+    going->hide();
+    going->setParent(nullptr);
+    going->deleteLater();
 }
 
 void StoryDocumentHost::followLetterhead()
@@ -238,6 +274,9 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
         m_closeComposer = [&letters] { letters.closeComposer(); };
         m_composer = hostPlaceholder(QStringLiteral("Letter of Responsibility composer"), kHostPlaceholderText,
                                      m_closeComposer, m_content);
+    } else if (m_sheet) {
+        m_closeComposer = m_closeSheet ? m_closeSheet : std::function<void()>([&sheets] { sheets.closeComposer(); });
+        m_composer = m_sheet;
     } else if (sheets.composerOpen()) {
         m_closeComposer = [&sheets] { sheets.closeComposer(); };
         m_composer = hostPlaceholder(QStringLiteral("Call Sheet composer"), kHostPlaceholderText, m_closeComposer,
@@ -250,7 +289,7 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     // Input whose save is in flight or unsettled is not changed: the review
     // above is the way forward. The letterhead is never held back.
     m_composer->setEnabled(!(editor && editor->operation && !letters.stationeryShown()));
-    if (m_composer != m_letter && m_composer != m_letterhead)
+    if (m_composer != m_letter && m_composer != m_sheet && m_composer != m_letterhead)
         into->addWidget(m_composer, 1);
 }
 

@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class StoryDocumentLetters;
+class StoryDocumentSheets;
 class StoryDocumentState;
 
 // A composer the Story sheet builds for the host: the widget and how it
@@ -23,15 +24,17 @@ struct StoryDocumentComposer
 };
 // Builds the letter composer over the Story's letters inside `parent`.
 using StoryLetterComposerMaker = std::function<StoryDocumentComposer(StoryDocumentLetters &letters, QWidget *parent)>;
+// Builds the call-sheet composer over the Story's call sheets inside `parent`.
+using StorySheetComposerMaker = std::function<StoryDocumentComposer(StoryDocumentSheets &sheets, QWidget *parent)>;
 
 // The document page the Story sheet lays over itself while the store's
 // `visible` is true: the review of a save that needs checking, then the
-// composer the store opened. The letter composer comes from the maker the
-// Story sheet hands in and is kept across the page's rebuilds (the same
-// widget, so its caret, selection and undo stay) until it closes or another
-// document opens. The letterhead and call-sheet composers, and the letter's
-// without a maker, are not built yet: each shows a named placeholder that
-// only closes (through the store's close guard). Escape closes the composer
+// composer the store opened. The letter and call-sheet composers come from
+// the makers the Story sheet hands in and are kept across the page's
+// rebuilds (the same widget, so its caret, selection and undo stay) until
+// they close or another document opens. Without a maker (or a letterhead
+// without its sheet) a named placeholder shows that only closes (through
+// the store's close guard). Escape closes the composer
 // shown as its own close does. Protects the input when it leaves the screen
 // and when the application quits.
 class StoryDocumentHost final : public QWidget
@@ -40,7 +43,7 @@ class StoryDocumentHost final : public QWidget
 
 public:
     explicit StoryDocumentHost(StoryDocumentState &state, QWidget *parent = nullptr,
-                               StoryLetterComposerMaker makeLetter = {});
+                               StoryLetterComposerMaker makeLetter = {}, StorySheetComposerMaker makeSheet = {});
 
     // The review panel while a save needs checking; none otherwise.
     QWidget *reviewPanel() const { return m_review; }
@@ -61,6 +64,9 @@ private:
     // Keeps, makes or drops the letter composer for what the store shows now.
     void followLetterComposer();
     void dropLetterComposer();
+    // The same for the call-sheet composer.
+    void followSheetComposer();
+    void dropSheetComposer();
     // Keeps, makes or drops the letterhead sheet: one widget while it is shown.
     void followLetterhead();
 
@@ -72,6 +78,12 @@ private:
     std::function<void()> m_closeLetter;
     std::optional<QUuid> m_letterDocument;
     QPointer<QWidget> m_letterhead;
+    StorySheetComposerMaker m_makeSheet;
+    // The call-sheet composer kept across rebuilds, how it closes, and the
+    // document it was made for (none: a new sheet).
+    QPointer<QWidget> m_sheet;
+    std::function<void()> m_closeSheet;
+    std::optional<QUuid> m_sheetDocument;
     QWidget *m_content = nullptr;
     QWidget *m_review = nullptr;
     QWidget *m_composer = nullptr;

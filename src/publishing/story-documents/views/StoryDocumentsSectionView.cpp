@@ -468,9 +468,10 @@ QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoot
     return new StoryDocumentsSection(state, shoots, story, std::move(canOpen), parent);
 }
 
-QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter)
+QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter,
+                               StorySheetComposerMaker makeSheet)
 {
-    return new StoryDocumentHost(state, parent, std::move(makeLetter));
+    return new StoryDocumentHost(state, parent, std::move(makeLetter), std::move(makeSheet));
 }
 
 bool closeStoryDocumentComposer(QWidget *host)

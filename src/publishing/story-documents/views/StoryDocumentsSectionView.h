@@ -74,7 +74,8 @@ private:
 QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
                                    std::function<bool()> canOpen, QWidget *parent);
 // `makeLetter`: the letter composer the host shows (none: its placeholder).
-QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter = {});
+QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent, StoryLetterComposerMaker makeLetter = {},
+                               StorySheetComposerMaker makeSheet = {});
 // Escape on the host: closes the composer it shows as its [ CLOSE ] does;
 // false when it shows none.
 bool closeStoryDocumentComposer(QWidget *host);

@@ -13,6 +13,7 @@
 #include "publishing/callsheets/CallSheetBeatLabels.h"
 #include "publishing/callsheets/views/composer/CallSheetBeatLabelField.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QComboBox>
@@ -183,6 +184,8 @@ QWidget *CallSheetComposerView::buildForm()
         blocks->addWidget(m_notice);
     }
     blocks->addWidget(new LORFormSection(QStringLiteral("Production"), production(content), content));
+    m_team = new CallSheetTeamEditor(m_state, [this] { edited(); }, content);
+    blocks->addWidget(new LORFormSection(QStringLiteral("Team"), m_team, content));
     blocks->addWidget(new LORFormSection(QStringLiteral("Location"), location(content), content));
     blocks->addWidget(new LORFormSection(QStringLiteral("Day contacts"), dayContacts(content), content));
     blocks->addWidget(new LORFormSection(QStringLiteral("Schedule"), schedule(content), content));

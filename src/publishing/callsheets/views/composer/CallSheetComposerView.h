@@ -21,6 +21,7 @@ namespace orvo {
 
 class AddressAutocompleteField;
 class AppState;
+class CallSheetTeamEditor;
 class CallSheetTimeField;
 class DeskButtonChrome;
 class LORDateField;
@@ -54,6 +55,7 @@ public:
     QComboBox *timezonePicker() const { return m_timezone; }
     AddressAutocompleteField *mainAddress() const { return m_mainAddress; }
     QPlainTextEdit *notes() const { return m_notes; }
+    CallSheetTeamEditor *teamEditor() const { return m_team; }
     OrvoSecondaryButton *addLocationButton() const { return m_addLocation; }
     OrvoSecondaryButton *addBeatButton() const { return m_addBeat; }
     // The cards of the additional locations and the schedule rows, in order.
@@ -122,6 +124,7 @@ private:
     QList<QUuid> m_beatIds;
     OrvoSecondaryButton *m_addBeat = nullptr;
     QPlainTextEdit *m_notes = nullptr;
+    CallSheetTeamEditor *m_team = nullptr;
     QLabel *m_previewNotice = nullptr;
     QWidget *m_previewArea = nullptr;
     LivePDFPreview *m_live = nullptr;

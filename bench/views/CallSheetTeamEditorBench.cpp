@@ -1,0 +1,67 @@
+// The composer's team editor with a 60-row team, shown offscreen: one drop
+// that moves the first card to the end, the cards re-ordered, the editor
+// laid out again and the visible part of the scrolled form painted. Goal:
+// under 16 ms.
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/CallSheetTeamEditing.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+#include "publishing/records/CallSheetTeam.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLayout>
+#include <QScrollArea>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace orvo;
+
+void BM_CallSheetTeamReorderDrop(benchmark::State &bench)
+{
+    static const char *kRoles[] = {"photo_assistant", "stylist_assistant", "hair_assistant", "make_up_assistant",
+                                   "production_assistant", "custom"};
+    CallSheetState state;
+    state.beginCreate();
+    state.draft.team.clear();
+    for (int i = 0; i < 60; ++i) {
+        CallSheetTeamRow row = callSheetTeamRowForSlot(QString::fromLatin1(kRoles[i % 6]), i / 6 + 1);
+        row.name = QStringLiteral("Person %1").arg(i);
+        row.email = QStringLiteral("person%1@example.test").arg(i);
+        if (row.key == QLatin1String("custom")) {
+            row.customLabel = QStringLiteral("Runner %1").arg(i);
+            row.department = QStringLiteral("production");
+            row.customRoleLocked = true;
+        }
+        state.draft.team.append(row);
+    }
+    // As in the composer: the form scrolls, only its visible part is painted.
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    auto *editorWidget = new CallSheetTeamEditor(state, nullptr);
+    CallSheetTeamEditor &editor = *editorWidget;
+    scroll.setWidget(editorWidget);
+    scroll.resize(640, 900);
+    scroll.show();
+    QApplication::processEvents();
+    double worst = 0;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<CallSheetTeamRow> &team = state.draft.team;
+        editor.dropMember(callSheetTeamDragPayload(team.first().id), team.last().id, false);
+        editor.layout()->activate();
+        QApplication::processEvents();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, ms);
+    }
+    bench.counters["rows"] = double(state.draft.team.size());
+    bench.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_CallSheetTeamReorderDrop)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+} // namespace
