@@ -108,6 +108,9 @@ public:
     QCoro::Task<void> startLive();
     QCoro::Task<void> ensureLive() { return startLive(); }
     void stopLive();
+    // The update status's button: nothing while the desk holds work; else the
+    // feed closed and opened again, and one refresh for what was missed.
+    QCoro::Task<void> reconnectLive();
     bool liveOpen() const noexcept { return bool(m_liveFeed); }
     bool liveConnected() const noexcept { return m_liveConnected; }
     void setLiveConnected(bool connected);
