@@ -11,6 +11,7 @@
 #include "samples/views/SamplesComponents.h"
 #include "samples/views/SamplesImagePick.h"
 #include "samples/views/SamplesNoticeBar.h"
+#include "samples/views/SamplesSheetFrame.h"
 #include "samples/views/SamplesSheetHeading.h"
 
 #include <QComboBox>
@@ -71,24 +72,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     return themedLabel(text, monoFont(10), samplesColour(palette::Name::textMuted), parent);
 }
 
-// The footer's ground, with its hairline along the top.
-class SheetFooter : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette::canvas());
-        painter.fillRect(QRect(0, 0, width(), 1), palette::border());
-    }
-};
-
-constexpr SamplesEditField kPieceFields[] = {SamplesEditField::pieceName, SamplesEditField::pieceDescription,
-                                             SamplesEditField::pieceNotes};
-
 } // namespace
 
 SamplesItemSheet::SamplesItemSheet(SamplesState &desk, std::function<void()> dismiss, QWidget *parent)
@@ -108,31 +91,21 @@ SamplesItemSheet::SamplesItemSheet(SamplesState &desk, std::function<void()> dis
 
 void SamplesItemSheet::build()
 {
-    setFixedSize(760, 780);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_discard = new OrvoConfirmation(this);
+    const SamplesSheetParts parts = buildSamplesSheet(this, *m_desk, QSize(760, 780), QStringLiteral("Item details"),
+                                                      std::nullopt, [this] { close(); });
+    QWidget *body = parts.body;
+    QVBoxLayout *column = parts.column;
+    m_heading = parts.heading;
+    m_discard = parts.question;
     m_discard->setTitle(QStringLiteral("Discard the unsaved edits?"));
     m_discard->setConfirmLabel(QStringLiteral("Discard edits"));
     m_discard->setCancelLabel(QStringLiteral("Keep editing"));
-    m_discard->setDestructive(true);
-    outer->addWidget(m_discard);
-    auto *body = themedPane(samplesColour(palette::Name::surfaceRaised), nullptr);
-    setThemedInk(body, samplesColour(palette::Name::textPrimary));
-    m_discard->setContent(body);
     connect(m_discard, &OrvoConfirmation::confirmed, this, [this] {
         if (m_desk)
             m_desk->discardCatalogueEdits();
         if (m_dismiss)
             m_dismiss();
     });
-
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_heading = new SamplesSheetHeading(QStringLiteral("Item details"), std::nullopt, [this] { close(); }, body);
-    column->addWidget(m_heading);
-    column->addWidget(new SamplesNoticeBar(*m_desk, body));
 
     m_pages = new QStackedWidget(body);
     m_waiting = new QWidget(m_pages);
@@ -164,10 +137,8 @@ void SamplesItemSheet::build()
     m_pages->addWidget(editScroll);
     column->addWidget(m_pages, 1);
 
-    auto *footer = new SheetFooter(body);
-    auto *buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(20, 20, 20, 20);
-    buttons->setSpacing(10);
+    QHBoxLayout *buttons = addSamplesSheetFooter(parts, 20, 10);
+    QWidget *footer = buttons->parentWidget();
     auto secondary = [footer](const QString &text, const QString &name) -> QAbstractButton * {
         auto *button = new OrvoSecondaryButton(text, footer);
         button->setObjectName(name);
@@ -187,7 +158,6 @@ void SamplesItemSheet::build()
     buttons->addWidget(m_closeRead);
     buttons->addWidget(m_closeOnly);
     buttons->addWidget(m_save);
-    column->addWidget(footer);
 
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         m_editing = true;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace orvo {
+
+class OrvoConfirmation;
+class SamplesSheetHeading;
+class SamplesState;
+
+// What every Samples sheet is made of: the discard question over the whole
+// sheet, the heading, the desk's notice bar, then the sheet's own middle and
+// its footer.
+struct SamplesSheetParts
+{
+    OrvoConfirmation *question = nullptr;
+    QWidget *body = nullptr;
+    QVBoxLayout *column = nullptr;
+    SamplesSheetHeading *heading = nullptr;
+};
+
+SamplesSheetParts buildSamplesSheet(QWidget *sheet, SamplesState &desk, QSize size, const QString &title,
+                                    const std::optional<QString> &subtitle, std::function<void()> close);
+
+// A scrolled column for a sheet's form, on the sheet's ground.
+struct SamplesSheetScroll
+{
+    QScrollArea *scroll = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+SamplesSheetScroll samplesSheetScroll(QWidget *parent, int padding, int spacing);
+
+// The footer row on the ground colour with its top hairline, appended to
+// the sheet's column.
+QHBoxLayout *addSamplesSheetFooter(const SamplesSheetParts &parts, int padding, int spacing);
+
+} // namespace orvo
