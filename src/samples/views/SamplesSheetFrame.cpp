@@ -33,7 +33,8 @@ protected:
 } // namespace
 
 SamplesSheetParts buildSamplesSheet(QWidget *sheet, SamplesState &desk, QSize size, const QString &title,
-                                    const std::optional<QString> &subtitle, std::function<void()> close)
+                                    const std::optional<QString> &subtitle, std::function<void()> close,
+                                    bool notices)
 {
     SamplesSheetParts parts;
     sheet->setFixedSize(size);
@@ -51,7 +52,8 @@ SamplesSheetParts buildSamplesSheet(QWidget *sheet, SamplesState &desk, QSize si
     parts.column->setSpacing(0);
     parts.heading = new SamplesSheetHeading(title, subtitle, std::move(close), parts.body);
     parts.column->addWidget(parts.heading);
-    parts.column->addWidget(new SamplesNoticeBar(desk, parts.body));
+    if (notices)
+        parts.column->addWidget(new SamplesNoticeBar(desk, parts.body));
     return parts;
 }
 

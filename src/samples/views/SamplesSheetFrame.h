@@ -28,8 +28,11 @@ struct SamplesSheetParts
     SamplesSheetHeading *heading = nullptr;
 };
 
+// `notices`: the desk's notice bar under the heading (the access sheet
+// leaves it to the desk behind it).
 SamplesSheetParts buildSamplesSheet(QWidget *sheet, SamplesState &desk, QSize size, const QString &title,
-                                    const std::optional<QString> &subtitle, std::function<void()> close);
+                                    const std::optional<QString> &subtitle, std::function<void()> close,
+                                    bool notices = true);
 
 // A scrolled column for a sheet's form, on the sheet's ground.
 struct SamplesSheetScroll
