@@ -7,6 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "samples/SamplesState.h"
+#include "samples/labels/SamplesLabelPrinting.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/SamplesComponents.h"
 #include "samples/views/SamplesImagePick.h"
@@ -84,6 +85,7 @@ SamplesItemSheet::SamplesItemSheet(SamplesState &desk, std::function<void()> dis
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Replace image"), QString(),
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
+    m_printLabel = printSamplesUnitLabel;
     build();
     connect(&desk, &SamplesState::changed, this, &SamplesItemSheet::sync);
     sync();
@@ -154,6 +156,10 @@ void SamplesItemSheet::build()
     buttons->addWidget(m_edit);
     buttons->addWidget(m_cancelEdit);
     buttons->addStretch(1);
+    m_printFailure = themedLabel(QStringLiteral("The label could not be printed."), interFont(12),
+                                 samplesColour(palette::Name::warning), footer, QStringLiteral("samplesItemPrintFailed"));
+    m_printFailure->hide();
+    buttons->addWidget(m_printFailure);
     buttons->addWidget(m_print);
     buttons->addWidget(m_closeRead);
     buttons->addWidget(m_closeOnly);
@@ -168,6 +174,13 @@ void SamplesItemSheet::build()
             m_desk->discardCatalogueEdits();
         m_editing = false;
         sync();
+    });
+    connect(m_print, &QAbstractButton::clicked, this, [this] {
+        if (!m_desk || !m_desk->detail().value() || !m_printLabel)
+            return;
+        // The record as drawn: the label carries the code the server holds.
+        const SamplesUnitDetail shown = *m_desk->detail().value();
+        m_printFailure->setVisible(!m_printLabel(shown, this));
     });
     connect(m_closeRead, &QAbstractButton::clicked, this, &SamplesItemSheet::close);
     connect(m_closeOnly, &QAbstractButton::clicked, this, &SamplesItemSheet::close);
@@ -560,6 +573,8 @@ void SamplesItemSheet::sync()
 
     m_edit->setVisible(value && !m_editing);
     m_print->setVisible(value && !m_editing);
+    if (!value || m_editing)
+        m_printFailure->hide();
     m_closeRead->setVisible(value && !m_editing);
     m_closeOnly->setVisible(!value);
     m_cancelEdit->setVisible(value && m_editing);

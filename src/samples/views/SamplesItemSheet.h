@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "samples/records/SamplesCatalogue.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,12 @@ public:
     // The picked image, read and typed by content, handed to the desk.
     void importImage(const QString &path);
     void setImageChooser(std::function<QString(QWidget *)> chooser) { m_chooseImage = std::move(chooser); }
+    // Prints the unit's label; false when it could not be printed. The
+    // print dialog by default.
+    void setLabelPrinter(std::function<bool(const SamplesUnitDetail &, QWidget *)> printer)
+    {
+        m_printLabel = std::move(printer);
+    }
     OrvoConfirmation *discardQuestion() const { return m_discard; }
 
     bool refusesClose() const override;
@@ -66,6 +73,8 @@ private:
     QPointer<SamplesState> m_desk;
     std::function<void()> m_dismiss;
     std::function<QString(QWidget *)> m_chooseImage;
+    std::function<bool(const SamplesUnitDetail &, QWidget *)> m_printLabel;
+    QLabel *m_printFailure = nullptr;
     bool m_editing = false;
     OrvoConfirmation *m_discard = nullptr;
     SamplesSheetHeading *m_heading = nullptr;

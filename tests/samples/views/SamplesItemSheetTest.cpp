@@ -83,6 +83,36 @@ TEST_F(SamplesItemSheetTest, WhileTheUnitIsReadOnlyCloseIsOfferedAndTheReadViewF
     EXPECT_EQ(dismissals, 1) << "nothing unsaved: the sheet closes";
 }
 
+TEST_F(SamplesItemSheetTest, ALabelThatCouldNotBePrintedIsSaidAndATokenlessUnitHasNoPrint)
+{
+    open();
+    openSheet();
+    std::optional<QString> printedToken;
+    bool prints = false;
+    sheet->setLabelPrinter([&](const SamplesUnitDetail &detail, QWidget *) {
+        printedToken = detail.labelToken;
+        return prints;
+    });
+    loadFirstUnit();
+    const std::optional<QString> token = desk->detail().value()->labelToken;
+    ASSERT_TRUE(token && !token->isEmpty()) << "the demo's units carry labels";
+    ASSERT_TRUE(button("samplesItemPrint")->isEnabled());
+    auto *failed = sheet->findChild<QLabel *>(QStringLiteral("samplesItemPrintFailed"));
+    button("samplesItemPrint")->click();
+    EXPECT_EQ(printedToken, token);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_EQ(failed->text(), "The label could not be printed.");
+    prints = true;
+    button("samplesItemPrint")->click();
+    EXPECT_FALSE(failed->isVisible());
+
+    // The label code cleared and saved: nothing left to print.
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::unitLabel, QString()));
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    ASSERT_FALSE(desk->detail().value()->labelToken.value_or(QString()).size());
+    EXPECT_FALSE(button("samplesItemPrint")->isEnabled());
+}
+
 TEST_F(SamplesItemSheetTest, EditingIsOffInAReadOnlyWorkspaceAndOnAStaleRecord)
 {
     open();
