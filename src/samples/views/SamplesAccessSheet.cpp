@@ -240,7 +240,7 @@ void SamplesAccessSheet::sync()
         title = QStringLiteral("Save access");
     else
         title = QStringLiteral("Retry the same changes");
-    m_save->setText(QStringLiteral("[ ") + title.toUpper() + QStringLiteral(" ]"));
+    m_save->setText(samplesBracketed(title));
     bool enabled = false;
     if (desk.busy())
         enabled = false;

@@ -35,6 +35,11 @@ DynamicColor samplesColour(palette::Name name)
     return palette::entry(name);
 }
 
+QString samplesBracketed(const QString &text)
+{
+    return QStringLiteral("[ ") + text.toUpper() + QStringLiteral(" ]");
+}
+
 SamplesStatus::SamplesStatus(const QString &title, const std::optional<QString> &detail, QWidget *parent)
     : QWidget(parent)
 {

@@ -18,6 +18,9 @@ namespace orvo {
 // A palette colour by name, following the theme.
 DynamicColor samplesColour(palette::Name name);
 
+// A button's caption: "[ ", the text upper-cased, " ]".
+QString samplesBracketed(const QString &text);
+
 // The desk's shared pieces, drawn in its palette and faces. None of them
 // reads the desk store: each is built from texts and flags.
 

@@ -284,7 +284,7 @@ void SamplesCreateSheet::sync()
         title = QStringLiteral("Retry the same item");
     else if (chosenRow && chosenRow->exposed)
         title = QStringLiteral("Create in shared collection");
-    m_create->setText(QStringLiteral("[ ") + title.toUpper() + QStringLiteral(" ]"));
+    m_create->setText(samplesBracketed(title));
     m_create->setEnabled(!desk.busy() && (desk.inventoryPending() || canCreate));
     m_cancel->setEnabled(!isPending);
 }

@@ -34,11 +34,6 @@ namespace orvo {
 
 namespace {
 
-QString bracketed(const QString &phrase)
-{
-    return QStringLiteral("[ ") + phrase.toUpper() + QStringLiteral(" ]");
-}
-
 QString present(const std::optional<QString> &text)
 {
     return text ? *text : QString();
@@ -151,7 +146,7 @@ void SamplesItemSheet::build()
     m_print = secondary(QStringLiteral("[ PRINT UNIT LABEL ]"), QStringLiteral("samplesItemPrint"));
     m_closeRead = secondary(QStringLiteral("[ CLOSE ]"), QStringLiteral("samplesItemClose"));
     m_closeOnly = secondary(QStringLiteral("[ CLOSE ]"), QStringLiteral("samplesItemCloseOnly"));
-    m_save = new OrvoPrimaryButton(bracketed(QStringLiteral("Save changes")), footer);
+    m_save = new OrvoPrimaryButton(samplesBracketed(QStringLiteral("Save changes")), footer);
     m_save->setObjectName(QStringLiteral("samplesItemSave"));
     buttons->addWidget(m_edit);
     buttons->addWidget(m_cancelEdit);
@@ -583,7 +578,7 @@ void SamplesItemSheet::sync()
     m_edit->setEnabled(desk.canEditStock() && current);
     m_print->setEnabled(value && value->labelToken && !value->labelToken->isEmpty());
     m_cancelEdit->setEnabled(!isLocked);
-    m_save->setText(bracketed(pending ? QStringLiteral("Retry the same save") : QStringLiteral("Save changes")));
+    m_save->setText(samplesBracketed(pending ? QStringLiteral("Retry the same save") : QStringLiteral("Save changes")));
     bool canSave = false;
     if (desk.busy())
         canSave = false;
