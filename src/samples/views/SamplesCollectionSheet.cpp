@@ -22,7 +22,7 @@ namespace orvo {
 
 SamplesCollectionSheet::SamplesCollectionSheet(SamplesState &desk, bool brandOnly, std::function<void()> dismiss,
                                                QWidget *parent)
-    : QWidget(parent)
+    : SamplesGuardedSheet(parent)
     , m_desk(&desk)
     , m_brandOnly(brandOnly)
     , m_dismiss(std::move(dismiss))
@@ -33,11 +33,11 @@ SamplesCollectionSheet::SamplesCollectionSheet(SamplesState &desk, bool brandOnl
                           brandOnly ? QStringLiteral("Brand settings") : QStringLiteral("Collection settings"),
                           std::nullopt, [this] { close(); });
     m_heading = parts.heading;
-    m_discard = parts.question;
-    m_discard->setTitle(QStringLiteral("Discard the unsaved edits?"));
-    m_discard->setConfirmLabel(QStringLiteral("Discard edits"));
-    m_discard->setCancelLabel(QStringLiteral("Keep editing"));
-    connect(m_discard, &OrvoConfirmation::confirmed, this, [this] {
+    m_question = parts.question;
+    m_question->setTitle(QStringLiteral("Discard the unsaved edits?"));
+    m_question->setConfirmLabel(QStringLiteral("Discard edits"));
+    m_question->setCancelLabel(QStringLiteral("Keep editing"));
+    connect(m_question, &OrvoConfirmation::confirmed, this, [this] {
         if (m_desk)
             m_desk->discardCatalogueEdits();
         if (m_dismiss)
@@ -131,38 +131,14 @@ bool SamplesCollectionSheet::locked() const
     return m_desk && (m_desk->busy() || m_desk->inventoryPending());
 }
 
-bool SamplesCollectionSheet::dirty() const
+bool SamplesCollectionSheet::unsaved() const
 {
     return m_desk && m_desk->isDirty(m_brandOnly ? SamplesEditGroup::brand : SamplesEditGroup::collection);
 }
 
-bool SamplesCollectionSheet::refusesClose() const
+void SamplesCollectionSheet::leave()
 {
-    return !dirty() && locked();
-}
-
-bool SamplesCollectionSheet::holdsInput() const
-{
-    return dirty();
-}
-
-void SamplesCollectionSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SamplesCollectionSheet::close()
-{
-    if (dirty()) {
-        m_discard->setPresented(true);
-        return;
-    }
-    if (locked() || !m_desk)
+    if (!m_desk)
         return;
     m_desk->discardCatalogueEdits();
     if (m_dismiss)
@@ -217,7 +193,7 @@ void SamplesCollectionSheet::sync()
         m_exposed->setEnabled(!isLocked && desk.canEditStock());
     }
     m_cancel->setEnabled(!isLocked);
-    m_save->setEnabled(!desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && dirty())));
+    m_save->setEnabled(!desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved())));
 }
 
 } // namespace orvo

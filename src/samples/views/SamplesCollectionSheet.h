@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesSheetFrame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,32 +24,26 @@ class SamplesStatus;
 // Responsibility, whether members see it), or in brand mode only the
 // brand's name. The fields are the desk's edit fields; closing with edits
 // asks before they are discarded.
-class SamplesCollectionSheet : public QWidget, public SheetLock, public SheetInput
+class SamplesCollectionSheet : public SamplesGuardedSheet
 {
     Q_OBJECT
 
 public:
     SamplesCollectionSheet(SamplesState &desk, bool brandOnly, std::function<void()> dismiss, QWidget *parent = nullptr);
 
-    // Cancel and the heading's close.
-    void close();
-    OrvoConfirmation *discardQuestion() const { return m_discard; }
-    bool refusesClose() const override;
-    bool holdsInput() const override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool unsaved() const override;
+    bool locked() const override;
+    void leave() override;
 
 private:
     void sync();
-    bool locked() const;
-    bool dirty() const;
     void save();
 
     QPointer<SamplesState> m_desk;
     bool m_brandOnly;
     std::function<void()> m_dismiss;
-    OrvoConfirmation *m_discard = nullptr;
     SamplesSheetHeading *m_heading = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_waiting = nullptr;

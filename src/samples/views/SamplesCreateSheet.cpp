@@ -56,7 +56,7 @@ std::optional<QUuid> idOf(const QComboBox *box, int index)
 } // namespace
 
 SamplesCreateSheet::SamplesCreateSheet(SamplesState &desk, std::function<void()> dismiss, QWidget *parent)
-    : QWidget(parent)
+    : SamplesGuardedSheet(parent)
     , m_desk(&desk)
     , m_dismiss(std::move(dismiss))
 {
@@ -65,12 +65,12 @@ SamplesCreateSheet::SamplesCreateSheet(SamplesState &desk, std::function<void()>
                                                       QStringLiteral("One piece, with its first physical unit."),
                                                       [this] { close(); });
     m_heading = parts.heading;
-    m_discard = parts.question;
-    m_discard->setTitle(QStringLiteral("Discard this item draft?"));
-    m_discard->setMessage(QStringLiteral("Any catalogue records already confirmed by the server are retained."));
-    m_discard->setConfirmLabel(QStringLiteral("Discard draft"));
-    m_discard->setCancelLabel(QStringLiteral("Keep editing"));
-    connect(m_discard, &OrvoConfirmation::confirmed, this, [this] {
+    m_question = parts.question;
+    m_question->setTitle(QStringLiteral("Discard this item draft?"));
+    m_question->setMessage(QStringLiteral("Any catalogue records already confirmed by the server are retained."));
+    m_question->setConfirmLabel(QStringLiteral("Discard draft"));
+    m_question->setCancelLabel(QStringLiteral("Keep editing"));
+    connect(m_question, &OrvoConfirmation::confirmed, this, [this] {
         if (m_desk)
             m_desk->cancelCreator();
         if (m_dismiss)
@@ -167,39 +167,20 @@ bool SamplesCreateSheet::pending() const
     return m_desk && (m_desk->busy() || m_desk->inventoryPending());
 }
 
-bool SamplesCreateSheet::hasDraftContent() const
+bool SamplesCreateSheet::unsaved() const
 {
     const auto &draft = m_desk ? m_desk->creator() : std::nullopt;
     return draft && (!draft->piece.isEmpty() || !draft->brand.isEmpty());
 }
 
-bool SamplesCreateSheet::refusesClose() const
+bool SamplesCreateSheet::locked() const
 {
-    return !hasDraftContent() && pending();
+    return pending();
 }
 
-bool SamplesCreateSheet::holdsInput() const
+void SamplesCreateSheet::leave()
 {
-    return hasDraftContent();
-}
-
-void SamplesCreateSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SamplesCreateSheet::close()
-{
-    if (hasDraftContent()) {
-        m_discard->setPresented(true);
-        return;
-    }
-    if (pending() || !m_desk)
+    if (!m_desk)
         return;
     m_desk->cancelCreator();
     if (m_dismiss)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesSheetFrame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,30 +23,26 @@ class SamplesState;
 // creator draft; the write is the desk's step-by-step create, which resumes
 // where a failure left it. The sheet closes once the draft is complete,
 // whichever button finished it.
-class SamplesCreateSheet : public QWidget, public SheetLock, public SheetInput
+class SamplesCreateSheet : public SamplesGuardedSheet
 {
     Q_OBJECT
 
 public:
     SamplesCreateSheet(SamplesState &desk, std::function<void()> dismiss, QWidget *parent = nullptr);
 
-    void close();
-    OrvoConfirmation *discardQuestion() const { return m_discard; }
-    bool refusesClose() const override;
-    bool holdsInput() const override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool unsaved() const override;
+    bool locked() const override;
+    void leave() override;
 
 private:
     void sync();
     bool pending() const;
-    bool hasDraftContent() const;
     void create();
 
     QPointer<SamplesState> m_desk;
     std::function<void()> m_dismiss;
-    OrvoConfirmation *m_discard = nullptr;
     SamplesSheetHeading *m_heading = nullptr;
     QComboBox *m_collection = nullptr;
     QWidget *m_newCollection = nullptr;

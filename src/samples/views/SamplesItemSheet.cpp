@@ -71,7 +71,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 } // namespace
 
 SamplesItemSheet::SamplesItemSheet(SamplesState &desk, std::function<void()> dismiss, QWidget *parent)
-    : QWidget(parent)
+    : SamplesGuardedSheet(parent)
     , m_desk(&desk)
     , m_dismiss(std::move(dismiss))
 {
@@ -93,11 +93,11 @@ void SamplesItemSheet::build()
     QWidget *body = parts.body;
     QVBoxLayout *column = parts.column;
     m_heading = parts.heading;
-    m_discard = parts.question;
-    m_discard->setTitle(QStringLiteral("Discard the unsaved edits?"));
-    m_discard->setConfirmLabel(QStringLiteral("Discard edits"));
-    m_discard->setCancelLabel(QStringLiteral("Keep editing"));
-    connect(m_discard, &OrvoConfirmation::confirmed, this, [this] {
+    m_question = parts.question;
+    m_question->setTitle(QStringLiteral("Discard the unsaved edits?"));
+    m_question->setConfirmLabel(QStringLiteral("Discard edits"));
+    m_question->setCancelLabel(QStringLiteral("Keep editing"));
+    connect(m_question, &OrvoConfirmation::confirmed, this, [this] {
         if (m_desk)
             m_desk->discardCatalogueEdits();
         if (m_dismiss)
@@ -311,7 +311,7 @@ QWidget *SamplesItemSheet::buildEditForm()
     return form;
 }
 
-bool SamplesItemSheet::dirty() const
+bool SamplesItemSheet::unsaved() const
 {
     return m_desk && (m_desk->isDirty(SamplesEditGroup::piece) || m_desk->isDirty(SamplesEditGroup::unit));
 }
@@ -321,6 +321,12 @@ bool SamplesItemSheet::locked() const
     return m_desk && (m_desk->busy() || m_desk->inventoryPending());
 }
 
+void SamplesItemSheet::leave()
+{
+    if (m_dismiss)
+        m_dismiss();
+}
+
 bool SamplesItemSheet::itemPending() const
 {
     if (!m_desk || !m_desk->detail().value())
@@ -328,40 +334,6 @@ bool SamplesItemSheet::itemPending() const
     const SamplesUnitDetail &detail = *m_desk->detail().value();
     return m_desk->isOperationPending(samplesGroupKey(SamplesEditGroup::piece, detail))
            || m_desk->isOperationPending(samplesGroupKey(SamplesEditGroup::unit, detail));
-}
-
-bool SamplesItemSheet::refusesClose() const
-{
-    // Unsaved edits are asked about instead; a running or unconfirmed write
-    // keeps the sheet.
-    return !dirty() && locked();
-}
-
-bool SamplesItemSheet::holdsInput() const
-{
-    return dirty();
-}
-
-void SamplesItemSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SamplesItemSheet::close()
-{
-    if (dirty()) {
-        m_discard->setPresented(true);
-        return;
-    }
-    if (locked())
-        return;
-    if (m_dismiss)
-        m_dismiss();
 }
 
 void SamplesItemSheet::importImage(const QString &path)
@@ -387,7 +359,7 @@ void SamplesItemSheet::save()
         co_await desk->saveCatalogueChanges();
         if (!self || !desk)
             co_return;
-        if (desk->notice() && desk->notice()->code == QLatin1String("recorded") && !self->dirty()) {
+        if (desk->notice() && desk->notice()->code == QLatin1String("recorded") && !self->unsaved()) {
             self->m_editing = false;
             self->sync();
         }
@@ -545,7 +517,7 @@ void SamplesItemSheet::sync()
     const std::optional<SamplesUnitDetail> &value = load.value();
     const bool current = load.isCurrent();
     const bool isLocked = locked();
-    const bool isDirty = dirty();
+    const bool isDirty = unsaved();
     const bool pending = itemPending();
 
     m_heading->setTitle(m_editing ? QStringLiteral("Edit item") : value ? value->pieceName : QStringLiteral("Item details"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesSheetFrame.h"
 #include "samples/records/SamplesCatalogue.h"
 
 #include <QPointer>
@@ -29,7 +29,7 @@ class SamplesStatus;
 // It holds no catalogue data: the texts, dirty flags and saved requests are
 // the desk's, and every write is a desk operation. Closing with unsaved
 // edits asks first.
-class SamplesItemSheet : public QWidget, public SheetLock, public SheetInput
+class SamplesItemSheet : public SamplesGuardedSheet
 {
     Q_OBJECT
 
@@ -40,8 +40,6 @@ public:
     SamplesItemSheet(SamplesState &desk, std::function<void()> dismiss, QWidget *parent = nullptr);
 
     bool editing() const noexcept { return m_editing; }
-    // The close action of the heading and both close buttons.
-    void close();
     // The picked image, read and typed by content, handed to the desk.
     void importImage(const QString &path);
     void setImageChooser(std::function<QString(QWidget *)> chooser) { m_chooseImage = std::move(chooser); }
@@ -51,13 +49,12 @@ public:
     {
         m_printLabel = std::move(printer);
     }
-    OrvoConfirmation *discardQuestion() const { return m_discard; }
 
-    bool refusesClose() const override;
-    bool holdsInput() const override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool unsaved() const override;
+    bool locked() const override;
+    void leave() override;
 
 private:
     struct EditBox;
@@ -65,8 +62,6 @@ private:
     QWidget *buildEditForm();
     void rebuildReadView();
     void sync();
-    bool dirty() const;
-    bool locked() const;
     bool itemPending() const;
     void save();
 
@@ -76,7 +71,6 @@ private:
     std::function<bool(const SamplesUnitDetail &, QWidget *)> m_printLabel;
     QLabel *m_printFailure = nullptr;
     bool m_editing = false;
-    OrvoConfirmation *m_discard = nullptr;
     SamplesSheetHeading *m_heading = nullptr;
     QStackedWidget *m_pages = nullptr;
     SamplesStatus *m_failed = nullptr;

@@ -8,6 +8,7 @@
 #include "samples/views/SamplesSheetHeading.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -82,6 +83,26 @@ QHBoxLayout *addSamplesSheetFooter(const SamplesSheetParts &parts, int padding, 
     row->setSpacing(spacing);
     parts.column->addWidget(footer);
     return row;
+}
+
+void SamplesGuardedSheet::close()
+{
+    if (unsaved()) {
+        m_question->setPresented(true);
+        return;
+    }
+    if (!locked())
+        leave();
+}
+
+void SamplesGuardedSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace orvo

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
+
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -45,5 +48,30 @@ SamplesSheetScroll samplesSheetScroll(QWidget *parent, int padding, int spacing)
 // The footer row on the ground colour with its top hairline, appended to
 // the sheet's column.
 QHBoxLayout *addSamplesSheetFooter(const SamplesSheetParts &parts, int padding, int spacing);
+
+// A sheet whose unsaved input is asked about before it goes: closing (its
+// buttons, the heading, Escape) with unsaved input presents the question;
+// without, a locked sheet stays and an unlocked one leaves.
+class SamplesGuardedSheet : public QWidget, public SheetLock, public SheetInput
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    void close();
+    OrvoConfirmation *discardQuestion() const { return m_question; }
+    bool refusesClose() const override { return !unsaved() && locked(); }
+    bool holdsInput() const override { return unsaved(); }
+
+protected:
+    virtual bool unsaved() const = 0;
+    virtual bool locked() const = 0;
+    // The close of a sheet with nothing unsaved.
+    virtual void leave() = 0;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    OrvoConfirmation *m_question = nullptr;
+};
 
 } // namespace orvo

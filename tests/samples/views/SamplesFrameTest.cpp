@@ -203,6 +203,26 @@ TEST_F(SamplesFrameTest, ALiveChangeHeldBackByAnUnsavedEditIsAppliedOnceTheEditI
     EXPECT_FALSE(desk->liveRefreshPending());
 }
 
+TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return desk->liveOpen(); }, kStandInFinishes));
+    const QUuid unit = desk->stock().value()->first().unitId;
+    ASSERT_TRUE(await(desk->loadDetail(unit, true), kStandInFinishes));
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::pieceName, QStringLiteral("Unsaved name")));
+    const QUuid generation = desk->liveGeneration();
+    await(desk->reconnectLive(), kStandInFinishes);
+    EXPECT_EQ(desk->liveGeneration(), generation) << "an unsaved edit keeps the feed as it is";
+
+    desk->discardCatalogueEdits();
+    ASSERT_TRUE(waitUntil([&] { return !desk->liveRefreshRunning(); }, kStandInFinishes));
+    const int passes = desk->livePasses();
+    await(desk->reconnectLive(), kStandInFinishes);
+    EXPECT_NE(desk->liveGeneration(), generation) << "a new live session";
+    EXPECT_TRUE(desk->liveOpen());
+    EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes; }, kStandInFinishes)) << "one catch-up read";
+}
+
 TEST(SamplesSheetHeadingTest, ALockedCloseButtonDoesNotCloseUntilUnlocked)
 {
     int closes = 0;
