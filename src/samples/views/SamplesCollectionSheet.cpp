@@ -34,30 +34,14 @@ SamplesCollectionSheet::SamplesCollectionSheet(SamplesState &desk, bool brandOnl
                           std::nullopt, [this] { close(); });
     m_heading = parts.heading;
     m_question = parts.question;
-    m_question->setTitle(QStringLiteral("Discard the unsaved edits?"));
-    m_question->setConfirmLabel(QStringLiteral("Discard edits"));
-    m_question->setCancelLabel(QStringLiteral("Keep editing"));
-    connect(m_question, &OrvoConfirmation::confirmed, this, [this] {
-        if (m_desk)
-            m_desk->discardCatalogueEdits();
+    askBeforeDiscardingEdits(m_question, *m_desk, [this] {
         if (m_dismiss)
             m_dismiss();
     });
 
     m_pages = new QStackedWidget(parts.body);
     parts.column->addWidget(m_pages, 1);
-    m_waiting = new QWidget(m_pages);
-    {
-        auto *column = new QVBoxLayout(m_waiting);
-        column->setContentsMargins(26, 26, 26, 26);
-        auto *progress = new QProgressBar(m_waiting);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        column->addWidget(progress);
-        column->addWidget(themedLabel(QStringLiteral("Loading settings…"), interFont(12),
-                                      samplesColour(palette::Name::textMuted), m_waiting));
-        column->addStretch(1);
-    }
+    m_waiting = samplesWaitingPage(m_pages, QStringLiteral("Loading settings…"), QString());
     m_failed = new SamplesStatus(QString(), std::nullopt, m_pages);
     m_form = new QWidget(m_pages);
     auto *column = new QVBoxLayout(m_form);

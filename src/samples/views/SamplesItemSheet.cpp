@@ -94,29 +94,13 @@ void SamplesItemSheet::build()
     QVBoxLayout *column = parts.column;
     m_heading = parts.heading;
     m_question = parts.question;
-    m_question->setTitle(QStringLiteral("Discard the unsaved edits?"));
-    m_question->setConfirmLabel(QStringLiteral("Discard edits"));
-    m_question->setCancelLabel(QStringLiteral("Keep editing"));
-    connect(m_question, &OrvoConfirmation::confirmed, this, [this] {
-        if (m_desk)
-            m_desk->discardCatalogueEdits();
+    askBeforeDiscardingEdits(m_question, *m_desk, [this] {
         if (m_dismiss)
             m_dismiss();
     });
 
     m_pages = new QStackedWidget(body);
-    m_waiting = new QWidget(m_pages);
-    {
-        auto *waiting = new QVBoxLayout(m_waiting);
-        waiting->setContentsMargins(26, 26, 26, 26);
-        auto *progress = new QProgressBar(m_waiting);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        waiting->addWidget(progress);
-        waiting->addWidget(themedLabel(QStringLiteral("Loading item…"), interFont(12), samplesColour(palette::Name::textMuted),
-                                       m_waiting, QStringLiteral("samplesItemLoading")));
-        waiting->addStretch(1);
-    }
+    m_waiting = samplesWaitingPage(m_pages, QStringLiteral("Loading item…"), QStringLiteral("samplesItemLoading"));
     m_failed = new SamplesStatus(QString(), std::nullopt, m_pages);
     m_readScroll = new QScrollArea(m_pages);
     m_readScroll->setWidgetResizable(true);

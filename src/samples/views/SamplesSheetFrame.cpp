@@ -2,14 +2,19 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "samples/SamplesState.h"
 #include "samples/views/SamplesComponents.h"
 #include "samples/views/SamplesNoticeBar.h"
 #include "samples/views/SamplesSheetHeading.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,6 +88,34 @@ QHBoxLayout *addSamplesSheetFooter(const SamplesSheetParts &parts, int padding, 
     row->setSpacing(spacing);
     parts.column->addWidget(footer);
     return row;
+}
+
+QWidget *samplesWaitingPage(QWidget *parent, const QString &text, const QString &objectName)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(26, 26, 26, 26);
+    auto *progress = new QProgressBar(page);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    column->addWidget(progress);
+    column->addWidget(themedLabel(text, interFont(12), samplesColour(palette::Name::textMuted), page, objectName));
+    column->addStretch(1);
+    return page;
+}
+
+void askBeforeDiscardingEdits(OrvoConfirmation *question, SamplesState &desk, std::function<void()> dismiss)
+{
+    question->setTitle(QStringLiteral("Discard the unsaved edits?"));
+    question->setConfirmLabel(QStringLiteral("Discard edits"));
+    question->setCancelLabel(QStringLiteral("Keep editing"));
+    QObject::connect(question, &OrvoConfirmation::confirmed, question,
+                     [desk = QPointer<SamplesState>(&desk), dismiss = std::move(dismiss)] {
+                         if (desk)
+                             desk->discardCatalogueEdits();
+                         if (dismiss)
+                             dismiss();
+                     });
 }
 
 void SamplesGuardedSheet::close()

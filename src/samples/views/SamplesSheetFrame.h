@@ -49,6 +49,13 @@ SamplesSheetScroll samplesSheetScroll(QWidget *parent, int padding, int spacing)
 // the sheet's column.
 QHBoxLayout *addSamplesSheetFooter(const SamplesSheetParts &parts, int padding, int spacing);
 
+// A progress line with its text, for a sheet waiting on the desk's read.
+QWidget *samplesWaitingPage(QWidget *parent, const QString &text, const QString &objectName);
+
+// The question of a sheet over the desk's catalogue edits: "Discard edits"
+// discards them and ends the sheet.
+void askBeforeDiscardingEdits(OrvoConfirmation *question, SamplesState &desk, std::function<void()> dismiss);
+
 // A sheet whose unsaved input is asked about before it goes: closing (its
 // buttons, the heading, Escape) with unsaved input presents the question;
 // without, a locked sheet stays and an unlocked one leaves.
