@@ -5,6 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
+#include "samples/state/SamplesOperationKeys.h"
 #include "samples/views/SamplesComponents.h"
 #include "samples/views/SamplesSheetFrame.h"
 #include "samples/views/SamplesSheetHeading.h"
@@ -174,7 +175,10 @@ void SamplesCollectionSheet::sync()
     }
     if (m_exposed) {
         m_exposed->setChecked(load.value() && load.value()->exposed);
-        m_exposed->setEnabled(!isLocked && desk.canEditStock());
+        // A sharing write still unconfirmed is sent again from the switch.
+        const bool exposurePending =
+            load.value() && desk.isOperationPending(samplesOperationKey(samples_key::exposure, load.value()->collectionId));
+        m_exposed->setEnabled(!desk.busy() && (exposurePending || (!isLocked && desk.canEditStock())));
     }
     m_cancel->setEnabled(!isLocked);
     m_save->setEnabled(!desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved())));
