@@ -1,6 +1,7 @@
 #include "samples/SamplesModule.h"
 
 #include "samples/SamplesState.h"
+#include "samples/views/SamplesFrame.h"
 
 #include <QPointer>
 
@@ -21,6 +22,7 @@ ModuleEntry samplesModule(SamplesState &store)
     entry.allowsRoute = [weak](const TovelDestination &destination, std::optional<TovelModule> current) {
         return !weak || weak->allowsRoute(destination, current);
     };
+    entry.makeView = [weak](QWidget *parent) -> QWidget * { return makeSamplesModuleView(weak.data(), parent); };
     return entry;
 }
 

@@ -203,6 +203,17 @@ QCoro::Task<void> SamplesState::startLive()
     emit changed();
 }
 
+QCoro::Task<void> SamplesState::reconnectLive()
+{
+    if (holdsWork())
+        co_return;
+    QPointer<SamplesState> self(this);
+    stopLive();
+    co_await startLive();
+    if (self)
+        self->requestLiveRefresh();
+}
+
 void SamplesState::stopLive()
 {
     m_liveGeneration = QUuid::createUuid();

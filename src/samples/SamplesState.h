@@ -108,6 +108,9 @@ public:
     QCoro::Task<void> startLive();
     QCoro::Task<void> ensureLive() { return startLive(); }
     void stopLive();
+    // The update status's button: nothing while the desk holds work; else the
+    // feed closed and opened again, and one refresh for what was missed.
+    QCoro::Task<void> reconnectLive();
     bool liveOpen() const noexcept { return bool(m_liveFeed); }
     bool liveConnected() const noexcept { return m_liveConnected; }
     void setLiveConnected(bool connected);
@@ -340,6 +343,8 @@ public:
     // --- member access and added units ---
     const std::optional<QList<SamplesExposureReview>> &accessPlan() const noexcept { return m_accessPlan; }
     const std::optional<QString> &accessIssue() const noexcept { return m_accessIssue; }
+    // The access sheet's review read again: its problem line goes.
+    void clearAccessIssue();
     // Sends the plan one collection at a time; with none, resumes the plan
     // that waits for its retry. A new plan is refused while one waits.
     QCoro::Task<void> applyAccessPlan(std::optional<QList<SamplesExposureReview>> plan);

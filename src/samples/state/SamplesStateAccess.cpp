@@ -94,6 +94,14 @@ QCoro::Task<void> SamplesState::applyAccessPlan(std::optional<QList<SamplesExpos
     setBusy(false);
 }
 
+void SamplesState::clearAccessIssue()
+{
+    if (!m_accessIssue)
+        return;
+    m_accessIssue.reset();
+    emit changed();
+}
+
 void SamplesState::startExtraUnit()
 {
     if (m_extraUnit || !m_detail.value())

@@ -117,13 +117,14 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
             EXPECT_EQ(host->shows(),
                       admitted ? ModuleContentView::Shows::module : ModuleContentView::Shows::unavailable);
             if (admitted) {
-                // The Overview, Discovery, the Directory, Events, Publishing and Settings have their
-                // own screens; the others still show their placeholder.
+                // The Overview, Discovery, the Directory, Events, Publishing, Samples and Settings have
+                // their own screens; the others still show their placeholder.
                 const QString view = module == TovelModule::overview ? QStringLiteral("overviewModule")
                     : module == TovelModule::discovery                 ? QStringLiteral("discoveryModule")
                     : module == TovelModule::directory                 ? QStringLiteral("directoryModule")
                     : module == TovelModule::events                    ? QStringLiteral("eventsModule")
                     : module == TovelModule::publishing                ? QStringLiteral("editorialDesk")
+                    : module == TovelModule::samples                   ? QStringLiteral("samplesFrame")
                     : module == TovelModule::settings                  ? QStringLiteral("settingsModule")
                                                                        : QStringLiteral("module:") + rawValue(module);
                 EXPECT_NE(host->findChild<QWidget *>(view), nullptr);

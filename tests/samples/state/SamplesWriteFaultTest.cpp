@@ -11,9 +11,19 @@
 #include "samples/import/SamplesImport.h"
 #include "samples/state/SamplesOperationKeys.h"
 #include "samples/transport/SamplesShippingTransport.h"
+#include "samples/views/SamplesAccessSheet.h"
+#include "samples/views/SamplesCollectionSheet.h"
+#include "samples/views/SamplesCreateSheet.h"
+#include "samples/views/SamplesItemSheet.h"
 #include "localbackend/demo/DemoConstants.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+
+#include <QCoro/QCoroTimer>
 #include <QSet>
 
 namespace orvo::test {
@@ -484,6 +494,8 @@ protected:
     std::optional<QUuid> originalImage;
     std::unique_ptr<SamplesShippingTransport> reader;
     std::unique_ptr<SamplesImport> importer;
+    // The sheet a row of the sheets' table drives.
+    std::unique_ptr<QWidget> sheet;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultTest::rows()
@@ -545,6 +557,199 @@ TEST_P(SamplesWriteFaultTest, HoldsTheWriteRules)
 
 INSTANTIATE_TEST_SUITE_P(Samples, SamplesWriteFaultTest, writeFaultCases(SamplesWriteFaultTest::rows()),
                          writeFaultCaseName(SamplesWriteFaultTest::rows()));
+
+// The same writes started from the Samples sheets, as the operator clicks
+// them, with what was typed read back from the sheet's own fields.
+class SamplesSheetWriteFaultTest : public SamplesWriteFaultTest
+{
+public:
+    static const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> &rows();
+
+protected:
+    void TearDown() override
+    {
+        sheet.reset();
+        SamplesWriteFaultTest::TearDown();
+    }
+
+    template <typename T>
+    T *in(const QString &name) const
+    {
+        return sheet ? sheet->findChild<T *>(name) : nullptr;
+    }
+
+    void typeInto(const QString &name, const QString &text)
+    {
+        QLineEdit *edit = in<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Clicks the sheet's button, then waits until the desk's work ended.
+    std::function<QCoro::Task<void>()> click(const QString &name)
+    {
+        return [this, name]() -> QCoro::Task<void> {
+            QAbstractButton *button = in<QAbstractButton>(name);
+            EXPECT_NE(button, nullptr) << name.toStdString();
+            EXPECT_TRUE(button && button->isEnabled()) << name.toStdString();
+            if (button)
+                button->click();
+            QPointer<SamplesState> samples(&desk());
+            do
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            while (samples && samples->busy());
+        };
+    }
+
+    std::function<QString()> fieldText(const QString &name)
+    {
+        return [this, name] {
+            QLineEdit *edit = in<QLineEdit>(name);
+            return edit ? edit->text() : QString();
+        };
+    }
+
+    WriteFaultRow itemSaveRow()
+    {
+        const QString field = QStringLiteral("samplesItemField_%1").arg(int(SamplesEditField::pieceName));
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(kPieceWrite);
+        row.typedText = QStringLiteral("Sheet row piece & name");
+        row.prepare = [this, field, text = row.typedText] {
+            openFirstUnit();
+            sheet = std::make_unique<SamplesItemSheet>(desk(), [] {});
+            sheet->show();
+            in<QAbstractButton>(QStringLiteral("samplesItemEdit"))->click();
+            typeInto(field, text);
+        };
+        row.start = click(QStringLiteral("samplesItemSave"));
+        row.applied = [this] { return made(kPieceWrite); };
+        row.shown = [this] { return shown(keyOf(SamplesEditGroup::piece)); };
+        row.typed = fieldText(field);
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    WriteFaultRow createStepRow(const QString &procedure)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.typedText = QStringLiteral("Sheet row new piece");
+        row.prepare = [this, text = row.typedText] {
+            openDesk();
+            desk().openCreator();
+            ASSERT_TRUE(desk().creator());
+            sheet = std::make_unique<SamplesCreateSheet>(desk(), [] {});
+            sheet->show();
+            typeInto(QStringLiteral("samplesCreate_Newbrandname"), QStringLiteral("Sheet Row House"));
+            typeInto(QStringLiteral("samplesCreate_Newcollection"), QStringLiteral("Sheet Row Season"));
+            typeInto(QStringLiteral("samplesCreate_Piecename"), text);
+        };
+        row.start = click(QStringLiteral("samplesCreateMain"));
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this] {
+            if (!desk().creator() && desk().notice() && desk().notice()->title == u"Catalogue item recorded")
+                return ShownOutcome::success();
+            return shown(QStringLiteral("create-"));
+        };
+        // The sheet closes once the item is recorded; until then its field.
+        row.typed = [this] { return desk().creator() ? fieldText(QStringLiteral("samplesCreate_Piecename"))() : QString(); };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    WriteFaultRow collectionSaveRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_collection"));
+        row.typedText = QStringLiteral("Sheet row season");
+        row.prepare = [this, text = row.typedText] {
+            openFirstUnit();
+            sheet = std::make_unique<SamplesCollectionSheet>(desk(), false, [] {});
+            sheet->show();
+            typeInto(QStringLiteral("samplesCollectionName"), text);
+        };
+        row.start = click(QStringLiteral("samplesCollectionSave"));
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_collection")); };
+        row.shown = [this] { return shown(keyOf(SamplesEditGroup::collection)); };
+        row.typed = fieldText(QStringLiteral("samplesCollectionName"));
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    WriteFaultRow collectionExposureRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
+        row.prepare = [this] {
+            openFirstUnit();
+            sheet = std::make_unique<SamplesCollectionSheet>(desk(), false, [] {});
+            sheet->show();
+        };
+        row.start = click(QStringLiteral("samplesCollectionExposed"));
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
+        row.shown = [this] { return shown(QStringLiteral("exposure:")); };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    WriteFaultRow accessChangeRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
+        row.prepare = [this] {
+            openDesk();
+            sheet = std::make_unique<SamplesAccessSheet>(desk(), [] {});
+            sheet->show();
+            QCheckBox *first = in<QCheckBox>(QStringLiteral("samplesAccessShare"));
+            ASSERT_NE(first, nullptr);
+            first->click();
+        };
+        row.start = click(QStringLiteral("samplesAccessSave"));
+        // "Retry the same changes", or after a refusal the review read again
+        // and the change made once more.
+        row.retry = [this]() -> QCoro::Task<void> {
+            if (!desk().accessPlan()) {
+                static_cast<SamplesAccessSheet &>(*sheet).reloadReview();
+                in<QCheckBox>(QStringLiteral("samplesAccessShare"))->click();
+            }
+            co_await click(QStringLiteral("samplesAccessSave"))();
+        };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
+        row.shown = [this] {
+            if (desk().accessIssue() && desk().accessIssue()->startsWith(u"The changes were recorded"))
+                return ShownOutcome::success();
+            return shown(QStringLiteral("exposure:"));
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+};
+
+const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> &SamplesSheetWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> table{
+        {"ItemSave", [](SamplesSheetWriteFaultTest &f) { return f.itemSaveRow(); }},
+        {"CreateBrand",
+         [](SamplesSheetWriteFaultTest &f) { return f.createStepRow(QStringLiteral("orvo_sample_upsert_brand")); }},
+        {"CreateUnit",
+         [](SamplesSheetWriteFaultTest &f) { return f.createStepRow(QStringLiteral("orvo_sample_upsert_unit")); }},
+        {"CollectionSave", [](SamplesSheetWriteFaultTest &f) { return f.collectionSaveRow(); }},
+        {"CollectionExposure", [](SamplesSheetWriteFaultTest &f) { return f.collectionExposureRow(); }},
+        {"AccessChange", [](SamplesSheetWriteFaultTest &f) { return f.accessChangeRow(); }},
+    };
+    return table;
+}
+
+TEST_P(SamplesSheetWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesSheets, SamplesSheetWriteFaultTest, writeFaultCases(SamplesSheetWriteFaultTest::rows()),
+                         writeFaultCaseName(SamplesSheetWriteFaultTest::rows()));
 
 } // namespace
 } // namespace orvo::test

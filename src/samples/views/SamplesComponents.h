@@ -1,0 +1,148 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+#include "samples/records/SamplesValues.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QHBoxLayout;
+
+namespace orvo {
+
+// A palette colour by name, following the theme.
+DynamicColor samplesColour(palette::Name name);
+
+// A button's caption: "[ ", the text upper-cased, " ]".
+QString samplesBracketed(const QString &text);
+
+// The desk's shared pieces, drawn in its palette and faces. None of them
+// reads the desk store: each is built from texts and flags.
+
+// A full-area status text pinned to the top-left corner: the title, and the
+// detail under it when there is one.
+class SamplesStatus : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesStatus(const QString &title, const std::optional<QString> &detail, QWidget *parent = nullptr);
+    void setTexts(const QString &title, const std::optional<QString> &detail);
+    QString title() const;
+    // Empty when there is no detail line.
+    std::optional<QString> detail() const;
+
+private:
+    QLabel *m_title;
+    QLabel *m_detail;
+};
+
+// The catalogue image well: the image when its bytes decode, otherwise the
+// photo symbol and, from 100 points high, what is missing.
+class SamplesImagePlate : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesImagePlate(int width, int height, QWidget *parent = nullptr);
+    void setImageState(const SamplesImageState &state);
+    // The message under the symbol; empty when the image is shown.
+    QString message() const { return m_message; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+    QString m_message;
+};
+
+// A hairline rule in the rule colour.
+QWidget *samplesRule(QWidget *parent);
+
+// A caption over a value that wraps onto as many lines as it needs.
+class SamplesFact : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesFact(const QString &title, const QString &value, QWidget *parent = nullptr);
+    void setValue(const QString &value);
+    QString value() const;
+
+private:
+    QLabel *m_value;
+};
+
+// A caption (upper-cased) over a plain text field; the field is announced by
+// the caption as given.
+class SamplesField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesField(const QString &label, QWidget *parent = nullptr);
+    QLineEdit *edit() const { return m_edit; }
+    void setDisabled(bool disabled);
+
+private:
+    QLineEdit *m_edit;
+};
+
+// A dot and a short text in one colour: muted when neutral, amber when it
+// asks for attention, green otherwise.
+class SamplesStatusPill : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesStatusPill(const QString &text, bool attention, bool neutral, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QColor colour() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    bool m_attention;
+    bool m_neutral;
+};
+
+// The heading bar of an area: "SAMPLES", "/ AREA", then the actions at the
+// trailing end; the subtitle is its tooltip.
+class SamplesPageHeading : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesPageHeading(const QString &area, const QString &subtitle, QWidget *parent = nullptr);
+    // Appends an action at the trailing end.
+    void addAction(QWidget *action);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QHBoxLayout *m_actions;
+};
+
+// The left column of an area: a caption band over its content.
+class SamplesSidePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesSidePanel(const QString &title, QWidget *content, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace orvo

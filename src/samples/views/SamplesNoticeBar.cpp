@@ -1,0 +1,149 @@
+#include "samples/views/SamplesNoticeBar.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "samples/SamplesState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+// The caption of a notice's action; none for the dismiss button.
+std::optional<QString> retryCaption(std::optional<SamplesRetry> retry)
+{
+    if (!retry)
+        return std::nullopt;
+    switch (*retry) {
+    case SamplesRetry::session:
+        return QStringLiteral("SIGN IN AGAIN");
+    case SamplesRetry::stock:
+    case SamplesRetry::requests:
+    case SamplesRetry::loans:
+    case SamplesRetry::detail:
+    case SamplesRetry::share:
+        return QStringLiteral("RELOAD");
+    default:
+        return QStringLiteral("RETRY THE SAME REQUEST");
+    }
+}
+
+} // namespace
+
+SamplesNoticeBar::SamplesNoticeBar(SamplesState &desk, QWidget *parent)
+    : QWidget(parent)
+    , m_desk(&desk)
+{
+    setObjectName(QStringLiteral("samplesNoticeBar"));
+    setThemedBackground(this, palette::entry(palette::Name::surfaceRaised));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = themedLabel({}, interFont(12, FontWeight::Bold), palette::entry(palette::Name::textPrimary), this,
+                          QStringLiteral("samplesNoticeTitle"));
+    m_detail = themedLabel({}, interFont(12), palette::entry(palette::Name::textPrimary), this,
+                           QStringLiteral("samplesNoticeDetail"));
+    m_code = themedLabel({}, monoFont(9), palette::entry(palette::Name::textMuted), this,
+                         QStringLiteral("samplesNoticeCode"));
+    m_title->setWordWrap(true);
+    m_detail->setWordWrap(true);
+    texts->addWidget(m_title);
+    texts->addWidget(m_detail);
+    texts->addWidget(m_code);
+    row->addLayout(texts, 1);
+    auto *action = new OrvoCompactButton({}, OrvoCompactButton::Kind::secondary, this);
+    action->setObjectName(QStringLiteral("samplesNoticeAction"));
+    m_action = action;
+    auto *dismiss = new QToolButton(this);
+    dismiss->setObjectName(QStringLiteral("samplesNoticeDismiss"));
+    dismiss->setAutoRaise(true);
+    dismiss->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textPrimary)));
+    dismiss->setIconSize(QSize(11, 11));
+    dismiss->setAccessibleName(QStringLiteral("Dismiss notice"));
+    m_dismiss = dismiss;
+    row->addWidget(m_action, 0, Qt::AlignTop);
+    row->addWidget(m_dismiss, 0, Qt::AlignTop);
+    connect(m_action, &QAbstractButton::clicked, this, [this] {
+        if (!m_desk || !m_desk->notice() || !m_desk->notice()->retry)
+            return;
+        // The desk replaces or clears the notice itself.
+        m_desk->retry(*m_desk->notice()->retry);
+    });
+    connect(m_dismiss, &QAbstractButton::clicked, this, [this] {
+        if (m_desk)
+            m_desk->clearNotice();
+    });
+    connect(&desk, &SamplesState::changed, this, &SamplesNoticeBar::sync);
+    sync();
+}
+
+QString SamplesNoticeBar::actionCaption() const
+{
+    return m_action->isHidden() ? QString() : m_action->text();
+}
+
+void SamplesNoticeBar::sync()
+{
+    const std::optional<SamplesNotice> notice = m_desk ? m_desk->notice() : std::nullopt;
+    if (!notice || notice->code == QLatin1String("recorded")) {
+        hide();
+        return;
+    }
+    m_title->setText(notice->title);
+    m_detail->setText(notice->detail);
+    m_code->setText(notice->code);
+    const std::optional<QString> caption = retryCaption(notice->retry);
+    m_action->setText(caption ? QStringLiteral("[ ") + *caption + QStringLiteral(" ]") : QString());
+    m_action->setVisible(caption.has_value());
+    m_dismiss->setVisible(!caption);
+    show();
+}
+
+SamplesUpdateStatus::SamplesUpdateStatus(SamplesState &desk, QWidget *parent)
+    : QWidget(parent)
+    , m_desk(&desk)
+{
+    setObjectName(QStringLiteral("samplesUpdateStatus"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *clock = new QLabel(this);
+    clock->setPixmap(tintedSymbolIcon(QStringLiteral("clock"), palette::entry(palette::Name::textMuted)).pixmap(10, 10));
+    row->addWidget(clock);
+    row->addWidget(themedLabel(QStringLiteral("Updates delayed"), monoFont(9), palette::entry(palette::Name::textMuted),
+                               this));
+    auto *reconnect = new OrvoSecondaryButton({}, this);
+    reconnect->setObjectName(QStringLiteral("samplesReconnect"));
+    reconnect->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), palette::entry(palette::Name::textPrimary)));
+    reconnect->setToolTip(QStringLiteral("Reconnect and check for missed changes"));
+    reconnect->setAccessibleName(QStringLiteral("Reconnect Samples updates"));
+    m_reconnect = reconnect;
+    row->addWidget(m_reconnect);
+    connect(m_reconnect, &QAbstractButton::clicked, this, [this] {
+        if (m_desk)
+            m_desk->reconnectLive();
+    });
+    connect(&desk, &SamplesState::changed, this, &SamplesUpdateStatus::sync);
+    sync();
+}
+
+void SamplesUpdateStatus::sync()
+{
+    if (!m_desk || !m_desk->liveRecoveryNeeded()) {
+        hide();
+        return;
+    }
+    m_reconnect->setEnabled(!m_desk->busy() && !m_desk->hasUnsavedWork() && m_desk->session().isReady());
+    show();
+}
+
+} // namespace orvo

@@ -1,0 +1,236 @@
+// The item sheet over a desk signed in to the stand-in's demo supplier: its
+// modes and their buttons, typing into the desk's edit fields, the save, the
+// discard question, and the image pick's reading.
+#include "samples/state/SamplesDeskFixture.h"
+
+#include "design/confirm/OrvoConfirmation.h"
+#include "samples/views/SamplesComponents.h"
+#include "samples/views/SamplesImagePick.h"
+#include "samples/views/SamplesItemSheet.h"
+#include "samples/views/SamplesSheetHeading.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace orvo::test {
+namespace {
+
+class SamplesItemSheetTest : public SamplesDeskFixture
+{
+protected:
+    void TearDown() override
+    {
+        sheet.reset();
+        SamplesDeskFixture::TearDown();
+    }
+
+    void openSheet()
+    {
+        sheet = std::make_unique<SamplesItemSheet>(*desk, [this] { ++dismissals; });
+        sheet->show();
+    }
+
+    // The first demo unit, read into the desk.
+    QUuid loadFirstUnit()
+    {
+        const QUuid unit = desk->stock().value()->first().unitId;
+        EXPECT_TRUE(await(desk->loadDetail(unit, true), kStandInFinishes));
+        return unit;
+    }
+
+    QAbstractButton *button(const char *name) const
+    {
+        return sheet->findChild<QAbstractButton *>(QLatin1String(name));
+    }
+
+    QLineEdit *field(SamplesEditField which) const
+    {
+        return sheet->findChild<QLineEdit *>(QStringLiteral("samplesItemField_%1").arg(int(which)));
+    }
+
+    QString title() const { return sheet->findChild<QLabel *>(QStringLiteral("samplesSheetTitle"))->text(); }
+
+    std::unique_ptr<SamplesItemSheet> sheet;
+    int dismissals = 0;
+};
+
+TEST_F(SamplesItemSheetTest, WhileTheUnitIsReadOnlyCloseIsOfferedAndTheReadViewFollows)
+{
+    open();
+    openSheet();
+    EXPECT_EQ(title(), "Item details");
+    EXPECT_TRUE(sheet->findChild<QLabel *>(QStringLiteral("samplesItemLoading"))->isVisible());
+    EXPECT_TRUE(button("samplesItemCloseOnly")->isVisible());
+    EXPECT_FALSE(button("samplesItemEdit")->isVisible());
+    EXPECT_FALSE(button("samplesItemSave")->isVisible());
+
+    loadFirstUnit();
+    const SamplesUnitDetail detail = *desk->detail().value();
+    EXPECT_EQ(title(), detail.pieceName);
+    EXPECT_FALSE(button("samplesItemCloseOnly")->isVisible());
+    EXPECT_TRUE(button("samplesItemEdit")->isEnabled());
+    EXPECT_EQ(button("samplesItemPrint")->isEnabled(), detail.labelToken && !detail.labelToken->isEmpty());
+    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("samplesItemEyebrow"))->text(),
+              detail.brandName.toUpper() + " / " + detail.collectionName);
+
+    button("samplesItemClose")->click();
+    EXPECT_EQ(dismissals, 1) << "nothing unsaved: the sheet closes";
+}
+
+TEST_F(SamplesItemSheetTest, ALabelThatCouldNotBePrintedIsSaidAndATokenlessUnitHasNoPrint)
+{
+    open();
+    openSheet();
+    std::optional<QString> printedToken;
+    bool prints = false;
+    sheet->setLabelPrinter([&](const SamplesUnitDetail &detail, QWidget *) {
+        printedToken = detail.labelToken;
+        return prints;
+    });
+    loadFirstUnit();
+    const std::optional<QString> token = desk->detail().value()->labelToken;
+    ASSERT_TRUE(token && !token->isEmpty()) << "the demo's units carry labels";
+    ASSERT_TRUE(button("samplesItemPrint")->isEnabled());
+    auto *failed = sheet->findChild<QLabel *>(QStringLiteral("samplesItemPrintFailed"));
+    button("samplesItemPrint")->click();
+    EXPECT_EQ(printedToken, token);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_EQ(failed->text(), "The label could not be printed.");
+    prints = true;
+    button("samplesItemPrint")->click();
+    EXPECT_FALSE(failed->isVisible());
+
+    // The label code cleared and saved: nothing left to print.
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::unitLabel, QString()));
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    ASSERT_FALSE(desk->detail().value()->labelToken.value_or(QString()).size());
+    EXPECT_FALSE(button("samplesItemPrint")->isEnabled());
+}
+
+TEST_F(SamplesItemSheetTest, EditingIsOffInAReadOnlyWorkspaceAndOnAStaleRecord)
+{
+    open();
+    loadFirstUnit();
+    openSheet();
+    desk->setWorkspaceReadOnly(true);
+    EXPECT_FALSE(button("samplesItemEdit")->isEnabled());
+    desk->setWorkspaceReadOnly(false);
+    EXPECT_TRUE(button("samplesItemEdit")->isEnabled());
+    desk->markDetailStale(desk->detail().value()->unitId, QStringLiteral("network"));
+    EXPECT_FALSE(button("samplesItemEdit")->isEnabled());
+    EXPECT_TRUE(sheet->findChild<QLabel *>(QStringLiteral("samplesItemStale"))->isVisible());
+}
+
+TEST_F(SamplesItemSheetTest, TypingDirtiesOnlyItsGroupAndARecordAppliedDirtiesNothing)
+{
+    open();
+    loadFirstUnit();
+    openSheet();
+    button("samplesItemEdit")->click();
+    ASSERT_TRUE(sheet->editing());
+    EXPECT_EQ(title(), "Edit item");
+    EXPECT_FALSE(button("samplesItemSave")->isEnabled()) << "nothing typed yet";
+
+    ASSERT_TRUE(await(desk->reloadSelectedDetail(), kStandInFinishes));
+    EXPECT_FALSE(desk->isDirty(SamplesEditGroup::piece)) << "a record applied to the form is not an edit";
+    EXPECT_FALSE(desk->isDirty(SamplesEditGroup::unit));
+
+    QTest::keyClicks(field(SamplesEditField::unitSize), QStringLiteral("4"));
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::unit));
+    EXPECT_FALSE(desk->isDirty(SamplesEditGroup::piece));
+    QTest::keyClicks(field(SamplesEditField::pieceName), QStringLiteral(" & Co"));
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece));
+    EXPECT_TRUE(button("samplesItemSave")->isEnabled());
+    EXPECT_FALSE(button("samplesItemAddUnit")->isEnabled()) << "open edits are saved or cancelled first";
+
+    const QString typed = field(SamplesEditField::pieceName)->text();
+    button("samplesItemSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->editing(); }, kStandInFinishes));
+    EXPECT_EQ(desk->notice()->code, "recorded");
+    EXPECT_EQ(desk->detail().value()->pieceName, typed) << "the reloaded record, \"&\" as typed";
+    EXPECT_EQ(title(), typed);
+}
+
+TEST_F(SamplesItemSheetTest, ClosingWithEditsAsksAndOnlyDiscardingForgetsThem)
+{
+    open();
+    loadFirstUnit();
+    openSheet();
+    button("samplesItemEdit")->click();
+    QTest::keyClicks(field(SamplesEditField::pieceNotes), QStringLiteral("Hold for the March shoot"));
+    ASSERT_TRUE(sheet->holdsInput());
+
+    sheet->findChild<SamplesSheetHeading *>()->closeButton()->click();
+    ASSERT_TRUE(sheet->discardQuestion()->isPresented());
+    EXPECT_EQ(dismissals, 0);
+    emit sheet->discardQuestion()->cancelled();
+    sheet->discardQuestion()->setPresented(false);
+    EXPECT_EQ(desk->editFields().pieceNotes.endsWith("Hold for the March shoot"), true) << "Keep editing";
+    EXPECT_EQ(dismissals, 0);
+
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    ASSERT_TRUE(sheet->discardQuestion()->isPresented()) << "Escape asks the same";
+    emit sheet->discardQuestion()->confirmed();
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(desk->isDirty(SamplesEditGroup::piece));
+    EXPECT_FALSE(desk->editFields().pieceNotes.contains("March shoot"));
+}
+
+TEST_F(SamplesItemSheetTest, ABusyDeskKeepsTheSheetWithoutAsking)
+{
+    open();
+    loadFirstUnit();
+    openSheet();
+    desk->setBusy(true);
+    EXPECT_TRUE(sheet->refusesClose());
+    EXPECT_FALSE(sheet->findChild<SamplesSheetHeading *>()->closeButton()->isEnabled());
+    button("samplesItemClose")->click();
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_FALSE(sheet->discardQuestion()->isPresented());
+    desk->setBusy(false);
+    button("samplesItemClose")->click();
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST(SamplesImagePickTest, APickIsReadToTheCapPlusOneAndTypedByItsContent)
+{
+    const QByteArray jpeg = QByteArrayLiteral("\xFF\xD8\xFF\xE0") + QByteArray(60, 'j');
+    const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1A\n") + QByteArray(50, 'p');
+    const QByteArray webp = QByteArrayLiteral("RIFF\x10\0\0\0WEBPVP8 ") + QByteArray(40, 'w');
+    const QByteArray heic = QByteArrayLiteral("\0\0\0\x18" "ftypheic") + QByteArray(40, 'h');
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        QString type;
+        QString failure;
+    };
+    const Row rows[] = {
+        {"JPEG", jpeg, QStringLiteral("image/jpeg"), {}},
+        {"PNG", png, QStringLiteral("image/png"), {}},
+        {"WebP", webp, QStringLiteral("image/webp"), {}},
+        {"HEIC", heic, {}, QStringLiteral("file_unreadable")},
+        {"empty", {}, {}, QStringLiteral("file_empty")},
+        {"exactly the cap", jpeg.left(64), QStringLiteral("image/jpeg"), {}},
+        {"one byte over", jpeg + "x", {}, QStringLiteral("file_too_large")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QBuffer buffer;
+        buffer.setData(row.bytes);
+        const SamplesImagePick pick = readSamplesImagePick(buffer, 64);
+        EXPECT_EQ(pick.failure, row.failure);
+        EXPECT_EQ(pick.contentType, row.type);
+        EXPECT_EQ(pick.bytes, row.failure.isEmpty() ? row.bytes : QByteArray());
+        EXPECT_LE(buffer.pos(), 65) << "never more than the cap plus one byte";
+    }
+}
+
+} // namespace
+} // namespace orvo::test
