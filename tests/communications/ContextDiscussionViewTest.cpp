@@ -15,9 +15,12 @@
 #include "communications/ContextSignalBus.h"
 #include "communications/views/ContextReplyBar.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
+#include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -580,6 +583,27 @@ TEST_F(ContextDiscussionViewTest, MessagesSeenInTheActiveWindowAreMarkedReadOnTh
     EXPECT_EQ(readTo(), 2) << "nothing is read while the window is behind another";
     QApplication::setActiveWindow(view.get());
     EXPECT_TRUE(waitUntil([&] { return readTo() == 4; }, kStandInFinishes)) << "the last message shown is read";
+}
+
+// Authors drawn in the feed show their photos from the source placed over
+// the view; initials until the photo is there.
+TEST_F(ContextDiscussionViewTest, AuthorsShowTheirPhotosFromThePortraitSource)
+{
+    const QUuid mina = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/person/mina"));
+    putOperatorPortrait(standIn.rest(), tenant(), mina, portraitPng(QSize(40, 40)));
+    OperatorPortraitStore photos(nullptr, runs.manager().client().http());
+    photos.bind(tenant(), actor());
+    auto view = makeView("coast");
+    setOperatorPortraitSource(view.get(), &photos);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    QWidget *rows = view->feed()->viewport();
+    rows->repaint();
+    EXPECT_EQ(redPixels(rows->grab().toImage()), 0) << "initials while the photo is read";
+    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(mina).isNull(); }, kStandInFinishes))
+        << "painting the row asked for the author's photo";
+    ASSERT_TRUE(waitUntil([&] { return redPixels(rows->grab().toImage()) > 100; }, std::chrono::seconds(2)))
+        << "the row is painted again with the photo";
 }
 
 TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)

@@ -301,6 +301,17 @@ void ContextDiscussionView::build()
     connect(m_openSaved, &QAbstractButton::clicked, this, &ContextDiscussionView::reopenDiscussion);
     stack->addWidget(m_openSaved, 0, Qt::AlignLeft);
 
+    m_discardSaved = new OrvoCompactButton(QStringLiteral("Discard saved input"), OrvoCompactButton::Kind::secondary,
+                                           this);
+    stack->addWidget(m_discardSaved, 0, Qt::AlignLeft);
+    m_discard = new OrvoWindowConfirmation(this, QStringLiteral("Discard saved input"),
+                                           QStringLiteral("The saved input of this discussion cannot be read.\n"
+                                                          "Discard it to type here again?"),
+                                           QStringLiteral("Discard"), QStringLiteral("Cancel"), true);
+    connect(m_discardSaved, &QAbstractButton::clicked, this, [this] { m_discard->setPresented(true); });
+    connect(m_discard, &OrvoWindowConfirmation::confirmed, this,
+            [this] { start(m_store->discardUnreadableInput(), this); });
+
     m_notice = mutedLabel(QString(), interFont(11), this);
     m_notice->setObjectName(QStringLiteral("discussion-notice"));
     stack->addWidget(m_notice);
@@ -441,7 +452,11 @@ void ContextDiscussionView::refresh()
     m_composer->setComposerDisabled(writable ? s.busy() : true);
     m_composer->setToolTip(refusal.value_or(QString()));
 
-    m_openSaved->setVisible(page && !s.inputReady());
+    // Opening an unreadable copy again reads the same bytes: only its discard helps.
+    m_openSaved->setVisible(page && !s.inputReady() && !s.inputUnreadable());
+    m_discardSaved->setVisible(page && s.inputUnreadable());
+    if (!s.inputUnreadable() && m_discard->isPresented())
+        m_discard->setPresented(false);
     m_notice->setText(s.notice().value_or(QString()));
     m_notice->setVisible(s.notice().has_value());
     m_unsent->setVisible(s.canCheckPending());
@@ -590,6 +605,7 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     ContextFeedContent content;
     content.note = note;
     content.noteAuthor = author;
+    content.noteAuthorId = m_inputs.actor;
     content.dayHeadings = presentation != Presentation::popover;
     content.cardPadding = presentation == Presentation::popover ? 9 : presentation == Presentation::conversation ? 12 : 0;
     const QString thread = page.threadId ? uuidText(*page.threadId) : QStringLiteral("empty");
