@@ -279,19 +279,21 @@ void ContextDiscussionView::build()
     connect(m_composer, &TovelMessageComposer::textEdited, this, [this](const QString &text) {
         if (m_store->sendingNote() && m_store->busy())
             return;
-        // The composer edits with tokens: those saved, else the saved mentions' people.
+        // The field's mentions are those still standing in its text. An older
+        // saved input names people without tokens: kept as saved, for the
+        // send to write them in.
         const ContextSavedInput &input = m_store->input();
-        QList<ContextMention> tokens;
-        if (input.mentionTokens) {
-            tokens = *input.mentionTokens;
-        } else if (const std::optional<ContextPage> &page = m_store->page()) {
-            for (const ContextPerson &person : page->people)
-                if (input.mentions.contains(person.id))
-                    tokens.append(ContextMention{person.id, person.name, std::nullopt});
+        const QList<MentionCandidate> &mentioned = m_composer->field()->mentions();
+        if (mentioned.isEmpty() && !input.mentionTokens && !input.mentions.isEmpty()) {
+            m_store->setText(text, input.mentions);
+            return;
         }
+        QList<ContextMention> tokens;
         QList<QUuid> ids;
-        for (const ContextMention &token : tokens)
-            ids.append(token.id);
+        for (const MentionCandidate &person : mentioned) {
+            tokens.append(ContextMention{person.id, person.name, std::nullopt});
+            ids.append(person.id);
+        }
         m_store->setText(text, ids, tokens);
     });
     connect(m_composer, &TovelMessageComposer::sendRequested, this, &ContextDiscussionView::sendNote);
@@ -448,6 +450,12 @@ void ContextDiscussionView::refresh()
     // While a note is out the field is empty; its text comes back if the send fails.
     const bool sending = s.sendingNote() && s.busy();
     m_composer->setText(sending ? QString() : s.input().text);
+    if (!sending) {
+        QList<MentionCandidate> saved;
+        for (const ContextMention &token : s.input().mentionTokens.value_or(QList<ContextMention>{}))
+            saved.append(MentionCandidate{token.id, token.label});
+        m_composer->field()->setMentions(saved);
+    }
     const bool writable = phase == Phase::loaded && !s.input().pending && s.inputReady() && !refusal;
     m_composer->setComposerDisabled(writable ? s.busy() : true);
     m_composer->setToolTip(refusal.value_or(QString()));
@@ -601,6 +609,12 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
                                          [&](const ContextPerson &g) { return g.id == person.id; });
         if (person.id != m_inputs.actor && (page.audience != QLatin1String("private") || granted))
             candidates.append(person);
+    }
+    {
+        QList<MentionCandidate> offered;
+        for (const ContextPerson &person : candidates)
+            offered.append(MentionCandidate{person.id, person.name});
+        m_composer->field()->setMentionCandidates(offered);
     }
     ContextFeedContent content;
     content.note = note;
