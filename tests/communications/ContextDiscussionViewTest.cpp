@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -207,6 +208,41 @@ TEST_F(ContextDiscussionViewTest, TypedTextIsProtectedAndLeavesTheFieldOnlyOnceS
     EXPECT_FALSE(view->composer()->sendButton()->isEnabled());
     pressReturn(*view);
     EXPECT_FALSE(view->store().busy());
+}
+
+// A colleague chosen in the composer goes with the note as its mention; the
+// operator is never offered.
+TEST_F(ContextDiscussionViewTest, AColleagueChosenInTheComposerIsMentionedInTheNote)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    ComposerTextField *field = view->composer()->field();
+    field->setFocus();
+    type(*view, QStringLiteral("Ask @"));
+    for (const MentionCandidate &offered : field->choices())
+        EXPECT_NE(offered.id, actor()) << "the operator is not offered";
+    type(*view, QStringLiteral("rhe"));
+    ASSERT_EQ(field->choices().size(), 1);
+    pressReturn(*view);
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Ask @Rhea Vance "));
+    ASSERT_TRUE(view->store().input().mentionTokens.has_value());
+    ASSERT_EQ(view->store().input().mentionTokens->size(), 1);
+    const QUuid rhea = view->store().input().mentionTokens->first().id;
+    EXPECT_EQ(view->store().input().mentions, QList<QUuid>{rhea});
+    type(*view, QStringLiteral("about the ferry"));
+    pressReturn(*view);
+    ASSERT_TRUE(settled(*view));
+    const QString body = QStringLiteral("Ask @Rhea Vance about the ferry");
+    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(body) == 1; }, kStandInFinishes));
+    for (const QJsonObject &m : data->messages) {
+        if (m.value(QStringLiteral("body")).toString() != body)
+            continue;
+        const QJsonArray mentions = m.value(QStringLiteral("mentions")).toArray();
+        ASSERT_EQ(mentions.size(), 1);
+        EXPECT_EQ(QUuid(mentions.first().toObject().value(QStringLiteral("id")).toString()), rhea);
+        EXPECT_EQ(mentions.first().toObject().value(QStringLiteral("label")).toString(), QStringLiteral("Rhea Vance"));
+    }
 }
 
 TEST_F(ContextDiscussionViewTest, AFailedSendPutsTheTextBackInTheField)
