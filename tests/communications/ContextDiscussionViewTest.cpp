@@ -867,6 +867,32 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
         return composed;
     };
     saveThemeScreenshots(dir, QStringLiteral("removal"), leadThread, QSize(520, 560), removal);
+
+    // The mention panel under the caret: a window of its own, drawn over the thread's.
+    const auto mentioning = [&](QWidget &window) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded; }, kStandInFinishes));
+        window.activateWindow();
+        ComposerTextField *field = shown->composer()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Ferry times, @"));
+        ComposerMentionPanel *panel = field->mentionPanel();
+        EXPECT_TRUE(panel && panel->isVisible());
+        QPixmap picture = window.grab();
+        if (panel) {
+            QPainter painter(&picture);
+            const QPoint at = window.mapFromGlobal(panel->geometry().topLeft());
+            const QPoint inside(std::clamp(at.x(), 0, std::max(0, picture.width() - panel->width())),
+                                std::clamp(at.y(), 0, std::max(0, picture.height() - panel->height())));
+            painter.drawPixmap(inside, panel->grab());
+        }
+        auto *composed = new QLabel(&window);
+        composed->setPixmap(picture);
+        composed->resize(picture.size());
+        composed->hide();
+        return composed;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("mention-panel"), thread(Presentation::popover, std::nullopt), QSize(380, 560),
+                         mentioning);
 }
 
 } // namespace
