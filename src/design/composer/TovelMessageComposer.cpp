@@ -121,10 +121,8 @@ ComposerTextField::ComposerTextField(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &size) {
-                const int lines = std::max(1, int(size.height()));
-                const int line = fontMetrics().lineSpacing();
-                const int full = lines * line + 2 * kPadding + 2 * int(document()->documentMargin()) + 2 * frameWidth();
-                setVerticalScrollBarPolicy(full > kMaxHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                setVerticalScrollBarPolicy(heightFor(int(size.height())) > kMaxHeight ? Qt::ScrollBarAsNeeded
+                                                                                       : Qt::ScrollBarAlwaysOff);
                 updateGeometry();
             });
     connect(this, &QPlainTextEdit::textChanged, this, &ComposerTextField::textEdited);
@@ -140,18 +138,22 @@ ComposerTextField::~ComposerTextField()
     delete m_panel;
 }
 
+// The whole height of `lines` laid-out lines (wrapped ones included), unclamped.
+int ComposerTextField::heightFor(int lines) const
+{
+    const int line = fontMetrics().lineSpacing();
+    return std::max(1, lines) * line + 2 * kPadding + 2 * int(document()->documentMargin()) + 2 * frameWidth();
+}
+
 QSize ComposerTextField::sizeHint() const
 {
-    const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
-    const int line = fontMetrics().lineSpacing();
-    const int full = lines * line + 2 * kPadding + 2 * int(document()->documentMargin()) + 2 * frameWidth();
-    return {QPlainTextEdit::sizeHint().width(), std::clamp(full, kMinHeight, kMaxHeight)};
+    const int lines = int(document()->documentLayout()->documentSize().height());
+    return {QPlainTextEdit::sizeHint().width(), std::clamp(heightFor(lines), kMinHeight, kMaxHeight)};
 }
 
 QSize ComposerTextField::minimumSizeHint() const
 {
-    const int one = fontMetrics().lineSpacing() + 2 * kPadding + 2 * int(document()->documentMargin()) + 2 * frameWidth();
-    return {40, std::clamp(one, kMinHeight, kMaxHeight)};
+    return {40, std::clamp(heightFor(1), kMinHeight, kMaxHeight)};
 }
 
 void ComposerTextField::setMentionCandidates(QList<MentionCandidate> candidates)

@@ -87,6 +87,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    int heightFor(int lines) const;
     QString caretKey() const;
     std::optional<MentionQuery> query() const;
     void refreshChoices();
