@@ -785,10 +785,23 @@ TEST_F(ContextDiscussionViewTest, TheOwnMessageIsEditedInPlace)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Draft on Friday & Monday"));
     EXPECT_EQ(view->store().input().editText, QStringLiteral("Draft on Friday & Monday")) << "kept as typed";
+    // The editor offers colleagues too; the one chosen is mentioned by the edit.
+    QTest::keyClicks(editor, QStringLiteral(" @"));
+    ASSERT_FALSE(editor->choices().isEmpty());
+    const MentionCandidate colleague = editor->choices().first();
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(QStringLiteral("Draft on Friday & Monday")) == 1; },
-                          kStandInFinishes));
+    const QString body = QStringLiteral("Draft on Friday & Monday @") + colleague.name + QLatin1Char(' ');
+    EXPECT_EQ(view->store().input().editText, body);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(body) == 1; }, kStandInFinishes));
     ASSERT_TRUE(settled(*view));
+    for (const QJsonObject &m : data->messages) {
+        if (m.value(QStringLiteral("body")).toString() != body)
+            continue;
+        const QJsonArray mentions = m.value(QStringLiteral("mentions")).toArray();
+        ASSERT_EQ(mentions.size(), 1);
+        EXPECT_EQ(QUuid(mentions.first().toObject().value(QStringLiteral("id")).toString()), colleague.id);
+    }
     ASSERT_TRUE(waitUntil([&] { return !view->store().input().editingId; }, kStandInFinishes));
     EXPECT_FALSE(shown(editor));
 }

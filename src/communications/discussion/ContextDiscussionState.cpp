@@ -151,11 +151,13 @@ void ContextDiscussionState::setText(QString text, QList<QUuid> mentions, std::o
     scheduleInputSave();
 }
 
-void ContextDiscussionState::setEditText(QString text)
+void ContextDiscussionState::setEditText(QString text, std::optional<QList<ContextMention>> tokens)
 {
     if (!m_input.editingId)
         return;
     m_input.editText = std::move(text);
+    if (tokens)
+        m_input.editTokens = std::move(tokens);
     emit changed();
     scheduleInputSave();
 }

@@ -125,8 +125,9 @@ public:
 
     // The composer's text and mentions, as the operator types them.
     void setText(QString text, QList<QUuid> mentions, std::optional<QList<ContextMention>> tokens = std::nullopt);
-    // The text of the message in edit.
-    void setEditText(QString text);
+    // The text of the message in edit, and the people it mentions when the
+    // editor says (else those it was opened with stay).
+    void setEditText(QString text, std::optional<QList<ContextMention>> tokens = std::nullopt);
 
     // --- opening and reading ---
     QCoro::Task<void> open(ContextSubject subject, std::optional<QUuid> thread, QUuid actor, QUuid tenant,

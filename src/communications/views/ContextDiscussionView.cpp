@@ -553,7 +553,12 @@ void ContextDiscussionView::wireFeed()
     connect(feed, &ContextMessageFeed::editRequested, this, [this](const ContextMessage &m) { m_store->beginEdit(m); });
     connect(feed, &ContextMessageFeed::editCancelled, this, [this] { m_store->cancelEdit(); });
     connect(feed, &ContextMessageFeed::editSaved, this, [this] { start(m_store->saveEdit(), this); });
-    connect(feed, &ContextMessageFeed::editTextEdited, this, [this](const QString &text) { m_store->setEditText(text); });
+    connect(feed, &ContextMessageFeed::editTextEdited, this, [this, feed](const QString &text) {
+        QList<ContextMention> tokens;
+        for (const MentionCandidate &person : feed->editor()->mentions())
+            tokens.append(ContextMention{person.id, person.name, std::nullopt});
+        m_store->setEditText(text, tokens);
+    });
     connect(feed, &ContextMessageFeed::replyRequested, this, [this](const ContextMessage &m) { m_store->reply(m); });
     connect(feed, &ContextMessageFeed::privateReplyRequested, this,
             [this](const ContextMessage &m) { start(m_store->preparePrivateReply(m), this); });
@@ -658,8 +663,14 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
                        || (!page.messages.isEmpty() && page.messages.last().actorId
                            && *page.messages.last().actorId == m_inputs.actor);
     m_feed->setContent(std::move(content), anchor);
-    if (input.editingId)
+    m_feed->editor()->setMentionCandidates(m_composer->field()->mentionCandidates());
+    if (input.editingId) {
         m_feed->setEditText(input.editText.value_or(QString()));
+        QList<MentionCandidate> editing;
+        for (const ContextMention &token : input.editTokens.value_or(QList<ContextMention>{}))
+            editing.append(MentionCandidate{token.id, token.label});
+        m_feed->editor()->setMentions(editing);
+    }
 }
 
 void ContextDiscussionView::sendNote()

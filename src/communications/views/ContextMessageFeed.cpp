@@ -754,6 +754,11 @@ ContextMessageFeed::ContextMessageFeed(QWidget *parent)
         if (!m_editor->property("orvo-showing").toBool())
             emit editTextEdited(text);
     });
+    // A mention chosen in the editor is an edit of its own.
+    connect(m_editor, &ComposerTextField::mentionsChanged, this, [this] {
+        if (!m_editor->property("orvo-showing").toBool())
+            emit editTextEdited(m_editor->toPlainText());
+    });
 
     static const bool accessible = [] {
         QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {

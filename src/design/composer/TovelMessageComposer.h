@@ -66,6 +66,7 @@ public:
 
     // Who may be mentioned, in the order to offer them.
     void setMentionCandidates(QList<MentionCandidate> candidates);
+    const QList<MentionCandidate> &mentionCandidates() const noexcept { return m_candidates; }
     const QList<MentionCandidate> &mentions() const noexcept { return m_mentions; }
     // The host's mentions (a saved input's), kept while they stand in the text.
     void setMentions(QList<MentionCandidate> mentions);
