@@ -139,6 +139,47 @@ TEST_F(ContextDiscussionStateTest, ADefiniteRefusalEndsTheChangeAndKeepsTheText)
     EXPECT_EQ(messagesWithBody(QStringLiteral("Refused note")), 0);
 }
 
+// Input saved by an older console names its mentions without tokens; a send
+// writes the tokens into the text. A refused send leaves the input as typed.
+TEST_F(ContextDiscussionStateTest, ARefusedSendLeavesOlderMentionsAsTyped)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> refuse;
+        std::function<void()> restore;
+    } refusals[] = {
+        {"the server refuses",
+         [&] {
+             standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")),
+                              Fault::respond(postgrestError(400, "22023", "Refused for the test.")));
+         },
+         [&] { standIn.clearFaults(); }},
+        {"the workspace is read-only", [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); },
+         [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        open("coast");
+        ASSERT_TRUE(store->page());
+        QList<QUuid> mentioned;
+        for (const ContextPerson &person : store->page()->people)
+            if (person.name == QLatin1String("Mina Sato"))
+                mentioned.append(person.id);
+        ASSERT_EQ(mentioned.size(), 1);
+        store->setText(QStringLiteral("Ferry times?"), mentioned);
+        refusal.refuse();
+        finish(store->send());
+        refusal.restore();
+        EXPECT_FALSE(store->input().pending.has_value());
+        EXPECT_EQ(store->input().text, QStringLiteral("Ferry times?")) << "no token written into the text";
+        EXPECT_FALSE(store->input().mentionTokens.has_value());
+        EXPECT_EQ(store->input().mentions, mentioned);
+        EXPECT_TRUE(store->notice().has_value());
+        store->close();
+    }
+}
+
 TEST_F(ContextDiscussionStateTest, MarksReachedWhileOneIsOutGoAsOneForTheLatest)
 {
     open("coast");

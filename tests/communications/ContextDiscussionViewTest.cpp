@@ -15,12 +15,16 @@
 #include "communications/ContextSignalBus.h"
 #include "communications/views/ContextReplyBar.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
+#include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -204,6 +208,41 @@ TEST_F(ContextDiscussionViewTest, TypedTextIsProtectedAndLeavesTheFieldOnlyOnceS
     EXPECT_FALSE(view->composer()->sendButton()->isEnabled());
     pressReturn(*view);
     EXPECT_FALSE(view->store().busy());
+}
+
+// A colleague chosen in the composer goes with the note as its mention; the
+// operator is never offered.
+TEST_F(ContextDiscussionViewTest, AColleagueChosenInTheComposerIsMentionedInTheNote)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_EQ(view->store().phase(), Phase::loaded);
+    ComposerTextField *field = view->composer()->field();
+    field->setFocus();
+    type(*view, QStringLiteral("Ask @"));
+    for (const MentionCandidate &offered : field->choices())
+        EXPECT_NE(offered.id, actor()) << "the operator is not offered";
+    type(*view, QStringLiteral("rhe"));
+    ASSERT_EQ(field->choices().size(), 1);
+    pressReturn(*view);
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Ask @Rhea Vance "));
+    ASSERT_TRUE(view->store().input().mentionTokens.has_value());
+    ASSERT_EQ(view->store().input().mentionTokens->size(), 1);
+    const QUuid rhea = view->store().input().mentionTokens->first().id;
+    EXPECT_EQ(view->store().input().mentions, QList<QUuid>{rhea});
+    type(*view, QStringLiteral("about the ferry"));
+    pressReturn(*view);
+    ASSERT_TRUE(settled(*view));
+    const QString body = QStringLiteral("Ask @Rhea Vance about the ferry");
+    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(body) == 1; }, kStandInFinishes));
+    for (const QJsonObject &m : data->messages) {
+        if (m.value(QStringLiteral("body")).toString() != body)
+            continue;
+        const QJsonArray mentions = m.value(QStringLiteral("mentions")).toArray();
+        ASSERT_EQ(mentions.size(), 1);
+        EXPECT_EQ(QUuid(mentions.first().toObject().value(QStringLiteral("id")).toString()), rhea);
+        EXPECT_EQ(mentions.first().toObject().value(QStringLiteral("label")).toString(), QStringLiteral("Rhea Vance"));
+    }
 }
 
 TEST_F(ContextDiscussionViewTest, AFailedSendPutsTheTextBackInTheField)
@@ -582,6 +621,27 @@ TEST_F(ContextDiscussionViewTest, MessagesSeenInTheActiveWindowAreMarkedReadOnTh
     EXPECT_TRUE(waitUntil([&] { return readTo() == 4; }, kStandInFinishes)) << "the last message shown is read";
 }
 
+// Authors drawn in the feed show their photos from the source placed over
+// the view; initials until the photo is there.
+TEST_F(ContextDiscussionViewTest, AuthorsShowTheirPhotosFromThePortraitSource)
+{
+    const QUuid mina = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/person/mina"));
+    putOperatorPortrait(standIn.rest(), tenant(), mina, portraitPng(QSize(40, 40)));
+    OperatorPortraitStore photos(nullptr, runs.manager().client().http());
+    photos.bind(tenant(), actor());
+    auto view = makeView("coast");
+    setOperatorPortraitSource(view.get(), &photos);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
+    QWidget *rows = view->feed()->viewport();
+    rows->repaint();
+    EXPECT_EQ(redPixels(rows->grab().toImage()), 0) << "initials while the photo is read";
+    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(mina).isNull(); }, kStandInFinishes))
+        << "painting the row asked for the author's photo";
+    ASSERT_TRUE(waitUntil([&] { return redPixels(rows->grab().toImage()) > 100; }, std::chrono::seconds(2)))
+        << "the row is painted again with the photo";
+}
+
 TEST_F(ContextDiscussionViewTest, TypedTextSurvivesTheGateAndLeavingInEveryPresentation)
 {
     QWidget window;
@@ -725,10 +785,23 @@ TEST_F(ContextDiscussionViewTest, TheOwnMessageIsEditedInPlace)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Draft on Friday & Monday"));
     EXPECT_EQ(view->store().input().editText, QStringLiteral("Draft on Friday & Monday")) << "kept as typed";
+    // The editor offers colleagues too; the one chosen is mentioned by the edit.
+    QTest::keyClicks(editor, QStringLiteral(" @"));
+    ASSERT_FALSE(editor->choices().isEmpty());
+    const MentionCandidate colleague = editor->choices().first();
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(QStringLiteral("Draft on Friday & Monday")) == 1; },
-                          kStandInFinishes));
+    const QString body = QStringLiteral("Draft on Friday & Monday @") + colleague.name + QLatin1Char(' ');
+    EXPECT_EQ(view->store().input().editText, body);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return messagesWithBody(body) == 1; }, kStandInFinishes));
     ASSERT_TRUE(settled(*view));
+    for (const QJsonObject &m : data->messages) {
+        if (m.value(QStringLiteral("body")).toString() != body)
+            continue;
+        const QJsonArray mentions = m.value(QStringLiteral("mentions")).toArray();
+        ASSERT_EQ(mentions.size(), 1);
+        EXPECT_EQ(QUuid(mentions.first().toObject().value(QStringLiteral("id")).toString()), colleague.id);
+    }
     ASSERT_TRUE(waitUntil([&] { return !view->store().input().editingId; }, kStandInFinishes));
     EXPECT_FALSE(shown(editor));
 }
@@ -807,6 +880,32 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
         return composed;
     };
     saveThemeScreenshots(dir, QStringLiteral("removal"), leadThread, QSize(520, 560), removal);
+
+    // The mention panel under the caret: a window of its own, drawn over the thread's.
+    const auto mentioning = [&](QWidget &window) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded; }, kStandInFinishes));
+        window.activateWindow();
+        ComposerTextField *field = shown->composer()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Ferry times, @"));
+        ComposerMentionPanel *panel = field->mentionPanel();
+        EXPECT_TRUE(panel && panel->isVisible());
+        QPixmap picture = window.grab();
+        if (panel) {
+            QPainter painter(&picture);
+            const QPoint at = window.mapFromGlobal(panel->geometry().topLeft());
+            const QPoint inside(std::clamp(at.x(), 0, std::max(0, picture.width() - panel->width())),
+                                std::clamp(at.y(), 0, std::max(0, picture.height() - panel->height())));
+            painter.drawPixmap(inside, panel->grab());
+        }
+        auto *composed = new QLabel(&window);
+        composed->setPixmap(picture);
+        composed->resize(picture.size());
+        composed->hide();
+        return composed;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("mention-panel"), thread(Presentation::popover, std::nullopt), QSize(380, 560),
+                         mentioning);
 }
 
 } // namespace

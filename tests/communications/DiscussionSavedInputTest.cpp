@@ -4,7 +4,11 @@
 
 #include "support/SavedInputTable.h"
 #include "communications/views/ContextDiscussionView.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QTest>
 
@@ -32,7 +36,12 @@ protected:
         EXPECT_FALSE(key.isEmpty());
         SavedInputRow row;
         row.keychain = &keychain;
-        row.seed = [this, key](const QByteArray &bytes) { keychain.setItem(ContextDraftQueue::service(), key, bytes); };
+        row.seed = [this, key](const QByteArray &bytes) {
+            // As an earlier run left it: no screen of this run is open to save over it.
+            view.reset();
+            QCoreApplication::processEvents();
+            keychain.setItem(ContextDraftQueue::service(), key, bytes);
+        };
         row.saved = [this, key] { return keychain.item(ContextDraftQueue::service(), key).has_value(); };
         row.open = [this] {
             view.reset();
@@ -62,9 +71,14 @@ protected:
             {"leaving the module", [this] { view->hide(); return !view->isVisible(); }},
             {"closing the window", [this] { return view->close(); }},
         };
-        row.knownFaults = {{SavedInputFault::unreadable,
-                            "the discussion store offers no discard of an unreadable saved copy; it only offers to "
-                            "open it again"}};
+        row.offersDiscard = [this] {
+            return waitUntil([this] { return view->discardSavedButton()->isVisible(); }, std::chrono::seconds(1));
+        };
+        row.askDiscard = [this] {
+            view->discardSavedButton()->click();
+            return view->discardConfirmation()->isPresented();
+        };
+        row.confirmDiscard = [this] { view->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
         return row;
     }
 

@@ -6,6 +6,7 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 
@@ -51,6 +52,11 @@ ContextInputHooks keychainInputHooks(ContextDraftQueue &queue)
         if (!q)
             throw std::runtime_error("protected input queue gone");
         return q->writeNow(std::move(input), std::move(key));
+    };
+    hooks.discard = [q](QString key) -> QCoro::Task<void> {
+        if (!q)
+            throw std::runtime_error("protected input queue gone");
+        return q->remove(std::move(key));
     };
     hooks.scheduleSave = [q](ContextSavedInput input, QString key, std::function<void(bool)> complete) {
         if (q)
@@ -145,11 +151,13 @@ void ContextDiscussionState::setText(QString text, QList<QUuid> mentions, std::o
     scheduleInputSave();
 }
 
-void ContextDiscussionState::setEditText(QString text)
+void ContextDiscussionState::setEditText(QString text, std::optional<QList<ContextMention>> tokens)
 {
     if (!m_input.editingId)
         return;
     m_input.editText = std::move(text);
+    if (tokens)
+        m_input.editTokens = std::move(tokens);
     emit changed();
     scheduleInputSave();
 }
@@ -180,6 +188,7 @@ QCoro::Task<void> ContextDiscussionState::open(ContextSubject subject, std::opti
     m_notice.reset();
     m_input = ContextSavedInput{};
     m_journalScope.reset();
+    m_unreadableKey.reset();
     m_inputReady = false;
     m_readSent = 0;
     m_queuedRead = 0;
@@ -226,6 +235,7 @@ void ContextDiscussionState::close()
     m_page.reset();
     m_input = ContextSavedInput{};
     m_journalScope.reset();
+    m_unreadableKey.reset();
     m_inputReady = false;
     m_phase = Phase::idle;
     m_subject.reset();
@@ -417,14 +427,24 @@ QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
 {
     QPointer<ContextDiscussionState> self(this);
     m_journalScope.reset();
+    m_unreadableKey.reset();
     setInputReady(false);
     std::optional<ContextSavedInput> read;
+    bool unreadable = false;
     try {
         read = co_await m_hooks.read(key);
+    } catch (const JsonError &) {
+        // The keychain answered, but with bytes no version of this console writes.
+        unreadable = true;
     } catch (...) {
     }
     if (!self)
         co_return;
+    if (unreadable) {
+        m_unreadableKey = key;
+        setNotice(QString::fromLatin1(kUnreadableText));
+        co_return;
+    }
     if (!read) {
         setNotice(QString::fromLatin1(kNotOpenedText));
         co_return;
@@ -436,6 +456,35 @@ QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
     m_journalScope = key;
     m_input = std::move(*read);
     m_inputReady = true;
+    emit changed();
+}
+
+QCoro::Task<void> ContextDiscussionState::discardUnreadableInput()
+{
+    if (!m_unreadableKey || !m_hooks.discard)
+        co_return;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString key = *m_unreadableKey;
+    bool removed = false;
+    try {
+        co_await m_hooks.discard(key);
+        removed = true;
+    } catch (...) {
+    }
+    if (!self || m_epoch != epoch || m_unreadableKey != key)
+        co_return;
+    if (!removed) {
+        setNotice(QString::fromLatin1(kNotOpenedText));
+        co_return;
+    }
+    m_unreadableKey.reset();
+    m_journalScope = key;
+    if (!m_originalScope)
+        m_originalScope = key;
+    m_input = ContextSavedInput{};
+    m_inputReady = true;
+    m_notice.reset();
     emit changed();
 }
 
@@ -586,6 +635,7 @@ void ContextDiscussionState::loseAccess()
     m_notice.reset();
     m_input = ContextSavedInput{};
     m_journalScope.reset();
+    m_unreadableKey.reset();
     m_inputReady = false;
     ++m_epoch;
     emit changed();

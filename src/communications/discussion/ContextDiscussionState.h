@@ -30,6 +30,8 @@ struct ContextInputHooks
     // Throws when the input could not be protected.
     std::function<QCoro::Task<void>(ContextSavedInput input, QString key)> save;
     std::function<void(ContextSavedInput input, QString key, std::function<void(bool written)> complete)> scheduleSave;
+    // Removes the item; throws when it could not be removed.
+    std::function<QCoro::Task<void>(QString key)> discard;
 };
 ContextInputHooks keychainInputHooks(ContextDraftQueue &queue);
 
@@ -72,6 +74,7 @@ public:
     static constexpr char kReadFailedText[] = "Discussion could not be refreshed. Your protected input is retained.";
     static constexpr char kNotProtectedText[] = "Your input could not be protected. Keep this window open and try again.";
     static constexpr char kNotOpenedText[] = "Saved input could not be opened. Allow access on this computer, then try again.";
+    static constexpr char kUnreadableText[] = "Saved input of this discussion could not be read. Discard it to type here again.";
     static constexpr char kNeedsCheckingText[] =
         "This change needs checking. Retry the same saved operation; it will not post twice.";
     static constexpr char kUnsentRetainedText[] = "Unsent input retained. Review it before sending again.";
@@ -101,6 +104,9 @@ public:
     const std::optional<SendingNote> &sendingNote() const noexcept { return m_sendingNote; }
     bool busy() const noexcept { return m_busy; }
     bool inputReady() const noexcept { return m_inputReady; }
+    // The saved copy was read but holds no input this console can use: only
+    // discarding it (discardUnreadableInput) lets the operator type again.
+    bool inputUnreadable() const noexcept { return m_unreadableKey.has_value(); }
     bool readingHistory() const noexcept { return m_readingHistory; }
     const std::optional<QString> &notice() const noexcept { return m_notice; }
     void setNotice(std::optional<QString> notice);
@@ -119,8 +125,9 @@ public:
 
     // The composer's text and mentions, as the operator types them.
     void setText(QString text, QList<QUuid> mentions, std::optional<QList<ContextMention>> tokens = std::nullopt);
-    // The text of the message in edit.
-    void setEditText(QString text);
+    // The text of the message in edit, and the people it mentions when the
+    // editor says (else those it was opened with stay).
+    void setEditText(QString text, std::optional<QList<ContextMention>> tokens = std::nullopt);
 
     // --- opening and reading ---
     QCoro::Task<void> open(ContextSubject subject, std::optional<QUuid> thread, QUuid actor, QUuid tenant,
@@ -154,6 +161,9 @@ public:
     QCoro::Task<bool> saveInput();
     void scheduleInputSave();
     QCoro::Task<void> loadInput(QString key);
+    // Removes the unreadable saved copy (after the operator confirmed) and
+    // starts an empty input in its place.
+    QCoro::Task<void> discardUnreadableInput();
 
     // --- read marks ---
     QCoro::Task<void> markReached(qint64 sequence, ContextPage in);
@@ -225,6 +235,7 @@ private:
     bool m_signalReading = false;
     bool m_signalAgain = false;
     std::optional<QString> m_journalScope;
+    std::optional<QString> m_unreadableKey;
     std::optional<ContextPendingOperation> m_passiveRead;
     bool m_readingReceipt = false;
     qint64 m_draftVersion = 0;

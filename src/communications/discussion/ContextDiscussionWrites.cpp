@@ -319,7 +319,10 @@ void ContextDiscussionState::cancelReply()
 
 QCoro::Task<void> ContextDiscussionState::send()
 {
+    const QString typedText = m_input.text;
+    bool upgraded = false;
     if (!m_input.mentionTokens && m_page) {
+        upgraded = true;
         QList<ContextMention> tokens;
         for (const ContextPerson &person : m_page->people) {
             if (m_input.mentions.contains(person.id))
@@ -346,7 +349,20 @@ QCoro::Task<void> ContextDiscussionState::send()
         payload.insert(QStringLiteral("source_message_id"), uuidText(m_privateReply->sourceMessageId));
         payload.insert(QStringLiteral("source_thread_id"), uuidText(m_privateReply->sourceThreadId));
     }
+    const QString sentText = m_input.text;
+    const std::optional<QList<ContextMention>> sentTokens = m_input.mentionTokens;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
     co_await submit(action, std::move(payload));
+    // The tokens of older input go into the text only with a note that left:
+    // a refused one leaves the input as the operator typed it.
+    if (!self || !upgraded || m_epoch != epoch || m_input.pending || m_input.text != sentText
+        || m_input.mentionTokens != sentTokens)
+        co_return;
+    m_input.text = typedText;
+    m_input.mentionTokens.reset();
+    emit changed();
+    scheduleInputSave();
 }
 
 void ContextDiscussionState::beginEdit(const ContextMessage &message)

@@ -118,6 +118,12 @@ QCoro::Task<void> ContextDraftQueue::writeNow(ContextSavedInput input, QString k
     co_await write(input.toBody(), key);
 }
 
+QCoro::Task<void> ContextDraftQueue::remove(QString key)
+{
+    m_scheduled.remove(key);
+    co_await m_journal->save({}, key);
+}
+
 void ContextDraftQueue::schedule(ContextSavedInput input, QString key, std::function<void(bool)> complete)
 {
     const quint64 id = ++m_lastId;

@@ -49,6 +49,9 @@ public:
     // Throws when the item could not be written.
     QCoro::Task<void> writeNow(ContextSavedInput input, QString key);
     void schedule(ContextSavedInput input, QString key, std::function<void(bool written)> complete);
+    // Removes the key's item (dropping a scheduled write); an absent item is
+    // no failure. Throws when the item could not be removed.
+    QCoro::Task<void> remove(QString key);
     // Removes every item of the operator in the workspace, and the index.
     QCoro::Task<void> erase(QUuid actor, QUuid tenant);
 

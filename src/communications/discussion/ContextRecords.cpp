@@ -1,6 +1,8 @@
 #include "communications/discussion/ContextRecords.h"
 
 #include "platform/json/FastJsonReader.h"
+#include "platform/json/JsonError.h"
+#include "platform/json/JsonParse.h"
 #include "platform/json/WireRecord.h"
 
 namespace orvo {
@@ -269,7 +271,11 @@ auto ContextSavedInput::wireFields()
 ORVO_WIRE_DEFINE_CODING(ContextSavedInput)
 ContextSavedInput ContextSavedInput::fromBody(const QByteArray &body)
 {
-    return recordOfBody<ContextSavedInput>(body);
+    // Every saved copy is one object; anything else is no input of ours.
+    const QJsonValue value = parseJson(body);
+    if (!value.isObject())
+        throw JsonError(QString(), QStringLiteral("saved input is not an object"));
+    return wire::decodeObject<ContextSavedInput>(value);
 }
 QByteArray ContextSavedInput::toBody() const
 {

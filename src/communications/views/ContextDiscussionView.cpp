@@ -279,19 +279,21 @@ void ContextDiscussionView::build()
     connect(m_composer, &TovelMessageComposer::textEdited, this, [this](const QString &text) {
         if (m_store->sendingNote() && m_store->busy())
             return;
-        // The composer edits with tokens: those saved, else the saved mentions' people.
+        // The field's mentions are those still standing in its text. An older
+        // saved input names people without tokens: kept as saved, for the
+        // send to write them in.
         const ContextSavedInput &input = m_store->input();
-        QList<ContextMention> tokens;
-        if (input.mentionTokens) {
-            tokens = *input.mentionTokens;
-        } else if (const std::optional<ContextPage> &page = m_store->page()) {
-            for (const ContextPerson &person : page->people)
-                if (input.mentions.contains(person.id))
-                    tokens.append(ContextMention{person.id, person.name, std::nullopt});
+        const QList<MentionCandidate> &mentioned = m_composer->field()->mentions();
+        if (mentioned.isEmpty() && !input.mentionTokens && !input.mentions.isEmpty()) {
+            m_store->setText(text, input.mentions);
+            return;
         }
+        QList<ContextMention> tokens;
         QList<QUuid> ids;
-        for (const ContextMention &token : tokens)
-            ids.append(token.id);
+        for (const MentionCandidate &person : mentioned) {
+            tokens.append(ContextMention{person.id, person.name, std::nullopt});
+            ids.append(person.id);
+        }
         m_store->setText(text, ids, tokens);
     });
     connect(m_composer, &TovelMessageComposer::sendRequested, this, &ContextDiscussionView::sendNote);
@@ -300,6 +302,17 @@ void ContextDiscussionView::build()
     m_openSaved = new OrvoCompactButton(QStringLiteral("Open saved input"), OrvoCompactButton::Kind::secondary, this);
     connect(m_openSaved, &QAbstractButton::clicked, this, &ContextDiscussionView::reopenDiscussion);
     stack->addWidget(m_openSaved, 0, Qt::AlignLeft);
+
+    m_discardSaved = new OrvoCompactButton(QStringLiteral("Discard saved input"), OrvoCompactButton::Kind::secondary,
+                                           this);
+    stack->addWidget(m_discardSaved, 0, Qt::AlignLeft);
+    m_discard = new OrvoWindowConfirmation(this, QStringLiteral("Discard saved input"),
+                                           QStringLiteral("The saved input of this discussion cannot be read.\n"
+                                                          "Discard it to type here again?"),
+                                           QStringLiteral("Discard"), QStringLiteral("Cancel"), true);
+    connect(m_discardSaved, &QAbstractButton::clicked, this, [this] { m_discard->setPresented(true); });
+    connect(m_discard, &OrvoWindowConfirmation::confirmed, this,
+            [this] { start(m_store->discardUnreadableInput(), this); });
 
     m_notice = mutedLabel(QString(), interFont(11), this);
     m_notice->setObjectName(QStringLiteral("discussion-notice"));
@@ -437,11 +450,21 @@ void ContextDiscussionView::refresh()
     // While a note is out the field is empty; its text comes back if the send fails.
     const bool sending = s.sendingNote() && s.busy();
     m_composer->setText(sending ? QString() : s.input().text);
+    if (!sending) {
+        QList<MentionCandidate> saved;
+        for (const ContextMention &token : s.input().mentionTokens.value_or(QList<ContextMention>{}))
+            saved.append(MentionCandidate{token.id, token.label});
+        m_composer->field()->setMentions(saved);
+    }
     const bool writable = phase == Phase::loaded && !s.input().pending && s.inputReady() && !refusal;
     m_composer->setComposerDisabled(writable ? s.busy() : true);
     m_composer->setToolTip(refusal.value_or(QString()));
 
-    m_openSaved->setVisible(page && !s.inputReady());
+    // Opening an unreadable copy again reads the same bytes: only its discard helps.
+    m_openSaved->setVisible(page && !s.inputReady() && !s.inputUnreadable());
+    m_discardSaved->setVisible(page && s.inputUnreadable());
+    if (!s.inputUnreadable() && m_discard->isPresented())
+        m_discard->setPresented(false);
     m_notice->setText(s.notice().value_or(QString()));
     m_notice->setVisible(s.notice().has_value());
     m_unsent->setVisible(s.canCheckPending());
@@ -530,7 +553,12 @@ void ContextDiscussionView::wireFeed()
     connect(feed, &ContextMessageFeed::editRequested, this, [this](const ContextMessage &m) { m_store->beginEdit(m); });
     connect(feed, &ContextMessageFeed::editCancelled, this, [this] { m_store->cancelEdit(); });
     connect(feed, &ContextMessageFeed::editSaved, this, [this] { start(m_store->saveEdit(), this); });
-    connect(feed, &ContextMessageFeed::editTextEdited, this, [this](const QString &text) { m_store->setEditText(text); });
+    connect(feed, &ContextMessageFeed::editTextEdited, this, [this, feed](const QString &text) {
+        QList<ContextMention> tokens;
+        for (const MentionCandidate &person : feed->editor()->mentions())
+            tokens.append(ContextMention{person.id, person.name, std::nullopt});
+        m_store->setEditText(text, tokens);
+    });
     connect(feed, &ContextMessageFeed::replyRequested, this, [this](const ContextMessage &m) { m_store->reply(m); });
     connect(feed, &ContextMessageFeed::privateReplyRequested, this,
             [this](const ContextMessage &m) { start(m_store->preparePrivateReply(m), this); });
@@ -587,9 +615,16 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
         if (person.id != m_inputs.actor && (page.audience != QLatin1String("private") || granted))
             candidates.append(person);
     }
+    {
+        QList<MentionCandidate> offered;
+        for (const ContextPerson &person : candidates)
+            offered.append(MentionCandidate{person.id, person.name});
+        m_composer->field()->setMentionCandidates(offered);
+    }
     ContextFeedContent content;
     content.note = note;
     content.noteAuthor = author;
+    content.noteAuthorId = m_inputs.actor;
     content.dayHeadings = presentation != Presentation::popover;
     content.cardPadding = presentation == Presentation::popover ? 9 : presentation == Presentation::conversation ? 12 : 0;
     const QString thread = page.threadId ? uuidText(*page.threadId) : QStringLiteral("empty");
@@ -628,8 +663,14 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
                        || (!page.messages.isEmpty() && page.messages.last().actorId
                            && *page.messages.last().actorId == m_inputs.actor);
     m_feed->setContent(std::move(content), anchor);
-    if (input.editingId)
+    m_feed->editor()->setMentionCandidates(m_composer->field()->mentionCandidates());
+    if (input.editingId) {
         m_feed->setEditText(input.editText.value_or(QString()));
+        QList<MentionCandidate> editing;
+        for (const ContextMention &token : input.editTokens.value_or(QList<ContextMention>{}))
+            editing.append(MentionCandidate{token.id, token.label});
+        m_feed->editor()->setMentions(editing);
+    }
 }
 
 void ContextDiscussionView::sendNote()

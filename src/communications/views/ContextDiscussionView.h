@@ -85,6 +85,9 @@ public:
     ContextMessageFeed *feed() const noexcept { return m_feed; }
     ContextReplyBar *replyBar() const noexcept { return m_replyBar; }
     OrvoWindowConfirmation *removalConfirmation() const noexcept { return m_removal; }
+    // Shown while the saved input cannot be read; asks before it goes.
+    OrvoCompactButton *discardSavedButton() const noexcept { return m_discardSaved; }
+    OrvoWindowConfirmation *discardConfirmation() const noexcept { return m_discard; }
     const std::optional<ContextMessage> &removing() const noexcept { return m_removing; }
     // Asks to confirm the removal of `message`; confirming sends the revision it has now.
     void askRemoval(const ContextMessage &message);
@@ -146,6 +149,8 @@ private:
     QLabel *m_readOnly = nullptr;
     TovelMessageComposer *m_composer = nullptr;
     OrvoCompactButton *m_openSaved = nullptr;
+    OrvoCompactButton *m_discardSaved = nullptr;
+    OrvoWindowConfirmation *m_discard = nullptr;
     QLabel *m_notice = nullptr;
     QWidget *m_unsent = nullptr;
     OrvoCompactButton *m_checkRetry = nullptr;

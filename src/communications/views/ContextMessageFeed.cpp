@@ -4,6 +4,7 @@
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/PaintedItemsAccessible.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -490,8 +491,11 @@ private:
         painter.drawRoundedRect(card, 9, 9);
     }
 
-    void paintPortrait(QPainter &painter, const QRect &rect, const QString &name) const
+    void paintPortrait(QPainter &painter, const QRect &rect, const std::optional<QUuid> &id, const QString &name) const
     {
+        // The colleague's photo from the workspace's source; initials until it is there.
+        if (paintOperatorPhoto(painter, QRectF(rect), m_portraits.source(), id))
+            return;
         painter.setPen(Qt::NoPen);
         painter.setBrush(kc::fill().current());
         painter.drawEllipse(rect);
@@ -516,7 +520,8 @@ private:
         painter.save();
         painter.translate(rect.topLeft());
         const int p = content.cardPadding;
-        paintPortrait(painter, QRect(p, p + 2, g.portrait, g.portrait), m.actorName.value_or(QStringLiteral("Former colleague")));
+        paintPortrait(painter, QRect(p, p + 2, g.portrait, g.portrait), m.actorId,
+                      m.actorName.value_or(QStringLiteral("Former colleague")));
         painter.setFont(interFont(12, FontWeight::Semibold));
         painter.setPen(kc::textPrimary().current());
         painter.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
@@ -570,7 +575,7 @@ private:
         paintCard(painter, rect);
         const int p = content.cardPadding;
         const int x = columnLeft(false);
-        paintPortrait(painter, QRect(p, rect.top() + p + 2, 28, 28), content.noteAuthor);
+        paintPortrait(painter, QRect(p, rect.top() + p + 2, 28, 28), content.noteAuthorId, content.noteAuthor);
         painter.setFont(interFont(12, FontWeight::Semibold));
         painter.setPen(kc::textPrimary().current());
         const QRect name(x, rect.top() + p, bodyWidth(false), kAuthorLine);
@@ -586,6 +591,8 @@ private:
 
     ContextMessageFeed *m_feed;
     QDate m_today;
+    // Painting asks for photos; the follower repaints when they arrive.
+    mutable OperatorPortraitFollower m_portraits{this};
 };
 
 namespace {
@@ -746,6 +753,11 @@ ContextMessageFeed::ContextMessageFeed(QWidget *parent)
         m_save->setEnabled(!trimmed.isEmpty() && graphemeCount(text) <= TovelMessageComposer::kMaxCharacters);
         if (!m_editor->property("orvo-showing").toBool())
             emit editTextEdited(text);
+    });
+    // A mention chosen in the editor is an edit of its own.
+    connect(m_editor, &ComposerTextField::mentionsChanged, this, [this] {
+        if (!m_editor->property("orvo-showing").toBool())
+            emit editTextEdited(m_editor->toPlainText());
     });
 
     static const bool accessible = [] {

@@ -62,6 +62,7 @@ struct ContextFeedContent
     QList<ContextMessageRowValue> rows;
     std::optional<ContextDiscussionState::SendingNote> note;
     QString noteAuthor;
+    std::optional<QUuid> noteAuthorId;
     bool dayHeadings = true;
     int cardPadding = 0; // 0: plain rows, else the card's inner padding
     // Read marks: what ties a seen row to this operator, workspace and thread.

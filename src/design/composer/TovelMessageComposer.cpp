@@ -3,10 +3,15 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "platform/text/TextLength.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -16,10 +21,91 @@ namespace orvo {
 namespace kc = kit_colors;
 
 namespace {
-constexpr int kMinLines = 1;
-constexpr int kMaxLines = 5;
 constexpr int kPadding = 4;
+constexpr int kPanelRow = 30;
+constexpr int kPanelGap = 2;
+constexpr int kPanelMargin = 5;
 } // namespace
+
+// --- the mention panel ---
+
+ComposerMentionPanel::ComposerMentionPanel(QWidget *field)
+    : QWidget(field, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("mention-panel"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void ComposerMentionPanel::setChoices(QList<MentionCandidate> choices, int highlighted)
+{
+    if (choices == m_choices && highlighted == m_highlighted)
+        return;
+    m_choices = std::move(choices);
+    m_highlighted = highlighted;
+    QStringList names;
+    for (const MentionCandidate &c : m_choices)
+        names.append(QStringLiteral("Mention ") + c.name);
+    setAccessibleName(names.join(QStringLiteral(", ")));
+    update();
+}
+
+QRect ComposerMentionPanel::rowRect(int row) const
+{
+    return {kPanelMargin, kPanelMargin + row * (kPanelRow + kPanelGap), width() - 2 * kPanelMargin, kPanelRow};
+}
+
+int ComposerMentionPanel::rowAt(const QPoint &point) const
+{
+    for (int row = 0; row < m_choices.size(); ++row)
+        if (rowRect(row).contains(point))
+            return row;
+    return -1;
+}
+
+void ComposerMentionPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(kc::strokeStrong().current(), 1));
+    painter.setBrush(kc::surfaceRaised().current());
+    painter.drawRoundedRect(card, 8, 8);
+    painter.setFont(interFont(13));
+    for (int row = 0; row < m_choices.size(); ++row) {
+        const QRect r = rowRect(row);
+        if (row == m_highlighted) {
+            QColor wash = kc::green().current();
+            wash.setAlphaF(0.12f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(QRectF(r), 5, 5);
+        }
+        painter.setPen(kc::textPrimary().current());
+        const QRect text = r.adjusted(10, 0, -10, 0);
+        // Names are plain text: "&" shows as typed.
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(QLatin1Char('@') + m_choices.at(row).name, Qt::ElideRight,
+                                                          text.width()));
+    }
+}
+
+void ComposerMentionPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (const int row = rowAt(event->position().toPoint()); row >= 0)
+        emit chosen(row);
+    event->accept();
+}
+
+void ComposerMentionPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (const int row = rowAt(event->position().toPoint()); row >= 0)
+        emit hovered(row);
+}
+
+// --- the field ---
 
 ComposerTextField::ComposerTextField(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -29,44 +115,259 @@ ComposerTextField::ComposerTextField(QWidget *parent)
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The field grows to five lines; only past them does it scroll.
+    // The field grows to its cap; only past it does it scroll.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, kPadding, 0, kPadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &size) {
-                setVerticalScrollBarPolicy(size.height() > kMaxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                setVerticalScrollBarPolicy(heightFor(int(size.height())) > kMaxHeight ? Qt::ScrollBarAsNeeded
+                                                                                       : Qt::ScrollBarAlwaysOff);
                 updateGeometry();
             });
+    connect(this, &QPlainTextEdit::textChanged, this, &ComposerTextField::textEdited);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ComposerTextField::refreshChoices);
+    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] {
+        if (!m_mentions.isEmpty())
+            restyle();
+    });
 }
 
+ComposerTextField::~ComposerTextField()
+{
+    delete m_panel;
+}
+
+// The whole height of `lines` laid-out lines (wrapped ones included), unclamped.
 int ComposerTextField::heightFor(int lines) const
 {
     const int line = fontMetrics().lineSpacing();
-    return lines * line + 2 * kPadding + 2 * int(document()->documentMargin()) + 2 * frameWidth();
+    return std::max(1, lines) * line + 2 * kPadding + 2 * int(document()->documentMargin()) + 2 * frameWidth();
 }
 
 QSize ComposerTextField::sizeHint() const
 {
-    // The document's laid-out lines (wrapped ones included), between one and five.
-    const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), kMinLines, kMaxLines);
-    return {QPlainTextEdit::sizeHint().width(), heightFor(lines)};
+    const int lines = int(document()->documentLayout()->documentSize().height());
+    return {QPlainTextEdit::sizeHint().width(), std::clamp(heightFor(lines), kMinHeight, kMaxHeight)};
 }
 
 QSize ComposerTextField::minimumSizeHint() const
 {
-    return {40, heightFor(kMinLines)};
+    return {40, std::clamp(heightFor(1), kMinHeight, kMaxHeight)};
+}
+
+void ComposerTextField::setMentionCandidates(QList<MentionCandidate> candidates)
+{
+    if (candidates == m_candidates)
+        return;
+    m_candidates = std::move(candidates);
+    if (!m_choices.isEmpty())
+        refreshChoices();
+}
+
+void ComposerTextField::setMentions(QList<MentionCandidate> mentions)
+{
+    QList<MentionCandidate> standing = mentionsStanding(mentions, toPlainText());
+    if (standing == m_mentions)
+        return;
+    m_mentions = std::move(standing);
+    restyle();
+}
+
+QString ComposerTextField::caretKey() const
+{
+    return QString::number(textCursor().position()) + QLatin1Char(':') + toPlainText();
+}
+
+std::optional<MentionQuery> ComposerTextField::query() const
+{
+    const QTextCursor cursor = textCursor();
+    return mentionQueryAt(toPlainText(), cursor.position(), cursor.hasSelection());
+}
+
+void ComposerTextField::refreshChoices()
+{
+    if (m_selecting)
+        return;
+    const std::optional<MentionQuery> open = query();
+    // Composing in an input method, or a list dismissed at this very caret and text: closed.
+    if (!open || m_dismissedAt == caretKey() || !textCursor().block().layout()->preeditAreaText().isEmpty()) {
+        closeChoices(false);
+        return;
+    }
+    const QString typed = toPlainText().mid(open->start + 1, open->length - 1);
+    std::optional<QUuid> kept;
+    if (m_choiceIndex >= 0 && m_choiceIndex < m_choices.size())
+        kept = m_choices.at(m_choiceIndex).id;
+    m_choices = mentionChoices(m_candidates, typed);
+    m_choiceIndex = 0;
+    for (int i = 0; kept && i < m_choices.size(); ++i)
+        if (m_choices.at(i).id == *kept)
+            m_choiceIndex = i;
+    if (m_choices.isEmpty())
+        closeChoices(false);
+    else
+        showChoices();
+}
+
+void ComposerTextField::closeChoices(bool remember)
+{
+    if (remember)
+        m_dismissedAt = caretKey();
+    m_choices.clear();
+    m_choiceIndex = 0;
+    if (m_panel)
+        m_panel->hide();
+}
+
+void ComposerTextField::showChoices()
+{
+    if (!window() || m_choices.isEmpty() || !isVisible())
+        return;
+    if (!m_panel) {
+        m_panel = new ComposerMentionPanel(this);
+        connect(m_panel, &ComposerMentionPanel::chosen, this, &ComposerTextField::chooseChoice);
+        connect(m_panel, &ComposerMentionPanel::hovered, this, [this](int row) {
+            if (row >= 0 && row < m_choices.size() && row != m_choiceIndex) {
+                m_choiceIndex = row;
+                showChoices();
+            }
+        });
+    }
+    m_panel->setChoices(m_choices, m_choiceIndex);
+    const QRect caret(viewport()->mapToGlobal(cursorRect().topLeft()), cursorRect().size());
+    const QScreen *screen = window()->screen();
+    const QRect available = screen ? screen->availableGeometry() : window()->frameGeometry();
+    const QRect placed = mentionPanelGeometry(int(m_choices.size()), width(), caret, available);
+    if (m_panel->geometry() != placed)
+        m_panel->setGeometry(placed);
+    if (!m_panel->isVisible())
+        m_panel->show();
+}
+
+void ComposerTextField::chooseChoice(int index)
+{
+    if (index < 0 || index >= m_choices.size() || !query())
+        return;
+    insertMention(m_choices.at(index));
+}
+
+void ComposerTextField::insertMention(const MentionCandidate &person)
+{
+    QTextCursor cursor = textCursor();
+    if (const std::optional<MentionQuery> open = query()) {
+        cursor.setPosition(open->start);
+        cursor.setPosition(open->start + open->length, QTextCursor::KeepAnchor);
+    }
+    m_selecting = true;
+    closeChoices(false);
+    // A mention chosen again moves to the end of the list.
+    m_mentions.removeIf([&](const MentionCandidate &m) { return m.id == person.id; });
+    m_mentions.append(person);
+    cursor.insertText(QLatin1Char('@') + person.name + QLatin1Char(' '));
+    setTextCursor(cursor);
+    m_selecting = false;
+    // The "@" just inserted would open a query over the name: not at this caret.
+    m_dismissedAt = caretKey();
+    restyle();
+    emit mentionsChanged();
+    setFocus();
+}
+
+void ComposerTextField::textEdited()
+{
+    const QList<MentionCandidate> standing = mentionsStanding(m_mentions, toPlainText());
+    const bool changed = standing != m_mentions;
+    m_mentions = standing;
+    restyle();
+    if (changed && !m_selecting)
+        emit mentionsChanged();
+    refreshChoices();
+}
+
+void ComposerTextField::restyle()
+{
+    // Mentions coloured on the plain text; the text itself keeps no format.
+    QList<QTextEdit::ExtraSelection> marks;
+    const QString text = toPlainText();
+    for (const MentionCandidate &mention : m_mentions) {
+        const QString token = QLatin1Char('@') + mention.name;
+        for (qsizetype at = text.indexOf(token); at >= 0; at = text.indexOf(token, at + token.size())) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(document());
+            mark.cursor.setPosition(int(at));
+            mark.cursor.setPosition(int(at + token.size()), QTextCursor::KeepAnchor);
+            mark.format.setForeground(kc::green().current());
+            marks.append(mark);
+        }
+    }
+    setExtraSelections(marks);
 }
 
 void ComposerTextField::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
-        emit submitted();
-        event->accept();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool listOpen = !m_choices.isEmpty();
+    if (mods != Qt::NoModifier) {
+        QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & Qt::ShiftModifier) {
+            closeChoices(true);
+            textCursor().insertText(QStringLiteral("\n"));
+        } else if (listOpen) {
+            chooseChoice(m_choiceIndex);
+        } else {
+            emit submitted();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Tab:
+        if (listOpen) {
+            chooseChoice(m_choiceIndex);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (listOpen) {
+            closeChoices(true);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (listOpen) {
+            const int count = int(m_choices.size());
+            m_choiceIndex = (m_choiceIndex + (event->key() == Qt::Key_Down ? 1 : count - 1)) % count;
+            showChoices();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void ComposerTextField::focusOutEvent(QFocusEvent *event)
+{
+    closeChoices(true);
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+void ComposerTextField::hideEvent(QHideEvent *event)
+{
+    m_choices.clear();
+    m_choiceIndex = 0;
+    if (m_panel)
+        m_panel->hide();
+    QPlainTextEdit::hideEvent(event);
 }
 
 TovelMessageComposer::TovelMessageComposer(QString placeholder, QString sendLabel, QWidget *parent)
@@ -90,6 +391,11 @@ TovelMessageComposer::TovelMessageComposer(QString placeholder, QString sendLabe
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         refreshSend();
+        if (!m_showing)
+            emit textEdited(m_field->toPlainText());
+    });
+    // A chosen mention is an edit of its own: the host reads the field's mentions.
+    connect(m_field, &ComposerTextField::mentionsChanged, this, [this] {
         if (!m_showing)
             emit textEdited(m_field->toPlainText());
     });

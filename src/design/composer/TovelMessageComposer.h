@@ -1,33 +1,110 @@
 #pragma once
 
+#include "design/composer/ComposerMentions.h"
+
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 class QToolButton;
 
 namespace orvo {
 
-// The text field of a composer: plain text of one to five lines that grows
-// with its content; Return submits, Shift+Return starts a new line.
+// The list of people offered for an open mention query, floating under the
+// caret in a window of its own that never takes focus: keys stay with the
+// field, which moves the highlight itself.
+class ComposerMentionPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ComposerMentionPanel(QWidget *field);
+
+    void setChoices(QList<MentionCandidate> choices, int highlighted);
+    const QList<MentionCandidate> &choices() const noexcept { return m_choices; }
+    int highlighted() const noexcept { return m_highlighted; }
+    // The row at `point` (the panel's coordinates); -1 off the rows.
+    int rowAt(const QPoint &point) const;
+    QRect rowRect(int row) const;
+
+signals:
+    void chosen(int row);
+    void hovered(int row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QList<MentionCandidate> m_choices;
+    int m_highlighted = 0;
+};
+
+// The text field of a composer: plain text that grows with its content up
+// to 108 points, then scrolls; Return submits, Shift+Return starts a new line.
+// "@" and part of a name offer the candidates; a chosen one goes into the
+// text as "@" + the name + " " and into the mentions, which keep each person
+// while "@" + the name still stands in the text. Mentions are coloured on
+// the plain text.
 class ComposerTextField final : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
+    static constexpr int kMinHeight = 22;
+    static constexpr int kMaxHeight = 108;
+
     explicit ComposerTextField(QWidget *parent = nullptr);
+    ~ComposerTextField() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Who may be mentioned, in the order to offer them.
+    void setMentionCandidates(QList<MentionCandidate> candidates);
+    const QList<MentionCandidate> &mentionCandidates() const noexcept { return m_candidates; }
+    const QList<MentionCandidate> &mentions() const noexcept { return m_mentions; }
+    // The host's mentions (a saved input's), kept while they stand in the text.
+    void setMentions(QList<MentionCandidate> mentions);
+    // Puts a mention at the open query, else over the selection.
+    void insertMention(const MentionCandidate &person);
+
+    // The list offered now (empty: closed) and its highlighted row.
+    const QList<MentionCandidate> &choices() const noexcept { return m_choices; }
+    int choiceIndex() const noexcept { return m_choiceIndex; }
+    ComposerMentionPanel *mentionPanel() const noexcept { return m_panel; }
+
 signals:
     void submitted();
+    void mentionsChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     int heightFor(int lines) const;
+    QString caretKey() const;
+    std::optional<MentionQuery> query() const;
+    void refreshChoices();
+    void closeChoices(bool remember);
+    void showChoices();
+    void chooseChoice(int index);
+    void textEdited();
+    void restyle();
+
+    QList<MentionCandidate> m_candidates;
+    QList<MentionCandidate> m_mentions;
+    QList<MentionCandidate> m_choices;
+    int m_choiceIndex = 0;
+    std::optional<QString> m_dismissedAt;
+    bool m_selecting = false;
+    QPointer<ComposerMentionPanel> m_panel;
 };
 
 // The frame that edits one message: a text field, the caller's accessories

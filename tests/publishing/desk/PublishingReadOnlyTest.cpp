@@ -1,3 +1,5 @@
+#include "communications/views/ContextDiscussionView.h"
+#include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -7,6 +9,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/stories/StorySheetState.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <QClipboard>
 #include <QMenu>
+#include <QToolButton>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -28,7 +32,8 @@ namespace {
 // Publishing's screens in the console's shell over the demo desk: the
 // shortlist and its inspector, the plan's pages, Leads, Documents (a letter
 // and a call sheet) and a
-// Story's sheet, the relationship page and the brand library.
+// Story's sheet, the relationship page with its lead's discussion and the
+// brand library.
 class PublishingReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
 {
 public:
@@ -315,6 +320,40 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              row.stillWorks = sayWhyThemselves(console.block(),
                                                {QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
                                                 QStringLiteral("relationshipStoryMenu"), QStringLiteral("contactsLink")});
+             return row;
+         }},
+        {"LeadDiscussion", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             // The thread is part of the relationship page, a sheet.
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskView *view = publishingReadOnlyDesk(console);
+                 if (!view)
+                     return nullptr;
+                 const QUuid lead = localbackend::demo::demo_directory_detail::stableId(
+                     QStringLiteral("relationships/lead/verrier-cover"));
+                 view->viewState().update(view->viewState().discussionOpportunity, std::optional<QUuid>(lead));
+                 ContextDiscussionView *thread = nullptr;
+                 readOnlySheet(console, [&](QWidget &sheet) {
+                     thread = sheet.findChild<ContextDiscussionView *>();
+                     return thread && thread->isVisible()
+                            && thread->store().phase() == ContextDiscussionState::Phase::loaded
+                            && !thread->store().page()->messages.isEmpty();
+                 });
+                 return thread;
+             };
+             // The composer's send and the follow control are icons or toggles.
+             row.writeControls = {QStringLiteral("discussion-follow")};
+             row.stillWorks = [&console](QWidget &screen) {
+                 auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
+                 ASSERT_NE(thread, nullptr);
+                 EXPECT_FALSE(thread->composer()->sendButton()->isEnabled()) << "nothing is sent";
+                 EXPECT_TRUE(saysWriteBlock(thread->composer()->toolTip(), console.block()))
+                     << "the composer says why: " << thread->composer()->toolTip().toStdString();
+                 // Reading on: earlier messages and the history still open.
+                 EXPECT_FALSE(thread->store().page()->messages.isEmpty());
+             };
              return row;
          }},
         {"BrandLibrary", TovelModule::publishing,
