@@ -8,6 +8,7 @@
 #include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesClientReportView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 
 #include <QPdfDocument>
@@ -95,6 +96,11 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
     EXPECT_TRUE(exported.contains(latest->title));
     EXPECT_TRUE(exported.contains(QStringLiteral("CAPTURED OUTCOMES")));
     EXPECT_TRUE(exported.contains(QStringLiteral("EVIDENCE")));
+    // Its preview shows the stored capture thumbnails.
+    standIn.trustProcessWide();
+    QWidget previewWindow;
+    auto *preview = new OutcomesClientReportView(*store->reportData(), {}, &previewWindow, &session->imageCache());
+    EXPECT_TRUE(waitUntil([&] { return !preview->page().thumbnails().isEmpty(); }, kStandInFinishes));
 
     await(store->loadReviewQueue(std::nullopt), kStandInFinishes);
     EXPECT_GE(store->reviewItems().size(), 10);
