@@ -6,6 +6,7 @@
 
 #include "design/images/TovelImageCache.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/storage/StorageService.h"
 #include "outcomes/ClientReportText.h"
 #include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomeRecordView.h"
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -125,11 +127,22 @@ protected:
         OutcomesTest::SetUp();
         event = eventWithGuests();
         evidenceRow(event.id, QStringLiteral("Front page & more"), {{"note", "Seen at the door"}});
-        QJsonObject item = reviewRow(event.id, QStringLiteral("approved"));
-        (*outcomes->reviewItemWithId(text(item, "id")))["author_handle"] = "press.club";
+        // One capture with a stored thumbnail, one without.
+        standIn.trustProcessWide();
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(0xc0, 0x5a, 0x3c));
+        auto *storage = standIn.backend().service<localbackend::StorageService>();
+        ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket),
+                                       QStringLiteral("captures/press.png"), encodedImage(picture, "PNG"), "image/png"));
+        QJsonObject &item = *outcomes->reviewItemWithId(text(reviewRow(event.id, QStringLiteral("approved")), "id"));
+        item["author_handle"] = "press.club";
+        item["thumbnail_storage_path"] = "captures/press.png";
+        (*outcomes->reviewItemWithId(text(reviewRow(event.id, QStringLiteral("approved")), "id")))["author_handle"] =
+            "guest.two";
         await(store->selectEvent(event), kStandInFinishes);
         auto *layout = new QVBoxLayout(&window);
         record = new OutcomeRecordView(*store, *store->summary(), QStringLiteral("Maison Test"), {}, &window);
+        record->setImageCache(&session->imageCache());
         layout->addWidget(record);
         window.resize(1000, 760);
         window.show();
@@ -285,18 +298,19 @@ TEST_F(ClientReportThumbnailTest, ALateImageForAReplacedReportIsDropped)
     newer.capturedThumbnailURLs.clear();
     thumbnails.load(newer, &session->imageCache());
     EXPECT_FALSE(thumbnails.isLoading());
-    const QString address = report.capturedThumbnailURLs.value(late).toString();
     standIn.releaseSuspended();
-    ASSERT_TRUE(waitUntil([&] { return !session->imageCache().memoryImage(address, std::nullopt).isNull(); },
-                          kStandInFinishes));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(arrived.isEmpty());
+    // A loader still on the first report takes the image once the held answer is through…
+    ReportCaptureThumbnails current;
+    current.load(report, &session->imageCache());
+    ASSERT_TRUE(waitUntil([&] { return current.images().contains(late); }, kStandInFinishes));
+    // …the replaced one never does.
+    EXPECT_FALSE(waitUntil([&] { return !arrived.isEmpty(); }, std::chrono::milliseconds(500)));
     EXPECT_TRUE(thumbnails.images().isEmpty());
 }
 
 // The preview shows a thumbnail as it comes; the export waits a bounded time
 // for one still on its way and draws it as the placeholder.
-TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailAndDoesNotWaitLongForAPendingOne)
+TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailsAndWaitsABoundedTimeForPendingOnes)
 {
     const QUuid loaded = storedCapture(QStringLiteral("captures/loaded.png"), QColor(200, 0, 180));
     const QString held = QStringLiteral("captures/held.png");
@@ -319,8 +333,8 @@ TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailAndDoesNotWait
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_NEAR(pdf.pagePointSize(0).width(), 595.0, 0.5);
     EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("@guest.0")));
-    const QImage rendered = pdf.render(0, pdf.pagePointSize(0).toSize());
-    const auto shows = [&rendered](const QColor &colour) {
+    const auto shows = [](QPdfDocument &pdf, const QColor &colour) {
+        const QImage rendered = pdf.render(0, pdf.pagePointSize(0).toSize());
         for (int y = 0; y < rendered.height(); ++y)
             for (int x = 0; x < rendered.width(); ++x) {
                 const QColor pixel = rendered.pixelColor(x, y);
@@ -330,9 +344,18 @@ TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailAndDoesNotWait
             }
         return false;
     };
-    EXPECT_TRUE(shows(QColor(200, 0, 180))) << "the loaded thumbnail is drawn";
-    EXPECT_FALSE(shows(QColor(Qt::darkCyan))) << "the pending one is the placeholder";
-    standIn.releaseSuspended();
+    EXPECT_TRUE(shows(pdf, QColor(200, 0, 180))) << "the loaded thumbnail is drawn";
+    EXPECT_FALSE(shows(pdf, QColor(Qt::darkCyan))) << "the pending one is the placeholder";
+
+    // One that comes while the export waits is drawn.
+    preview->setThumbnailWait(kStandInFinishes);
+    QTimer::singleShot(50, [this] { standIn.releaseSuspended(); });
+    const QString again = files.filePath(QStringLiteral("again.pdf"));
+    ASSERT_TRUE(await(preview->exportTo(again), kStandInFinishes));
+    QPdfDocument waited;
+    ASSERT_EQ(waited.load(again), QPdfDocument::Error::None);
+    EXPECT_TRUE(shows(waited, QColor(Qt::darkCyan)));
+    EXPECT_TRUE(shows(waited, QColor(200, 0, 180)));
 }
 
 // Assembling the report signs each stored thumbnail for an hour; one that
@@ -374,10 +397,13 @@ TEST_F(ClientReportThumbnailTest, AssemblingTheReportSignsEachStoredThumbnailFor
 TEST_F(ClientReportTest, Screenshots)
 {
     const ClientReportData report = *store->reportData();
+    // The stored thumbnail has come (into the session's cache), the other shows the placeholder.
+    ASSERT_TRUE(waitUntil([&] { return !preview->page().thumbnails().isEmpty(); }, kStandInFinishes));
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes"));
-    saveThemeScreenshots(dir, QStringLiteral("client-report-preview"),
-                         [&](QWidget &window) { return new OutcomesClientReportView(report, {}, &window); },
-                         QSize(780, 900));
+    saveThemeScreenshots(
+        dir, QStringLiteral("client-report-preview"),
+        [&](QWidget &window) { return new OutcomesClientReportView(report, {}, &window, &session->imageCache()); },
+        QSize(780, 900));
 }
 
 } // namespace
