@@ -22,6 +22,8 @@
 #include <QPdfDocument>
 #include <QSignalSpy>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -403,7 +405,12 @@ TEST_F(ClientReportTest, Screenshots)
     saveThemeScreenshots(
         dir, QStringLiteral("client-report-preview"),
         [&](QWidget &window) { return new OutcomesClientReportView(report, {}, &window, &session->imageCache()); },
-        QSize(780, 900));
+        QSize(780, 640), [](QWidget &window) -> QWidget * {
+            // Scrolled down to the captured outcomes.
+            auto *view = window.findChild<OutcomesClientReportView *>();
+            view->pageArea()->verticalScrollBar()->setValue(view->pageArea()->verticalScrollBar()->maximum());
+            return &window;
+        });
 }
 
 } // namespace
