@@ -1,6 +1,8 @@
 #include "outcomes/views/ClientReportPage.h"
 
+#include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
+#include "outcomes/views/OutcomesChrome.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -58,14 +60,9 @@ void paintReportCaptureThumbnail(QPainter &painter, const QRectF &frame, const Q
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 4, 4);
-    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.setClipPath(continuousRoundedRect(frame, 4), Qt::IntersectClip);
     if (!image.isNull()) {
-        const QSizeF scaled = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(frame.center().x() - scaled.width() / 2, frame.center().y() - scaled.height() / 2,
-                                 scaled.width(), scaled.height()),
-                          image);
+        outcomesPaintImageFilling(painter, frame, image);
     } else {
         painter.fillRect(frame, QColor::fromRgbF(0.95f, 0.95f, 0.95f));
         const QColor ink = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
