@@ -310,6 +310,27 @@ TEST_F(ClientReportThumbnailTest, ALateImageForAReplacedReportIsDropped)
     EXPECT_TRUE(thumbnails.images().isEmpty());
 }
 
+TEST_F(ClientReportThumbnailTest, AFewDownloadAtOnceAndTheRestFollow)
+{
+    const qsizetype count = ReportCaptureThumbnails::kDownloadsAtOnce + 2;
+    for (qsizetype i = 0; i < count; ++i)
+        storedCapture(QStringLiteral("captures/many-%1.png").arg(i), Qt::darkGreen);
+    const quint64 hold = standIn.addFault(
+        localbackend::RequestMatch::prefix(
+            QStringLiteral("/storage/v1/object/sign/%1/").arg(QString::fromLatin1(OutcomesService::kThumbnailBucket)),
+            QStringLiteral("GET")),
+        localbackend::Fault::suspend().persistent());
+    ReportCaptureThumbnails thumbnails;
+    thumbnails.load(report, &session->imageCache());
+    const auto held = [this] { return standIn.backend().suspendedRequests().size(); };
+    ASSERT_TRUE(waitUntil([&] { return held() == ReportCaptureThumbnails::kDownloadsAtOnce; }, kStandInFinishes));
+    EXPECT_FALSE(waitUntil([&] { return held() > ReportCaptureThumbnails::kDownloadsAtOnce; }, std::chrono::milliseconds(300)));
+    standIn.removeFault(hold);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !thumbnails.isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(thumbnails.images().size(), count);
+}
+
 // The preview shows a thumbnail as it comes; the export waits a bounded time
 // for one still on its way and draws it as the placeholder.
 TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailsAndWaitsABoundedTimeForPendingOnes)

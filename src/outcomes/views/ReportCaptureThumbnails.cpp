@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace orvo {
@@ -40,12 +41,21 @@ void ReportCaptureThumbnails::load(const ClientReportData &report, TovelImageCac
     QPointer<ReportCaptureThumbnails> self(this);
     QPointer<TovelImageCache> cache(images);
     m_loads.start([self, cache, wanted, generation](CancelToken) -> QCoro::Task<void> {
-        // All at once (the cache bounds its downloads); each row shows as its image comes.
-        std::vector<QCoro::Task<void>> downloads;
-        downloads.reserve(std::size_t(wanted.size()));
-        for (const auto &[id, url] : wanted)
-            downloads.push_back(download(self, cache, generation, id, url));
-        for (QCoro::Task<void> &running : downloads)
+        // A few at a time, each row showing as its image comes.
+        auto next = std::make_shared<qsizetype>(0);
+        const auto worker = [](QPointer<ReportCaptureThumbnails> self, QPointer<TovelImageCache> cache,
+                               QList<std::pair<QUuid, QUrl>> wanted, quint64 generation,
+                               std::shared_ptr<qsizetype> next) -> QCoro::Task<void> {
+            while (self && self->m_generation == generation && *next < wanted.size()) {
+                const auto &[id, url] = wanted.at((*next)++);
+                QCoro::Task<void> downloading = download(self, cache, generation, id, url);
+                co_await std::move(downloading);
+            }
+        };
+        std::vector<QCoro::Task<void>> workers;
+        for (qsizetype i = 0; i < std::min(kDownloadsAtOnce, wanted.size()); ++i)
+            workers.push_back(worker(self, cache, wanted, generation, next));
+        for (QCoro::Task<void> &running : workers)
             co_await std::move(running);
     });
 }

@@ -30,6 +30,8 @@ class ReportCaptureThumbnails : public QObject
 public:
     // The side an image is kept at: twice the 56 points it is drawn at.
     static constexpr int kKeptSide = 112;
+    // Downloads running at once.
+    static constexpr qsizetype kDownloadsAtOnce = 4;
 
     explicit ReportCaptureThumbnails(QObject *parent = nullptr);
     ~ReportCaptureThumbnails() override;
