@@ -4,6 +4,7 @@
 // ledger are filled.
 #include "OutcomesFixture.h"
 
+#include "design/sheet/SheetHost.h"
 #include "outcomes/ClientReportText.h"
 #include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomesEventList.h"
@@ -28,7 +29,8 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *view = new OutcomesModuleView(*store, TenantContext{}, &window);
+    standIn.trustProcessWide();
+    auto *view = new OutcomesModuleView(*store, TenantContext{}, &window, &session->imageCache());
     layout->addWidget(view);
     window.resize(1000, 700);
     window.show();
@@ -96,10 +98,10 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
     EXPECT_TRUE(exported.contains(latest->title));
     EXPECT_TRUE(exported.contains(QStringLiteral("CAPTURED OUTCOMES")));
     EXPECT_TRUE(exported.contains(QStringLiteral("EVIDENCE")));
-    // Its preview shows the stored capture thumbnails.
-    standIn.trustProcessWide();
-    QWidget previewWindow;
-    auto *preview = new OutcomesClientReportView(*store->reportData(), {}, &previewWindow, &session->imageCache());
+    // The record opens its preview, which shows the stored capture thumbnails.
+    ASSERT_TRUE(waitUntil([&] { return view->record()->sheetHost()->isShown(); }, kStandInFinishes));
+    auto *preview = qobject_cast<OutcomesClientReportView *>(view->record()->sheetHost()->content());
+    ASSERT_TRUE(preview);
     EXPECT_TRUE(waitUntil([&] { return !preview->page().thumbnails().isEmpty(); }, kStandInFinishes));
 
     await(store->loadReviewQueue(std::nullopt), kStandInFinishes);
