@@ -1,10 +1,14 @@
 // The client report of an event with 200 captured outcomes and 100 evidence
-// items exported as its PDF (the blocks built, the page laid out and drawn,
-// the file written whole). Goal: under 300 ms.
+// items exported as its PDF (the blocks built, the page laid out and drawn
+// with every capture's thumbnail loaded, the file written whole). Goal: under
+// 300 ms.
 #include "outcomes/ClientReportText.h"
 #include "outcomes/views/ClientReportPage.h"
+#include "outcomes/views/ReportCaptureThumbnails.h"
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -46,16 +50,33 @@ ClientReportData largeReport()
     return report;
 }
 
+// What the thumbnails would be once downloaded: one picture each, at the size kept.
+QHash<QUuid, QImage> loadedThumbnails(const ClientReportData &report)
+{
+    QHash<QUuid, QImage> images;
+    for (qsizetype i = 0; i < report.capturedOutcomes.size(); ++i) {
+        QImage image(ReportCaptureThumbnails::kKeptSide, ReportCaptureThumbnails::kKeptSide, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(i * 7 % 360), 160, 200));
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, Qt::white);
+        images.insert(report.capturedOutcomes.at(i).id, image);
+    }
+    return images;
+}
+
 void BM_ClientReportPdfExport(benchmark::State &state)
 {
     const ClientReportData report = largeReport();
+    const QHash<QUuid, QImage> thumbnails = loadedThumbnails(report);
     QTemporaryDir dir;
     const QString path = dir.filePath(clientReportFileName(report.summary.event.title));
     double worst = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const ClientReportPage page(clientReportBlocks(report));
+        ClientReportPage page(clientReportBlocks(report));
+        page.setThumbnails(thumbnails);
         if (writeClientReportPdf(page, path)) {
             state.SkipWithError("the PDF was not written");
             return;

@@ -109,7 +109,7 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
                 + QStringLiteral("  \u00b7  ") + dayText(outcome.capturedAt);
             if (outcome.recipientName)
                 line += QStringLiteral("  \u00b7  ") + *outcome.recipientName;
-            captured.lines.append({Style::body, line});
+            captured.lines.append({Style::body, line, outcome.id});
         }
         blocks.append(captured);
     }
@@ -131,6 +131,19 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
                                        + QLocale().toString(report.assembledAt.toLocalTime(), QStringLiteral("d MMMM yyyy, HH:mm"))
                                        + QStringLiteral(" \u00b7 ORVO")}}});
     return blocks;
+}
+
+std::optional<QUrl> reportCaptureThumbnailSource(const ClientReportData &report, const CapturedOutcome &outcome)
+{
+    QUrl url;
+    if (const auto signedLink = report.capturedThumbnailURLs.constFind(outcome.id);
+        signedLink != report.capturedThumbnailURLs.cend())
+        url = *signedLink;
+    else if (outcome.thumbnailSourceUrl && !outcome.thumbnailSourceUrl->isEmpty())
+        url = QUrl(*outcome.thumbnailSourceUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
 }
 
 QString clientReportFileName(const QString &title)

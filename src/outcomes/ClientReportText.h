@@ -4,6 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
 
 namespace orvo {
 
@@ -14,8 +18,18 @@ namespace orvo {
 struct ClientReportLine
 {
     enum class Style { kicker, title, heading, body, figure, muted };
+    ClientReportLine() = default;
+    ClientReportLine(Style style, QString text, std::optional<QUuid> thumbnail = std::nullopt)
+        : style(style)
+        , text(std::move(text))
+        , thumbnail(thumbnail)
+    {
+    }
+
     Style style = Style::body;
     QString text;
+    // A captured outcome's row: its thumbnail goes before the text.
+    std::optional<QUuid> thumbnail;
     bool operator==(const ClientReportLine &) const = default;
 };
 
@@ -30,6 +44,11 @@ struct ClientReportBlock
 // context, the operator summary, captured outcomes and evidence when there
 // are any; the footer always.
 QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report);
+
+// Where a captured outcome's thumbnail loads from: the signed link the report
+// holds for it, else its source address; only https with a host is ever
+// loaded, anything else is the placeholder.
+std::optional<QUrl> reportCaptureThumbnailSource(const ClientReportData &report, const CapturedOutcome &outcome);
 
 // "Orvo_Report_" + the title with "/" and ":" made "-", cut after 60
 // characters + ".pdf".

@@ -1,13 +1,18 @@
-// The client report: its blocks and the offered file name without widgets,
-// the preview over the record against the stand-in, and the exported PDF read
-// back (one page, 595 points wide, its text readable).
+// The client report: its blocks, the offered file name and where a capture's
+// thumbnail comes from without widgets, the preview over the record against
+// the stand-in, its thumbnails through the image cache, and the exported PDF
+// read back (one page, 595 points wide, its text and images there).
 #include "OutcomesFixture.h"
 
+#include "design/images/TovelImageCache.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/storage/StorageService.h"
 #include "outcomes/ClientReportText.h"
 #include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesClientReportView.h"
+#include "outcomes/views/ReportCaptureThumbnails.h"
+#include "support/EncodedImage.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -15,8 +20,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -69,6 +78,48 @@ TEST(ClientReportTextTest, OptionalBlocksShowOnlyWithContentAndTheSummaryComesBe
     EXPECT_EQ(clientReportBlocks(report).constFirst().lines.at(1).text, QStringLiteral("Launch & Co")) << "as typed";
 }
 
+TEST(ClientReportTextTest, AThumbnailComesFromTheSignedLinkElseAnHttpsSourceAddress)
+{
+    const QUrl signedLink(QStringLiteral("https://backend.example/storage/v1/object/sign/orvo-capture-thumbnails/a.png?token=t"));
+    const struct
+    {
+        const char *name;
+        std::optional<QUrl> signedUrl;
+        std::optional<QString> source;
+        std::optional<QUrl> loaded;
+    } table[] = {
+        {"the signed link beats the source", signedLink, QStringLiteral("https://cdn.example/b.jpg"), signedLink},
+        {"the source without a signed link", std::nullopt, QStringLiteral("https://cdn.example/b.jpg"),
+         QUrl(QStringLiteral("https://cdn.example/b.jpg"))},
+        {"neither", std::nullopt, std::nullopt, std::nullopt},
+        {"an empty source", std::nullopt, QString(), std::nullopt},
+        {"a source that is no address", std::nullopt, QStringLiteral("https://cdn example/%zz"), std::nullopt},
+        {"plain http", std::nullopt, QStringLiteral("http://cdn.example/b.jpg"), std::nullopt},
+        {"no host", std::nullopt, QStringLiteral("https:///b.jpg"), std::nullopt},
+        {"another scheme", std::nullopt, QStringLiteral("file:///etc/b.jpg"), std::nullopt},
+        // The signed link decides even when it is unusable: the source is not tried behind it.
+        {"a signed http link", QUrl(QStringLiteral("http://backend.example/a.png")),
+         QStringLiteral("https://cdn.example/b.jpg"), std::nullopt},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.name);
+        ClientReportData report;
+        CapturedOutcome outcome;
+        outcome.id = QUuid::createUuid();
+        outcome.thumbnailSourceUrl = c.source;
+        if (c.signedUrl)
+            report.capturedThumbnailURLs.insert(outcome.id, *c.signedUrl);
+        report.capturedOutcomes.append(outcome);
+        EXPECT_EQ(reportCaptureThumbnailSource(report, outcome), c.loaded);
+        // Every captured outcome's row has its thumbnail, loaded or not.
+        const QList<ClientReportBlock> blocks = clientReportBlocks(report);
+        const auto captured = std::find_if(blocks.cbegin(), blocks.cend(),
+                                           [](const ClientReportBlock &b) { return b.name == QStringLiteral("captured"); });
+        ASSERT_NE(captured, blocks.cend());
+        EXPECT_EQ(captured->lines.constLast().thumbnail, outcome.id);
+    }
+}
+
 class ClientReportTest : public OutcomesTest
 {
 protected:
@@ -78,11 +129,22 @@ protected:
         OutcomesTest::SetUp();
         event = eventWithGuests();
         evidenceRow(event.id, QStringLiteral("Front page & more"), {{"note", "Seen at the door"}});
-        QJsonObject item = reviewRow(event.id, QStringLiteral("approved"));
-        (*outcomes->reviewItemWithId(text(item, "id")))["author_handle"] = "press.club";
+        // One capture with a stored thumbnail, one without.
+        standIn.trustProcessWide();
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(0xc0, 0x5a, 0x3c));
+        auto *storage = standIn.backend().service<localbackend::StorageService>();
+        ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket),
+                                       QStringLiteral("captures/press.png"), encodedImage(picture, "PNG"), "image/png"));
+        QJsonObject &item = *outcomes->reviewItemWithId(text(reviewRow(event.id, QStringLiteral("approved")), "id"));
+        item["author_handle"] = "press.club";
+        item["thumbnail_storage_path"] = "captures/press.png";
+        (*outcomes->reviewItemWithId(text(reviewRow(event.id, QStringLiteral("approved")), "id")))["author_handle"] =
+            "guest.two";
         await(store->selectEvent(event), kStandInFinishes);
         auto *layout = new QVBoxLayout(&window);
         record = new OutcomeRecordView(*store, *store->summary(), QStringLiteral("Maison Test"), {}, &window);
+        record->setImageCache(&session->imageCache());
         layout->addWidget(record);
         window.resize(1000, 760);
         window.show();
@@ -116,7 +178,7 @@ TEST_F(ClientReportTest, GeneratingShowsThePreviewAndBackEndsIt)
 TEST_F(ClientReportTest, TheExportIsOnePage595PointsWideWithItsTextReadable)
 {
     const QString path = files.filePath(preview->fileName());
-    ASSERT_TRUE(preview->exportTo(path));
+    ASSERT_TRUE(await(preview->exportTo(path), kStandInFinishes));
     EXPECT_FALSE(preview->exportMessage()->isVisible());
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
@@ -130,20 +192,246 @@ TEST_F(ClientReportTest, TheExportIsOnePage595PointsWideWithItsTextReadable)
 
     // Written whole or not at all: a place that cannot take it says why and leaves nothing.
     const QString nowhere = files.filePath(QStringLiteral("missing/") + preview->fileName());
-    EXPECT_FALSE(preview->exportTo(nowhere));
+    EXPECT_FALSE(await(preview->exportTo(nowhere), kStandInFinishes));
     EXPECT_FALSE(preview->exportMessage()->isHidden());
     EXPECT_TRUE(preview->exportMessage()->text().startsWith(QStringLiteral("The PDF could not be saved: ")));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{preview->fileName()}) << "no temporary file left";
 }
 
+// The report's captures as the stand-in serves their thumbnails: stored ones
+// behind signed links, outside ones by address.
+class ClientReportThumbnailTest : public OutcomesTest
+{
+protected:
+    void SetUp() override
+    {
+        OutcomesTest::SetUp();
+        standIn.trustProcessWide();
+        event = eventWithGuests();
+        report.summary.event = event;
+        report.assembledAt = QDateTime::currentDateTimeUtc();
+    }
+
+    // A capture whose thumbnail is stored at `path` in one colour and signed as the store signs it.
+    QUuid storedCapture(const QString &path, const QColor &colour)
+    {
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(colour);
+        auto *storage = standIn.backend().service<localbackend::StorageService>();
+        EXPECT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket), path,
+                                       encodedImage(picture, "PNG"), "image/png"));
+        const std::optional<QUrl> signedLink = await(store->captureThumbnailURL(path), kStandInFinishes);
+        EXPECT_TRUE(signedLink);
+        const QUuid id = capture(std::nullopt);
+        report.capturedThumbnailURLs.insert(id, signedLink.value_or(QUrl()));
+        return id;
+    }
+    QUuid capture(std::optional<QString> source)
+    {
+        CapturedOutcome outcome;
+        outcome.id = QUuid::createUuid();
+        outcome.sourcePlatform = QStringLiteral("instagram");
+        outcome.authorHandle = QStringLiteral("guest.%1").arg(report.capturedOutcomes.size());
+        outcome.capturedAt = QStringLiteral("2026-03-29T10:00:00Z");
+        outcome.thumbnailSourceUrl = std::move(source);
+        report.capturedOutcomes.append(outcome);
+        return outcome.id;
+    }
+    // Holds the download of a stored thumbnail until releaseSuspended().
+    void holdDownloadOf(const QString &path)
+    {
+        standIn.addFault(localbackend::RequestMatch::exact(
+                             QStringLiteral("GET"), QStringLiteral("/storage/v1/object/sign/%1/%2")
+                                                        .arg(QString::fromLatin1(OutcomesService::kThumbnailBucket), path)),
+                         localbackend::Fault::suspend());
+    }
+    qsizetype downloadsOf(const QString &path) const
+    {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requests())
+            count += request.method == QLatin1String("GET") && request.path.endsWith(path);
+        return count;
+    }
+
+    EventRow event;
+    ClientReportData report;
+    QTemporaryDir files;
+};
+
+TEST_F(ClientReportThumbnailTest, OnlyAnHttpsThumbnailIsDownloadedAndEachComesOnce)
+{
+    const QUuid stored = storedCapture(QStringLiteral("captures/door.png"), Qt::darkMagenta);
+    const QUuid plain = capture(QStringLiteral("http://%1/plain.png").arg(standIn.baseUrl().authority()));
+    const QUuid none = capture(std::nullopt);
+    ReportCaptureThumbnails thumbnails;
+    QSignalSpy arrived(&thumbnails, &ReportCaptureThumbnails::arrived);
+    thumbnails.load(report, &session->imageCache());
+    ASSERT_TRUE(waitUntil([&] { return !thumbnails.isLoading(); }, kStandInFinishes));
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_EQ(arrived.first().first().value<QUuid>(), stored);
+    const QImage image = thumbnails.images().value(stored);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::darkMagenta));
+    EXPECT_FALSE(thumbnails.images().contains(plain));
+    EXPECT_FALSE(thumbnails.images().contains(none));
+    EXPECT_EQ(downloadsOf(QStringLiteral("plain.png")), 0) << "plain http is never asked for";
+    EXPECT_EQ(downloadsOf(QStringLiteral("captures/door.png")), 1);
+
+    // Without a cache nothing loads and nothing is awaited.
+    ReportCaptureThumbnails none_cache;
+    none_cache.load(report, nullptr);
+    EXPECT_FALSE(none_cache.isLoading());
+    EXPECT_TRUE(none_cache.images().isEmpty());
+}
+
+TEST_F(ClientReportThumbnailTest, ALateImageForAReplacedReportIsDropped)
+{
+    const QString path = QStringLiteral("captures/late.png");
+    const QUuid late = storedCapture(path, Qt::darkCyan);
+    holdDownloadOf(path);
+    ReportCaptureThumbnails thumbnails;
+    QSignalSpy arrived(&thumbnails, &ReportCaptureThumbnails::arrived);
+    thumbnails.load(report, &session->imageCache());
+    ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
+
+    // The report is assembled again, this time without a link for that capture.
+    ClientReportData newer = report;
+    newer.capturedThumbnailURLs.clear();
+    thumbnails.load(newer, &session->imageCache());
+    EXPECT_FALSE(thumbnails.isLoading());
+    standIn.releaseSuspended();
+    // A loader still on the first report takes the image once the held answer is through…
+    ReportCaptureThumbnails current;
+    current.load(report, &session->imageCache());
+    ASSERT_TRUE(waitUntil([&] { return current.images().contains(late); }, kStandInFinishes));
+    // …the replaced one never does.
+    EXPECT_FALSE(waitUntil([&] { return !arrived.isEmpty(); }, std::chrono::milliseconds(500)));
+    EXPECT_TRUE(thumbnails.images().isEmpty());
+}
+
+TEST_F(ClientReportThumbnailTest, AFewDownloadAtOnceAndTheRestFollow)
+{
+    const qsizetype count = ReportCaptureThumbnails::kDownloadsAtOnce + 2;
+    for (qsizetype i = 0; i < count; ++i)
+        storedCapture(QStringLiteral("captures/many-%1.png").arg(i), Qt::darkGreen);
+    const quint64 hold = standIn.addFault(
+        localbackend::RequestMatch::prefix(
+            QStringLiteral("/storage/v1/object/sign/%1/").arg(QString::fromLatin1(OutcomesService::kThumbnailBucket)),
+            QStringLiteral("GET")),
+        localbackend::Fault::suspend().persistent());
+    ReportCaptureThumbnails thumbnails;
+    thumbnails.load(report, &session->imageCache());
+    const auto held = [this] { return standIn.backend().suspendedRequests().size(); };
+    ASSERT_TRUE(waitUntil([&] { return held() == ReportCaptureThumbnails::kDownloadsAtOnce; }, kStandInFinishes));
+    EXPECT_FALSE(waitUntil([&] { return held() > ReportCaptureThumbnails::kDownloadsAtOnce; }, std::chrono::milliseconds(300)));
+    standIn.removeFault(hold);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !thumbnails.isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(thumbnails.images().size(), count);
+}
+
+// The preview shows a thumbnail as it comes; the export waits a bounded time
+// for one still on its way and draws it as the placeholder.
+TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailsAndWaitsABoundedTimeForPendingOnes)
+{
+    const QUuid loaded = storedCapture(QStringLiteral("captures/loaded.png"), QColor(200, 0, 180));
+    const QString held = QStringLiteral("captures/held.png");
+    const QUuid pending = storedCapture(held, Qt::darkCyan);
+    holdDownloadOf(held);
+    QWidget window;
+    auto *preview = new OutcomesClientReportView(report, {}, &window, &session->imageCache());
+    preview->setThumbnailWait(std::chrono::milliseconds(300));
+    window.resize(780, 900);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return preview->page().thumbnails().contains(loaded); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
+
+    const QString path = files.filePath(preview->fileName());
+    ASSERT_TRUE(await(preview->exportTo(path), kStandInFinishes));
+    EXPECT_TRUE(preview->thumbnails().isLoading()) << "written while the held one is still on its way";
+    EXPECT_FALSE(preview->page().thumbnails().contains(pending));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_NEAR(pdf.pagePointSize(0).width(), 595.0, 0.5);
+    EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("@guest.0")));
+    const auto shows = [](QPdfDocument &pdf, const QColor &colour) {
+        const QImage rendered = pdf.render(0, pdf.pagePointSize(0).toSize());
+        for (int y = 0; y < rendered.height(); ++y)
+            for (int x = 0; x < rendered.width(); ++x) {
+                const QColor pixel = rendered.pixelColor(x, y);
+                if (std::abs(pixel.red() - colour.red()) < 8 && std::abs(pixel.green() - colour.green()) < 8
+                    && std::abs(pixel.blue() - colour.blue()) < 8)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(shows(pdf, QColor(200, 0, 180))) << "the loaded thumbnail is drawn";
+    EXPECT_FALSE(shows(pdf, QColor(Qt::darkCyan))) << "the pending one is the placeholder";
+
+    // One that comes while the export waits is drawn.
+    preview->setThumbnailWait(kStandInFinishes);
+    QTimer::singleShot(50, [this] { standIn.releaseSuspended(); });
+    const QString again = files.filePath(QStringLiteral("again.pdf"));
+    ASSERT_TRUE(await(preview->exportTo(again), kStandInFinishes));
+    QPdfDocument waited;
+    ASSERT_EQ(waited.load(again), QPdfDocument::Error::None);
+    EXPECT_TRUE(shows(waited, QColor(Qt::darkCyan)));
+    EXPECT_TRUE(shows(waited, QColor(200, 0, 180)));
+}
+
+// Assembling the report signs each stored thumbnail for an hour; one that
+// cannot be signed, or has no stored path, is left without a link.
+TEST_F(ClientReportThumbnailTest, AssemblingTheReportSignsEachStoredThumbnailForAnHour)
+{
+    auto *storage = standIn.backend().service<localbackend::StorageService>();
+    ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket), QStringLiteral("captures/kept.png"),
+                                   encodedImage(QImage(4, 4, QImage::Format_RGB32), "PNG"), "image/png"));
+    const struct
+    {
+        const char *path; // none: no stored thumbnail
+        bool linked;
+    } table[] = {{"captures/kept.png", true}, {nullptr, false}, {"", false}, {"captures/missing.png", false}};
+    QList<QUuid> ids;
+    for (const auto &c : table) {
+        const QJsonObject row = reviewRow(event.id, QStringLiteral("approved"));
+        if (c.path)
+            (*outcomes->reviewItemWithId(text(row, "id")))["thumbnail_storage_path"] = c.path;
+        ids.append(*parseUuidText(text(row, "id")));
+    }
+    await(store->selectEvent(event), kStandInFinishes);
+    await(store->loadClientReport(QStringLiteral("Maison Test")), kStandInFinishes);
+    ASSERT_TRUE(store->reportData());
+    const ClientReportData &assembled = *store->reportData();
+    ASSERT_EQ(assembled.capturedOutcomes.size(), qsizetype(std::size(table)));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(table[i].path ? table[i].path : "no path");
+        EXPECT_EQ(assembled.capturedThumbnailURLs.contains(ids.at(i)), table[i].linked);
+    }
+    const QList<localbackend::HttpRequest> signings =
+        standIn.requestsUnder(QStringLiteral("/storage/v1/object/sign/orvo-capture-thumbnails/"));
+    ASSERT_EQ(signings.size(), 2) << "the two stored paths, one after the other";
+    for (const localbackend::HttpRequest &signing : signings)
+        EXPECT_EQ(signing.jsonBody().toObject().value(QStringLiteral("expiresIn")).toInt(), 3600);
+    EXPECT_TRUE(assembled.capturedThumbnailURLs.value(ids.first()).path().endsWith(QStringLiteral("captures/kept.png")));
+}
+
 TEST_F(ClientReportTest, Screenshots)
 {
     const ClientReportData report = *store->reportData();
+    // The stored thumbnail has come (into the session's cache), the other shows the placeholder.
+    ASSERT_TRUE(waitUntil([&] { return !preview->page().thumbnails().isEmpty(); }, kStandInFinishes));
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes"));
-    saveThemeScreenshots(dir, QStringLiteral("client-report-preview"),
-                         [&](QWidget &window) { return new OutcomesClientReportView(report, {}, &window); },
-                         QSize(780, 900));
+    saveThemeScreenshots(
+        dir, QStringLiteral("client-report-preview"),
+        [&](QWidget &window) { return new OutcomesClientReportView(report, {}, &window, &session->imageCache()); },
+        QSize(780, 640), [](QWidget &window) -> QWidget * {
+            // Scrolled down to the captured outcomes.
+            auto *view = window.findChild<OutcomesClientReportView *>();
+            view->pageArea()->verticalScrollBar()->setValue(view->pageArea()->verticalScrollBar()->maximum());
+            return &window;
+        });
 }
 
 } // namespace

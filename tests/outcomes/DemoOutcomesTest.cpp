@@ -4,10 +4,12 @@
 // ledger are filled.
 #include "OutcomesFixture.h"
 
+#include "design/sheet/SheetHost.h"
 #include "outcomes/ClientReportText.h"
 #include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesClientReportView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 
 #include <QPdfDocument>
@@ -27,7 +29,8 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *view = new OutcomesModuleView(*store, TenantContext{}, &window);
+    standIn.trustProcessWide();
+    auto *view = new OutcomesModuleView(*store, TenantContext{}, &window, &session->imageCache());
     layout->addWidget(view);
     window.resize(1000, 700);
     window.show();
@@ -95,6 +98,11 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
     EXPECT_TRUE(exported.contains(latest->title));
     EXPECT_TRUE(exported.contains(QStringLiteral("CAPTURED OUTCOMES")));
     EXPECT_TRUE(exported.contains(QStringLiteral("EVIDENCE")));
+    // The record opens its preview, which shows the stored capture thumbnails.
+    ASSERT_TRUE(waitUntil([&] { return view->record()->sheetHost()->isShown(); }, kStandInFinishes));
+    auto *preview = qobject_cast<OutcomesClientReportView *>(view->record()->sheetHost()->content());
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(waitUntil([&] { return !preview->page().thumbnails().isEmpty(); }, kStandInFinishes));
 
     await(store->loadReviewQueue(std::nullopt), kStandInFinishes);
     EXPECT_GE(store->reviewItems().size(), 10);

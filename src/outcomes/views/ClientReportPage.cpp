@@ -1,13 +1,19 @@
 #include "outcomes/views/ClientReportPage.h"
 
+#include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
+#include "outcomes/views/OutcomesChrome.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <iterator>
 
 namespace orvo {
 
@@ -18,6 +24,9 @@ using Style = ClientReportLine::Style;
 constexpr qreal kPadding = 40;
 constexpr qreal kRuleSpace = 20;
 constexpr qreal kLineSpace = 6;
+constexpr qreal kThumbSide = 56;
+constexpr qreal kThumbGap = 10;
+constexpr qreal kRowSpace = 6;
 
 QFont fontOf(Style style)
 {
@@ -43,6 +52,33 @@ QColor inkOf(Style style)
     case Style::muted: return QColor(0x77, 0x77, 0x77);
     }
     return Qt::black;
+}
+
+// A captured outcome's square: its image filling it (what overflows cut off),
+// else a small photo drawn on light grey.
+void paintReportCaptureThumbnail(QPainter &painter, const QRectF &frame, const QImage &image)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(continuousRoundedRect(frame, 4), Qt::IntersectClip);
+    if (!image.isNull()) {
+        outcomesPaintImageFilling(painter, frame, image);
+    } else {
+        painter.fillRect(frame, QColor::fromRgbF(0.95f, 0.95f, 0.95f));
+        const QColor ink = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+        const QRectF photo(frame.center().x() - 8, frame.center().y() - 6.5, 16, 13);
+        painter.setPen(QPen(ink, 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(photo, 2, 2);
+        painter.setBrush(ink);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(photo.left() + 4.5, photo.top() + 4), 1.5, 1.5);
+        const QPointF hills[] = {{photo.left() + 1.5, photo.bottom() - 1.5}, {photo.left() + 6, photo.top() + 6.5},
+                                 {photo.left() + 9, photo.top() + 9},       {photo.left() + 11.5, photo.top() + 6},
+                                 {photo.right() - 1.5, photo.bottom() - 1.5}};
+        painter.drawPolygon(hills, int(std::size(hills)));
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -81,6 +117,25 @@ qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal wi
             const QFont font = fontOf(line.style);
             // Measured on the device drawn on, so the page and the PDF wrap alike.
             const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+            if (line.thumbnail) {
+                // A captured outcome: the thumbnail, the text beside it, a hairline under both.
+                const qreal textWidth = std::max<qreal>(1, column - kThumbSide - kThumbGap);
+                const QRectF box = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, line.text);
+                const qreal top = y + kRowSpace;
+                const qreal rowHeight = std::max(kThumbSide, box.height());
+                if (painter) {
+                    paintReportCaptureThumbnail(*painter, QRectF(kPadding, top, kThumbSide, kThumbSide),
+                                                m_thumbnails.value(*line.thumbnail));
+                    painter->setFont(font);
+                    painter->setPen(inkOf(line.style));
+                    painter->drawText(QRectF(kPadding + kThumbSide + kThumbGap, top, textWidth, box.height()),
+                                      Qt::TextWordWrap, line.text);
+                    painter->fillRect(QRectF(kPadding, top + rowHeight + kRowSpace, column, 0.5),
+                                      QColor::fromRgbF(0.92f, 0.92f, 0.92f));
+                }
+                y = top + rowHeight + kRowSpace + 0.5;
+                continue;
+            }
             const QRectF box = metrics.boundingRect(QRectF(0, 0, column, 1e6), Qt::TextWordWrap, line.text);
             if (painter) {
                 painter->setFont(font);

@@ -2,8 +2,11 @@
 
 #include "outcomes/ClientReportText.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -24,6 +27,9 @@ public:
     explicit ClientReportPage(QList<ClientReportBlock> blocks);
 
     const QList<ClientReportBlock> &blocks() const noexcept { return m_blocks; }
+    // The captured outcomes' thumbnails that have come; the others show the placeholder.
+    void setThumbnails(QHash<QUuid, QImage> images) { m_thumbnails = std::move(images); }
+    const QHash<QUuid, QImage> &thumbnails() const noexcept { return m_thumbnails; }
     // The page's natural height at that width, measured for the device it
     // will be drawn on (the screen's without one).
     qreal heightFor(qreal width, QPaintDevice *device = nullptr) const;
@@ -33,6 +39,7 @@ private:
     qreal layout(QPainter *painter, QPaintDevice *device, qreal width) const;
 
     QList<ClientReportBlock> m_blocks;
+    QHash<QUuid, QImage> m_thumbnails;
 };
 
 // Writes the page as one PDF page kExportWidth points wide and as tall as the

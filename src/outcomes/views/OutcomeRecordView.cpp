@@ -4,6 +4,7 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -387,7 +388,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
             if (!m_sheet || !m_state)
                 return nullptr;
             if (m_sheet->kind == SheetKind::report && m_state->reportData())
-                return new OutcomesClientReportView(*m_state->reportData(), [this] { closeSheet(); }, &dialog);
+                return new OutcomesClientReportView(*m_state->reportData(), [this] { closeSheet(); }, &dialog, m_images);
             if (m_sheet->kind == SheetKind::createJob)
                 return new OutcomesCreateCaptureJobSheet(*m_state, m_summary.event, [this] { closeSheet(); }, &dialog);
             if (m_sheet->kind == SheetKind::add)
@@ -425,6 +426,11 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
 }
 
 OutcomeRecordView::~OutcomeRecordView() = default;
+
+void OutcomeRecordView::setImageCache(TovelImageCache *images)
+{
+    m_images = images;
+}
 
 void OutcomeRecordView::syncWrites()
 {

@@ -21,6 +21,7 @@ namespace orvo {
 
 class OutcomesState;
 class SheetHost;
+class TovelImageCache;
 
 // The outcome record of one event: the header and three summary panels, the
 // captured outcomes with one card per capture job, the evidence list, the
@@ -47,6 +48,8 @@ public:
     ~OutcomeRecordView() override;
 
     const EventOutcomeSummary &summary() const { return m_summary; }
+    // Where the client report downloads its capture thumbnails; none shows placeholders.
+    void setImageCache(TovelImageCache *images);
     // The one sheet of the record: the add evidence sheet, an item's edit
     // sheet, its removal confirmation, the create capture job sheet or the
     // client report's preview (shown while the store's report is this event's
@@ -120,6 +123,7 @@ private:
 
     std::optional<Sheet> m_sheet;
     SheetHost *m_sheetHost = nullptr;
+    QPointer<TovelImageCache> m_images;
     QStringList m_captions;
     bool m_loadsStarted = false;
     // What the job and evidence sections were last built from.

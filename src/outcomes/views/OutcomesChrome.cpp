@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -23,6 +25,14 @@ QFont outcomesTracked(QFont font, qreal tracking)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
+}
+
+void outcomesPaintImageFilling(QPainter &painter, const QRectF &frame, const QImage &image)
+{
+    const QSizeF scaled = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF(frame.center().x() - scaled.width() / 2, frame.center().y() - scaled.height() / 2,
+                             scaled.width(), scaled.height()),
+                      image);
 }
 
 std::optional<QString> outcomesUnlessEmpty(const QString &text)

@@ -13,6 +13,9 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QImage;
+class QPainter;
+class QRectF;
 class QLabel;
 class QLayout;
 class QProgressBar;
@@ -28,6 +31,9 @@ class AppState;
 
 // The font with extra letter spacing, in points.
 QFont outcomesTracked(QFont font, qreal tracking);
+// The image over the frame, its aspect kept, centred; what overflows is for
+// the caller's clip to cut.
+void outcomesPaintImageFilling(QPainter &painter, const QRectF &frame, const QImage &image);
 // A typed text as sent: none when empty, else exactly as typed.
 std::optional<QString> outcomesUnlessEmpty(const QString &text);
 // The frame the Outcomes sheets share, laid into `sheet`: a header (the

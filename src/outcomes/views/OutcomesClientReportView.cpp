@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
@@ -71,7 +72,8 @@ private:
 
 } // namespace
 
-OutcomesClientReportView::OutcomesClientReportView(ClientReportData report, std::function<void()> back, QWidget *parent)
+OutcomesClientReportView::OutcomesClientReportView(ClientReportData report, std::function<void()> back, QWidget *parent,
+                                                   TovelImageCache *images)
     : QWidget(parent)
     , m_report(std::move(report))
     , m_page(clientReportBlocks(m_report))
@@ -121,8 +123,15 @@ OutcomesClientReportView::OutcomesClientReportView(ClientReportData report, std:
     m_scroll->setObjectName(QStringLiteral("clientReportScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(new PageCard(m_page, m_scroll));
+    m_card = new PageCard(m_page, m_scroll);
+    m_scroll->setWidget(m_card);
     frame->addWidget(m_scroll, 1);
+
+    connect(&m_thumbnails, &ReportCaptureThumbnails::arrived, this, [this] {
+        m_page.setThumbnails(m_thumbnails.images());
+        m_card->update();
+    });
+    m_thumbnails.load(m_report, images);
 }
 
 OutcomesClientReportView::~OutcomesClientReportView() = default;
@@ -132,12 +141,17 @@ QString OutcomesClientReportView::fileName() const
     return clientReportFileName(m_report.summary.event.title);
 }
 
-bool OutcomesClientReportView::exportTo(const QString &path)
+QCoro::Task<bool> OutcomesClientReportView::exportTo(QString path)
 {
+    QPointer<OutcomesClientReportView> self(this);
+    QCoro::Task<void> waiting = m_thumbnails.settled(m_thumbnailWait);
+    co_await std::move(waiting);
+    if (!self)
+        co_return false;
     const std::optional<QString> failure = writeClientReportPdf(m_page, path);
     m_message->setText(failure ? QStringLiteral("The PDF could not be saved: ") + *failure : QString());
     m_message->setVisible(failure.has_value());
-    return !failure;
+    co_return !failure;
 }
 
 void OutcomesClientReportView::chooseAndExport()
@@ -146,8 +160,15 @@ void OutcomesClientReportView::chooseAndExport()
                                                       QStringLiteral("PDF documents (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (exportTo(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QPointer<OutcomesClientReportView> self(this);
+    m_exporting.start([self, path](CancelToken) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<bool> writing = self->exportTo(path);
+        const bool written = co_await std::move(writing);
+        if (self && written)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
 }
 
 } // namespace orvo

@@ -5,6 +5,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomesState.h"
+#include "design/images/TovelImageCache.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesChrome.h"
 #include "outcomes/views/OutcomesEventList.h"
@@ -173,6 +174,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
 
     m_queue = new OutcomesReviewQueueView(state, m_pages);
     m_queue->setImageCache(images);
+    m_images = images;
     m_pages->addWidget(m_queue);
     m_ledger = new OutcomesLedgerView(state, m_pages);
     m_pages->addWidget(m_ledger);
@@ -310,6 +312,7 @@ void OutcomesModuleView::sync()
             };
             draft.write = [this, eventId](const QString &text) { m_noteDrafts.insert(eventId, text); };
             m_record = new OutcomeRecordView(*m_state, *summary, m_context.tenantName, std::move(draft), m_recordPlace);
+            m_record->setImageCache(m_images);
             m_recordPlace->layout()->addWidget(m_record);
         }
     }

@@ -44,7 +44,8 @@ public:
     enum class ListContent { loading, list, empty, failed };
     enum class DetailContent { loading, noSelection, record };
 
-    // `images`: where the review queue downloads its thumbnails; none shows placeholders.
+    // `images`: where the review queue and the client report download their
+    // thumbnails; none shows placeholders.
     OutcomesModuleView(OutcomesState &state, TenantContext context, QWidget *parent = nullptr,
                        TovelImageCache *images = nullptr);
     ~OutcomesModuleView() override;
@@ -92,6 +93,7 @@ private:
     OutcomeRecordView *m_record = nullptr;
     OutcomesLedgerView *m_ledger = nullptr;
     OutcomesReviewQueueView *m_queue = nullptr;
+    QPointer<TovelImageCache> m_images;
     // The summary the record on screen was made for.
     std::optional<EventOutcomeSummary> m_recordSummary;
     // The operator summary as typed, per event, so a reload keeps it.

@@ -70,11 +70,7 @@ void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image,
     painter.setClipPath(clip);
     painter.fillRect(frame, palette::entry(Name::mutedSurface).current());
     if (!image.isNull()) {
-        // Fills the frame, what overflows cut off.
-        const QSizeF scaled = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(frame.center().x() - scaled.width() / 2, frame.center().y() - scaled.height() / 2,
-                                 scaled.width(), scaled.height()),
-                          image);
+        outcomesPaintImageFilling(painter, frame, image);
     } else {
         painter.setPen(palette::textMuted());
         painter.setFont(monoFont(8, FontWeight::Bold));
