@@ -75,14 +75,14 @@ AreaRegistration overviewRegistration()
                           context = setup.context](QWidget *parent) -> QWidget * {
             if (!state || !app)
                 return nullptr;
-            OverviewModuleView::Stores stores;
-            stores.state = state;
-            stores.app = app;
-            stores.events = events;
-            stores.callSheets = callSheets;
-            stores.publishing = publishing;
-            stores.context = context;
-            return new OverviewModuleView(std::move(stores), parent);
+            OverviewModuleView::Stores shown;
+            shown.state = state;
+            shown.app = app;
+            shown.events = events;
+            shown.callSheets = callSheets;
+            shown.publishing = publishing;
+            shown.context = context;
+            return new OverviewModuleView(std::move(shown), parent);
         };
         modules.add(TovelModule::overview, std::move(entry));
     };

@@ -413,10 +413,10 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
             return sheet;
         },
         [this] {
-            const bool report = m_sheet && m_sheet->kind == SheetKind::report;
+            const bool wasReport = m_sheet && m_sheet->kind == SheetKind::report;
             m_sheet.reset();
             // The preview asked for is over once it closes.
-            if (report && m_state)
+            if (wasReport && m_state)
                 m_state->setShowReport(false);
         });
 

@@ -148,8 +148,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setThemedBackground(this, kc::ground());
     OverviewState &state = *m_stores.state;
-    state.widgetBodies().setPlaceholder([](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return overviewPlaceholderBody(inputs.instance.typeID, parent);
+    state.widgetBodies().setPlaceholder([](const OverviewWidgetBodyInputs &inputs, QWidget *owner) {
+        return overviewPlaceholderBody(inputs.instance.typeID, owner);
     });
 
     auto *column = new QVBoxLayout(this);

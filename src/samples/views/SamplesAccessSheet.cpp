@@ -190,9 +190,9 @@ void SamplesAccessSheet::save()
 {
     if (!m_desk)
         return;
-    std::optional<QList<SamplesExposureReview>> plan;
+    std::optional<QList<SamplesExposureReview>> planned;
     if (!m_desk->accessPlan())
-        plan = changes();
+        planned = changes();
     [](QPointer<SamplesAccessSheet> self, QPointer<SamplesState> desk,
        std::optional<QList<SamplesExposureReview>> plan) -> QCoro::Task<void> {
         co_await desk->applyAccessPlan(std::move(plan));
@@ -201,7 +201,7 @@ void SamplesAccessSheet::save()
         self->reloadReview();
         self->m_completed = true;
         self->sync();
-    }(this, m_desk, std::move(plan));
+    }(this, m_desk, std::move(planned));
 }
 
 void SamplesAccessSheet::sync()

@@ -41,8 +41,8 @@ SamplesImportSheet::SamplesImportSheet(SamplesState &desk, std::function<void()>
     , m_import(std::make_unique<SamplesImport>(desk))
 {
     setObjectName(QStringLiteral("samplesImportSheet"));
-    m_chooseFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Choose inventory CSV"), QString(),
+    m_chooseFile = [](QWidget *owner) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Choose inventory CSV"), QString(),
                                             QStringLiteral("CSV files (*.csv)"));
     };
     const SamplesSheetParts parts = buildSamplesSheet(this, desk, QSize(840, 650), QStringLiteral("Import inventory"),

@@ -76,8 +76,8 @@ SamplesItemSheet::SamplesItemSheet(SamplesState &desk, std::function<void()> dis
     , m_dismiss(std::move(dismiss))
 {
     setObjectName(QStringLiteral("samplesItemSheet"));
-    m_chooseImage = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Replace image"), QString(),
+    m_chooseImage = [](QWidget *owner) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Replace image"), QString(),
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
     m_printLabel = printSamplesUnitLabel;
@@ -338,7 +338,6 @@ void SamplesItemSheet::save()
     if (!m_desk)
         return;
     m_desk->clearNotice();
-    QPointer<SamplesItemSheet> self(this);
     [](QPointer<SamplesItemSheet> self, QPointer<SamplesState> desk) -> QCoro::Task<void> {
         co_await desk->saveCatalogueChanges();
         if (!self || !desk)
@@ -347,7 +346,7 @@ void SamplesItemSheet::save()
             self->m_editing = false;
             self->sync();
         }
-    }(self, m_desk);
+    }(this, m_desk);
 }
 
 void SamplesItemSheet::rebuildReadView()

@@ -69,8 +69,8 @@ SendingDomainSection::SendingDomainSection(ProfileInputs inputs, QWidget *parent
 {
     setObjectName(QStringLiteral("sendingDomainSection"));
     if (!m_inputs.chooseExportFile)
-        m_inputs.chooseExportFile = [](QWidget *parent, const QString &proposed) {
-            return QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, exportCaption(), proposed);
+        m_inputs.chooseExportFile = [](QWidget *owner, const QString &proposed) {
+            return QFileDialog::getSaveFileName(owner ? owner->window() : nullptr, exportCaption(), proposed);
         };
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
