@@ -211,6 +211,18 @@ TEST_F(OutcomesReviewQueueViewTest, RowsShowTheirThumbnailOnlyFromHttps)
     EXPECT_TRUE(view->thumbnail(*parseUuidText(text(plain, "id"))).isNull());
     for (const localbackend::HttpRequest &request : standIn.requests())
         EXPECT_FALSE(request.path.contains(QLatin1String("plain.jpg")));
+
+    // The detail shows the selected item's picture large (a post in a
+    // landscape frame); an item without an https picture keeps the placeholder.
+    view->selectRow(rowOf(*view, plain));
+    auto *frame = view->findChild<QWidget *>(QStringLiteral("reviewDetailPicture"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(320, 240));
+    QTest::qWait(50);
+    EXPECT_TRUE(view->detailPicture().isNull());
+    view->selectRow(rowOf(*view, stored));
+    ASSERT_TRUE(waitUntil([&] { return !view->detailPicture().isNull(); }, kStandInFinishes));
+    EXPECT_EQ(view->detailPicture().pixelColor(4, 4), QColor(Qt::darkMagenta));
 }
 
 } // namespace

@@ -62,11 +62,12 @@ constexpr int kThumbSide = 40;
 // Thumbnails are asked for the first rows only: a longer queue shows placeholders below.
 constexpr int kThumbsAtMost = 60;
 
-void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image, const ReviewQueueItem &item)
+void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image, const ReviewQueueItem &item,
+                    qreal radius = 4)
 {
     painter.save();
     QPainterPath clip;
-    clip.addRoundedRect(frame, 4, 4);
+    clip.addRoundedRect(frame, radius, radius);
     painter.setClipPath(clip);
     painter.fillRect(frame, palette::entry(Name::mutedSurface).current());
     if (!image.isNull()) {
@@ -122,7 +123,70 @@ QLabel *wrapped(const QFont &font, Name color, QWidget *parent)
     return label;
 }
 
+// The candidate's picture from its signed storage address, else the address
+// recorded with the capture; null when there is none or it cannot be had.
+QCoro::Task<QImage> captureThumbnailImage(QPointer<OutcomesState> state, QPointer<TovelImageCache> images,
+                                          ReviewQueueItem item)
+{
+    std::optional<QUrl> resolved;
+    bool failed = false;
+    if (state && item.thumbnailStoragePath && !item.thumbnailStoragePath->isEmpty()) {
+        QCoro::Task<std::optional<QUrl>> signing = state->captureThumbnailURL(*item.thumbnailStoragePath);
+        resolved = co_await std::move(signing);
+        failed = !resolved;
+    }
+    const std::optional<QUrl> address = captureThumbnailAddress(item, resolved, failed);
+    if (!address || !images)
+        co_return QImage();
+    // The cache downloads without the session's token and caps what it keeps.
+    QCoro::Task<QImage> downloading = images->image(address->toString(), std::nullopt);
+    co_return co_await std::move(downloading);
+}
+
 } // namespace
+
+// The large picture at the head of the item detail: a story in a portrait
+// frame, anything else in a landscape one.
+class ReviewDetailPicture : public QWidget
+{
+public:
+    explicit ReviewDetailPicture(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("reviewDetailPicture"));
+    }
+
+    void show(const ReviewQueueItem &item)
+    {
+        m_item = item;
+        m_image = QImage();
+        const bool story = item.mediaSurface.value_or(QStringLiteral("feed_post")) == QLatin1String("story");
+        setFixedSize(story ? QSize(180, 320) : QSize(320, 240));
+        update();
+    }
+    void setImage(const QUuid &itemId, const QImage &image)
+    {
+        if (!m_item || m_item->id != itemId)
+            return;
+        m_image = image;
+        update();
+    }
+    const QImage &image() const noexcept { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_item)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintThumbnail(painter, QRectF(rect()), m_image, *m_item, 6);
+    }
+
+private:
+    std::optional<ReviewQueueItem> m_item;
+    QImage m_image;
+};
 
 void OutcomesReviewModel::setItems(const QList<ReviewQueueItem> &items)
 {
@@ -256,6 +320,8 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     auto *detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(32, 24, 32, 24);
     detailLayout->setSpacing(12);
+    m_picture = new ReviewDetailPicture(detail);
+    detailLayout->addWidget(m_picture, 0, Qt::AlignLeft);
     m_headline = wrapped(outcomesTracked(interFont(18, FontWeight::Black), -0.3), Name::textPrimary, detail);
     m_headline->setObjectName(QStringLiteral("reviewHeadline"));
     detailLayout->addWidget(m_headline);
@@ -448,11 +514,27 @@ void OutcomesReviewQueueView::showDetail()
 {
     if (!m_selected) {
         m_detailStack->setCurrentIndex(0);
+        // The picture is resolved again when the detail next appears.
+        m_pictureItem.reset();
+        m_pictureLoad.cancel();
         return;
     }
     const ReviewQueueItem &item = *m_selected;
     m_showingDetail = true;
     m_detailStack->setCurrentIndex(1);
+    if (m_pictureItem != item.id) {
+        // Another item abandons the picture still on its way for the last one.
+        m_pictureItem = item.id;
+        m_picture->show(item);
+        m_pictureLoad.start([self = QPointer<OutcomesReviewQueueView>(this), state = m_state, images = m_images,
+                             item](CancelToken token) -> QCoro::Task<void> {
+            QCoro::Task<QImage> loading = captureThumbnailImage(state, images, item);
+            const QImage image = co_await std::move(loading);
+            if (!self || token.isCancelled() || image.isNull())
+                co_return;
+            self->m_picture->setImage(item.id, image);
+        });
+    }
     m_headline->setText(reviewHeadline(item));
     const std::optional<QUrl> link = outcomeWebLink(item.sourceUrl);
     m_link->setVisible(link.has_value());
@@ -507,6 +589,11 @@ void OutcomesReviewQueueView::showDetail()
     if (m_note->toPlainText() != note)
         m_note->setPlainText(note);
     m_showingDetail = false;
+}
+
+QImage OutcomesReviewQueueView::detailPicture() const
+{
+    return m_picture->image();
 }
 
 void OutcomesReviewQueueView::sync()
@@ -584,22 +671,11 @@ void OutcomesReviewQueueView::loadThumbnails()
         for (const ReviewQueueItem &item : wanted) {
             if (!self || !state || !images || token.isCancelled())
                 co_return;
-            std::optional<QUrl> resolved;
-            bool failed = false;
-            if (item.thumbnailStoragePath && !item.thumbnailStoragePath->isEmpty()) {
-                QCoro::Task<std::optional<QUrl>> signing = state->captureThumbnailURL(*item.thumbnailStoragePath);
-                resolved = co_await std::move(signing);
-                failed = !resolved;
-            }
-            if (!self || !images)
+            QCoro::Task<QImage> loading = captureThumbnailImage(state, images, item);
+            const QImage image = co_await std::move(loading);
+            if (!self)
                 co_return;
-            const std::optional<QUrl> address = captureThumbnailAddress(item, resolved, failed);
-            if (!address)
-                continue;
-            // The cache downloads without the session's token and caps what it keeps.
-            QCoro::Task<QImage> downloading = images->image(address->toString(), std::nullopt);
-            const QImage image = co_await std::move(downloading);
-            if (!self || image.isNull())
+            if (image.isNull())
                 continue;
             self->m_thumbs.insert(item.id, image.scaled(kThumbSide * 2, kThumbSide * 2, Qt::KeepAspectRatioByExpanding,
                                                         Qt::SmoothTransformation));

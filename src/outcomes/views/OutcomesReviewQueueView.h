@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class OutcomesState;
+class ReviewDetailPicture;
 class PaintedTable;
 class SheetHost;
 class TovelImageCache;
@@ -77,6 +78,8 @@ public:
     void setImageCache(TovelImageCache *images);
     // The thumbnail a row shows now; null for the placeholder.
     QImage thumbnail(const QUuid &itemId) const { return m_thumbs.value(itemId); }
+    // The selected item's large picture; null while it shows the placeholder.
+    QImage detailPicture() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -125,6 +128,9 @@ private:
     QHash<QUuid, QImage> m_thumbs;
     QSet<QUuid> m_thumbsAsked;
     TaskSlot m_thumbLoads;
+    ReviewDetailPicture *m_picture = nullptr;
+    std::optional<QUuid> m_pictureItem;
+    TaskSlot m_pictureLoad;
 };
 
 } // namespace orvo
