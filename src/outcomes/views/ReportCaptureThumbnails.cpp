@@ -43,12 +43,12 @@ void ReportCaptureThumbnails::load(const ClientReportData &report, TovelImageCac
     m_loads.start([self, cache, wanted, generation](CancelToken) -> QCoro::Task<void> {
         // A few at a time, each row showing as its image comes.
         auto next = std::make_shared<qsizetype>(0);
-        const auto worker = [](QPointer<ReportCaptureThumbnails> self, QPointer<TovelImageCache> cache,
-                               QList<std::pair<QUuid, QUrl>> wanted, quint64 generation,
-                               std::shared_ptr<qsizetype> next) -> QCoro::Task<void> {
-            while (self && self->m_generation == generation && *next < wanted.size()) {
-                const auto &[id, url] = wanted.at((*next)++);
-                QCoro::Task<void> downloading = download(self, cache, generation, id, url);
+        const auto worker = [](QPointer<ReportCaptureThumbnails> owner, QPointer<TovelImageCache> source,
+                               QList<std::pair<QUuid, QUrl>> queue, quint64 asked,
+                               std::shared_ptr<qsizetype> at) -> QCoro::Task<void> {
+            while (owner && owner->m_generation == asked && *at < queue.size()) {
+                const auto &[id, url] = queue.at((*at)++);
+                QCoro::Task<void> downloading = download(owner, source, asked, id, url);
                 co_await std::move(downloading);
             }
         };
