@@ -11,6 +11,7 @@
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "overview/views/widgets/OverviewWidgetFaces.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
+#include "overview/widgets/VetoingHooks.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -18,18 +19,6 @@
 
 namespace orvo::test {
 namespace {
-
-// A shell that vetoes every route, as one holding unsaved work does.
-class VetoingHooks final : public WorkspaceHooks
-{
-public:
-    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return false; }
-    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
-    {
-        co_return std::nullopt;
-    }
-    QWidget *mainWindow() const override { return nullptr; }
-};
 
 QSize frameOf(WidgetSize size)
 {

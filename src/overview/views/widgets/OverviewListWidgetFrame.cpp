@@ -22,6 +22,39 @@ QString overviewConnectionBadgeText(const ConnectionMonitor *monitor)
     return monitor && monitor->status() == ConnectionStatus::offline ? QStringLiteral("OFFLINE") : QString();
 }
 
+QWidget *overviewWidgetHeading(QWidget *caption, int height, int spacing, ConnectionMonitor *monitor, QWidget *parent)
+{
+    auto *heading = new QWidget(parent);
+    heading->setObjectName(QStringLiteral("widgetHeading"));
+    heading->setFixedHeight(height);
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    caption->setParent(heading);
+    row->addWidget(caption, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    QLabel *badge = themedLabel(QString(), withTracking(monoFont(9, FontWeight::Bold), 0.3), kc::textMuted(), heading,
+                                QStringLiteral("connectionBadge"));
+    row->addWidget(badge, 0, Qt::AlignVCenter);
+    QPointer<ConnectionMonitor> watched(monitor);
+    const auto update = [badge, watched] {
+        const QString text = overviewConnectionBadgeText(watched);
+        badge->setText(text);
+        badge->setVisible(!text.isEmpty());
+    };
+    if (monitor)
+        QObject::connect(monitor, &ConnectionMonitor::statusChanged, badge, update);
+    update();
+    return heading;
+}
+
+QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monitor, QWidget *parent)
+{
+    QLabel *caption = themedLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.4), kc::textMuted(), nullptr,
+                                  QStringLiteral("widgetTitle"));
+    return overviewWidgetHeading(caption, 14, 6, monitor, parent);
+}
+
 OverviewPageScroller::OverviewPageScroller(QWidget *parent)
     : QScrollArea(parent)
 {
@@ -87,24 +120,11 @@ void OverviewPageScroller::wheelEvent(QWheelEvent *event)
 OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHeight, int headingSpacing,
                                                  const QString &emptyText, ConnectionMonitor *monitor, QWidget *parent)
     : QWidget(parent)
-    , m_monitor(monitor)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
-    auto *heading = new QWidget(this);
-    heading->setObjectName(QStringLiteral("widgetHeading"));
-    heading->setFixedHeight(headingHeight);
-    auto *row = new QHBoxLayout(heading);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(headingSpacing);
-    caption->setParent(heading);
-    row->addWidget(caption, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    m_badge = themedLabel(QString(), withTracking(monoFont(9, FontWeight::Bold), 0.3), kc::textMuted(), heading,
-                          QStringLiteral("connectionBadge"));
-    row->addWidget(m_badge, 0, Qt::AlignVCenter);
-    column->addWidget(heading);
+    column->addWidget(overviewWidgetHeading(caption, headingHeight, headingSpacing, monitor, this));
 
     auto *content = new QWidget(this);
     m_states = new QStackedLayout(content);
@@ -125,9 +145,6 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
         m_states->addWidget(state);
     column->addWidget(content, 1);
 
-    if (m_monitor)
-        connect(m_monitor, &ConnectionMonitor::statusChanged, this, &OverviewListWidgetFrame::updateBadge);
-    updateBadge();
     showContent({});
 }
 
@@ -144,13 +161,6 @@ void OverviewListWidgetFrame::showContent(const Content &content)
     if (m_shown == Shown::error)
         m_error->setText(*content.error);
     m_states->setCurrentIndex(int(m_shown));
-}
-
-void OverviewListWidgetFrame::updateBadge()
-{
-    const QString text = overviewConnectionBadgeText(m_monitor);
-    m_badge->setText(text);
-    m_badge->setVisible(!text.isEmpty());
 }
 
 } // namespace orvo

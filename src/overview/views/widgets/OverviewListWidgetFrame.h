@@ -19,6 +19,12 @@ class ConnectionMonitor;
 // offline connection says so.
 QString overviewConnectionBadgeText(const ConnectionMonitor *monitor);
 
+// A widget's heading row at a fixed height: the caption, a spacer, then the
+// connection badge (object name "connectionBadge"), which follows the monitor.
+QWidget *overviewWidgetHeading(QWidget *caption, int height, int spacing, ConnectionMonitor *monitor, QWidget *parent);
+// The heading of a titled widget: the title in the monospaced caption face, 14 high.
+QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monitor, QWidget *parent);
+
 // A vertical pager of equal pages the size of its viewport: no scroll bars,
 // and a wheel step or a scroll comes to rest on a page boundary.
 class OverviewPageScroller : public QScrollArea
@@ -72,10 +78,6 @@ public:
     Shown shown() const noexcept { return m_shown; }
 
 private:
-    void updateBadge();
-
-    QPointer<ConnectionMonitor> m_monitor;
-    QLabel *m_badge;
     QStackedLayout *m_states;
     QProgressBar *m_progress;
     QLabel *m_error;

@@ -3,7 +3,10 @@
 #include "appstate/AppState.h"
 #include "appstate/ConnectionMonitor.h"
 #include "discovery/DiscoveryState.h"
+#include "events/EventsState.h"
+#include "overview/OverviewState.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
+#include "overview/views/widgets/OverviewEventsRsvpWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 
 namespace orvo {
@@ -15,6 +18,10 @@ OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<Wor
     for (WorkspaceStore *store : allStores) {
         if (auto *discovery = qobject_cast<DiscoveryState *>(store))
             stores.discovery = discovery;
+        else if (auto *events = qobject_cast<EventsState *>(store))
+            stores.events = events;
+        else if (auto *overview = qobject_cast<OverviewState *>(store))
+            stores.overview = overview;
     }
     return stores;
 }
@@ -24,6 +31,10 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
     bodies.add(QStringLiteral("discovery.newest"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
                                                stores.connection, parent);
+    });
+    bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
+                                            stores.events, stores.connection, parent);
     });
 }
 

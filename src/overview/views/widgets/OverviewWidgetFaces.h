@@ -8,6 +8,8 @@ namespace orvo {
 class AppState;
 class ConnectionMonitor;
 class DiscoveryState;
+class EventsState;
+class OverviewState;
 class OverviewWidgetBodies;
 class WorkspaceStore;
 
@@ -16,7 +18,9 @@ class WorkspaceStore;
 struct OverviewWidgetFaceStores
 {
     QPointer<AppState> app;
+    QPointer<OverviewState> overview;
     QPointer<DiscoveryState> discovery;
+    QPointer<EventsState> events;
     // The heading's connection badge; none shows no badge.
     QPointer<ConnectionMonitor> connection;
 };
