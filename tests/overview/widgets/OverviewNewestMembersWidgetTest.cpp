@@ -7,6 +7,7 @@
 #include "discovery/DiscoveryState.h"
 #include "overview/OverviewState.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
+#include "overview/feeds/OverviewWidgetPages.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "overview/views/widgets/OverviewWidgetFaces.h"
