@@ -83,13 +83,14 @@ void OverviewPageScroller::rebuild()
     const int keep = currentPage();
     const QSize page = viewport()->size();
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     const QList<QWidget *> pages = m_maker && !page.isEmpty() ? m_maker(page, column) : QList<QWidget *>{};
     for (qsizetype i = 0; i < pages.size(); ++i)
         pages.at(i)->setGeometry(0, int(i) * page.height(), page.width(), page.height());
     column->resize(page.width(), int(pages.size()) * page.height());
     m_pages = int(pages.size());
     setWidget(column);
+    // The pages stand on the widget's plate (setWidget turns the fill on).
+    column->setAutoFillBackground(false);
     verticalScrollBar()->setValue(std::min(keep, std::max(0, m_pages - 1)) * page.height());
 }
 

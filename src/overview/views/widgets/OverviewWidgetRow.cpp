@@ -24,8 +24,10 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
         parts.mark->setParent(this);
         row->addWidget(parts.mark, 0, Qt::AlignVCenter);
     }
+    // The two lines stay together, centred in the row's height.
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addStretch(1);
     auto *name = themedLabel(parts.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), this,
                              QStringLiteral("rowName"));
     auto *line = themedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(), this,
@@ -35,6 +37,7 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
         label->setMinimumWidth(0);
         texts->addWidget(label);
     }
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     if (!m_editing) {
         setCursor(Qt::PointingHandCursor);
