@@ -1,4 +1,4 @@
-#include "overview/OverviewFixture.h"
+#include "overview/widgets/OverviewWidgetFixture.h"
 
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
@@ -7,7 +7,6 @@
 #include "overview/OverviewState.h"
 #include "overview/feeds/OverviewEventWidgetFeed.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
-#include "overview/widgets/VetoingHooks.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -75,18 +74,9 @@ TEST(OverviewEventWidgetFeedTest, EventLineAndNoEventText)
     EXPECT_EQ(overviewUnansweredText(7), QStringLiteral("7 UNANSWERED"));
 }
 
-class OverviewEventsRsvpWidgetTest : public OverviewLayoutTest
+class OverviewEventsRsvpWidgetTest : public OverviewWidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        OverviewLayoutTest::SetUp();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        overview = session->findChild<OverviewState *>();
-        ASSERT_TRUE(overview);
-        ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
-    }
-
     std::unique_ptr<OverviewEventsRsvpWidget> show(const OverviewWidgetInstance &instance)
     {
         auto widget = std::make_unique<OverviewEventsRsvpWidget>(instance, false, &session->appState(), overview,
@@ -112,7 +102,6 @@ protected:
         return widget.findChild<QLabel *>(QString::fromLatin1(name))->text();
     }
 
-    OverviewState *overview = nullptr;
 };
 
 // A pinned event's counts at each size; a failure shown only without counts.

@@ -1,4 +1,4 @@
-#include "overview/OverviewFixture.h"
+#include "overview/widgets/OverviewWidgetFixture.h"
 
 #include "app/session/WorkspaceSession.h"
 #include "appstate/ConnectionMonitor.h"
@@ -12,7 +12,6 @@
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "overview/views/widgets/OverviewWidgetFaces.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
-#include "overview/widgets/VetoingHooks.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -31,16 +30,9 @@ QSize frameOf(WidgetSize size)
     return {};
 }
 
-class OverviewNewestMembersWidgetTest : public OverviewLayoutTest
+class OverviewNewestMembersWidgetTest : public OverviewWidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        OverviewLayoutTest::SetUp();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
-    }
-
     std::unique_ptr<OverviewNewestMembersWidget> show(WidgetSize size, bool editing = false)
     {
         auto widget = std::make_unique<OverviewNewestMembersWidget>(size, editing, &session->appState(),

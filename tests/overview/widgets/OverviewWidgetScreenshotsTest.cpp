@@ -1,6 +1,6 @@
 // Screenshots, dark and light, of the data widgets at s and m over the demo
 // workspace, each on its widget plate.
-#include "overview/OverviewFixture.h"
+#include "overview/widgets/OverviewWidgetFixture.h"
 
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
@@ -19,17 +19,9 @@
 namespace orvo::test {
 namespace {
 
-class OverviewWidgetScreenshotsTest : public OverviewLayoutTest
+class OverviewWidgetScreenshotsTest : public OverviewWidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        OverviewLayoutTest::SetUp();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        overview = session->findChild<OverviewState *>();
-        ASSERT_TRUE(overview);
-    }
-
     // The face on a plate the size of its cell, in a margin of ground.
     static std::function<QWidget *(QWidget &)> plated(QSize cell, std::function<QWidget *(QWidget *)> make,
                                                       std::function<void()> settle)
@@ -50,7 +42,6 @@ protected:
         };
     }
 
-    OverviewState *overview = nullptr;
 };
 
 TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
