@@ -150,6 +150,12 @@ TEST_F(OverviewNewestMembersWidgetTest, RegisteredByItsExactTypeId)
     instance.typeID = QStringLiteral("Discovery.Newest");
     std::unique_ptr<QWidget> other(bodies.make({instance, false}, nullptr));
     EXPECT_FALSE(qobject_cast<OverviewNewestMembersWidget *>(other.get())) << "ids compare case-sensitively";
+
+    // The session's own registry, filled by the area's registration.
+    const OverviewWidgetBodies &own = overview->widgetBodies();
+    EXPECT_TRUE(own.has(QStringLiteral("discovery.newest")));
+    EXPECT_TRUE(own.has(QStringLiteral("events.rsvp")));
+    EXPECT_FALSE(own.has(QStringLiteral("publishing.callSheet"))) << "not built yet: the placeholder";
 }
 
 } // namespace
