@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -44,11 +43,6 @@ OverviewEventsRsvpWidget::OverviewEventsRsvpWidget(OverviewWidgetInstance instan
     m_states = new QStackedLayout(content);
     m_message = themedLabel(QString(), interFont(13), kc::textMuted(), content, QStringLiteral("widgetMessage"));
     m_message->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    auto *progress = new QProgressBar(content);
-    progress->setObjectName(QStringLiteral("widgetLoading"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(48);
     m_error = themedLabel(QString(), monoFont(10, FontWeight::Bold), kc::amber(), content, QStringLiteral("widgetError"));
     m_error->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto *counts = new QWidget(content);
@@ -64,7 +58,7 @@ OverviewEventsRsvpWidget::OverviewEventsRsvpWidget(OverviewWidgetInstance instan
     countColumn->addStretch(1);
     // Message, loading, error, counts: the message serves both texts without counts.
     m_states->addWidget(m_message);
-    m_states->addWidget(centredStack(content, {progress}, 0));
+    m_states->addWidget(overviewWidgetProgress(content));
     m_states->addWidget(m_error);
     m_states->addWidget(counts);
     column->addWidget(content, 1);

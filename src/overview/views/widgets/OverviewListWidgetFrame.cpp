@@ -55,6 +55,16 @@ QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monit
     return overviewWidgetHeading(caption, 14, 6, monitor, parent);
 }
 
+QWidget *overviewWidgetProgress(QWidget *parent)
+{
+    auto *progress = new QProgressBar;
+    progress->setObjectName(QStringLiteral("widgetLoading"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(48);
+    return centredStack(parent, {progress}, 0);
+}
+
 OverviewPageScroller::OverviewPageScroller(QWidget *parent)
     : QScrollArea(parent)
 {
@@ -129,12 +139,7 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
 
     auto *content = new QWidget(this);
     m_states = new QStackedLayout(content);
-    m_progress = new QProgressBar(content);
-    m_progress->setObjectName(QStringLiteral("widgetLoading"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedWidth(48);
-    auto *progressPane = centredStack(content, {m_progress}, 0);
+    QWidget *progressPane = overviewWidgetProgress(content);
     m_error = themedLabel(QString(), monoFont(10, FontWeight::Bold), kc::amber(), content, QStringLiteral("widgetError"));
     m_error->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_error->setWordWrap(true);

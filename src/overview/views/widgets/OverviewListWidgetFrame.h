@@ -25,6 +25,10 @@ QWidget *overviewWidgetHeading(QWidget *caption, int height, int spacing, Connec
 // The heading of a titled widget: the title in the monospaced caption face, 14 high.
 QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monitor, QWidget *parent);
 
+// The small progress indicator of a widget still loading with nothing to
+// show, centred in a pane.
+QWidget *overviewWidgetProgress(QWidget *parent);
+
 // A vertical pager of equal pages the size of its viewport: no scroll bars,
 // and a wheel step or a scroll comes to rest on a page boundary.
 class OverviewPageScroller : public QScrollArea
@@ -79,7 +83,6 @@ public:
 
 private:
     QStackedLayout *m_states;
-    QProgressBar *m_progress;
     QLabel *m_error;
     OverviewPageScroller *m_scroller;
     QLabel *m_empty;
