@@ -13,7 +13,11 @@
 #include "overview/views/widgets/OverviewWidgetFaces.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
 
+#include "design/plate/WidgetPersonMark.h"
+#include "design/theme/MotionPreference.h"
+
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTest>
 
@@ -134,6 +138,42 @@ TEST_F(OverviewNewestMembersWidgetTest, OpensTheMemberInDiscovery)
     QTest::mouseClick(rows(*widget).first(), Qt::LeftButton);
     EXPECT_EQ(session->appState().selectedModule(), TovelModule::discovery);
     EXPECT_EQ(discovery.selectedMemberId(), first.memberId);
+}
+
+// The first list is taken in silently; a member arriving later lights its
+// mark for a moment and brings the first page into view.
+TEST_F(OverviewNewestMembersWidgetTest, ANewMemberGlowsAndTheListShowsItsStart)
+{
+    struct MotionOn
+    {
+        MotionOn() { MotionPreference::shared().setReduceMotionOverride(false); }
+        ~MotionOn() { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
+    } motion;
+    auto member = [](const char *id) {
+        return QJsonObject{{QStringLiteral("member_id"), QLatin1String(id)},
+                           {QStringLiteral("display_name"), QStringLiteral("Member ") + QLatin1String(id)},
+                           {QStringLiteral("is_vip"), false},
+                           {QStringLiteral("tenant_is_vip"), false}};
+    };
+    standIn.answer(procedure(), QJsonArray{member("a"), member("b"), member("c"), member("d")});
+    auto widget = show(WidgetSize::m);
+    auto lit = [&](const char *id) {
+        auto *row = widget->findChild<OverviewWidgetRow *>(QStringLiteral("member-") + QLatin1String(id));
+        auto *mark = row ? row->findChild<WidgetPersonMark *>() : nullptr;
+        return mark && mark->isLit();
+    };
+    EXPECT_FALSE(lit("a")) << "the first list does not glow";
+    OverviewPageScroller *pages = widget->frame()->scroller();
+    ASSERT_EQ(pages->pageCount(), 2);
+    pages->verticalScrollBar()->setValue(pages->viewport()->height());
+    ASSERT_EQ(pages->currentPage(), 1);
+
+    standIn.answer(procedure(), QJsonArray{member("e"), member("a"), member("b"), member("c"), member("d")});
+    await(session->discoveryState().loadNewestMembers(12), kStandInFinishes);
+    EXPECT_TRUE(lit("e"));
+    EXPECT_FALSE(lit("a"));
+    EXPECT_EQ(pages->currentPage(), 0) << "the start of the list is in view";
+    EXPECT_TRUE(waitUntil([&] { return !lit("e"); }, std::chrono::seconds(2))) << "the glow goes out";
 }
 
 // The registry gives the face for its exact type id only.
