@@ -69,6 +69,8 @@ const QSet<QString> &readProcedureAllowList()
         QStringLiteral("orvo_verify_read_contact_dietary"),
         QStringLiteral("orvo_tovel_read_legacy_contact_dietary"),
         QStringLiteral("orvo_console_discovery_newest"),
+        QStringLiteral("orvo_tovel_overview_event_rsvp_counts"),
+        QStringLiteral("orvo_tovel_overview_leads"),
         QStringLiteral("orvo_tovel_ledger_recipient_seed"),
     };
     return names;

@@ -663,6 +663,8 @@ private:
     // How many answers of each load were applied.
     std::array<quint64, loadKindCount> m_loadApplied{};
     quint64 m_listGeneration = 0;
+    // The latest Overview counter load per event; only its answer applies.
+    QHash<QUuid, quint64> m_overviewRsvpGeneration;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
     WriteSlot m_eventChange;

@@ -149,22 +149,25 @@ void EventsState::prefetchEventHeroImages()
 QCoro::Task<void> EventsState::loadOverviewRsvp(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
+    const quint64 generation = ++m_overviewRsvpGeneration[eventId];
     overviewRsvpLoadingIDs.insert(eventId);
     emit changed();
     QCoro::Task<OverviewRsvpCounts> call = service().fetchOverviewRsvpCounts(eventId);
+    std::optional<OverviewRsvpCounts> counts;
+    std::exception_ptr failure;
     try {
-        OverviewRsvpCounts counts = co_await std::move(call);
-        if (!self)
-            co_return;
-        overviewRsvpByEvent.insert(eventId, counts);
-        overviewRsvpErrors.remove(eventId);
+        counts = co_await std::move(call);
     } catch (...) {
-        if (!self)
-            co_return;
-        if (failureText(std::current_exception()) && self)
-            overviewRsvpErrors.insert(eventId, QString::fromLatin1(kCouldNotLoadText));
-        if (!self)
-            co_return;
+        failure = std::current_exception();
+    }
+    // A newer load for the event owns the counts and the loading mark.
+    if (!self || m_overviewRsvpGeneration.value(eventId) != generation)
+        co_return;
+    if (counts) {
+        overviewRsvpByEvent.insert(eventId, *counts);
+        overviewRsvpErrors.remove(eventId);
+    } else if (failureText(failure)) {
+        overviewRsvpErrors.insert(eventId, QString::fromLatin1(kCouldNotLoadText));
     }
     overviewRsvpLoadingIDs.remove(eventId);
     emit changed();

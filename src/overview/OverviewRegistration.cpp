@@ -11,6 +11,7 @@
 #include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewModuleView.h"
+#include "overview/views/widgets/OverviewWidgetFaces.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesOverviewState.h"
@@ -71,6 +72,7 @@ AreaRegistration overviewRegistration()
         QPointer<EventsState> events(storeOf<EventsState>(offers.allStores));
         QPointer<CallSheetState> callSheets(storeOf<CallSheetState>(offers.allStores));
         QPointer<PublishingState> publishing(storeOf<PublishingState>(offers.allStores));
+        registerOverviewWidgetFaces(state->widgetBodies(), overviewWidgetFaceStores(setup.state, offers.allStores));
         entry.makeView = [state, app, events, callSheets, publishing,
                           context = setup.context](QWidget *parent) -> QWidget * {
             if (!state || !app)

@@ -272,6 +272,8 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
         "orvo_verify_read_contact_dietary",
         "orvo_tovel_read_legacy_contact_dietary",
         "orvo_console_discovery_newest",
+        "orvo_tovel_overview_event_rsvp_counts",
+        "orvo_tovel_overview_leads",
         "orvo_tovel_ledger_recipient_seed",
     };
     for (const char *name : allowList) {

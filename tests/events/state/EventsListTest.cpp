@@ -114,6 +114,55 @@ TEST_F(EventsListTest, OverviewCountersRecoverAfterAFailure)
     EXPECT_TRUE(store->overviewRsvpByEvent.contains(eventId));
 }
 
+// Two loads for one event: an older answer never replaces the newer counts,
+// nor clears the loading mark of a load still running.
+TEST_F(EventsListTest, OverviewCountersKeepTheNewestLoad)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QString procedure = QString::fromLatin1(EventsService::kOverviewRsvpCountsProcedure);
+    auto counts = [&](int confirmed) {
+        standIn.answer(procedure, QJsonArray{QJsonObject{{QStringLiteral("event_id"), uuidText(eventId)},
+                                                         {QStringLiteral("confirmed"), confirmed},
+                                                         {QStringLiteral("unanswered"), 0}}});
+    };
+    counts(1);
+    standIn.suspendNext(procedure);
+    RunningTask older(store->loadOverviewRsvp(eventId));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 olderCall = standIn.suspendedRequests().at(0).id;
+    standIn.suspendNext(procedure);
+    RunningTask newer(store->loadOverviewRsvp(eventId));
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    const quint64 newerCall = standIn.suspendedRequests().at(1).id;
+
+    standIn.releaseSuspended(olderCall);
+    ASSERT_TRUE(older.finish());
+    EXPECT_TRUE(store->overviewRsvpLoadingIDs.contains(eventId)) << "the newer load is still running";
+    EXPECT_FALSE(store->overviewRsvpByEvent.contains(eventId)) << "an outdated answer is dropped";
+
+    counts(5);
+    standIn.releaseSuspended(newerCall);
+    ASSERT_TRUE(newer.finish());
+    EXPECT_EQ(store->overviewRsvpByEvent.value(eventId).confirmed, 5);
+    EXPECT_FALSE(store->overviewRsvpLoadingIDs.contains(eventId));
+
+    // The newer answer first, the older last: the newer counts stay.
+    counts(7);
+    standIn.suspendNext(procedure);
+    RunningTask slow(store->loadOverviewRsvp(eventId));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 slowCall = standIn.suspendedRequests().at(0).id;
+    counts(9);
+    await(store->loadOverviewRsvp(eventId), kStandInFinishes);
+    EXPECT_EQ(store->overviewRsvpByEvent.value(eventId).confirmed, 9);
+    counts(7);
+    standIn.releaseSuspended(slowCall);
+    ASSERT_TRUE(slow.finish());
+    EXPECT_EQ(store->overviewRsvpByEvent.value(eventId).confirmed, 9);
+    EXPECT_FALSE(store->overviewRsvpLoadingIDs.contains(eventId));
+    EXPECT_FALSE(store->overviewRsvpErrors.contains(eventId));
+}
+
 TEST_F(EventsListTest, ListPartitionsAndSeatedTypes)
 {
     const QDateTime now = QDateTime::fromString(QStringLiteral("2030-01-01T12:00:00Z"), Qt::ISODate);

@@ -2,6 +2,7 @@
 // a paused session that reads nothing, and planning answers that stop
 // counting once the access generation moves on.
 #include "overview/OverviewFixture.h"
+#include "overview/widgets/OverviewWidgetFixture.h"
 
 #include "discovery/DiscoveryService.h"
 #include "events/EventsState.h"
@@ -219,18 +220,6 @@ TEST_F(OverviewStateTest, EventsGoingAwayClearsAndComingBackReadsAgain)
     EXPECT_TRUE(state->eventCount());
     EXPECT_FALSE(standIn.requestsTo("/rest/v1/orvo_events").isEmpty());
 }
-
-// A module that vetoes every route away from it.
-class VetoingHooks final : public WorkspaceHooks
-{
-public:
-    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return false; }
-    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
-    {
-        co_return std::nullopt;
-    }
-    QWidget *mainWindow() const override { return nullptr; }
-};
 
 TEST_F(OverviewStateTest, EventCreationOpensEventsOrLeavesNothingPending)
 {

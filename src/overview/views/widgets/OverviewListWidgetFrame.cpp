@@ -1,0 +1,172 @@
+#include "overview/views/widgets/OverviewListWidgetFrame.h"
+
+#include "appstate/ConnectionMonitor.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+QString overviewConnectionBadgeText(const ConnectionMonitor *monitor)
+{
+    return monitor && monitor->status() == ConnectionStatus::offline ? QStringLiteral("OFFLINE") : QString();
+}
+
+QWidget *overviewWidgetHeading(QWidget *caption, int height, int spacing, ConnectionMonitor *monitor, QWidget *parent)
+{
+    auto *heading = new QWidget(parent);
+    heading->setObjectName(QStringLiteral("widgetHeading"));
+    heading->setFixedHeight(height);
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    caption->setParent(heading);
+    row->addWidget(caption, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    QLabel *badge = themedLabel(QString(), withTracking(monoFont(9, FontWeight::Bold), 0.3), kc::textMuted(), heading,
+                                QStringLiteral("connectionBadge"));
+    row->addWidget(badge, 0, Qt::AlignVCenter);
+    QPointer<ConnectionMonitor> watched(monitor);
+    const auto update = [badge, watched] {
+        const QString text = overviewConnectionBadgeText(watched);
+        badge->setText(text);
+        badge->setVisible(!text.isEmpty());
+    };
+    if (monitor)
+        QObject::connect(monitor, &ConnectionMonitor::statusChanged, badge, update);
+    update();
+    return heading;
+}
+
+QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monitor, QWidget *parent)
+{
+    QLabel *caption = themedLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.4), kc::textMuted(), nullptr,
+                                  QStringLiteral("widgetTitle"));
+    return overviewWidgetHeading(caption, 14, 6, monitor, parent);
+}
+
+QWidget *overviewWidgetProgress(QWidget *parent)
+{
+    auto *progress = new QProgressBar;
+    progress->setObjectName(QStringLiteral("widgetLoading"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(48);
+    return centredStack(parent, {progress}, 0);
+}
+
+OverviewPageScroller::OverviewPageScroller(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("widgetPages"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+void OverviewPageScroller::setPageMaker(std::function<QList<QWidget *>(QSize, QWidget *)> maker)
+{
+    m_maker = std::move(maker);
+    rebuild();
+}
+
+int OverviewPageScroller::currentPage() const
+{
+    const int height = viewport()->height();
+    return height > 0 ? verticalScrollBar()->value() / height : 0;
+}
+
+void OverviewPageScroller::rebuild()
+{
+    const int keep = currentPage();
+    const QSize page = viewport()->size();
+    auto *column = new QWidget;
+    const QList<QWidget *> pages = m_maker && !page.isEmpty() ? m_maker(page, column) : QList<QWidget *>{};
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pages.at(i)->setGeometry(0, int(i) * page.height(), page.width(), page.height());
+    column->resize(page.width(), int(pages.size()) * page.height());
+    m_pages = int(pages.size());
+    setWidget(column);
+    // The pages stand on the widget's plate (setWidget turns the fill on).
+    column->setAutoFillBackground(false);
+    verticalScrollBar()->setValue(std::min(keep, std::max(0, m_pages - 1)) * page.height());
+}
+
+void OverviewPageScroller::scrollToFirst()
+{
+    verticalScrollBar()->setValue(0);
+}
+
+void OverviewPageScroller::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    rebuild();
+}
+
+void OverviewPageScroller::wheelEvent(QWheelEvent *event)
+{
+    // Whole pages only: one notch (or a trackpad's worth of it) is one page.
+    m_wheelDelta += event->angleDelta().y();
+    const int steps = m_wheelDelta / 120;
+    if (steps != 0) {
+        m_wheelDelta -= steps * 120;
+        const int page = std::clamp(currentPage() - steps, 0, std::max(0, m_pages - 1));
+        verticalScrollBar()->setValue(page * viewport()->height());
+    }
+    event->accept();
+}
+
+OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHeight, int headingSpacing,
+                                                 const QString &emptyText, ConnectionMonitor *monitor, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(4);
+    column->addWidget(overviewWidgetHeading(caption, headingHeight, headingSpacing, monitor, this));
+
+    auto *content = new QWidget(this);
+    m_states = new QStackedLayout(content);
+    QWidget *progressPane = overviewWidgetProgress(content);
+    m_error = themedLabel(QString(), monoFont(10, FontWeight::Bold), kc::amber(), content, QStringLiteral("widgetError"));
+    m_error->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_error->setWordWrap(true);
+    m_scroller = new OverviewPageScroller(content);
+    m_empty = themedLabel(emptyText, interFont(13), kc::textMuted(), content, QStringLiteral("widgetEmpty"));
+    m_empty->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    for (QWidget *state : {progressPane, static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_scroller),
+                           static_cast<QWidget *>(m_empty)})
+        m_states->addWidget(state);
+    column->addWidget(content, 1);
+
+    showContent({});
+}
+
+void OverviewListWidgetFrame::showContent(const Content &content)
+{
+    if (content.loading && !content.hasItems)
+        m_shown = Shown::loading;
+    else if (content.error && !content.hasItems)
+        m_shown = Shown::error;
+    else if (content.hasItems)
+        m_shown = Shown::pages;
+    else
+        m_shown = Shown::empty;
+    if (m_shown == Shown::error)
+        m_error->setText(*content.error);
+    m_states->setCurrentIndex(int(m_shown));
+}
+
+} // namespace orvo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QStackedLayout;
+
+namespace orvo {
+
+class ConnectionMonitor;
+
+// The text at the end of a widget heading for a connection status: only an
+// offline connection says so.
+QString overviewConnectionBadgeText(const ConnectionMonitor *monitor);
+
+// A widget's heading row at a fixed height: the caption, a spacer, then the
+// connection badge (object name "connectionBadge"), which follows the monitor.
+QWidget *overviewWidgetHeading(QWidget *caption, int height, int spacing, ConnectionMonitor *monitor, QWidget *parent);
+// The heading of a titled widget: the title in the monospaced caption face, 14 high.
+QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monitor, QWidget *parent);
+
+// The small progress indicator of a widget still loading with nothing to
+// show, centred in a pane.
+QWidget *overviewWidgetProgress(QWidget *parent);
+
+// A vertical pager of equal pages the size of its viewport: no scroll bars,
+// and a wheel step or a scroll comes to rest on a page boundary.
+class OverviewPageScroller : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit OverviewPageScroller(QWidget *parent = nullptr);
+
+    // Makes the pages again for the viewport's size, keeping the page shown
+    // where it still exists.
+    void setPageMaker(std::function<QList<QWidget *>(QSize pageSize, QWidget *parent)> maker);
+    void rebuild();
+    int pageCount() const noexcept { return m_pages; }
+    int currentPage() const;
+    void scrollToFirst();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    std::function<QList<QWidget *>(QSize, QWidget *)> m_maker;
+    int m_pages = 0;
+    int m_wheelDelta = 0;
+};
+
+// The frame of a list widget: a heading row (caption, a spacer, the
+// "OFFLINE" badge) over the content in one of its states, first match wins:
+// loading with nothing to show, an error with nothing to show, the pages,
+// then the empty text. A list on screen stays while it reloads or after a
+// failed reload.
+class OverviewListWidgetFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Content
+    {
+        bool loading = false;
+        std::optional<QString> error;
+        bool hasItems = false;
+    };
+    enum class Shown { loading, error, pages, empty };
+
+    OverviewListWidgetFrame(QWidget *caption, int headingHeight, int headingSpacing, const QString &emptyText,
+                            ConnectionMonitor *monitor, QWidget *parent);
+
+    OverviewPageScroller *scroller() const noexcept { return m_scroller; }
+    void showContent(const Content &content);
+    Shown shown() const noexcept { return m_shown; }
+
+private:
+    QStackedLayout *m_states;
+    QLabel *m_error;
+    OverviewPageScroller *m_scroller;
+    QLabel *m_empty;
+    Shown m_shown = Shown::empty;
+};
+
+} // namespace orvo

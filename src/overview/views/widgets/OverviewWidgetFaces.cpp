@@ -1,0 +1,41 @@
+#include "overview/views/widgets/OverviewWidgetFaces.h"
+
+#include "appstate/AppState.h"
+#include "appstate/ConnectionMonitor.h"
+#include "discovery/DiscoveryState.h"
+#include "events/EventsState.h"
+#include "overview/OverviewState.h"
+#include "overview/bodies/OverviewWidgetBodies.h"
+#include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewNewestMembersWidget.h"
+
+namespace orvo {
+
+OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<WorkspaceStore *> &allStores)
+{
+    OverviewWidgetFaceStores stores;
+    stores.app = &app;
+    for (WorkspaceStore *store : allStores) {
+        if (auto *discovery = qobject_cast<DiscoveryState *>(store))
+            stores.discovery = discovery;
+        else if (auto *events = qobject_cast<EventsState *>(store))
+            stores.events = events;
+        else if (auto *overview = qobject_cast<OverviewState *>(store))
+            stores.overview = overview;
+    }
+    return stores;
+}
+
+void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWidgetFaceStores &stores)
+{
+    bodies.add(QStringLiteral("discovery.newest"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
+                                               stores.connection, parent);
+    });
+    bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
+                                            stores.events, stores.connection, parent);
+    });
+}
+
+} // namespace orvo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+namespace orvo {
+
+class AppState;
+class ConnectionMonitor;
+class DiscoveryState;
+class EventsState;
+class OverviewState;
+class OverviewWidgetBodies;
+class WorkspaceStore;
+
+// What the widget faces read: the application state and the other areas'
+// stores, held weakly (a session taken down leaves the faces with nothing).
+struct OverviewWidgetFaceStores
+{
+    QPointer<AppState> app;
+    QPointer<OverviewState> overview;
+    QPointer<DiscoveryState> discovery;
+    QPointer<EventsState> events;
+    // The heading's connection badge; none shows no badge.
+    QPointer<ConnectionMonitor> connection;
+};
+
+// The faces' stores found among every area's stores.
+OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<WorkspaceStore *> &allStores);
+
+// Registers each widget face with the bodies' registry under its catalogue
+// type id; the other types keep the placeholder.
+void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWidgetFaceStores &stores);
+
+} // namespace orvo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+namespace orvo {
+
+// One row of a list widget: a mark, the name over a second line, then empty
+// space. While not editing the whole row is a button (`opened` on a click);
+// while editing clicks do nothing.
+class OverviewWidgetRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        QWidget *mark = nullptr;
+        QString name;
+        QString line;
+    };
+
+    OverviewWidgetRow(Parts parts, bool isEditing, QWidget *parent);
+
+    bool isEditing() const noexcept { return m_editing; }
+
+signals:
+    void opened();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_editing;
+    bool m_pressed = false;
+};
+
+} // namespace orvo

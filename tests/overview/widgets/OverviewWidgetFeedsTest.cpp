@@ -1,0 +1,86 @@
+#include "directory/records/MemberRecords.h"
+#include "overview/feeds/OverviewArrivalHighlight.h"
+#include "overview/feeds/OverviewPeopleLines.h"
+#include "overview/feeds/OverviewWidgetPages.h"
+#include "support/Await.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+TEST(OverviewWidgetFeedsTest, PagesAreCutByRowsPerSize)
+{
+    struct Case
+    {
+        const char *name;
+        WidgetSize size;
+        int items;
+        QList<QStringList> pages;
+    };
+    const QStringList abcd{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    const Case cases[] = {
+        {"four at m: three, then one alone", WidgetSize::m, 4, {abcd.mid(0, 3), abcd.mid(3)}},
+        {"four at l as at m", WidgetSize::l, 4, {abcd.mid(0, 3), abcd.mid(3)}},
+        {"three at m fill one page", WidgetSize::m, 3, {abcd.mid(0, 3)}},
+        {"at s every item is a page", WidgetSize::s, 3, {{"a"}, {"b"}, {"c"}}},
+        {"nothing gives no pages", WidgetSize::m, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pages = cutOverviewPages(abcd.mid(0, c.items), c.size, [](const QString &item) { return item; });
+        ASSERT_EQ(pages.size(), c.pages.size());
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(pages.at(i).items, c.pages.at(i));
+            EXPECT_EQ(pages.at(i).id, c.pages.at(i).first()) << "a page is named by its first item";
+        }
+    }
+}
+
+TEST(OverviewWidgetFeedsTest, MemberLineJoinsWhatIsThere)
+{
+    auto member = [](std::optional<QString> since, std::optional<QString> city) {
+        DiscoveryMember made;
+        made.memberId = QStringLiteral("m1");
+        made.memberSince = std::move(since);
+        made.primaryCity = std::move(city);
+        return made;
+    };
+    const DiscoveryMember full = member(QStringLiteral("2024-03-05"), QStringLiteral("Lisbon"));
+    EXPECT_EQ(overviewMemberLine(full), *full.joinedLabel() + QStringLiteral("  \u00B7  LISBON"));
+    EXPECT_EQ(overviewMemberLine(member(std::nullopt, QStringLiteral("Oslo"))), QStringLiteral("OSLO"));
+    EXPECT_EQ(overviewMemberLine(member(QStringLiteral("2024-03-05"), QString())), *full.joinedLabel());
+    EXPECT_EQ(overviewMemberLine(member(std::nullopt, std::nullopt)), QString());
+}
+
+// The first non-empty list is taken in silently; later arrivals glow once,
+// each for its own 0.8 s; reduced motion never glows.
+TEST(OverviewWidgetFeedsTest, ArrivalsGlowOnceAfterTheFirstList)
+{
+    OverviewArrivalHighlight highlight;
+    QSignalSpy changes(&highlight, &OverviewArrivalHighlight::changed);
+    EXPECT_FALSE(highlight.note({}, false));
+    EXPECT_FALSE(highlight.hasSeeded()) << "an empty first list does not seed";
+    EXPECT_FALSE(highlight.note({QStringLiteral("a"), QStringLiteral("b")}, false));
+    EXPECT_TRUE(highlight.hasSeeded());
+    EXPECT_TRUE(highlight.glowing().isEmpty());
+
+    EXPECT_TRUE(highlight.note({QStringLiteral("c"), QStringLiteral("a")}, false));
+    EXPECT_TRUE(highlight.isGlowing(QStringLiteral("c")));
+    EXPECT_FALSE(highlight.isGlowing(QStringLiteral("a")));
+    EXPECT_FALSE(highlight.note({QStringLiteral("c"), QStringLiteral("a")}, false)) << "nothing new";
+    EXPECT_TRUE(highlight.note({QStringLiteral("d"), QStringLiteral("c")}, false));
+    EXPECT_TRUE(waitUntil([&] { return !highlight.isGlowing(QStringLiteral("c")); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(waitUntil([&] { return highlight.glowing().isEmpty(); }, std::chrono::seconds(2)));
+
+    EXPECT_FALSE(highlight.note({QStringLiteral("b"), QStringLiteral("e")}, true)) << "reduced motion";
+    EXPECT_TRUE(highlight.glowing().isEmpty());
+    EXPECT_FALSE(highlight.note({QStringLiteral("e")}, false)) << "seen while motion was reduced";
+    EXPECT_FALSE(highlight.note({QStringLiteral("b")}, false)) << "a row that comes back is not new";
+    EXPECT_EQ(changes.size(), 4) << "two glows on, two out";
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,96 @@
+// Screenshots, dark and light, of the data widgets at s and m over the demo
+// workspace, each on its widget plate.
+#include "overview/widgets/OverviewWidgetFixture.h"
+
+#include "app/session/WorkspaceSession.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "design/plate/OverviewWidgetPlateModifier.h"
+#include "discovery/DiscoveryState.h"
+#include "events/EventsState.h"
+#include "events/service/EventsService.h"
+#include "overview/OverviewState.h"
+#include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewNewestMembersWidget.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QJsonArray>
+#include <QVBoxLayout>
+
+namespace orvo::test {
+namespace {
+
+class OverviewWidgetScreenshotsTest : public OverviewWidgetTest
+{
+protected:
+    // The face on a plate the size of its cell, in a margin of ground.
+    static std::function<QWidget *(QWidget &)> plated(QSize cell, std::function<QWidget *(QWidget *)> make,
+                                                      std::function<void()> settle)
+    {
+        return [cell, make, settle](QWidget &window) -> QWidget * {
+            auto *margin = new QWidget(&window);
+            auto *column = new QVBoxLayout(margin);
+            column->setContentsMargins(24, 24, 24, 24);
+            auto *plate = new QWidget(margin);
+            plate->setFixedSize(cell);
+            overviewWidgetPlate(plate, true);
+            auto *inside = new QVBoxLayout(plate);
+            inside->setContentsMargins(0, 0, 0, 0);
+            inside->addWidget(make(plate));
+            column->addWidget(plate);
+            settle();
+            return margin;
+        };
+    }
+
+};
+
+TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview-widgets"));
+    const QUuid night = QUuid::createUuid();
+    standIn.answer(QString::fromLatin1(EventsService::kOverviewRsvpCountsProcedure),
+                   QJsonArray{QJsonObject{{QStringLiteral("event_id"), uuidText(night)},
+                                          {QStringLiteral("confirmed"), 48},
+                                          {QStringLiteral("unanswered"), 7}}});
+    const struct
+    {
+        WidgetSize size;
+        QSize cell;
+    } sizes[] = {{WidgetSize::s, {176, 176}}, {WidgetSize::m, {364, 176}}};
+    for (const auto &entry : sizes) {
+        const WidgetSize size = entry.size;
+        const QSize cell = entry.cell;
+        const QString suffix = QStringLiteral("-") + rawValue(size);
+        saveThemeScreenshots(
+            dir, QStringLiteral("newest-members") + suffix,
+            plated(cell,
+                   [this, size](QWidget *parent) {
+                       return new OverviewNewestMembersWidget(size, false, &session->appState(),
+                                                              &session->discoveryState(), nullptr, parent);
+                   },
+                   [this] {
+                       waitUntil([this] { return !session->discoveryState().newestMembers().isEmpty(); },
+                                 kStandInFinishes);
+                   }));
+        OverviewWidgetInstance instance;
+        instance.typeID = QStringLiteral("events.rsvp");
+        instance.size = size;
+        instance.config.insert(QString::fromLatin1(overview_config::kEventID), uuidText(night));
+        saveThemeScreenshots(
+            dir, QStringLiteral("events-rsvp") + suffix,
+            plated(cell,
+                   [this, instance](QWidget *parent) {
+                       return new OverviewEventsRsvpWidget(instance, false, &session->appState(), overview,
+                                                           &session->eventsState(), nullptr, parent);
+                   },
+                   [this, night] {
+                       waitUntil([this, night] { return session->eventsState().overviewRsvpByEvent.contains(night); },
+                                 kStandInFinishes);
+                   }));
+    }
+    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m"})
+        EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));
+}
+
+} // namespace
+} // namespace orvo::test
