@@ -163,11 +163,15 @@ void AboutView::sync()
     const bool pendingComplete = context && context->pendingMinSupportedVersion && context->pendingMinSupportedBuild
                                  && context->pendingEffectiveAt;
 
+    // Once a check has succeeded its answer stays on screen while the next
+    // one runs (only the button waits), so a check that finds nothing new
+    // changes nothing the operator is looking at.
+    const bool showsChecking = s.updateChecking() && !s.hasCheckedUpdate();
     QString badge;
     DynamicColor colour = settingsMutedGrey();
     QStringList sentences;
     enum class Extra { none, publication, upcomingRows, published, announcedRows, publishedAnnounced } extra = Extra::none;
-    if (s.updateChecking()) {
+    if (showsChecking) {
         badge = QStringLiteral("CHECKING");
         sentences << QStringLiteral("Checking for a newer release.");
     } else if (below) {
@@ -217,14 +221,18 @@ void AboutView::sync()
                                     release ? release->version + release->build + release->publishedAt.value_or(QString())
                                             : QString(),
                                     QString::number(releaseActions), QString::number(started),
-                                    QString::number(installing), QString::number(s.updateChecking()),
+                                    QString::number(installing), QString::number(showsChecking),
                                     pendingComplete ? *context->pendingEffectiveAt + *context->pendingMinSupportedVersion
                                                     : QString(),
                                     downloadPage().toString()}
                             .join(QChar(0x1F));
-    if (key == m_shownKey)
+    if (key == m_shownKey) {
+        if (m_again)
+            m_again->setEnabled(!s.updateChecking());
         return;
+    }
     m_shownKey = key;
+    m_again = nullptr;
     m_badgeText = badge;
     if (m_updateBody) {
         m_update->body()->removeWidget(m_updateBody);
@@ -325,9 +333,11 @@ void AboutView::sync()
             stack->addWidget(link, 0, Qt::AlignLeft);
         }
         body->addWidget(actions);
-    } else if (!s.updateChecking()) {
+    } else if (!showsChecking) {
         auto *again = new OrvoSecondaryButton(QStringLiteral("[ CHECK AGAIN ]"), m_updateBody);
         again->setObjectName(QStringLiteral("aboutCheckAgain"));
+        again->setEnabled(!s.updateChecking());
+        m_again = again;
         connect(again, &QAbstractButton::clicked, this, [this] {
             if (m_state && m_inputs.appState)
                 m_inputs.appState->runDetached(m_state->checkForUpdate());

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace orvo {
@@ -62,6 +63,7 @@ private:
     QPointer<SettingsUpdater> m_updater;
     SettingsGroup *m_update = nullptr;
     QWidget *m_updateBody = nullptr;
+    QPointer<QAbstractButton> m_again;
     QString m_shownKey;
     QString m_badgeText;
 };

@@ -11,6 +11,10 @@
 #include "publishing/letters/PublishingState.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "platform/async/SleepFor.h"
+#include "app/areas/UpdaterBridge.h"
+#include "localbackend/storage/StorageService.h"
+#include "settings/SettingsService.h"
+#include "settings/views/AboutView.h"
 #include "settings/views/ContactEmailEditor.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsLayout.h"
@@ -18,6 +22,8 @@
 #include "settings/views/VarrowView.h"
 #include "support/ScreenRefresh.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -110,6 +116,46 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
             QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
             return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
+    });
+}
+
+// The release is checked again with nothing new, then a newer one is
+// published; the page has no write of its own.
+TEST_F(SettingsRefreshTest, TheAboutPage)
+{
+    standIn.trustProcessWide();
+    runScreenRefreshRow({
+        "about",
+        [this] {
+            store().adoptContext(session->context());
+            store().setClientVersion(QStringLiteral("3.2.0"), 3200);
+            AboutInputs inputs;
+            inputs.state = &store();
+            inputs.updater = &UpdaterBridge::shared();
+            inputs.appState = &session->appState();
+            inputs.openUrl = [](const QUrl &) {};
+            inputs.version = QStringLiteral("3.2.0");
+            inputs.build = 3200;
+            QWidget *shown = showing(new AboutView(std::move(inputs)));
+            waitUntil([&] { return store().hasCheckedUpdate() && !store().updateChecking(); }, kStandInFinishes);
+            QTest::qWait(50);
+            return shown;
+        },
+        [](QWidget &) { return ScreenWork{}; },
+        [this] { run(store().checkForUpdate()); },
+        [this] {
+            const QJsonObject manifest{{"version", "3.3.0"},
+                                       {"build", "3300"},
+                                       {"url", "https://downloads.orvo-tovel.example/console/3.3.0"},
+                                       {"published_at", "2026-12-28T09:00:00Z"}};
+            standIn.backend().service<localbackend::StorageService>()->putObject(
+                QString::fromLatin1(SettingsService::kReleaseBucket), QString::fromLatin1(SettingsService::kReleaseManifest),
+                QJsonDocument(manifest).toJson(QJsonDocument::Compact), "application/json");
+            run(store().checkForUpdate());
+        },
+        {},
+        [this](QWidget &) { return labelShows(QStringLiteral("3.3.0")); },
+        {},
     });
 }
 
