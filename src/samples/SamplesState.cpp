@@ -25,6 +25,8 @@ SamplesState::~SamplesState()
 
 QUuid SamplesState::tenantId() const { return m_transport->tenantId(); }
 
+std::optional<QUuid> SamplesState::actorId() const { return m_transport->actorId(); }
+
 void SamplesState::setArea(SamplesArea area)
 {
     m_area = area;
@@ -245,6 +247,14 @@ void SamplesState::setInventorySearch(const QString &search)
 void SamplesState::setInventoryStatus(const QString &status)
 {
     m_inventoryStatus = status;
+    emit changed();
+}
+
+void SamplesState::setPresentation(SamplesPresentation presentation)
+{
+    if (m_presentation == presentation)
+        return;
+    m_presentation = presentation;
     emit changed();
 }
 

@@ -54,6 +54,8 @@ public:
     ~SamplesState() override;
 
     QUuid tenantId() const;
+    // The signed-in operator, when the session names one.
+    std::optional<QUuid> actorId() const;
     SamplesArea area() const noexcept { return m_area; }
     void setArea(SamplesArea area);
     bool moduleEnabled() const noexcept { return m_moduleEnabled; }
@@ -181,6 +183,9 @@ public:
     QCoro::Task<void> sendInventoryOrder();
 
     // --- inventory filter and derived lists ---
+    // Grid or table; kept here so the inventory comes back as it was left.
+    SamplesPresentation presentation() const noexcept { return m_presentation; }
+    void setPresentation(SamplesPresentation presentation);
     const std::optional<QUuid> &collectionFilter() const noexcept { return m_collectionFilter; }
     void setCollectionFilter(std::optional<QUuid> collection);
     const QString &inventorySearch() const noexcept { return m_inventorySearch; }
@@ -363,6 +368,7 @@ public:
 
     // Drafts the views open; only their presence is read here.
     void setInventorySheetOpen(bool open);
+    bool inventorySheetOpen() const noexcept { return m_inventorySheetOpen; }
 
 private:
     struct ListRead
@@ -458,6 +464,7 @@ private:
     std::optional<QUuid> m_selectedLoan;
     QSet<QUuid> m_selectedLoanUnits;
 
+    SamplesPresentation m_presentation = SamplesPresentation::grid;
     std::optional<QUuid> m_collectionFilter;
     QString m_inventorySearch;
     QString m_inventoryStatus = QStringLiteral("all");
