@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <iostream>
 
 namespace orvo::test {
 namespace {
@@ -80,12 +79,14 @@ protected:
         const QPointF at(rect.center().x(), rect.top() + rect.height() * fraction);
         QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &enter);
+        hovered = view->dropTargetRow();
         QDropEvent drop(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &drop);
         return drop.isAccepted();
     }
 
     std::unique_ptr<SamplesInventoryView> view;
+    std::optional<int> hovered;
 };
 
 TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresentations)
@@ -95,12 +96,27 @@ TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresen
     EXPECT_EQ(text("inventoryTitle"), "All inventory");
     EXPECT_EQ(text("inventoryCount"), "50 physical units in the loaded stock");
 
+    EXPECT_EQ(collectionDetails(), (QStringList{"All collections | ", "Archive | 36 units loaded · Shared",
+                                                "Pre-Fall | 14 units loaded · Shared"}));
+    EXPECT_FALSE(view->findChild<QLabel *>("collectionsNote")->isHidden());
+
+    // Counts ignore the search; a collection made private says so.
+    const QList<SamplesStockUnit> collections = desk->collections();
+    ASSERT_EQ(collections.size(), 2);
+    await(desk->selectUnit(collections.at(1).unitId), kStandInFinishes);
+    await(desk->saveExposure(false), kStandInFinishes);
+    desk->closeUnit();
+    desk->setInventorySearch(QStringLiteral("no piece is called this"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(collectionDetails().value(2), "Pre-Fall | 14 units loaded · Private");
+    EXPECT_EQ(text("inventoryCount"), "0 physical units in the loaded stock");
+    EXPECT_TRUE(view->findChild<QWidget *>("noMatch")->isVisible());
+    EXPECT_TRUE(button("loadMoreInventory")->isVisible()) << "the next page is still offered";
+    desk->setInventorySearch(QString());
     QHash<QUuid, int> counts;
     for (const SamplesStockUnit &unit : *desk->stock().value())
         ++counts[unit.collectionId];
-    const QList<SamplesStockUnit> collections = desk->collections();
-    ASSERT_FALSE(collections.isEmpty());
-    for (const QString &d : collectionDetails()) std::cerr << qPrintable(d) << "\n";
+
     // Picking a collection narrows the list and names it; the table shows the same rows.
     desk->setCollectionFilter(collections.first().collectionId);
     QCoreApplication::processEvents();
@@ -269,6 +285,8 @@ TEST_F(SamplesInventoryViewTest, ADropOnARowHalfPlacesThePieceAndForeignDropsAre
             mime->setUrls({});
         const std::unique_ptr<QMimeData> owned(mime);
         EXPECT_EQ(dropOnTableRow(targetRow, c.fraction, mime), c.accepted);
+        EXPECT_EQ(hovered, c.accepted ? std::optional<int>(targetRow) : std::nullopt) << "the bar marks a taking row";
+        EXPECT_FALSE(view->dropTargetRow()) << "the bar goes with the drop";
         ASSERT_TRUE(waitUntil([&] { return !desk->busy(); }, kStandInFinishes));
         const QList<localbackend::HttpRequest> moves = standIn.rpcRequests(kMovePiece);
         ASSERT_EQ(moves.size(), c.accepted ? 1 : 0);

@@ -345,7 +345,8 @@ QWidget *SamplesInventoryView::buildCollections()
                             });
     column->addWidget(m_collections, 1);
     m_collectionsNote = themedLabel(QStringLiteral("Collections in the loaded stock. Load more to see the rest."),
-                                    interFont(11), tone(palette::Name::textSecondary), panel);
+                                    interFont(11), tone(palette::Name::textSecondary), panel,
+                                    QStringLiteral("collectionsNote"));
     m_collectionsNote->setWordWrap(true);
     m_collectionsNote->setContentsMargins(12, 12, 12, 12);
     column->addWidget(m_collectionsNote);
@@ -498,6 +499,7 @@ QWidget *SamplesInventoryView::buildMain()
     });
     m_rows->addWidget(m_table);
     m_noMatch = new QWidget(m_rows);
+    m_noMatch->setObjectName(QStringLiteral("noMatch"));
     auto *noMatchTitle = themedLabel(QStringLiteral("No pieces match"), interFont(17, FontWeight::Bold),
                                      tone(palette::Name::textPrimary), m_noMatch);
     auto *noMatchDetail = themedLabel(QStringLiteral("Try another search, collection or stock status."), interFont(12),
