@@ -104,7 +104,7 @@ bool moveEarlier(SamplesState &state, const SamplesStockUnit &row)
     return true;
 }
 
-QString countLine(const SamplesState &state)
+QString countLine(const SamplesState &state, qsizetype visible)
 {
     using Case = SamplesState::StockLoad::Case;
     switch (state.stock().kind()) {
@@ -118,7 +118,7 @@ QString countLine(const SamplesState &state)
     case Case::empty:
         break;
     }
-    const qsizetype n = state.visibleStock().size();
+    const qsizetype n = visible;
     QString line = QString::number(n) + QStringLiteral(" physical unit") + (n == 1 ? QString() : QStringLiteral("s"));
     if (state.stock().kind() == Case::stale)
         line += QStringLiteral(" · last loaded");

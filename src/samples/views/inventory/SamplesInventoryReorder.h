@@ -44,8 +44,8 @@ std::optional<SamplesStockUnit> previousPiece(const SamplesState &state, const S
 // Moves the row's piece in front of the one before it.
 bool moveEarlier(SamplesState &state, const SamplesStockUnit &row);
 
-// The count under the inventory's title.
-QString countLine(const SamplesState &state);
+// The count under the inventory's title, given how many units are shown.
+QString countLine(const SamplesState &state, qsizetype visible);
 
 } // namespace samples_reorder
 } // namespace orvo

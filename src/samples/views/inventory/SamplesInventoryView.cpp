@@ -564,6 +564,19 @@ void SamplesInventoryView::paintTableRow(QPainter &painter, const QRectF &rect, 
 void SamplesInventoryView::refreshCollections()
 {
     const SamplesState &state = *m_state;
+    m_collections->setSelectedId(state.collectionFilter() ? uuidText(*state.collectionFilter()) : kAllCollections);
+    m_collectionsNote->setVisible(state.stockMore().has_value());
+    // The rows follow the stock list and its cursor only: a keystroke or a
+    // status change leaves them. The held copy keeps the list's storage, so
+    // sharing it means the same rows.
+    const QList<SamplesStockUnit> none;
+    const QList<SamplesStockUnit> &stock = state.stock().value() ? *state.stock().value() : none;
+    if (m_collectionsBuilt && m_collectionsFrom.isSharedWith(stock) && m_collectionsFrom.size() == stock.size()
+        && m_collectionsMore == state.stockMore().has_value())
+        return;
+    m_collectionsBuilt = true;
+    m_collectionsFrom = stock;
+    m_collectionsMore = state.stockMore().has_value();
     QList<CollectionRows::Row> rows{{kAllCollections, {}, QStringLiteral("All collections"), {}, std::nullopt}};
     QHash<QUuid, int> counts;
     if (const auto &units = state.stock().value()) {
@@ -578,8 +591,6 @@ void SamplesInventoryView::refreshCollections()
         rows.append({uuidText(unit.collectionId), unit.brandName, unit.collectionName, detail, unit});
     }
     m_collectionRows->setRows(std::move(rows));
-    m_collections->setSelectedId(state.collectionFilter() ? uuidText(*state.collectionFilter()) : kAllCollections);
-    m_collectionsNote->setVisible(state.stockMore().has_value());
 }
 
 void SamplesInventoryView::refresh()
@@ -604,7 +615,8 @@ void SamplesInventoryView::refresh()
         }
     }
     m_title->setText(title);
-    m_count->setText(samples_reorder::countLine(state));
+    const QList<SamplesStockUnit> visible = state.visibleStock();
+    m_count->setText(samples_reorder::countLine(state, visible.size()));
 
     m_memberAccess->setEnabled(listed && !state.busy() && !pending);
     m_import->setEnabled(editable && !pending && !state.creator());
@@ -648,7 +660,7 @@ void SamplesInventoryView::refresh()
     case Case::stale:
         break;
     }
-    m_model->setUnits(state.visibleStock());
+    m_model->setUnits(visible);
     m_model->thumbnailsChanged();
     m_content->setCurrentIndex(1);
     m_staleLine->setVisible(kind == Case::stale);

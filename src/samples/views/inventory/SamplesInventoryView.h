@@ -2,6 +2,7 @@
 
 #include "samples/records/SamplesCatalogue.h"
 
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -86,6 +87,9 @@ private:
     SamplesInventoryModel *m_model = nullptr;
     class CollectionRows;
     CollectionRows *m_collectionRows = nullptr;
+    QList<SamplesStockUnit> m_collectionsFrom;
+    bool m_collectionsMore = false;
+    bool m_collectionsBuilt = false;
 
     OrvoSecondaryButton *m_memberAccess = nullptr;
     OrvoPrimaryButton *m_import = nullptr;
