@@ -149,7 +149,16 @@ bool SamplesState::loansPending() const { return anyPrefix(*this, SamplesArea::l
 bool SamplesState::hasUnsavedWork() const
 {
     return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
-        || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
+        || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || m_stagedRequestChoices
+        || !m_selectedLoanUnits.isEmpty();
+}
+
+void SamplesState::setStagedRequestChoices(bool staged)
+{
+    if (m_stagedRequestChoices == staged)
+        return;
+    m_stagedRequestChoices = staged;
+    emit changed();
 }
 
 bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const

@@ -366,6 +366,10 @@ public:
     void setLorRequired(bool required);
     const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }
 
+    // Line choices the requests view holds but has not sent: unsaved work.
+    bool stagedRequestChoices() const noexcept { return m_stagedRequestChoices; }
+    void setStagedRequestChoices(bool staged);
+
     // Drafts the views open; only their presence is read here.
     void setInventorySheetOpen(bool open);
     bool inventorySheetOpen() const noexcept { return m_inventorySheetOpen; }
@@ -492,6 +496,7 @@ private:
     bool m_brandDirty = false;
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
+    bool m_stagedRequestChoices = false;
     std::optional<SamplesCreateDraft> m_creator;
     SamplesImageState m_detailImage;
     QHash<QUuid, SamplesImageState> m_thumbnails;

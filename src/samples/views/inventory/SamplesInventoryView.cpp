@@ -11,6 +11,7 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
+#include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryReorder.h"
 
@@ -37,6 +38,8 @@
 
 namespace orvo {
 
+using namespace samples_painting;
+
 namespace {
 
 constexpr std::array<const char *, 6> kSheets{"item", "create", "access", "collection", "brand", "importer"};
@@ -48,7 +51,6 @@ constexpr int kTileMaximum = 600;
 constexpr int kTileTextHeight = 132;
 const QString kAllCollections = QStringLiteral("all");
 
-const DynamicColor &tone(palette::Name name) { return palette::entry(name); }
 
 const QList<std::pair<QString, QString>> &statusOptions()
 {
@@ -68,50 +70,6 @@ QString joinPresent(std::initializer_list<std::optional<QString>> parts)
             kept.append(*part);
     }
     return kept.join(QStringLiteral(" · "));
-}
-
-// The picture of a piece, or the plate's quiet fill while there is none.
-void paintPlate(QPainter &painter, const QRectF &rect, const QImage &image, qreal radius)
-{
-    QPainterPath clip;
-    clip.addRoundedRect(rect, radius, radius);
-    painter.save();
-    painter.setClipPath(clip);
-    painter.fillRect(rect, palette::surfaceInset());
-    if (!image.isNull()) {
-        const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
-        painter.drawImage(target, image);
-    }
-    painter.restore();
-}
-
-// A status capsule at `origin` (its top left); gives its width.
-qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, bool attention)
-{
-    const QFont font = monoFont(9);
-    const QFontMetricsF metrics(font);
-    const QRectF box(origin, QSizeF(metrics.horizontalAdvance(text) + 16, metrics.height() + 8));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = attention ? palette::warning() : palette::textSecondary();
-    painter.setPen(QPen(atOpacity(ink, 0.5), 1));
-    painter.setBrush(atOpacity(ink, 0.12));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);
-    painter.setFont(font);
-    painter.setPen(ink);
-    painter.drawText(box, Qt::AlignCenter, text);
-    painter.restore();
-    return box.width();
-}
-
-void drawText(QPainter &painter, const QRectF &rect, const QFont &font, const QColor &color, const QString &text,
-              int flags = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    painter.setFont(font);
-    painter.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, flags | Qt::TextSingleLine, shown);
 }
 
 void paintDropBar(QPainter &painter, const QRectF &rect)
