@@ -422,6 +422,14 @@ QCoro::Task<void> SamplesRequestsView::sendDecisions()
                 co_return;
             }
         } else {
+            // The request as the server holds it now, not as the review found it.
+            const bool reread = co_await state->reloadRequestsAndReopen(reviewed.requestId);
+            if (!self || !state)
+                co_return;
+            if (!reread) {
+                stop(kUnchanged);
+                co_return;
+            }
             const std::optional<SamplesRequestProgress> &now = state->progress().value();
             if (state->progress().kind() != SamplesState::ProgressLoad::Case::loaded || !now
                 || now->requestId != reviewed.requestId || now->brief != reviewed.brief
