@@ -11,6 +11,7 @@
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/areas/SamplesRowPainting.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -768,6 +769,16 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
     connect(review, &QAbstractButton::clicked, this, &SamplesRequestsView::openReview);
     bar->addWidget(review);
     column->addLayout(bar);
+    // The thread outlives the pane's rebuilds, keeping what is being typed;
+    // another request starts an empty one.
+    if (m_thread && m_thread->requestId() != progress.requestId)
+        delete m_thread;
+    if (!m_thread)
+        m_thread = new SamplesFulfilmentReplies(*m_state, progress, pane);
+    else if (m_threadLines != progress.lines)
+        m_thread->setRequest(progress);
+    m_threadLines = progress.lines;
+    column->addWidget(m_thread);
     column->addStretch(1);
 
     // The scroll area owns the pane; the old one goes with its replacement.

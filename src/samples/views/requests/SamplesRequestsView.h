@@ -1,6 +1,7 @@
 #pragma once
 
 #include "samples/records/SamplesRequests.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
 
 #include <QHash>
 #include <QPointer>
@@ -58,6 +59,7 @@ public:
     PaintedTable *requestList() const noexcept { return m_list; }
     QWidget *reviewPane() const noexcept { return m_pane; }
     QWidget *reviewSheet() const noexcept { return m_review; }
+    SamplesFulfilmentReplies *replyThread() const { return m_thread; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -105,6 +107,8 @@ private:
     QLabel *m_detailText = nullptr;
     QScrollArea *m_paneScroll = nullptr;
     QWidget *m_pane = nullptr;
+    QPointer<SamplesFulfilmentReplies> m_thread;
+    QList<SamplesRequestLine> m_threadLines;
     QWidget *m_review = nullptr;
     QVBoxLayout *m_reviewRows = nullptr;
     QLabel *m_reviewTitle = nullptr;
