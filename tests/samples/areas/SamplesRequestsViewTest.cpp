@@ -2,6 +2,8 @@
 
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/table/PaintedTable.h"
+#include "localbackend/Fault.h"
+#include "design/composer/TovelMessageComposer.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
@@ -232,6 +234,72 @@ TEST_F(SamplesRequestsViewTest, LinesDecidedMeanwhileLoseTheirChoicesWhenTheRevi
     EXPECT_EQ(view->choices().size(), 1);
     EXPECT_TRUE(view->choices().contains(progress.lines[0].lineId));
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("review:") + uuidText(progress.lines[1].lineId)));
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+const QString kContext = QStringLiteral("orvo_sample_read_context");
+const QString kPostContext = QStringLiteral("orvo_sample_post_context");
+
+TEST_F(SamplesRequestsViewTest, AThreadThatDidNotLoadOffersItsReadAgainWithTheComposerOff)
+{
+    open();
+    standIn.addFault(StandIn::rpcMatch(kContext), localbackend::Fault::status(503).persistent());
+    show();
+    openPending();
+    QCoreApplication::processEvents();
+    SamplesFulfilmentReplies *thread = view->replyThread();
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(labelNamed("repliesNotLoaded")->isVisible());
+    auto *retry = view->findChild<QAbstractButton *>("retryReplies");
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->text(), "[ RETRY REPLIES ]");
+    EXPECT_TRUE(thread->composer()->composerDisabled());
+
+    standIn.clearFaults();
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_FALSE(thread->composer()->composerDisabled());
+    EXPECT_EQ(view->replyThread(), thread) << "the same request keeps its thread";
+}
+
+TEST_F(SamplesRequestsViewTest, ATypedReplyStaysUntilTheDeskConfirmsItAndATooLongOneNeverSends)
+{
+    open();
+    show();
+    openPending();
+    QCoreApplication::processEvents();
+    SamplesFulfilmentReplies *thread = view->replyThread();
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+
+    thread->composer()->setText(QString(2001, QLatin1Char('a')));
+    EXPECT_FALSE(thread->composer()->canSend()) << "2001 characters";
+    thread->composer()->setText(QString(1999, QLatin1Char('a')) + QStringLiteral("é"));
+    EXPECT_TRUE(thread->composer()->canSend()) << "2000 characters";
+
+    const QString typed = QStringLiteral("Can the coat come & go on Friday?");
+    thread->composer()->setText(typed);
+    standIn.addFault(StandIn::rpcMatch(kPostContext), localbackend::Fault::status(409, R"({"code":"P0001","message":"request_closed"})"));
+    await(thread->send(), kStandInFinishes);
+    EXPECT_EQ(thread->composer()->text(), typed) << "a refused reply keeps its text";
+    EXPECT_FALSE(desk->hasOperation(QStringLiteral("request:context:"))) << "a refusal leaves nothing pending";
+
+    standIn.clearFaults();
+    await(thread->send(), kStandInFinishes);
+    EXPECT_EQ(thread->composer()->text(), QString());
+    QCoreApplication::processEvents();
+    bool shown = false;
+    for (QLabel *body : view->findChildren<QLabel *>("body"))
+        shown = shown || body->text() == typed;
+    EXPECT_TRUE(shown) << "the thread is read again with the reply, \"&\" as typed";
 }
 
 } // namespace
