@@ -234,6 +234,10 @@ TEST_F(SamplesRequestsViewTest, LinesDecidedMeanwhileLoseTheirChoicesWhenTheRevi
     EXPECT_EQ(view->choices().size(), 1);
     EXPECT_TRUE(view->choices().contains(progress.lines[0].lineId));
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("review:") + uuidText(progress.lines[1].lineId)));
+
+    // Leaving the area drops the staged work with the view.
+    view.reset();
+    EXPECT_FALSE(desk->stagedRequestChoices());
 }
 
 } // namespace

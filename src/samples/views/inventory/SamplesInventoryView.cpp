@@ -219,6 +219,7 @@ SamplesInventoryView::SamplesInventoryView(SamplesState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("samplesInventoryView"));
     setThemedBackground(this, tone(palette::Name::canvas));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_model = new SamplesInventoryModel([this]() -> const QHash<QUuid, SamplesImageState> & {
         static const QHash<QUuid, SamplesImageState> none;
         return m_state ? m_state->thumbnails() : none;
@@ -242,8 +243,11 @@ SamplesInventoryView::SamplesInventoryView(SamplesState &state, QWidget *parent)
 
 SamplesInventoryView::~SamplesInventoryView()
 {
-    if (m_state)
-        m_state->setInventorySheetOpen(false);
+    if (!m_state)
+        return;
+    // The store's publication must not reach a view being torn down.
+    disconnect(m_state.data(), nullptr, this, nullptr);
+    m_state->setInventorySheetOpen(false);
 }
 
 QWidget *SamplesInventoryView::buildHeading()
@@ -776,6 +780,10 @@ bool SamplesInventoryView::eventFilter(QObject *watched, QEvent *event)
     if (!viewport || !m_state || (viewport != m_grid->viewport() && viewport != m_table->listView()->viewport()))
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        if (viewport == m_grid->viewport())
+            layoutGrid();
+        break;
     case QEvent::MouseButtonPress: {
         auto *press = static_cast<QMouseEvent *>(event);
         if (press->button() == Qt::LeftButton)

@@ -100,6 +100,7 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("samplesRequestsView"));
     setThemedBackground(this, tone(palette::Name::canvas));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_rows = new RequestRows(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -273,8 +274,11 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
 
 SamplesRequestsView::~SamplesRequestsView()
 {
-    if (m_state)
-        m_state->setStagedRequestChoices(false);
+    if (!m_state)
+        return;
+    // The store's publication must not reach a view being torn down.
+    disconnect(m_state.data(), nullptr, this, nullptr);
+    m_state->setStagedRequestChoices(false);
 }
 
 QList<SamplesRequestSummary> SamplesRequestsView::sortedRequests(const QList<SamplesRequestSummary> &requests)

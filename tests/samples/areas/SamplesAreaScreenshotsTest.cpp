@@ -1,0 +1,70 @@
+// The Samples areas dark and light, over the demo supplier, saved under
+// screenshots/samples-areas for a look.
+#include "samples/state/SamplesDeskFixture.h"
+
+#include "samples/views/inventory/SamplesInventoryView.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QDir>
+
+namespace orvo::test {
+namespace {
+
+class SamplesAreaScreenshotsTest : public SamplesDeskFixture
+{
+};
+
+TEST_F(SamplesAreaScreenshotsTest, Screenshots)
+{
+    open();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/samples-areas"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const SamplesImageState &image : desk->thumbnails())
+                if (image.kind == SamplesImageState::Case::loading)
+                    return false;
+            return true;
+        },
+        kStandInFinishes));
+    for (const SamplesPresentation mode : {SamplesPresentation::grid, SamplesPresentation::table}) {
+        desk->setPresentation(mode);
+        saveThemeScreenshots(dir, QStringLiteral("inventory-") + rawValue(mode),
+                             [&](QWidget &window) -> QWidget * { return new SamplesInventoryView(*desk, &window); },
+                             QSize(1360, 860));
+    }
+    SamplesRequestsView *requests = nullptr;
+    const auto make = [&](QWidget &window) -> QWidget * {
+        requests = new SamplesRequestsView(*desk, &window);
+        return requests;
+    };
+    const auto opened = [&](QWidget &window) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); },
+                              kStandInFinishes));
+        QApplication::processEvents();
+        if (const std::optional<SamplesRequestProgress> &progress = desk->progress().value()) {
+            for (const SamplesRequestLine &line : progress->lines) {
+                if (line.decision == u"pending") {
+                    requests->choose(line, QStringLiteral("approve"));
+                    break;
+                }
+            }
+        }
+        if (requests->replyThread())
+            requests->replyThread()->composer()->setText(QStringLiteral("Can the coat come & go on Friday?"));
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("requests-review"), make, QSize(1360, 1000), opened);
+    const auto review = [&](QWidget &window) -> QWidget * {
+        opened(window);
+        requests->openReview();
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("requests-decisions"), make, QSize(1360, 860), review);
+}
+
+} // namespace
+} // namespace orvo::test
