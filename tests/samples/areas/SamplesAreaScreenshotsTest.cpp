@@ -31,12 +31,15 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
     for (const SamplesPresentation mode : {SamplesPresentation::grid, SamplesPresentation::table}) {
         desk->setPresentation(mode);
         saveThemeScreenshots(dir, QStringLiteral("inventory-") + rawValue(mode),
-                             [&](QWidget &window) -> QWidget * { return new SamplesInventoryView(*desk, &window); },
+                             [&](QWidget &window) -> QWidget * { auto *shown = new SamplesInventoryView(*desk, &window);
+                                 shown->setMinimumSize(1360, 860);
+                                 return shown; },
                              QSize(1360, 860));
     }
     SamplesRequestsView *requests = nullptr;
     const auto make = [&](QWidget &window) -> QWidget * {
         requests = new SamplesRequestsView(*desk, &window);
+        requests->setMinimumSize(1360, 860);
         return requests;
     };
     const auto opened = [&](QWidget &window) -> QWidget * {
