@@ -4,6 +4,7 @@
 
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "support/ThemeScreenshots.h"
 
@@ -67,6 +68,27 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
         return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("requests-decisions"), make, QSize(1360, 860), review);
+
+    // A loan with its units ticked and history, then its movement review.
+    const auto loans = [&](QWidget &window) -> QWidget * {
+        auto *shown = new SamplesLoansView(*desk, &window);
+        shown->setMinimumSize(1360, 860);
+        return shown;
+    };
+    for (const SamplesLoan &loan : *desk->loans().value()) {
+        if (!loan.movements.isEmpty() || loan.units.isEmpty() || loan.units.first().phase != u"to_prepare")
+            continue;
+        desk->selectLoan(loan.loanId);
+        for (const SamplesLoanUnit &unit : loan.units)
+            desk->toggleLoanUnit(unit.unitId);
+        break;
+    }
+    saveThemeScreenshots(dir, QStringLiteral("loans"), loans, QSize(1360, 860));
+    const SamplesState::MovementOptions options = desk->movementOptions();
+    if (!options.options.isEmpty())
+        desk->beginMovement(options.options.first().kind);
+    saveThemeScreenshots(dir, QStringLiteral("loans-movement-review"), loans, QSize(1360, 860));
+    desk->cancelMovement();
 }
 
 } // namespace
