@@ -117,6 +117,20 @@ protected:
 
     QAbstractButton *button(const char *name) const { return view->findChild<QAbstractButton *>(QLatin1String(name)); }
 
+    // A second desk of the same workspace declines a line, as a colleague would.
+    bool declineElsewhere(const SamplesRequestProgress &progress, int line)
+    {
+        otherTransport = std::make_shared<SamplesShippingTransport>(localbackend::demo::tenantId(),
+                                                                    console.manager().client());
+        other = std::make_unique<SamplesState>(otherTransport);
+        await(other->openSession(), kStandInFinishes);
+        if (!await(other->readRequest(progress.requestId, true, true), kStandInFinishes))
+            return false;
+        other->prepareDecision(QStringLiteral("decline"), other->progress().value()->lines[line]);
+        await(other->sendDecision(false), kStandInFinishes);
+        return other->lastDecisionReceipt() == progress.lines[line].lineId;
+    }
+
     std::unique_ptr<SamplesRequestsView> view;
     std::shared_ptr<SamplesShippingTransport> otherTransport;
     std::unique_ptr<SamplesState> other;
@@ -184,14 +198,7 @@ TEST_F(SamplesRequestsViewTest, ARequestDecidedElsewhereAfterTheReviewOpenedStop
     ASSERT_TRUE(view->reviewing());
 
     // Another operator declines the second line: the request's revision moves.
-    otherTransport = std::make_shared<SamplesShippingTransport>(localbackend::demo::tenantId(),
-                                                                console.manager().client());
-    other = std::make_unique<SamplesState>(otherTransport);
-    await(other->openSession(), kStandInFinishes);
-    ASSERT_TRUE(await(other->readRequest(progress.requestId, true, true), kStandInFinishes));
-    other->prepareDecision(QStringLiteral("decline"), other->progress().value()->lines[1]);
-    await(other->sendDecision(false), kStandInFinishes);
-    ASSERT_EQ(other->lastDecisionReceipt(), progress.lines[1].lineId);
+    ASSERT_TRUE(declineElsewhere(progress, 1));
 
     standIn.clearRequests();
     await(view->sendDecisions(), kStandInFinishes);
@@ -218,13 +225,7 @@ TEST_F(SamplesRequestsViewTest, LinesDecidedMeanwhileLoseTheirChoicesWhenTheRevi
     view->choose(progress.lines[0], QStringLiteral("approve"));
     view->choose(progress.lines[1], QStringLiteral("decline"));
 
-    otherTransport = std::make_shared<SamplesShippingTransport>(localbackend::demo::tenantId(),
-                                                                console.manager().client());
-    other = std::make_unique<SamplesState>(otherTransport);
-    await(other->openSession(), kStandInFinishes);
-    ASSERT_TRUE(await(other->readRequest(progress.requestId, true, true), kStandInFinishes));
-    other->prepareDecision(QStringLiteral("decline"), other->progress().value()->lines[1]);
-    await(other->sendDecision(false), kStandInFinishes);
+    ASSERT_TRUE(declineElsewhere(progress, 1));
     // The desk reads the request again (as the live refresh does); the staged choice stays until the review.
     ASSERT_TRUE(await(desk->readRequest(progress.requestId, true, false), kStandInFinishes));
     QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
+#include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 
 #include <QAbstractListModel>
@@ -31,23 +32,15 @@ namespace {
 
 constexpr int kLoanRowHeight = 84;
 
-const QList<std::pair<QString, QString>> &loanFilterOptions()
+const samples_area::FilterOptions &loanFilterOptions()
 {
-    static const QList<std::pair<QString, QString>> options{{QStringLiteral("all"), QStringLiteral("All statuses")},
+    static const samples_area::FilterOptions options{{QStringLiteral("all"), QStringLiteral("All statuses")},
                                                             {QStringLiteral("prepare"), QStringLiteral("To prepare")},
                                                             {QStringLiteral("out"), QStringLiteral("Out on loan")},
                                                             {QStringLiteral("inspection"),
                                                              QStringLiteral("Inspection / hold")},
                                                             {QStringLiteral("closed"), QStringLiteral("Closed")}};
     return options;
-}
-
-QLabel *loanLabel(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
-                  const QString &name = {})
-{
-    QLabel *made = themedLabel(text, font, tone(colour), parent, name);
-    made->setWordWrap(true);
-    return made;
 }
 
 bool anyPhase(const SamplesLoan &loan, std::initializer_list<const char *> phases)
@@ -107,15 +100,9 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *heading = new QWidget(this);
-    auto *headingColumn = new QVBoxLayout(heading);
-    headingColumn->setContentsMargins(26, 22, 26, 18);
-    headingColumn->addWidget(loanLabel(QStringLiteral("Loans"), withTracking(interFont(26, FontWeight::Bold), -0.5),
-                                       palette::Name::textPrimary, heading));
-    headingColumn->addWidget(loanLabel(QStringLiteral("From preparation to an inspected return."), interFont(13),
-                                       palette::Name::textSecondary, heading));
-    layout->addWidget(heading);
-    m_moduleOff = loanLabel(QStringLiteral("Samples is off. Existing loans can still be completed."), interFont(12),
+    layout->addWidget(samples_area::heading(QStringLiteral("Loans"), QStringLiteral("From preparation to an inspected return."),
+                                            this));
+    m_moduleOff = samples_area::label(QStringLiteral("Samples is off. Existing loans can still be completed."), interFont(12),
                             palette::Name::textSecondary, this, QStringLiteral("moduleOff"));
     m_moduleOff->setContentsMargins(24, 12, 24, 12);
     layout->addWidget(m_moduleOff);
@@ -123,46 +110,30 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     body->setSpacing(0);
     layout->addLayout(body, 1);
 
-    auto *column = themedPane(tone(palette::Name::surface), this);
-    column->setFixedWidth(330);
-    auto *list = new QVBoxLayout(column);
-    list->setContentsMargins(0, 16, 0, 0);
-    list->setSpacing(0);
-    auto *title = loanLabel(QStringLiteral("AGREED LOANS"), withTracking(monoFont(10), 0.8),
-                            palette::Name::textSecondary, column);
-    title->setContentsMargins(24, 0, 24, 10);
-    list->addWidget(title);
-    m_filterMenu = new OrvoFilterMenu(column);
-    m_filterMenu->setObjectName(QStringLiteral("loanStatus"));
-    m_filterMenu->setAccessibilityTitle(QStringLiteral("Loan status"));
-    OrvoFilterMenu::Choices choices;
-    for (const auto &[key, text] : loanFilterOptions())
-        choices.append({text, key});
-    m_filterMenu->setChoices(choices);
-    m_searchBar = new DeskSearchToolbar(QStringLiteral("Project or piece"), m_filterMenu, column);
-    m_searchBar->setContentsMargins(24, 0, 24, 18);
-    list->addWidget(m_searchBar);
+    const samples_area::ListColumn side
+        = samples_area::listColumn(QStringLiteral("AGREED LOANS"), QStringLiteral("Project or piece"),
+                                   QStringLiteral("loanStatus"), QStringLiteral("Loan status"), loanFilterOptions(),
+                                   this);
+    QWidget *column = side.panel;
+    QVBoxLayout *list = side.layout;
+    m_filterMenu = side.filter;
+    m_searchBar = side.search;
     connect(m_searchBar, &DeskSearchToolbar::queryEdited, this, &SamplesLoansView::setSearch);
     connect(m_filterMenu, &OrvoFilterMenu::choiceTriggered, this,
             [this](const QVariant &key) { setFilter(key.toString()); });
 
     m_listStack = new QStackedWidget(column);
-    auto *statusPage = new QWidget(m_listStack);
-    m_listTitle = loanLabel(QString(), interFont(15, FontWeight::Bold), palette::Name::textPrimary, statusPage,
-                            QStringLiteral("loansStatus"));
-    m_listDetail = loanLabel(QString(), interFont(12), palette::Name::textSecondary, statusPage,
-                             QStringLiteral("loansStatusDetail"));
-    auto *statusColumn = new QVBoxLayout(statusPage);
-    statusColumn->addWidget(centredStack(statusPage, {m_listTitle, m_listDetail}, 8));
+    QWidget *statusPage = samples_area::statusPage(m_listTitle, m_listDetail, QStringLiteral("loansStatus"),
+                                                   QStringLiteral("loansStatusDetail"), m_listStack);
     m_listStack->addWidget(statusPage);
     auto *rowsPage = new QWidget(m_listStack);
     auto *rowsColumn = new QVBoxLayout(rowsPage);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(0);
-    m_stale = loanLabel(QStringLiteral("Loans are out of date. Movement stays off until the list reloads."),
+    m_stale = samples_area::label(QStringLiteral("Loans are out of date. Movement stays off until the list reloads."),
                         interFont(12), palette::Name::warning, rowsPage, QStringLiteral("staleLoans"));
     m_stale->setContentsMargins(16, 16, 16, 16);
-    m_partial = loanLabel(QStringLiteral("This loan list covers the loaded requests only."), interFont(12),
+    m_partial = samples_area::label(QStringLiteral("This loan list covers the loaded requests only."), interFont(12),
                           palette::Name::textPrimary, rowsPage, QStringLiteral("partialLoans"));
     m_partial->setContentsMargins(16, 0, 16, 6);
     m_moreRequests = new OrvoCompactButton(QStringLiteral("[ LOAD MORE REQUESTS ]"),
@@ -172,10 +143,10 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
         if (m_state)
             QCoro::connect(m_state->loadRequests(false), m_state.data(), [] {});
     });
-    m_noMatch = loanLabel(QStringLiteral("No loaded loans match."), interFont(12), palette::Name::textSecondary,
+    m_noMatch = samples_area::label(QStringLiteral("No loaded loans match."), interFont(12), palette::Name::textSecondary,
                           rowsPage, QStringLiteral("noLoanMatch"));
     m_noMatch->setContentsMargins(24, 24, 24, 24);
-    m_outside = loanLabel(QStringLiteral("The open loan is outside these filters."), interFont(11),
+    m_outside = samples_area::label(QStringLiteral("The open loan is outside these filters."), interFont(11),
                           palette::Name::textSecondary, rowsPage, QStringLiteral("loanOutsideFilters"));
     m_outside->setContentsMargins(24, 0, 24, 12);
     for (QWidget *note : std::initializer_list<QWidget *>{m_stale, m_partial, m_moreRequests, m_noMatch, m_outside})
@@ -200,7 +171,7 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
             m_state->selectLoan(m_rows->loan(row).loanId);
     });
     rowsColumn->addWidget(m_list, 1);
-    m_footer = loanLabel(QString(), interFont(11), palette::Name::textSecondary, rowsPage, QStringLiteral("loanCount"));
+    m_footer = samples_area::label(QString(), interFont(11), palette::Name::textSecondary, rowsPage, QStringLiteral("loanCount"));
     m_footer->setContentsMargins(24, 24, 24, 24);
     rowsColumn->addWidget(m_footer);
     m_listStack->addWidget(rowsPage);
@@ -290,16 +261,10 @@ void SamplesLoansView::refreshList()
 {
     const SamplesState &state = *m_state;
     m_moduleOff->setVisible(!state.moduleEnabled());
-    for (const auto &[key, text] : loanFilterOptions()) {
-        if (key == m_filter)
-            m_filterMenu->setValue(text);
-    }
-    m_filterMenu->setActive(m_filter != QLatin1String("all"));
+    samples_area::showFilter(m_filterMenu, loanFilterOptions(), m_filter);
     using Case = SamplesState::LoansLoad::Case;
     const auto showStatus = [this](const QString &title, const QString &detail) {
-        m_listTitle->setText(title);
-        m_listDetail->setText(detail);
-        m_listDetail->setVisible(!detail.isEmpty());
+        samples_area::showStatus(m_listTitle, m_listDetail, title, detail);
         m_listStack->setCurrentIndex(0);
         m_rows->setLoans({});
     };
@@ -373,15 +338,15 @@ void SamplesLoansView::rebuildDetail()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     if (!loan) {
-        column->addWidget(loanLabel(QStringLiteral("Select a loan"), interFont(17, FontWeight::Bold),
+        column->addWidget(samples_area::label(QStringLiteral("Select a loan"), interFont(17, FontWeight::Bold),
                                     palette::Name::textPrimary, m_detailPane, QStringLiteral("loanPlaceholder")));
         column->addStretch(1);
         return;
     }
-    column->addWidget(loanLabel(loan->brief.value_or(QStringLiteral("Sample loan")),
+    column->addWidget(samples_area::label(loan->brief.value_or(QStringLiteral("Sample loan")),
                                 withTracking(interFont(24, FontWeight::Bold), -0.7), palette::Name::textPrimary,
                                 m_detailPane, QStringLiteral("loanTitle")));
-    column->addWidget(loanLabel(samplesDayLabel(loan->requestedCollectOn) + QStringLiteral(" → ")
+    column->addWidget(samples_area::label(samplesDayLabel(loan->requestedCollectOn) + QStringLiteral(" → ")
                                     + samplesDayLabel(loan->requestedReturnOn),
                                 interFont(12), palette::Name::textSecondary, m_detailPane));
 
@@ -391,10 +356,10 @@ void SamplesLoansView::rebuildDetail()
         review->setObjectName(QStringLiteral("movementReview"));
         auto *reviewColumn = new QVBoxLayout(review);
         reviewColumn->setContentsMargins(16, 16, 16, 16);
-        reviewColumn->addWidget(loanLabel(samplesMovementKindLabel(draft->kind), interFont(16, FontWeight::Bold),
+        reviewColumn->addWidget(samples_area::label(samplesMovementKindLabel(draft->kind), interFont(16, FontWeight::Bold),
                                           palette::Name::textPrimary, review, QStringLiteral("movementKind")));
         for (const SamplesMovementUnit &unit : draft->units)
-            reviewColumn->addWidget(loanLabel(unit.pieceName + (unit.size ? QStringLiteral(" · ") + *unit.size : QString())
+            reviewColumn->addWidget(samples_area::label(unit.pieceName + (unit.size ? QStringLiteral(" · ") + *unit.size : QString())
                                                   + (draft->finished.contains(unit.id) ? QStringLiteral(" · Recorded")
                                                                                        : QString()),
                                               interFont(13), palette::Name::textPrimary, review));
@@ -437,7 +402,7 @@ void SamplesLoansView::rebuildDetail()
             column->addWidget(tick);
         }
         if (options.message)
-            column->addWidget(loanLabel(*options.message, interFont(12), palette::Name::textSecondary, m_detailPane,
+            column->addWidget(samples_area::label(*options.message, interFont(12), palette::Name::textSecondary, m_detailPane,
                                         QStringLiteral("movementMessage")));
         auto *actions = new QHBoxLayout;
         for (const SamplesLoanAction &action : options.options) {
@@ -461,10 +426,10 @@ void SamplesLoansView::rebuildDetail()
     }
 
     // The history, as recorded on the server.
-    column->addWidget(loanLabel(QStringLiteral("MOVEMENT HISTORY"), withTracking(monoFont(10), 0.8),
+    column->addWidget(samples_area::label(QStringLiteral("MOVEMENT HISTORY"), withTracking(monoFont(10), 0.8),
                                 palette::Name::textSecondary, m_detailPane));
     if (loan->movements.isEmpty())
-        column->addWidget(loanLabel(QStringLiteral("No movement has been recorded."), interFont(12),
+        column->addWidget(samples_area::label(QStringLiteral("No movement has been recorded."), interFont(12),
                                     palette::Name::textSecondary, m_detailPane, QStringLiteral("noHistory")));
     for (const SamplesMovementRecord &record : loan->movements) {
         QString piece;
@@ -472,7 +437,7 @@ void SamplesLoansView::rebuildDetail()
             if (unit.unitId == record.unitId)
                 piece = unit.pieceName.value_or(QStringLiteral("Piece"));
         }
-        column->addWidget(loanLabel(samplesMovementKindLabel(record.kind) + QStringLiteral(" · ") + piece
+        column->addWidget(samples_area::label(samplesMovementKindLabel(record.kind) + QStringLiteral(" · ") + piece
                                         + QStringLiteral(" · ")
                                         + state.movementActorLabel(record.actorKind, record.actorUserId)
                                         + QStringLiteral(" · ") + samplesTimeLabel(record.observedAt),

@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "platform/json/IsoDateTime.h"
 #include "samples/SamplesState.h"
+#include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 
 #include <QComboBox>
@@ -23,14 +24,6 @@ using samples_painting::tone;
 namespace {
 
 const QString kContextPrefix = QStringLiteral("request:context:");
-
-QLabel *replyLabel(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
-                   const QString &name = {})
-{
-    QLabel *made = themedLabel(text, font, tone(colour), parent, name);
-    made->setWordWrap(true);
-    return made;
-}
 
 QString replyDate(const QString &createdAt)
 {
@@ -53,11 +46,11 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(themedDivider(this));
-    column->addWidget(replyLabel(QStringLiteral("SHOWROOM EXCHANGE"), monoFont(10), palette::Name::textSecondary, this));
+    column->addWidget(samples_area::label(QStringLiteral("SHOWROOM EXCHANGE"), monoFont(10), palette::Name::textSecondary, this));
     m_replies = new QVBoxLayout;
     m_replies->setSpacing(6);
     column->addLayout(m_replies);
-    m_notLoaded = replyLabel(QStringLiteral("Replies have not loaded."), interFont(12), palette::Name::warning, this,
+    m_notLoaded = samples_area::label(QStringLiteral("Replies have not loaded."), interFont(12), palette::Name::warning, this,
                              QStringLiteral("repliesNotLoaded"));
     m_retryReplies = new OrvoCompactButton(QStringLiteral("[ RETRY REPLIES ]"), OrvoCompactButton::Kind::secondary,
                                            this);
@@ -73,7 +66,7 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     });
 
     auto *about = new QHBoxLayout;
-    about->addWidget(replyLabel(QStringLiteral("About"), interFont(12), palette::Name::textSecondary, this));
+    about->addWidget(samples_area::label(QStringLiteral("About"), interFont(12), palette::Name::textSecondary, this));
     m_item = new QComboBox(this);
     m_item->setObjectName(QStringLiteral("replyItem"));
     about->addWidget(m_item);
@@ -86,7 +79,7 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     connect(m_composer, &TovelMessageComposer::sendRequested, this, [this] { QCoro::connect(send(), this, [] {}); });
 
     auto *note = new QHBoxLayout;
-    note->addWidget(replyLabel(QStringLiteral("Visible only to this showroom and the requesting member. Decisions use "
+    note->addWidget(samples_area::label(QStringLiteral("Visible only to this showroom and the requesting member. Decisions use "
                                               "the item actions above."),
                                interFont(11), palette::Name::textSecondary, this),
                     1);
@@ -164,7 +157,7 @@ void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)
     if (!thread)
         return;
     if (thread->messages.isEmpty())
-        m_replies->addWidget(replyLabel(QStringLiteral("No replies yet."), interFont(12), palette::Name::textSecondary,
+        m_replies->addWidget(samples_area::label(QStringLiteral("No replies yet."), interFont(12), palette::Name::textSecondary,
                                         this, QStringLiteral("noReplies")));
     const std::optional<SamplesRequester> &requester = m_state->requester().value();
     for (const SamplesContextMessage &message : thread->messages) {
@@ -179,9 +172,9 @@ void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)
             : QStringLiteral("Showroom team");
         auto *top = new QHBoxLayout;
         top->setSpacing(8);
-        top->addWidget(replyLabel(author, interFont(12, FontWeight::Semibold), palette::Name::textPrimary, row,
+        top->addWidget(samples_area::label(author, interFont(12, FontWeight::Semibold), palette::Name::textPrimary, row,
                                   QStringLiteral("author")));
-        QLabel *date = replyLabel(replyDate(message.createdAt), monoFont(9), palette::Name::textSecondary, row,
+        QLabel *date = samples_area::label(replyDate(message.createdAt), monoFont(9), palette::Name::textSecondary, row,
                                   QStringLiteral("date"));
         date->setToolTip(plainToolTip(message.createdAt));
         top->addWidget(date);
@@ -190,21 +183,21 @@ void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)
         if (message.itemId) {
             for (const SamplesRequestLine &line : m_request.lines) {
                 if (line.lineId == *message.itemId) {
-                    rowColumn->addWidget(replyLabel(line.requestedPieceName.value_or(QStringLiteral("Piece")),
+                    rowColumn->addWidget(samples_area::label(line.requestedPieceName.value_or(QStringLiteral("Piece")),
                                                     interFont(11, FontWeight::Semibold), palette::Name::textPrimary,
                                                     row));
                     break;
                 }
             }
         }
-        QLabel *body = replyLabel(message.body, interFont(13), palette::Name::textPrimary, row, QStringLiteral("body"));
+        QLabel *body = samples_area::label(message.body, interFont(13), palette::Name::textPrimary, row, QStringLiteral("body"));
         body->setTextFormat(Qt::PlainText);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rowColumn->addWidget(body);
         m_replies->addWidget(row);
     }
     if (thread->hasEarlier)
-        m_replies->addWidget(replyLabel(QStringLiteral("Showing the latest 100 replies."), interFont(11),
+        m_replies->addWidget(samples_area::label(QStringLiteral("Showing the latest 100 replies."), interFont(11),
                                         palette::Name::textSecondary, this));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
+#include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 
@@ -31,15 +32,16 @@
 namespace orvo {
 
 using namespace samples_painting;
+using samples_area::label;
 
 namespace {
 
 constexpr int kRequestRowHeight = 92;
 
 
-const QList<std::pair<QString, QString>> &requestStatusOptions()
+const samples_area::FilterOptions &requestStatusOptions()
 {
-    static const QList<std::pair<QString, QString>> options{{QStringLiteral("all"), QStringLiteral("All statuses")},
+    static const samples_area::FilterOptions options{{QStringLiteral("all"), QStringLiteral("All statuses")},
                                                             {QStringLiteral("submitted"), QStringLiteral("Needs review")},
                                                             {QStringLiteral("decided"), QStringLiteral("Reviewed")}};
     return options;
@@ -48,13 +50,6 @@ const QList<std::pair<QString, QString>> &requestStatusOptions()
 QString statusPillText(const QString &status)
 {
     return status == QLatin1String("submitted") ? QStringLiteral("Needs review") : samplesStatusLabel(status);
-}
-
-QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent, const QString &name = {})
-{
-    QLabel *made = themedLabel(text, font, tone(colour), parent, name);
-    made->setWordWrap(true);
-    return made;
 }
 
 const QString kUnchanged = QStringLiteral(
@@ -106,41 +101,23 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *heading = new QWidget(this);
-    auto *headingColumn = new QVBoxLayout(heading);
-    headingColumn->setContentsMargins(26, 22, 26, 18);
-    headingColumn->setSpacing(4);
-    headingColumn->addWidget(label(QStringLiteral("Requests"), withTracking(interFont(26, FontWeight::Bold), -0.5),
-                                   palette::Name::textPrimary, heading));
-    headingColumn->addWidget(label(QStringLiteral("Review the project. Decide on each physical unit."), interFont(13),
-                                   palette::Name::textSecondary, heading));
-    layout->addWidget(heading);
+    layout->addWidget(samples_area::heading(QStringLiteral("Requests"),
+                                            QStringLiteral("Review the project. Decide on each physical unit."), this));
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     layout->addLayout(body, 1);
 
     // The list column.
-    auto *column = themedPane(tone(palette::Name::surface), this);
-    column->setFixedWidth(330);
-    auto *list = new QVBoxLayout(column);
-    list->setContentsMargins(0, 16, 0, 0);
-    list->setSpacing(0);
-    auto *panelTitle = label(QStringLiteral("REQUESTED PROJECTS"), withTracking(monoFont(10), 0.8),
-                             palette::Name::textSecondary, column);
-    panelTitle->setContentsMargins(24, 0, 24, 10);
-    list->addWidget(panelTitle);
-    m_statusFilter = new OrvoFilterMenu(column);
-    m_statusFilter->setObjectName(QStringLiteral("requestStatus"));
-    m_statusFilter->setAccessibilityTitle(QStringLiteral("Request status"));
-    OrvoFilterMenu::Choices choices;
-    for (const auto &[key, text] : requestStatusOptions())
-        choices.append({text, key});
-    m_statusFilter->setChoices(choices);
-    m_searchBar = new DeskSearchToolbar(QStringLiteral("Search projects"), m_statusFilter, column);
+    const samples_area::ListColumn side
+        = samples_area::listColumn(QStringLiteral("REQUESTED PROJECTS"), QStringLiteral("Search projects"),
+                                   QStringLiteral("requestStatus"), QStringLiteral("Request status"),
+                                   requestStatusOptions(), this);
+    QWidget *column = side.panel;
+    QVBoxLayout *list = side.layout;
+    m_statusFilter = side.filter;
+    m_searchBar = side.search;
     m_searchBar->setObjectName(QStringLiteral("requestSearch"));
-    m_searchBar->setContentsMargins(24, 0, 24, 18);
-    list->addWidget(m_searchBar);
     connect(m_searchBar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
         m_search = query;
         refresh();
@@ -151,13 +128,8 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     });
 
     m_listStack = new QStackedWidget(column);
-    auto *statusPage = new QWidget(m_listStack);
-    m_listStatus = label(QString(), interFont(15, FontWeight::Bold), palette::Name::textPrimary, statusPage,
-                         QStringLiteral("listStatus"));
-    m_listStatusDetail = label(QString(), interFont(12), palette::Name::textSecondary, statusPage,
-                               QStringLiteral("listStatusDetail"));
-    auto *statusColumn = new QVBoxLayout(statusPage);
-    statusColumn->addWidget(centredStack(statusPage, {m_listStatus, m_listStatusDetail}, 8));
+    QWidget *statusPage = samples_area::statusPage(m_listStatus, m_listStatusDetail, QStringLiteral("listStatus"),
+                                                   QStringLiteral("listStatusDetail"), m_listStack);
     m_listStack->addWidget(statusPage);
 
     auto *rowsPage = new QWidget(m_listStack);
@@ -518,15 +490,9 @@ void SamplesRequestsView::refreshList()
     const SamplesState &state = *m_state;
     using Case = SamplesState::RequestsLoad::Case;
     const Case kind = state.requests().kind();
-    for (const auto &[key, text] : requestStatusOptions()) {
-        if (key == m_status)
-            m_statusFilter->setValue(text);
-    }
-    m_statusFilter->setActive(m_status != QLatin1String("all"));
+    samples_area::showFilter(m_statusFilter, requestStatusOptions(), m_status);
     const auto showStatus = [this](const QString &title, const QString &detail) {
-        m_listStatus->setText(title);
-        m_listStatusDetail->setText(detail);
-        m_listStatusDetail->setVisible(!detail.isEmpty());
+        samples_area::showStatus(m_listStatus, m_listStatusDetail, title, detail);
         m_listStack->setCurrentIndex(0);
         m_rows->setRequests({});
     };
