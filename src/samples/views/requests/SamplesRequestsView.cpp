@@ -404,7 +404,8 @@ QCoro::Task<void> SamplesRequestsView::sendDecisions()
             if (!self || !state)
                 co_return;
             if (!reread) {
-                stop(kUnchanged);
+                // The read's own refusal (a paused session, say) says more than a guess.
+                stop(state->notice() && !state->notice()->detail.isEmpty() ? state->notice()->detail : kUnchanged);
                 co_return;
             }
             const std::optional<SamplesRequestProgress> &now = state->progress().value();
