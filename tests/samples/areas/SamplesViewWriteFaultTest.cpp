@@ -9,9 +9,12 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
+#include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QSet>
 
 namespace orvo::test {
@@ -32,6 +35,7 @@ protected:
     void TearDown() override
     {
         view.reset();
+        loans.reset();
         DemoWorkspaceTest::TearDown();
     }
 
@@ -136,7 +140,67 @@ protected:
         return row;
     }
 
+    // The loans area on a loan to prepare, its units ticked and its dispatch
+    // reviewed, as the operator gets there.
+    void reviewDispatch()
+    {
+        if (!desk().session().isReady())
+            await(desk().openSession(), kStandInFinishes);
+        if (!loans) {
+            loans = std::make_unique<SamplesLoansView>(desk());
+            loans->resize(1200, 800);
+            loans->show();
+        }
+        for (const SamplesLoan &loan : *desk().loans().value()) {
+            if (loan.units.isEmpty() || loan.units.first().phase != u"to_prepare")
+                continue;
+            desk().selectLoan(loan.loanId);
+            QCoreApplication::processEvents();
+            for (const SamplesLoanUnit &unit : loan.units)
+                loans->findChild<QCheckBox *>(QStringLiteral("unit:") + uuidText(unit.unitId))->click();
+            QCoreApplication::processEvents();
+            break;
+        }
+        auto *dispatch = loans->findChild<QAbstractButton *>(QStringLiteral("movement:dispatch"));
+        ASSERT_TRUE(dispatch);
+        dispatch->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(loans->findChild<QWidget *>(QStringLiteral("movementReview")));
+    }
+
+    WriteFaultRow movementRow()
+    {
+        const QString procedure = QStringLiteral("orvo_sample_confirm_dispatch_revised");
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.prepare = [this] { reviewDispatch(); };
+        row.start = [this] { return loans->confirmMovement(); };
+        row.retry = [this]() -> QCoro::Task<void> {
+            if (!desk().session().isReady())
+                co_await desk().retry(SamplesRetry::session);
+            if (!desk().movement())
+                reviewDispatch();
+            co_await loans->confirmMovement();
+        };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this] {
+            QCoreApplication::processEvents();
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            if (!notice)
+                return ShownOutcome{};
+            const bool reviewed = loans->findChild<QWidget *>(QStringLiteral("movementReview"));
+            if (!reviewed && (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed"))
+                return ShownOutcome::success();
+            if (reviewed && notice->retry == SamplesRetry::movement && notice->code != u"session_expired")
+                return ShownOutcome::unclear(notice->title + QLatin1Char(' ') + notice->detail);
+            return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
     std::unique_ptr<SamplesRequestsView> view;
+    std::unique_ptr<SamplesLoansView> loans;
     SamplesRequestProgress request;
 };
 
@@ -145,6 +209,7 @@ const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> &SamplesViewWri
     static const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> table{
         {"ReplyFromTheThread", [](SamplesViewWriteFaultTest &f) { return f.replyRow(); }},
         {"DecisionRunFromTheReview", [](SamplesViewWriteFaultTest &f) { return f.decisionRunRow(); }},
+        {"MovementConfirmedFromTheReview", [](SamplesViewWriteFaultTest &f) { return f.movementRow(); }},
     };
     return table;
 }

@@ -198,6 +198,14 @@ SamplesLoansView::~SamplesLoansView()
         disconnect(m_state.data(), nullptr, this, nullptr);
 }
 
+QCoro::Task<void> SamplesLoansView::confirmMovement()
+{
+    if (!m_state)
+        co_return;
+    QPointer<SamplesState> state = m_state;
+    co_await state->sendMovement();
+}
+
 bool SamplesLoansView::matches(const SamplesLoan &loan, const QString &search, const QString &filter,
                                bool moduleEnabled)
 {
@@ -376,10 +384,8 @@ void SamplesLoansView::rebuildDetail()
             if (m_state)
                 m_state->cancelMovement();
         });
-        connect(confirm, &QAbstractButton::clicked, this, [this] {
-            if (m_state)
-                QCoro::connect(m_state->sendMovement(), m_state.data(), [] {});
-        });
+        connect(confirm, &QAbstractButton::clicked, this,
+                [this] { QCoro::connect(confirmMovement(), this, [] {}); });
         buttons->addWidget(cancel);
         buttons->addStretch(1);
         buttons->addWidget(confirm);

@@ -3,6 +3,8 @@
 #include "samples/records/SamplesLoans.h"
 
 #include <QPointer>
+
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +35,9 @@ public:
     QList<SamplesLoan> filteredLoans() const;
     void setFilter(const QString &filter);
     void setSearch(const QString &search);
+
+    // The review's confirm: the draft's steps not yet finished, then the reload.
+    QCoro::Task<void> confirmMovement();
 
     PaintedTable *loanList() const noexcept { return m_list; }
     QWidget *detail() const noexcept { return m_detailPane; }
