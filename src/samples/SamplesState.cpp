@@ -25,6 +25,8 @@ SamplesState::~SamplesState()
 
 QUuid SamplesState::tenantId() const { return m_transport->tenantId(); }
 
+std::optional<QUuid> SamplesState::actorId() const { return m_transport->actorId(); }
+
 void SamplesState::setArea(SamplesArea area)
 {
     m_area = area;
@@ -147,7 +149,16 @@ bool SamplesState::loansPending() const { return anyPrefix(*this, SamplesArea::l
 bool SamplesState::hasUnsavedWork() const
 {
     return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
-        || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || !m_selectedLoanUnits.isEmpty();
+        || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || m_stagedRequestChoices
+        || !m_selectedLoanUnits.isEmpty();
+}
+
+void SamplesState::setStagedRequestChoices(bool staged)
+{
+    if (m_stagedRequestChoices == staged)
+        return;
+    m_stagedRequestChoices = staged;
+    emit changed();
 }
 
 bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const
@@ -256,6 +267,14 @@ void SamplesState::setInventorySearch(const QString &search)
 void SamplesState::setInventoryStatus(const QString &status)
 {
     m_inventoryStatus = status;
+    emit changed();
+}
+
+void SamplesState::setPresentation(SamplesPresentation presentation)
+{
+    if (m_presentation == presentation)
+        return;
+    m_presentation = presentation;
     emit changed();
 }
 

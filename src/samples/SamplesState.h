@@ -54,6 +54,8 @@ public:
     ~SamplesState() override;
 
     QUuid tenantId() const;
+    // The signed-in operator, when the session names one.
+    std::optional<QUuid> actorId() const;
     SamplesArea area() const noexcept { return m_area; }
     void setArea(SamplesArea area);
     bool moduleEnabled() const noexcept { return m_moduleEnabled; }
@@ -184,6 +186,9 @@ public:
     QCoro::Task<void> sendInventoryOrder();
 
     // --- inventory filter and derived lists ---
+    // Grid or table; kept here so the inventory comes back as it was left.
+    SamplesPresentation presentation() const noexcept { return m_presentation; }
+    void setPresentation(SamplesPresentation presentation);
     const std::optional<QUuid> &collectionFilter() const noexcept { return m_collectionFilter; }
     void setCollectionFilter(std::optional<QUuid> collection);
     const QString &inventorySearch() const noexcept { return m_inventorySearch; }
@@ -366,8 +371,13 @@ public:
     void setLorRequired(bool required);
     const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }
 
+    // Line choices the requests view holds but has not sent: unsaved work.
+    bool stagedRequestChoices() const noexcept { return m_stagedRequestChoices; }
+    void setStagedRequestChoices(bool staged);
+
     // Drafts the views open; only their presence is read here.
     void setInventorySheetOpen(bool open);
+    bool inventorySheetOpen() const noexcept { return m_inventorySheetOpen; }
 
 private:
     struct ListRead
@@ -463,6 +473,7 @@ private:
     std::optional<QUuid> m_selectedLoan;
     QSet<QUuid> m_selectedLoanUnits;
 
+    SamplesPresentation m_presentation = SamplesPresentation::grid;
     std::optional<QUuid> m_collectionFilter;
     QString m_inventorySearch;
     QString m_inventoryStatus = QStringLiteral("all");
@@ -490,6 +501,7 @@ private:
     bool m_brandDirty = false;
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
+    bool m_stagedRequestChoices = false;
     std::optional<SamplesCreateDraft> m_creator;
     SamplesImageState m_detailImage;
     QHash<QUuid, SamplesImageState> m_thumbnails;

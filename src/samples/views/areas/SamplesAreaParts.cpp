@@ -1,0 +1,86 @@
+#include "samples/views/areas/SamplesAreaParts.h"
+
+#include "design/controls/DeskSearchToolbar.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvo::samples_area {
+
+QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent, const QString &name)
+{
+    QLabel *made = themedLabel(text, font, palette::entry(colour), parent, name);
+    made->setWordWrap(true);
+    return made;
+}
+
+QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent)
+{
+    auto *made = new QWidget(parent);
+    auto *column = new QVBoxLayout(made);
+    column->setContentsMargins(26, 22, 26, 18);
+    column->setSpacing(4);
+    column->addWidget(label(title, withTracking(interFont(26, FontWeight::Bold), -0.5), palette::Name::textPrimary,
+                            made));
+    column->addWidget(label(subtitle, interFont(13), palette::Name::textSecondary, made));
+    return made;
+}
+
+ListColumn listColumn(const QString &caption, const QString &placeholder, const QString &filterName,
+                      const QString &filterTitle, const FilterOptions &options, QWidget *parent)
+{
+    ListColumn made;
+    made.panel = themedPane(palette::entry(palette::Name::surface), parent);
+    made.panel->setFixedWidth(330);
+    made.layout = new QVBoxLayout(made.panel);
+    made.layout->setContentsMargins(0, 16, 0, 0);
+    made.layout->setSpacing(0);
+    QLabel *title = label(caption, withTracking(monoFont(10), 0.8), palette::Name::textSecondary, made.panel);
+    title->setContentsMargins(24, 0, 24, 10);
+    made.layout->addWidget(title);
+    made.filter = new OrvoFilterMenu(made.panel);
+    made.filter->setObjectName(filterName);
+    made.filter->setAccessibilityTitle(filterTitle);
+    OrvoFilterMenu::Choices choices;
+    for (const auto &[key, text] : options)
+        choices.append({text, key});
+    made.filter->setChoices(choices);
+    made.search = new DeskSearchToolbar(placeholder, made.filter, made.panel);
+    made.search->setContentsMargins(24, 0, 24, 18);
+    made.layout->addWidget(made.search);
+    return made;
+}
+
+void showFilter(OrvoFilterMenu *filter, const FilterOptions &options, const QString &key)
+{
+    QString shown = options.isEmpty() ? QString() : options.first().second;
+    for (const auto &[option, text] : options) {
+        if (option == key)
+            shown = text;
+    }
+    filter->setValue(shown);
+    filter->setActive(key != QLatin1String("all"));
+}
+
+QWidget *statusPage(QLabel *&title, QLabel *&detail, const QString &titleName, const QString &detailName,
+                    QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    title = label(QString(), interFont(15, FontWeight::Bold), palette::Name::textPrimary, page, titleName);
+    detail = label(QString(), interFont(12), palette::Name::textSecondary, page, detailName);
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(centredStack(page, {title, detail}, 8));
+    return page;
+}
+
+void showStatus(QLabel *title, QLabel *detail, const QString &titleText, const QString &detailText)
+{
+    title->setText(titleText);
+    detail->setText(detailText);
+    detail->setVisible(!detailText.isEmpty());
+}
+
+} // namespace orvo::samples_area

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace orvo {
+
+class DeskSearchToolbar;
+class OrvoFilterMenu;
+
+// The parts the requests and loans areas are both made of.
+namespace samples_area {
+
+using FilterOptions = QList<std::pair<QString, QString>>; // key, label
+
+// Plain text in a palette colour, wrapping.
+QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
+              const QString &name = {});
+// The area's title and the sentence under it.
+QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent);
+
+// The list side: its caption, the search with the status filter beside it.
+struct ListColumn
+{
+    QWidget *panel = nullptr;
+    QVBoxLayout *layout = nullptr;
+    OrvoFilterMenu *filter = nullptr;
+    DeskSearchToolbar *search = nullptr;
+};
+ListColumn listColumn(const QString &caption, const QString &placeholder, const QString &filterName,
+                      const QString &filterTitle, const FilterOptions &options, QWidget *parent);
+// Shows the label of `key` on the filter, marked active off "all".
+void showFilter(OrvoFilterMenu *filter, const FilterOptions &options, const QString &key);
+
+// A centred title over a detail, for the states without rows.
+QWidget *statusPage(QLabel *&title, QLabel *&detail, const QString &titleName, const QString &detailName,
+                    QWidget *parent);
+void showStatus(QLabel *title, QLabel *detail, const QString &titleText, const QString &detailText);
+
+} // namespace samples_area
+} // namespace orvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace orvo::samples_painting {
+
+// A palette colour that follows the theme, for the areas' labels and panes.
+inline const DynamicColor &tone(palette::Name name) { return palette::entry(name); }
+
+// What the Samples areas' painted rows draw: a piece's picture on its
+// plate, a status capsule and a line of text cut to its box.
+void paintPlate(QPainter &painter, const QRectF &rect, const QImage &image, qreal radius);
+// Gives the capsule's width.
+qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, bool attention);
+void drawText(QPainter &painter, const QRectF &rect, const QFont &font, const QColor &color, const QString &text,
+              int flags = Qt::AlignLeft | Qt::AlignVCenter);
+
+} // namespace orvo::samples_painting

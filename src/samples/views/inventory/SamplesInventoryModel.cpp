@@ -1,0 +1,84 @@
+#include "samples/views/inventory/SamplesInventoryModel.h"
+
+#include "design/table/PaintedTable.h"
+#include "platform/json/UuidText.h"
+
+namespace orvo {
+
+SamplesInventoryModel::SamplesInventoryModel(Thumbnails thumbnails, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_thumbnails(std::move(thumbnails))
+{
+}
+
+void SamplesInventoryModel::setUnits(QList<SamplesStockUnit> units)
+{
+    if (units == m_units)
+        return;
+    beginResetModel();
+    m_units = std::move(units);
+    m_rowOfId.clear();
+    m_rowOfId.reserve(m_units.size());
+    for (qsizetype i = 0; i < m_units.size(); ++i)
+        m_rowOfId.insert(uuidText(m_units.at(i).unitId), int(i));
+    endResetModel();
+}
+
+std::optional<int> SamplesInventoryModel::rowOfId(const QString &id) const
+{
+    const auto it = m_rowOfId.constFind(id);
+    return it == m_rowOfId.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+SamplesImageState::Case SamplesInventoryModel::thumbnailState(int row) const
+{
+    const QHash<QUuid, SamplesImageState> &all = m_thumbnails();
+    const auto it = all.constFind(m_units.at(row).pieceId);
+    return it == all.cend() ? SamplesImageState::Case::idle : it->kind;
+}
+
+QImage SamplesInventoryModel::thumbnail(int row) const
+{
+    const QUuid &piece = m_units.at(row).pieceId;
+    const QHash<QUuid, SamplesImageState> &all = m_thumbnails();
+    const auto it = all.constFind(piece);
+    if (it == all.cend() || it->kind != SamplesImageState::Case::ready)
+        return {};
+    auto held = m_pictures.find(piece);
+    // QByteArray compares its shared data first: the same bytes cost nothing.
+    if (held == m_pictures.end() || held->bytes != it->bytes) {
+        ++m_decoded;
+        held = m_pictures.insert(piece, Picture{it->bytes, QImage::fromData(it->bytes)});
+    }
+    return held->image;
+}
+
+void SamplesInventoryModel::thumbnailsChanged()
+{
+    if (m_units.isEmpty())
+        return;
+    emit dataChanged(index(0), index(int(m_units.size()) - 1), {Qt::DecorationRole});
+}
+
+int SamplesInventoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_units.size());
+}
+
+QVariant SamplesInventoryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_units.size())
+        return {};
+    const SamplesStockUnit &unit = m_units.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return unit.pieceName;
+    case kTableRowIdRole:
+        return uuidText(unit.unitId);
+    default:
+        return {};
+    }
+}
+
+} // namespace orvo

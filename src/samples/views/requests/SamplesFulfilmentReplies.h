@@ -1,0 +1,55 @@
+#pragma once
+
+#include "samples/records/SamplesRequests.h"
+#include "samples/records/SamplesShare.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QVBoxLayout;
+
+namespace orvo {
+
+class OrvoCompactButton;
+class SamplesState;
+class TovelMessageComposer;
+
+// The reply thread of the open request: the replies as the server sends
+// them, the line a reply is about, and the composer. The typed reply stays
+// here until the desk confirms it; a thread that did not load offers its
+// read again.
+class SamplesFulfilmentReplies final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SamplesFulfilmentReplies(SamplesState &state, SamplesRequestProgress request, QWidget *parent = nullptr);
+
+    const QUuid &requestId() const noexcept { return m_request.requestId; }
+    // The request's lines may change (a decision); the thread stays.
+    void setRequest(SamplesRequestProgress request);
+    TovelMessageComposer *composer() const noexcept { return m_composer; }
+    QComboBox *itemPicker() const noexcept { return m_item; }
+    // Sends the typed reply (or resends the unconfirmed one).
+    QCoro::Task<void> send();
+
+private:
+    void refresh();
+    void rebuildReplies(const SamplesContext *thread);
+
+    QPointer<SamplesState> m_state;
+    SamplesRequestProgress m_request;
+    std::optional<SamplesContext> m_shownThread;
+    bool m_threadBuilt = false;
+
+    QVBoxLayout *m_replies = nullptr;
+    QLabel *m_notLoaded = nullptr;
+    OrvoCompactButton *m_retryReplies = nullptr;
+    QComboBox *m_item = nullptr;
+    TovelMessageComposer *m_composer = nullptr;
+    OrvoCompactButton *m_retryReply = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "samples/records/SamplesRequests.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvo {
+
+class DeskSearchToolbar;
+class OrvoCompactButton;
+class OrvoFilterMenu;
+class OrvoPrimaryButton;
+class OrvoSecondaryButton;
+class PaintedTable;
+class SamplesState;
+
+// The requests area: the loaded requests (undecided first, newest first),
+// their search and status filter, and the open request's review with a
+// staged choice per pending line, read back in the decision review and sent
+// line after line.
+class SamplesRequestsView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SamplesRequestsView(SamplesState &state, QWidget *parent = nullptr);
+    ~SamplesRequestsView() override;
+
+    // Undecided before decided; later submissions first; the server's order otherwise.
+    static QList<SamplesRequestSummary> sortedRequests(const QList<SamplesRequestSummary> &requests);
+    static bool requestMatches(const SamplesRequestSummary &request, const QString &search, const QString &status);
+    QList<SamplesRequestSummary> visibleRequests() const;
+
+    const QHash<QUuid, QString> &choices() const noexcept { return m_choices; }
+    // The staged choice of a pending line: "approve", "decline", "offer" (a
+    // draft in the store instead) or empty (none).
+    void choose(const SamplesRequestLine &line, const QString &value);
+    bool reviewing() const noexcept { return m_reviewing; }
+    const QSet<QUuid> &confirmed() const noexcept { return m_confirmed; }
+    bool sending() const noexcept { return m_sending; }
+    const std::optional<QString> &decisionIssue() const noexcept { return m_decisionIssue; }
+    // The review of the staged choices, as its button opens it.
+    void openReview();
+    void closeReview();
+    // Sends the reviewed choices one line after another, then reloads.
+    QCoro::Task<void> sendDecisions();
+
+    PaintedTable *requestList() const noexcept { return m_list; }
+    QWidget *reviewPane() const noexcept { return m_pane; }
+    QWidget *reviewSheet() const noexcept { return m_review; }
+    SamplesFulfilmentReplies *replyThread() const { return m_thread; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void refreshList();
+    void refreshDetail();
+    void rebuildPane(const SamplesRequestProgress &progress);
+    void rebuildReview();
+    void setChoices(QHash<QUuid, QString> choices);
+    void publishStaged();
+    void stop(QString issue);
+    bool rowEnabled(int row) const;
+
+    QPointer<SamplesState> m_state;
+    QHash<QUuid, QString> m_choices;
+    bool m_reviewing = false;
+    std::optional<SamplesRequestProgress> m_reviewed;
+    QSet<QUuid> m_confirmed;
+    bool m_sending = false;
+    std::optional<QString> m_decisionIssue;
+    QString m_search;
+    QString m_status = QStringLiteral("all");
+    std::optional<QUuid> m_shownRequest;
+    bool m_openedOnShow = false;
+    // What the pane was last built from; it is rebuilt only when that changes.
+    QString m_paneKey;
+
+    class RequestRows;
+    RequestRows *m_rows = nullptr;
+    DeskSearchToolbar *m_searchBar = nullptr;
+    OrvoFilterMenu *m_statusFilter = nullptr;
+    QStackedWidget *m_listStack = nullptr;
+    QLabel *m_listStatus = nullptr;
+    QLabel *m_listStatusDetail = nullptr;
+    QLabel *m_noMatch = nullptr;
+    QLabel *m_outside = nullptr;
+    QLabel *m_staleList = nullptr;
+    PaintedTable *m_list = nullptr;
+    QLabel *m_moreCount = nullptr;
+    OrvoCompactButton *m_loadMore = nullptr;
+    QStackedWidget *m_detail = nullptr;
+    QLabel *m_detailTitle = nullptr;
+    QLabel *m_detailText = nullptr;
+    QScrollArea *m_paneScroll = nullptr;
+    QWidget *m_pane = nullptr;
+    QPointer<SamplesFulfilmentReplies> m_thread;
+    QList<SamplesRequestLine> m_threadLines;
+    QWidget *m_review = nullptr;
+    QVBoxLayout *m_reviewRows = nullptr;
+    QLabel *m_reviewTitle = nullptr;
+    QLabel *m_reviewDays = nullptr;
+    QLabel *m_reviewIssue = nullptr;
+    OrvoSecondaryButton *m_reviewClose = nullptr;
+    OrvoPrimaryButton *m_reviewSend = nullptr;
+};
+
+} // namespace orvo

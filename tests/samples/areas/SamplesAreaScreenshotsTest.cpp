@@ -1,0 +1,95 @@
+// The Samples areas dark and light, over the demo supplier, saved under
+// screenshots/samples-areas for a look.
+#include "samples/state/SamplesDeskFixture.h"
+
+#include "samples/views/inventory/SamplesInventoryView.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QDir>
+
+namespace orvo::test {
+namespace {
+
+class SamplesAreaScreenshotsTest : public SamplesDeskFixture
+{
+};
+
+TEST_F(SamplesAreaScreenshotsTest, Screenshots)
+{
+    open();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/samples-areas"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const SamplesImageState &image : desk->thumbnails())
+                if (image.kind == SamplesImageState::Case::loading)
+                    return false;
+            return true;
+        },
+        kStandInFinishes));
+    for (const SamplesPresentation mode : {SamplesPresentation::grid, SamplesPresentation::table}) {
+        desk->setPresentation(mode);
+        saveThemeScreenshots(dir, QStringLiteral("inventory-") + rawValue(mode),
+                             [&](QWidget &window) -> QWidget * { auto *shown = new SamplesInventoryView(*desk, &window);
+                                 shown->setMinimumSize(1360, 860);
+                                 return shown; },
+                             QSize(1360, 860));
+    }
+    SamplesRequestsView *requests = nullptr;
+    const auto make = [&](QWidget &window) -> QWidget * {
+        requests = new SamplesRequestsView(*desk, &window);
+        requests->setMinimumSize(1360, 860);
+        return requests;
+    };
+    const auto opened = [&](QWidget &window) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); },
+                              kStandInFinishes));
+        QApplication::processEvents();
+        if (const std::optional<SamplesRequestProgress> &progress = desk->progress().value()) {
+            for (const SamplesRequestLine &line : progress->lines) {
+                if (line.decision == u"pending") {
+                    requests->choose(line, QStringLiteral("approve"));
+                    break;
+                }
+            }
+        }
+        if (requests->replyThread())
+            requests->replyThread()->composer()->setText(QStringLiteral("Can the coat come & go on Friday?"));
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("requests-review"), make, QSize(1360, 1000), opened);
+    const auto review = [&](QWidget &window) -> QWidget * {
+        opened(window);
+        requests->openReview();
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("requests-decisions"), make, QSize(1360, 860), review);
+
+    // A loan with its units ticked and history, then its movement review.
+    const auto loans = [&](QWidget &window) -> QWidget * {
+        auto *shown = new SamplesLoansView(*desk, &window);
+        shown->setMinimumSize(1360, 860);
+        return shown;
+    };
+    for (const SamplesLoan &loan : *desk->loans().value()) {
+        if (!loan.movements.isEmpty() || loan.units.isEmpty() || loan.units.first().phase != u"to_prepare")
+            continue;
+        desk->selectLoan(loan.loanId);
+        for (const SamplesLoanUnit &unit : loan.units)
+            desk->toggleLoanUnit(unit.unitId);
+        break;
+    }
+    saveThemeScreenshots(dir, QStringLiteral("loans"), loans, QSize(1360, 860));
+    const SamplesState::MovementOptions options = desk->movementOptions();
+    if (!options.options.isEmpty())
+        desk->beginMovement(options.options.first().kind);
+    saveThemeScreenshots(dir, QStringLiteral("loans-movement-review"), loans, QSize(1360, 860));
+    desk->cancelMovement();
+}
+
+} // namespace
+} // namespace orvo::test

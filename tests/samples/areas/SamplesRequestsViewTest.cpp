@@ -1,0 +1,311 @@
+#include "samples/state/SamplesDeskFixture.h"
+
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/table/PaintedTable.h"
+#include "localbackend/Fault.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace orvo::test {
+namespace {
+
+const QString kApprove = QStringLiteral("orvo_sample_approve_revised");
+const QString kDecline = QStringLiteral("orvo_sample_decline_line");
+
+SamplesRequestSummary summary(const char *status, std::optional<QString> submittedAt, const char *brief)
+{
+    SamplesRequestSummary made;
+    made.requestId = QUuid::createUuid();
+    made.status = QString::fromLatin1(status);
+    made.submittedAt = std::move(submittedAt);
+    made.brief = QString::fromUtf8(brief);
+    return made;
+}
+
+TEST(SamplesRequestsOrder, UndecidedComeFirstThenTheLaterSubmission)
+{
+    const QList<SamplesRequestSummary> server{
+        summary("decided", QStringLiteral("2026-03-09T10:00:00Z"), "decided late"),
+        summary("submitted", std::nullopt, "no time"),
+        summary("submitted", QStringLiteral("2026-03-01T10:00:00Z"), "early"),
+        summary("partially_decided", QStringLiteral("2026-03-05T10:00:00Z"), "middle"),
+        summary("decided", QStringLiteral("2026-03-02T10:00:00Z"), "decided early"),
+        summary("submitted", QStringLiteral("2026-03-01T10:00:00Z"), "early twin"),
+    };
+    QStringList order;
+    for (const SamplesRequestSummary &request : SamplesRequestsView::sortedRequests(server))
+        order.append(*request.brief);
+    EXPECT_EQ(order, (QStringList{"middle", "early", "early twin", "no time", "decided late", "decided early"}));
+}
+
+TEST(SamplesRequestsOrder, TheSearchReadsTheBriefAndTheIdAndTheFilterTheRawStatus)
+{
+    const SamplesRequestSummary request = summary("submitted", std::nullopt, "Spring Editorial & Co");
+    const QString id = uuidText(request.requestId);
+    struct Case
+    {
+        QString search;
+        QString status;
+        bool matches;
+    };
+    const QList<Case> cases{
+        {" \n ", QStringLiteral("all"), true},
+        {"editorial &", QStringLiteral("all"), true},
+        {id.left(8).toLower(), QStringLiteral("all"), true},
+        {"co " + id.left(4), QStringLiteral("all"), true},
+        {"autumn", QStringLiteral("all"), false},
+        {"", QStringLiteral("submitted"), true},
+        {"", QStringLiteral("decided"), false},
+        {"", QStringLiteral("Needs review"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.search + " / " + c.status));
+        EXPECT_EQ(SamplesRequestsView::requestMatches(request, c.search, c.status), c.matches);
+    }
+}
+
+class SamplesRequestsViewTest : public SamplesDeskFixture
+{
+protected:
+    void show()
+    {
+        view = std::make_unique<SamplesRequestsView>(*desk);
+        view->resize(1400, 900);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        other.reset();
+        SamplesDeskFixture::TearDown();
+    }
+
+    QLabel *labelNamed(const char *name) const { return view->findChild<QLabel *>(QLatin1String(name)); }
+
+    void filterStatus(const char *title)
+    {
+        auto *filter = view->findChild<OrvoFilterMenu *>("requestStatus");
+        for (QAction *action : filter->menu()->actions()) {
+            if (action->text() == QLatin1String(title))
+                action->trigger();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The desk open on a submitted request with at least two pending lines.
+    SamplesRequestProgress openPending()
+    {
+        for (const SamplesRequestSummary &row : *desk->requests().value()) {
+            if (row.status != u"submitted")
+                continue;
+            await(desk->openRequest(row.requestId, std::nullopt), kStandInFinishes);
+            const std::optional<SamplesRequestProgress> &progress = desk->progress().value();
+            if (progress && progress->lines.size() >= 2 && progress->lines[0].decision == u"pending"
+                && progress->lines[1].decision == u"pending")
+                return *progress;
+        }
+        ADD_FAILURE() << "no submitted request with two pending lines";
+        return {};
+    }
+
+    QAbstractButton *button(const char *name) const { return view->findChild<QAbstractButton *>(QLatin1String(name)); }
+
+    // A second desk of the same workspace declines a line, as a colleague would.
+    bool declineElsewhere(const SamplesRequestProgress &progress, int line)
+    {
+        otherTransport = std::make_shared<SamplesShippingTransport>(localbackend::demo::tenantId(),
+                                                                    console.manager().client());
+        other = std::make_unique<SamplesState>(otherTransport);
+        await(other->openSession(), kStandInFinishes);
+        if (!await(other->readRequest(progress.requestId, true, true), kStandInFinishes))
+            return false;
+        other->prepareDecision(QStringLiteral("decline"), other->progress().value()->lines[line]);
+        await(other->sendDecision(false), kStandInFinishes);
+        return other->lastDecisionReceipt() == progress.lines[line].lineId;
+    }
+
+    std::unique_ptr<SamplesRequestsView> view;
+    std::shared_ptr<SamplesShippingTransport> otherTransport;
+    std::unique_ptr<SamplesState> other;
+};
+
+TEST_F(SamplesRequestsViewTest, TheFirstRequestOpensAndAHiddenOpenRequestIsSaid)
+{
+    open();
+    show();
+    const QList<SamplesRequestSummary> sorted = SamplesRequestsView::sortedRequests(*desk->requests().value());
+    ASSERT_TRUE(waitUntil([&] { return desk->selectedRequest() == sorted.first().requestId; }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->requestList()->selectedId(), uuidText(sorted.first().requestId));
+    EXPECT_EQ(labelNamed("requestCount")->text(), "15 of 15 loaded requests");
+    EXPECT_TRUE(labelNamed("outsideFilters")->isHidden());
+
+    ASSERT_NE(sorted.first().status, u"decided");
+    filterStatus("Reviewed");
+    EXPECT_FALSE(labelNamed("outsideFilters")->isHidden());
+    EXPECT_EQ(view->requestList()->selectedId(), std::nullopt);
+    for (const SamplesRequestSummary &shown : view->visibleRequests())
+        EXPECT_EQ(shown.status, u"decided");
+    filterStatus("All statuses");
+    EXPECT_TRUE(labelNamed("outsideFilters")->isHidden());
+}
+
+TEST_F(SamplesRequestsViewTest, StagedChoicesAreSentLineByLineAndTheReviewClosesOnTheReload)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    QCoreApplication::processEvents();
+    view->choose(progress.lines[0], QStringLiteral("approve"));
+    view->choose(progress.lines[1], QStringLiteral("decline"));
+    EXPECT_TRUE(desk->stagedRequestChoices()) << "staged choices keep the operator on the desk";
+    EXPECT_EQ(button("reviewDecisions")->text(), "[ REVIEW DECISIONS (2) ]");
+    view->choose(progress.lines[1], QString());
+    EXPECT_EQ(view->choices().size(), 1);
+    view->choose(progress.lines[1], QStringLiteral("decline"));
+
+    button("reviewDecisions")->click();
+    ASSERT_TRUE(view->reviewing());
+    EXPECT_EQ(button("reviewSend")->text(), "[ SEND DECISIONS ]");
+    EXPECT_EQ(button("reviewClose")->text(), "[ CANCEL ]");
+    standIn.clearRequests();
+    await(view->sendDecisions(), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(kApprove).size(), 1);
+    EXPECT_EQ(standIn.rpcRequests(kDecline).size(), 1);
+    EXPECT_FALSE(view->reviewing()) << "a good reload closes the review";
+    EXPECT_TRUE(view->choices().isEmpty());
+    EXPECT_FALSE(desk->stagedRequestChoices());
+    ASSERT_TRUE(desk->progress().value());
+    EXPECT_EQ(desk->progress().value()->lines[0].decision, u"approved");
+    EXPECT_EQ(desk->progress().value()->lines[1].decision, u"declined");
+}
+
+TEST_F(SamplesRequestsViewTest, ARequestDecidedElsewhereAfterTheReviewOpenedStopsTheRunUnsent)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    QCoreApplication::processEvents();
+    view->choose(progress.lines[0], QStringLiteral("approve"));
+    button("reviewDecisions")->click();
+    ASSERT_TRUE(view->reviewing());
+
+    // Another operator declines the second line: the request's revision moves.
+    ASSERT_TRUE(declineElsewhere(progress, 1));
+
+    standIn.clearRequests();
+    await(view->sendDecisions(), kStandInFinishes);
+    EXPECT_TRUE(standIn.rpcRequests(kApprove).isEmpty()) << "nothing is sent against a moved revision";
+    ASSERT_TRUE(view->decisionIssue());
+    EXPECT_EQ(*view->decisionIssue(),
+              "The request has changed since this review opened. Close it and review the latest version.");
+    EXPECT_TRUE(view->reviewing());
+    EXPECT_EQ(labelNamed("decisionIssue")->text(), *view->decisionIssue());
+    EXPECT_FALSE(desk->isOperationPending(QStringLiteral("approve:") + uuidText(progress.lines[0].lineId)));
+
+    // Opened again, the review drops nothing still pending and keeps the choice.
+    view->closeReview();
+    button("reviewDecisions")->click();
+    EXPECT_EQ(view->choices().size(), 1);
+}
+
+TEST_F(SamplesRequestsViewTest, LinesDecidedMeanwhileLoseTheirChoicesWhenTheReviewOpens)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    QCoreApplication::processEvents();
+    view->choose(progress.lines[0], QStringLiteral("approve"));
+    view->choose(progress.lines[1], QStringLiteral("decline"));
+
+    ASSERT_TRUE(declineElsewhere(progress, 1));
+    // The desk reads the request again (as the live refresh does); the staged choice stays until the review.
+    ASSERT_TRUE(await(desk->readRequest(progress.requestId, true, false), kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->choices().size(), 2);
+
+    button("reviewDecisions")->click();
+    EXPECT_EQ(view->choices().size(), 1);
+    EXPECT_TRUE(view->choices().contains(progress.lines[0].lineId));
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("review:") + uuidText(progress.lines[1].lineId)));
+
+    // Leaving the area drops the staged work with the view.
+    view.reset();
+    EXPECT_FALSE(desk->stagedRequestChoices());
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+const QString kContext = QStringLiteral("orvo_sample_read_context");
+const QString kPostContext = QStringLiteral("orvo_sample_post_context");
+
+TEST_F(SamplesRequestsViewTest, AThreadThatDidNotLoadOffersItsReadAgainWithTheComposerOff)
+{
+    open();
+    standIn.addFault(StandIn::rpcMatch(kContext), localbackend::Fault::status(503).persistent());
+    show();
+    openPending();
+    QCoreApplication::processEvents();
+    SamplesFulfilmentReplies *thread = view->replyThread();
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(labelNamed("repliesNotLoaded")->isVisible());
+    auto *retry = view->findChild<QAbstractButton *>("retryReplies");
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->text(), "[ RETRY REPLIES ]");
+    EXPECT_TRUE(thread->composer()->composerDisabled());
+
+    standIn.clearFaults();
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_FALSE(thread->composer()->composerDisabled());
+    EXPECT_EQ(view->replyThread(), thread) << "the same request keeps its thread";
+}
+
+TEST_F(SamplesRequestsViewTest, ATypedReplyStaysUntilTheDeskConfirmsItAndATooLongOneNeverSends)
+{
+    open();
+    show();
+    openPending();
+    QCoreApplication::processEvents();
+    SamplesFulfilmentReplies *thread = view->replyThread();
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+
+    thread->composer()->setText(QString(2001, QLatin1Char('a')));
+    EXPECT_FALSE(thread->composer()->canSend()) << "2001 characters";
+    thread->composer()->setText(QString(1999, QLatin1Char('a')) + QStringLiteral("é"));
+    EXPECT_TRUE(thread->composer()->canSend()) << "2000 characters";
+
+    const QString typed = QStringLiteral("Can the coat come & go on Friday?");
+    thread->composer()->setText(typed);
+    standIn.addFault(StandIn::rpcMatch(kPostContext), localbackend::Fault::status(409, R"({"code":"P0001","message":"request_closed"})"));
+    await(thread->send(), kStandInFinishes);
+    EXPECT_EQ(thread->composer()->text(), typed) << "a refused reply keeps its text";
+    EXPECT_FALSE(desk->hasOperation(QStringLiteral("request:context:"))) << "a refusal leaves nothing pending";
+
+    standIn.clearFaults();
+    await(thread->send(), kStandInFinishes);
+    EXPECT_EQ(thread->composer()->text(), QString());
+    QCoreApplication::processEvents();
+    bool shown = false;
+    for (QLabel *body : view->findChildren<QLabel *>("body"))
+        shown = shown || body->text() == typed;
+    EXPECT_TRUE(shown) << "the thread is read again with the reply, \"&\" as typed";
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,227 @@
+// The writes the Samples area views start, in the fault matrix (see
+// support/WriteFaultMatrix.h): what the operator sees is read from the views.
+#include "support/DemoWorkspaceTest.h"
+#include "support/WriteFaultMatrix.h"
+
+#include "app/session/WorkspaceSession.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/UuidText.h"
+#include "samples/SamplesState.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+localbackend::HttpResponse samplesRefusal(const char *code)
+{
+    return localbackend::HttpResponse::json(409, QJsonObject{{QStringLiteral("code"), QStringLiteral("P0001")},
+                                                             {QStringLiteral("message"), QString::fromLatin1(code)}});
+}
+
+class SamplesViewWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> &rows();
+
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        loans.reset();
+        DemoWorkspaceTest::TearDown();
+    }
+
+    WriteFaultMatrixContext context()
+    {
+        return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain};
+    }
+
+    SamplesState &desk() { return session->samplesState(); }
+
+    // The requests area open on a submitted request with a pending first line.
+    void openPendingRequest()
+    {
+        if (!desk().session().isReady())
+            await(desk().openSession(), kStandInFinishes);
+        view = std::make_unique<SamplesRequestsView>(desk());
+        view->resize(1200, 800);
+        view->show();
+        for (const SamplesRequestSummary &row : *desk().requests().value()) {
+            if (row.status != u"submitted")
+                continue;
+            await(desk().openRequest(row.requestId, std::nullopt), kStandInFinishes);
+            const std::optional<SamplesRequestProgress> &progress = desk().progress().value();
+            if (progress && !progress->lines.isEmpty() && progress->lines.first().decision == u"pending") {
+                request = *progress;
+                break;
+            }
+        }
+        ASSERT_FALSE(request.lines.isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return desk().context().isCurrent(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+    }
+
+    int made(const QString &procedure) const
+    {
+        QSet<QString> ops;
+        for (const QJsonObject &call : standIn.callsOf(procedure))
+            ops.insert(call.value(QStringLiteral("p_op")).toString());
+        return int(ops.size());
+    }
+
+    WriteFaultRow replyRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_post_context"));
+        row.typedText = QStringLiteral("View reply & thanks");
+        row.prepare = [this, text = row.typedText] {
+            openPendingRequest();
+            ASSERT_TRUE(view->replyThread());
+            view->replyThread()->composer()->setText(text);
+        };
+        row.start = [this] { return view->replyThread()->send(); };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_post_context")); };
+        row.shown = [this] {
+            QCoreApplication::processEvents();
+            const QString key = QStringLiteral("request:context:") + uuidText(request.requestId);
+            if (view->replyThread()->composer()->text().isEmpty())
+                return ShownOutcome::success();
+            const QString detail = desk().notice() ? desk().notice()->detail : QString();
+            const bool retry = view->findChild<QWidget *>("retryReply")->isVisibleTo(view.get());
+            // An expired session says to sign in, though the request is kept.
+            const bool expired = desk().notice() && desk().notice()->code == u"session_expired";
+            if (desk().hasOperation(key) && retry && !expired)
+                return ShownOutcome::unclear(detail);
+            return desk().notice() ? ShownOutcome::failure(detail) : ShownOutcome{};
+        };
+        row.typed = [this] { return view->replyThread()->composer()->text(); };
+        row.refusal = samplesRefusal("not_found");
+        return row;
+    }
+
+    WriteFaultRow decisionRunRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_approve_revised"));
+        row.prepare = [this] {
+            openPendingRequest();
+            view->choose(request.lines.first(), QStringLiteral("approve"));
+            view->openReview();
+            ASSERT_TRUE(view->reviewing());
+        };
+        row.start = [this] { return view->sendDecisions(); };
+        // An ended session is opened again first, as the notice's retry does.
+        row.retry = [this]() -> QCoro::Task<void> {
+            if (!desk().session().isReady())
+                co_await desk().retry(SamplesRetry::session);
+            co_await view->sendDecisions();
+        };
+        row.applied = [this] { return made(QStringLiteral("orvo_sample_approve_revised")); };
+        row.shown = [this] {
+            const QUuid line = request.lines.first().lineId;
+            // A receipt is success, also when the reload after it failed.
+            if (view->confirmed().contains(line) || !view->reviewing())
+                return ShownOutcome::success();
+            if (!view->decisionIssue())
+                return ShownOutcome{};
+            if (desk().isOperationPending(QStringLiteral("approve:") + uuidText(line)))
+                return ShownOutcome::unclear(*view->decisionIssue());
+            return ShownOutcome::failure(*view->decisionIssue());
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // The loans area on a loan to prepare, its units ticked and its dispatch
+    // reviewed, as the operator gets there.
+    void reviewDispatch()
+    {
+        if (!desk().session().isReady())
+            await(desk().openSession(), kStandInFinishes);
+        if (!loans) {
+            loans = std::make_unique<SamplesLoansView>(desk());
+            loans->resize(1200, 800);
+            loans->show();
+        }
+        for (const SamplesLoan &loan : *desk().loans().value()) {
+            if (loan.units.isEmpty() || loan.units.first().phase != u"to_prepare")
+                continue;
+            desk().selectLoan(loan.loanId);
+            QCoreApplication::processEvents();
+            for (const SamplesLoanUnit &unit : loan.units)
+                loans->findChild<QCheckBox *>(QStringLiteral("unit:") + uuidText(unit.unitId))->click();
+            QCoreApplication::processEvents();
+            break;
+        }
+        auto *dispatch = loans->findChild<QAbstractButton *>(QStringLiteral("movement:dispatch"));
+        ASSERT_TRUE(dispatch);
+        dispatch->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(loans->findChild<QWidget *>(QStringLiteral("movementReview")));
+    }
+
+    WriteFaultRow movementRow()
+    {
+        const QString procedure = QStringLiteral("orvo_sample_confirm_dispatch_revised");
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.prepare = [this] { reviewDispatch(); };
+        row.start = [this] { return loans->confirmMovement(); };
+        row.retry = [this]() -> QCoro::Task<void> {
+            if (!desk().session().isReady())
+                co_await desk().retry(SamplesRetry::session);
+            if (!desk().movement())
+                reviewDispatch();
+            co_await loans->confirmMovement();
+        };
+        row.applied = [this, procedure] { return made(procedure); };
+        row.shown = [this] {
+            QCoreApplication::processEvents();
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            if (!notice)
+                return ShownOutcome{};
+            const bool reviewed = loans->findChild<QWidget *>(QStringLiteral("movementReview"));
+            if (!reviewed && (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed"))
+                return ShownOutcome::success();
+            if (reviewed && notice->retry == SamplesRetry::movement && notice->code != u"session_expired")
+                return ShownOutcome::unclear(notice->title + QLatin1Char(' ') + notice->detail);
+            return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    std::unique_ptr<SamplesRequestsView> view;
+    std::unique_ptr<SamplesLoansView> loans;
+    SamplesRequestProgress request;
+};
+
+const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> &SamplesViewWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> table{
+        {"ReplyFromTheThread", [](SamplesViewWriteFaultTest &f) { return f.replyRow(); }},
+        {"DecisionRunFromTheReview", [](SamplesViewWriteFaultTest &f) { return f.decisionRunRow(); }},
+        {"MovementConfirmedFromTheReview", [](SamplesViewWriteFaultTest &f) { return f.movementRow(); }},
+    };
+    return table;
+}
+
+TEST_P(SamplesViewWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SamplesViewWriteFaultTest, writeFaultCases(SamplesViewWriteFaultTest::rows()),
+                         writeFaultCaseName(SamplesViewWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
