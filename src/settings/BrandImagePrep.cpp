@@ -1,6 +1,7 @@
 #include "settings/BrandImagePrep.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -76,6 +77,22 @@ QString BrandImagePrep::extensionHint(const QString &fileName)
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? QStringLiteral("jpg")
                                                                               : QStringLiteral("png");
+}
+
+BrandImagePrep::Prepared BrandImagePrep::preparePickedFile(const QString &path, Slot slot)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PrepError(PrepError::Kind::unreadable);
+    if (file.size() > kMaxFileBytes)
+        throw PrepError(PrepError::Kind::decodeBomb);
+    // Read at most one byte past the limit: a file that grows meanwhile is refused too.
+    const QByteArray data = file.read(kMaxFileBytes + 1);
+    if (data.size() > kMaxFileBytes)
+        throw PrepError(PrepError::Kind::decodeBomb);
+    if (data.isEmpty())
+        throw PrepError(PrepError::Kind::unreadable);
+    return prepare(data, extensionHint(path), slot);
 }
 
 BrandImagePrep::Prepared BrandImagePrep::prepare(const QByteArray &data, const QString &extensionHint, Slot slot)
