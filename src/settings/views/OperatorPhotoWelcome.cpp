@@ -69,6 +69,9 @@ OperatorPhotoWelcome::OperatorPhotoWelcome(AppState *app, QUuid tenant, QUuid ac
     , m_portraits(new OperatorPortraitStore(this))
 {
     setObjectName(QStringLiteral("welcomePrompt"));
+    // Its reads and writes go out with the workspace's client and session.
+    if (app)
+        m_portraits->attach(app);
     setAttribute(Qt::WA_TranslucentBackground);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
