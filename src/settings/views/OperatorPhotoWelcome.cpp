@@ -9,7 +9,6 @@
 #include "settings/OperatorPortraitStore.h"
 #include "settings/views/SettingsLayout.h"
 
-#include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLinearGradient>
@@ -90,9 +89,7 @@ OperatorPhotoWelcome::OperatorPhotoWelcome(AppState *app, QUuid tenant, QUuid ac
     stack->setSpacing(0);
     stack->addWidget(new ZazaZidorLockup(24, ZazaZidorLockup::Mark::live, card), 0, Qt::AlignHCenter);
     stack->addSpacing(24);
-    auto *rule = new QFrame(card);
-    rule->setFrameShape(QFrame::HLine);
-    stack->addWidget(rule);
+    stack->addWidget(settingsTableRule(card));
     stack->addSpacing(24);
     QLabel *title = themedLabel(greeting(name), withTracking(interFont(34, FontWeight::Bold), -1),
                                 palette::entry(palette::Name::textPrimary), card, QStringLiteral("welcomeTitle"));

@@ -477,7 +477,7 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
         inkRow->addWidget(caption(QStringLiteral("INK"), content));
         auto *menuButton = new QToolButton(content);
         menuButton->setObjectName(QStringLiteral("artworkInk-") + key);
-        menuButton->setText(BrandInk::reading(profile, slot) + QStringLiteral("  \u25BE"));
+        menuButton->setText(BrandInk::reading(profile, slot));
         menuButton->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.3));
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
