@@ -203,10 +203,15 @@ protected:
     {
         if (!organisation)
             return nullptr;
-        for (W *widget : organisation->findChildren<W *>(name))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
+        W *found = nullptr;
+        // Cards built again by a store change are on screen once the event loop turns.
+        waitUntil([&] {
+            for (W *widget : organisation->findChildren<W *>(name))
+                if (widget->isVisible())
+                    found = widget;
+            return found != nullptr;
+        }, std::chrono::seconds(2));
+        return found;
     }
     QCoro::Task<void> artworkSettled()
     {
@@ -236,7 +241,13 @@ protected:
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
         row.shown = [this, slot] {
-            return labelShown(organisationPart<QLabel>(QStringLiteral("artworkError-") + brandSlotWireValue(slot)));
+            QCoreApplication::processEvents();
+            QLabel *error = nullptr;
+            if (organisation)
+                for (QLabel *label : organisation->findChildren<QLabel *>(QStringLiteral("artworkError-") + brandSlotWireValue(slot)))
+                    if (label->isVisible())
+                        error = label;
+            return labelShown(error);
         };
         row.saysNoBody = kAccountRowSaysNo;
         return row;

@@ -379,6 +379,10 @@ void OrganisationPage::rebuild()
         m_split->setMeasuredWidth(width);
     stack->addWidget(m_split);
     m_layout->addWidget(m_body);
+    // Shown at once, not when the event loop next turns: a press right after
+    // a store change meets the new cards.
+    if (isVisible())
+        m_body->show();
     for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark})
         loadPreview(slot);
 }
