@@ -118,11 +118,20 @@ BrandImagePrep::Prepared BrandImagePrep::prepare(const QByteArray &data, const Q
     // A file whose body claims more than its header cannot make the decoder
     // allocate past the accepted size.
     reader.setAllocationLimit(kAllocationLimitMb);
+    const int maxSide = slot == Slot::portrait ? kMaxPortraitSide : kMaxSide;
+    // A large picture is decoded straight at the size it is kept at (the
+    // JPEG decoder then skips most of the work); the reader's scaled size is
+    // in the stored orientation, before any turn.
+    if (std::max(size.width(), size.height()) > maxSide
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize stored = turned ? size.transposed() : size;
+        reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    }
     QImage image = reader.read();
     if (image.isNull())
         throw PrepError(Kind::unreadable);
 
-    const int maxSide = slot == Slot::portrait ? kMaxPortraitSide : kMaxSide;
     if (std::max(image.width(), image.height()) > maxSide)
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 

@@ -168,6 +168,12 @@ TEST(BrandImagePrepTest, OrientationIsAppliedAndMetadataLeftBehind)
     turnedBuffer.open(QIODevice::ReadOnly);
     QImageReader turnedReader(&turnedBuffer);
     EXPECT_EQ(turnedReader.transformation(), QImageIOHandler::TransformationNone);
+    // Stored 3000 by 1200 and turned: decoded small, kept at 2000 high and upright.
+    const BrandImagePrep::Prepared large = BrandImagePrep::prepare(turnedJpeg(3000, 1200), QStringLiteral("jpg"), Slot::wordmark);
+    const QImage tall = QImage::fromData(large.data, "JPG");
+    ASSERT_EQ(tall.size(), QSize(800, 2000));
+    EXPECT_GT(tall.pixelColor(400, 200).red(), 200);
+    EXPECT_LT(tall.pixelColor(400, 1800).red(), 100);
     // Stored 300 wide, shown 700 wide: a wordmark wide enough.
     const BrandImagePrep::Prepared upright = BrandImagePrep::prepare(turnedJpeg(300, 700), QStringLiteral("png"), Slot::wordmark);
     EXPECT_EQ(QImage::fromData(upright.data).size(), QSize(700, 300));
