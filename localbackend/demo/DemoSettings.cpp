@@ -199,6 +199,8 @@ void seedTenantRow(RestService &rest)
                 row.insert(QLatin1String(key), value);
         };
         seed("logo_url", stem + QStringLiteral("logo-demo.png"));
+        // A prepared mark keeps its source; without one the console says it was never prepared.
+        seed("logo_source_url", stem + QStringLiteral("logo-demo.png"));
         seed("logo_updated_at", isoAgo(86400 * 30));
         seed("logo_ink", QStringLiteral("dark"));
         seed("logo_ink_source", QStringLiteral("analysed"));
@@ -683,6 +685,11 @@ void installFunctions(const Data &data, FunctionsService *functions)
         const bool stored = !path.isEmpty() && data->storage
                             && data->storage->objectNames(t(kLogoBucket)).contains(path);
         QJsonObject entry;
+        if (stored && slot == QLatin1String("mark")) {
+            // The prepared mark keeps the uploaded file as its source.
+            changeTenantRow(*data->rest, *workspace,
+                            [&path](QJsonObject &tenant) { tenant.insert(QStringLiteral("logo_source_url"), path); });
+        }
         if (stored)
             entry.insert(QStringLiteral("normalised"), QStringLiteral("ok"));
         else

@@ -3,6 +3,7 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/storage/StorageService.h"
 
 #include <QJsonArray>
@@ -96,9 +97,24 @@ void installAccess(RestService &rest, const std::shared_ptr<Tenants> &tenants)
     rest.setRpc(
         welcome,
         [tenants, welcome, service](const RpcCall &call) {
-            if (!signedIn(call) || !tenants->of(*service, call))
+            const auto tenant = signedIn(call) ? tenants->of(*service, call) : std::nullopt;
+            if (!tenant)
                 return notSignedIn(welcome);
-            return RpcResult::value(false);
+            // The demo's own address is known; another one signing in to an
+            // onboarded workspace without a photo chooses one first.
+            const QString email = call.claims->value(QStringLiteral("email")).toString();
+            if (email.isEmpty() || email.compare(QLatin1String(kEmail), Qt::CaseInsensitive) == 0
+                || !tenant->second->onboarded)
+                return RpcResult::value(false);
+            const QString user = call.claims->value(QStringLiteral("sub")).toString();
+            for (const QJsonValue &row : service->tableRows(QStringLiteral("orvo_operator_portraits"))) {
+                const QJsonObject portrait = row.toObject();
+                if (procedure_kit::sameId(portrait.value(QStringLiteral("tenant_id")).toString(), tenant->first)
+                    && procedure_kit::sameId(portrait.value(QStringLiteral("user_id")).toString(), user)
+                    && !portrait.value(QStringLiteral("image_base64")).toString().isEmpty())
+                    return RpcResult::value(false);
+            }
+            return RpcResult::value(true);
         },
         RestService::Parameters{{QStringLiteral("p_tenant_id")}, {}});
 

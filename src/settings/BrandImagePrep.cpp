@@ -1,6 +1,7 @@
 #include "settings/BrandImagePrep.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -78,6 +79,22 @@ QString BrandImagePrep::extensionHint(const QString &fileName)
                                                                               : QStringLiteral("png");
 }
 
+BrandImagePrep::Prepared BrandImagePrep::preparePickedFile(const QString &path, Slot slot)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PrepError(PrepError::Kind::unreadable);
+    if (file.size() > kMaxFileBytes)
+        throw PrepError(PrepError::Kind::decodeBomb);
+    // Read at most one byte past the limit: a file that grows meanwhile is refused too.
+    const QByteArray data = file.read(kMaxFileBytes + 1);
+    if (data.size() > kMaxFileBytes)
+        throw PrepError(PrepError::Kind::decodeBomb);
+    if (data.isEmpty())
+        throw PrepError(PrepError::Kind::unreadable);
+    return prepare(data, extensionHint(path), slot);
+}
+
 BrandImagePrep::Prepared BrandImagePrep::prepare(const QByteArray &data, const QString &extensionHint, Slot slot)
 {
     using Kind = PrepError::Kind;
@@ -101,11 +118,20 @@ BrandImagePrep::Prepared BrandImagePrep::prepare(const QByteArray &data, const Q
     // A file whose body claims more than its header cannot make the decoder
     // allocate past the accepted size.
     reader.setAllocationLimit(kAllocationLimitMb);
+    const int maxSide = slot == Slot::portrait ? kMaxPortraitSide : kMaxSide;
+    // A large picture is decoded straight at the size it is kept at (the
+    // JPEG decoder then skips most of the work); the reader's scaled size is
+    // in the stored orientation, before any turn.
+    if (std::max(size.width(), size.height()) > maxSide
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize stored = turned ? size.transposed() : size;
+        reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    }
     QImage image = reader.read();
     if (image.isNull())
         throw PrepError(Kind::unreadable);
 
-    const int maxSide = slot == Slot::portrait ? kMaxPortraitSide : kMaxSide;
     if (std::max(image.width(), image.height()) > maxSide)
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 

@@ -42,10 +42,18 @@ public:
     static constexpr int kMinWordmarkWidth = 600;
     static constexpr int kMaxSide = 2000;
     static constexpr int kMaxPortraitSide = 240;
+    // The largest picked file read at all (artwork and photos).
+    static constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
 
     // `extensionHint` "jpg" or "jpeg" asks for JPEG when the image has no
     // transparency; anything else for PNG. Throws PrepError.
     static Prepared prepare(const QByteArray &data, const QString &extensionHint, Slot slot);
+
+    // A picked file read whole, its size checked before anything is read,
+    // then prepared for `slot` (the hint from its name). Blocking: run it off
+    // the GUI thread. Throws PrepError (a file over kMaxFileBytes is too
+    // large to open).
+    static Prepared preparePickedFile(const QString &path, Slot slot);
 
     // The hint for a picked file: "jpg" for a .jpg or .jpeg name in any case, else "png".
     static QString extensionHint(const QString &fileName);

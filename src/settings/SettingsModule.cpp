@@ -4,7 +4,10 @@
 #include "publishing/letters/PublishingState.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsUpdater.h"
+#include "settings/OperatorPortraitStore.h"
 #include "settings/views/AboutView.h"
+#include "settings/views/AccountPage.h"
+#include "settings/views/OrganisationPage.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsModule.h"
@@ -17,7 +20,7 @@ namespace orvo {
 
 ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingState *publishing,
                            std::function<const TenantContext &()> context, std::function<TovelImageCache *()> images,
-                           SettingsUpdater *updater)
+                           SettingsUpdater *updater, OperatorPortraitStore *portraits)
 {
     ModuleEntry entry;
     entry.applySubpage = [weak = QPointer<SettingsState>(&store)](const TovelDestination &destination,
@@ -34,7 +37,8 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
     };
     entry.makeView = [weak = QPointer<SettingsState>(&store), app = QPointer<AppState>(&appState),
                       pub = QPointer<PublishingState>(publishing), context, images,
-                      updates = QPointer<SettingsUpdater>(updater)](QWidget *parent) -> QWidget * {
+                      updates = QPointer<SettingsUpdater>(updater),
+                      photos = QPointer<OperatorPortraitStore>(portraits)](QWidget *parent) -> QWidget * {
         if (!weak || !app)
             return nullptr;
         SettingsModuleInputs inputs;
@@ -63,15 +67,31 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
             devices.context = [context] { return context(); };
             return new VarrowView(std::move(devices), page);
         };
-        inputs.pages[SettingsSubarea::sendingAndDomains] = [weak, app, context](const TenantContext &,
-                                                                                 QWidget *page) -> QWidget * {
-            ProfileInputs sending;
-            sending.state = weak;
-            sending.appState = app;
-            sending.context = [context] { return context(); };
-            sending.slice = SettingsProfileSlice::sending;
-            return new ProfileView(std::move(sending), page);
+        ProfileInputs profile;
+        profile.state = weak;
+        profile.appState = app;
+        profile.context = [context] { return context(); };
+        profile.images = images;
+        profile.portraits = photos;
+        profile.accountSummary = [profile](QWidget *parent) -> QWidget * {
+            return new AccountPage(profile, AccountPage::Part::you, parent);
         };
+        profile.accountPage = [profile](QWidget *parent) -> QWidget * {
+            return new AccountPage(profile, AccountPage::Part::youAndReference, parent);
+        };
+        profile.organisationPage = [profile](QWidget *parent) -> QWidget * {
+            return new OrganisationPage(profile, parent);
+        };
+        const auto profilePage = [profile](SettingsProfileSlice slice) {
+            return [profile, slice](const TenantContext &, QWidget *page) -> QWidget * {
+                ProfileInputs inputs = profile;
+                inputs.slice = slice;
+                return new ProfileView(std::move(inputs), page);
+            };
+        };
+        inputs.pages[SettingsSubarea::account] = profilePage(SettingsProfileSlice::account);
+        inputs.pages[SettingsSubarea::organisation] = profilePage(SettingsProfileSlice::organisation);
+        inputs.pages[SettingsSubarea::sendingAndDomains] = profilePage(SettingsProfileSlice::sending);
         if (pub) {
             DocumentDefaultsInputs documents;
             documents.state = pub;

@@ -9,6 +9,7 @@ namespace orvo {
 class AppState;
 class PublishingState;
 class SettingsState;
+class OperatorPortraitStore;
 class SettingsUpdater;
 class TovelImageCache;
 struct TenantContext;
@@ -17,6 +18,6 @@ struct TenantContext;
 // its frame over the shell's settings and publishing stores.
 ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingState *publishing,
                            std::function<const TenantContext &()> context, std::function<TovelImageCache *()> images,
-                           SettingsUpdater *updater);
+                           SettingsUpdater *updater, OperatorPortraitStore *portraits = nullptr);
 
 } // namespace orvo

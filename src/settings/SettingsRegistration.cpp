@@ -70,7 +70,8 @@ AreaRegistration settingsRegistration()
         }
         modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0)), setup.state,
                                                           publishing, setup.context, setup.imagesOrNone(),
-                                                          offers.settingsUpdater));
+                                                          offers.settingsUpdater,
+                                                          static_cast<OperatorPortraitStore *>(stores.at(1))));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *settings = static_cast<SettingsState *>(stores.at(0));

@@ -839,6 +839,22 @@ void SettingsState::setUploading(BrandSlot slot, bool uploading)
     emit changed();
 }
 
+std::optional<QString> SettingsState::brandActionError(BrandSlot slot) const
+{
+    const auto found = m_brandActionError.constFind(brandSlotWireValue(slot));
+    return found == m_brandActionError.cend() ? std::nullopt : std::optional(*found);
+}
+
+void SettingsState::setBrandActionError(BrandSlot slot, std::optional<QString> message)
+{
+    const QString key = brandSlotWireValue(slot);
+    if (message)
+        m_brandActionError.insert(key, *message);
+    else if (!m_brandActionError.remove(key))
+        return;
+    emit changed();
+}
+
 QCoro::Task<void> SettingsState::analyseBrandArtwork(BrandSlot slot)
 {
     QPointer<SettingsState> self(this);
@@ -873,6 +889,7 @@ QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, 
     QPointer<SettingsState> self(this);
     const QUuid tenant = *m_tenantId;
     const std::optional<QString> previous = slotPath(m_profile, slot);
+    m_brandActionError.remove(brandSlotWireValue(slot));
     setUploading(slot, true);
     m_profileError.reset();
     SettingsService settings = service();
@@ -904,6 +921,7 @@ QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, 
                                                     : "[Wordmark] Dark-surface upload failed: ";
     if (!result.outcome.isApplied()) {
         brandLine(QString::fromLatin1(tag) + result.outcome.message());
+        m_brandActionError.insert(brandSlotWireValue(slot), result.outcome.message());
         if (result.landed)
             m_profileError = result.outcome.message();
         setUploading(slot, false);
@@ -941,6 +959,7 @@ QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
     if (slot == BrandSlot::mark)
         co_return false; // the mark has no removal
     QPointer<SettingsState> self(this);
+    m_brandActionError.remove(brandSlotWireValue(slot));
     setUploading(slot, true);
     m_profileError.reset();
     SettingsService settings = service();
@@ -966,6 +985,7 @@ QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
         brandLine(QString::fromLatin1(slot == BrandSlot::wordmark ? "[Wordmark] Remove failed: "
                                                                    : "[Wordmark] Dark-surface remove failed: ")
                   + result.outcome.message());
+        m_brandActionError.insert(brandSlotWireValue(slot), result.outcome.message());
         if (result.landed)
             m_profileError = result.outcome.message();
         setUploading(slot, false);
@@ -984,6 +1004,7 @@ QCoro::Task<bool> SettingsState::setInkOverride(BrandSlot slot, std::optional<In
 {
     QPointer<SettingsState> self(this);
     m_profileError.reset();
+    m_brandActionError.remove(brandSlotWireValue(slot));
     if (slot == BrandSlot::mark)
         setUploading(slot, true);
     SettingsService settings = service();
@@ -996,10 +1017,12 @@ QCoro::Task<bool> SettingsState::setInkOverride(BrandSlot slot, std::optional<In
     if (!result.outcome.isApplied()) {
         brandLine(QStringLiteral("[Brand] Ink override failed for ") + brandSlotWireValue(slot) + QStringLiteral(": ")
                   + result.outcome.message());
+        m_brandActionError.insert(brandSlotWireValue(slot), result.outcome.message());
         if (result.landed)
             m_profileError = result.outcome.message();
         if (slot == BrandSlot::mark)
             setUploading(slot, false);
+        emit changed();
         co_return false;
     }
     if (slot == BrandSlot::mark) {

@@ -115,6 +115,7 @@ public:
     void setEditingOperatorName(bool value) { publish(m_isEditingOperatorName, value); }
     bool operatorNameSaving() const { return slot(WriteKind::operatorName).busy(); }
     const std::optional<QString> &operatorNameError() const noexcept { return m_operatorNameError; }
+    void clearOperatorNameError() { publish(m_operatorNameError, std::optional<QString>()); }
     QCoro::Task<bool> saveOperatorName();
 
     const QString &editedEmailHandle() const noexcept { return m_editedEmailHandle; }
@@ -177,6 +178,10 @@ public:
     QCoro::Task<bool> removeWordmark(BrandSlot slot);
     QCoro::Task<void> analyseBrandArtwork(BrandSlot slot);
     QCoro::Task<bool> setInkOverride(BrandSlot slot, std::optional<InkPolarity> ink);
+    // Why the slot's last artwork change (upload, removal, ink) did not
+    // happen, said in its card; cleared when the slot's next change starts.
+    std::optional<QString> brandActionError(BrandSlot slot) const;
+    void setBrandActionError(BrandSlot slot, std::optional<QString> message);
 
     // --- team ---
     const QList<TeamMember> &teamMembers() const noexcept { return m_teamMembers; }
@@ -312,6 +317,7 @@ private:
 
     bool m_uploading[3] = {false, false, false};
     QHash<QString, QString> m_brandProcessingError;
+    QHash<QString, QString> m_brandActionError;
 
     QList<TeamMember> m_teamMembers;
     QList<TeamInvite> m_teamInvites;

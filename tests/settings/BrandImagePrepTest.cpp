@@ -98,6 +98,9 @@ TEST(BrandImagePrepTest, RefusalsComeBeforeDecodingAndAcceptedImagesAreReencoded
          "The mark must be at least 256×256."},
         {"wordmark 599 wide", encoded(solid(599, 100), "PNG"), Slot::wordmark, Kind::tooSmallWordmark,
          "The wordmark must be at least 600px wide."},
+        // The width is the one shown: stored 700 wide, turned upright it is 300.
+        {"wordmark turned to 300 wide", turnedJpeg(700, 300), Slot::wordmark, Kind::tooSmallWordmark,
+         "The wordmark must be at least 600px wide."},
     };
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.name);
@@ -165,6 +168,15 @@ TEST(BrandImagePrepTest, OrientationIsAppliedAndMetadataLeftBehind)
     turnedBuffer.open(QIODevice::ReadOnly);
     QImageReader turnedReader(&turnedBuffer);
     EXPECT_EQ(turnedReader.transformation(), QImageIOHandler::TransformationNone);
+    // Stored 3000 by 1200 and turned: decoded small, kept at 2000 high and upright.
+    const BrandImagePrep::Prepared large = BrandImagePrep::prepare(turnedJpeg(3000, 1200), QStringLiteral("jpg"), Slot::wordmark);
+    const QImage tall = QImage::fromData(large.data, "JPG");
+    ASSERT_EQ(tall.size(), QSize(800, 2000));
+    EXPECT_GT(tall.pixelColor(400, 200).red(), 200);
+    EXPECT_LT(tall.pixelColor(400, 1800).red(), 100);
+    // Stored 300 wide, shown 700 wide: a wordmark wide enough.
+    const BrandImagePrep::Prepared upright = BrandImagePrep::prepare(turnedJpeg(300, 700), QStringLiteral("png"), Slot::wordmark);
+    EXPECT_EQ(QImage::fromData(upright.data).size(), QSize(700, 300));
 
     struct Case
     {

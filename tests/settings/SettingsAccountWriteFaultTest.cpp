@@ -1,7 +1,8 @@
 // The account settings' writes in the fault matrix (see support/WriteFaultMatrix.h):
-// the operator's portrait, and from the sending page the contact e-mail with
-// a typed address, the sending-domain form with a typed domain and the
-// domain's removal from its question. What the operator sees of a page's
+// the operator's portrait; from the organisation page a mark's upload, a
+// wordmark's removal and its ink, each said in its card; and from the
+// sending page the contact e-mail with a typed address, the sending-domain
+// form with a typed domain and the domain's removal from its question. What the operator sees of a page's
 // write is read from the page.
 #include "settings/OperatorPortraitTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "settings/SettingsState.h"
 #include "settings/views/ContactEmailEditor.h"
+#include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SendingDomainForm.h"
 #include "settings/views/SendingDomainSection.h"
@@ -25,8 +27,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace orvo::test {
 namespace {
@@ -45,6 +51,7 @@ protected:
     void TearDown() override
     {
         page.reset();
+        organisation.reset();
         OperatorPortraitStoreTest::TearDown();
     }
     SettingsState &store() { return session->settingsState(); }
@@ -176,7 +183,91 @@ protected:
         return row;
     }
 
+    // The organisation page on screen, its profile read; a picked file is a
+    // 300-point square PNG mark.
+    OrganisationPage *openOrganisation()
+    {
+        if (!organisation) {
+            store().adoptContext(session->context());
+            artwork = folder.filePath(QStringLiteral("mark.png"));
+            QFile file(artwork);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(pngBytes(QSize(300, 300)));
+            ProfileInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            inputs.slice = SettingsProfileSlice::organisation;
+            inputs.chooseArtworkFile = [this](QWidget *, const QString &) { return artwork; };
+            ProfileInputs base = inputs;
+            inputs.organisationPage = [base](QWidget *parent) -> QWidget * { return new OrganisationPage(base, parent); };
+            organisation = std::make_unique<ProfileView>(std::move(inputs));
+            organisation->resize(1100, 1200);
+            organisation->show();
+            waitUntil([&] { return store().profile() && !store().profileLoading(); }, kStandInFinishes);
+            QTest::qWait(100);
+        }
+        return organisation->findChild<OrganisationPage *>(QStringLiteral("organisationPage"));
+    }
+    template <typename W>
+    W *organisationPart(const QString &name)
+    {
+        if (!organisation)
+            return nullptr;
+        W *found = nullptr;
+        // Cards built again by a store change are on screen once the event loop turns.
+        waitUntil([&] {
+            for (W *widget : organisation->findChildren<W *>(name))
+                if (widget->isVisible())
+                    found = widget;
+            return found != nullptr;
+        }, std::chrono::seconds(2));
+        return found;
+    }
+    QCoro::Task<void> artworkSettled()
+    {
+        using K = SettingsState::WriteKind;
+        while (store().isUploading(BrandSlot::mark) || store().isUploading(BrandSlot::wordmark)
+               || store().isUploading(BrandSlot::wordmarkDark) || store().profileLoading()
+               || store().slot(K::ink).busy()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+            co_await std::move(turn);
+        }
+        QCoro::Task<void> drawn = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(drawn);
+    }
+    QCoro::Task<void> uploadMark()
+    {
+        OrganisationPage *org = openOrganisation();
+        if (org) {
+            QCoro::Task<void> uploading = org->pickAndUpload(BrandSlot::mark);
+            co_await std::move(uploading);
+        }
+        QCoro::Task<void> settling = artworkSettled();
+        co_await std::move(settling);
+    }
+    // What a brand card says of its slot's last change.
+    WriteFaultRow artworkRow(const QString &procedure, BrandSlot slot)
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(procedure);
+        row.shown = [this, slot] {
+            QCoreApplication::processEvents();
+            QLabel *error = nullptr;
+            if (organisation)
+                for (QLabel *label : organisation->findChildren<QLabel *>(QStringLiteral("artworkError-") + brandSlotWireValue(slot)))
+                    if (label->isVisible())
+                        error = label;
+            return labelShown(error);
+        };
+        row.saysNoBody = kAccountRowSaysNo;
+        return row;
+    }
+
     std::unique_ptr<ProfileView> page;
+    std::unique_ptr<ProfileView> organisation;
+    QTemporaryDir folder;
+    QString artwork;
 };
 
 const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAccountWriteFaultTest::rows()
@@ -198,6 +289,48 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.prepare = [&t] { t.putPortrait(t.actor(), pngBytes(QSize(64, 48))); };
              row.start = [&t] { return t.savePortrait(std::nullopt); };
              row.applied = [&t] { return t.storedText(t.actor()) ? 0 : 1; };
+             return row;
+         }},
+        {"MarkUpload",
+         [](T &t) {
+             WriteFaultRow row = t.artworkRow(QStringLiteral("orvo_tovel_update_tenant_logo"), BrandSlot::mark);
+             auto old = std::make_shared<QString>();
+             row.prepare = [&t, old] {
+                 t.openOrganisation();
+                 *old = t.tenantRow().value("logo_url").toString();
+             };
+             row.start = [&t] { return t.uploadMark(); };
+             row.applied = [&t, old] { return t.tenantRow().value("logo_url").toString() != *old ? 1 : 0; };
+             return row;
+         }},
+        {"WordmarkRemoval",
+         [](T &t) {
+             WriteFaultRow row = t.artworkRow(QStringLiteral("orvo_tovel_update_tenant_wordmark"), BrandSlot::wordmark);
+             row.prepare = [&t] { t.openOrganisation(); };
+             row.start = [&t] {
+                 t.openOrganisation();
+                 if (auto *remove = t.organisationPart<QAbstractButton>(QStringLiteral("artworkRemove-wordmark")))
+                     remove->click();
+                 return t.artworkSettled();
+             };
+             row.applied = [&t] { return t.tenantRow().value("logo_wordmark_url").isNull() ? 1 : 0; };
+             return row;
+         }},
+        {"WordmarkInk",
+         [](T &t) {
+             WriteFaultRow row = t.artworkRow(QStringLiteral("orvo_tovel_set_logo_ink"), BrandSlot::wordmark);
+             row.prepare = [&t] { t.openOrganisation(); };
+             row.start = [&t] {
+                 t.openOrganisation();
+                 auto *ink = t.organisationPart<QToolButton>(QStringLiteral("artworkInk-wordmark"));
+                 if (ink && ink->menu())
+                     if (auto *mixed = ink->menu()->findChild<QAction *>(QStringLiteral("ink-mixed")))
+                         mixed->trigger();
+                 return t.artworkSettled();
+             };
+             row.applied = [&t] {
+                 return t.tenantRow().value("logo_wordmark_ink").toString() == QLatin1String("mixed") ? 1 : 0;
+             };
              return row;
          }},
         {"ContactEmail",

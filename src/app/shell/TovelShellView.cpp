@@ -1,5 +1,7 @@
 #include "app/shell/TovelShellView.h"
 
+#include "settings/views/OperatorPhotoWelcome.h"
+
 #include "app/launch/LoginView.h"
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ChromeLabelButton.h"
@@ -190,18 +192,9 @@ void TovelShellView::buildWelcome()
     m_frame->setGraphicsEffect(blur);
     layout->addWidget(m_frame);
 
-    // The photo prompt over it (the prompt itself lands with account settings).
-    auto *prompt = new QWidget(this);
-    prompt->setObjectName(QStringLiteral("welcomePrompt"));
-    auto *promptLayout = new QVBoxLayout(prompt);
-    promptLayout->addStretch(1);
-    promptLayout->addWidget(plainLabel(QStringLiteral("// WELCOME PHOTO"),
-                                       withTracking(monoFont(11, FontWeight::Bold), 0.66), prompt,
-                                       QStringLiteral("mode")));
-    promptLayout->addWidget(plainLabel(tenantTitle(context()), interFont(28, FontWeight::Black), prompt,
-                                       QStringLiteral("tenantName")));
-    promptLayout->addWidget(plainLabel(context().operatorName, interFont(15), prompt, QStringLiteral("operatorName")));
-    promptLayout->addStretch(1);
+    // The photo step over it: the operator stays here until a photo is stored or they sign out.
+    auto *prompt = new OperatorPhotoWelcome(&m_state, context().tenantId, welcomeActor().value_or(QUuid()),
+                                            context().operatorName, context().tenantName, {}, this);
     m_signInOverlay = prompt; // laid over the whole shell by resizeEvent
     prompt->raise();
 }

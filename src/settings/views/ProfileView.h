@@ -16,12 +16,16 @@ class QVBoxLayout;
 namespace orvo {
 
 class AppState;
+class OperatorPortraitStore;
 class SettingsColumn;
+class TovelImageCache;
 class SettingsState;
 
 // Where the sending page's DNS instructions are written: the file the
 // operator chose for the proposed name, empty when they cancelled.
 using ChooseExportFile = std::function<QString(QWidget *parent, const QString &proposedName)>;
+// An image file the operator picked for the prompt `message` (empty when they cancelled).
+using ChooseImageFile = std::function<QString(QWidget *parent, const QString &message)>;
 
 // What a profile page reads and reaches. The account and organisation
 // bodies are made by their own pages (none: the body stays empty).
@@ -40,6 +44,13 @@ struct ProfileInputs
     // host the workspaces' public landing pages live under.
     ChooseExportFile chooseExportFile;
     QString rsvpWebDomain = QStringLiteral("rsvp.orvo-tovel.example");
+    // The artwork previews' images; the operator's own photo on the account
+    // page (none: the page starts with the name).
+    std::function<TovelImageCache *()> images;
+    OperatorPortraitStore *portraits = nullptr;
+    // The open panels of the artwork and the photo (file dialogs by default).
+    ChooseImageFile chooseArtworkFile;
+    ChooseImageFile choosePhotoFile;
 };
 
 // One of the three profile pages (account, organisation, sending): the

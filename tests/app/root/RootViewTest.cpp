@@ -50,8 +50,10 @@ QList<PhaseCase> phaseCases()
           QStringLiteral("This publication name is locked. Contact Orvo to request a correction."),
           QStringLiteral("[ CONTINUE ]")}},
         {"welcome-photo", AppPhase::welcomePhoto(sampleContext(), kActor), "shell",
-         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER"), QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"),
-          QStringLiteral("Demo Owner")}},
+         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER"),
+          QStringLiteral("Welcome, Demo."),
+          QStringLiteral("Choose the photo your teammates at Orvo Demo Studio will see beside your work."),
+          QStringLiteral("[ CHOOSE PHOTO ]"), QStringLiteral("Sign out")}},
         {"ready", AppPhase::ready(sampleContext()), "shell",
          // The brand chip, theme switch, Settings, conversations, bell and avatar
          // are drawn, not labelled.

@@ -3,7 +3,9 @@
 // same page narrow (the preview below the form), the letterhead sheet, the
 // About page with an update available, the team and devices pages, and the
 // sending page (configured, not configured, its form, its removal question
-// and the contact e-mail's form).
+// and the contact e-mail's form), the organisation page wide and narrow,
+// the account page (a manager's and an operator's), the photo editor that
+// could not read the photo, and the welcome step's card.
 #include "settings/SettingsStateTestSupport.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/StandInRendering.h"
@@ -17,7 +19,13 @@
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
+#include "settings/views/AccountPage.h"
 #include "settings/views/ContactEmailEditor.h"
+#include "settings/views/OperatorPhotoEditor.h"
+#include "settings/views/OperatorPhotoWelcome.h"
+#include "settings/views/OrganisationPage.h"
+#include "settings/OperatorPortraitStore.h"
+#include "support/OperatorPortraitRows.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SendingDomainSection.h"
 #include "design/sheet/SheetHost.h"
@@ -100,6 +108,83 @@ TEST_F(SettingsScreenshotsTest, TheFrameAndTheDocumentsPage)
                          QSize(900, 1300), settled);
     saveThemeScreenshots(dir, QStringLiteral("account-placeholder"), frame(SettingsSubarea::account, 300),
                          QSize(900, 300));
+}
+
+TEST_F(SettingsScreenshotsTest, TheProfilePagesThePhotoEditorAndTheWelcome)
+{
+    const auto profile = [this](SettingsProfileSlice slice, QString role, int height) {
+        return [this, slice, role, height](QWidget &window) -> QWidget * {
+            TenantContext context = session->context();
+            context.operatorRole = role;
+            ProfileInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [context] { return context; };
+            inputs.slice = slice;
+            inputs.portraits = &session->operatorPortraits();
+            ProfileInputs base = inputs;
+            inputs.accountSummary = [base](QWidget *parent) -> QWidget * {
+                return new AccountPage(base, AccountPage::Part::you, parent);
+            };
+            inputs.accountPage = [base](QWidget *parent) -> QWidget * {
+                return new AccountPage(base, AccountPage::Part::youAndReference, parent);
+            };
+            inputs.organisationPage = [base](QWidget *parent) -> QWidget * {
+                return new OrganisationPage(base, parent);
+            };
+            auto *shown = new ProfileView(std::move(inputs), &window);
+            shown->setMinimumHeight(height);
+            return shown;
+        };
+    };
+    const auto settled = [this](QWidget &window) -> QWidget * {
+        settle(window);
+        QTest::qWait(300);
+        return &window;
+    };
+    // A declared light wordmark on white paper, a mark stored but not prepared.
+    patchTenantRow({{"logo_wordmark_ink", "light"}, {"logo_wordmark_ink_source", "declared"}});
+    store().setBrandActionError(BrandSlot::wordmarkDark, QStringLiteral("The change was not saved. Please try again."));
+    saveThemeScreenshots(dir, QStringLiteral("organisation-page"),
+                         profile(SettingsProfileSlice::organisation, QStringLiteral("owner"), 900), QSize(1280, 900),
+                         settled);
+    saveThemeScreenshots(dir, QStringLiteral("organisation-page-narrow"),
+                         profile(SettingsProfileSlice::organisation, QStringLiteral("owner"), 1500), QSize(800, 1500),
+                         settled);
+    putOperatorPortrait(rest(), session->context().tenantId, *session->appState().workspaceUserId(),
+                        portraitPng(QSize(200, 200), QColor(0x2E, 0x6F, 0x9E)));
+    saveThemeScreenshots(dir, QStringLiteral("account-page"),
+                         profile(SettingsProfileSlice::account, QStringLiteral("owner"), 700), QSize(1000, 700), settled);
+    saveThemeScreenshots(dir, QStringLiteral("account-page-operator"),
+                         profile(SettingsProfileSlice::account, QStringLiteral("operator"), 400), QSize(1000, 400),
+                         settled);
+
+    // The editor whose photo could not be read, with its retry.
+    OperatorPortraitStore failing;
+    failing.attach(&session->appState());
+    putOperatorPortrait(rest(), session->context().tenantId, *session->appState().workspaceUserId(),
+                        QByteArray("not a picture"));
+    failing.bind(session->context().tenantId, *session->appState().workspaceUserId());
+    run(failing.load(*session->appState().workspaceUserId()));
+    saveThemeScreenshots(
+        dir, QStringLiteral("photo-editor-failed"),
+        [&failing](QWidget &window) -> QWidget * {
+            auto *editor = new OperatorPhotoEditor(&failing, QStringLiteral("Mira Castell"), {}, {}, &window);
+            editor->setMinimumSize(460, 90);
+            return editor;
+        },
+        QSize(500, 120));
+
+    saveThemeScreenshots(
+        dir, QStringLiteral("welcome-photo"),
+        [this](QWidget &window) -> QWidget * {
+            auto *card = new OperatorPhotoWelcome(&session->appState(), session->context().tenantId,
+                                                  *session->appState().workspaceUserId(), QStringLiteral("Mira Castell"),
+                                                  QStringLiteral("Orvo Demo Studio"), {}, &window);
+            card->setMinimumSize(900, 700);
+            return card;
+        },
+        QSize(900, 700), settled);
 }
 
 TEST_F(SettingsScreenshotsTest, TheLetterheadSheet)

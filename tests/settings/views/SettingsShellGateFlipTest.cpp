@@ -1,8 +1,12 @@
 // Settings in the console's shell over the demo workspace: what the operator
 // types into the Team page's invite form, the Documents page's defaults
 // editor, the sending-domain form and the contact e-mail editor survives the
-// gate, a trip to another module and (for the sheet) the window's close.
+// gate, a trip to another module and (for the sheet) the window's close; a
+// photo picked on the account page is stored though the gate flips and the
+// page goes while it is on its way.
+#include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsState.h"
+#include "settings/views/OperatorPhotoEditor.h"
 #include "settings/views/DocumentDefaultsEditor.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/SettingsModule.h"
@@ -15,7 +19,10 @@
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -201,6 +208,48 @@ TEST_P(SettingsPageEditorGateFlipTest, TypedTextSurvivesTheGateTheRecoveryAndThe
     flip.returnToModule();
     QCoreApplication::processEvents();
     expectTyped("the module switch");
+}
+
+// The photo editor holds its picked photo while the save is out: the gate
+// and a trip away (the page built again without it) do not lose it.
+TEST_F(SettingsShellGateFlipTest, APickedPhotoIsStoredThoughTheGateAndTheModuleSwitch)
+{
+    SettingsModule *module = showSettings(SettingsSubarea::account);
+    ASSERT_NE(module, nullptr);
+    OperatorPhotoEditor *editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = module->findChild<OperatorPhotoEditor *>(QStringLiteral("operatorPhotoEditor"));
+        return editor && editor->chooseButton()->isVisible();
+    }, kStandInFinishes));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("me.png"));
+    QImage picture(320, 320, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    standIn.suspendNext(QLatin1String(OperatorPortraitStore::kWriteProcedure));
+    QCoro::Task<void> saving = editor->save(path);
+    QCoro::connect(std::move(saving), editor, [] {});
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(editor->holdsInput()) << "the picked photo is on its way";
+
+    AppState &app = stage->app();
+    app.setSessionGate(TovelSessionGate::recovering);
+    QCoreApplication::processEvents();
+    app.setSessionGate(TovelSessionGate::open);
+    const SheetGateFlipStage flip = stage->stage();
+    flip.leaveModule();
+    QCoreApplication::processEvents();
+    flip.returnToModule();
+    QCoreApplication::processEvents();
+
+    standIn.releaseSuspended();
+    OperatorPortraitStore &portraits = session->operatorPortraits();
+    const QUuid actor = *app.workspaceUserId();
+    EXPECT_TRUE(waitUntil([&] {
+        return portraits.photos().value(actor).kind == OperatorPortraitStore::Photo::Kind::image;
+    }, kStandInFinishes)) << "the photo is the operator's";
+    EXPECT_FALSE(standIn.callsOf(QLatin1String(OperatorPortraitStore::kWriteProcedure)).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsPageEditorGateFlipTest, ::testing::ValuesIn(kPageEditorRows),

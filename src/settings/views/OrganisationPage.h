@@ -1,0 +1,96 @@
+#pragma once
+
+#include "settings/SettingsRecords.h"
+#include "settings/views/ProfileView.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvo {
+
+class SettingsSplit;
+class SettingsState;
+class TovelImageCache;
+struct TenantProfile;
+
+// What the organisation page shows of one slot's ink, decided from the
+// profile alone.
+struct BrandInk
+{
+    // The polarity whose raw value the ink text is exactly; none otherwise.
+    static std::optional<InkPolarity> current(const std::optional<TenantProfile> &profile, BrandSlot slot);
+    // The ink source is exactly "declared".
+    static bool declared(const std::optional<TenantProfile> &profile, BrandSlot slot);
+    // "LIGHT · DETECTED", "MIXED · DECLARED" or "NOT ANALYSED".
+    static QString reading(const std::optional<TenantProfile> &profile, BrandSlot slot);
+    // A wordmark whose ink asks for the other field ("light" on white paper,
+    // "dark" on a black screen).
+    static bool needsContrastPlate(const std::optional<TenantProfile> &profile, BrandSlot slot);
+    // The field a slot's artwork is previewed on; transparent for a mark
+    // with its own source or without a light or dark ink.
+    static QColor plate(const std::optional<TenantProfile> &profile, BrandSlot slot);
+    // The message under the mark: the store's processing entry, else a mark
+    // stored as a path that was never prepared.
+    static std::optional<QString> markNotice(const std::optional<TenantProfile> &profile,
+                                             const QHash<QString, QString> &processing);
+};
+
+// The organisation page: the locked display name, then the three brand
+// cards (mark, wordmark on white paper, wordmark on a black screen) side by
+// side from 900 points on, stacked below. Each card uploads, replaces,
+// removes (wordmarks) and sets the ink of its artwork through the store and
+// says there why a change did not happen; in a read-only workspace the
+// changes are off with the reason, the previews and notices stay.
+class OrganisationPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal kSplitWidth = 900;
+
+    explicit OrganisationPage(ProfileInputs inputs, QWidget *parent = nullptr);
+
+    SettingsSplit *split() const noexcept { return m_split; }
+    // The card of a slot as shown now (its parts are named by the slot's wire value).
+    QWidget *card(BrandSlot slot) const;
+    // Picks, prepares off the GUI thread and uploads a file for the slot;
+    // a mark that was stored refreshes the workspace's context.
+    QCoro::Task<void> pickAndUpload(BrandSlot slot);
+
+private:
+    void sync();
+    void rebuild();
+    QString signature() const;
+    QWidget *buildCards(bool wide, QWidget *parent);
+    QWidget *buildCard(BrandSlot slot, QWidget *parent);
+    void retry(BrandSlot slot);
+    void loadPreview(BrandSlot slot);
+    QString refusal() const;
+    TenantContext context() const;
+
+    ProfileInputs m_inputs;
+    ChooseImageFile m_choose;
+    QPointer<SettingsState> m_state;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_body = nullptr;
+    SettingsSplit *m_split = nullptr;
+    QLabel *m_name = nullptr;
+    QString m_shown;
+    QHash<QString, QImage> m_previews;
+    QHash<QString, QString> m_previewFor;
+};
+
+} // namespace orvo
