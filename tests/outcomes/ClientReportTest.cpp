@@ -356,8 +356,8 @@ TEST_F(ClientReportThumbnailTest, TheExportDrawsTheLoadedThumbnailsAndWaitsABoun
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_NEAR(pdf.pagePointSize(0).width(), 595.0, 0.5);
     EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("@guest.0")));
-    const auto shows = [](QPdfDocument &pdf, const QColor &colour) {
-        const QImage rendered = pdf.render(0, pdf.pagePointSize(0).toSize());
+    const auto shows = [](QPdfDocument &document, const QColor &colour) {
+        const QImage rendered = document.render(0, document.pagePointSize(0).toSize());
         for (int y = 0; y < rendered.height(); ++y)
             for (int x = 0; x < rendered.width(); ++x) {
                 const QColor pixel = rendered.pixelColor(x, y);

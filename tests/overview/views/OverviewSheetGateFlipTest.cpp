@@ -60,17 +60,17 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
     // A widget of the type in the draft, for its picker.
     const auto picker = [&](const char *type, OverviewEditSession::PickerKind kind) {
         return [&, type, kind] {
-            OverviewEditSession &session = state->editSession();
+            OverviewEditSession &edit = state->editSession();
             std::optional<QUuid> target;
-            for (const OverviewWidgetInstance &widget : session.draft()) {
+            for (const OverviewWidgetInstance &widget : edit.draft()) {
                 if (widget.typeID == QLatin1String(type))
                     target = widget.instanceID;
             }
             if (!target) {
-                session.addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)), state->availableWidgetDefinitions());
-                target = session.draft().last().instanceID;
+                edit.addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)), state->availableWidgetDefinitions());
+                target = edit.draft().last().instanceID;
             }
-            session.presentPicker(*target, kind);
+            edit.presentPicker(*target, kind);
         };
     };
     const auto nothingToType = [](SheetHost &, const QString &) {};

@@ -285,8 +285,8 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     const auto storySheetTitle = [](SheetHost &sheet) -> QLineEdit * {
         auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
         auto *host = story ? qobject_cast<StoryDocumentHost *>(story->documentHost()) : nullptr;
-        auto *composer = host ? qobject_cast<CallSheetComposerView *>(host->composer()) : nullptr;
-        return composer && composer->isVisible() ? composer->field(QStringLiteral("Title"))->field() : nullptr;
+        auto *callSheet = host ? qobject_cast<CallSheetComposerView *>(host->composer()) : nullptr;
+        return callSheet && callSheet->isVisible() ? callSheet->field(QStringLiteral("Title"))->field() : nullptr;
     };
     // The Story's document page opened from the Prepare menu's `action`
     // (its first enabled action that is, or opens the days of, `caption`).

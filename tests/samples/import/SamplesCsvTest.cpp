@@ -163,8 +163,9 @@ TEST(SamplesCsv, AFileIsReadUpToTheCapPlusOneByteAsStrictUtf8)
         const SamplesCsvFile file = readSamplesInventoryCsv(buffer);
         EXPECT_EQ(file.invalid, c.invalid) << c.name;
         EXPECT_LE(buffer.pos(), kSamplesCsvMaxBytes + 1) << c.name;
-        if (!c.invalid)
+        if (!c.invalid) {
             EXPECT_EQ(file.text, QString::fromUtf8(c.bytes)) << c.name;
+        }
     }
 
     QTemporaryDir dir;

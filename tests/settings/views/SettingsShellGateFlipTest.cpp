@@ -253,7 +253,7 @@ TEST_F(SettingsShellGateFlipTest, APickedPhotoIsStoredThoughTheGateAndTheModuleS
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsPageEditorGateFlipTest, ::testing::ValuesIn(kPageEditorRows),
-                         [](const ::testing::TestParamInfo<PageEditorRow> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PageEditorRow> &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace orvo::test
