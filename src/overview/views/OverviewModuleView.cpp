@@ -7,6 +7,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
+#include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewConsoleView.h"
@@ -137,6 +138,8 @@ struct OverviewModuleView::ConsoleShown
     bool letterAccessFailed = false;
     std::optional<bool> verifyAllocated;
     QList<VerifyCredential> letters;
+    std::optional<QUuid> artworkEvent;
+    qint64 artworkKey = 0;
     bool operator==(const ConsoleShown &) const = default;
 };
 
@@ -193,6 +196,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     m_revision = m_stores.app->moduleAvailabilityRevision();
 
     const auto changed = [this] { scheduleRefresh(); };
+    m_artwork = new OverviewArtworkStore(m_stores.events, this);
+    connect(m_artwork, &OverviewArtworkStore::changed, this, changed);
     connect(&state, &WorkspaceStore::changed, this, changed);
     connect(&state.editSession(), &OverviewEditSession::changed, this, changed);
     if (state.layout())
@@ -252,6 +257,7 @@ OverviewConsoleInputs OverviewModuleView::consoleInputs() const
     inputs.events = m_stores.events;
     inputs.callSheets = m_stores.callSheets;
     inputs.publishing = m_stores.publishing;
+    inputs.artwork = m_artwork;
     inputs.desk = state.deskPreferences();
     inputs.columnWidth = m_field->fieldLayout().coreWidth;
     const OverviewEditSession &session = state.editSession();
@@ -321,6 +327,10 @@ OverviewModuleView::ConsoleShown OverviewModuleView::consoleShown() const
         shown.letterAccessFailed = letters.letterAccessFailed;
         shown.verifyAllocated = letters.verifyAllocated;
         shown.letters = letters.credentials;
+    }
+    if (m_artwork) {
+        shown.artworkEvent = m_artwork->eventID();
+        shown.artworkKey = m_artwork->image().cacheKey();
     }
     return shown;
 }

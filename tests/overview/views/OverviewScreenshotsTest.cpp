@@ -1,9 +1,14 @@
 // Screenshots, dark and light, of the Overview screen over the demo
-// workspace: the default console, edit mode, a full field, and the add and
-// reset sheets.
+// workspace: the default console, the events card with its artwork, edit
+// mode, a full field, the add and reset sheets, and the welcome prompt over
+// the blurred console.
 #include "overview/views/OverviewScreenFixture.h"
 
+#include "app/shell/TovelShellView.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/overview/OverviewStandIn.h"
+#include "overview/OverviewArtworkStore.h"
+#include "overview/views/OverviewEventArtwork.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDialog>
@@ -22,6 +27,9 @@ protected:
             made->setMinimumSize(1600, 900);
             // The new screen reads again; the shot shows what it read.
             waitUntil([this] { return !state->isLoading() && state->planningResult().has_value(); }, kStandInFinishes);
+            made->refresh();
+            // The events card's artwork, when the desk shows one.
+            waitUntil([made] { return !made->artwork()->isLoading(); }, kStandInFinishes);
             made->refresh();
             shown = made;
             return made;
@@ -78,6 +86,41 @@ TEST_F(OverviewScreenshotsTest, Screenshots)
                          QSize(1600, 900), sheetShown());
     session.setSheet(std::nullopt);
     session.cancel();
+}
+
+TEST_F(OverviewScreenshotsTest, EventsCardWithItsArtwork)
+{
+    // The stand-in's own starter desk: events and the work calendar.
+    data->layouts.insert(userKey(), localbackend::OverviewStandIn::starterLayout());
+    openScreen();
+    view.reset();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
+    saveThemeScreenshots(dir, QStringLiteral("overview-events-artwork"),
+                         [&](QWidget &window) {
+                             QWidget *made = screen()(window);
+                             EXPECT_TRUE(made->findChild<OverviewEventArtwork *>(QStringLiteral("eventArtwork")))
+                                 << "the lead event shows its invitation still";
+                             return made;
+                         },
+                         QSize(1600, 900));
+}
+
+TEST_F(OverviewScreenshotsTest, WelcomeBackdropIsTheConsole)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
+    saveThemeScreenshots(dir, QStringLiteral("overview-welcome-backdrop"),
+                         [&](QWidget &window) -> QWidget * {
+                             auto *shell = new TovelShellView(session->appState(), session->context(), user, &window);
+                             // The blurred workspace behind the prompt is the Overview's own screen.
+                             auto *backdrop = shell->findChild<OverviewModuleView *>();
+                             EXPECT_TRUE(backdrop);
+                             if (backdrop) {
+                                 EXPECT_FALSE(backdrop->isEnabled()) << "the backdrop is out of reach";
+                                 EXPECT_TRUE(backdrop->console());
+                             }
+                             return shell;
+                         },
+                         QSize(1600, 900));
 }
 
 } // namespace
