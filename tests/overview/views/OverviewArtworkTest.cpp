@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         OverviewScreenTest::SetUp();
+        // The image cache fetches pictures as the console would, over the stand-in's TLS.
+        standIn.trustProcessWide();
         eventsData = localbackend::demo::demoEventsStandIn();
         ASSERT_TRUE(eventsData);
         events = session->findChild<EventsState *>();
@@ -116,6 +118,7 @@ TEST_F(OverviewArtworkTest, RowsWithoutAPictureShowNothing)
         stored.insert(QStringLiteral("invitation_media_kind"), row.kind);
         stored.insert(QStringLiteral("invitation_media_path"), row.invitationPath);
         stored.insert(QStringLiteral("hero_image_path"), row.heroPath);
+        eventsData->publishEvents();
         events->events.clear();
         const auto store = loaded(id);
         EXPECT_EQ(!store->image().isNull(), row.shows);
@@ -173,6 +176,22 @@ TEST_F(OverviewArtworkTest, TheLeadEventShowsItsStillOnTheEventsCard)
     ASSERT_TRUE(artwork);
     ASSERT_TRUE(artwork->eventID()) << "the events card asked for its lead event's still";
     ASSERT_TRUE(waitUntil([&] { return !artwork->isLoading(); }, kStandInFinishes));
+    const QUuid leadID = *artwork->eventID();
+    // The demo's lead event has a video invitation, which shows no still.
+    EXPECT_EQ(rowOf(leadID).value(QStringLiteral("invitation_media_kind")).toString(), QStringLiteral("video"));
+    EXPECT_TRUE(artwork->image().isNull()) << (artwork->address() ? artwork->address()->toString().left(150).toStdString() : std::string("none")) << " cached " << std::count_if(events->events.begin(), events->events.end(), [&](const EventRow &r) { return r.id == leadID; });
+    EXPECT_FALSE(find(QStringLiteral("eventArtwork"), console()));
+
+    // Its picture invitation shows when the screen comes again.
+    QJsonObject &leadRow = rowOf(leadID);
+    leadRow.insert(QStringLiteral("invitation_media_kind"), QStringLiteral("image"));
+    leadRow.insert(QStringLiteral("invitation_media_path"), leadRow.value(QStringLiteral("hero_image_path")));
+    eventsData->publishEvents();
+    events->events.clear();
+    view.reset();
+    openScreen();
+    artwork = view->artwork();
+    ASSERT_TRUE(waitUntil([&] { return !artwork->isLoading() && !artwork->image().isNull(); }, kStandInFinishes));
     view->refresh();
     QWidget *lead = find(QStringLiteral("focusEvent"), console());
     ASSERT_TRUE(lead);

@@ -6,13 +6,17 @@
 
 #include "app/shell/TovelShellView.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/events/EventsStandIn.h"
 #include "localbackend/overview/OverviewStandIn.h"
+#include "events/EventsState.h"
 #include "overview/OverviewArtworkStore.h"
 #include "overview/views/OverviewEventArtwork.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QJsonObject>
 
 namespace orvo::test {
 namespace {
@@ -92,7 +96,20 @@ TEST_F(OverviewScreenshotsTest, EventsCardWithItsArtwork)
 {
     // The stand-in's own starter desk: events and the work calendar.
     data->layouts.insert(userKey(), localbackend::OverviewStandIn::starterLayout());
+    // The image cache fetches the picture as the console would, over the stand-in's TLS.
+    standIn.trustProcessWide();
     openScreen();
+    // The demo's lead event has a video invitation (no still): show its hero picture instead.
+    ASSERT_TRUE(view->artwork()->eventID());
+    const auto demoEvents = localbackend::demo::demoEventsStandIn();
+    for (QJsonObject &row : demoEvents->events) {
+        if (QUuid(row.value(QStringLiteral("id")).toString()) == *view->artwork()->eventID()) {
+            row.insert(QStringLiteral("invitation_media_kind"), QStringLiteral("image"));
+            row.insert(QStringLiteral("invitation_media_path"), row.value(QStringLiteral("hero_image_path")));
+        }
+    }
+    demoEvents->publishEvents();
+    session->eventsState().events.clear();
     view.reset();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
     saveThemeScreenshots(dir, QStringLiteral("overview-events-artwork"),
