@@ -56,7 +56,7 @@ TEST_F(OverviewLayoutTest, FirstLoadAdoptsTheServersLayoutAndKeepsAPrivateCopy)
     EXPECT_EQ(typesOf(store->layoutDocument()),
               (QStringList{"utility.worldClocks", "utility.seasonCalendar", "events.rsvp"}));
     ASSERT_TRUE(store->layoutDocument().desk);
-    EXPECT_EQ(store->layoutDocument().desk->cards, (QStringList{"recent_call_sheets", "recent_lors"}));
+    EXPECT_EQ(store->layoutDocument().desk->cards, (QStringList{"events", "work_calendar"}));
     EXPECT_EQ(store->widgetInstances().size(), 3);
     EXPECT_EQ(store->layoutError(), std::nullopt);
 

@@ -57,7 +57,7 @@ TEST_F(OverviewStateTest, LoadFillsCountsDeckAndLayout)
     EXPECT_TRUE(state->nightDeck().focus);
     EXPECT_EQ(state->eventError(), std::nullopt);
     EXPECT_TRUE(store->hasLayout());
-    EXPECT_EQ(state->deskPreferences().cards, (QStringList{"recent_call_sheets", "recent_lors"}));
+    EXPECT_EQ(state->deskPreferences().cards, (QStringList{"events", "work_calendar"}));
     if (state->publishingEnabled()) {
         EXPECT_TRUE(session->callSheetState().hasLoaded());
     }
@@ -149,7 +149,7 @@ TEST_F(OverviewStateTest, DoneSavesTheDraftOrKeepsItWithTheReason)
     state->beginEditing();
     EXPECT_TRUE(await(state->resetEdits(), kStandInFinishes));
     EXPECT_TRUE(edit.isEditing());
-    EXPECT_EQ(edit.desk().cards, (QStringList{"recent_call_sheets", "recent_lors"}));
+    EXPECT_EQ(edit.desk().cards, (QStringList{"events", "work_calendar"}));
 }
 
 TEST_F(OverviewStateTest, DeskCardDataFollowsTheWidgetsOnTheField)

@@ -292,5 +292,15 @@ TEST_F(OverviewConsoleTest, FieldHostPlacesTheConsoleAndRailsForThePaneWidth)
     EXPECT_GE(host.fieldHeight(), 152) << "at least one lattice row tall";
 }
 
+TEST_F(OverviewConsoleTest, TheDemosDeskShowsItsRecentCallSheetsAndLetters)
+{
+    data->starterCards = demoStarterCards;
+    openScreen();
+    EXPECT_EQ(state->deskPreferences().cards, (QStringList{"recent_call_sheets", "recent_lors"}));
+    for (int slot : {0, 1})
+        EXPECT_TRUE(find(QStringLiteral("deskSlot%1").arg(slot), console())) << slot;
+    EXPECT_FALSE(find(QStringLiteral("newEvent"), console())) << "no events card on the demo's desk";
+}
+
 } // namespace
 } // namespace orvo::test

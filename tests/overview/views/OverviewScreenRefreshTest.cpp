@@ -36,6 +36,8 @@ TEST(OverviewScreenRefreshTest, ReadsRebuildNothingAndChangesShowInPlace)
 {
     StandIn standIn;
     standIn.installDemo();
+    // This screen's reads include the events card's: a desk that shows it.
+    localbackend::demo::demoOverviewStandIn()->starterCards = {QStringLiteral("events"), QStringLiteral("work_calendar")};
     ConsoleRuns console{standIn};
     ConsoleStates states{standIn, console};
     ReadyWorkspace workspace{states};

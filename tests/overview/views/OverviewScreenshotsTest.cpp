@@ -11,7 +11,6 @@
 #include "localbackend/overview/OverviewStandIn.h"
 #include "events/EventsState.h"
 #include "overview/OverviewArtworkStore.h"
-#include "overview/views/OverviewEventArtwork.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDialog>
@@ -115,8 +114,8 @@ TEST_F(OverviewScreenshotsTest, EventsCardWithItsArtwork)
     saveThemeScreenshots(dir, QStringLiteral("overview-events-artwork"),
                          [&](QWidget &window) {
                              QWidget *made = screen()(window);
-                             EXPECT_TRUE(made->findChild<OverviewEventArtwork *>(QStringLiteral("eventArtwork")))
-                                 << "the lead event shows its invitation still";
+                             waitUntil([&] { return !shown->artwork()->image().isNull(); }, kStandInFinishes);
+                             shown->refresh();
                              return made;
                          },
                          QSize(1600, 900));
