@@ -184,6 +184,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     setThemedBackground(m_scroll->viewport(), kc::ground());
     m_field = new OverviewFieldHost(state.editSession(), state.widgetBodies(), m_scroll);
     m_scroll->setWidget(m_field);
+    // The pane is the viewport: it settles after this view's own resize.
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_sheet = new SheetHost(this, m_stores.app.data(), [this](QDialog &) { return sheetContent(); }, [this] {
@@ -392,6 +394,14 @@ void OverviewModuleView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_stores.state)
         relayout();
+}
+
+bool OverviewModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_stores.state
+        && m_field->fieldLayout().paneWidth != m_scroll->viewport()->width())
+        relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OverviewModuleView::keyPressEvent(QKeyEvent *event)

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QJsonObject>
+#include <QScrollArea>
 
 namespace orvo::test {
 namespace {
@@ -136,7 +137,16 @@ TEST_F(OverviewScreenshotsTest, WelcomeBackdropIsTheConsole)
                              }
                              return shell;
                          },
-                         QSize(1600, 900));
+                         QSize(1600, 900), [](QWidget &window) -> QWidget * {
+                             // The console is laid out for the pane it was given once shown.
+                             auto *backdrop = window.findChild<OverviewModuleView *>();
+                             auto *scroll = backdrop ? backdrop->findChild<QScrollArea *>() : nullptr;
+                             if (scroll) {
+                                 EXPECT_GT(scroll->viewport()->width(), 1000);
+                                 EXPECT_EQ(backdrop->field()->fieldLayout().paneWidth, scroll->viewport()->width());
+                             }
+                             return &window;
+                         });
 }
 
 } // namespace
