@@ -177,7 +177,7 @@ QJsonObject smallEventRow(const SmallEvent &e, const QDate &today)
     const QString id = procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QString::fromUtf8(e.title)));
     const QDateTime start(today.addDays(e.offset), QTime(e.hour, 0), Qt::UTC);
     const bool seated = QStringList{"dinner", "show", "screening", "presentation"}.contains(QString::fromLatin1(e.type));
-    return {{"id", id},
+    QJsonObject row{{"id", id},
             {"tenant_id", procedure_kit::lowerUuid(tenantId())},
             {"title", QString::fromUtf8(e.title)},
             {"starts_at", formatIsoDateTime(start, IsoFraction::None)},
@@ -209,6 +209,11 @@ QJsonObject smallEventRow(const SmallEvent &e, const QDate &today)
             {"archived_at", QJsonValue()},
             {"created_at", formatIsoDateTime(start.addDays(-30), IsoFraction::Milliseconds)},
             {"updated_at", formatIsoDateTime(start.addDays(-30), IsoFraction::Milliseconds)}};
+    // The coming ones show a drawn invitation picture from the event media
+    // bucket (putEventMedia), as the console's events card leads with them.
+    if (e.offset >= 0)
+        row.insert(QStringLiteral("invitation_media_path"), QStringLiteral("events/%1/invitation.png").arg(id));
+    return row;
 }
 
 // A few of the workspace's people, picked by the event's place in the list,

@@ -1,5 +1,6 @@
 // The demo's Overview: the starter layout for every operator (served by the
-// stand-in until they save their own) and the count of the Directory's
+// stand-in until they save their own), whose desk shows the demo's recent
+// call sheets and letters, and the count of the Directory's
 // contacts linked to a member. The Overview's other reads (events, check-in
 // totals, the directory list, the contact counts, call sheets and letters)
 // are the other areas' demo answers.
@@ -31,6 +32,7 @@ void installOverview(LocalBackend &backend, const std::shared_ptr<DirectoryStand
 {
     auto overview = std::make_shared<OverviewStandIn>();
     overview->workspace = tenantId();
+    overview->starterCards = {QStringLiteral("recent_call_sheets"), QStringLiteral("recent_lors")};
     installedOverview() = overview;
     const bool kept = procedure_kit::hasKeptArea(*backend.service<RestService>(), QString::fromLatin1(OverviewStandIn::kKeptAreaName));
     OverviewStandIn::install(backend, overview);

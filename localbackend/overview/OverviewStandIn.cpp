@@ -51,7 +51,7 @@ std::shared_ptr<OverviewStandIn> OverviewStandIn::blankFor(const OverviewStandIn
     return blank;
 }
 
-QJsonObject OverviewStandIn::starterLayout(bool withDesk)
+QJsonObject OverviewStandIn::starterLayout(bool withDesk, QJsonArray cards)
 {
     const QJsonArray widgets{
         starterWidget("utility.worldClocks", "m", 0, "lead", 0),
@@ -61,7 +61,7 @@ QJsonObject OverviewStandIn::starterLayout(bool withDesk)
     QJsonObject layout{{"version", withDesk ? 2 : 1}, {"widgets", widgets}};
     if (withDesk)
         layout.insert(QStringLiteral("desk"),
-                      QJsonObject{{"cards", QJsonArray{"events", "work_calendar"}}, {"preset", "starter"}});
+                      QJsonObject{{"cards", std::move(cards)}, {"preset", "starter"}});
     return layout;
 }
 
@@ -122,7 +122,7 @@ void OverviewStandIn::install(LocalBackend &backend, const std::shared_ptr<Overv
                      // The starter is kept at its first read, so that reads agree until a save.
                      auto it = area.layouts.find(user);
                      if (it == area.layouts.end())
-                         it = area.layouts.insert(user, starterLayout());
+                         it = area.layouts.insert(user, starterLayout(true, area.starterCards));
                      return RpcResult::value(*it);
                  }));
     setProcedure(*rest, s, QStringLiteral("orvo_tovel_set_overview_desk"), {QStringLiteral("p_layout")}, {},
@@ -139,7 +139,7 @@ void OverviewStandIn::install(LocalBackend &backend, const std::shared_ptr<Overv
                                       : QStringLiteral("orvo_tovel_reset_overview_layout");
         setProcedure(*rest, s, name, {}, {},
                      withCaller(writer([withDesk](OverviewStandIn &area, const RpcCall &, const QString &user) {
-                         const QJsonObject layout = starterLayout(withDesk);
+                         const QJsonObject layout = starterLayout(withDesk, area.starterCards);
                          area.layouts.insert(user, layout);
                          ++area.writes[user];
                          return RpcResult::value(layout);

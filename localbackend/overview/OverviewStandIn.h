@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -47,10 +48,14 @@ public:
     int linkedContacts = 0;
     // Off: the set and reset procedures are refused with 42501.
     bool canWrite = true;
+    // The two desk cards of the starter layout this stand-in serves and resets to.
+    QJsonArray starterCards{QStringLiteral("events"), QStringLiteral("work_calendar")};
 
     // The starter layout: world clocks, the season calendar and an RSVP
-    // widget following the focus; the desk shows events and the work calendar.
-    static QJsonObject starterLayout(bool withDesk = true);
+    // widget following the focus; the desk shows `cards` (by default events
+    // and the work calendar).
+    static QJsonObject starterLayout(bool withDesk = true,
+                                     QJsonArray cards = {QStringLiteral("events"), QStringLiteral("work_calendar")});
     int writesOf(const QString &user) const;
     QJsonObject layoutOf(const QString &user) const;
 

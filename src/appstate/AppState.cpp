@@ -156,6 +156,14 @@ QCoro::Task<std::optional<QString>> AppState::openCalendarRecord(TovelCalendarRo
     co_return co_await std::move(opening);
 }
 
+bool AppState::openWorkCalendar(const TovelCalendarRoute &route)
+{
+    WorkspaceHooks *hooks = workspaceHooks();
+    if (!hooks || calendarRoute() != route)
+        return false;
+    return hooks->openWorkCalendar(route);
+}
+
 bool AppState::hasSession() const
 {
     return m_auth.currentSession().has_value();

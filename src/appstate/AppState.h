@@ -45,6 +45,12 @@ public:
     virtual bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const = 0;
     // Opens a work-calendar entry in the main window; answers a text to show, if any.
     virtual QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry) = 0;
+    // Shows the route's work-calendar window; false when none can be shown.
+    virtual bool openWorkCalendar(const TovelCalendarRoute &route)
+    {
+        Q_UNUSED(route);
+        return false;
+    }
     // The window hosting the workspace; null while it has none.
     virtual QWidget *mainWindow() const = 0;
 };
@@ -126,6 +132,9 @@ public:
     QWidget *calendarMainWindow() const;
     // Opens a work-calendar entry through the workspace on screen.
     QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry);
+    // The work-calendar window of `route`, through the workspace shown; only
+    // for the signed-in workspace's own route.
+    bool openWorkCalendar(const TovelCalendarRoute &route);
 
     // Set by the first window that starts bootstrap(): start-up runs once per process.
     bool startedBootstrap = false;

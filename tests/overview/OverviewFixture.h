@@ -50,6 +50,10 @@ protected:
         DemoWorkspaceTest::SetUp();
         data = localbackend::demo::demoOverviewStandIn();
         ASSERT_TRUE(data);
+        // The tests read the events card: a starter desk of events and the
+        // work calendar. The demo's own desk is checked on its own.
+        demoStarterCards = data->starterCards;
+        data->starterCards = {QStringLiteral("events"), QStringLiteral("work_calendar")};
         ASSERT_TRUE(session->appState().auth().currentSession());
         user = session->appState().auth().currentSession()->user.id;
         QDir(folder()).removeRecursively();
@@ -119,6 +123,7 @@ protected:
     bool saved(const OverviewLayoutDocument &document) { return await(store->saveLayout(document), kStandInFinishes); }
 
     std::shared_ptr<localbackend::OverviewStandIn> data;
+    QJsonArray demoStarterCards;
     QUuid user;
     std::unique_ptr<OverviewLayoutState> store;
 };

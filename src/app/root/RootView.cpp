@@ -96,6 +96,10 @@ void RootView::sync()
         auto *session = new WorkspaceSession(m_state, context, ready ? std::nullopt : std::optional(phase.id),
                                              nullptr, this);
         auto *shell = new TovelShellView(*session, nullptr);
+        shell->openWorkCalendarWindow = [this](const TovelCalendarRoute &route) {
+            if (openWorkCalendar)
+                openWorkCalendar(route);
+        };
         if (ready)
             startup_trace::markFirstPaint(shell, "shell-drawn");
         replaceScreen(shell, key);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "appstate/TovelCalendarRoute.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
+
+#include <functional>
 
 class QStackedLayout;
 
@@ -35,6 +39,8 @@ public:
     WorkspaceSession *session() const;
     // Whether the shell is still fading in.
     bool isFadingIn() const;
+    // Shows a route's work-calendar window for the shells this view makes.
+    std::function<void(const TovelCalendarRoute &)> openWorkCalendar;
 
 public slots:
     // Hands a sign-in link to the state.

@@ -70,6 +70,8 @@ void ZazaZidorApp::buildMenus(QAction *checkForUpdates)
     WorkCalendarWindows *calendars = m_calendarWindows.get();
     m_goCommands = new TovelGoCommands(
         m_state, go, [calendars](const TovelCalendarRoute &route) { calendars->open(route); }, go);
+    // The Overview's calendar button reaches the same windows through the shell.
+    m_mainWindow->rootView()->openWorkCalendar = [calendars](const TovelCalendarRoute &route) { calendars->open(route); };
 }
 
 void ZazaZidorApp::showMainWindow()

@@ -185,7 +185,7 @@ void TovelShellView::buildWelcome()
     frameLayout->setSpacing(0);
     m_sidebar = new SidebarView(m_state, context(), sidebarStores(), m_frame);
     frameLayout->addWidget(m_sidebar);
-    frameLayout->addWidget(new ModuleContentView(m_state, TovelModule::overview, context(), m_frame), 1);
+    frameLayout->addWidget(new ModuleContentView(m_state, TovelModule::overview, context(), m_frame, &m_session->modules()), 1);
     m_frame->setEnabled(false);
     auto *blur = new QGraphicsBlurEffect(m_frame);
     blur->setBlurRadius(6);

@@ -114,6 +114,9 @@ public:
     bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const override;
     QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry) override;
     QWidget *mainWindow() const override { return m_installedWindow; }
+    bool openWorkCalendar(const TovelCalendarRoute &route) override;
+    // Shows a route's work-calendar window; set by the application's root.
+    std::function<void(const TovelCalendarRoute &)> openWorkCalendarWindow;
     bool hasOpenEditor(QWidget *window) const;
     // Reads one call sheet of the route's tenant; replaceable so tests can
     // point it at another relation's rows.

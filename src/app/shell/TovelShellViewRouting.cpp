@@ -139,6 +139,14 @@ void TovelShellView::bringMainWindowForward() const
     }
 }
 
+bool TovelShellView::openWorkCalendar(const TovelCalendarRoute &route)
+{
+    if (!openWorkCalendarWindow || m_state.calendarRoute() != route)
+        return false;
+    openWorkCalendarWindow(route);
+    return true;
+}
+
 QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCalendarRoute route,
                                                                       WorkCalendarEntry entry)
 {

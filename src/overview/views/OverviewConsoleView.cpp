@@ -112,6 +112,20 @@ QWidget *OverviewConsoleView::header()
     row->addStretch(1);
     row->addSpacing(12);
     if (!bar.isEditing) {
+        if (const std::optional<TovelCalendarRoute> route = m_inputs.app ? m_inputs.app->calendarRoute() : std::nullopt) {
+            auto *calendar = new QToolButton(box);
+            calendar->setObjectName(QStringLiteral("openWorkCalendar"));
+            calendar->setAutoRaise(true);
+            calendar->setIcon(tintedSymbolIcon(QStringLiteral("calendar"), kc::textPrimary()));
+            calendar->setToolTip(QStringLiteral("Open Work Calendar"));
+            calendar->setAccessibleName(QStringLiteral("Open Work Calendar"));
+            // The route of the workspace this header was built for.
+            QObject::connect(calendar, &QToolButton::clicked, box, [app = QPointer<AppState>(m_inputs.app), route = *route] {
+                if (app)
+                    app->openWorkCalendar(route);
+            });
+            row->addWidget(calendar, 0, Qt::AlignTop);
+        }
         if (bar.canEdit)
             row->addWidget(new OverviewEditBarView(bar, canAdd, box), 0, Qt::AlignTop);
     }

@@ -14,6 +14,7 @@ namespace orvo {
 class AppState;
 class CallSheetState;
 class EventsState;
+class OverviewArtworkStore;
 class OverviewState;
 class PublishingState;
 
@@ -41,6 +42,8 @@ struct OverviewConsoleInputs
     EventsState *events = nullptr;
     CallSheetState *callSheets = nullptr;
     PublishingState *publishing = nullptr;
+    // The lead event's invitation still; none draws no artwork.
+    OverviewArtworkStore *artwork = nullptr;
     OverviewDeskPreferences desk = OverviewDeskPreferences::standard();
     double columnWidth = 720;
     OverviewEditBar editBar;

@@ -10,7 +10,9 @@
 #include "design/theme/Fonts.h"
 #include "design/time/DocumentDates.h"
 #include "events/EventsState.h"
+#include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
+#include "overview/views/OverviewEventArtwork.h"
 #include "overview/views/OverviewPressable.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -378,6 +380,15 @@ QWidget *focusEventRow(const OverviewEvent &event, int units, const OverviewCons
     }
     texts->addStretch(1);
     row->addLayout(texts, 1);
+    // The invitation's still takes no room until its picture is in.
+    if (inputs.artwork) {
+        inputs.artwork->show(event.id);
+        if (inputs.artwork->eventID() == event.id && !inputs.artwork->image().isNull())
+            row->addWidget(new OverviewEventArtwork(inputs.artwork->image(), units == 3 ? 100 : 80,
+                                                    [inputs, id = event.id] { openEvent(inputs, id, EventDetailTab::invitations); },
+                                                    rowWidget),
+                           0, Qt::AlignTop);
+    }
     row->addWidget(arrow(rowWidget, 10), 0, Qt::AlignTop);
     return rowWidget;
 }

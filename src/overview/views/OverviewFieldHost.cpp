@@ -2,7 +2,11 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "overview/edit/OverviewEditSession.h"
+#include "overview/views/OverviewFieldRail.h"
 #include "overview/views/OverviewWidgetChrome.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -20,6 +24,39 @@ void retire(QWidget *widget)
     widget->deleteLater();
 }
 
+constexpr std::array<OverviewFieldRegion, 3> kRegions{OverviewFieldRegion::lead, OverviewFieldRegion::trail,
+                                                     OverviewFieldRegion::below};
+
+// The dragged widget's picture over the field: slightly see-through, with a
+// faint outline, taking no pointer events so the drop targets below see them.
+class LiftPreview : public QWidget
+{
+public:
+    LiftPreview(QPixmap picture, QWidget *parent)
+        : QWidget(parent)
+        , m_picture(std::move(picture))
+    {
+        setObjectName(QStringLiteral("liftPreview"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(0.94);
+        painter.drawPixmap(rect(), m_picture);
+        QColor ink = palette().color(QPalette::WindowText);
+        ink.setAlphaF(0.28F);
+        painter.setPen(QPen(ink, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
 } // namespace
 
 OverviewFieldHost::OverviewFieldHost(OverviewEditSession &session, const OverviewWidgetBodies &bodies, QWidget *parent)
@@ -28,6 +65,8 @@ OverviewFieldHost::OverviewFieldHost(OverviewEditSession &session, const Overvie
     , m_bodies(bodies)
 {
     setObjectName(QStringLiteral("overviewField"));
+    for (OverviewFieldRegion region : kRegions)
+        m_rails[std::size_t(region)] = new OverviewFieldRail(region, this);
     connect(&m_session, &OverviewEditSession::changed, this, [this] {
         rebuildVacancies();
         place();
@@ -87,6 +126,11 @@ OverviewWidgetChrome *OverviewFieldHost::chromeOf(const QUuid &instanceID) const
     return m_chromes.value(instanceID, nullptr);
 }
 
+OverviewFieldRail *OverviewFieldHost::rail(OverviewFieldRegion region) const
+{
+    return m_rails[std::size_t(region)];
+}
+
 QSize OverviewFieldHost::sizeHint() const
 {
     return QSize(int(m_layout.paneWidth), int(fieldHeight()));
@@ -99,7 +143,7 @@ void OverviewFieldHost::rebuildWidgets()
     m_chromes.clear();
     for (const OverviewWidgetInstance &instance : std::as_const(m_instances)) {
         auto *chrome = new OverviewWidgetChrome(instance, m_isEditing, m_session, m_bodies,
-                                                [this] { return m_layout.paneWidth; }, this);
+                                                [this] { return m_layout.paneWidth; }, rail(OverviewFieldRegion::below));
         chrome->show();
         m_chromes.insert(instance.instanceID, chrome);
     }
@@ -125,7 +169,7 @@ void OverviewFieldHost::rebuildVacancies()
     m_vacant.clear();
     m_vacantShown = vacancies;
     for (const OverviewVacantSlot &slot : std::as_const(vacancies)) {
-        auto *cell = new OrvoCompactButton(QStringLiteral("+"), OrvoCompactButton::Kind::secondary, this);
+        auto *cell = new OrvoCompactButton(QStringLiteral("+"), OrvoCompactButton::Kind::secondary, rail(slot.region));
         cell->setObjectName(QStringLiteral("vacant-") + slot.identity());
         cell->setAccessibleName(QStringLiteral("Add widget here"));
         cell->setEnabled(canAdd && !m_session.isSaving());
@@ -145,26 +189,78 @@ void OverviewFieldHost::place()
         m_console->setGeometry(QRectF(consoleX(), kTop, m_layout.coreWidth, kConsoleHeight).toRect());
         m_console->lower();
     }
-    for (const auto &[slot, cell] : std::as_const(m_vacant))
-        cell->setGeometry(m_layout.frame({QUuid(), slot.region, slot.unitOffset, slot.units}).toRect());
-    const std::optional<OverviewDragLift> &lift = m_session.lift();
-    for (const OverviewFieldPlacement &placement : std::as_const(m_layout.placements)) {
-        OverviewWidgetChrome *chrome = m_chromes.value(placement.id, nullptr);
-        if (!chrome)
-            continue;
-        if (lift && lift->instanceID == placement.id) {
-            // The lifted widget follows the drag above every block.
-            const QPointF at = lift->origin + QPointF(lift->translation.width(), lift->translation.height());
-            chrome->setGeometry(QRectF(at, lift->size).toRect());
-            chrome->raise();
-        } else {
-            chrome->setGeometry(m_layout.frame(placement).toRect());
+    for (OverviewFieldRail *regionRail : m_rails) {
+        const OverviewFieldRegion region = regionRail->region();
+        QList<OverviewFieldPlacement> placements;
+        for (const OverviewFieldPlacement &placement : std::as_const(m_layout.placements)) {
+            if (placement.region != region)
+                continue;
+            placements.append(placement);
+            // A narrower band moves widgets between regions without new chromes.
+            if (OverviewWidgetChrome *chrome = m_chromes.value(placement.id, nullptr); chrome && chrome->parent() != regionRail) {
+                chrome->setParent(regionRail);
+                chrome->show();
+            }
         }
+        QList<OverviewVacantSlot> vacant;
+        for (const OverviewVacantSlot &slot : std::as_const(m_vacantShown)) {
+            if (slot.region == region)
+                vacant.append(slot);
+        }
+        const bool shown = region == OverviewFieldRegion::below || m_layout.showsRails;
+        regionRail->setVisible(shown);
+        const QPointF origin = m_layout.frame({QUuid(), region, 0, 1}).topLeft();
+        const double width = region == OverviewFieldRegion::below ? m_layout.coreWidth : m_layout.railWidth;
+        const double height = overview_rail::height(placements, vacant, m_isEditing);
+        regionRail->setGeometry(QRectF(origin, QSizeF(width, height)).toRect());
+        regionRail->arrange(
+            placements, vacant, m_isEditing,
+            [this](const QUuid &id) -> QWidget * { return m_chromes.value(id, nullptr); },
+            [this](const OverviewVacantSlot &slot) -> QWidget * {
+                for (const auto &[shownSlot, cell] : std::as_const(m_vacant)) {
+                    if (shownSlot == slot)
+                        return cell;
+                }
+                return nullptr;
+            });
     }
+    followLift();
     const QSize wanted(int(m_layout.paneWidth), int(fieldHeight()));
     if (minimumSize() != wanted) {
         setMinimumSize(wanted);
         updateGeometry();
+    }
+}
+
+void OverviewFieldHost::followLift()
+{
+    const std::optional<OverviewDragLift> &lift = m_session.lift();
+    OverviewWidgetChrome *lifted = lift ? m_chromes.value(lift->instanceID, nullptr) : nullptr;
+    if (lifted && !m_liftPreview) {
+        // The picture is taken before the widget in place turns into its outline.
+        m_liftPreview = new LiftPreview(lifted->grab(), this);
+        m_liftPreview->show();
+    } else if (!lifted && m_liftPreview) {
+        retire(m_liftPreview);
+        m_liftPreview = nullptr;
+    }
+    for (OverviewWidgetChrome *chrome : std::as_const(m_chromes)) {
+        chrome->setLifted(chrome == lifted);
+        chrome->setDropTarget(lift && m_session.isDropTarget(chrome->instance().instanceID, m_layout.paneWidth));
+    }
+    // During a drag the vacant places are only drop targets.
+    const bool canAdd = m_session.canAdd() && !m_session.isSaving();
+    for (const auto &[slot, cell] : std::as_const(m_vacant)) {
+        auto *button = static_cast<OrvoCompactButton *>(cell);
+        button->setText(lift ? QString() : QStringLiteral("+"));
+        button->setEnabled(!lift && canAdd);
+        button->setKind(lift && m_session.isDropTarget(slot, m_layout.paneWidth) ? OrvoCompactButton::Kind::selected
+                                                                                  : OrvoCompactButton::Kind::secondary);
+    }
+    if (lifted) {
+        const QPointF at = lift->origin + QPointF(lift->translation.width(), lift->translation.height());
+        m_liftPreview->setGeometry(QRectF(at, lift->size).toRect());
+        m_liftPreview->raise();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "overview/records/OverviewWidgetCatalog.h"
 
 #include <QHash>
+#include <array>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,14 +12,16 @@ namespace orvo {
 
 class OverviewEditSession;
 class OverviewWidgetBodies;
+class OverviewFieldRail;
 class OverviewWidgetChrome;
 
 // The Overview's widget field around the console. Children are placed by
 // geometry in field coordinates (no layout): the console at the core
-// column's x and 32, each widget at its placement's frame, and in edit mode
-// the vacant places; a widget being dragged follows its lift above all.
-// The widgets are built again only when the shown widgets or the edit mode
-// change; a resize only moves them.
+// column's x and 32, and one rail per region (lead, trail, below) at its
+// unit 0, which stacks the region's widgets and, in edit mode, its vacant
+// places. While a widget is dragged its picture floats at its lift above
+// all, passing the pointer through. The widgets are built again only when
+// the shown widgets or the edit mode change; a resize only moves them.
 class OverviewFieldHost : public QWidget
 {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
     // The field's height: the lattice's minimum, or what its lowest block needs.
     double fieldHeight() const;
     OverviewWidgetChrome *chromeOf(const QUuid &instanceID) const;
+    OverviewFieldRail *rail(OverviewFieldRegion region) const;
+    // The dragged widget's floating picture, while a drag lasts.
+    QWidget *liftPreview() const { return m_liftPreview; }
 
     QSize sizeHint() const override;
 
@@ -48,6 +54,7 @@ private:
     void rebuildWidgets();
     void rebuildVacancies();
     void place();
+    void followLift();
 
     OverviewEditSession &m_session;
     const OverviewWidgetBodies &m_bodies;
@@ -58,6 +65,8 @@ private:
     QHash<QUuid, OverviewWidgetChrome *> m_chromes;
     QList<QPair<OverviewVacantSlot, QWidget *>> m_vacant;
     QList<OverviewVacantSlot> m_vacantShown;
+    std::array<OverviewFieldRail *, 3> m_rails{};
+    QPointer<QWidget> m_liftPreview;
 };
 
 } // namespace orvo

@@ -7,6 +7,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
+#include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewConsoleView.h"
@@ -137,6 +138,8 @@ struct OverviewModuleView::ConsoleShown
     bool letterAccessFailed = false;
     std::optional<bool> verifyAllocated;
     QList<VerifyCredential> letters;
+    std::optional<QUuid> artworkEvent;
+    qint64 artworkKey = 0;
     bool operator==(const ConsoleShown &) const = default;
 };
 
@@ -181,6 +184,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     setThemedBackground(m_scroll->viewport(), kc::ground());
     m_field = new OverviewFieldHost(state.editSession(), state.widgetBodies(), m_scroll);
     m_scroll->setWidget(m_field);
+    // The pane is the viewport: it settles after this view's own resize.
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_sheet = new SheetHost(this, m_stores.app.data(), [this](QDialog &) { return sheetContent(); }, [this] {
@@ -193,6 +198,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     m_revision = m_stores.app->moduleAvailabilityRevision();
 
     const auto changed = [this] { scheduleRefresh(); };
+    m_artwork = new OverviewArtworkStore(m_stores.events, this);
+    connect(m_artwork, &OverviewArtworkStore::changed, this, changed);
     connect(&state, &WorkspaceStore::changed, this, changed);
     connect(&state.editSession(), &OverviewEditSession::changed, this, changed);
     if (state.layout())
@@ -252,6 +259,7 @@ OverviewConsoleInputs OverviewModuleView::consoleInputs() const
     inputs.events = m_stores.events;
     inputs.callSheets = m_stores.callSheets;
     inputs.publishing = m_stores.publishing;
+    inputs.artwork = m_artwork;
     inputs.desk = state.deskPreferences();
     inputs.columnWidth = m_field->fieldLayout().coreWidth;
     const OverviewEditSession &session = state.editSession();
@@ -322,6 +330,10 @@ OverviewModuleView::ConsoleShown OverviewModuleView::consoleShown() const
         shown.verifyAllocated = letters.verifyAllocated;
         shown.letters = letters.credentials;
     }
+    if (m_artwork) {
+        shown.artworkEvent = m_artwork->eventID();
+        shown.artworkKey = m_artwork->image().cacheKey();
+    }
     return shown;
 }
 
@@ -382,6 +394,14 @@ void OverviewModuleView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_stores.state)
         relayout();
+}
+
+bool OverviewModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_stores.state
+        && m_field->fieldLayout().paneWidth != m_scroll->viewport()->width())
+        relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OverviewModuleView::keyPressEvent(QKeyEvent *event)

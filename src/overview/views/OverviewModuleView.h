@@ -18,6 +18,7 @@ namespace orvo {
 class AppState;
 class CallSheetState;
 class EventsState;
+class OverviewArtworkStore;
 class OverviewConsoleView;
 class OverviewFieldHost;
 class OverviewResetWidgetsSheet;
@@ -55,6 +56,7 @@ public:
     OverviewFieldHost *field() const { return m_field; }
     OverviewConsoleView *console() const;
     SheetHost *sheet() const { return m_sheet; }
+    OverviewArtworkStore *artwork() const { return m_artwork; }
     // The edit bar's "may edit now".
     bool canEdit() const;
     // Builds the console and the field again now (normally coalesced).
@@ -73,6 +75,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct ConsoleShown;
@@ -92,6 +95,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     OverviewFieldHost *m_field = nullptr;
     SheetHost *m_sheet = nullptr;
+    OverviewArtworkStore *m_artwork = nullptr;
     QPointer<OverviewResetWidgetsSheet> m_resetSheet;
     QPointer<QWidget> m_pickerHolder;
     QString m_sheetShown;

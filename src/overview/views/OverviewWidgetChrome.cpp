@@ -2,21 +2,69 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/OverviewWidgetPlateModifier.h"
 #include "design/theme/Fonts.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo {
 
 namespace kc = kit_colors;
+
+namespace {
+
+// Drawn over the chrome, passing the pointer through: the dashed outline of
+// the place a lifted widget left, or the outline of a drop target.
+class ChromeOverlay : public QWidget
+{
+public:
+    explicit ChromeOverlay(OverviewWidgetChrome *chrome)
+        : QWidget(chrome)
+        , m_chrome(chrome)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_chrome->isLifted() && !m_chrome->isDropTarget())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_chrome->isLifted()) {
+            QPainterPath shape;
+            shape.addRoundedRect(box, 8, 8);
+            painter.fillPath(shape, kc::ground().current());
+            QPen dashed(kc::strokeStrong().current(), 1);
+            dashed.setDashPattern({4, 3});
+            painter.setPen(dashed);
+        } else {
+            QColor ink = kc::textPrimary().current();
+            ink.setAlphaF(0.45F);
+            painter.setPen(QPen(ink, 1));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 8, 8);
+    }
+
+private:
+    OverviewWidgetChrome *m_chrome;
+};
+
+} // namespace
 
 OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool isEditing, OverviewEditSession &session,
                                            const OverviewWidgetBodies &bodies, std::function<double()> paneWidth,
@@ -31,10 +79,38 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
     overviewWidgetPlate(this, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    if (QWidget *body = bodies.make({m_instance, isEditing}, this))
+    if (QWidget *body = bodies.make({m_instance, isEditing}, this)) {
         column->addWidget(body);
+        m_body = body;
+    }
     if (isEditing) {
         setCursor(Qt::OpenHandCursor);
+        if (m_body) {
+            // The body is a picture while editing: dimmed, presses go to the drag.
+            m_body->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto *dim = new QGraphicsOpacityEffect(m_body);
+            dim->setOpacity(0.72);
+            m_body->setGraphicsEffect(dim);
+        }
+        if (const OverviewWidgetDefinition *definition = overviewWidgetDefinition(m_instance.typeID);
+            definition && definition->supportedSizes.size() >= 2) {
+            for (WidgetSize size : {WidgetSize::s, WidgetSize::m, WidgetSize::l}) {
+                if (!definition->supportedSizes.contains(size))
+                    continue;
+                const QString letter = rawValue(size).toUpper();
+                auto *button = new OrvoCompactButton(letter, size == m_instance.size ? OrvoCompactButton::Kind::selected
+                                                                                     : OrvoCompactButton::Kind::secondary,
+                                                     this);
+                button->setObjectName(QStringLiteral("widgetSize-") + letter);
+                button->setAccessibleName(QStringLiteral("Widget size ") + letter);
+                button->setCheckable(true);
+                button->setChecked(size == m_instance.size);
+                connect(button, &QAbstractButton::clicked, this, [this, size] {
+                    m_session.resizeWidget(size, m_instance.instanceID);
+                });
+                m_sizes.append(button);
+            }
+        }
         auto *remove = new QToolButton(this);
         remove->setObjectName(QStringLiteral("removeWidget"));
         remove->setAutoRaise(true);
@@ -62,22 +138,61 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
         }
         connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
     }
+    m_overlay = new ChromeOverlay(this);
+}
+
+void OverviewWidgetChrome::setLifted(bool lifted)
+{
+    if (m_lifted == lifted)
+        return;
+    m_lifted = lifted;
+    // The lifted widget's place keeps only its outline; no toolbar.
+    for (QWidget *control : {m_remove, m_settings})
+        if (control)
+            control->setVisible(!lifted);
+    for (QAbstractButton *button : std::as_const(m_sizes))
+        button->setVisible(!lifted);
+    m_overlay->raise();
+    m_overlay->update();
+}
+
+void OverviewWidgetChrome::setDropTarget(bool target)
+{
+    if (m_dropTarget == target)
+        return;
+    m_dropTarget = target;
+    m_overlay->raise();
+    m_overlay->update();
+}
+
+QPointF OverviewWidgetChrome::fieldOrigin() const
+{
+    // The chrome sits in a rail of the field: the lift is in field coordinates.
+    const QWidget *rail = parentWidget();
+    const QWidget *field = rail ? rail->parentWidget() : nullptr;
+    return field ? QPointF(mapTo(field, QPoint())) : QPointF(pos());
 }
 
 void OverviewWidgetChrome::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The remove button sits in the top right corner, clear of the title.
+    // The toolbar sits in the top right corner, clear of the title: remove
+    // rightmost, then the target picker, then the sizes.
     int right = width() - 8;
-    for (QWidget *corner : {m_remove, m_settings}) {
+    QList<QWidget *> toolbar{m_remove, m_settings};
+    for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
+        toolbar.append(*it);
+    for (QWidget *corner : std::as_const(toolbar)) {
         if (!corner)
             continue;
         corner->resize(corner->sizeHint());
         right -= corner->width();
-        corner->move(right, 8);
+        corner->move(right, 8 + (22 - corner->height()) / 2);
         corner->raise();
-        right -= 4;
+        right -= corner == m_settings || corner == m_remove ? 8 : 2;
     }
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
 }
 
 void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)
@@ -87,7 +202,7 @@ void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_pressAt = event->position();
-    m_origin = QPointF(pos());
+    m_origin = fieldOrigin();
     m_dragging = false;
 }
 
@@ -95,7 +210,8 @@ void OverviewWidgetChrome::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_pressAt)
         return;
-    const QPointF moved = event->position() + QPointF(pos()) - m_origin - *m_pressAt;
+    // The chrome stays in its place during a drag; its picture follows the lift.
+    const QPointF moved = event->position() - *m_pressAt;
     if (!m_dragging) {
         if (QLineF(QPointF(), moved).length() < kDragThreshold)
             return;

@@ -2,6 +2,8 @@
 
 #include "overview/records/OverviewWidgetCatalog.h"
 
+#include <QAbstractButton>
+#include <QList>
 #include <QPointF>
 #include <QWidget>
 
@@ -14,9 +16,12 @@ class OverviewEditSession;
 class OverviewWidgetBodies;
 
 // One placed widget: its body (from the bodies' registry) on the widget
-// plate. In edit mode a remove button, and the whole frame drags: a press
-// that moves less than 6 points starts nothing; a drag lifts the widget in
-// the edit session, which drops it where its probe point lands.
+// plate. In edit mode the body dims and takes no clicks, a toolbar at the
+// top right offers the sizes the type supports, its target picker and
+// removal, and the whole frame drags: a press that moves less than 6 points
+// starts nothing; a drag lifts the widget in the edit session, which drops
+// it where its probe point lands. The lifted widget's place shows a dashed
+// outline; a widget the drop would swap with shows an ink outline.
 class OverviewWidgetChrome : public QWidget
 {
     Q_OBJECT
@@ -29,6 +34,13 @@ public:
 
     const OverviewWidgetInstance &instance() const noexcept { return m_instance; }
     bool isEditing() const noexcept { return m_editing; }
+    bool isLifted() const noexcept { return m_lifted; }
+    bool isDropTarget() const noexcept { return m_dropTarget; }
+    // Set by the field while a drag lasts.
+    void setLifted(bool lifted);
+    void setDropTarget(bool target);
+    // The size buttons, in the order s, m, l; empty for a type of one size.
+    const QList<QAbstractButton *> &sizeButtons() const noexcept { return m_sizes; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -44,8 +56,15 @@ private:
     std::optional<QPointF> m_pressAt;
     QPointF m_origin;
     bool m_dragging = false;
+    QPointF fieldOrigin() const;
+
     QWidget *m_remove = nullptr;
     QWidget *m_settings = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_overlay = nullptr;
+    QList<QAbstractButton *> m_sizes;
+    bool m_lifted = false;
+    bool m_dropTarget = false;
 };
 
 // The placeholder body of a widget type whose body is not registered: the

@@ -284,11 +284,22 @@ TEST_F(OverviewConsoleTest, FieldHostPlacesTheConsoleAndRailsForThePaneWidth)
         host.setField(computeFieldLayout({OverviewFieldItem::of(lead)}, c.pane, 900), {lead}, false);
         EXPECT_EQ(column->geometry(), QRectF(c.consoleX, 32, c.consoleWidth, 712).toRect()) << c.pane;
         ASSERT_TRUE(host.chromeOf(lead.instanceID));
-        EXPECT_EQ(host.chromeOf(lead.instanceID)->geometry(), c.widget) << c.pane;
+        OverviewWidgetChrome *chrome = host.chromeOf(lead.instanceID);
+        EXPECT_EQ(QRect(chrome->mapTo(&host, QPoint()), chrome->size()), c.widget) << c.pane;
         EXPECT_EQ(state->editSession().fieldPaneWidth(), c.pane) << "an added widget is placed for the width now";
     }
     host.setField(computeFieldLayout({}, 1600, 0), {}, false);
     EXPECT_GE(host.fieldHeight(), 152) << "at least one lattice row tall";
+}
+
+TEST_F(OverviewConsoleTest, TheDemosDeskShowsItsRecentCallSheetsAndLetters)
+{
+    data->starterCards = demoStarterCards;
+    openScreen();
+    EXPECT_EQ(state->deskPreferences().cards, (QStringList{"recent_call_sheets", "recent_lors"}));
+    for (int slot : {0, 1})
+        EXPECT_TRUE(find(QStringLiteral("deskSlot%1").arg(slot), console())) << slot;
+    EXPECT_FALSE(find(QStringLiteral("newEvent"), console())) << "no events card on the demo's desk";
 }
 
 } // namespace

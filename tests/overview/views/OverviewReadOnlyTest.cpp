@@ -1,7 +1,14 @@
 // The Overview screen in the console's shell under a read-only workspace
 // and a paused session: [ NEW EVENT ] refuses and says why, the edit
 // button is not offered, and reading and opening modules still work.
+#include "app/session/WorkspaceSession.h"
+#include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/overview/OverviewStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "overview/OverviewState.h"
+#include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewConsoleView.h"
 #include "overview/views/OverviewModuleView.h"
 #include "support/ReadOnlyTable.h"
@@ -24,13 +31,24 @@ const std::vector<ReadOnlyRowEntry> &OverviewReadOnlyTest::rows()
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
              row.open = [&console]() -> QWidget * {
+                 // The demo's desk shows call sheets and letters; this row presses the
+                 // events card's [ NEW EVENT ], so the operator's desk shows events.
+                 WorkspaceSession &session = console.shell().session();
+                 auto *state = session.findChild<OverviewState *>();
+                 const auto data = localbackend::demo::demoOverviewStandIn();
+                 if (!state || !state->layout() || !data || !session.appState().auth().currentSession())
+                     return nullptr;
+                 data->layouts.insert(localbackend::procedure_kit::lowerUuid(session.appState().auth().currentSession()->user.id),
+                                      localbackend::OverviewStandIn::starterLayout());
+                 if (!await(state->layout()->loadLayout(), kStandInFinishes))
+                     return nullptr;
                  auto *view = console.stage().moduleView<OverviewModuleView>();
                  if (!view || !waitUntil([&] { return view->console() && view->console()->findChild<QWidget *>(QStringLiteral("newEvent")); },
                                          kStandInFinishes))
                      return nullptr;
                  return view;
              };
-             // The demo's desk holds the events card, whose title bar offers a new event.
+             // The events card's title bar offers a new event.
              row.writeControls = {QStringLiteral("newEvent")};
              row.stillWorks = [&console](QWidget &screen) {
                  auto *view = qobject_cast<OverviewModuleView *>(&screen);

@@ -2,6 +2,7 @@
 // read that brings nothing new rebuilds nothing, and a changed count and
 // the operator's own saved desk show in place with the field's scroll kept.
 #include "app/session/WorkspaceSession.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/overview/OverviewStandIn.h"
 #include "overview/OverviewState.h"
@@ -35,6 +36,8 @@ TEST(OverviewScreenRefreshTest, ReadsRebuildNothingAndChangesShowInPlace)
 {
     StandIn standIn;
     standIn.installDemo();
+    // This screen's reads include the events card's: a desk that shows it.
+    localbackend::demo::demoOverviewStandIn()->starterCards = {QStringLiteral("events"), QStringLiteral("work_calendar")};
     ConsoleRuns console{standIn};
     ConsoleStates states{standIn, console};
     ReadyWorkspace workspace{states};

@@ -1,13 +1,22 @@
 // Screenshots, dark and light, of the Overview screen over the demo
-// workspace: the default console, edit mode, a full field, and the add and
-// reset sheets.
+// workspace: the default console, the events card with its artwork, edit
+// mode, a full field, the add and reset sheets, and the welcome prompt over
+// the blurred console.
 #include "overview/views/OverviewScreenFixture.h"
 
+#include "app/shell/TovelShellView.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/events/EventsStandIn.h"
+#include "localbackend/overview/OverviewStandIn.h"
+#include "events/EventsState.h"
+#include "overview/OverviewArtworkStore.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QJsonObject>
+#include <QScrollArea>
 
 namespace orvo::test {
 namespace {
@@ -22,6 +31,9 @@ protected:
             made->setMinimumSize(1600, 900);
             // The new screen reads again; the shot shows what it read.
             waitUntil([this] { return !state->isLoading() && state->planningResult().has_value(); }, kStandInFinishes);
+            made->refresh();
+            // The events card's artwork, when the desk shows one.
+            waitUntil([made] { return !made->artwork()->isLoading(); }, kStandInFinishes);
             made->refresh();
             shown = made;
             return made;
@@ -78,6 +90,63 @@ TEST_F(OverviewScreenshotsTest, Screenshots)
                          QSize(1600, 900), sheetShown());
     session.setSheet(std::nullopt);
     session.cancel();
+}
+
+TEST_F(OverviewScreenshotsTest, EventsCardWithItsArtwork)
+{
+    // The stand-in's own starter desk: events and the work calendar.
+    data->layouts.insert(userKey(), localbackend::OverviewStandIn::starterLayout());
+    // The image cache fetches the picture as the console would, over the stand-in's TLS.
+    standIn.trustProcessWide();
+    openScreen();
+    // The demo's lead event has a video invitation (no still): show its hero picture instead.
+    ASSERT_TRUE(view->artwork()->eventID());
+    const auto demoEvents = localbackend::demo::demoEventsStandIn();
+    for (QJsonObject &row : demoEvents->events) {
+        if (QUuid(row.value(QStringLiteral("id")).toString()) == *view->artwork()->eventID()) {
+            row.insert(QStringLiteral("invitation_media_kind"), QStringLiteral("image"));
+            row.insert(QStringLiteral("invitation_media_path"), row.value(QStringLiteral("hero_image_path")));
+        }
+    }
+    demoEvents->publishEvents();
+    session->eventsState().events.clear();
+    view.reset();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
+    saveThemeScreenshots(dir, QStringLiteral("overview-events-artwork"),
+                         [&](QWidget &window) {
+                             QWidget *made = screen()(window);
+                             waitUntil([&] { return !shown->artwork()->image().isNull(); }, kStandInFinishes);
+                             shown->refresh();
+                             return made;
+                         },
+                         QSize(1600, 900));
+}
+
+TEST_F(OverviewScreenshotsTest, WelcomeBackdropIsTheConsole)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
+    saveThemeScreenshots(dir, QStringLiteral("overview-welcome-backdrop"),
+                         [&](QWidget &window) -> QWidget * {
+                             auto *shell = new TovelShellView(session->appState(), session->context(), user, &window);
+                             // The blurred workspace behind the prompt is the Overview's own screen.
+                             auto *backdrop = shell->findChild<OverviewModuleView *>();
+                             EXPECT_TRUE(backdrop);
+                             if (backdrop) {
+                                 EXPECT_FALSE(backdrop->isEnabled()) << "the backdrop is out of reach";
+                                 EXPECT_TRUE(backdrop->console());
+                             }
+                             return shell;
+                         },
+                         QSize(1600, 900), [](QWidget &window) -> QWidget * {
+                             // The console is laid out for the pane it was given once shown.
+                             auto *backdrop = window.findChild<OverviewModuleView *>();
+                             auto *scroll = backdrop ? backdrop->findChild<QScrollArea *>() : nullptr;
+                             if (scroll) {
+                                 EXPECT_GT(scroll->viewport()->width(), 1000);
+                                 EXPECT_EQ(backdrop->field()->fieldLayout().paneWidth, scroll->viewport()->width());
+                             }
+                             return &window;
+                         });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the same sheet after the gate, a recovery and a module switch, and closes
 // with the window.
 #include "app/session/WorkspaceSession.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewEditSheets.h"

@@ -1,0 +1,228 @@
+// The field's rails: the unit grid they stack their cells on, each widget's
+// chrome in the rail of its region at its frame, the chrome's size buttons
+// in edit mode, the floating picture of a dragged widget, and the console's
+// Open Work Calendar button.
+#include "overview/views/OverviewScreenFixture.h"
+
+#include "appstate/AppState.h"
+#include "overview/edit/OverviewEditSession.h"
+#include "overview/views/OverviewFieldRail.h"
+#include "overview/views/OverviewWidgetChrome.h"
+
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+OverviewFieldPlacement placed(qint64 offset, qint64 units)
+{
+    return {QUuid::createUuid(), OverviewFieldRegion::trail, offset, units};
+}
+
+OverviewVacantSlot vacantAt(qint64 offset, qint64 units)
+{
+    return {OverviewFieldRegion::trail, offset, units};
+}
+
+TEST(OverviewFieldRailGridTest, HeightAndCellsFollowTheUnitGrid)
+{
+    struct Row
+    {
+        const char *name;
+        QList<OverviewFieldPlacement> placements;
+        QList<OverviewVacantSlot> vacant;
+        bool isEditing;
+        double height;
+    };
+    const QList<Row> rows{
+        {"worked example", {placed(0, 1), placed(1, 2)}, {vacantAt(3, 1)}, true, 400},
+        {"one one-unit widget", {placed(0, 1)}, {}, false, 88},
+        {"two adjacent widgets", {placed(0, 1), placed(1, 1)}, {}, false, 192},
+        {"no widgets outside edit mode, even with vacant places", {}, {vacantAt(0, 2)}, false, 0},
+        {"nothing at all in edit mode", {}, {}, true, 0},
+        {"vacant places count outside edit mode too", {placed(0, 1)}, {vacantAt(2, 1)}, false, 296},
+        {"only vacant places in edit mode", {}, {vacantAt(1, 1)}, true, 192},
+        {"a widget of no units", {placed(2, 0)}, {}, false, 192},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(overview_rail::height(row.placements, row.vacant, row.isEditing), row.height) << row.name;
+
+    EXPECT_EQ(overview_rail::cellFrame(0, 1, 384), QRectF(0, 0, 384, 88));
+    EXPECT_EQ(overview_rail::cellFrame(1, 2, 384), QRectF(0, 104, 384, 192));
+    EXPECT_EQ(overview_rail::cellFrame(3, 1, 240), QRectF(0, 312, 240, 88));
+    EXPECT_EQ(overview_rail::cellFrame(2, 0, 240), QRectF(0, 208, 240, 0)) << "no height, still at its offset";
+    EXPECT_EQ(overview_rail::span(-1), 0);
+}
+
+class OverviewFieldRailTest : public OverviewScreenTest
+{
+protected:
+    void edit()
+    {
+        openScreen();
+        auto *button = find<QAbstractButton>(QStringLiteral("editWidgets"), console());
+        ASSERT_TRUE(button);
+        button->click();
+        view->refresh();
+        ASSERT_TRUE(state->editSession().isEditing());
+    }
+    OverviewWidgetChrome *chromeOfType(const QString &type) const
+    {
+        for (const OverviewWidgetInstance &instance : state->editSession().draft()) {
+            if (instance.typeID == type)
+                return view->field()->chromeOf(instance.instanceID);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(OverviewFieldRailTest, EachWidgetSitsInItsRegionsRailAtItsFrame)
+{
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "not editing");
+        if (editing)
+            edit();
+        else
+            openScreen();
+        OverviewFieldHost &host = *view->field();
+        const OverviewFieldLayout &layout = host.fieldLayout();
+        ASSERT_FALSE(layout.placements.isEmpty()) << "the demo's desk has widgets around the console";
+        for (const OverviewFieldPlacement &placement : layout.placements) {
+            OverviewWidgetChrome *chrome = host.chromeOf(placement.id);
+            ASSERT_TRUE(chrome);
+            EXPECT_EQ(chrome->parentWidget(), host.rail(placement.region));
+            EXPECT_EQ(QRect(chrome->mapTo(&host, QPoint()), chrome->size()), layout.frame(placement).toRect());
+        }
+        // A side rail without widgets claims no height outside edit mode.
+        for (OverviewFieldRegion region : {OverviewFieldRegion::lead, OverviewFieldRegion::trail}) {
+            const bool holds = std::any_of(layout.placements.begin(), layout.placements.end(),
+                                           [&](const OverviewFieldPlacement &p) { return p.region == region; });
+            if (!holds && !editing)
+                EXPECT_EQ(host.rail(region)->height(), 0);
+        }
+        if (editing) {
+            const QList<QAbstractButton *> vacant = host.findChildren<QAbstractButton *>(
+                QRegularExpression(QStringLiteral("^vacant-")));
+            ASSERT_FALSE(vacant.isEmpty()) << "edit mode shows the free places";
+            for (QAbstractButton *cell : vacant)
+                EXPECT_TRUE(qobject_cast<OverviewFieldRail *>(cell->parentWidget())) << "vacant cells lie in a rail";
+        }
+        view.reset();
+    }
+}
+
+TEST_F(OverviewFieldRailTest, SizeButtonsOfferTheTypesSizesAndResizeTheDraft)
+{
+    edit();
+    OverviewWidgetChrome *season = chromeOfType(QStringLiteral("utility.seasonCalendar"));
+    ASSERT_TRUE(season) << "the demo's desk shows the season calendar";
+    QStringList letters;
+    for (QAbstractButton *button : season->sizeButtons()) {
+        letters.append(button->text());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("Widget size ") + button->text());
+        EXPECT_EQ(button->isChecked(), button->text() == rawValue(season->instance().size).toUpper());
+    }
+    EXPECT_EQ(letters, (QStringList{QStringLiteral("S"), QStringLiteral("M")}));
+    OverviewWidgetChrome *clocks = chromeOfType(QStringLiteral("utility.worldClocks"));
+    if (clocks)
+        EXPECT_TRUE(clocks->sizeButtons().isEmpty()) << "a type of one size has no size control";
+
+    const QUuid id = season->instance().instanceID;
+    const WidgetSize other = season->instance().size == WidgetSize::s ? WidgetSize::m : WidgetSize::s;
+    QAbstractButton *otherButton = season->findChild<QAbstractButton *>(QStringLiteral("widgetSize-") + rawValue(other).toUpper());
+    ASSERT_TRUE(otherButton);
+    otherButton->click();
+    const auto resized = std::find_if(state->editSession().draft().begin(), state->editSession().draft().end(),
+                                      [&](const OverviewWidgetInstance &w) { return w.instanceID == id; });
+    ASSERT_NE(resized, state->editSession().draft().end());
+    EXPECT_EQ(resized->size, other);
+}
+
+TEST_F(OverviewFieldRailTest, ADraggedWidgetLeavesItsOutlineAndItsPictureFollowsTheLift)
+{
+    edit();
+    OverviewEditSession &session = state->editSession();
+    OverviewFieldHost &host = *view->field();
+    const OverviewFieldPlacement placement = host.fieldLayout().placements.first();
+    OverviewWidgetChrome *chrome = host.chromeOf(placement.id);
+    ASSERT_TRUE(chrome);
+    const QRect before(chrome->mapTo(&host, QPoint()), chrome->size());
+    const QPoint start(40, 40);
+    QTest::mousePress(chrome, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 12)), chrome->mapToGlobal(QPointF(start + QPoint(30, 12))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(chrome, &move);
+    ASSERT_TRUE(session.lift());
+    EXPECT_EQ(session.lift()->origin, QPointF(before.topLeft())) << "the lift is in field coordinates";
+    EXPECT_EQ(session.lift()->translation, QSizeF(30, 12));
+    EXPECT_TRUE(chrome->isLifted());
+    EXPECT_EQ(QRect(chrome->mapTo(&host, QPoint()), chrome->size()), before) << "the widget's place stays";
+    auto *remove = chrome->findChild<QAbstractButton *>(QStringLiteral("removeWidget"));
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->isVisible()) << "no toolbar on the lifted widget";
+    QWidget *preview = host.liftPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->geometry(), before.translated(30, 12));
+    EXPECT_TRUE(preview->testAttribute(Qt::WA_TransparentForMouseEvents)) << "drop targets below see the pointer";
+    for (QAbstractButton *cell : host.findChildren<QAbstractButton *>(QRegularExpression(QStringLiteral("^vacant-")))) {
+        EXPECT_TRUE(cell->text().isEmpty()) << "no + during a drag";
+        EXPECT_FALSE(cell->isEnabled());
+    }
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(session.lift());
+    EXPECT_FALSE(host.liftPreview());
+}
+
+class RecordingHooks final : public WorkspaceHooks
+{
+public:
+    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return true; }
+    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
+    {
+        co_return std::nullopt;
+    }
+    QWidget *mainWindow() const override { return nullptr; }
+    bool openWorkCalendar(const TovelCalendarRoute &route) override
+    {
+        opened.append(route);
+        return true;
+    }
+    QList<TovelCalendarRoute> opened;
+};
+
+TEST_F(OverviewFieldRailTest, TheCalendarButtonOpensTheWorkspacesCalendarWindow)
+{
+    openScreen();
+    AppState &app = session->appState();
+    const std::optional<TovelCalendarRoute> route = app.calendarRoute();
+    ASSERT_TRUE(route) << "the demo workspace is signed in and ready";
+    auto *button = find<QAbstractButton>(QStringLiteral("openWorkCalendar"), console());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Open Work Calendar"));
+
+    button->click();
+    EXPECT_FALSE(app.openWorkCalendar(*route)) << "without a workspace on screen nothing opens";
+
+    QObject owner;
+    RecordingHooks hooks;
+    app.setWorkspaceHooks(&owner, &hooks);
+    button->click();
+    ASSERT_EQ(hooks.opened.size(), 1);
+    EXPECT_EQ(hooks.opened.first(), *route);
+    TovelCalendarRoute other = *route;
+    other.tenant = QUuid::createUuid();
+    EXPECT_FALSE(app.openWorkCalendar(other)) << "only the signed-in workspace's own route";
+    EXPECT_EQ(hooks.opened.size(), 1);
+    app.clearWorkspaceHooks(&owner);
+
+    // Editing hides the button.
+    auto *edit = find<QAbstractButton>(QStringLiteral("editWidgets"), console());
+    ASSERT_TRUE(edit);
+    edit->click();
+    view->refresh();
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("openWorkCalendar"), console()));
+}
+
+} // namespace
+} // namespace orvo::test
