@@ -73,20 +73,20 @@ ModuleEntry settingsModule(SettingsState &store, AppState &appState, PublishingS
         profile.context = [context] { return context(); };
         profile.images = images;
         profile.portraits = photos;
-        profile.accountSummary = [profile](QWidget *parent) -> QWidget * {
-            return new AccountPage(profile, AccountPage::Part::you, parent);
+        profile.accountSummary = [profile](QWidget *owner) -> QWidget * {
+            return new AccountPage(profile, AccountPage::Part::you, owner);
         };
-        profile.accountPage = [profile](QWidget *parent) -> QWidget * {
-            return new AccountPage(profile, AccountPage::Part::youAndReference, parent);
+        profile.accountPage = [profile](QWidget *owner) -> QWidget * {
+            return new AccountPage(profile, AccountPage::Part::youAndReference, owner);
         };
-        profile.organisationPage = [profile](QWidget *parent) -> QWidget * {
-            return new OrganisationPage(profile, parent);
+        profile.organisationPage = [profile](QWidget *owner) -> QWidget * {
+            return new OrganisationPage(profile, owner);
         };
         const auto profilePage = [profile](SettingsProfileSlice slice) {
             return [profile, slice](const TenantContext &, QWidget *page) -> QWidget * {
-                ProfileInputs inputs = profile;
-                inputs.slice = slice;
-                return new ProfileView(std::move(inputs), page);
+                ProfileInputs sliced = profile;
+                sliced.slice = slice;
+                return new ProfileView(std::move(sliced), page);
             };
         };
         inputs.pages[SettingsSubarea::account] = profilePage(SettingsProfileSlice::account);

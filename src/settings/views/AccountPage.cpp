@@ -118,7 +118,7 @@ AccountPage::AccountPage(ProfileInputs inputs, Part part, QWidget *parent)
     if (m_inputs.portraits) {
         ChoosePhotoFile choose;
         if (m_inputs.choosePhotoFile)
-            choose = [pick = m_inputs.choosePhotoFile](QWidget *parent) { return pick(parent, QString()); };
+            choose = [pick = m_inputs.choosePhotoFile](QWidget *owner) { return pick(owner, QString()); };
         m_photo = new OperatorPhotoEditor(m_inputs.portraits, now.operatorName, {}, std::move(choose), youBody);
         youStack->addWidget(m_photo);
     }
@@ -182,8 +182,6 @@ void AccountPage::save()
 {
     if (!m_state || !m_inputs.appState || m_state->operatorNameSaving())
         return;
-    QPointer<SettingsState> state = m_state;
-    QPointer<AppState> app = m_inputs.appState;
     m_inputs.appState->runDetached([](QPointer<SettingsState> state, QPointer<AppState> app) -> QCoro::Task<void> {
         QCoro::Task<bool> saving = state->saveOperatorName();
         const bool saved = co_await std::move(saving);
@@ -192,7 +190,7 @@ void AccountPage::save()
             QCoro::Task<void> checking = app->retryConnection();
             co_await std::move(checking);
         }
-    }(state, app));
+    }(m_state, m_inputs.appState));
 }
 
 void AccountPage::sync()

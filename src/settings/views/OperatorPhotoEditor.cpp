@@ -32,11 +32,11 @@ OperatorPhotoEditor::OperatorPhotoEditor(OperatorPortraitStore *store, QString n
 {
     setObjectName(QStringLiteral("operatorPhotoEditor"));
     if (!m_chooseFile) {
-        m_chooseFile = [](QWidget *parent) {
+        m_chooseFile = [](QWidget *owner) {
             QStringList patterns;
             for (const QByteArray &format : QImageReader::supportedImageFormats())
                 patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-            return QFileDialog::getOpenFileName(parent, QString(), QString(),
+            return QFileDialog::getOpenFileName(owner, QString(), QString(),
                                                 QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
         };
     }

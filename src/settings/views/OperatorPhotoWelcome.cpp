@@ -111,8 +111,8 @@ OperatorPhotoWelcome::OperatorPhotoWelcome(AppState *app, QUuid tenant, QUuid ac
         [self]() -> QCoro::Task<void> {
             if (!self || !self->m_app)
                 co_return;
-            QPointer<AppState> app = self->m_app;
-            QCoro::Task<void> finishing = app->completeWelcomePhoto(self->m_tenant, self->m_actor);
+            QPointer<AppState> session = self->m_app;
+            QCoro::Task<void> finishing = session->completeWelcomePhoto(self->m_tenant, self->m_actor);
             co_await std::move(finishing);
         },
         std::move(choose), card);

@@ -275,8 +275,8 @@ OrganisationPage::OrganisationPage(ProfileInputs inputs, QWidget *parent)
 {
     setObjectName(QStringLiteral("organisationPage"));
     if (!m_choose) {
-        m_choose = [](QWidget *parent, const QString &message) {
-            return QFileDialog::getOpenFileName(parent, message, QString(),
+        m_choose = [](QWidget *owner, const QString &message) {
+            return QFileDialog::getOpenFileName(owner, message, QString(),
                                                 QStringLiteral("PNG or JPEG images (*.png *.jpg *.jpeg)"));
         };
     }
@@ -563,7 +563,6 @@ void OrganisationPage::retry(BrandSlot slot)
 {
     if (!m_state || !m_inputs.appState || !refusal().isEmpty())
         return;
-    QPointer<SettingsState> state = m_state;
     m_inputs.appState->runDetached([](QPointer<SettingsState> state, BrandSlot slot) -> QCoro::Task<void> {
         state->setUploading(slot, true);
         QCoro::Task<void> analysing = state->analyseBrandArtwork(slot);
@@ -574,7 +573,7 @@ void OrganisationPage::retry(BrandSlot slot)
         co_await std::move(reloading);
         if (state)
             state->setUploading(slot, false);
-    }(state, slot));
+    }(QPointer<SettingsState>(m_state), slot));
 }
 
 void OrganisationPage::loadPreview(BrandSlot slot)
@@ -592,20 +591,19 @@ void OrganisationPage::loadPreview(BrandSlot slot)
     if (m_previews.contains(key) && m_previewFor.value(key) == *address)
         return;
     m_previewFor.insert(key, *address);
-    QPointer<OrganisationPage> self(this);
     m_inputs.appState->runDetached(
-        [](QPointer<OrganisationPage> self, TovelImageCache *images, QString address, QString key) -> QCoro::Task<void> {
-            QCoro::Task<QImage> reading = images->image(address, std::nullopt);
+        [](QPointer<OrganisationPage> page, TovelImageCache *cache, QString shown, QString slotKey) -> QCoro::Task<void> {
+            QCoro::Task<QImage> reading = cache->image(shown, std::nullopt);
             const QImage image = co_await std::move(reading);
             // Only the address the slot still shows.
-            if (!self || self->m_previewFor.value(key) != address)
+            if (!page || page->m_previewFor.value(slotKey) != shown)
                 co_return;
             if (image.isNull())
-                self->m_previews.remove(key);
+                page->m_previews.remove(slotKey);
             else
-                self->m_previews.insert(key, image);
-            self->sync();
-        }(self, images, *address, key));
+                page->m_previews.insert(slotKey, image);
+            page->sync();
+        }(QPointer<OrganisationPage>(this), images, *address, key));
 }
 
 QCoro::Task<void> OrganisationPage::pickAndUpload(BrandSlot slot)

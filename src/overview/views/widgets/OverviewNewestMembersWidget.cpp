@@ -43,7 +43,7 @@ OverviewNewestMembersWidget::OverviewNewestMembersWidget(WidgetSize size, bool i
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
-    m_frame->scroller()->setPageMaker([this](QSize page, QWidget *parent) { return makePages(page, parent); });
+    m_frame->scroller()->setPageMaker([this](QSize page, QWidget *owner) { return makePages(page, owner); });
     connect(m_highlight, &OverviewArrivalHighlight::changed, this, [this] {
         m_frame->scroller()->rebuild();
         if (!m_highlight->glowing().isEmpty())
