@@ -578,6 +578,16 @@ TEST_F(ContextDiscussionViewTest, ArchivingAsksThenChecksTheDiscussionAgainBefor
         // The record's conversation starts again for the next case.
         thread->remove("archived_at");
     }
+
+    // Leaving the view takes the sheet down: its selection was of the page that left with the store.
+    auto view = makeView("ateliers");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->archiveButton()->isEnabled(); }, kStandInFinishes));
+    view->archiveButton()->click();
+    ASSERT_TRUE(view->archiveSheet()->isShown());
+    view->hide();
+    EXPECT_FALSE(view->archiveSheet()->isRequested());
+    EXPECT_FALSE(view->archiving());
 }
 
 TEST_F(ContextDiscussionViewTest, ThePrivateOptionsGoBackAdmitAfterAskingAndWithdrawAtOnce)

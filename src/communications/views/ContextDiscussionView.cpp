@@ -837,6 +837,9 @@ void ContextDiscussionView::hideEvent(QHideEvent *event)
     // A minimised window hides spontaneously; only leaving the view closes it.
     if (event->spontaneous() || !m_openKey)
         return;
+    // The selection belongs to the page that goes with the store: asked again on return.
+    m_archiving.reset();
+    m_archiveSheet->setRequested(false);
     m_openKey.reset();
     m_store->close();
 }
