@@ -125,6 +125,14 @@ protected:
         ADD_FAILURE() << "no row by " << author.toStdString();
         return -1;
     }
+    // The stand-in's row of a thread, to change it behind the console's back.
+    QJsonObject *threadRow(const QUuid &id)
+    {
+        for (QJsonObject &row : data->threads)
+            if (row.value("id").toString() == lowerUuidText(id))
+                return &row;
+        return nullptr;
+    }
     static bool holdsGrantIn(const std::optional<ContextPage> &page, const QUuid &person)
     {
         return page && std::any_of(page->grants.begin(), page->grants.end(),
@@ -344,10 +352,7 @@ TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTh
     open("coast");
     ASSERT_FALSE(store->page()->branches.isEmpty());
     const QUuid privateThread = store->page()->branches.first().id;
-    QJsonObject *thread = nullptr;
-    for (QJsonObject &row : data->threads)
-        if (row.value("id").toString() == lowerUuidText(privateThread))
-            thread = &row;
+    QJsonObject *thread = threadRow(privateThread);
     ASSERT_TRUE(thread);
     QJsonArray grants;
     QStringList names;
@@ -513,10 +518,7 @@ TEST_F(ContextDiscussionViewTest, ArchivingAsksThenChecksTheDiscussionAgainBefor
     open("ateliers");
     const qint64 last = store->page()->messages.last().sequence;
     const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
-    QJsonObject *thread = nullptr;
-    for (QJsonObject &row : data->threads)
-        if (row.value("id").toString() == lowerUuidText(*store->page()->threadId))
-            thread = &row;
+    QJsonObject *thread = threadRow(*store->page()->threadId);
     ASSERT_TRUE(thread);
     struct Case
     {
@@ -595,10 +597,7 @@ TEST_F(ContextDiscussionViewTest, ThePrivateOptionsGoBackAdmitAfterAskingAndWith
     open("coast");
     const QUuid parent = *store->page()->threadId;
     const QUuid privateThread = store->page()->branches.first().id;
-    QJsonObject *thread = nullptr;
-    for (QJsonObject &row : data->threads)
-        if (row.value("id").toString() == lowerUuidText(privateThread))
-            thread = &row;
+    QJsonObject *thread = threadRow(privateThread);
     ASSERT_TRUE(thread);
     // The operator and one colleague hold access; the others may be admitted.
     std::optional<ContextPerson> granted;

@@ -231,7 +231,7 @@ void ContextDiscussionView::build()
                 const std::optional<ArchiveSelection> selection = std::exchange(m_archiving, std::nullopt);
                 m_archiveSheet->setRequested(false);
                 if (selection)
-                    archive(*selection);
+                    confirmArchive(*selection);
             });
             return sheet;
         },
@@ -602,7 +602,7 @@ void ContextDiscussionView::beginArchiving(const QUuid &thread, const ContextPag
     m_archiveSheet->setRequested(true);
 }
 
-void ContextDiscussionView::archive(const ArchiveSelection &selection)
+void ContextDiscussionView::confirmArchive(const ArchiveSelection &selection)
 {
     // The discussion as it stands now, not as the sheet found it: another
     // thread, a changed audience or a new message stops the archive.

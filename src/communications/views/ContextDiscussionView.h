@@ -110,7 +110,7 @@ public:
     const std::optional<ArchiveSelection> &archiving() const noexcept { return m_archiving; }
     void beginArchiving(const QUuid &thread, const ContextPage &page, const ContextArchive &archive);
     SheetHost *archiveSheet() const noexcept { return m_archiveSheet; }
-    void archive(const ArchiveSelection &selection);
+    void confirmArchive(const ArchiveSelection &selection);
 
     // The private continuation's access menu (the conversation presentation):
     // back to its discussion, admitting and withdrawing colleagues.
