@@ -11,11 +11,14 @@
 #include "design/composer/TovelMessageComposer.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/sheet/SheetHost.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "communications/ContextSignalBus.h"
 #include "communications/views/ContextReplyBar.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/images/OperatorPortrait.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
@@ -121,6 +124,19 @@ protected:
             }
         ADD_FAILURE() << "no row by " << author.toStdString();
         return -1;
+    }
+    // The stand-in's row of a thread, to change it behind the console's back.
+    QJsonObject *threadRow(const QUuid &id)
+    {
+        for (QJsonObject &row : data->threads)
+            if (row.value("id").toString() == lowerUuidText(id))
+                return &row;
+        return nullptr;
+    }
+    static bool holdsGrantIn(const std::optional<ContextPage> &page, const QUuid &person)
+    {
+        return page && std::any_of(page->grants.begin(), page->grants.end(),
+                                   [&](const ContextPerson &g) { return g.id == person; });
     }
     // The value under `key` anywhere in a request's JSON body.
     static QJsonValue bodyValue(const QJsonValue &value, const QString &key)
@@ -336,10 +352,7 @@ TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTh
     open("coast");
     ASSERT_FALSE(store->page()->branches.isEmpty());
     const QUuid privateThread = store->page()->branches.first().id;
-    QJsonObject *thread = nullptr;
-    for (QJsonObject &row : data->threads)
-        if (row.value("id").toString() == lowerUuidText(privateThread))
-            thread = &row;
+    QJsonObject *thread = threadRow(privateThread);
     ASSERT_TRUE(thread);
     QJsonArray grants;
     QStringList names;
@@ -498,6 +511,179 @@ TEST_F(ContextDiscussionViewTest, AnArchivedConversationOpensFromTheHistoryAndLe
 
     // Dates that are no dates show as sent.
     EXPECT_EQ(ContextDiscussionView::archiveDateText(QStringLiteral("last spring")), QStringLiteral("last spring"));
+}
+
+TEST_F(ContextDiscussionViewTest, ArchivingAsksThenChecksTheDiscussionAgainBeforeAnythingLeaves)
+{
+    open("ateliers");
+    const qint64 last = store->page()->messages.last().sequence;
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    QJsonObject *thread = threadRow(*store->page()->threadId);
+    ASSERT_TRUE(thread);
+    struct Case
+    {
+        const char *name;
+        // What happens to the discussion while the sheet is up.
+        std::function<void()> meanwhile;
+        bool archives;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, true},
+        {"a colleague wrote", [&] { colleagueWrites(last + 1, QStringLiteral("One more thing")); }, false},
+        {"the audience changed",
+         [&] { thread->insert("audience_revision", thread->value("audience_revision").toInteger(1) + 1); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = makeView("ateliers");
+        showAndSettle(*view);
+        QToolButton *archive = view->archiveButton();
+        ASSERT_TRUE(shown(archive));
+        ASSERT_TRUE(waitUntil([&] { return archive->isEnabled(); }, kStandInFinishes)) << "once the input is open";
+        EXPECT_EQ(archive->toolTip(), QStringLiteral("Archive conversation"));
+        EXPECT_EQ(archive->accessibleName(), QStringLiteral("Archive conversation"));
+        standIn.clearRequests();
+
+        // Back sends nothing; Escape is back.
+        archive->click();
+        ASSERT_TRUE(view->archiveSheet()->isShown());
+        auto *sheet = qobject_cast<OrvoRemovalSheet *>(view->archiveSheet()->content());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->questionLabel()->text(), QStringLiteral("Archive this conversation for the team?"));
+        EXPECT_EQ(sheet->removeButton()->text(), QStringLiteral("[ ARCHIVE ]"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        EXPECT_FALSE(view->archiving());
+        EXPECT_FALSE(view->archiveSheet()->isRequested());
+
+        archive->click();
+        ASSERT_TRUE(view->archiving());
+        c.meanwhile();
+        await(view->store().read(), kStandInFinishes);
+        sheet = qobject_cast<OrvoRemovalSheet *>(view->archiveSheet()->content());
+        ASSERT_TRUE(sheet);
+        sheet->removeButton()->click();
+        EXPECT_FALSE(view->archiveSheet()->isRequested());
+        ASSERT_TRUE(settled(*view));
+        const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(mutate);
+        if (!c.archives) {
+            EXPECT_TRUE(sent.isEmpty());
+            EXPECT_EQ(view->store().notice(), QString::fromUtf8(ContextDiscussionView::kArchiveChangedText));
+            EXPECT_TRUE(shown(archive)) << "the operator can look again and ask again";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(bodyValue(QJsonDocument::fromJson(sent.first().body).object(), QStringLiteral("message_sequence")).toInteger(), last);
+        ASSERT_TRUE(waitUntil([&] { return view->store().page() && view->store().page()->archive->archivedAt; },
+                              kStandInFinishes));
+        EXPECT_FALSE(shown(archive)) << "an archived conversation is archived once";
+        EXPECT_FALSE(shown(view->followButton()));
+        // The record's conversation starts again for the next case.
+        thread->remove("archived_at");
+    }
+
+    // Leaving the view takes the sheet down: its selection was of the page that left with the store.
+    auto view = makeView("ateliers");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->archiveButton()->isEnabled(); }, kStandInFinishes));
+    view->archiveButton()->click();
+    ASSERT_TRUE(view->archiveSheet()->isShown());
+    view->hide();
+    EXPECT_FALSE(view->archiveSheet()->isRequested());
+    EXPECT_FALSE(view->archiving());
+}
+
+TEST_F(ContextDiscussionViewTest, ThePrivateOptionsGoBackAdmitAfterAskingAndWithdrawAtOnce)
+{
+    open("coast");
+    const QUuid parent = *store->page()->threadId;
+    const QUuid privateThread = store->page()->branches.first().id;
+    QJsonObject *thread = threadRow(privateThread);
+    ASSERT_TRUE(thread);
+    // The operator and one colleague hold access; the others may be admitted.
+    std::optional<ContextPerson> granted;
+    for (const ContextPerson &person : store->page()->people)
+        if (person.id != actor() && !granted)
+            granted = person;
+    ASSERT_TRUE(granted);
+    thread->insert("grants", QJsonArray{lowerUuidText(actor()), lowerUuidText(granted->id)});
+
+    // Only a private continuation in Conversations has the menu.
+    for (const Presentation presentation : {Presentation::embedded, Presentation::popover}) {
+        auto other = makeView("coast", presentation, privateThread);
+        showAndSettle(*other);
+        EXPECT_FALSE(shown(other->privateOptionsButton()));
+    }
+    auto internal = makeView("coast", Presentation::conversation);
+    showAndSettle(*internal);
+    EXPECT_FALSE(shown(internal->privateOptionsButton())) << "the internal discussion has no private options";
+
+    auto view = makeView("coast", Presentation::conversation, privateThread);
+    showAndSettle(*view);
+    QToolButton *options = view->privateOptionsButton();
+    ASSERT_TRUE(shown(options));
+    EXPECT_EQ(options->accessibleName(), QStringLiteral("Existing private discussion options"));
+    ASSERT_TRUE(waitUntil([&] { return options->isEnabled(); }, kStandInFinishes)) << "once the input is open";
+    const ContextPage page = *view->store().page();
+    QStringList expected{QStringLiteral("Back to Discussion")};
+    std::optional<ContextPerson> admitted;
+    for (const ContextPerson &person : page.people)
+        if (person.id != actor() && person.id != granted->id) {
+            expected.append(plainActionText(QStringLiteral("Add ") + person.name + QStringLiteral("…")));
+            admitted = admitted ? admitted : person;
+        }
+    ASSERT_TRUE(admitted) << "someone to admit";
+    expected.append(plainActionText(QStringLiteral("Remove ") + granted->name));
+    const auto item = [&](const QString &text) -> QAction * {
+        emit options->menu()->aboutToShow();
+        for (QAction *action : options->menu()->actions())
+            if (action->text() == text)
+                return action;
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    };
+    QStringList titles;
+    emit options->menu()->aboutToShow();
+    for (const QAction *action : options->menu()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, expected) << "the operator is neither admitted nor withdrawn";
+
+    std::optional<ContextPointer> opened;
+    QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, view.get(),
+                     [&](const ContextPointer &pointer) { opened = pointer; });
+    item(QStringLiteral("Back to Discussion"))->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->thread, parent);
+    EXPECT_FALSE(opened->message);
+
+    // Admitting asks first; Cancel sends nothing.
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    const QString addTitle = plainActionText(QStringLiteral("Add ") + admitted->name + QStringLiteral("…"));
+    standIn.clearRequests();
+    item(addTitle)->trigger();
+    ASSERT_TRUE(view->shareHistoryConfirmation()->isPresented());
+    EXPECT_EQ(view->adding()->id, admitted->id);
+    OrvoConfirmationCard *card = view->shareHistoryConfirmation()->sheet()->card();
+    EXPECT_EQ(card->texts().title, QStringLiteral("Share this private history?"));
+    card->cancelButton()->click();
+    EXPECT_TRUE(standIn.rpcRequests(mutate).isEmpty());
+
+    item(addTitle)->trigger();
+    view->shareHistoryConfirmation()->sheet()->card()->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !standIn.rpcRequests(mutate).isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    QJsonObject body = QJsonDocument::fromJson(standIn.rpcRequests(mutate).first().body).object();
+    EXPECT_EQ(bodyValue(body, QStringLiteral("person_id")), QJsonValue(uuidText(admitted->id))) << "upper-case text";
+    EXPECT_EQ(bodyValue(body, QStringLiteral("history_acknowledged")), QJsonValue(true));
+    ASSERT_TRUE(waitUntil([&] { return holdsGrantIn(view->store().page(), admitted->id); }, kStandInFinishes));
+
+    // Withdrawing needs no question.
+    standIn.clearRequests();
+    item(plainActionText(QStringLiteral("Remove ") + granted->name))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !standIn.rpcRequests(mutate).isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    body = QJsonDocument::fromJson(standIn.rpcRequests(mutate).first().body).object();
+    EXPECT_EQ(bodyValue(body, QStringLiteral("person_id")), QJsonValue(uuidText(granted->id)));
+    ASSERT_TRUE(waitUntil([&] { return !holdsGrantIn(view->store().page(), granted->id); }, kStandInFinishes));
 }
 
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)

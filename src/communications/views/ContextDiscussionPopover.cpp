@@ -83,9 +83,9 @@ void ContextDiscussionPopover::placeNear(const QWidget &anchor)
 bool ContextDiscussionPopover::eventFilter(QObject *watched, QEvent *event)
 {
     // A press in another window of the application closes the popover; its
-    // own windows (a menu it opened) do not, nor anything while its removal
-    // question is up (the popover waits behind it for the answer).
-    if (event->type() == QEvent::MouseButtonPress && isVisible() && !m_thread->removalConfirmation()->isPresented()) {
+    // own windows (a menu it opened) do not, nor anything while one of its
+    // questions is up (the popover waits behind it for the answer).
+    if (event->type() == QEvent::MouseButtonPress && isVisible() && !m_thread->asksOperator()) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->isWindow() && widget != this && !isAncestorOf(widget)
             && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {

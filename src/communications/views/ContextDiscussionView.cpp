@@ -5,18 +5,21 @@
 #include "communications/views/ContextMessageFeed.h"
 #include "communications/views/ContextReplyBar.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/time/RecordDate.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -62,6 +65,29 @@ QLabel *mutedLabel(const QString &text, const QFont &font, QWidget *parent)
 void start(QCoro::Task<void> task, QObject *context)
 {
     QCoro::connect(std::move(task), context, [] {});
+}
+
+void submit(ContextDiscussionState &store, const QString &action, ContextValue::Object payload, QObject *context)
+{
+    QCoro::connect(store.submit(action, std::move(payload)), context, [](std::optional<QUuid>) {});
+}
+
+// A header control drawn as its symbol alone, the whole frame pressable.
+QToolButton *symbolButton(const QString &symbol, QSize frame, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(tintedSymbolIcon(symbol, kc::textSecondary()));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(frame);
+    button->setAccessibleName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool holdsGrant(const ContextPage &page, const QUuid &person)
+{
+    return std::any_of(page.grants.begin(), page.grants.end(), [&](const ContextPerson &g) { return g.id == person; });
 }
 
 } // namespace
@@ -152,6 +178,15 @@ void ContextDiscussionView::build()
     m_recordTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleBlock->addWidget(m_recordTitle);
     headerRow->addLayout(titleBlock, 1);
+    m_archive = symbolButton(QStringLiteral("archivebox"), QSize(24, 26), QStringLiteral("Archive conversation"), m_header);
+    m_archive->setObjectName(QStringLiteral("discussion-archive"));
+    m_archive->setToolTip(QStringLiteral("Archive conversation"));
+    connect(m_archive, &QAbstractButton::clicked, this, [this] {
+        const std::optional<ContextPage> &page = m_store->page();
+        if (page && page->threadId && page->archive && conversationActionsEnabled())
+            beginArchiving(*page->threadId, *page, *page->archive);
+    });
+    headerRow->addWidget(m_archive, 0, Qt::AlignVCenter);
     m_follow = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, m_header);
     m_follow->setObjectName(QStringLiteral("discussion-follow"));
     connect(m_follow, &QAbstractButton::clicked, this, [this] {
@@ -163,7 +198,57 @@ void ContextDiscussionView::build()
                        this, [](std::optional<QUuid>) {});
     });
     headerRow->addWidget(m_follow, 0, Qt::AlignVCenter);
+    m_privateOptions = symbolButton(QStringLiteral("ellipsis"), QSize(28, 28),
+                                    QStringLiteral("Existing private discussion options"), m_header);
+    m_privateOptions->setObjectName(QStringLiteral("discussion-private-options"));
+    m_privateOptions->setPopupMode(QToolButton::InstantPopup);
+    m_privateMenu = new QMenu(m_privateOptions);
+    m_privateOptions->setMenu(m_privateMenu);
+    // Built as it opens: a rebuild on every store change would delete the item being chosen.
+    connect(m_privateMenu, &QMenu::aboutToShow, this, [this] {
+        if (const std::optional<ContextPage> &page = m_store->page())
+            fillPrivateOptions(*page);
+    });
+    headerRow->addWidget(m_privateOptions, 0, Qt::AlignVCenter);
     stack->addWidget(m_header);
+
+    // The sheet stands while a selection does; a paused session hides it until the session is back.
+    m_archiveSheet = new SheetHost(
+        this, m_store->appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_archiving)
+                return nullptr;
+            auto *sheet = new OrvoRemovalSheet(
+                {QStringLiteral("Archive conversation"), QStringLiteral("Archive this conversation for the team?"),
+                 QStringLiteral("Everyone with access can find it under Archived conversations on this record."),
+                 QStringLiteral("Archive"), false},
+                &dialog);
+            connect(sheet, &OrvoRemovalSheet::back, this, [this] {
+                m_archiving.reset();
+                m_archiveSheet->setRequested(false);
+            });
+            connect(sheet, &OrvoRemovalSheet::remove, this, [this] {
+                const std::optional<ArchiveSelection> selection = std::exchange(m_archiving, std::nullopt);
+                m_archiveSheet->setRequested(false);
+                if (selection)
+                    confirmArchive(*selection);
+            });
+            return sheet;
+        },
+        [this] { m_archiving.reset(); });
+
+    m_shareHistory = new OrvoWindowConfirmation(
+        this, QStringLiteral("Share this private history?"),
+        QStringLiteral("This colleague will be able to read all existing messages in this private continuation "
+                       "while they retain source access."),
+        QStringLiteral("Add colleague"), QStringLiteral("Cancel"), false);
+    connect(m_shareHistory, &OrvoWindowConfirmation::confirmed, this, [this] {
+        if (m_adding)
+            submit(*m_store, QStringLiteral("grant_add"),
+                   {{QStringLiteral("person_id"), uuidText(m_adding->id)},
+                    {QStringLiteral("history_acknowledged"), true}},
+                   this);
+    });
 
     auto *loadRow = new QWidget(this);
     auto *loadLayout = new QVBoxLayout(loadRow);
@@ -386,6 +471,13 @@ void ContextDiscussionView::refresh()
     m_follow->setAccessibleName(following ? QStringLiteral("Unfollow discussion") : QStringLiteral("Follow discussion"));
     m_follow->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !s.privateReply() && !refusal);
     m_follow->setToolTip(refusal ? *refusal : m_follow->toolTip());
+    m_archive->setVisible(page && page->threadId && page->archive && page->archive->canManage
+                          && !page->archive->archivedAt);
+    m_archive->setEnabled(conversationActionsEnabled() && !refusal);
+    const bool privateOptions = page && m_inputs.presentation == Presentation::conversation && isPrivate
+                                && page->subjectType != QLatin1String("operator_pair");
+    m_privateOptions->setVisible(privateOptions);
+    m_privateOptions->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !refusal);
     // The archived-conversation strip, while the record has archived history.
     const std::optional<ContextArchive> archive = page ? page->archive : std::nullopt;
     const bool hasHistory = archive && !archive->history.isEmpty();
@@ -475,6 +567,58 @@ void ContextDiscussionView::refresh()
         if (m_inputs.presentation == Presentation::conversation && m_announced)
             ContextSignalBus::shared().postOpen(ContextPointer{*m_announced, std::nullopt});
     }
+}
+
+void ContextDiscussionView::fillPrivateOptions(const ContextPage &page)
+{
+    m_privateMenu->clear();
+    m_privateMenu->addAction(QStringLiteral("Back to Discussion"), this, [parent = page.parentId] {
+        if (parent)
+            ContextSignalBus::shared().postOpen(ContextPointer{*parent, std::nullopt});
+    });
+    if (!page.canManage || !page.canPost)
+        return;
+    for (const ContextPerson &person : page.people) {
+        if (holdsGrant(page, person.id))
+            continue;
+        m_privateMenu->addAction(plainActionText(QStringLiteral("Add ") + person.name + QStringLiteral("…")), this,
+                                 [this, person] {
+                                     m_adding = person;
+                                     m_shareHistory->setPresented(true);
+                                 });
+    }
+    for (const ContextPerson &person : page.grants) {
+        if (person.id == m_inputs.actor)
+            continue;
+        m_privateMenu->addAction(plainActionText(QStringLiteral("Remove ") + person.name), this, [this, id = person.id] {
+            submit(*m_store, QStringLiteral("grant_remove"), {{QStringLiteral("person_id"), uuidText(id)}}, this);
+        });
+    }
+}
+
+void ContextDiscussionView::beginArchiving(const QUuid &thread, const ContextPage &page, const ContextArchive &archive)
+{
+    m_archiving = ArchiveSelection{thread, page.audienceRevision, archive.messageSequence};
+    m_archiveSheet->setRequested(true);
+}
+
+void ContextDiscussionView::confirmArchive(const ArchiveSelection &selection)
+{
+    // The discussion as it stands now, not as the sheet found it: another
+    // thread, a changed audience or a new message stops the archive.
+    const std::optional<ContextPage> &page = m_store->page();
+    if (!page || page->threadId != selection.id || page->audienceRevision != selection.revision || !page->archive
+        || page->archive->messageSequence != selection.messageSequence) {
+        m_store->setNotice(QString::fromUtf8(kArchiveChangedText));
+        return;
+    }
+    submit(*m_store, QStringLiteral("archive"), {{QStringLiteral("message_sequence"), selection.messageSequence}}, this);
+}
+
+bool ContextDiscussionView::asksOperator() const
+{
+    return m_removal->isPresented() || m_shareHistory->isPresented() || m_archiveSheet->isRequested()
+           || m_discard->isPresented();
 }
 
 std::optional<QUuid> ContextDiscussionView::target() const
@@ -693,6 +837,9 @@ void ContextDiscussionView::hideEvent(QHideEvent *event)
     // A minimised window hides spontaneously; only leaving the view closes it.
     if (event->spontaneous() || !m_openKey)
         return;
+    // The selection belongs to the page that goes with the store: asked again on return.
+    m_archiving.reset();
+    m_archiveSheet->setRequested(false);
     m_openKey.reset();
     m_store->close();
 }

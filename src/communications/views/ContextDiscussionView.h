@@ -19,6 +19,7 @@ class ContextMessageFeed;
 class ContextReplyBar;
 class OrvoWindowConfirmation;
 class OrvoCompactButton;
+class SheetHost;
 class TovelMessageComposer;
 
 enum class ContextDiscussionPresentation { embedded, conversation, popover };
@@ -48,6 +49,15 @@ public:
     static constexpr char kUnavailableText[] = "This conversation is unavailable.";
     static constexpr char kTryAgainText[] = "Discussion could not be loaded · Try again";
     static constexpr char kStaleText[] = "Connection interrupted · checking access before further changes.";
+    static constexpr char kArchiveChangedText[] = "The discussion changed. Review it before archiving.";
+
+    // The conversation chosen for archiving, as it was when the operator asked.
+    struct ArchiveSelection
+    {
+        QUuid id;
+        qint64 revision = 0;
+        qint64 messageSequence = 0;
+    };
 
     // The store is the view's for as long as the view lives.
     ContextDiscussionView(Inputs inputs, std::unique_ptr<ContextDiscussionState> store, QWidget *parent = nullptr);
@@ -94,6 +104,22 @@ public:
     QToolButton *historyMenuButton() const noexcept { return m_history; }
     OrvoCompactButton *followButton() const noexcept { return m_follow; }
 
+    // Archiving: the header's button fixes the selection and opens the sheet;
+    // confirming checks the discussion again before anything is sent.
+    QToolButton *archiveButton() const noexcept { return m_archive; }
+    const std::optional<ArchiveSelection> &archiving() const noexcept { return m_archiving; }
+    void beginArchiving(const QUuid &thread, const ContextPage &page, const ContextArchive &archive);
+    SheetHost *archiveSheet() const noexcept { return m_archiveSheet; }
+    void confirmArchive(const ArchiveSelection &selection);
+
+    // The private continuation's access menu (the conversation presentation):
+    // back to its discussion, admitting and withdrawing colleagues.
+    QToolButton *privateOptionsButton() const noexcept { return m_privateOptions; }
+    OrvoWindowConfirmation *shareHistoryConfirmation() const noexcept { return m_shareHistory; }
+    const std::optional<ContextPerson> &adding() const noexcept { return m_adding; }
+    // A question of the view is up (the popover waits behind it).
+    bool asksOperator() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -109,6 +135,7 @@ private:
     void showFeed(const ContextPage &page, const std::optional<ContextDiscussionState::SendingNote> &note,
                   const QString &author);
     QString loadStateText() const;
+    void fillPrivateOptions(const ContextPage &page);
 
     Inputs m_inputs;
     std::unique_ptr<ContextDiscussionState> m_store;
@@ -123,6 +150,13 @@ private:
     QLabel *m_lock = nullptr;
     QLabel *m_recordTitle = nullptr;
     OrvoCompactButton *m_follow = nullptr;
+    QToolButton *m_archive = nullptr;
+    std::optional<ArchiveSelection> m_archiving;
+    SheetHost *m_archiveSheet = nullptr;
+    QToolButton *m_privateOptions = nullptr;
+    QMenu *m_privateMenu = nullptr;
+    OrvoWindowConfirmation *m_shareHistory = nullptr;
+    std::optional<ContextPerson> m_adding;
     QWidget *m_header = nullptr;
     QLabel *m_loadState = nullptr;
     QPushButton *m_tryAgain = nullptr;
