@@ -143,6 +143,30 @@ TEST_F(SamplesFrameTest, AnExpiredSessionOffersToSignInAgainAboveTheArea)
     EXPECT_EQ(noticeBar().findChild<QLabel *>(QStringLiteral("samplesNoticeCode"))->text(), "session_expired");
 }
 
+TEST_F(SamplesFrameTest, AFailedFirstReadFailsTheSessionAndSigningInAgainShowsTheArea)
+{
+    // The supplier's database without the Samples procedures answers the
+    // desk's first read so.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered")),
+                     localbackend::Fault::status(404, R"j({"code":"PGRST202","message":"Could not find the function"})j"));
+    frame();
+    open();
+    ASSERT_EQ(desk->session().kind, SamplesSession::Case::failed);
+    EXPECT_FALSE(frame().areaView()) << "no area over a failed session";
+    EXPECT_TRUE(frame().status()->isVisible());
+    EXPECT_EQ(frame().status()->title(), "Samples is not installed");
+    EXPECT_EQ(frame().status()->detail(), "This workspace does not have Samples yet.");
+    ASSERT_TRUE(noticeBar().isVisible());
+    EXPECT_EQ(noticeBar().actionCaption(), "[ SIGN IN AGAIN ]");
+
+    noticeBar().findChild<QAbstractButton *>(QStringLiteral("samplesNoticeAction"))->click();
+    ASSERT_TRUE(waitUntil([&] { return desk->session().isReady() && desk->stock().value(); }, kStandInFinishes));
+    ASSERT_TRUE(frame().areaView());
+    EXPECT_EQ(frame().areaView()->objectName(), "samplesAreaInventory");
+    EXPECT_FALSE(frame().status()->isVisible());
+    EXPECT_FALSE(noticeBar().isVisible()) << "the new session's read went through";
+}
+
 TEST_F(SamplesFrameTest, TheNoticeBarOffersTheRetryOfItsNoticeOrADismiss)
 {
     struct Row
