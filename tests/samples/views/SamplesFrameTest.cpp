@@ -10,6 +10,7 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesNoticeBar.h"
 #include "samples/views/SamplesSheetHeading.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -245,6 +246,46 @@ TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
     EXPECT_NE(desk->liveGeneration(), generation) << "a new live session";
     EXPECT_TRUE(desk->liveOpen());
     EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes; }, kStandInFinishes)) << "one catch-up read";
+}
+
+// The frame through the refresh table: a live pass and a stock reload that
+// bring nothing new rebuild nothing, and the focus stays where the operator
+// put it.
+TEST_F(SamplesFrameTest, ARefreshThatChangesNothingRebuildsNothing)
+{
+    const ScreenRefreshRow row{
+        "Samples frame",
+        [&]() -> QWidget * {
+            open();
+            SamplesFrame &shown = frame();
+            if (!waitUntil([&] { return desk->liveOpen() && !desk->liveRefreshRunning(); }, kStandInFinishes))
+                return nullptr;
+            shown.activateWindow();
+            QTest::qWaitForWindowActive(&shown);
+            return &shown;
+        },
+        [&](QWidget &screen) {
+            ScreenWork work;
+            auto *reconnect = screen.findChild<QAbstractButton *>(QStringLiteral("samplesReconnect"));
+            EXPECT_TRUE(reconnect && reconnect->isVisible() && reconnect->isEnabled());
+            if (reconnect)
+                reconnect->setFocus(Qt::OtherFocusReason);
+            return work;
+        },
+        [&] {
+            const int passes = desk->livePasses();
+            desk->requestLiveRefresh();
+            EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && !desk->liveRefreshRunning(); },
+                                  kStandInFinishes));
+            await(desk->retry(SamplesRetry::stock), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        {},
+        {},
+        {},
+        {},
+    };
+    runScreenRefreshRow(row);
 }
 
 TEST(SamplesSheetHeadingTest, ALockedCloseButtonDoesNotCloseUntilUnlocked)
