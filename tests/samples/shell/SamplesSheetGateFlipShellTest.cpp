@@ -8,6 +8,7 @@
 #include "support/ShellSheetStage.h"
 
 #include "samples/SamplesState.h"
+#include "samples/import/SamplesImport.h"
 #include "samples/views/SamplesAccessSheet.h"
 #include "samples/views/SamplesCollectionSheet.h"
 #include "samples/views/SamplesCreateSheet.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFile>
 
 namespace orvo::test {
 namespace {
@@ -74,10 +74,8 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
     const SamplesStockUnit first = samples.collections().first();
     const QString firstShare = QStringLiteral("Share ") + first.brandName + QStringLiteral(" / ") + first.collectionName;
     const bool firstExposed = first.exposed;
-    // The file's data rows, each reviewed.
-    QFile inventory(QStringLiteral(ORVO_SAMPLE_INVENTORY_CSV));
-    ASSERT_TRUE(inventory.open(QIODevice::ReadOnly));
-    const qsizetype inventoryRows = inventory.readAll().trimmed().count('\n');
+    // The demo file's ten items (one description runs over two lines).
+    const int inventoryRows = 10;
     const auto reviewed = [](SamplesImportSheet &sheet) {
         return sheet.import().filename() + QStringLiteral(": %1 rows").arg(sheet.import().rows().size());
     };
@@ -123,7 +121,15 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
          QStringLiteral("Typed before the gate flipped"), false}},
         {{"create sheet",
          [&]() -> SheetHost * {
-             samples.openCreator();
+             // The discard before lets the held-back live refresh run, and
+             // the creator opens only on an idle desk with its stock current.
+             if (!waitUntil(
+                     [&] {
+                         samples.openCreator();
+                         return samples.creator().has_value();
+                     },
+                     kStandInFinishes))
+                 return nullptr;
              return present([&](auto dismiss) { return new SamplesCreateSheet(samples, dismiss); },
                             [&] { samples.cancelCreator(); });
          },
@@ -151,7 +157,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
               QCheckBox *share = accessShare(sheet);
               return share ? share->accessibleName() : QString();
           },
-          false, firstShare, false},
+          false, firstShare},
          false},
         // A share choice made: the sheet asks before it goes.
         {{"access sheet with a choice made",
@@ -167,7 +173,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
               QCheckBox *share = accessShare(sheet);
               return share ? QString::number(int(share->isChecked())) : QString();
           },
-          true, QString::number(int(!firstExposed)), false},
+          true, QString::number(int(!firstExposed))},
          false},
         // A file reviewed: the review is read again from the file, nothing
         // typed; the open import holds the desk.
@@ -190,7 +196,9 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
     for (const Row &row : rows) {
         holdsTheDesk = row.holdsTheDesk;
         runSheetGateFlipRow(flips, row.flip);
-        EXPECT_FALSE(samples.hasUnsavedWork()) << row.flip.name << ": the discard went to the desk";
+        // A closed sheet's content goes with its dialog, deleted later.
+        EXPECT_TRUE(waitUntil([&] { return !samples.hasUnsavedWork(); }, std::chrono::seconds(5)))
+            << row.flip.name << ": the discard went to the desk";
         EXPECT_TRUE(stage->shell().switchToModule(TovelModule::settings))
             << row.flip.name << ": nothing held, the shell leaves";
         EXPECT_TRUE(stage->shell().switchToModule(TovelModule::samples));

@@ -250,7 +250,8 @@ TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
 
 // The frame through the refresh table: a live pass and a stock reload that
 // bring nothing new rebuild nothing, and the focus stays where the operator
-// put it.
+// put it (the notice bar's dismiss; the areas have no scroll of their own
+// yet).
 TEST_F(SamplesFrameTest, ARefreshThatChangesNothingRebuildsNothing)
 {
     const ScreenRefreshRow row{
@@ -261,16 +262,18 @@ TEST_F(SamplesFrameTest, ARefreshThatChangesNothingRebuildsNothing)
             if (!waitUntil([&] { return desk->liveOpen() && !desk->liveRefreshRunning(); }, kStandInFinishes))
                 return nullptr;
             shown.activateWindow();
-            QTest::qWaitForWindowActive(&shown);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
             return &shown;
         },
         [&](QWidget &screen) {
-            ScreenWork work;
-            auto *reconnect = screen.findChild<QAbstractButton *>(QStringLiteral("samplesReconnect"));
-            EXPECT_TRUE(reconnect && reconnect->isVisible() && reconnect->isEnabled());
-            if (reconnect)
-                reconnect->setFocus(Qt::OtherFocusReason);
-            return work;
+            // A notice the operator is about to dismiss, which no read clears.
+            desk->applyFailure(SamplesFailure(QStringLiteral("network"), false), std::nullopt);
+            auto *dismiss = screen.findChild<QAbstractButton *>(QStringLiteral("samplesNoticeDismiss"));
+            EXPECT_TRUE(dismiss && dismiss->isVisible());
+            if (dismiss)
+                dismiss->setFocus(Qt::OtherFocusReason);
+            EXPECT_EQ(QApplication::focusWidget(), dismiss) << "the row puts the focus on the frame";
+            return ScreenWork{};
         },
         [&] {
             const int passes = desk->livePasses();
