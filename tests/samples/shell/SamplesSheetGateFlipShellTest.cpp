@@ -99,6 +99,9 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
     const auto accessShare = [](SheetHost &sheet) -> QCheckBox * {
         return sheet.content() ? sheet.content()->findChild<QCheckBox *>(QStringLiteral("samplesAccessShare")) : nullptr;
     };
+    const std::function<SheetHost *()> openAccess = [&]() -> SheetHost * {
+        return present([&](auto dismiss) { return new SamplesAccessSheet(samples, dismiss); }, [] {});
+    };
     const auto importOf = [](SheetHost &sheet) { return qobject_cast<SamplesImportSheet *>(sheet.content()); };
     struct Row
     {
@@ -149,9 +152,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
         // The review as loaded: nothing chosen, so nothing to discard and
         // nothing held; the row reads the first collection's switch.
         {{"access sheet",
-          [&]() -> SheetHost * {
-              return present([&](auto dismiss) { return new SamplesAccessSheet(samples, dismiss); }, [] {});
-          },
+          openAccess,
           [](SheetHost &, const QString &) {},
           [&](SheetHost &sheet) {
               QCheckBox *share = accessShare(sheet);
@@ -161,9 +162,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
          false},
         // A share choice made: the sheet asks before it goes.
         {{"access sheet with a choice made",
-          [&]() -> SheetHost * {
-              return present([&](auto dismiss) { return new SamplesAccessSheet(samples, dismiss); }, [] {});
-          },
+          openAccess,
           [&](SheetHost &sheet, const QString &) {
               QCheckBox *share = accessShare(sheet);
               ASSERT_NE(share, nullptr);
