@@ -1,18 +1,23 @@
 // The Samples sheets over the console's shell, through a session gate that
-// flips and a recovery: what was typed stays. Leaving Samples with a sheet's
-// input held is vetoed (the sheet and its input stay, Samples stays
-// selected); once the input is discarded the shell leaves.
+// flips and a recovery: what was typed or shown stays. Leaving Samples while
+// a sheet holds the desk's work is vetoed (the sheet and its input stay,
+// Samples stays selected); once the input is discarded or the sheet closed
+// the shell leaves.
 #include "support/DemoWorkspaceTest.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 
 #include "samples/SamplesState.h"
+#include "samples/import/SamplesImport.h"
+#include "samples/views/SamplesAccessSheet.h"
 #include "samples/views/SamplesCollectionSheet.h"
 #include "samples/views/SamplesCreateSheet.h"
 #include "samples/views/SamplesFrame.h"
+#include "samples/views/SamplesImportSheet.h"
 #include "samples/views/SamplesItemSheet.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 
 namespace orvo::test {
 namespace {
@@ -65,15 +70,46 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
     ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().stock().value(); }, kStandInFinishes));
     const QUuid unit = desk().stock().value()->first().unitId;
     SamplesState &samples = desk();
+    ASSERT_FALSE(samples.collections().isEmpty());
+    const SamplesStockUnit first = samples.collections().first();
+    const QString firstShare = QStringLiteral("Share ") + first.brandName + QStringLiteral(" / ") + first.collectionName;
+    const bool firstExposed = first.exposed;
+    // The demo file's ten items (one description runs over two lines).
+    const int inventoryRows = 10;
+    const auto reviewed = [](SamplesImportSheet &sheet) {
+        return sheet.import().filename() + QStringLiteral(": %1 rows").arg(sheet.import().rows().size());
+    };
+    // Whether the row's sheet holds the desk's work, which keeps the shell on
+    // Samples; a sheet that does not simply hides while another module shows.
+    bool holdsTheDesk = true;
     const SheetGateFlipStage flips{
         stage->app(),
         [&] {
-            EXPECT_FALSE(stage->shell().switchToModule(TovelModule::settings)) << "held input vetoes leaving";
-            EXPECT_EQ(stage->app().selectedModule(), TovelModule::samples);
+            if (holdsTheDesk) {
+                EXPECT_FALSE(stage->shell().switchToModule(TovelModule::settings)) << "held work vetoes leaving";
+                EXPECT_EQ(stage->app().selectedModule(), TovelModule::samples);
+            } else {
+                stage->select(TovelModule::settings);
+            }
         },
-        [] {}};
-    const SheetGateFlipRow rows[] = {
-        {"item edit form",
+        [&] {
+            if (!holdsTheDesk)
+                stage->select(TovelModule::samples);
+        }};
+    const auto accessShare = [](SheetHost &sheet) -> QCheckBox * {
+        return sheet.content() ? sheet.content()->findChild<QCheckBox *>(QStringLiteral("samplesAccessShare")) : nullptr;
+    };
+    const std::function<SheetHost *()> openAccess = [&]() -> SheetHost * {
+        return present([&](auto dismiss) { return new SamplesAccessSheet(samples, dismiss); }, [] {});
+    };
+    const auto importOf = [](SheetHost &sheet) { return qobject_cast<SamplesImportSheet *>(sheet.content()); };
+    struct Row
+    {
+        SheetGateFlipRow flip;
+        bool holdsTheDesk = true;
+    };
+    const Row rows[] = {
+        {{"item edit form",
          [&]() -> SheetHost * {
              if (!await(samples.loadDetail(unit, true), kStandInFinishes))
                  return nullptr;
@@ -85,17 +121,25 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
          },
          typeIntoSheetLineEdit(QStringLiteral("samplesItemField_%1").arg(int(SamplesEditField::pieceName))),
          readSheetLineEdit(QStringLiteral("samplesItemField_%1").arg(int(SamplesEditField::pieceName))), true,
-         QStringLiteral("Typed before the gate flipped"), false},
-        {"create sheet",
+         QStringLiteral("Typed before the gate flipped"), false}},
+        {{"create sheet",
          [&]() -> SheetHost * {
-             samples.openCreator();
+             // The discard before lets the held-back live refresh run, and
+             // the creator opens only on an idle desk with its stock current.
+             if (!waitUntil(
+                     [&] {
+                         samples.openCreator();
+                         return samples.creator().has_value();
+                     },
+                     kStandInFinishes))
+                 return nullptr;
              return present([&](auto dismiss) { return new SamplesCreateSheet(samples, dismiss); },
                             [&] { samples.cancelCreator(); });
          },
          typeIntoSheetLineEdit(QStringLiteral("samplesCreate_Piecename")),
          readSheetLineEdit(QStringLiteral("samplesCreate_Piecename")), true, QStringLiteral("Typed before the gate flipped"),
-         false},
-        {"collection sheet",
+         false}},
+        {{"collection sheet",
          [&]() -> SheetHost * {
              if (!await(samples.loadDetail(unit, true), kStandInFinishes))
                  return nullptr;
@@ -104,12 +148,58 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
          },
          typeIntoSheetLineEdit(QStringLiteral("samplesCollectionName")),
          readSheetLineEdit(QStringLiteral("samplesCollectionName")), true, QStringLiteral("Typed before the gate flipped"),
+         false}},
+        // The review as loaded: nothing chosen, so nothing to discard and
+        // nothing held; the row reads the first collection's switch.
+        {{"access sheet",
+          openAccess,
+          [](SheetHost &, const QString &) {},
+          [&](SheetHost &sheet) {
+              QCheckBox *share = accessShare(sheet);
+              return share ? share->accessibleName() : QString();
+          },
+          false, firstShare},
          false},
+        // A share choice made: the sheet asks before it goes.
+        {{"access sheet with a choice made",
+          openAccess,
+          [&](SheetHost &sheet, const QString &) {
+              QCheckBox *share = accessShare(sheet);
+              ASSERT_NE(share, nullptr);
+              share->click();
+          },
+          [&](SheetHost &sheet) {
+              QCheckBox *share = accessShare(sheet);
+              return share ? QString::number(int(share->isChecked())) : QString();
+          },
+          true, QString::number(int(!firstExposed))},
+         false},
+        // A file reviewed: the review is read again from the file, nothing
+        // typed; the open import holds the desk.
+        {{"import sheet",
+          [&]() -> SheetHost * {
+              return present([&](auto dismiss) { return new SamplesImportSheet(samples, dismiss); }, [] {});
+          },
+          [&](SheetHost &sheet, const QString &) {
+              SamplesImportSheet *import = importOf(sheet);
+              ASSERT_NE(import, nullptr);
+              import->fileChosen(QStringLiteral(ORVO_SAMPLE_INVENTORY_CSV));
+              ASSERT_TRUE(waitUntil([&] { return !import->import().loading(); }, kStandInFinishes));
+          },
+          [&](SheetHost &sheet) {
+              SamplesImportSheet *import = importOf(sheet);
+              return import ? reviewed(*import) : QString();
+          },
+          false, QStringLiteral("sample-inventory.csv: %1 rows").arg(inventoryRows), false}},
     };
-    for (const SheetGateFlipRow &row : rows) {
-        runSheetGateFlipRow(flips, row);
-        EXPECT_FALSE(samples.hasUnsavedWork()) << row.name << ": the discard went to the desk";
-        EXPECT_TRUE(stage->shell().switchToModule(TovelModule::settings)) << row.name << ": nothing held, the shell leaves";
+    for (const Row &row : rows) {
+        holdsTheDesk = row.holdsTheDesk;
+        runSheetGateFlipRow(flips, row.flip);
+        // A closed sheet's content goes with its dialog, deleted later.
+        EXPECT_TRUE(waitUntil([&] { return !samples.hasUnsavedWork(); }, std::chrono::seconds(5)))
+            << row.flip.name << ": the discard went to the desk";
+        EXPECT_TRUE(stage->shell().switchToModule(TovelModule::settings))
+            << row.flip.name << ": nothing held, the shell leaves";
         EXPECT_TRUE(stage->shell().switchToModule(TovelModule::samples));
     }
 }

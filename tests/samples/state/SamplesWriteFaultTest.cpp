@@ -14,17 +14,20 @@
 #include "samples/views/SamplesAccessSheet.h"
 #include "samples/views/SamplesCollectionSheet.h"
 #include "samples/views/SamplesCreateSheet.h"
+#include "samples/views/SamplesImportSheet.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "localbackend/demo/DemoConstants.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <QCoro/QCoroTimer>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace orvo::test {
 namespace {
@@ -725,6 +728,86 @@ protected:
         row.refusal = samplesRefusal("revision_conflict");
         return row;
     }
+
+    // A chosen file of three new items run from the import sheet; the fault
+    // hits the second row's unit, its last step. The run pauses there and its
+    // retry resumes at the unit: no row is written twice.
+    WriteFaultRow importRunRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+        row.request.where = [](const localbackend::HttpRequest &request) {
+            return request.jsonBody().toObject().value(QStringLiteral("p_reference")).toString() == u"SR-IMP-2";
+        };
+        row.prepare = [this] {
+            openDesk();
+            ASSERT_TRUE(files.isValid());
+            const QString path = files.filePath(QStringLiteral("sheet-import.csv"));
+            QFile csv(path);
+            ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+            csv.write("Sample ID,Piece,Brand,Collection,Size,Description,Label\n"
+                      "SR-IMP-1,Sheet import one,Sheet Import House,Sheet Import Line,M,,\n"
+                      "SR-IMP-2,Sheet import two,Sheet Import House,Sheet Import Line,S,,\n"
+                      "SR-IMP-3,Sheet import three,Sheet Import House,Sheet Import Line,L,,\n");
+            csv.close();
+            auto *importSheet = new SamplesImportSheet(desk(), [] {});
+            sheet.reset(importSheet);
+            sheet->show();
+            importSheet->fileChosen(path);
+            ASSERT_TRUE(waitUntil([importSheet] { return !importSheet->import().loading(); }, kStandInFinishes));
+            ASSERT_EQ(importSheet->import().readyCount(), 3);
+        };
+        row.start = [this]() -> QCoro::Task<void> {
+            QAbstractButton *run = in<QAbstractButton>(QStringLiteral("samplesImportRun"));
+            EXPECT_TRUE(run && run->isEnabled());
+            if (!run)
+                co_return;
+            run->click();
+            QPointer<QWidget> shownSheet(sheet.get());
+            auto *importSheet = static_cast<SamplesImportSheet *>(sheet.get());
+            do
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            while (shownSheet && (importSheet->import().running() || desk().busy()));
+        };
+        // A session the guard found paused is signed in again first, as the
+        // notice bar offers; the run button waits for a ready session.
+        row.retry = [this, run = row.start]() -> QCoro::Task<void> {
+            if (!desk().session().isReady())
+                co_await desk().retry(SamplesRetry::session);
+            co_await run();
+        };
+        row.applied = [this] { return unitsWritten(QStringLiteral("SR-IMP-2")); };
+        row.shown = [this] {
+            const auto &rows = static_cast<SamplesImportSheet &>(*sheet).import().rows();
+            // A row before the fault is never written again.
+            if (unitsWritten(QStringLiteral("SR-IMP-1")) > 1)
+                return ShownOutcome::failure(QStringLiteral("the first row's unit written %1 times")
+                                                 .arg(unitsWritten(QStringLiteral("SR-IMP-1"))));
+            if (rows.size() == 3 && rows[1].outcome == u"imported")
+                return ShownOutcome::success();
+            const ShownOutcome outcome = shown(QStringLiteral("create-"));
+            // The paused row says so on the sheet, where the operator looks.
+            const QList<QLabel *> results = sheet->findChildren<QLabel *>(QStringLiteral("samplesImportResult"));
+            const QString second = results.size() == 3 ? results[1]->text() : QString();
+            if (outcome.kind == ShownOutcome::Kind::unclear && second != u"Not complete · retry")
+                return ShownOutcome::failure(QStringLiteral("the second row reads \"%1\"").arg(second));
+            return outcome;
+        };
+        row.refusal = samplesRefusal("revision_conflict");
+        return row;
+    }
+
+    // Distinct unit writes of one reference (a resent request is the same one).
+    int unitsWritten(const QString &reference) const
+    {
+        QSet<QString> ops;
+        for (const QJsonObject &call : standIn.callsOf(QStringLiteral("orvo_sample_upsert_unit")))
+            if (call.value(QStringLiteral("p_reference")).toString() == reference)
+                ops.insert(call.value(QStringLiteral("p_op")).toString());
+        return int(ops.size());
+    }
+
+    QTemporaryDir files;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> &SamplesSheetWriteFaultTest::rows()
@@ -738,6 +821,7 @@ const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> &SamplesSheetW
         {"CollectionSave", [](SamplesSheetWriteFaultTest &f) { return f.collectionSaveRow(); }},
         {"CollectionExposure", [](SamplesSheetWriteFaultTest &f) { return f.collectionExposureRow(); }},
         {"AccessChange", [](SamplesSheetWriteFaultTest &f) { return f.accessChangeRow(); }},
+        {"ImportRun", [](SamplesSheetWriteFaultTest &f) { return f.importRunRow(); }},
     };
     return table;
 }

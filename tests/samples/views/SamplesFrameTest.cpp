@@ -10,6 +10,7 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesNoticeBar.h"
 #include "samples/views/SamplesSheetHeading.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -143,6 +144,30 @@ TEST_F(SamplesFrameTest, AnExpiredSessionOffersToSignInAgainAboveTheArea)
     EXPECT_EQ(noticeBar().findChild<QLabel *>(QStringLiteral("samplesNoticeCode"))->text(), "session_expired");
 }
 
+TEST_F(SamplesFrameTest, AFailedFirstReadFailsTheSessionAndSigningInAgainShowsTheArea)
+{
+    // The supplier's database without the Samples procedures answers the
+    // desk's first read so.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered")),
+                     localbackend::Fault::status(404, R"j({"code":"PGRST202","message":"Could not find the function"})j"));
+    frame();
+    open();
+    ASSERT_EQ(desk->session().kind, SamplesSession::Case::failed);
+    EXPECT_FALSE(frame().areaView()) << "no area over a failed session";
+    EXPECT_TRUE(frame().status()->isVisible());
+    EXPECT_EQ(frame().status()->title(), "Samples is not installed");
+    EXPECT_EQ(frame().status()->detail(), "This workspace does not have Samples yet.");
+    ASSERT_TRUE(noticeBar().isVisible());
+    EXPECT_EQ(noticeBar().actionCaption(), "[ SIGN IN AGAIN ]");
+
+    noticeBar().findChild<QAbstractButton *>(QStringLiteral("samplesNoticeAction"))->click();
+    ASSERT_TRUE(waitUntil([&] { return desk->session().isReady() && desk->stock().value(); }, kStandInFinishes));
+    ASSERT_TRUE(frame().areaView());
+    EXPECT_EQ(frame().areaView()->objectName(), "samplesAreaInventory");
+    EXPECT_FALSE(frame().status()->isVisible());
+    EXPECT_FALSE(noticeBar().isVisible()) << "the new session's read went through";
+}
+
 TEST_F(SamplesFrameTest, TheNoticeBarOffersTheRetryOfItsNoticeOrADismiss)
 {
     struct Row
@@ -221,6 +246,49 @@ TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
     EXPECT_NE(desk->liveGeneration(), generation) << "a new live session";
     EXPECT_TRUE(desk->liveOpen());
     EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes; }, kStandInFinishes)) << "one catch-up read";
+}
+
+// The frame through the refresh table: a live pass and a stock reload that
+// bring nothing new rebuild nothing, and the focus stays where the operator
+// put it (the notice bar's dismiss; the areas have no scroll of their own
+// yet).
+TEST_F(SamplesFrameTest, ARefreshThatChangesNothingRebuildsNothing)
+{
+    const ScreenRefreshRow row{
+        "Samples frame",
+        [&]() -> QWidget * {
+            open();
+            SamplesFrame &shown = frame();
+            if (!waitUntil([&] { return desk->liveOpen() && !desk->liveRefreshRunning(); }, kStandInFinishes))
+                return nullptr;
+            shown.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+            return &shown;
+        },
+        [&](QWidget &screen) {
+            // A notice the operator is about to dismiss, which no read clears.
+            desk->applyFailure(SamplesFailure(QStringLiteral("network"), false), std::nullopt);
+            auto *dismiss = screen.findChild<QAbstractButton *>(QStringLiteral("samplesNoticeDismiss"));
+            EXPECT_TRUE(dismiss && dismiss->isVisible());
+            if (dismiss)
+                dismiss->setFocus(Qt::OtherFocusReason);
+            EXPECT_EQ(QApplication::focusWidget(), dismiss) << "the row puts the focus on the frame";
+            return ScreenWork{};
+        },
+        [&] {
+            const int passes = desk->livePasses();
+            desk->requestLiveRefresh();
+            EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && !desk->liveRefreshRunning(); },
+                                  kStandInFinishes));
+            await(desk->retry(SamplesRetry::stock), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        {},
+        {},
+        {},
+        {},
+    };
+    runScreenRefreshRow(row);
 }
 
 TEST(SamplesSheetHeadingTest, ALockedCloseButtonDoesNotCloseUntilUnlocked)
