@@ -563,16 +563,16 @@ void OrganisationPage::retry(BrandSlot slot)
 {
     if (!m_state || !m_inputs.appState || !refusal().isEmpty())
         return;
-    m_inputs.appState->runDetached([](QPointer<SettingsState> state, BrandSlot slot) -> QCoro::Task<void> {
-        state->setUploading(slot, true);
-        QCoro::Task<void> analysing = state->analyseBrandArtwork(slot);
+    m_inputs.appState->runDetached([](QPointer<SettingsState> state, BrandSlot which) -> QCoro::Task<void> {
+        state->setUploading(which, true);
+        QCoro::Task<void> analysing = state->analyseBrandArtwork(which);
         co_await std::move(analysing);
         if (!state)
             co_return;
         QCoro::Task<void> reloading = state->loadProfile(true);
         co_await std::move(reloading);
         if (state)
-            state->setUploading(slot, false);
+            state->setUploading(which, false);
     }(QPointer<SettingsState>(m_state), slot));
 }
 
