@@ -9,11 +9,17 @@
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/stories/StorySheetState.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+#include "platform/json/UuidText.h"
 
+#include <QJsonObject>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 namespace orvo::test {
 namespace {
@@ -21,9 +27,17 @@ namespace {
 struct GuardFlip
 {
     const char *name;
+    // The desk holds a change of its own to check, so its writes were off
+    // before the guard changed and the sheet around the panel stays as built.
+    bool deskHolds;
     std::function<void(EditorialDeskState &)> block;
     std::function<void(EditorialDeskState &)> lift;
 };
+
+void PrintTo(const GuardFlip &flip, std::ostream *out)
+{
+    *out << flip.name << (flip.deskHolds ? " while the desk holds a change" : "");
+}
 
 class StorySheetShootGuardTest : public DemoStoryTest, public ::testing::WithParamInterface<GuardFlip>
 {
@@ -63,7 +77,23 @@ TEST_P(StorySheetShootGuardTest, CardButtonsFollowTheGuardWhileShown)
         const QList<bool> on = cardButtons(*view);
         return !on.isEmpty() && !on.contains(false);
     }, kStandInFinishes)) << "the buttons are on while writes may go";
-    const qsizetype reads = standIn.requests().size();
+    if (GetParam().deskHolds) {
+        const quint64 fault = standIn.addFault(
+            StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure)),
+            localbackend::Fault::respond(localbackend::HttpResponse::json(
+                400, QJsonObject{{"code", "P0001"}, {"message", "unexpected"}})));
+        EXPECT_FALSE(await(desk.mutate(QStringLiteral("story_edit"),
+                                       {{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(planned->id))},
+                                        {QStringLiteral("revision"), EditorialJSON::number(1)},
+                                        {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Coast b"))}}),
+                           kStandInFinishes));
+        standIn.removeFault(fault);
+        ASSERT_TRUE(desk.pending()) << "the desk holds its change";
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(cardButtons(*view).contains(false)) << "the shoots are written apart from the desk";
+    }
+    const auto readsOfShoots = [&] { return standIn.callsOf(QStringLiteral("orvo_tovel_get_shoots")).size(); };
+    const qsizetype reads = readsOfShoots();
 
     GetParam().block(desk);
     QCoreApplication::processEvents();
@@ -79,19 +109,19 @@ TEST_P(StorySheetShootGuardTest, CardButtonsFollowTheGuardWhileShown)
     EXPECT_FALSE(lifted.isEmpty());
     EXPECT_FALSE(lifted.contains(false)) << "every button is on again";
     EXPECT_FALSE(shoots->writeRefusal());
-    EXPECT_EQ(standIn.requests().size(), reads) << "no read of the shoots was needed";
+    EXPECT_EQ(readsOfShoots(), reads) << "no answer of the shoots was needed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guard, StorySheetShootGuardTest,
-    ::testing::Values(
+std::vector<GuardFlip> guardFlips()
+{
+    std::vector<GuardFlip> flips{
         // As the console does when a request's answer is lost, and when it recovers.
-        GuardFlip{"Paused",
+        GuardFlip{"Paused", false,
                   [](EditorialDeskState &desk) { desk.appState()->setSessionGate(TovelSessionGate::recovering); },
                   [](EditorialDeskState &desk) { desk.appState()->setSessionGate(TovelSessionGate::open); }},
         // The workspace turned read-only under the operator: the desk hears
         // it as its registration passes it on.
-        GuardFlip{"ReadOnly",
+        GuardFlip{"ReadOnly", false,
                   [](EditorialDeskState &desk) {
                       desk.writeGuard = [] { return std::optional(EditorialDeskState::WriteGuard::readOnly); };
                       desk.guardChanged();
@@ -99,8 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](EditorialDeskState &desk) {
                       desk.writeGuard = [] { return std::optional<EditorialDeskState::WriteGuard>(); };
                       desk.guardChanged();
-                  }}),
-    [](const ::testing::TestParamInfo<GuardFlip> &info) { return std::string(info.param.name); });
+                  }}};
+    // Each again while the desk holds a change of its own.
+    for (std::size_t i = 0, n = flips.size(); i < n; ++i) {
+        GuardFlip held = flips[i];
+        held.deskHolds = true;
+        flips.push_back(held);
+    }
+    return flips;
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, StorySheetShootGuardTest, ::testing::ValuesIn(guardFlips()),
+                         [](const ::testing::TestParamInfo<GuardFlip> &info) {
+                             return std::string(info.param.name) + (info.param.deskHolds ? "WhileTheDeskHolds" : "");
+                         });
 
 } // namespace
 } // namespace orvo::test
