@@ -89,6 +89,23 @@ private:
     std::shared_ptr<KeyQueue> m_queue;
 };
 
+// The queues of every journal on one keychain: two Story sheets' journals
+// then take turns on a shared item (the shoot index), so neither's
+// read-change-write drops the other's key. GUI thread only.
+Queues sharedQueues(const KeychainStore &keychain)
+{
+    static QHash<const KeychainStore *, std::weak_ptr<EditorialJournal::Queues>> byKeychain;
+    for (auto it = byKeychain.begin(); it != byKeychain.end();)
+        it = it.value().expired() ? byKeychain.erase(it) : std::next(it);
+    std::weak_ptr<EditorialJournal::Queues> &held = byKeychain[&keychain];
+    Queues queues = held.lock();
+    if (!queues) {
+        queues = std::make_shared<EditorialJournal::Queues>();
+        held = queues;
+    }
+    return queues;
+}
+
 std::shared_ptr<KeyQueue> queueOf(const Queues &queues, const QString &key)
 {
     std::shared_ptr<KeyQueue> &queue = queues->byKey[key];
@@ -341,7 +358,7 @@ QString EditorialJournal::assetsKey(const QUuid &tenantId, const QUuid &actorId,
 
 EditorialJournal::EditorialJournal(KeychainStore &keychain)
     : m_keychain(keychain)
-    , m_queues(std::make_shared<Queues>())
+    , m_queues(ejd::sharedQueues(keychain))
 {
 }
 

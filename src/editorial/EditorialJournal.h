@@ -46,7 +46,8 @@ public:
     // The unfinished change of a Story's creative references.
     static QString assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
 
-    // The store must outlive the journal and every call in flight.
+    // The store must outlive the journal and every call in flight. Every
+    // journal on one store takes turns on a key with the others.
     explicit EditorialJournal(KeychainStore &keychain);
     ~EditorialJournal();
     EditorialJournal(const EditorialJournal &) = delete;

@@ -296,6 +296,35 @@ TEST(EditorialJournalOrder, CallsOnOtherKeysDoNotWait)
     EXPECT_EQ(keychain.maxInFlight, 2);
 }
 
+// Two Story sheets keep their shoot changes through journals of their own
+// on the one keychain: the index each lists its key in keeps both keys.
+TEST(EditorialJournalOrder, JournalsOnOneKeychainShareAnIndexWithoutLosingAKey)
+{
+    SlowKeychainStore keychain;
+    EditorialJournal first(keychain);
+    EditorialJournal second(keychain);
+    const QString index = EditorialJournal::shootsIndexKey(kJournalTenant, kJournalActor);
+    const QString one = EditorialJournal::shootsKey(kJournalTenant, kJournalActor, kJournalStory);
+    const QString other = EditorialJournal::shootsKey(kJournalTenant, kJournalActor, std::nullopt);
+    const auto listed = [&] {
+        return QJsonDocument::fromJson(keychain.m_items.item(EditorialJournal::service(), index).value_or(QByteArray()))
+            .array();
+    };
+    QCoro::Task<void> a = first.enlist(index, one);
+    QCoro::Task<void> b = second.enlist(index, other);
+    run(std::move(a));
+    run(std::move(b));
+    EXPECT_EQ(listed(), (QJsonArray{one, other}));
+    EXPECT_EQ(keychain.maxInFlight, 1) << "one read-change-write of the index at a time";
+
+    // Taking one out while the other is put back keeps the other.
+    QCoro::Task<void> c = first.delist(index, one);
+    QCoro::Task<void> d = second.enlist(index, other);
+    run(std::move(c));
+    run(std::move(d));
+    EXPECT_EQ(listed(), QJsonArray{other});
+}
+
 // The same journal over the system keychain, under
 // tests/support/with-secret-service; skipped elsewhere.
 TEST(EditorialJournalSecretService, WritesReadsAndClearsRealItems)

@@ -130,6 +130,15 @@ EditorialJSON::Object SharedShootState::storyParam() const
              story ? EditorialJSON::string(lowerUuidText(*story)) : EditorialJSON::null()}};
 }
 
+void SharedShootState::guardChanged()
+{
+    std::optional<QString> refusal = writeRefusal();
+    if (refusal == m_shownRefusal)
+        return;
+    m_shownRefusal = std::move(refusal);
+    emit changed();
+}
+
 bool SharedShootState::canEdit() const
 {
     return m_phase == EditorialLoad::loaded && m_workspace && m_workspace->access.canWrite && !m_busy && !m_pending

@@ -57,6 +57,10 @@ public:
     std::function<std::optional<QString>()> writeGuard;
     // That refusal now, if any: the controls that start a change stay off.
     std::optional<QString> writeRefusal() const { return writeGuard ? writeGuard() : std::nullopt; }
+    // The guard's inputs may have changed (session paused or resumed,
+    // workspace read-only): announces a change when the refusal did, so the
+    // controls turn off or on at once.
+    void guardChanged();
 
     // --- published ---
     EditorialLoad phase() const noexcept { return m_phase; }
@@ -148,6 +152,8 @@ private:
     bool m_checkedMissing = false;
     bool m_formOpen = false;
     bool m_unreadableJournal = false;
+    // The refusal guardChanged last saw.
+    std::optional<QString> m_shownRefusal;
     QList<EditorialIdentity> m_people;
     EditorialLoad m_peoplePhase = EditorialLoad::idle;
     std::optional<QUuid> m_lastApplied;

@@ -181,6 +181,10 @@ SharedShootState *storySheetShoots(EditorialDeskState &desk, EditorialStorySheet
     shoots->WorkspaceStore::attach(&gate);
     shoots->followSignOut();
     shoots->writeGuard = [&desk]() -> std::optional<QString> { return desk.guardRefusalNotice(); };
+    // The desk hears the guard change (paused, resumed, read-only): the
+    // panel's buttons follow at once, not at the shoots' next answer.
+    shoots->guardChanged();
+    QObject::connect(&desk, &EditorialDeskState::changed, shoots, [shoots] { shoots->guardChanged(); });
     sheet.setShootState(shoots);
     const auto bind = [shoots, held = QPointer<EditorialStorySheet>(&sheet), &desk] {
         if (!held)
