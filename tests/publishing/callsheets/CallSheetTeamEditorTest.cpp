@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -773,6 +774,15 @@ TEST_F(CallSheetTeamWidgetTest, TheAgentChoiceOffersWhatTheRecordHolds)
     EXPECT_EQ(choice.noteLines(), QStringList{QStringLiteral("Review agent for this shoot day")});
     choice.toggleChooser();
     EXPECT_EQ(choice.buttonCaptions(), QStringList{QStringLiteral("Cancel")}) << "a manager is no agent option";
+    choice.toggleChooser();
+    // A typed-in agent's "&" shows as typed and makes no shortcut.
+    PersonRepresentation typedIn = agencyOnly();
+    typedIn.manual = {RepresentationFact{QStringLiteral("agent"), QStringLiteral("Mo & Co"), {}, {}}};
+    inputs(typedIn);
+    choice.toggleChooser();
+    QAbstractButton *typedAgent = choice.button(QStringLiteral("Mo & Co \u00B7 Manual entry"));
+    ASSERT_TRUE(typedAgent) << choice.buttonCaptions().join(u'|').toStdString();
+    EXPECT_TRUE(QKeySequence::mnemonic(typedAgent->text()).isEmpty()) << typedAgent->text().toStdString();
     choice.toggleChooser();
 
     inputs(std::nullopt, true);

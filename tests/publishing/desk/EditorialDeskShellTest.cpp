@@ -909,6 +909,12 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
             offeredAgents << caption.section(QStringLiteral(" \u00B7 "), 0, 0);
     }
     EXPECT_EQ(offeredAgents, agentsOnFile);
+    for (QWidget *up = talentAgents->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *form = qobject_cast<QScrollArea *>(up)) {
+            form->ensureWidgetVisible(talentAgents);
+            break;
+        }
+    }
     storyShots(QStringLiteral("callsheet-composer-talent-agents"));
     talentAgents->toggleChooser();
     sheetComposer->primaryButton()->click();

@@ -1,6 +1,7 @@
 #include "publishing/callsheets/views/composer/team/CallSheetAgentChoice.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ActionText.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "editorial/EditorialIdentity.h"
 #include "representation/RepresentationContactSearch.h"
@@ -135,7 +136,8 @@ QList<CallSheetTeamRow> CallSheetAgentChoice::agentRows() const
 
 QAbstractButton *CallSheetAgentChoice::addButton(const QString &caption, QVBoxLayout *into, std::function<void()> action)
 {
-    auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, m_dynamic);
+    // Captions carry names and agencies: their "&" shows as typed.
+    auto *button = new OrvoCompactButton(plainActionText(caption), OrvoCompactButton::Kind::secondary, m_dynamic);
     button->setAccessibleName(caption);
     into->addWidget(button, 0, Qt::AlignLeft);
     connect(button, &QAbstractButton::clicked, this, std::move(action));
@@ -278,7 +280,7 @@ bool CallSheetAgentChoice::eventFilter(QObject *watched, QEvent *event)
 QAbstractButton *CallSheetAgentChoice::button(const QString &caption) const
 {
     for (QAbstractButton *button : m_buttons) {
-        if (button->text() == caption)
+        if (button->accessibleName() == caption)
             return button;
     }
     if (m_useTyped->text() == caption && !m_typed->isHidden())
@@ -290,7 +292,7 @@ QStringList CallSheetAgentChoice::buttonCaptions() const
 {
     QStringList captions;
     for (QAbstractButton *button : m_buttons)
-        captions.append(button->text());
+        captions.append(button->accessibleName());
     return captions;
 }
 

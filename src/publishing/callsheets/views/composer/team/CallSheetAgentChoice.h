@@ -45,7 +45,7 @@ public:
     bool isShowing() const noexcept { return m_showing; }
     const std::optional<QString> &error() const noexcept { return m_error; }
 
-    // Every button the panel shows now, by its caption.
+    // Every button the panel shows now, by its caption as written.
     QAbstractButton *button(const QString &caption) const;
     QStringList buttonCaptions() const;
     QStringList noteLines() const;
