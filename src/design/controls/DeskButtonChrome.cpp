@@ -71,7 +71,16 @@ void DeskButtonChrome::setLook(const Look &look)
 
 QSizeF DeskButtonChrome::labelPadding() const
 {
+    if (m_padding)
+        return *m_padding;
     return m_look.minHeight > 0 ? QSizeF(12, 6) : QSizeF(8, 4);
+}
+
+void DeskButtonChrome::setLabelPadding(QSizeF padding)
+{
+    m_padding = padding;
+    updateGeometry();
+    update();
 }
 
 // The caption reads "&" as a stock button does ("&&" is one "&"), so a data

@@ -3,6 +3,9 @@
 #include "design/theme/Palette.h"
 
 #include <QAbstractButton>
+#include <QSizeF>
+
+#include <optional>
 
 class QFontMetricsF;
 
@@ -50,6 +53,8 @@ public:
 protected:
     DeskButtonChrome(const QString &text, const Look &look, QWidget *parent);
     void setLook(const Look &look);
+    // Around the label in place of the paddings chosen by minHeight.
+    void setLabelPadding(QSizeF padding);
 
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
@@ -64,6 +69,7 @@ private:
     void paintFocusRings(QPainter &painter, const QRectF &buttonRect) const;
 
     Look m_look;
+    std::optional<QSizeF> m_padding;
     bool m_hovered = false;
     // Focus given by code (a sheet focusing its cancel button) draws no ring
     // until the keyboard moves it.

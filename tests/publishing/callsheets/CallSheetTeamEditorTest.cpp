@@ -6,6 +6,7 @@
 
 #include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/suggestions/TovelSearchSuggestions.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialService.h"
 #include "localbackend/Fault.h"
@@ -33,7 +34,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -441,6 +444,14 @@ TEST_F(CallSheetTeamWidgetTest, TheMenuOffersWhatTheTeamLacks)
     EXPECT_TRUE(entries.contains(QStringLiteral("Photo/Photo assistant")));
     EXPECT_EQ(entries.last(), QStringLiteral("Custom"));
     EXPECT_FALSE(entries.filter(QStringLiteral("Other/")).size());
+    // The chip opens the menu at its own left edge.
+    team.addButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return team.addMenu()->isVisible(); }));
+    EXPECT_EQ(team.addMenu()->geometry().left(), team.addButton()->mapToGlobal(QPoint(0, 0)).x());
+    team.addMenu()->actions().last()->trigger();
+    team.addMenu()->hide();
+    EXPECT_EQ(store->draft.team.last().key, QStringLiteral("custom")) << "\"Custom\" from the menu adds a custom row";
+    team.removeMember(store->draft.team.last().id);
 
     team.addMember(QStringLiteral("custom"));
     ASSERT_EQ(team.cards().size(), 3);
@@ -493,7 +504,19 @@ TEST_F(CallSheetTeamWidgetTest, CardsTakeDropsByTheMeasuredHalfAndKeepOneMarker)
     EXPECT_FALSE(team.cards().first()->acceptDrop({}, 1)) << "no text: refused";
     EXPECT_FALSE(team.insert());
     EXPECT_FALSE(team.cards().first()->acceptDrop({QStringLiteral("from another app")}, 1));
-    EXPECT_FALSE(team.cards().at(1)->dragPreview().isNull());
+    const QPixmap preview = team.cards().at(1)->dragPreview();
+    ASSERT_FALSE(preview.isNull());
+    // The 340-point plate, its shadow falling below it: more of it under the
+    // plate's bottom edge than over its top.
+    const int margin = CallSheetTeamCard::dragPreviewMargin();
+    const QImage picture = preview.toImage().scaled((preview.deviceIndependentSize()).toSize());
+    EXPECT_EQ(picture.width(), 340 + 2 * margin);
+    const int across = picture.width() / 2;
+    const int below = qAlpha(picture.pixel(across, picture.height() - margin + 3));
+    const int above = qAlpha(picture.pixel(across, margin - 3));
+    EXPECT_GT(below, 0) << "a shadow under the plate";
+    EXPECT_GT(below, above) << "the shadow falls downwards";
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "clear beyond the blur";
 
     team.cards().first()->removeButton()->click();
     EXPECT_EQ(store->draft.team.size(), 2) << "removed without asking";
@@ -752,6 +775,15 @@ TEST_F(CallSheetTeamWidgetTest, TheAgentChoiceOffersWhatTheRecordHolds)
     choice.toggleChooser();
     EXPECT_EQ(choice.buttonCaptions(), QStringList{QStringLiteral("Cancel")}) << "a manager is no agent option";
     choice.toggleChooser();
+    // A typed-in agent's "&" shows as typed and makes no shortcut.
+    PersonRepresentation typedIn = agencyOnly();
+    typedIn.manual = {RepresentationFact{QStringLiteral("agent"), QStringLiteral("Mo & Co"), {}, {}}};
+    inputs(typedIn);
+    choice.toggleChooser();
+    QAbstractButton *typedAgent = choice.button(QStringLiteral("Mo & Co \u00B7 Manual entry"));
+    ASSERT_TRUE(typedAgent) << choice.buttonCaptions().join(u'|').toStdString();
+    EXPECT_TRUE(QKeySequence::mnemonic(typedAgent->text()).isEmpty()) << typedAgent->text().toStdString();
+    choice.toggleChooser();
 
     inputs(std::nullopt, true);
     EXPECT_TRUE(choice.button(QStringLiteral("Agent details unavailable \u00B7 Retry")));
@@ -811,6 +843,41 @@ TEST_F(CallSheetTeamWidgetTest, TheAgentChoiceOffersWhatTheRecordHolds)
     const auto booker = std::find_if(store->draft.team.cbegin(), store->draft.team.cend(),
                                      [](const CallSheetTeamRow &r) { return r.name == QLatin1String(" Bo Booker "); });
     EXPECT_NE(booker, store->draft.team.cend());
+}
+
+// The chooser's Directory search lists its matches under the search field,
+// over what follows; the keys pick one, which becomes the talent's agent.
+TEST_F(CallSheetTeamWidgetTest, TheAgentSearchListsTheDirectoryUnderTheFieldAndAPickChoosesIt)
+{
+    const QUuid bo = addContact(QStringLiteral("Bo Booker"));
+    CallSheetTeamRow talent = teamRow("talent", 1, "Ines");
+    talent.contactId = QUuid::createUuid();
+    store->draft.team = {talent};
+    CallSheetAgentChoice choice(*store, [this] { emit store->changed(); }, [] {},
+                                std::make_shared<EditorialService>(*http));
+    choice.setInputs({store->draft.team.first(), std::nullopt, agencyOnly(), false});
+    choice.resize(420, 360);
+    choice.show();
+    QApplication::setActiveWindow(&choice);
+    choice.toggleChooser();
+    choice.queryField()->setFocus();
+    QTest::keyClicks(choice.queryField(), QStringLiteral("Booker"));
+    TovelSearchSuggestions *list = choice.matchList();
+    ASSERT_TRUE(waitUntil([&] { return list->listVisible(); }, kStandInFinishes));
+    ASSERT_EQ(list->choices().size(), 1);
+    EXPECT_EQ(list->choices().first().title, QStringLiteral("Bo Booker"));
+    const QWidget *surface = list->surface();
+    const QPoint fieldBottom = choice.queryField()->mapTo(choice.window(), QPoint(0, choice.queryField()->height()));
+    EXPECT_GE(surface->mapTo(choice.window(), QPoint(0, 0)).y(), fieldBottom.y()) << "under the field";
+    EXPECT_TRUE(choice.buttonCaptions().filter(QStringLiteral("Booker")).isEmpty()) << "no button per match";
+
+    QTest::keyClick(choice.queryField(), Qt::Key_Down);
+    QTest::keyClick(choice.queryField(), Qt::Key_Return);
+    ASSERT_EQ(store->draft.team.size(), 2);
+    EXPECT_EQ(store->draft.team.at(1).name, QStringLiteral("Bo Booker"));
+    EXPECT_EQ(store->draft.team.at(1).contactId, bo);
+    EXPECT_FALSE(choice.isShowing());
+    EXPECT_FALSE(list->listVisible()) << "the list goes with the chooser";
 }
 
 TEST_F(CallSheetTeamWidgetTest, TheEditorHandsEachSubjectItsLookedUpRecord)
@@ -893,6 +960,14 @@ TEST_F(CallSheetTeamWidgetTest, Screenshots)
         EXPECT_TRUE(waitUntil([&] { return shown->lookups().record(yara).has_value(); }, kStandInFinishes));
         if (choice && !choice->isShowing())
             choice->toggleChooser();
+        // The Directory search with its matches listed under the field.
+        if (choice && choice->queryField()->text().isEmpty()) {
+            window.activateWindow();
+            QApplication::setActiveWindow(&window);
+            choice->queryField()->setFocus();
+            QTest::keyClicks(choice->queryField(), QStringLiteral("Ines"));
+            EXPECT_TRUE(waitUntil([&] { return choice->matchList()->listVisible(); }, kStandInFinishes));
+        }
         QApplication::processEvents();
         return &window;
     };

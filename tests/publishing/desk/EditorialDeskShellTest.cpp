@@ -2,6 +2,7 @@
 // in the shell over the demo workspace, its sheets that hold typed input
 // through the gate-flip table, and screenshots of the desk.
 #include "app/session/WorkspaceSession.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "communications/ContextSignalBus.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -10,6 +11,9 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/team/CallSheetAgentChoice.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 #include "publishing/callsheets/CallSheetAgentLookups.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/callsheets/CallSheetTeamEditing.h"
@@ -65,10 +69,14 @@
 
 #include <algorithm>
 #include <QAbstractItemModel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
 
@@ -831,6 +839,93 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         auto *shown = story->findChild<StoryDocumentsSection *>();
         return !documents->visible() && shown && shown->isVisible();
     }));
+
+    // Composed again, with a talent the demo represents, and saved.
+    sheetAction = story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().last();
+    if (sheetAction->menu() && !sheetAction->menu()->actions().isEmpty())
+        sheetAction = sheetAction->menu()->actions().first();
+    sheetAction->trigger();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            host = qobject_cast<StoryDocumentHost *>(story->documentHost());
+            sheetComposer = host ? qobject_cast<CallSheetComposerView *>(host->composer()) : nullptr;
+            return sheetComposer && sheetComposer->isVisible() && sheetComposer->primaryButton()->isEnabled();
+        },
+        kStandInFinishes))
+        << documents->notice().value_or(QString()).toStdString();
+    CallSheetTeamEditor *sheetTeam = sheetComposer->teamEditor();
+    // A talent added to the sheet and linked to a person the demo represents
+    // offers that person's agents.
+    QString talentName;
+    QStringList agentsOnFile;
+    for (const QJsonObject &contact : std::as_const(standIn.demoDirectory()->legacy)) {
+        const QJsonObject record =
+            standIn.demoDirectory()->representations.value(contact.value(QStringLiteral("id")).toString().toLower());
+        for (const QJsonValue link : record.value(QStringLiteral("links")).toArray()) {
+            if (link[QStringLiteral("capacity")].toString() == QLatin1String("agent"))
+                agentsOnFile << link[QStringLiteral("person")][QStringLiteral("name")].toString();
+        }
+        if (!agentsOnFile.isEmpty()) {
+            talentName = contact.value(QStringLiteral("display_name")).toString();
+            break;
+        }
+    }
+    ASSERT_FALSE(agentsOnFile.isEmpty()) << "the demo represents someone in its Directory";
+    sheetTeam->addMember(QStringLiteral("talent"));
+    // The draft as the store holds it now (a copy).
+    const auto talentRow = [&]() -> std::optional<CallSheetTeamRow> {
+        for (const CallSheetTeamRow &row : documents->sheets().draft().team) {
+            if (row.key == QLatin1String("talent"))
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(talentRow());
+    const QUuid talentId = talentRow()->id;
+    CallSheetTeamNameField *talentField = sheetTeam->card(talentId)->nameField();
+    talentField->edit()->setFocus();
+    QTest::keyClicks(talentField->edit(), talentName);
+    QPushButton *match = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QPushButton *button : talentField->matchButtons()) {
+                if (button->accessibleName() == talentName)
+                    match = button;
+            }
+            return match != nullptr;
+        },
+        kStandInFinishes))
+        << talentName.toStdString();
+    match->click();
+    const std::optional<CallSheetTeamRow> talent = talentRow();
+    ASSERT_TRUE(talent && talent->contactId) << "the picked contact links the row";
+    ASSERT_TRUE(waitUntil([&] { return sheetTeam->lookups().record(*talent->contactId).has_value(); }, kStandInFinishes));
+    CallSheetAgentChoice *talentAgents = sheetTeam->agentChoice(talent->id);
+    ASSERT_NE(talentAgents, nullptr);
+    talentAgents->toggleChooser();
+    QStringList offeredAgents;
+    for (const QString &caption : talentAgents->buttonCaptions()) {
+        if (caption.endsWith(QStringLiteral(" \u00B7 On file in Directory")))
+            offeredAgents << caption.section(QStringLiteral(" \u00B7 "), 0, 0);
+    }
+    EXPECT_EQ(offeredAgents, agentsOnFile);
+    for (QWidget *up = talentAgents->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *form = qobject_cast<QScrollArea *>(up)) {
+            form->ensureWidgetVisible(talentAgents);
+            break;
+        }
+    }
+    storyShots(QStringLiteral("callsheet-composer-talent-agents"));
+    talentAgents->toggleChooser();
+    sheetComposer->primaryButton()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto *shown = story->findChild<StoryDocumentsSection *>();
+            return !documents->visible() && shown && shown->isVisible();
+        },
+        kStandInFinishes))
+        << documents->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(documents->notice(), QStringLiteral("Call Sheet draft saved and linked."));
 
     story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
     EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); })) << "the close button closes it";

@@ -1,10 +1,13 @@
 #include "publishing/callsheets/views/composer/team/CallSheetAgentChoice.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ActionText.h"
+#include "design/suggestions/TovelSearchSuggestions.h"
 #include "editorial/EditorialIdentity.h"
 #include "representation/RepresentationContactSearch.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -61,9 +64,16 @@ CallSheetAgentChoice::CallSheetAgentChoice(CallSheetState &state, callsheetteam:
     m_search = new RepresentationContactSearch(std::move(client), this);
     m_query = plainField(QStringLiteral("Search Directory"), m_chooserFields);
     fields->addWidget(m_query);
-    m_matches = new QWidget(m_chooserFields);
-    m_matchColumn = callsheetteam::column(m_matches, 2);
-    fields->addWidget(m_matches);
+    // The Directory's matches hang under the search field as an overlay.
+    m_matchList = new TovelSearchSuggestions(m_query, false, [this] { m_query->setFocus(Qt::OtherFocusReason); });
+    m_query->installEventFilter(this);
+    connect(m_matchList, &TovelSearchSuggestions::selected, this, [this](const QString &key) {
+        if (const std::optional<EditorialIdentity> match = m_search->match(key))
+            choose(*match, m_rememberOn, std::nullopt, std::nullopt);
+    });
+    m_searchFailed = themedLabel(QStringLiteral("Directory search could not be loaded."), interFont(11),
+                                 palette::entry(palette::Name::warning), m_chooserFields);
+    fields->addWidget(m_searchFailed);
     m_typed = new QWidget(m_chooserFields);
     auto *typed = callsheetteam::column(m_typed, 6);
     m_email = plainField(QStringLiteral("Email \u00B7 optional"), m_typed);
@@ -126,7 +136,8 @@ QList<CallSheetTeamRow> CallSheetAgentChoice::agentRows() const
 
 QAbstractButton *CallSheetAgentChoice::addButton(const QString &caption, QVBoxLayout *into, std::function<void()> action)
 {
-    auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, m_dynamic);
+    // Captions carry names and agencies: their "&" shows as typed.
+    auto *button = new OrvoCompactButton(plainActionText(caption), OrvoCompactButton::Kind::secondary, m_dynamic);
     button->setAccessibleName(caption);
     into->addWidget(button, 0, Qt::AlignLeft);
     connect(button, &QAbstractButton::clicked, this, std::move(action));
@@ -243,32 +254,33 @@ void CallSheetAgentChoice::rebuild()
     m_chooserFields->setVisible(m_showing);
     m_remember->setVisible(!m_replacing && record && record->canWrite);
     m_typed->setVisible(!m_query->text().trimmed().isEmpty());
-    for (QObject *child : m_matches->children()) {
-        if (auto *widget = qobject_cast<QWidget *>(child)) {
-            widget->hide();
-            widget->deleteLater();
-        }
-    }
+    QList<TovelSearchSuggestion> matches;
     if (m_showing) {
-        for (const EditorialIdentity &match : m_search->matches()) {
-            auto *button = new OrvoCompactButton(match.name, OrvoCompactButton::Kind::secondary, m_matches);
-            button->setAccessibleName(match.name);
-            m_matchColumn->addWidget(button, 0, Qt::AlignLeft);
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, match] { choose(match, m_rememberOn, std::nullopt, std::nullopt); });
-        }
-        if (m_search->failed()) {
-            QLabel *failed = themedLabel(QStringLiteral("Directory search could not be loaded."), interFont(11),
-                                         palette::entry(palette::Name::warning), m_matches);
-            m_matchColumn->addWidget(failed);
-        }
+        for (const EditorialIdentity &match : m_search->matches())
+            matches.append({RepresentationContactSearch::stableKey(match), match.name, {}, {}});
     }
+    m_matchList->setChoices(std::move(matches));
+    m_matchList->setPresented(m_showing && m_query->hasFocus());
+    m_searchFailed->setVisible(m_showing && m_search->failed());
+}
+
+bool CallSheetAgentChoice::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list shows while the search field has the focus; a press in the
+    // list itself keeps it.
+    if (watched == m_query && event->type() == QEvent::FocusIn) {
+        m_matchList->setPresented(m_showing);
+    } else if (watched == m_query && event->type() == QEvent::FocusOut
+               && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        m_matchList->setPresented(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QAbstractButton *CallSheetAgentChoice::button(const QString &caption) const
 {
     for (QAbstractButton *button : m_buttons) {
-        if (button->text() == caption)
+        if (button->accessibleName() == caption)
             return button;
     }
     if (m_useTyped->text() == caption && !m_typed->isHidden())
@@ -280,7 +292,7 @@ QStringList CallSheetAgentChoice::buttonCaptions() const
 {
     QStringList captions;
     for (QAbstractButton *button : m_buttons)
-        captions.append(button->text());
+        captions.append(button->accessibleName());
     return captions;
 }
 

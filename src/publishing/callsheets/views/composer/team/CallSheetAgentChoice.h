@@ -18,6 +18,7 @@ namespace orvo {
 
 class EditorialClient;
 class RepresentationContactSearch;
+class TovelSearchSuggestions;
 
 // Who represents a person on the team for this shoot day: the agent rows
 // that list them, "Change …", and a chooser offering the agents on file,
@@ -44,7 +45,7 @@ public:
     bool isShowing() const noexcept { return m_showing; }
     const std::optional<QString> &error() const noexcept { return m_error; }
 
-    // Every button the panel shows now, by its caption.
+    // Every button the panel shows now, by its caption as written.
     QAbstractButton *button(const QString &caption) const;
     QStringList buttonCaptions() const;
     QStringList noteLines() const;
@@ -53,11 +54,16 @@ public:
     QLineEdit *emailField() const { return m_email; }
     QLineEdit *phoneField() const { return m_phone; }
     RepresentationContactSearch *search() const { return m_search; }
+    // The Directory's matches, listed under the search field.
+    TovelSearchSuggestions *matchList() const { return m_matchList; }
 
     void toggleChooser();
     void beginReplacing(const QUuid &agentRowId);
     void choose(const EditorialIdentity &person, bool remember, const std::optional<QString> &agency,
                 const std::optional<RepresentationFact> &sharedFact);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -87,8 +93,8 @@ private:
     QLineEdit *m_email = nullptr;
     QLineEdit *m_phone = nullptr;
     QAbstractButton *m_useTyped = nullptr;
-    QWidget *m_matches = nullptr;
-    QVBoxLayout *m_matchColumn = nullptr;
+    TovelSearchSuggestions *m_matchList = nullptr;
+    QLabel *m_searchFailed = nullptr;
     RepresentationContactSearch *m_search = nullptr;
 };
 

@@ -1,12 +1,14 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/plate/SoftShadow.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamDetails.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QPainter>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -241,6 +243,8 @@ void CallSheetTeamCard::startDrag()
     mime->setText(callSheetTeamDragPayload(m_rowId));
     drag->setMimeData(mime);
     drag->setPixmap(dragPreview());
+    // The plate, not the shadow's margin, sits where the pointer took it.
+    drag->setHotSpot(drag->hotSpot() + QPoint(dragPreviewMargin(), dragPreviewMargin()));
     drag->exec(Qt::MoveAction);
 }
 
@@ -265,11 +269,25 @@ QPixmap CallSheetTeamCard::dragPreview() const
     line->addStretch(1);
     plate.setFixedWidth(340);
     plate.adjustSize();
-    QPixmap picture(plate.size() * devicePixelRatioF());
-    picture.setDevicePixelRatio(devicePixelRatioF());
+    // The card floats under the pointer: its shadow falls 4 points down, and
+    // the picture has room for the blur on every side.
+    const qreal ratio = devicePixelRatioF();
+    const SoftShadow shadow = softShadow(SoftShape::continuousRoundedRect, QSizeF(plate.size()), 6, 10, Qt::black, ratio);
+    const int margin = int(shadow.margin);
+    QPixmap picture((plate.size() + QSize(2 * margin, 2 * margin)) * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    plate.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    {
+        QPainter painter(&picture);
+        shadow.draw(painter, QPointF(margin, margin), QPointF(0, 4), 0.28);
+    }
+    plate.render(&picture, QPoint(margin, margin), QRegion(), QWidget::DrawChildren);
     return picture;
+}
+
+int CallSheetTeamCard::dragPreviewMargin()
+{
+    return int(softShadow(SoftShape::continuousRoundedRect, QSizeF(1, 1), 6, 10, Qt::black, 1).margin);
 }
 
 void CallSheetTeamCard::dragEnterEvent(QDragEnterEvent *event)

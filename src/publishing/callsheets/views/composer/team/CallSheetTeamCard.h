@@ -42,8 +42,10 @@ public:
     bool dropsBefore(qreal y) const { return y < height() * 0.5; }
     // What a drop of these texts at that height answers.
     bool acceptDrop(const QStringList &texts, qreal y);
-    // The picture a drag of this card shows.
+    // The picture a drag of this card shows: the plate with its shadow around it.
     QPixmap dragPreview() const;
+    // The room left around the plate for its shadow.
+    static int dragPreviewMargin();
 
     QWidget *handle() const { return m_handle; }
     QLineEdit *roleNameField() const { return m_roleName; }

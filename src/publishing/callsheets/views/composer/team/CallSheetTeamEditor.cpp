@@ -1,5 +1,6 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 
+#include "design/controls/DeskButtonChrome.h"
 #include "editorial/EditorialService.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetAgentLookups.h"
@@ -8,10 +9,33 @@
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo {
+
+namespace {
+
+// "ADD TEAM MEMBER": a raised chip in the secondary ink that opens the add menu.
+class AddMemberChip final : public DeskButtonChrome
+{
+public:
+    explicit AddMemberChip(QWidget *parent)
+        : DeskButtonChrome(QStringLiteral("ADD TEAM MEMBER"), chipLook(), parent)
+    {
+        setLabelPadding(QSizeF(16, 10));
+    }
+
+private:
+    static Look chipLook()
+    {
+        using palette::Name;
+        const DynamicColor raised = palette::entry(Name::surfaceInset);
+        const DynamicColor border = palette::entry(Name::border);
+        return {raised, raised, border, palette::entry(Name::borderStrong), callsheetteam::secondary(), 11, 0.5, 0};
+    }
+};
+
+} // namespace
 
 CallSheetTeamEditor::CallSheetTeamEditor(CallSheetState &state, callsheetteam::Edited edited, QWidget *parent)
     : QWidget(parent)
@@ -31,13 +55,10 @@ CallSheetTeamEditor::CallSheetTeamEditor(CallSheetState &state, callsheetteam::E
     m_column = new QVBoxLayout;
     m_column->setSpacing(8);
     outer->addLayout(m_column);
-    m_add = new QToolButton(this);
-    m_add->setText(QStringLiteral("ADD TEAM MEMBER"));
-    m_add->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
-    m_add->setPopupMode(QToolButton::InstantPopup);
-    m_add->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_add->setMenu(new QMenu(m_add));
-    setThemedInk(m_add, callsheetteam::secondary());
+    m_add = new AddMemberChip(this);
+    m_addMenu = new QMenu(m_add);
+    connect(m_add, &QAbstractButton::clicked, this,
+            [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
     outer->addWidget(m_add, 0, Qt::AlignLeft);
     connect(m_lookups, &CallSheetAgentLookups::changed, this, &CallSheetTeamEditor::sync);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState now) {
@@ -107,7 +128,7 @@ QStringList CallSheetTeamEditor::menuEntries() const
 {
     QStringList entries;
     QString section;
-    for (QAction *action : m_add->menu()->actions()) {
+    for (QAction *action : m_addMenu->actions()) {
         if (action->isSeparator() && !action->text().isEmpty())
             section = action->text();
         else if (!action->isSeparator())
@@ -129,7 +150,7 @@ void CallSheetTeamEditor::rebuildMenu()
     if (m_menuBasis == basis)
         return;
     m_menuBasis = basis;
-    QMenu *menu = m_add->menu();
+    QMenu *menu = m_addMenu;
     menu->clear();
     for (CallSheetDepartment department : callSheetDepartments()) {
         QList<const CallSheetCatalogRole *> roles;

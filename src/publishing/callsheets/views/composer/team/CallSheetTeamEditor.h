@@ -9,7 +9,8 @@
 
 #include <memory>
 
-class QToolButton;
+class QAbstractButton;
+class QMenu;
 class QVBoxLayout;
 
 namespace orvo {
@@ -41,7 +42,8 @@ public:
 
     // The add menu's captions: "Department/Role", then "Custom".
     QStringList menuEntries() const;
-    QToolButton *addButton() const { return m_add; }
+    QAbstractButton *addButton() const { return m_add; }
+    QMenu *addMenu() const { return m_addMenu; }
     QList<CallSheetTeamCard *> cards() const;
     CallSheetTeamCard *card(const QUuid &rowId) const;
     CallSheetAgentChoice *agentChoice(const QUuid &rowId) const;
@@ -69,7 +71,8 @@ private:
     QList<QUuid> m_order;
     QHash<QUuid, std::optional<QUuid>> m_contacts;
     QVBoxLayout *m_column = nullptr;
-    QToolButton *m_add = nullptr;
+    QAbstractButton *m_add = nullptr;
+    QMenu *m_addMenu = nullptr;
     CallSheetAgentLookups *m_lookups = nullptr;
     bool m_syncing = false;
     quint64 m_syncs = 0;
