@@ -9,11 +9,17 @@
 #include "events/EventsState.h"
 #include "events/service/EventsService.h"
 #include "overview/OverviewState.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -52,6 +58,30 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                    QJsonArray{QJsonObject{{QStringLiteral("event_id"), uuidText(night)},
                                           {QStringLiteral("confirmed"), 48},
                                           {QStringLiteral("unanswered"), 7}}});
+    // The document widgets follow the demo's live sheet and its first letter.
+    {
+        OverviewCallSheetWidget sheets(OverviewWidgetInstance{}, false, &session->appState(),
+                                       &session->callSheetState(), nullptr, nullptr);
+        OverviewLorWidget letters(OverviewWidgetInstance{}, false, &session->appState(), &session->publishingState(),
+                                  nullptr, nullptr);
+        sheets.show();
+        letters.show();
+        ASSERT_TRUE(waitUntil([this] {
+            return session->callSheetState().hasLoaded() && !session->callSheetState().loading
+                   && session->publishingState().letters().hasLoaded && !session->publishingState().letters().loading;
+        }, kStandInFinishes));
+    }
+    QString liveSheet;
+    for (const CallSheetRead &sheet : session->callSheetState().sheets) {
+        if (sheet.productionTitle == QLatin1String("Summer Linen Story"))
+            liveSheet = uuidText(sheet.id);
+    }
+    QString letter;
+    for (const VerifyCredential &credential : session->publishingState().letters().credentials) {
+        if (credential.projectTitle == QLatin1String("Summer Linen Story"))
+            letter = uuidText(credential.id);
+    }
+    ASSERT_FALSE(liveSheet.isEmpty() || letter.isEmpty());
     const struct
     {
         WidgetSize size;
@@ -87,8 +117,40 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                        waitUntil([this, night] { return session->eventsState().overviewRsvpByEvent.contains(night); },
                                  kStandInFinishes);
                    }));
+        OverviewWidgetInstance sheetInstance;
+        sheetInstance.typeID = QStringLiteral("publishing.callSheet");
+        sheetInstance.size = size;
+        sheetInstance.config.insert(QString::fromLatin1(overview_config::kCallSheetID), liveSheet);
+        saveThemeScreenshots(
+            dir, QStringLiteral("call-sheet") + suffix,
+            plated(cell,
+                   [this, sheetInstance](QWidget *parent) {
+                       return new OverviewCallSheetWidget(sheetInstance, false, &session->appState(),
+                                                          &session->callSheetState(), nullptr, parent);
+                   },
+                   [] {
+                       QTest::qWait(0);
+                       // A day view reads its crew; the small widget has none to wait for.
+                       for (auto *day : QApplication::allWidgets()) {
+                           if (auto *shown = qobject_cast<OverviewCallSheetDay *>(day))
+                               waitUntil([shown] { return shown->team() != OverviewCallSheetDay::Team::loading; },
+                                         kStandInFinishes);
+                       }
+                   }));
+        OverviewWidgetInstance letterInstance;
+        letterInstance.typeID = QStringLiteral("publishing.lor");
+        letterInstance.size = size;
+        letterInstance.config.insert(QString::fromLatin1(overview_config::kCredentialID), letter);
+        saveThemeScreenshots(dir, QStringLiteral("letter") + suffix,
+                             plated(cell,
+                                    [this, letterInstance](QWidget *parent) {
+                                        return new OverviewLorWidget(letterInstance, false, &session->appState(),
+                                                                     &session->publishingState(), nullptr, parent);
+                                    },
+                                    [] {}));
     }
-    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m"})
+    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
+                             "call-sheet-m", "letter-s", "letter-m"})
         EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));
 }
 

@@ -6,7 +6,11 @@
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 
 namespace orvo {
@@ -22,6 +26,10 @@ OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<Wor
             stores.events = events;
         else if (auto *overview = qobject_cast<OverviewState *>(store))
             stores.overview = overview;
+        else if (auto *sheets = qobject_cast<CallSheetState *>(store))
+            stores.callSheets = sheets;
+        else if (auto *publishing = qobject_cast<PublishingState *>(store))
+            stores.publishing = publishing;
     }
     return stores;
 }
@@ -32,9 +40,21 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
         return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
                                                stores.connection, parent);
     });
+    bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
+                                     stores.connection, parent);
+    });
     bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
                                             stores.events, stores.connection, parent);
+    });
+    bodies.add(QStringLiteral("publishing.callSheet"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewCallSheetWidget(inputs.instance, inputs.isEditing, stores.app, stores.callSheets,
+                                           stores.connection, parent);
+    });
+    bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
+                                     stores.connection, parent);
     });
 }
 
