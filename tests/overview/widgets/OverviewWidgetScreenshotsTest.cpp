@@ -17,9 +17,7 @@
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "support/ThemeScreenshots.h"
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -121,21 +119,21 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
         sheetInstance.typeID = QStringLiteral("publishing.callSheet");
         sheetInstance.size = size;
         sheetInstance.config.insert(QString::fromLatin1(overview_config::kCallSheetID), liveSheet);
+        auto made = std::make_shared<QPointer<OverviewCallSheetWidget>>();
         saveThemeScreenshots(
             dir, QStringLiteral("call-sheet") + suffix,
             plated(cell,
-                   [this, sheetInstance](QWidget *parent) {
-                       return new OverviewCallSheetWidget(sheetInstance, false, &session->appState(),
-                                                          &session->callSheetState(), nullptr, parent);
+                   [this, sheetInstance, made](QWidget *parent) {
+                       *made = new OverviewCallSheetWidget(sheetInstance, false, &session->appState(),
+                                                           &session->callSheetState(), nullptr, parent);
+                       return made->data();
                    },
-                   [] {
-                       QTest::qWait(0);
+                   [made] {
                        // A day view reads its crew; the small widget has none to wait for.
-                       for (auto *day : QApplication::allWidgets()) {
-                           if (auto *shown = qobject_cast<OverviewCallSheetDay *>(day))
-                               waitUntil([shown] { return shown->team() != OverviewCallSheetDay::Team::loading; },
-                                         kStandInFinishes);
-                       }
+                       waitUntil([made] {
+                           return !*made || !(*made)->day()
+                                  || (*made)->day()->team() != OverviewCallSheetDay::Team::loading;
+                       }, kStandInFinishes);
                    }));
         OverviewWidgetInstance letterInstance;
         letterInstance.typeID = QStringLiteral("publishing.lor");
