@@ -13,6 +13,8 @@ class EventsState;
 class OverviewState;
 class OverviewWidgetBodies;
 class PublishingState;
+class SamplesOverviewState;
+class SamplesState;
 class WorkspaceStore;
 
 // What the widget faces read: the application state and the other areas'
@@ -25,6 +27,8 @@ struct OverviewWidgetFaceStores
     QPointer<EventsState> events;
     QPointer<CallSheetState> callSheets;
     QPointer<PublishingState> publishing;
+    QPointer<SamplesState> samples;
+    QPointer<SamplesOverviewState> samplesOverview;
     // The heading's connection badge; none shows no badge.
     QPointer<ConnectionMonitor> connection;
 };
