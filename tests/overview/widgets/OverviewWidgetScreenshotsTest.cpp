@@ -14,6 +14,9 @@
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
+#include "overview/views/widgets/OverviewSamplesWidget.h"
+#include "samples/SamplesOverviewState.h"
+#include "samples/SamplesState.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "support/ThemeScreenshots.h"
 
@@ -80,6 +83,15 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
             letter = uuidText(credential.id);
     }
     ASSERT_FALSE(liveSheet.isEmpty() || letter.isEmpty());
+    standIn.answer(QStringLiteral("orvo_sample_get_overview"),
+                   QJsonObject{{"as_of", "2026-12-29T10:00:00Z"}, {"returns_through", "2027-01-05"},
+                               {"requests_count", 0}, {"dispatch_count", 0}, {"returns_count", 3}, {"overdue_count", 1},
+                               {"items", QJsonArray{QJsonObject{{"kind", "returns"}, {"id", uuidText(QUuid::createUuid())},
+                                                                {"title", "Linen shirts & scarves"}, {"due_on", "2026-12-28"}},
+                                                    QJsonObject{{"kind", "returns"}, {"id", uuidText(QUuid::createUuid())},
+                                                                {"title", "Wool coats"}, {"due_on", "2027-01-03"}}}}});
+    session->appState().runDetached(session->samplesOverview().reload());
+    ASSERT_TRUE(waitUntil([this] { return session->samplesOverview().snapshot().has_value(); }, kStandInFinishes));
     const struct
     {
         WidgetSize size;
@@ -146,9 +158,20 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                                                                      &session->publishingState(), nullptr, parent);
                                     },
                                     [] {}));
+        OverviewWidgetInstance samplesInstance;
+        samplesInstance.typeID = QStringLiteral("samples.returns");
+        samplesInstance.size = size;
+        saveThemeScreenshots(dir, QStringLiteral("samples-returns") + suffix,
+                             plated(cell,
+                                    [this, samplesInstance](QWidget *parent) {
+                                        return new OverviewSamplesWidget(samplesInstance, false, &session->appState(),
+                                                                         &session->samplesOverview(),
+                                                                         &session->samplesState(), parent);
+                                    },
+                                    [] {}));
     }
     for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
-                             "call-sheet-m", "letter-s", "letter-m"})
+                             "call-sheet-m", "letter-s", "letter-m", "samples-returns-s", "samples-returns-m"})
         EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));
 }
 
