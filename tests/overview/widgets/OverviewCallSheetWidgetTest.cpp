@@ -13,20 +13,9 @@
 namespace orvo::test {
 namespace {
 
-OverviewWidgetInstance sheetInstance(WidgetSize size, std::optional<QString> sheetId)
+OverviewWidgetInstance sheetInstance(WidgetSize size, std::optional<QString> id)
 {
-    OverviewWidgetInstance instance;
-    instance.typeID = QStringLiteral("publishing.callSheet");
-    instance.size = size;
-    if (sheetId)
-        instance.config.insert(QString::fromLatin1(overview_config::kCallSheetID), *sheetId);
-    return instance;
-}
-
-QString labelText(const QWidget &widget, const char *name)
-{
-    const auto *label = widget.findChild<QLabel *>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("<none>");
+    return widgetInstance(QStringLiteral("publishing.callSheet"), size, overview_config::kCallSheetID, id);
 }
 
 TEST(OverviewCallSheetFeedTest, SummaryTitleStatusAndDetail)
@@ -172,22 +161,22 @@ TEST_F(OverviewCallSheetWidgetTest, ShowsTheConfiguredSheetAtEachSize)
         SCOPED_TRACE(rawValue(size).toStdString());
         auto none = show(sheetInstance(size, std::nullopt));
         EXPECT_EQ(none->shown(), OverviewCallSheetWidget::Shown::noSheet);
-        EXPECT_EQ(labelText(*none, "sheetTitle"), QStringLiteral("Select a call sheet"));
-        EXPECT_EQ(labelText(*none, "widgetMessage"), QStringLiteral("Select a call sheet."));
+        EXPECT_EQ(childText(*none, "sheetTitle"), QStringLiteral("Select a call sheet"));
+        EXPECT_EQ(childText(*none, "widgetMessage"), QStringLiteral("Select a call sheet."));
         EXPECT_TRUE(none->toolTip().isEmpty()) << "nothing to open";
 
         auto gone = show(sheetInstance(size, uuidText(QUuid::createUuid())));
         EXPECT_EQ(gone->shown(), OverviewCallSheetWidget::Shown::notListed);
-        EXPECT_EQ(labelText(*gone, "sheetTitle"), QStringLiteral("Selected call sheet"));
-        EXPECT_EQ(labelText(*gone, "widgetMessage"), QStringLiteral("This call sheet is no longer in the list."));
+        EXPECT_EQ(childText(*gone, "sheetTitle"), QStringLiteral("Selected call sheet"));
+        EXPECT_EQ(childText(*gone, "widgetMessage"), QStringLiteral("This call sheet is no longer in the list."));
 
         const CallSheetRead live = demoSheet(QStringLiteral("Summer Linen Story"));
         auto shown = show(sheetInstance(size, uuidText(live.id)));
         EXPECT_EQ(shown->shown(), size == WidgetSize::m ? OverviewCallSheetWidget::Shown::day
                                                          : OverviewCallSheetWidget::Shown::summary);
-        EXPECT_EQ(labelText(*shown, "summaryTitle"), QStringLiteral("Summer Linen Story"));
-        EXPECT_EQ(labelText(*shown, "summaryStatus"), QStringLiteral("ACTIVE"));
-        EXPECT_TRUE(labelText(*shown, "summaryDetail").endsWith(QStringLiteral(" · 1 BEHIND")));
+        EXPECT_EQ(childText(*shown, "summaryTitle"), QStringLiteral("Summer Linen Story"));
+        EXPECT_EQ(childText(*shown, "summaryStatus"), QStringLiteral("ACTIVE"));
+        EXPECT_TRUE(childText(*shown, "summaryDetail").endsWith(QStringLiteral(" · 1 BEHIND")));
         EXPECT_EQ(shown->toolTip(), QStringLiteral("Open call sheet"));
         EXPECT_EQ(shown->day() != nullptr, size == WidgetSize::m);
     }
@@ -202,10 +191,10 @@ TEST_F(OverviewCallSheetWidgetTest, DayShowsTimesPlaceAndCrew)
     widget = show(sheetInstance(WidgetSize::m, uuidText(live.id)));
     OverviewCallSheetDay *day = widget->day();
     ASSERT_TRUE(day);
-    EXPECT_EQ(labelText(*day, "teamState"), QStringLiteral("LOADING TEAM…"));
+    EXPECT_EQ(childText(*day, "teamState"), QStringLiteral("LOADING TEAM…"));
     ASSERT_TRUE(waitUntil([&] { return day->team() != OverviewCallSheetDay::Team::loading; }, kStandInFinishes));
     EXPECT_EQ(day->team(), OverviewCallSheetDay::Team::loaded);
-    EXPECT_EQ(labelText(*day, "dayLocation"), QStringLiteral("Studio North"));
+    EXPECT_EQ(childText(*day, "dayLocation"), QStringLiteral("Studio North"));
     auto *call = day->findChild<QWidget *>(QStringLiteral("callRow"));
     auto *wrap = day->findChild<QWidget *>(QStringLiteral("wrapRow"));
     ASSERT_TRUE(call && wrap);
@@ -214,8 +203,8 @@ TEST_F(OverviewCallSheetWidgetTest, DayShowsTimesPlaceAndCrew)
     auto *photographer = day->findChild<QWidget *>(QStringLiteral("credit-photographer"));
     auto *stylist = day->findChild<QWidget *>(QStringLiteral("credit-stylist"));
     ASSERT_TRUE(photographer && stylist);
-    EXPECT_EQ(labelText(*photographer, "creditName"), QStringLiteral("Alex Sample"));
-    EXPECT_EQ(labelText(*stylist, "creditName"), QStringLiteral("Camille Moreau"));
+    EXPECT_EQ(childText(*photographer, "creditName"), QStringLiteral("Alex Sample"));
+    EXPECT_EQ(childText(*stylist, "creditName"), QStringLiteral("Camille Moreau"));
     EXPECT_FALSE(day->findChild<QWidget *>(QStringLiteral("credit-producer"))) << "two credits at most";
 
     standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")),
@@ -223,15 +212,15 @@ TEST_F(OverviewCallSheetWidgetTest, DayShowsTimesPlaceAndCrew)
     day->loadTeam();
     ASSERT_TRUE(waitUntil([&] { return day->team() != OverviewCallSheetDay::Team::loading; }, kStandInFinishes));
     EXPECT_EQ(day->team(), OverviewCallSheetDay::Team::unavailable);
-    EXPECT_EQ(labelText(*day, "teamState"), QStringLiteral("TEAM UNAVAILABLE"));
-    EXPECT_EQ(labelText(*day, "dayLocation"), QStringLiteral("Studio North"));
+    EXPECT_EQ(childText(*day, "teamState"), QStringLiteral("TEAM UNAVAILABLE"));
+    EXPECT_EQ(childText(*day, "dayLocation"), QStringLiteral("Studio North"));
     standIn.clearFaults();
 
     // The draft without a wrap keeps its call row only.
     const CallSheetRead draft = demoSheet(QStringLiteral("Night Tailoring"));
     widget = show(sheetInstance(WidgetSize::m, uuidText(draft.id)));
     ASSERT_TRUE(widget->day());
-    EXPECT_EQ(labelText(*widget, "summaryStatus"), QStringLiteral("DRAFT"));
+    EXPECT_EQ(childText(*widget, "summaryStatus"), QStringLiteral("DRAFT"));
     EXPECT_TRUE(widget->day()->findChild<QWidget *>(QStringLiteral("callRow")));
     EXPECT_FALSE(widget->day()->findChild<QWidget *>(QStringLiteral("wrapRow")));
 }

@@ -12,20 +12,9 @@
 namespace orvo::test {
 namespace {
 
-OverviewWidgetInstance letterInstance(WidgetSize size, std::optional<QString> letterId)
+OverviewWidgetInstance letterInstance(WidgetSize size, std::optional<QString> id)
 {
-    OverviewWidgetInstance instance;
-    instance.typeID = QStringLiteral("publishing.lor");
-    instance.size = size;
-    if (letterId)
-        instance.config.insert(QString::fromLatin1(overview_config::kCredentialID), *letterId);
-    return instance;
-}
-
-QString lorText(const QWidget &widget, const char *name)
-{
-    const auto *label = widget.findChild<QLabel *>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("<none>");
+    return widgetInstance(QStringLiteral("publishing.lor"), size, overview_config::kCredentialID, id);
 }
 
 TEST(OverviewLetterFeedTest, TitleStatusAndDetail)
@@ -115,26 +104,26 @@ TEST_F(OverviewLorWidgetTest, ShowsTheConfiguredLetterAtEachSize)
         SCOPED_TRACE(rawValue(size).toStdString());
         auto none = show(letterInstance(size, std::nullopt));
         EXPECT_EQ(none->shown(), OverviewLorWidget::Shown::noLetter);
-        EXPECT_EQ(lorText(*none, "letterTitle"), QStringLiteral("Select a letter"));
-        EXPECT_EQ(lorText(*none, "widgetMessage"), QStringLiteral("Select a letter."));
+        EXPECT_EQ(childText(*none, "letterTitle"), QStringLiteral("Select a letter"));
+        EXPECT_EQ(childText(*none, "widgetMessage"), QStringLiteral("Select a letter."));
         EXPECT_TRUE(none->toolTip().isEmpty());
 
         auto gone = show(letterInstance(size, uuidText(QUuid::createUuid())));
         EXPECT_EQ(gone->shown(), OverviewLorWidget::Shown::notListed);
-        EXPECT_EQ(lorText(*gone, "letterTitle"), QStringLiteral("Selected letter"));
-        EXPECT_EQ(lorText(*gone, "widgetMessage"), QStringLiteral("This letter is no longer in the list."));
+        EXPECT_EQ(childText(*gone, "letterTitle"), QStringLiteral("Selected letter"));
+        EXPECT_EQ(childText(*gone, "widgetMessage"), QStringLiteral("This letter is no longer in the list."));
 
         const VerifyCredential withdrawn = demoLetter(QStringLiteral("Winter Coats"));
         auto shown = show(letterInstance(size, uuidText(withdrawn.id)));
         EXPECT_EQ(shown->shown(), OverviewLorWidget::Shown::facts);
-        EXPECT_EQ(lorText(*shown, "letterTitle"), QStringLiteral("Inès Laurent"));
-        EXPECT_EQ(lorText(*shown, "letterStatus"), QStringLiteral("WITHDRAWN"));
+        EXPECT_EQ(childText(*shown, "letterTitle"), QStringLiteral("Inès Laurent"));
+        EXPECT_EQ(childText(*shown, "letterStatus"), QStringLiteral("WITHDRAWN"));
         EXPECT_EQ(shown->toolTip(), QStringLiteral("Open letter"));
         if (size == WidgetSize::s) {
-            EXPECT_TRUE(lorText(*shown, "letterDetail").startsWith(QStringLiteral("Winter Coats")));
+            EXPECT_TRUE(childText(*shown, "letterDetail").startsWith(QStringLiteral("Winter Coats")));
             EXPECT_FALSE(shown->findChild<QLabel *>(QStringLiteral("letterProject")));
         } else {
-            EXPECT_EQ(lorText(*shown, "letterProject"), QStringLiteral("Winter Coats"));
+            EXPECT_EQ(childText(*shown, "letterProject"), QStringLiteral("Winter Coats"));
             EXPECT_FALSE(shown->findChild<QLabel *>(QStringLiteral("letterDetail")));
         }
 

@@ -105,12 +105,6 @@ protected:
         widget->show();
         return widget;
     }
-
-    static QString text(const QWidget &widget, const char *name)
-    {
-        const auto *label = widget.findChild<QLabel *>(QString::fromLatin1(name));
-        return label ? label->text() : QStringLiteral("<none>");
-    }
 };
 
 TEST_F(OverviewSamplesWidgetTest, ShowsTheKindsCountLineAndItems)
@@ -125,9 +119,9 @@ TEST_F(OverviewSamplesWidgetTest, ShowsTheKindsCountLineAndItems)
     for (WidgetSize size : {WidgetSize::s, WidgetSize::m}) {
         SCOPED_TRACE(rawValue(size).toStdString());
         auto requests = show("samples.requests", size);
-        EXPECT_EQ(text(*requests, "widgetTitle"), QStringLiteral("SAMPLES"));
-        EXPECT_EQ(text(*requests, "countText"), QStringLiteral("5"));
-        EXPECT_EQ(text(*requests, "kindCaption"), QStringLiteral("REQUESTS TO REVIEW"));
+        EXPECT_EQ(childText(*requests, "widgetTitle"), QStringLiteral("SAMPLES"));
+        EXPECT_EQ(childText(*requests, "countText"), QStringLiteral("5"));
+        EXPECT_EQ(childText(*requests, "kindCaption"), QStringLiteral("REQUESTS TO REVIEW"));
         const QList<QLabel *> titles = requests->findChildren<QLabel *>(QStringLiteral("itemTitle"));
         const QList<QLabel *> dues = requests->findChildren<QLabel *>(QStringLiteral("itemDue"));
         if (size == WidgetSize::m) {
@@ -136,15 +130,15 @@ TEST_F(OverviewSamplesWidgetTest, ShowsTheKindsCountLineAndItems)
             ASSERT_EQ(dues.size(), 2);
             EXPECT_EQ(dues[0]->text(), QStringLiteral("5 Mar 2024"));
             EXPECT_EQ(dues[1]->text(), QStringLiteral("—"));
-            EXPECT_EQ(text(*requests, "statusLine"), QStringLiteral("<none>"));
+            EXPECT_EQ(childText(*requests, "statusLine"), QStringLiteral("<none>"));
         } else {
             EXPECT_TRUE(titles.isEmpty()) << "no rows at s";
         }
         auto returns = show("samples.returns", size);
-        EXPECT_EQ(text(*returns, "countText"), QStringLiteral("2"));
-        EXPECT_EQ(text(*returns, "overdueLine"), size == WidgetSize::s ? QStringLiteral("3 overdue") : QStringLiteral("<none>"));
+        EXPECT_EQ(childText(*returns, "countText"), QStringLiteral("2"));
+        EXPECT_EQ(childText(*returns, "overdueLine"), size == WidgetSize::s ? QStringLiteral("3 overdue") : QStringLiteral("<none>"));
         if (size == WidgetSize::m)
-            EXPECT_EQ(text(*returns, "statusLine"), QStringLiteral("3 overdue · next 7 days"));
+            EXPECT_EQ(childText(*returns, "statusLine"), QStringLiteral("3 overdue · next 7 days"));
         EXPECT_TRUE(returns->findChild<QLabel *>(QStringLiteral("kindSymbol")));
         auto editing = show("samples.returns", size, true);
         EXPECT_FALSE(editing->findChild<QLabel *>(QStringLiteral("kindSymbol"))) << "the grip takes its place";
@@ -157,14 +151,14 @@ TEST_F(OverviewSamplesWidgetTest, AFailedFirstReadOffersRetry)
     session->appState().runDetached(source().reload());
     ASSERT_TRUE(waitUntil([&] { return source().issue().has_value() && !source().loading(); }, kStandInFinishes));
     auto widget = show("samples.dispatch", WidgetSize::m);
-    EXPECT_EQ(text(*widget, "widgetTitle"), QStringLiteral("SAMPLES · NOT UPDATED"));
-    EXPECT_EQ(text(*widget, "countText"), QStringLiteral("—"));
-    EXPECT_EQ(text(*widget, "statusLine"), QStringLiteral("Samples could not be loaded."));
+    EXPECT_EQ(childText(*widget, "widgetTitle"), QStringLiteral("SAMPLES · NOT UPDATED"));
+    EXPECT_EQ(childText(*widget, "countText"), QStringLiteral("—"));
+    EXPECT_EQ(childText(*widget, "statusLine"), QStringLiteral("Samples could not be loaded."));
     auto *retry = widget->findChild<QAbstractButton *>(QStringLiteral("retry"));
     ASSERT_TRUE(retry);
     answer(0, 0, {});
-    EXPECT_EQ(text(*widget, "widgetTitle"), QStringLiteral("SAMPLES"));
-    EXPECT_EQ(text(*widget, "statusLine"), QStringLiteral("No dispatches to prepare."));
+    EXPECT_EQ(childText(*widget, "widgetTitle"), QStringLiteral("SAMPLES"));
+    EXPECT_EQ(childText(*widget, "statusLine"), QStringLiteral("No dispatches to prepare."));
 }
 
 // The count opens the desk's area; a desk holding unsaved work elsewhere

@@ -11,13 +11,13 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/widgets/OverviewDocumentSummary.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
+#include "overview/views/widgets/OverviewWidgetPress.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetRules.h"
 #include "publishing/records/CallSheetTeam.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -231,6 +231,12 @@ OverviewCallSheetWidget::OverviewCallSheetWidget(OverviewWidgetInstance instance
     if (m_sheets)
         connect(m_sheets, &WorkspaceStore::changed, this, &OverviewCallSheetWidget::follow);
     follow();
+    new OverviewWidgetPress(
+        this, [this] { return !m_editing && selectedSheet().has_value(); },
+        [this] {
+            if (const std::optional<CallSheetRead> shown = selectedSheet())
+                openSheet(*shown);
+        });
 }
 
 std::optional<CallSheetRead> OverviewCallSheetWidget::selectedSheet() const
@@ -315,29 +321,6 @@ bool OverviewCallSheetWidget::openSheet(const CallSheetRead &sheet)
                                 sheets->segment = sheet.isPast() ? CallSheetsSegment::past : CallSheetsSegment::current;
                                 sheets->select(sheet.id);
                             });
-}
-
-void OverviewCallSheetWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (m_editing || event->button() != Qt::LeftButton || !selectedSheet()) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = true;
-    event->accept();
-}
-
-void OverviewCallSheetWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!std::exchange(m_pressed, false)) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    if (const std::optional<CallSheetRead> sheet = selectedSheet())
-        openSheet(*sheet);
 }
 
 } // namespace orvo

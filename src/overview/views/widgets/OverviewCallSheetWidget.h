@@ -75,8 +75,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void follow();
@@ -92,7 +90,6 @@ private:
     Shown m_shown = Shown::noSheet;
     std::optional<CallSheetRead> m_bodyFor;
     bool m_bodyBuilt = false;
-    bool m_pressed = false;
 };
 
 } // namespace orvo

@@ -8,11 +8,11 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/widgets/OverviewDocumentSummary.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
+#include "overview/views/widgets/OverviewWidgetPress.h"
 #include "publishing/letters/PublishingState.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -44,6 +44,12 @@ OverviewLorWidget::OverviewLorWidget(OverviewWidgetInstance instance, bool isEdi
     if (m_publishing)
         connect(m_publishing, &WorkspaceStore::changed, this, &OverviewLorWidget::follow);
     follow();
+    new OverviewWidgetPress(
+        this, [this] { return !m_editing && selectedLetter().has_value(); },
+        [this] {
+            if (const std::optional<VerifyCredential> shown = selectedLetter())
+                openLetter(*shown);
+        });
 }
 
 std::optional<VerifyCredential> OverviewLorWidget::selectedLetter() const
@@ -153,29 +159,6 @@ bool OverviewLorWidget::openLetter(const VerifyCredential &letter)
                                 publishing->setSegment(letter.segment());
                                 publishing->selectCredential(letter.id);
                             });
-}
-
-void OverviewLorWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (m_editing || event->button() != Qt::LeftButton || !selectedLetter()) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = true;
-    event->accept();
-}
-
-void OverviewLorWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!std::exchange(m_pressed, false)) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    if (const std::optional<VerifyCredential> letter = selectedLetter())
-        openLetter(*letter);
 }
 
 } // namespace orvo

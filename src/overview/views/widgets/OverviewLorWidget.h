@@ -36,8 +36,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void follow();
@@ -52,7 +50,6 @@ private:
     Shown m_shown = Shown::noLetter;
     std::optional<VerifyCredential> m_bodyFor;
     bool m_bodyBuilt = false;
-    bool m_pressed = false;
 };
 
 } // namespace orvo
