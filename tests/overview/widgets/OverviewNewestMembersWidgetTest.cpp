@@ -194,8 +194,10 @@ TEST_F(OverviewNewestMembersWidgetTest, RegisteredByItsExactTypeId)
     // The session's own registry, filled by the area's registration.
     const OverviewWidgetBodies &own = overview->widgetBodies();
     EXPECT_TRUE(own.has(QStringLiteral("discovery.newest")));
-    EXPECT_TRUE(own.has(QStringLiteral("events.rsvp")));
-    EXPECT_FALSE(own.has(QStringLiteral("publishing.callSheet"))) << "not built yet: the placeholder";
+    for (const char *type : {"events.rsvp", "publishing.callSheet", "publishing.lor", "samples.requests",
+                             "samples.dispatch", "samples.returns"})
+        EXPECT_TRUE(own.has(QString::fromLatin1(type))) << type;
+    EXPECT_FALSE(own.has(QStringLiteral("publishing.brandLeads"))) << "not built yet: the placeholder";
 }
 
 } // namespace

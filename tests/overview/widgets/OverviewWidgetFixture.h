@@ -6,7 +6,28 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "overview/OverviewState.h"
 
+#include <QLabel>
+
 namespace orvo::test {
+
+// A placed widget of the type at the size, with one configuration entry when given.
+inline OverviewWidgetInstance widgetInstance(const QString &type, WidgetSize size, const char *key,
+                                             const std::optional<QString> &value)
+{
+    OverviewWidgetInstance instance;
+    instance.typeID = type;
+    instance.size = size;
+    if (value)
+        instance.config.insert(QString::fromLatin1(key), *value);
+    return instance;
+}
+
+// The text of the face's label of that object name; "<none>" without one.
+inline QString childText(const QWidget &widget, const char *name)
+{
+    const auto *label = widget.findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
 
 // A shell that vetoes every route, as one holding unsaved work does.
 class VetoingHooks final : public WorkspaceHooks

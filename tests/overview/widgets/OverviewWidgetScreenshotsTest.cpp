@@ -9,7 +9,14 @@
 #include "events/EventsState.h"
 #include "events/service/EventsService.h"
 #include "overview/OverviewState.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewLorWidget.h"
+#include "overview/views/widgets/OverviewSamplesWidget.h"
+#include "samples/SamplesOverviewState.h"
+#include "samples/SamplesState.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "support/ThemeScreenshots.h"
 
@@ -52,6 +59,39 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                    QJsonArray{QJsonObject{{QStringLiteral("event_id"), uuidText(night)},
                                           {QStringLiteral("confirmed"), 48},
                                           {QStringLiteral("unanswered"), 7}}});
+    // The document widgets follow the demo's live sheet and its first letter.
+    {
+        OverviewCallSheetWidget sheets(OverviewWidgetInstance{}, false, &session->appState(),
+                                       &session->callSheetState(), nullptr, nullptr);
+        OverviewLorWidget letters(OverviewWidgetInstance{}, false, &session->appState(), &session->publishingState(),
+                                  nullptr, nullptr);
+        sheets.show();
+        letters.show();
+        ASSERT_TRUE(waitUntil([this] {
+            return session->callSheetState().hasLoaded() && !session->callSheetState().loading
+                   && session->publishingState().letters().hasLoaded && !session->publishingState().letters().loading;
+        }, kStandInFinishes));
+    }
+    QString liveSheet;
+    for (const CallSheetRead &sheet : session->callSheetState().sheets) {
+        if (sheet.productionTitle == QLatin1String("Summer Linen Story"))
+            liveSheet = uuidText(sheet.id);
+    }
+    QString letter;
+    for (const VerifyCredential &credential : session->publishingState().letters().credentials) {
+        if (credential.projectTitle == QLatin1String("Summer Linen Story"))
+            letter = uuidText(credential.id);
+    }
+    ASSERT_FALSE(liveSheet.isEmpty() || letter.isEmpty());
+    standIn.answer(QStringLiteral("orvo_sample_get_overview"),
+                   QJsonObject{{"as_of", "2026-12-29T10:00:00Z"}, {"returns_through", "2027-01-05"},
+                               {"requests_count", 0}, {"dispatch_count", 0}, {"returns_count", 3}, {"overdue_count", 1},
+                               {"items", QJsonArray{QJsonObject{{"kind", "returns"}, {"id", uuidText(QUuid::createUuid())},
+                                                                {"title", "Linen shirts & scarves"}, {"due_on", "2026-12-28"}},
+                                                    QJsonObject{{"kind", "returns"}, {"id", uuidText(QUuid::createUuid())},
+                                                                {"title", "Wool coats"}, {"due_on", "2027-01-03"}}}}});
+    session->appState().runDetached(session->samplesOverview().reload());
+    ASSERT_TRUE(waitUntil([this] { return session->samplesOverview().snapshot().has_value(); }, kStandInFinishes));
     const struct
     {
         WidgetSize size;
@@ -87,8 +127,51 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                        waitUntil([this, night] { return session->eventsState().overviewRsvpByEvent.contains(night); },
                                  kStandInFinishes);
                    }));
+        OverviewWidgetInstance sheetInstance;
+        sheetInstance.typeID = QStringLiteral("publishing.callSheet");
+        sheetInstance.size = size;
+        sheetInstance.config.insert(QString::fromLatin1(overview_config::kCallSheetID), liveSheet);
+        auto made = std::make_shared<QPointer<OverviewCallSheetWidget>>();
+        saveThemeScreenshots(
+            dir, QStringLiteral("call-sheet") + suffix,
+            plated(cell,
+                   [this, sheetInstance, made](QWidget *parent) {
+                       *made = new OverviewCallSheetWidget(sheetInstance, false, &session->appState(),
+                                                           &session->callSheetState(), nullptr, parent);
+                       return made->data();
+                   },
+                   [made] {
+                       // A day view reads its crew; the small widget has none to wait for.
+                       waitUntil([made] {
+                           return !*made || !(*made)->day()
+                                  || (*made)->day()->team() != OverviewCallSheetDay::Team::loading;
+                       }, kStandInFinishes);
+                   }));
+        OverviewWidgetInstance letterInstance;
+        letterInstance.typeID = QStringLiteral("publishing.lor");
+        letterInstance.size = size;
+        letterInstance.config.insert(QString::fromLatin1(overview_config::kCredentialID), letter);
+        saveThemeScreenshots(dir, QStringLiteral("letter") + suffix,
+                             plated(cell,
+                                    [this, letterInstance](QWidget *parent) {
+                                        return new OverviewLorWidget(letterInstance, false, &session->appState(),
+                                                                     &session->publishingState(), nullptr, parent);
+                                    },
+                                    [] {}));
+        OverviewWidgetInstance samplesInstance;
+        samplesInstance.typeID = QStringLiteral("samples.returns");
+        samplesInstance.size = size;
+        saveThemeScreenshots(dir, QStringLiteral("samples-returns") + suffix,
+                             plated(cell,
+                                    [this, samplesInstance](QWidget *parent) {
+                                        return new OverviewSamplesWidget(samplesInstance, false, &session->appState(),
+                                                                         &session->samplesOverview(),
+                                                                         &session->samplesState(), parent);
+                                    },
+                                    [] {}));
     }
-    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m"})
+    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
+                             "call-sheet-m", "letter-s", "letter-m", "samples-returns-s", "samples-returns-m"})
         EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));
 }
 

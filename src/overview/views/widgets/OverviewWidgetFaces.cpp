@@ -6,7 +6,14 @@
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "samples/SamplesOverviewState.h"
+#include "samples/SamplesState.h"
+#include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewLorWidget.h"
+#include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 
 namespace orvo {
@@ -22,6 +29,14 @@ OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<Wor
             stores.events = events;
         else if (auto *overview = qobject_cast<OverviewState *>(store))
             stores.overview = overview;
+        else if (auto *sheets = qobject_cast<CallSheetState *>(store))
+            stores.callSheets = sheets;
+        else if (auto *publishing = qobject_cast<PublishingState *>(store))
+            stores.publishing = publishing;
+        else if (auto *samples = qobject_cast<SamplesState *>(store))
+            stores.samples = samples;
+        else if (auto *summary = qobject_cast<SamplesOverviewState *>(store))
+            stores.samplesOverview = summary;
     }
     return stores;
 }
@@ -32,10 +47,50 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
         return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
                                                stores.connection, parent);
     });
+    // The three Samples types share one face, told apart by the type id.
+    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
+        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
+                                             stores.samples, parent);
+        });
+    }
+    bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
+                                     stores.connection, parent);
+    });
+    // The three Samples types share one face, told apart by the type id.
+    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
+        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
+                                             stores.samples, parent);
+        });
+    }
     bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
                                             stores.events, stores.connection, parent);
     });
+    bodies.add(QStringLiteral("publishing.callSheet"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewCallSheetWidget(inputs.instance, inputs.isEditing, stores.app, stores.callSheets,
+                                           stores.connection, parent);
+    });
+    // The three Samples types share one face, told apart by the type id.
+    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
+        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
+                                             stores.samples, parent);
+        });
+    }
+    bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
+                                     stores.connection, parent);
+    });
+    // The three Samples types share one face, told apart by the type id.
+    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
+        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
+                                             stores.samples, parent);
+        });
+    }
 }
 
 } // namespace orvo

@@ -6,11 +6,15 @@
 namespace orvo {
 
 class AppState;
+class CallSheetState;
 class ConnectionMonitor;
 class DiscoveryState;
 class EventsState;
 class OverviewState;
 class OverviewWidgetBodies;
+class PublishingState;
+class SamplesOverviewState;
+class SamplesState;
 class WorkspaceStore;
 
 // What the widget faces read: the application state and the other areas'
@@ -21,6 +25,10 @@ struct OverviewWidgetFaceStores
     QPointer<OverviewState> overview;
     QPointer<DiscoveryState> discovery;
     QPointer<EventsState> events;
+    QPointer<CallSheetState> callSheets;
+    QPointer<PublishingState> publishing;
+    QPointer<SamplesState> samples;
+    QPointer<SamplesOverviewState> samplesOverview;
     // The heading's connection badge; none shows no badge.
     QPointer<ConnectionMonitor> connection;
 };
