@@ -162,8 +162,9 @@ TEST_F(OverviewArtworkTest, ASupersededLoadNeverShows)
     EXPECT_EQ(store.image(), secondPicture);
     for (const auto &[event, image] : std::as_const(shown)) {
         EXPECT_EQ(event, second);
-        if (!image.isNull())
+        if (!image.isNull()) {
             EXPECT_EQ(image, secondPicture);
+        }
     }
 }
 

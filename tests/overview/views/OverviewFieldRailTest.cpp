@@ -97,8 +97,9 @@ TEST_F(OverviewFieldRailTest, EachWidgetSitsInItsRegionsRailAtItsFrame)
         for (OverviewFieldRegion region : {OverviewFieldRegion::lead, OverviewFieldRegion::trail}) {
             const bool holds = std::any_of(layout.placements.begin(), layout.placements.end(),
                                            [&](const OverviewFieldPlacement &p) { return p.region == region; });
-            if (!holds && !editing)
+            if (!holds && !editing) {
                 EXPECT_EQ(host.rail(region)->height(), 0);
+            }
         }
         if (editing) {
             const QList<QAbstractButton *> vacant = host.findChildren<QAbstractButton *>(
@@ -125,8 +126,9 @@ TEST_F(OverviewFieldRailTest, SizeButtonsOfferTheTypesSizesAndResizeTheDraft)
     }
     EXPECT_EQ(letters, (QStringList{QStringLiteral("S"), QStringLiteral("M")}));
     OverviewWidgetChrome *clocks = chromeOfType(QStringLiteral("utility.worldClocks"));
-    if (clocks)
+    if (clocks) {
         EXPECT_TRUE(clocks->sizeButtons().isEmpty()) << "a type of one size has no size control";
+    }
 
     const QUuid id = season->instance().instanceID;
     const WidgetSize other = season->instance().size == WidgetSize::s ? WidgetSize::m : WidgetSize::s;

@@ -140,8 +140,8 @@ std::vector<GuardFlip> guardFlips()
 }
 
 INSTANTIATE_TEST_SUITE_P(Guard, StorySheetShootGuardTest, ::testing::ValuesIn(guardFlips()),
-                         [](const ::testing::TestParamInfo<GuardFlip> &info) {
-                             return std::string(info.param.name) + (info.param.deskHolds ? "WhileTheDeskHolds" : "");
+                         [](const ::testing::TestParamInfo<GuardFlip> &flip) {
+                             return std::string(flip.param.name) + (flip.param.deskHolds ? "WhileTheDeskHolds" : "");
                          });
 
 } // namespace
