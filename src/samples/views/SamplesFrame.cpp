@@ -85,6 +85,17 @@ SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     sync();
 }
 
+SamplesFrame::~SamplesFrame()
+{
+    // The areas go after this: what they tell the desk on their way out must
+    // not reach the frame, nor the inventory's last word its sheet.
+    if (m_desk)
+        disconnect(m_desk.data(), nullptr, this, nullptr);
+    disconnect(m_inventory, nullptr, this, nullptr);
+    m_shownSheet.reset();
+    delete m_sheet;
+}
+
 QString SamplesFrame::bannerText() const
 {
     return m_banner->isHidden() ? QString() : m_banner->text();

@@ -29,6 +29,7 @@ class SamplesFrame : public QWidget
 
 public:
     explicit SamplesFrame(SamplesState &desk, AppState *gate = nullptr, QWidget *parent = nullptr);
+    ~SamplesFrame() override;
 
     // The banner's text; empty when there is none.
     QString bannerText() const;

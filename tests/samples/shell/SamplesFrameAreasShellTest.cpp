@@ -178,8 +178,8 @@ TEST_F(SamplesFrameAreasShellTest, EveryInventorySheetOpensItsOwnWidgetAndASecon
         };
     };
     // Row 1 of the collections panel is the first collection (row 0 is "all").
-    const auto fromCollection = [this](const char *action) {
-        return [this, action](SamplesInventoryView &view) {
+    const auto fromCollection = [](const char *action) {
+        return [action](SamplesInventoryView &view) {
             trigger(view.collectionMenu(1).get(), QString::fromUtf8(action));
         };
     };
