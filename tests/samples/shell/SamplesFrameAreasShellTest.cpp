@@ -295,8 +295,9 @@ TEST_F(SamplesFrameAreasShellTest, Screenshots)
         openFirstUnit(*frame->inventory());
         EXPECT_TRUE(waitUntil([&] { return desk().detail().value() && !desk().busy(); }, kStandInFinishes));
         QApplication::processEvents();
-        composite.setPixmap(windowWithSheet(window, *frame->sheet()));
-        composite.adjustSize();
+        const QPixmap shot = windowWithSheet(window, *frame->sheet());
+        composite.setPixmap(shot);
+        composite.resize(shot.deviceIndependentSize().toSize());
         frame->sheet()->dialog()->reject();
         QApplication::processEvents();
         return &composite;
