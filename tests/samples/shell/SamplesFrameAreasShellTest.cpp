@@ -93,29 +93,50 @@ TEST_F(SamplesFrameAreasShellTest, EachAreaShowsTheDemoSuppliersRecords)
     EXPECT_EQ(inventory->model()->rowCount(), 50) << "the demo's stock";
     EXPECT_EQ(inventory->model()->unit(0).unitId, desk().stock().value()->first().unitId);
 
-    desk().setArea(SamplesArea::requests);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(frame->areaView());
-    EXPECT_EQ(frame->areaView()->objectName(), "samplesAreaRequests");
-    auto *requests = frame->areaView()->findChild<SamplesRequestsView *>();
-    ASSERT_TRUE(requests);
-    EXPECT_TRUE(requests->isVisible());
-    const QList<SamplesRequestSummary> listed = requests->visibleRequests();
-    ASSERT_FALSE(listed.isEmpty()) << "the demo's requests";
-    EXPECT_EQ(requests->requestList()->model()->rowCount(), listed.size());
-    EXPECT_EQ(requests->requestList()->rowId(0), uuidText(listed.first().requestId));
-
-    desk().setArea(SamplesArea::loans);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(frame->areaView());
-    EXPECT_EQ(frame->areaView()->objectName(), "samplesAreaLoans");
-    auto *loans = frame->areaView()->findChild<SamplesLoansView *>();
-    ASSERT_TRUE(loans);
-    EXPECT_TRUE(loans->isVisible());
-    const QList<SamplesLoan> shownLoans = loans->filteredLoans();
-    ASSERT_FALSE(shownLoans.isEmpty()) << "the demo's loans";
-    EXPECT_EQ(loans->loanList()->model()->rowCount(), shownLoans.size());
-    EXPECT_EQ(loans->loanList()->rowId(0), uuidText(shownLoans.first().loanId));
+    // The other areas: their list shows the view's listed records, in order.
+    struct ListedArea
+    {
+        SamplesArea area;
+        const char *holder;
+        // The area's list and the ids it should show, read from the view.
+        std::function<std::pair<PaintedTable *, QStringList>(QWidget &area)> listed;
+    };
+    const ListedArea areas[] = {
+        {SamplesArea::requests, "samplesAreaRequests",
+         [](QWidget &area) -> std::pair<PaintedTable *, QStringList> {
+             auto *view = area.findChild<SamplesRequestsView *>();
+             if (!view)
+                 return {};
+             QStringList ids;
+             for (const SamplesRequestSummary &request : view->visibleRequests())
+                 ids.append(uuidText(request.requestId));
+             return {view->requestList(), ids};
+         }},
+        {SamplesArea::loans, "samplesAreaLoans",
+         [](QWidget &area) -> std::pair<PaintedTable *, QStringList> {
+             auto *view = area.findChild<SamplesLoansView *>();
+             if (!view)
+                 return {};
+             QStringList ids;
+             for (const SamplesLoan &loan : view->filteredLoans())
+                 ids.append(uuidText(loan.loanId));
+             return {view->loanList(), ids};
+         }},
+    };
+    for (const ListedArea &area : areas) {
+        SCOPED_TRACE(area.holder);
+        desk().setArea(area.area);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(frame->areaView());
+        EXPECT_EQ(frame->areaView()->objectName(), QLatin1String(area.holder));
+        const auto [list, ids] = area.listed(*frame->areaView());
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(list->isVisible());
+        ASSERT_FALSE(ids.isEmpty()) << "the demo's records";
+        ASSERT_EQ(list->model()->rowCount(), ids.size());
+        for (int row = 0; row < ids.size(); ++row)
+            EXPECT_EQ(list->rowId(row), ids.at(row)) << "row " << row;
+    }
 }
 
 struct SheetCloseRow
