@@ -1,5 +1,6 @@
 #include "samples/SamplesModule.h"
 
+#include "appstate/AppState.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesFrame.h"
 
@@ -7,7 +8,7 @@
 
 namespace orvo {
 
-ModuleEntry samplesModule(SamplesState &store)
+ModuleEntry samplesModule(SamplesState &store, AppState &app)
 {
     ModuleEntry entry;
     QPointer<SamplesState> weak(&store);
@@ -22,7 +23,9 @@ ModuleEntry samplesModule(SamplesState &store)
     entry.allowsRoute = [weak](const TovelDestination &destination, std::optional<TovelModule> current) {
         return !weak || weak->allowsRoute(destination, current);
     };
-    entry.makeView = [weak](QWidget *parent) -> QWidget * { return makeSamplesModuleView(weak.data(), parent); };
+    entry.makeView = [weak, gate = QPointer<AppState>(&app)](QWidget *parent) -> QWidget * {
+        return makeSamplesModuleView(weak.data(), parent, gate.data());
+    };
     return entry;
 }
 

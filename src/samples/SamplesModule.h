@@ -4,10 +4,11 @@
 
 namespace orvo {
 
+class AppState;
 class SamplesState;
 
 // The Samples desk as the shell's registry holds it; its unsaved work vetoes
-// leaving it.
-ModuleEntry samplesModule(SamplesState &store);
+// leaving it. Its sheets wait behind the application's session gate.
+ModuleEntry samplesModule(SamplesState &store, AppState &app);
 
 } // namespace orvo

@@ -105,9 +105,9 @@ AreaRegistration samplesRegistration()
             setup.parent);
         return {samples, overview};
     };
-    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &,
                          ModuleRegistry &modules) {
-        modules.add(TovelModule::samples, samplesModule(*static_cast<SamplesState *>(stores.at(0))));
+        modules.add(TovelModule::samples, samplesModule(*static_cast<SamplesState *>(stores.at(0)), setup.state));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *samples = static_cast<SamplesState *>(stores.at(0));

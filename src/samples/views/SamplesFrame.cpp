@@ -1,11 +1,21 @@
 #include "samples/views/SamplesFrame.h"
 
+#include "appstate/AppState.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "samples/SamplesState.h"
+#include "samples/views/SamplesAccessSheet.h"
+#include "samples/views/SamplesCollectionSheet.h"
 #include "samples/views/SamplesComponents.h"
+#include "samples/views/SamplesCreateSheet.h"
+#include "samples/views/SamplesImportSheet.h"
+#include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesNoticeBar.h"
+#include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QLabel>
 #include <QStackedLayout>
@@ -15,37 +25,25 @@ namespace orvo {
 
 namespace {
 
-struct AreaTexts
-{
-    const char *name;
-    const char *subtitle;
-};
-
 // The areas in SamplesArea's order.
-constexpr AreaTexts kAreas[] = {
-    {"Inventory", "Your catalogue. Every physical unit, in one place."},
-    {"Requests", "Review the project. Decide on each physical unit."},
-    {"Loans", "From preparation to an inspected return."},
-};
+constexpr const char *kAreaNames[] = {"Inventory", "Requests", "Loans"};
 
-// An area's heading over an empty body, until the area's own view is built.
-QWidget *areaPlaceholder(SamplesState &desk, const AreaTexts &texts, QWidget *parent)
+// An area's view in a holder named after the area.
+QWidget *areaHolder(QWidget *view, const char *name, QWidget *parent)
 {
     auto *area = new QWidget(parent);
-    area->setObjectName(QStringLiteral("samplesArea%1").arg(QLatin1String(texts.name)));
+    area->setObjectName(QStringLiteral("samplesArea%1").arg(QLatin1String(name)));
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *heading = new SamplesPageHeading(QLatin1String(texts.name), QLatin1String(texts.subtitle), area);
-    heading->addAction(new SamplesUpdateStatus(desk));
-    column->addWidget(heading);
-    column->addStretch(1);
+    view->setParent(area);
+    column->addWidget(view);
     return area;
 }
 
 } // namespace
 
-SamplesFrame::SamplesFrame(SamplesState &desk, QWidget *parent)
+SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     : QWidget(parent)
     , m_desk(&desk)
 {
@@ -66,14 +64,36 @@ SamplesFrame::SamplesFrame(SamplesState &desk, QWidget *parent)
     m_content = new QStackedLayout(content);
     m_status = new SamplesStatus(QString(), std::nullopt, content);
     m_content->addWidget(m_status);
+    m_inventory = new SamplesInventoryView(desk);
+    QWidget *const views[] = {m_inventory, new SamplesRequestsView(desk), new SamplesLoansView(desk)};
     for (int i = 0; i < 3; ++i) {
-        m_areas[i] = areaPlaceholder(desk, kAreas[i], content);
+        m_areas[i] = areaHolder(views[i], kAreaNames[i], content);
         m_content->addWidget(m_areas[i]);
     }
     column->addWidget(content, 1);
+    // Closed by the operator (Escape, the window's close, a discard): the
+    // inventory hears it, which withdraws the request.
+    m_sheet = new SheetHost(this, gate, [this](QDialog &) { return sheetContent(); }, [this] {
+        m_shownSheet.reset();
+        if (m_inventory->sheet())
+            m_inventory->closeSheet();
+    });
+    connect(m_sheet, &SheetHost::inputDiscarded, this, &SamplesFrame::discardSheetInput);
+    connect(m_inventory, &SamplesInventoryView::sheetChanged, this, &SamplesFrame::showSheet);
     m_holding = desk.holdsWork();
     connect(&desk, &SamplesState::changed, this, &SamplesFrame::sync);
     sync();
+}
+
+SamplesFrame::~SamplesFrame()
+{
+    // The areas go after this: what they tell the desk on their way out must
+    // not reach the frame, nor the inventory's last word its sheet.
+    if (m_desk)
+        disconnect(m_desk.data(), nullptr, this, nullptr);
+    disconnect(m_inventory, nullptr, this, nullptr);
+    m_shownSheet.reset();
+    delete m_sheet;
 }
 
 QString SamplesFrame::bannerText() const
@@ -130,10 +150,70 @@ void SamplesFrame::sync()
         desk.scheduleLiveRefresh();
 }
 
-QWidget *makeSamplesModuleView(SamplesState *desk, QWidget *parent)
+void SamplesFrame::showSheet(std::optional<SamplesInventorySheet> sheet)
+{
+    // Another kind replaces the shown one: its dialog goes and the new one is made.
+    if (m_sheet->isRequested() && sheet != m_shownSheet)
+        m_sheet->setRequested(false);
+    m_shownSheet = sheet;
+    if (sheet)
+        m_sheet->setRequested(true);
+}
+
+QWidget *SamplesFrame::sheetContent()
+{
+    if (!m_desk || !m_shownSheet)
+        return nullptr;
+    SamplesState &desk = *m_desk;
+    // A sheet's own close ends it through the inventory, which withdraws
+    // the request; the sheet may be gone by the time it asks.
+    QPointer<SamplesInventoryView> inventory = m_inventory;
+    auto dismiss = [inventory] {
+        if (inventory && inventory->sheet())
+            inventory->closeSheet();
+    };
+    switch (*m_shownSheet) {
+    case SamplesInventorySheet::item:
+        return new SamplesItemSheet(desk, dismiss);
+    case SamplesInventorySheet::create:
+        return new SamplesCreateSheet(desk, dismiss);
+    case SamplesInventorySheet::access:
+        return new SamplesAccessSheet(desk, dismiss);
+    case SamplesInventorySheet::collection:
+        return new SamplesCollectionSheet(desk, false, dismiss);
+    case SamplesInventorySheet::brand:
+        return new SamplesCollectionSheet(desk, true, dismiss);
+    case SamplesInventorySheet::importer:
+        return new SamplesImportSheet(desk, dismiss);
+    }
+    return nullptr;
+}
+
+void SamplesFrame::discardSheetInput()
+{
+    // The window's "Discard this input?" drops what the sheet kept on the
+    // desk; the access and import sheets keep theirs in the sheet itself.
+    if (!m_desk || !m_shownSheet)
+        return;
+    switch (*m_shownSheet) {
+    case SamplesInventorySheet::item:
+    case SamplesInventorySheet::collection:
+    case SamplesInventorySheet::brand:
+        m_desk->discardCatalogueEdits();
+        break;
+    case SamplesInventorySheet::create:
+        m_desk->cancelCreator();
+        break;
+    case SamplesInventorySheet::access:
+    case SamplesInventorySheet::importer:
+        break;
+    }
+}
+
+QWidget *makeSamplesModuleView(SamplesState *desk, QWidget *parent, AppState *gate)
 {
     if (desk)
-        return new SamplesFrame(*desk, parent);
+        return new SamplesFrame(*desk, gate, parent);
     return new SamplesStatus(QStringLiteral("Samples is not connected"),
                              QStringLiteral("This window has no Samples desk. This is not a missing catalogue."), parent);
 }
