@@ -137,8 +137,9 @@ TEST_F(OverviewSamplesWidgetTest, ShowsTheKindsCountLineAndItems)
         auto returns = show("samples.returns", size);
         EXPECT_EQ(childText(*returns, "countText"), QStringLiteral("2"));
         EXPECT_EQ(childText(*returns, "overdueLine"), size == WidgetSize::s ? QStringLiteral("3 overdue") : QStringLiteral("<none>"));
-        if (size == WidgetSize::m)
+        if (size == WidgetSize::m) {
             EXPECT_EQ(childText(*returns, "statusLine"), QStringLiteral("3 overdue · next 7 days"));
+        }
         EXPECT_TRUE(returns->findChild<QLabel *>(QStringLiteral("kindSymbol")));
         auto editing = show("samples.returns", size, true);
         EXPECT_FALSE(editing->findChild<QLabel *>(QStringLiteral("kindSymbol"))) << "the grip takes its place";
@@ -182,8 +183,9 @@ TEST_F(OverviewSamplesWidgetTest, OpensTheDeskAreaUnlessTheDeskHoldsWork)
     QTest::mouseClick(widget->findChild<QWidget *>(QStringLiteral("samplesCount")), Qt::LeftButton);
     EXPECT_EQ(session->appState().selectedModule(), TovelModule::samples);
     ASSERT_TRUE(session->appState().pendingDestination() || desk.area() == SamplesArea::loans);
-    if (session->appState().pendingDestination())
+    if (session->appState().pendingDestination()) {
         EXPECT_EQ(session->appState().pendingDestination()->subpage, QStringLiteral("loans"));
+    }
 
     // A request's row opens the requests area, then that request on the desk.
     ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
