@@ -65,6 +65,7 @@ SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     m_status = new SamplesStatus(QString(), std::nullopt, content);
     m_content->addWidget(m_status);
     m_inventory = new SamplesInventoryView(desk);
+    m_inventory->followWorkspace(gate);
     QWidget *const views[] = {m_inventory, new SamplesRequestsView(desk), new SamplesLoansView(desk)};
     for (int i = 0; i < 3; ++i) {
         m_areas[i] = areaHolder(views[i], kAreaNames[i], content);

@@ -30,11 +30,6 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
                  QWidget *column = console.shell().workspaceColumn();
                  return column ? column->findChild<SamplesFrame *>() : nullptr;
              };
-             // The inventory reads the desk's own write gate, which does not
-             // follow the session's pause; its sheets wait behind the gate.
-             for (const char *control : {"addItem", "importInventory"})
-                 row.knownFaults.push_back({WriteBlock::sessionPaused, QLatin1String(control),
-                                            "the inventory's add and import stay on while the session is paused"});
              return row;
          }},
     };

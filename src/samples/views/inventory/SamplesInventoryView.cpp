@@ -1,5 +1,8 @@
 #include "samples/views/inventory/SamplesInventoryView.h"
 
+#include "appstate/AppState.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -247,7 +250,10 @@ SamplesInventoryView::~SamplesInventoryView()
         return;
     // The store's publication must not reach a view being torn down.
     disconnect(m_state.data(), nullptr, this, nullptr);
-    m_state->setInventorySheetOpen(false);
+    // Only a sheet this view opened is closed with it; an import sheet
+    // shown elsewhere keeps its own mark.
+    if (m_sheet)
+        m_state->setInventorySheetOpen(false);
 }
 
 QWidget *SamplesInventoryView::buildHeading()
@@ -581,9 +587,12 @@ void SamplesInventoryView::refresh()
     m_count->setText(samples_reorder::countLine(state, visible.size()));
 
     m_memberAccess->setEnabled(listed && !state.busy() && !pending);
-    m_import->setEnabled(editable && !pending && !state.creator());
+    const std::optional<QString> refusal = m_app ? workspaceWriteRefusalSentence(m_app) : std::nullopt;
+    m_import->setEnabled(editable && !pending && !state.creator() && !refusal);
+    m_import->setToolTip(refusal.value_or(QString()));
     m_add->setText(state.creator() ? QStringLiteral("[ RESUME ITEM ]") : QStringLiteral("[ + ADD ITEM ]"));
-    m_add->setEnabled(editable && !pending);
+    m_add->setEnabled(editable && !pending && !refusal);
+    m_add->setToolTip(refusal.value_or(QString()));
     m_mode->setSelection(rawValue(state.presentation()));
     if (m_search->field()->text() != state.inventorySearch())
         m_search->setQuery(state.inventorySearch());
@@ -673,6 +682,14 @@ void SamplesInventoryView::setSheet(std::optional<SamplesInventorySheet> sheet)
     if (m_state)
         m_state->setInventorySheetOpen(sheet.has_value());
     emit sheetChanged(m_sheet);
+}
+
+void SamplesInventoryView::followWorkspace(AppState *app)
+{
+    m_app = app;
+    if (app)
+        followWorkspaceWrites(app, this, [this] { refresh(); });
+    refresh();
 }
 
 void SamplesInventoryView::closeSheet()

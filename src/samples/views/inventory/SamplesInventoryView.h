@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace orvo {
 
+class AppState;
+
 class DeskSearchToolbar;
 class OrvoCompactButton;
 class OrvoFilterMenu;
@@ -47,6 +49,9 @@ public:
     const std::optional<SamplesInventorySheet> &sheet() const noexcept { return m_sheet; }
     // The frame calls this once the shown sheet has closed, by any means.
     void closeSheet();
+    // The session whose pause or read-only state also turns the stock's
+    // add and import off (the desk's own gate follows only its own writes).
+    void followWorkspace(AppState *app);
 
     SamplesInventoryModel *model() const noexcept { return m_model; }
     PaintedTable *table() const noexcept { return m_table; }
@@ -83,6 +88,7 @@ private:
     void paintTableRow(QPainter &painter, const QRectF &rect, int row);
 
     QPointer<SamplesState> m_state;
+    QPointer<AppState> m_app;
     std::optional<SamplesInventorySheet> m_sheet;
     SamplesInventoryModel *m_model = nullptr;
     class CollectionRows;
