@@ -128,15 +128,8 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
     form->addWidget(m_failure);
     form->addStretch(1);
 
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->addStretch(1);
-    auto *saveButton = new OrvoPrimaryButton(QStringLiteral("[ ADD ]"), this);
-    saveButton->setObjectName(QStringLiteral("addEvidenceSave"));
-    connect(saveButton, &QAbstractButton::clicked, this, &OutcomesAddEvidenceSheet::save);
-    m_save = saveButton;
-    footer->addWidget(saveButton);
-    frame->addLayout(footer);
+    m_save = outcomesSheetSaveFooter(*this, frame, QStringLiteral("[ ADD ]"), QStringLiteral("addEvidenceSave"));
+    connect(m_save, &QAbstractButton::clicked, this, &OutcomesAddEvidenceSheet::save);
     sync();
 }
 

@@ -4,6 +4,7 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -99,6 +100,19 @@ QLabel *outcomesSheetFailure(QWidget *body, const QString &name)
     failure->setWordWrap(true);
     failure->hide();
     return failure;
+}
+
+QAbstractButton *outcomesSheetSaveFooter(QWidget &sheet, QVBoxLayout *frame, const QString &caption,
+                                         const QString &name)
+{
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addStretch(1);
+    auto *button = new OrvoPrimaryButton(caption, &sheet);
+    button->setObjectName(name);
+    footer->addWidget(button);
+    frame->addLayout(footer);
+    return button;
 }
 
 void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outcome, const std::function<void()> &close,

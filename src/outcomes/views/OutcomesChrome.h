@@ -53,6 +53,9 @@ OutcomesSheetFrame outcomesSheetFrame(QWidget &sheet, QLayout *titles, const QSt
 
 // The line under a sheet's form that says why its write was not made; hidden.
 QLabel *outcomesSheetFailure(QWidget *body, const QString &name);
+// The sheet's footer with its one primary button at the right, added to `frame`.
+QAbstractButton *outcomesSheetSaveFooter(QWidget &sheet, QVBoxLayout *frame, const QString &caption,
+                                         const QString &name);
 // A sheet's write ended: made closes the sheet, else `failure` says why (and
 // everything typed stays for another try).
 void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outcome, const std::function<void()> &close,

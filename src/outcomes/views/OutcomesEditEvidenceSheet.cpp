@@ -85,15 +85,8 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     form->addWidget(m_failure);
     form->addStretch(1);
 
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->addStretch(1);
-    auto *saveButton = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), this);
-    saveButton->setObjectName(QStringLiteral("editEvidenceSave"));
-    connect(saveButton, &QAbstractButton::clicked, this, &OutcomesEditEvidenceSheet::save);
-    m_save = saveButton;
-    footer->addWidget(saveButton);
-    frame->addLayout(footer);
+    m_save = outcomesSheetSaveFooter(*this, frame, QStringLiteral("[ SAVE ]"), QStringLiteral("editEvidenceSave"));
+    connect(m_save, &QAbstractButton::clicked, this, &OutcomesEditEvidenceSheet::save);
 }
 
 OutcomesEditEvidenceSheet::~OutcomesEditEvidenceSheet() = default;

@@ -47,24 +47,6 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
         return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
                                                stores.connection, parent);
     });
-    // The three Samples types share one face, told apart by the type id.
-    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
-        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
-                                             stores.samples, parent);
-        });
-    }
-    bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
-                                     stores.connection, parent);
-    });
-    // The three Samples types share one face, told apart by the type id.
-    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
-        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
-                                             stores.samples, parent);
-        });
-    }
     bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
                                             stores.events, stores.connection, parent);
@@ -73,13 +55,6 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
         return new OverviewCallSheetWidget(inputs.instance, inputs.isEditing, stores.app, stores.callSheets,
                                            stores.connection, parent);
     });
-    // The three Samples types share one face, told apart by the type id.
-    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
-        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
-                                             stores.samples, parent);
-        });
-    }
     bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
                                      stores.connection, parent);
