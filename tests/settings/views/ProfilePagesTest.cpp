@@ -518,18 +518,23 @@ TEST_F(ProfilePagesTest, ThePhotoEditorChoosesAndRemovesThroughTheStore)
                                                    [this](QWidget *) { return pickedFile; });
     editor->show();
 
-    // Not a picture: the prepared message, nothing sent.
+    // Not a picture: the prepared message, nothing sent. (The preparation
+    // may end before the click returns, so only its end is checked.)
     pick(QByteArray("name,city\nAda,Paris\n"), QStringLiteral("photo.png"));
     editor->chooseButton()->click();
-    EXPECT_TRUE(editor->isSaving());
-    EXPECT_TRUE(editor->holdsInput()) << "the picked photo is held while it is on its way";
     EXPECT_TRUE(waitUntil([&] { return !editor->isSaving(); }, kStandInFinishes));
     EXPECT_EQ(editor->error(), QStringLiteral("Your photo could not be saved. Could not read the selected image."));
     EXPECT_FALSE(storedPhoto());
 
-    // A photo: prepared small, stored, the error gone.
+    // A photo: prepared small, held while its save is on its way, stored,
+    // the error gone.
+    standIn.suspendNext(QStringLiteral("orvo_tovel_set_operator_portrait"));
     pick(png(QSize(800, 600)), QStringLiteral("me.png"));
     editor->chooseButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(editor->isSaving());
+    EXPECT_TRUE(editor->holdsInput()) << "the picked photo is held while it is on its way";
+    standIn.releaseSuspended();
     EXPECT_TRUE(waitUntil([&] { return !editor->isSaving(); }, kStandInFinishes));
     EXPECT_FALSE(editor->error());
     ASSERT_TRUE(storedPhoto());
