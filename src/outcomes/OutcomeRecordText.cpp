@@ -1,5 +1,7 @@
 #include "outcomes/OutcomeRecordText.h"
 
+#include "cache/images/ImageCacheKeys.h"
+
 #include "platform/json/IsoDateTime.h"
 
 #include <QLocale>
@@ -367,10 +369,7 @@ std::optional<QUrl> captureThumbnailAddress(const ReviewQueueItem &item, const s
     if (item.thumbnailStoragePath && !item.thumbnailStoragePath->isEmpty() && !resolutionFailed)
         return std::nullopt;
     // The first address given decides; an unreadable one is no address.
-    const std::optional<QString> &text = item.thumbnailUrl ? item.thumbnailUrl : item.thumbnailSourceUrl;
-    if (!text)
-        return std::nullopt;
-    return https(QUrl(*text, QUrl::StrictMode));
+    return fetchableImageUrl(item.thumbnailUrl ? item.thumbnailUrl : item.thumbnailSourceUrl);
 }
 
 QString ledgerRecipientCountText(qsizetype count)

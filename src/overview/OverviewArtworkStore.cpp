@@ -1,5 +1,7 @@
 #include "overview/OverviewArtworkStore.h"
 
+#include "cache/images/ImageCacheKeys.h"
+
 #include "design/images/TovelImageCache.h"
 #include "events/EventsState.h"
 #include "events/service/EventsService.h"
@@ -17,12 +19,7 @@ OverviewArtworkStore::~OverviewArtworkStore() = default;
 
 std::optional<QUrl> OverviewArtworkStore::usableAddress(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    const QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return fetchableImageUrl(text);
 }
 
 void OverviewArtworkStore::show(std::optional<QUuid> eventID)
