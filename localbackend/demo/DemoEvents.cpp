@@ -418,10 +418,18 @@ void installEvents(LocalBackend &backend)
             rest->groupHome()->add(tenantId(), group);
     }
     if (auto *rest = backend.service<RestService>(); rest && rest->peopleHome()) {
+        // The fixtures' portraits name a host the demo does not serve; in the
+        // Directory those people show their initials rather than an address
+        // that never loads.
+        const auto servedPortrait = [&backend](QJsonObject person) {
+            if (QUrl(person.value(QStringLiteral("avatar_url")).toString()).host() != backend.baseUrl().host())
+                person.remove(QStringLiteral("avatar_url"));
+            return person;
+        };
         for (const QJsonObject &member : std::exchange(store->members, {}))
-            rest->peopleHome()->addMember(tenantId(), member);
+            rest->peopleHome()->addMember(tenantId(), servedPortrait(member));
         for (const QJsonObject &contact : std::exchange(store->contacts, {}))
-            rest->peopleHome()->addContact(tenantId(), contact);
+            rest->peopleHome()->addContact(tenantId(), servedPortrait(contact));
     }
     EventsStandIn::install(backend, store);
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.
