@@ -393,7 +393,9 @@ void installPeopleHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> 
             const QString memberId = rowText(member, "member_id");
             if (!dir || memberId.isEmpty() || connectionOf(*dir, memberId))
                 return;
-            dir->connections.append({{QStringLiteral("connection_id"), newId()},
+            const QString connectionId = newId();
+            const QString since = now();
+            dir->connections.append({{QStringLiteral("connection_id"), connectionId},
                                      {QStringLiteral("member_id"), memberId},
                                      {QStringLiteral("tenant_id"), lowerUuid(dir->tenant())},
                                      {QStringLiteral("display_name"), member.value(QStringLiteral("display_name"))},
@@ -402,12 +404,19 @@ void installPeopleHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> 
                                      {QStringLiteral("tenant_is_vip"), member.value(QStringLiteral("tenant_is_vip")).toBool()},
                                      {QStringLiteral("pending_active_upgrade"), false},
                                      {QStringLiteral("relationship_status"), QStringLiteral("confirmed")},
-                                     {QStringLiteral("requested_at"), now()},
-                                     {QStringLiteral("connected_since"), now()}});
+                                     {QStringLiteral("requested_at"), since},
+                                     {QStringLiteral("connected_since"), since}});
+            // The member's page reads the same whole record a connection made here has.
             dir->memberDetails.insert(memberId,
                                       {{QStringLiteral("member_id"), memberId},
                                        {QStringLiteral("display_name"), member.value(QStringLiteral("display_name"))},
+                                       {QStringLiteral("avatar_url"), member.value(QStringLiteral("avatar_url"))},
+                                       {QStringLiteral("connection_id"), connectionId},
+                                       {QStringLiteral("relationship_status"), QStringLiteral("confirmed")},
+                                       {QStringLiteral("connected_since"), since},
                                        {QStringLiteral("preferred_email"), member.value(QStringLiteral("email"))},
+                                       {QStringLiteral("pending_active_upgrade"), false},
+                                       {QStringLiteral("social_consent"), false},
                                        {QStringLiteral("tenant_is_vip"), member.value(QStringLiteral("tenant_is_vip")).toBool()}});
             ++dir->version;
         },

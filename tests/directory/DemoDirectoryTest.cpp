@@ -60,6 +60,20 @@ TEST_F(DemoDirectoryTest, HoldsAFewHundredPeopleGroupsAndInvitesOfTheDemoWorkspa
     EXPECT_TRUE(run(s.getMemberDetail(made->memberId)).has_value());
 }
 
+// Every connection made opens its page: the people other demo areas add to the
+// Directory (the events' guests) carry a whole record too.
+TEST_F(DemoDirectoryTest, EveryConnectionMadeReadsItsRecord)
+{
+    const DirectoryService s = service();
+    const QList<DirectoryMember> members = run(s.walkScope<DirectoryMember>(access(), QStringLiteral("connections")));
+    ASSERT_FALSE(members.isEmpty());
+    for (const DirectoryMember &member : members) {
+        if (member.relationshipStatus != QLatin1String("pending")) {
+            EXPECT_TRUE(run(s.getMemberDetail(member.memberId)).has_value()) << member.displayName.toStdString();
+        }
+    }
+}
+
 TEST_F(DemoDirectoryTest, PortraitsAreLocallyMadePngImages)
 {
     const QList<DirectoryMember> members = run(service().walkScope<DirectoryMember>(access(), QStringLiteral("connections")));
