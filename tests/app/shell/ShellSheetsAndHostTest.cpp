@@ -93,6 +93,18 @@ protected:
         window.show();
         return shell;
     }
+    // The shell over a shoot day of the sample workspace the stand-in holds.
+    TovelShellView *shellWithShootDay(AppState &s, QWidget &window, const WorkCalendarEntry &entry)
+    {
+        TovelShellView *shell = signedInShell(s, window);
+        publishShootDay(standIn.backend(), entry);
+        return shell;
+    }
+    // Waits until the sheet shows the day read from the stand-in.
+    static bool showsTheShootDay(SheetHost &sheet)
+    {
+        return waitUntil([&] { return shownShootDay(sheet) == QString::fromUtf8(kShootDayTitle); }, kStandInFinishes);
+    }
     // A shoot day of the work calendar.
     static WorkCalendarEntry shootEntry()
     {
@@ -211,13 +223,11 @@ TEST_F(ShellSheetsTest, ShootDaySheetReturnsWithItsDay)
 {
     AppState &s = readyState();
     QWidget window;
-    TovelShellView *shell = signedInShell(s, window);
     const WorkCalendarEntry entry = shootEntry();
-    publishShootDay(standIn.backend(), entry);
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
     ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
     ASSERT_TRUE(shell->shootSheet().isShown());
-    ASSERT_TRUE(waitUntil([&] { return shownShootDay(shell->shootSheet().host()) == QString::fromUtf8(kShootDayTitle); },
-                          kStandInFinishes));
+    ASSERT_TRUE(showsTheShootDay(shell->shootSheet().host()));
     const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_tovel_list_calendar_shoot_days")).last();
     EXPECT_EQ(sent.value(QStringLiteral("p_week")).toString(), QStringLiteral("2025-03-01"));
     EXPECT_EQ(QUuid(sent.value(QStringLiteral("p_record")).toString()), QUuid(entry.id));
@@ -242,9 +252,8 @@ TEST_F(ShellSheetsTest, ShootDaySheetClosesOnANewAccessGeneration)
 {
     AppState &s = readyState();
     QWidget window;
-    TovelShellView *shell = signedInShell(s, window);
     const WorkCalendarEntry entry = shootEntry();
-    publishShootDay(standIn.backend(), entry);
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
     for (const bool heldByTheGate : {false, true}) {
         SCOPED_TRACE(heldByTheGate ? "held by the gate" : "shown");
         ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
@@ -260,8 +269,7 @@ TEST_F(ShellSheetsTest, ShootDaySheetClosesOnANewAccessGeneration)
     }
     ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
     ASSERT_TRUE(shell->shootSheet().isShown());
-    EXPECT_TRUE(waitUntil([&] { return shownShootDay(shell->shootSheet().host()) == QString::fromUtf8(kShootDayTitle); },
-                          kStandInFinishes));
+    EXPECT_TRUE(showsTheShootDay(shell->shootSheet().host()));
     shell->shootSheet().dialog()->reject();
     s.setSessionGate(TovelSessionGate::recovering);
 }
@@ -273,9 +281,8 @@ TEST_F(ShellSheetsTest, ShootDaySheetIsARowOfTheGateFlipTable)
 {
     AppState &s = readyState();
     QWidget window;
-    TovelShellView *shell = signedInShell(s, window);
     const WorkCalendarEntry entry = shootEntry();
-    publishShootDay(standIn.backend(), entry);
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
     const SheetGateFlipStage stage{s, [shell] { shell->switchToModule(TovelModule::settings); },
                                    [shell] { shell->switchToModule(TovelModule::overview); }};
     SheetGateFlipRow row{"shoot-day sheet",
