@@ -183,6 +183,29 @@ TEST_F(CalendarShootDetailTest, AnotherDayStartsOverAndTheOldAnswerIsDropped)
     EXPECT_EQ(shown(*detail), QStringLiteral("Dunes"));
 }
 
+// A sheet hidden behind the session gate reads nothing until it is shown
+// again, and then reads at once; it is made hidden, as the shell makes it.
+TEST_F(CalendarShootDetailTest, AHiddenSheetReadsOnceShownAgain)
+{
+    CalendarShootDetail detail(request(), client, [] {});
+    detail.setRereadInterval(std::chrono::milliseconds(40));
+    QTest::qWait(100);
+    EXPECT_EQ(reads(), 0) << "nothing is read before the sheet is shown";
+    detail.show();
+    settle(detail);
+    EXPECT_EQ(shown(detail), QStringLiteral("Dunes"));
+    detail.hide();
+    QTest::qWait(200);
+    const qsizetype hidden = reads();
+    EXPECT_LE(hidden, 2) << "at most the read already under way when it hid";
+    QTest::qWait(200);
+    EXPECT_EQ(reads(), hidden);
+    detail.show();
+    settle(detail);
+    EXPECT_EQ(reads(), hidden + 1);
+    EXPECT_EQ(shown(detail), QStringLiteral("Dunes"));
+}
+
 // A sheet closed while its read is under way: the answer changes nothing.
 TEST_F(CalendarShootDetailTest, AReadEndingAfterTheSheetClosedChangesNothing)
 {

@@ -81,8 +81,21 @@ QCoro::Task<CalendarShootDetail::Outcome> CalendarShootDetail::attempt(std::shar
     }
 }
 
+void CalendarShootDetail::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_readWhenShown)
+        readNow();
+}
+
 void CalendarShootDetail::readNow()
 {
+    // Hidden, the read would only meet the paused session's refusal.
+    if (!isVisible()) {
+        m_readWhenShown = true;
+        return;
+    }
+    m_readWhenShown = false;
     const quint64 loop = m_loop;
     QCoro::connect(attempt(m_client, m_target), this, [this, loop](Outcome outcome) {
         if (loop == m_loop)

@@ -27,7 +27,8 @@ class ShootDaySchedule;
 // "Opening Shoot day…"; a day the answer does not hold and a failed read
 // each show their sentence in place of the day, and the next read that finds
 // it shows it again. An answer that arrives after the sheet moved to another
-// day, or after it was destroyed, changes nothing.
+// day, or after it was destroyed, changes nothing. A read that falls due
+// while the sheet is hidden waits until it is shown again.
 class CalendarShootDetail final : public QWidget
 {
     Q_OBJECT
@@ -54,6 +55,9 @@ signals:
     // A read ended and what it brought is on screen.
     void readSettled();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Outcome
     {
@@ -71,6 +75,9 @@ private:
     std::optional<QString> m_message;
     // Which day's loop a read belongs to: a new day, a new loop.
     quint64 m_loop = 0;
+    // A read fell due while the sheet was hidden (behind the session gate):
+    // it runs once the sheet is shown again.
+    bool m_readWhenShown = false;
     QTimer m_timer;
     EditorialCreationSheet *m_frame = nullptr;
     QWidget *m_fields = nullptr;
