@@ -246,25 +246,43 @@ TEST_F(ShellSheetsTest, ShootDaySheetReturnsWithItsDay)
     s.setSessionGate(TovelSessionGate::recovering);
 }
 
-// A new access resolution ends the day opened under the old one, shown or
-// held behind the gate; the next open shows the day again.
-TEST_F(ShellSheetsTest, ShootDaySheetClosesOnANewAccessGeneration)
+struct ShootGuardCase
+{
+    const char *name;
+    std::function<void(AppState &, TovelShellView &)> end; // the guard stops holding
+    std::function<void(AppState &, TovelShellView &)> back; // what the operator does after
+};
+
+// The sheet ends, with its day, when its guard stops holding: a new access
+// resolution (shown, or held behind the gate), or the shell leaving its
+// window; nothing of the old day comes back, and the next open shows the day.
+TEST_F(ShellSheetsTest, ShootDaySheetEndsWhenItsGuardStopsHolding)
 {
     AppState &s = readyState();
     QWidget window;
     const WorkCalendarEntry entry = shootEntry();
     TovelShellView *shell = shellWithShootDay(s, window, entry);
-    for (const bool heldByTheGate : {false, true}) {
-        SCOPED_TRACE(heldByTheGate ? "held by the gate" : "shown");
+    const QList<ShootGuardCase> cases{
+        {"a new access generation", [](AppState &a, TovelShellView &) { AppStateTestAccess::advanceGeneration(a); },
+         [](AppState &, TovelShellView &) {}},
+        {"a new access generation behind the gate",
+         [](AppState &a, TovelShellView &) {
+             a.setSessionGate(TovelSessionGate::recovering);
+             AppStateTestAccess::advanceGeneration(a);
+         },
+         [](AppState &a, TovelShellView &) { a.setSessionGate(TovelSessionGate::open); }},
+        {"the shell leaving its window", [](AppState &, TovelShellView &view) { view.hide(); },
+         [](AppState &, TovelShellView &view) { view.show(); }},
+    };
+    for (const ShootGuardCase &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
         ASSERT_TRUE(shell->shootSheet().isShown());
-        if (heldByTheGate)
-            s.setSessionGate(TovelSessionGate::recovering);
-        AppStateTestAccess::advanceGeneration(s);
+        c.end(s, *shell);
         EXPECT_FALSE(shell->shootSheet().isShown());
         EXPECT_FALSE(shell->shootSheet().isRequested());
         EXPECT_FALSE(shell->calendarShoot().has_value());
-        s.setSessionGate(TovelSessionGate::open);
+        c.back(s, *shell);
         EXPECT_FALSE(shell->shootSheet().isShown()) << "nothing of the old day comes back";
     }
     ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
