@@ -76,6 +76,11 @@ void installRepresentations(DirectoryStandIn &directory)
             links.append(demoRepresentationLink(QStringLiteral("manager"), people.at(n + 1), QJsonObject(),
                                                 QStringLiteral("Europe")));
         record.insert(QStringLiteral("links"), links);
+        // The agent's agency is the one on file for the talent, so the one
+        // agent link is the talent's agent without asking.
+        record.insert(QStringLiteral("agencies"),
+                      QJsonArray{QJsonObject{{QStringLiteral("id"), agency.value(QStringLiteral("id"))},
+                                             {QStringLiteral("name"), agency.value(QStringLiteral("name"))}}});
         if ((n / 7) % 3 == 0)
             record.insert(QStringLiteral("manual"),
                           QJsonArray{QJsonObject{{QStringLiteral("capacity"), QStringLiteral("publicist")},

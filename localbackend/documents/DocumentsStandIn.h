@@ -115,6 +115,12 @@ public:
     // rendered one becomes stale); answers the resolution's failure, or
     // nothing.
     RpcResult holdStoryLetter(const QString &id, const QJsonObject &payload);
+    // A call sheet saved through a Story is a call sheet here too, under the
+    // Story's document id: the save payload is the represented save's input
+    // (its "fields" and "team"). Makes the sheet or updates it, its team on
+    // its slots; answers a refusal (42501 for who may not author sheets), or
+    // nothing.
+    RpcResult holdStorySheet(const QString &id, const QJsonObject &payload);
 
 private:
     friend struct DocumentsStandInInstall;

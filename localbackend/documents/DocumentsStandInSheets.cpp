@@ -184,6 +184,40 @@ void sheetsApplyTeamEntry(S &s, const QString &sheetId, const QJsonObject &entry
     sheetsAddRecipient(s, sheetId, add);
 }
 
+struct RepresentedApplied
+{
+    QString sheetId;
+    bool placeTime = false;
+    qint64 behind = 0;
+};
+
+// Writes a represented input onto the sheet of that id, made first when there
+// is none (a new id when `sheetId` is empty), its team onto the sheet's slots.
+RepresentedApplied sheetsApplyRepresented(S &s, const QString &sheetId, const QJsonObject &input)
+{
+    const QJsonObject fields = input.value("fields").toObject();
+    RepresentedApplied applied{sheetId};
+    if (QJsonObject *sheet = sheetId.isEmpty() ? nullptr : rowWithId(s.callSheets, sheetId)) {
+        applied.placeTime = sheetsApplyFields(*sheet, fields);
+        if (applied.placeTime)
+            applied.behind = sheetsMarkBehind(s, sheetId);
+    } else {
+        QJsonObject made = s.sheetRow(sheetId.isEmpty() ? QJsonObject() : QJsonObject{{"id", sheetId.toLower()}});
+        sheetsApplyFields(made, fields);
+        applied.sheetId = rowText(made, "id");
+        s.callSheets.prepend(made);
+    }
+    QSet<QString> kept;
+    for (const QJsonValue &entry : input.value("team").toArray())
+        sheetsApplyTeamEntry(s, applied.sheetId, entry.toObject(), kept);
+    for (QJsonObject &recipient : s.recipients) {
+        const QString key = rowText(recipient, "role_key") + u':' + QString::number(recipient.value("slot_index").toInteger());
+        if (sameId(rowText(recipient, "call_sheet_id"), applied.sheetId) && !kept.contains(key))
+            recipient.insert("status", "removed");
+    }
+    return applied;
+}
+
 RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
 {
     const QString operation = param(call, "p_operation_id").toLower();
@@ -196,34 +230,18 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
         return RpcResult::value(earlier.value("receipt"));
     }
     const QJsonObject input = payload.toObject();
-    const QJsonObject fields = input.value("fields").toObject();
     QString sheetId = input.value("document_id").toString();
-    bool placeTime = false;
-    qint64 behind = 0;
-    if (sheetId.isEmpty()) {
-        QJsonObject sheet = s.sheetRow({});
-        sheetsApplyFields(sheet, fields);
-        sheetId = rowText(sheet, "id");
-        s.callSheets.prepend(sheet);
-    } else {
-        QJsonObject *sheet = rowWithId(s.callSheets, sheetId);
+    if (!sheetId.isEmpty()) {
+        const QJsonObject *sheet = rowWithId(s.callSheets, sheetId);
         if (!sheet)
             return notFound(QStringLiteral("call sheet"));
         if (rowText(*sheet, "updated_at") != input.value("document_updated_at").toString())
             return staleRevision();
-        placeTime = sheetsApplyFields(*sheet, fields);
-        if (placeTime)
-            behind = sheetsMarkBehind(s, sheetId);
     }
-    QSet<QString> kept;
-    for (const QJsonValue &entry : input.value("team").toArray())
-        sheetsApplyTeamEntry(s, sheetId, entry.toObject(), kept);
-    for (QJsonObject &recipient : s.recipients) {
-        const QString key = rowText(recipient, "role_key") + u':' + QString::number(recipient.value("slot_index").toInteger());
-        if (sameId(rowText(recipient, "call_sheet_id"), sheetId) && !kept.contains(key))
-            recipient.insert("status", "removed");
-    }
-    const QJsonObject receipt{{"document_id", sheetId.toLower()}, {"place_time", placeTime}, {"behind_count", behind}};
+    const RepresentedApplied applied = sheetsApplyRepresented(s, sheetId, input);
+    const QJsonObject receipt{{"document_id", applied.sheetId.toLower()},
+                              {"place_time", applied.placeTime},
+                              {"behind_count", applied.behind}};
     s.representedSaves.insert(operation, {{"digest", QString::fromLatin1(digest)}, {"receipt", receipt}});
     sheetsPublish(s);
     return RpcResult::value(receipt);
@@ -316,6 +334,15 @@ void installCallSheetSendFunction(FunctionsService &functions, const std::shared
         documents->acceptedSends.insert(key, answer);
         return sheetSendAnswer(200, answer);
     });
+}
+
+RpcResult DocumentsStandIn::holdStorySheet(const QString &id, const QJsonObject &payload)
+{
+    if (!canAuthorSheets)
+        return refused(QStringLiteral("call sheets"));
+    sheetsApplyRepresented(*this, id, payload);
+    sheetsPublish(*this);
+    return RpcResult::nothing();
 }
 
 void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents)

@@ -4,6 +4,8 @@
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace orvo::localbackend {
@@ -384,6 +386,58 @@ RpcResult shootsWorkspace(SharedShootsStandIn &s, const RpcCall &call)
                                         {QStringLiteral("sheets"), sheets}});
 }
 
+// The day a shoot day stands on in the calendar: its schedule's, else its own plan's.
+QString shootsCalendarDay(const QJsonObject &day)
+{
+    const QString scheduled = rowText(day, "scheduled_on");
+    return scheduled.isEmpty() ? rowText(day, "planned_on") : scheduled;
+}
+
+// The workspace's shoot days on the work calendar: those on one of the seven
+// days from p_week, or only the one p_record names; in id order after
+// p_after, at most 101 (the caller keeps 100 and asks on). The actor is the
+// session's: another p_actor or p_tenant is refused.
+RpcResult shootsCalendarDays(SharedShootsStandIn &s, const RpcCall &call)
+{
+    if (!s.canRead || !sameId(param(call, "p_tenant"), lowerUuid(s.tenant()))
+        || !sameId(param(call, "p_actor"), shootsCaller(call)))
+        return refused(QStringLiteral("calendar shoot days"));
+    const QDate week = QDate::fromString(param(call, "p_week"), QStringLiteral("yyyy-MM-dd"));
+    if (!week.isValid())
+        return invalid(QStringLiteral("invalid_week"));
+    const QString record = param(call, "p_record");
+    const QString after = param(call, "p_after").toLower();
+    QList<QJsonObject> rows;
+    for (const QJsonObject &shoot : s.shoots) {
+        for (const QJsonValue &value : shoot.value(QStringLiteral("days")).toArray()) {
+            const QJsonObject day = value.toObject();
+            const QString id = rowText(day, "id").toLower();
+            const QDate on = QDate::fromString(shootsCalendarDay(day), QStringLiteral("yyyy-MM-dd"));
+            if (!on.isValid() || on < week || on > week.addDays(6) || (!record.isEmpty() && !sameId(id, record))
+                || (!after.isEmpty() && id <= after))
+                continue;
+            const QString label = rowText(day, "label");
+            QJsonObject row{{QStringLiteral("id"), id},
+                            {QStringLiteral("title"), label.isEmpty() ? rowText(shoot, "title")
+                                                                      : rowText(shoot, "title") + QStringLiteral(" \u00b7 ") + label},
+                            {QStringLiteral("status"), day.value(QStringLiteral("state"))},
+                            {QStringLiteral("production_day"), shootsCalendarDay(day)},
+                            {QStringLiteral("day_detail"), day}};
+            const QJsonValue zone = day.value(QStringLiteral("schedule_timezone"));
+            row.insert(QStringLiteral("zone"), zone.isString() ? zone : day.value(QStringLiteral("timezone")));
+            if (day.value(QStringLiteral("sheet_designated")).toBool())
+                row.insert(QStringLiteral("call_sheet_id"), day.value(QStringLiteral("call_sheet_id")));
+            rows.append(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const QJsonObject &a, const QJsonObject &b) { return rowText(a, "id") < rowText(b, "id"); });
+    QJsonArray answer;
+    for (qsizetype i = 0; i < rows.size() && i < 101; ++i)
+        answer.append(rows.at(i));
+    return RpcResult::value(answer);
+}
+
 } // namespace
 
 SharedShootsStandIn::SharedShootsStandIn(QUuid tenant) : m_tenant(tenant) {}
@@ -541,6 +595,9 @@ void SharedShootsStandIn::install(LocalBackend &backend, const std::shared_ptr<S
                  {}, shootsMutate);
     setProcedure(*rest, shoots, QStringLiteral("orvo_tovel_get_shoot_operation"),
                  {QStringLiteral("p_operation_id"), QStringLiteral("p_story_id")}, {}, shootsLookup);
+    setProcedure(*rest, shoots, QStringLiteral("orvo_tovel_list_calendar_shoot_days"),
+                 {QStringLiteral("p_tenant"), QStringLiteral("p_actor"), QStringLiteral("p_week")},
+                 {QStringLiteral("p_after"), QStringLiteral("p_record")}, shootsCalendarDays);
 }
 
 } // namespace orvo::localbackend

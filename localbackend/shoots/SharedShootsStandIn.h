@@ -22,8 +22,10 @@ class RestService;
 // install() registers orvo_tovel_get_shoots (a Story's workspace: access,
 // its shoots with their days, the history of those shoots, the Story team
 // members a day may take, the workspace's other shoots it may link and the
-// call sheets a day may follow), orvo_tovel_mutate_shoot and
-// orvo_tovel_get_shoot_operation, and makes the Story's shoots the ones the
+// call sheets a day may follow), orvo_tovel_mutate_shoot,
+// orvo_tovel_get_shoot_operation and the work calendar's
+// orvo_tovel_list_calendar_shoot_days (the week's shoot days, or one, each
+// with its day as "day_detail"), and makes the Story's shoots the ones the
 // desk's Story answers carry and the story documents prepare from (the
 // rest service's shoot home). A change is one operation under the caller's
 // id: the same id with the same action and payload answers its first receipt;

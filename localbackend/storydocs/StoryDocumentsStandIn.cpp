@@ -130,11 +130,12 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
                 link.insert(QLatin1String(key), value.toLower());
         }
     }
-    if (letter && s.letterService) {
-        const RpcResult held =
-            s.letterService->holdStoryLetter(link.value(QStringLiteral("document_id")).toString(), payload);
-        if (held.error())
-            return held;
+    if (s.letterService) {
+        const QString held = link.value(QStringLiteral("document_id")).toString();
+        const RpcResult holding =
+            letter ? s.letterService->holdStoryLetter(held, payload) : s.letterService->holdStorySheet(held, payload);
+        if (holding.error())
+            return holding;
     }
     link.insert(QStringLiteral("title"), storyDocsTitle(kind, payload));
     link.insert(QStringLiteral("updated_at"), now());

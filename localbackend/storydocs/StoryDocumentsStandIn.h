@@ -30,9 +30,10 @@ class RestService;
 // "stale_revision"); a save without the right, 42501. Rows are wire objects
 // (snake_case keys, lower-case ids), kept across restarts.
 //
-// With a letters service linked (letterService), a letter saved through a
-// Story is a letter of that service too, under the same id, and a Story's
-// letters answer "pdf_ready" as that service's letters stand.
+// With a letters service linked (letterService), a letter or call sheet
+// saved through a Story is a letter or call sheet of that service too, under
+// the same id, and a Story's letters answer "pdf_ready" as that service's
+// letters stand.
 class StoryDocumentsStandIn
 {
 public:
@@ -62,7 +63,8 @@ public:
     QHash<QString, QJsonObject> asked;
     QSet<QString> abandoned;
     bool canWrite = true;
-    // The letters service the Story's letters are held by; none: kept here only.
+    // The documents service the Story's letters and call sheets are held by;
+    // none: kept here only.
     std::shared_ptr<DocumentsStandIn> letterService;
 
     // Replaces a Story's people and gives its context a new fingerprint.

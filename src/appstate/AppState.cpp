@@ -117,6 +117,7 @@ qint64 AppState::advanceGeneration()
 {
     ++m_accessGeneration;
     clearFocusedWorkspaces.clear();
+    emit accessGenerationChanged();
     return m_accessGeneration;
 }
 

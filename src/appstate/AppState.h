@@ -201,6 +201,8 @@ signals:
     void moduleAvailabilityChanged();
     void moduleAvailabilityFailedChanged();
     void moduleAvailabilityRevisionChanged();
+    // accessGeneration() moved on: what was opened under the old one ends.
+    void accessGenerationChanged();
 
 private:
     // Tests drive phases and published values directly through it.

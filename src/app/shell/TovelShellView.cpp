@@ -12,6 +12,8 @@
 #include "app/shell/ThemedPane.h"
 #include "app/shell/ToolbarEntries.h"
 #include "app/session/WorkspaceSession.h"
+#include "publishing/shoots/views/CalendarShootDetail.h"
+#include "editorial/EditorialService.h"
 #include "appstate/ConnectionMonitor.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "events/EventsState.h"
@@ -289,25 +291,29 @@ void TovelShellView::buildNormal()
     panel->addStretch(1);
 
     m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) -> QWidget * {
-        auto *body = new QWidget(&dialog);
-        auto *sheetLayout = new QVBoxLayout(body);
-        // The shoot-day detail lands with shared shoots; until then the sheet names the day.
-        const std::optional<std::pair<QUuid, QString>> shown = [&]() -> std::optional<std::pair<QUuid, QString>> {
-            if (!m_calendarShoot || m_state.calendarRoute() != m_calendarShoot->route
-                || m_calendarShoot->generation != m_state.accessGeneration()
-                || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing))
-                || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::overview)))
-                return std::nullopt;
-            return std::pair(m_calendarShoot->id, m_calendarShoot->date);
-        }();
-        if (shown)
-            sheetLayout->addWidget(plainLabel(shown->second, monoFont(12), body, QStringLiteral("shootDay")));
-        return body;
+        // Without its guard the sheet has no content, until the next access
+        // resolution clears its day.
+        if (!shootDayGuardHolds())
+            return new QWidget(&dialog);
+        const CalendarShootTarget &day = *m_calendarShoot;
+        auto *detail = new CalendarShootDetail(
+            CalendarShootRequest{day.id, day.date, day.route.tenant, day.route.actor},
+            std::make_shared<EditorialService>(m_state.tenant().supabase()),
+            [this] {
+                if (QDialog *shown = m_shootSheet->dialog())
+                    shown->reject();
+            },
+            &dialog);
+        m_shootDetail = detail;
+        return detail;
     });
     connect(m_shootSheet, &SessionSheet::requestedChanged, this, [this](bool requested) {
         if (!requested)
             m_calendarShoot.reset();
     });
+    // A new access resolution (a sign-out, another workspace or operator
+    // included) ends the day opened under the old one.
+    connect(&m_state, &AppState::accessGenerationChanged, this, &TovelShellView::closeShootSheet);
 
     connect(&m_state, &AppState::sessionGateChanged, this, &TovelShellView::syncChrome);
     connect(&m_state, &AppState::selectedModuleChanged, this, &TovelShellView::syncWorkspaceColumn);

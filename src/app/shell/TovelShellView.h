@@ -22,6 +22,7 @@ class QStackedWidget;
 namespace orvo {
 
 class AppState;
+class CalendarShootDetail;
 class CallSheetState;
 class ChromeLabelButton;
 class DirectoryState;
@@ -137,7 +138,12 @@ private:
     // Holds back a kept column's sheets (or lets them show again) and keeps
     // its module's resets away.
     void holdColumn(TovelModule module, QWidget *column, bool held);
-    void syncShootSheet();
+    // The shoot-day sheet's guard: the day's workspace is the one on screen,
+    // under the access resolution it was opened in, and both Publishing and
+    // the Overview may open.
+    bool shootDayGuardHolds() const;
+    // Ends the shoot-day sheet and its day.
+    void closeShootSheet();
     void syncEventOverlays();
     void rebuildConversationsEntry();
     void bringMainWindowForward() const;
@@ -159,6 +165,7 @@ private:
     NotificationsState *m_notifications = nullptr;
     std::optional<CalendarShootTarget> m_calendarShoot;
     SessionSheet *m_shootSheet = nullptr;
+    QPointer<CalendarShootDetail> m_shootDetail;
 
     ShellBannerStack *m_banners = nullptr;
     QWidget *m_toolbar = nullptr;

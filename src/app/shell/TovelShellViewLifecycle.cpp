@@ -31,6 +31,8 @@ void TovelShellView::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     m_installedWindow = nullptr;
+    // The shoot-day sheet belongs to the window the day was opened over.
+    closeShootSheet();
     if (!m_onScreen)
         return;
     m_onScreen = false;

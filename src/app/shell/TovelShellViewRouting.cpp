@@ -4,6 +4,7 @@
 #include "app/shell/TovelShellView.h"
 
 #include "communications/ContextSignalBus.h"
+#include "publishing/shoots/views/CalendarShootDetail.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/SessionSheet.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -139,6 +140,21 @@ void TovelShellView::bringMainWindowForward() const
     }
 }
 
+bool TovelShellView::shootDayGuardHolds() const
+{
+    return m_calendarShoot && m_state.calendarRoute() == m_calendarShoot->route
+           && m_calendarShoot->generation == m_state.accessGeneration()
+           && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing))
+           && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::overview));
+}
+
+void TovelShellView::closeShootSheet()
+{
+    m_calendarShoot.reset();
+    if (m_shootSheet)
+        m_shootSheet->setRequested(false);
+}
+
 bool TovelShellView::openWorkCalendar(const TovelCalendarRoute &route)
 {
     if (!openWorkCalendarWindow || m_state.calendarRoute() != route)
@@ -173,6 +189,10 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
         if (!m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)) || !entry.productionDay)
             co_return QStringLiteral("This Shoot day is unavailable.");
         m_calendarShoot = CalendarShootTarget{rowId, *entry.productionDay, route, m_state.accessGeneration()};
+        // A sheet already up takes the day: the same day keeps its content,
+        // another starts over.
+        if (m_shootDetail && m_shootSheet->isRequested())
+            m_shootDetail->setTarget(CalendarShootRequest{rowId, *entry.productionDay, route.tenant, route.actor});
         m_shootSheet->setRequested(true);
         bringMainWindowForward();
         co_return std::nullopt;

@@ -3,7 +3,10 @@
 #include "app/shell/ModuleContentView.h"
 #include "app/shell/SidebarView.h"
 #include "app/session/WorkspaceSession.h"
+#include "app/shell/SessionSheet.h"
 #include "app/shell/TovelShellView.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "design/theme/ThemeManager.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
@@ -15,7 +18,10 @@
 #include "app/topbar/StatusBadge.h"
 #include "design/theme/Palette.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QLayout>
 #include <QToolButton>
@@ -146,6 +152,48 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
         s.setSessionGate(TovelSessionGate::open);
         EXPECT_FALSE(visibleTexts(shell).contains(lost));
     }
+}
+
+// A demo shoot day opened from the work calendar shows its detail in the
+// shell's shoot-day sheet, over the main window, in both looks.
+TEST_F(ShellDemoTest, ADemoShootDayOpensItsDetail)
+{
+    ScopedReduceMotion still;
+    AppState &s = newState();
+    s.startedBootstrap = true;
+    signInAndOpen();
+    ASSERT_EQ(s.phase().kind, AppPhase::Kind::ready);
+    RootView root(s);
+    root.resize(1280, 800);
+    root.show();
+    auto *shell = qobject_cast<TovelShellView *>(root.currentScreen());
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return s.calendarRoute().has_value() && s.moduleAvailability().has_value(); },
+                          kAuthFinishes));
+    const WorkCalendarEntry cliffs{
+        localbackend::demo::demo_directory_detail::stableId(QStringLiteral("storydocs/day/coast-1"))
+            .toString(QUuid::WithoutBraces),
+        QStringLiteral("shoot"), QStringLiteral("Northern Coast \u00b7 Cliffs & Caves"), QStringLiteral("2027-03-14")};
+    ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), cliffs)), std::nullopt);
+    ASSERT_TRUE(shell->shootSheet().isShown());
+    QDialog *sheet = shell->shootSheet().dialog();
+    const auto title = [&] {
+        auto *label = sheet->findChild<QLabel *>(QStringLiteral("shootDayTitle"));
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return title() == QStringLiteral("Northern Coast \u00b7 Cliffs & Caves"); },
+                          kAuthFinishes));
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        QCoreApplication::processEvents();
+        const QString suffix = appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark");
+        EXPECT_TRUE(grabImage(sheet).save(
+            QDir(shellScreenshotDir()).filePath(QStringLiteral("shell-shoot-day-%1.png").arg(suffix))));
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    sheet->findChild<QAbstractButton *>(QStringLiteral("closeShootDay"))->click();
+    EXPECT_FALSE(shell->shootSheet().isShown());
+    EXPECT_FALSE(shell->calendarShoot().has_value());
 }
 
 } // namespace

@@ -14,9 +14,15 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include "app/shell/ShellTestSupport.h"
+#include "appstate/AppStateTestAccess.h"
+#include "localbackend/LocalBackend.h"
+#include "localbackend/rest/RestService.h"
+#include "localbackend/shoots/SharedShootsStandIn.h"
 #include "support/SheetGateFlip.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +50,36 @@ void publishCallSheets(localbackend::RestService &rest, const QJsonArray &rows)
     rest.setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kSampleTenant); });
 }
 
+// The sample workspace's shoots on the stand-in: one shoot of the entry's day.
+void publishShootDay(localbackend::LocalBackend &backend, const WorkCalendarEntry &entry)
+{
+    auto shoots = std::make_shared<localbackend::SharedShootsStandIn>(kSampleTenant);
+    QJsonObject day = localbackend::SharedShootsStandIn::newDay({}, QStringLiteral("Dawn"), *entry.productionDay,
+                                                               QStringLiteral("Europe/Paris"),
+                                                               QStringLiteral("confirmed"));
+    day.insert(QStringLiteral("id"), entry.id.toLower());
+    shoots->addShoot(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                     {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                      {QStringLiteral("title"), QStringLiteral("Dunes & Salt")},
+                      {QStringLiteral("organiser"), QStringLiteral("internal")},
+                      {QStringLiteral("note"), QString()},
+                      {QStringLiteral("expected_material"), QString()},
+                      {QStringLiteral("revision"), 1},
+                      {QStringLiteral("days"), QJsonArray{day}}});
+    localbackend::SharedShootsStandIn::install(backend, shoots);
+    backend.service<localbackend::RestService>()->setWorkspaceResolver(
+        [](const QJsonObject &) { return std::optional<QUuid>(kSampleTenant); });
+}
+
+// The title the shoot-day sheet shows; empty while it shows none.
+QString shownShootDay(SheetHost &sheet)
+{
+    auto *title = sheet.dialog() ? sheet.dialog()->findChild<QLabel *>(QStringLiteral("shootDayTitle")) : nullptr;
+    return title ? title->text() : QString();
+}
+
+constexpr char kShootDayTitle[] = "Dunes & Salt \u00b7 Dawn";
+
 class ShellSheetsTest : public ShellViewTest
 {
 protected:
@@ -56,6 +92,18 @@ protected:
         auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
         window.show();
         return shell;
+    }
+    // The shell over a shoot day of the sample workspace the stand-in holds.
+    TovelShellView *shellWithShootDay(AppState &s, QWidget &window, const WorkCalendarEntry &entry)
+    {
+        TovelShellView *shell = signedInShell(s, window);
+        publishShootDay(standIn.backend(), entry);
+        return shell;
+    }
+    // Waits until the sheet shows the day read from the stand-in.
+    static bool showsTheShootDay(SheetHost &sheet)
+    {
+        return waitUntil([&] { return shownShootDay(sheet) == QString::fromUtf8(kShootDayTitle); }, kStandInFinishes);
     }
     // A shoot day of the work calendar.
     static WorkCalendarEntry shootEntry()
@@ -169,15 +217,20 @@ TEST_F(ShellSheetsTest, CallersChoiceWhileClosedDecidesOnReopening)
     EXPECT_EQ(asked.dismissed + withdrawn.dismissed, 0);
 }
 
-// The shell's shoot-day sheet keeps its day across a lost connection.
+// The shell's shoot-day sheet keeps its day across a lost connection, shows
+// it read from the workspace, and ends with its close.
 TEST_F(ShellSheetsTest, ShootDaySheetReturnsWithItsDay)
 {
     AppState &s = readyState();
     QWidget window;
-    TovelShellView *shell = signedInShell(s, window);
     const WorkCalendarEntry entry = shootEntry();
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
     ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
     ASSERT_TRUE(shell->shootSheet().isShown());
+    ASSERT_TRUE(showsTheShootDay(shell->shootSheet().host()));
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_tovel_list_calendar_shoot_days")).last();
+    EXPECT_EQ(sent.value(QStringLiteral("p_week")).toString(), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(QUuid(sent.value(QStringLiteral("p_record")).toString()), QUuid(entry.id));
 
     s.setSessionGate(TovelSessionGate::recovering);
     EXPECT_FALSE(shell->shootSheet().isShown());
@@ -185,40 +238,83 @@ TEST_F(ShellSheetsTest, ShootDaySheetReturnsWithItsDay)
 
     s.setSessionGate(TovelSessionGate::open);
     ASSERT_TRUE(shell->shootSheet().isShown());
-    auto *day = shell->shootSheet().dialog()->findChild<QLabel *>(QStringLiteral("shootDay"));
-    ASSERT_NE(day, nullptr);
-    EXPECT_EQ(day->text(), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(shownShootDay(shell->shootSheet().host()), QString::fromUtf8(kShootDayTitle));
 
-    shell->shootSheet().dialog()->reject();
+    shell->shootSheet().dialog()->findChild<QAbstractButton *>(QStringLiteral("closeShootDay"))->click();
+    EXPECT_FALSE(shell->shootSheet().isShown());
     EXPECT_FALSE(shell->calendarShoot().has_value());
     s.setSessionGate(TovelSessionGate::recovering);
 }
 
+struct ShootGuardCase
+{
+    const char *name;
+    std::function<void(AppState &, TovelShellView &)> end; // the guard stops holding
+    std::function<void(AppState &, TovelShellView &)> back; // what the operator does after
+};
+
+// The sheet ends, with its day, when its guard stops holding: a new access
+// resolution (shown, or held behind the gate), or the shell leaving its
+// window; nothing of the old day comes back, and the next open shows the day.
+TEST_F(ShellSheetsTest, ShootDaySheetEndsWhenItsGuardStopsHolding)
+{
+    AppState &s = readyState();
+    QWidget window;
+    const WorkCalendarEntry entry = shootEntry();
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
+    const QList<ShootGuardCase> cases{
+        {"a new access generation", [](AppState &a, TovelShellView &) { AppStateTestAccess::advanceGeneration(a); },
+         [](AppState &, TovelShellView &) {}},
+        {"a new access generation behind the gate",
+         [](AppState &a, TovelShellView &) {
+             a.setSessionGate(TovelSessionGate::recovering);
+             AppStateTestAccess::advanceGeneration(a);
+         },
+         [](AppState &a, TovelShellView &) { a.setSessionGate(TovelSessionGate::open); }},
+        {"the shell leaving its window", [](AppState &, TovelShellView &view) { view.hide(); },
+         [](AppState &, TovelShellView &view) { view.show(); }},
+    };
+    for (const ShootGuardCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
+        ASSERT_TRUE(shell->shootSheet().isShown());
+        c.end(s, *shell);
+        EXPECT_FALSE(shell->shootSheet().isShown());
+        EXPECT_FALSE(shell->shootSheet().isRequested());
+        EXPECT_FALSE(shell->calendarShoot().has_value());
+        c.back(s, *shell);
+        EXPECT_FALSE(shell->shootSheet().isShown()) << "nothing of the old day comes back";
+    }
+    ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
+    ASSERT_TRUE(shell->shootSheet().isShown());
+    EXPECT_TRUE(showsTheShootDay(shell->shootSheet().host()));
+    shell->shootSheet().dialog()->reject();
+    s.setSessionGate(TovelSessionGate::recovering);
+}
+
 // The shoot-day sheet as a row of the gate-flip table: it holds nothing typed,
-// its day is what must come back, and it is the shell's own, so it stays over
-// any module.
+// the day it read is what must come back, and it is the shell's own, so it
+// stays over any module.
 TEST_F(ShellSheetsTest, ShootDaySheetIsARowOfTheGateFlipTable)
 {
     AppState &s = readyState();
     QWidget window;
-    TovelShellView *shell = signedInShell(s, window);
     const WorkCalendarEntry entry = shootEntry();
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
     const SheetGateFlipStage stage{s, [shell] { shell->switchToModule(TovelModule::settings); },
                                    [shell] { shell->switchToModule(TovelModule::overview); }};
     SheetGateFlipRow row{"shoot-day sheet",
                          [&]() -> SheetHost * {
                              if (await(shell->openCalendarRecord(*s.calendarRoute(), entry)) != std::nullopt)
                                  return nullptr;
-                             return &shell->shootSheet().host();
+                             SheetHost *sheet = &shell->shootSheet().host();
+                             waitUntil([&] { return !shownShootDay(*sheet).isEmpty(); }, kStandInFinishes);
+                             return sheet;
                          },
                          [](SheetHost &, const QString &) {},
-                         [](SheetHost &sheet) {
-                             auto *day = sheet.dialog() ? sheet.dialog()->findChild<QLabel *>(QStringLiteral("shootDay"))
-                                                        : nullptr;
-                             return day ? day->text() : QString();
-                         },
+                         [](SheetHost &sheet) { return shownShootDay(sheet); },
                          false,
-                         QStringLiteral("2025-03-01")};
+                         QString::fromUtf8(kShootDayTitle)};
     row.followsItsModule = false;
     runSheetGateFlipRow(stage, row);
     EXPECT_FALSE(shell->calendarShoot().has_value()) << "the window's close ended the sheet";

@@ -15,6 +15,7 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 #include "publishing/callsheets/CallSheetAgentLookups.h"
+#include "publishing/callsheets/CallSheetState.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/callsheets/CallSheetTeamEditing.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
@@ -66,6 +67,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <QAbstractItemModel>
@@ -902,6 +904,10 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     ASSERT_TRUE(waitUntil([&] { return sheetTeam->lookups().record(*talent->contactId).has_value(); }, kStandInFinishes));
     CallSheetAgentChoice *talentAgents = sheetTeam->agentChoice(talent->id);
     ASSERT_NE(talentAgents, nullptr);
+    // The talent's one agent on file, of the agency on file, is offered at once.
+    ASSERT_EQ(agentsOnFile.size(), 1);
+    EXPECT_TRUE(talentAgents->buttonCaptions().contains(QStringLiteral("Use ") + agentsOnFile.first()))
+        << talentAgents->buttonCaptions().join(u'|').toStdString();
     talentAgents->toggleChooser();
     QStringList offeredAgents;
     for (const QString &caption : talentAgents->buttonCaptions()) {
@@ -917,6 +923,9 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     }
     storyShots(QStringLiteral("callsheet-composer-talent-agents"));
     talentAgents->toggleChooser();
+    QSet<QUuid> linkedBefore;
+    for (const StoryDocumentLink &link : documents->source()->documents.value_or(QList<StoryDocumentLink>()))
+        linkedBefore.insert(link.documentId);
     sheetComposer->primaryButton()->click();
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -926,6 +935,24 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         kStandInFinishes))
         << documents->notice().value_or(QString()).toStdString();
     EXPECT_EQ(documents->notice(), QStringLiteral("Call Sheet draft saved and linked."));
+    // The saved sheet is one of the workspace's call sheets: the Documents
+    // page lists it, with the title it was saved under.
+    std::optional<StoryDocumentLink> saved;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const StoryDocumentLink &link : documents->source()->documents.value_or(QList<StoryDocumentLink>())) {
+                if (!link.isLetter() && !linkedBefore.contains(link.documentId))
+                    saved = link;
+            }
+            return saved.has_value();
+        },
+        kStandInFinishes))
+        << "the Story links the saved sheet";
+    CallSheetState &callSheets = session->callSheetState();
+    await(callSheets.reload(documents->source()->tenantId), kStandInFinishes);
+    const std::optional<CallSheetRead> listed = callSheets.sheetWithId(saved->documentId);
+    ASSERT_TRUE(listed) << "the Documents page lists the sheet saved from the Story";
+    EXPECT_EQ(listed->productionTitle, saved->title);
 
     story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
     EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); })) << "the close button closes it";

@@ -13,8 +13,14 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
+#include "publishing/shoots/CalendarShootDay.h"
+#include "publishing/shoots/views/CalendarShootDetail.h"
+#include "publishing/shoots/views/ShootDaySchedule.h"
+#include "support/ThemeScreenshots.h"
 
+#include <QDir>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -107,6 +113,64 @@ TEST_F(DemoShootsTest, PrepareOffersTheShootsDay)
     EXPECT_EQ(source.day->label, QStringLiteral("Cliffs & Caves"));
     EXPECT_EQ(source.day->scheduledOn, QStringLiteral("2027-03-14"));
     EXPECT_FALSE(prepare(QUuid::createUuid()).day) << "a day of no shoot of the Story";
+}
+
+// The work calendar opens a demo shoot day in its sheet: the coast's day
+// that follows the live call sheet, and the one whose label has an "&".
+TEST_F(DemoShootsTest, ADemoShootDayOpensItsDetail)
+{
+    const auto client = std::make_shared<EditorialService>(session->appState().tenant().supabase());
+    const QByteArray access = await(client->rpcData(QStringLiteral("orvo_tovel_get_shoots"),
+                                                    {{QStringLiteral("p_story_id"), EditorialJSON::null()}}),
+                                    kStandInFinishes);
+    const QUuid actor(
+        QJsonDocument::fromJson(access).object().value("access").toObject().value("actor_id").toString());
+    const auto dayOf = [&](const char *key, const char *date) {
+        return CalendarShootRequest{localbackend::demo::demo_directory_detail::stableId(QLatin1String(key)),
+                                    QString::fromLatin1(date), localbackend::demo::tenantId(), actor};
+    };
+    const auto title = [](QWidget &window) {
+        auto *label = window.findChild<QLabel *>(QStringLiteral("shootDayTitle"));
+        return label ? label->text() : QString();
+    };
+    const CalendarShootRequest cliffs = dayOf("storydocs/day/coast-1", "2027-03-14");
+    const std::optional<CalendarShootDay> read = await(readCalendarShootDay(client, cliffs), kStandInFinishes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, QStringLiteral("Northern Coast \u00b7 Cliffs & Caves"));
+    EXPECT_EQ(read->dayDetail.location, QStringLiteral("\u00c9tretat, the cliff path"));
+
+    // The day that follows the live call sheet stands on that sheet's day.
+    const QByteArray coast = await(client->rpcData(QStringLiteral("orvo_tovel_get_shoots"),
+                                                   {{QStringLiteral("p_story_id"),
+                                                     EditorialJSON::string(lowerUuidText(demoShootsStory("coast")))}}),
+                                   kStandInFinishes);
+    const SharedShootDay following = SharedShootWorkspace::decode(coast).shoots.first().days.at(1);
+    ASSERT_TRUE(following.sheetDesignated && following.scheduledOn);
+    CalendarShootRequest harbour = dayOf("shoots/day/coast-2", "");
+    harbour.date = *following.scheduledOn;
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/shoots"));
+    for (const auto &shot : {std::pair{cliffs, "shoot-day-detail"}, std::pair{harbour, "shoot-day-detail-sheet"}}) {
+        const CalendarShootRequest &target = shot.first;
+        const char *name = shot.second;
+        QStringList shown;
+        saveThemeScreenshots(
+            dir, QString::fromLatin1(name),
+            [&](QWidget &window) { return new CalendarShootDetail(target, client, [] {}, &window); }, QSize(520, 340),
+            [&](QWidget &window) {
+                EXPECT_TRUE(waitUntil([&] { return !title(window).isEmpty(); }, kStandInFinishes))
+                    << (window.findChild<CalendarShootDetail *>()->message().value_or(QString())).toStdString();
+                if (auto *schedule = window.findChild<ShootDaySchedule *>())
+                    shown = schedule->texts();
+                return &window;
+            });
+        if (target.id == harbour.id) {
+            EXPECT_TRUE(shown.contains(QStringLiteral(
+                "Date and operational details follow this Call Sheet. Edit them in Call Sheets.")))
+                << shown.join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(shown.contains(QStringLiteral("\u00c9tretat, the cliff path"))) << shown.join(u'|').toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "publishing/records/SharedShootRecords.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace orvo {
+
+// The schedule block of one shoot day: the heading when given, the day's
+// status line (completed, cancelled, or its schedule), the completion line,
+// the schedule's zone and the location; for a day that follows a call sheet,
+// that sheet's title and, when the schedule comes from it, where its date and
+// details are edited. Plain labels, rebuilt when the day changes.
+class ShootDaySchedule final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ShootDaySchedule(SharedShootDay day, std::optional<QString> heading = std::nullopt,
+                              QWidget *parent = nullptr);
+
+    const SharedShootDay &day() const noexcept { return m_day; }
+    // Shows another answer for the day; the same one changes nothing.
+    void setDay(const SharedShootDay &day);
+    // Every line's text, top to bottom (what a reader sees).
+    QStringList texts() const;
+
+private:
+    void build();
+
+    SharedShootDay m_day;
+    std::optional<QString> m_heading;
+    QVBoxLayout *m_column = nullptr;
+};
+
+} // namespace orvo
