@@ -251,6 +251,7 @@ TEST_F(SeasonCalendarWidgetTest, TheWheelTurnsWholePages)
     const auto small = face(WidgetSize::s);
     ASSERT_TRUE(waitUntil([&] { return small->shown() == OverviewSeasonCalendarWidget::Shown::pages; },
                           kStandInFinishes));
+    QTest::qWait(20); // the pages laid out in the viewport
     OverviewPageScroller *pages = small->scroller();
     const int last = pages->pageCount() - 1;
     ASSERT_GE(last, 3);
@@ -269,7 +270,7 @@ TEST_F(SeasonCalendarWidgetTest, TheWheelTurnsWholePages)
         const QPointF at(pages->width() / 2.0, pages->height() / 2.0);
         QWheelEvent wheel(at, pages->mapToGlobal(at), QPoint(), QPoint(0, step.delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(pages, &wheel);
+        QCoreApplication::sendEvent(pages->viewport(), &wheel);
         EXPECT_EQ(pages->currentPage(), step.expected) << step.name;
     }
 }
@@ -320,6 +321,7 @@ TEST_F(SeasonCalendarWidgetTest, ARowOpensOnlyItsHttpLinkAndOnlyWhileNotEditing)
         const auto widget = face(WidgetSize::m, {}, editing);
         ASSERT_TRUE(waitUntil([&] { return widget->shown() == OverviewSeasonCalendarWidget::Shown::pages; },
                               kStandInFinishes));
+        QTest::qWait(20); // the rows laid out
         QList<QUrl> opened;
         widget->setLinkOpener([&](const QUrl &url) { opened.append(url); });
         QWidget *linked = widget->findChild<QWidget *>(QStringLiteral("season-0B8E1F7C-0000-4000-8000-000000000001"));
