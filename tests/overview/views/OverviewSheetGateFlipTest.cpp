@@ -1,7 +1,8 @@
 // The Overview's edit sheets in the console's shell, through the gate-flip
 // table: the add-widget, reset and picker sheets hold no typed input, so each is
 // the same sheet after the gate, a recovery and a module switch, and closes
-// with the window.
+// with the window; the clocks' search and the season filters' typed city
+// are kept through all of them.
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "overview/OverviewState.h"
@@ -74,6 +75,19 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
             edit.presentPicker(*target, kind);
         };
     };
+    // A widget of the type in the draft, for its settings sheet.
+    const auto settings = [&](const char *type, OverviewEditSheet::Kind kind) {
+        return [&, type, kind] {
+            OverviewEditSession &edit = state->editSession();
+            std::optional<QUuid> target;
+            for (const OverviewWidgetInstance &widget : edit.draft()) {
+                if (widget.typeID == QLatin1String(type))
+                    target = widget.instanceID;
+            }
+            ASSERT_TRUE(target) << "the starter layout has one";
+            edit.setSheet(OverviewEditSheet{kind, std::nullopt, std::nullopt, *target});
+        };
+    };
     const auto nothingToType = [](SheetHost &, const QString &) {};
     const SheetGateFlipRow rows[] = {
         {"add widget", opened([&] { view->presentAddWidget(); }), nothingToType, sheetHeading, false,
@@ -86,6 +100,10 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
          nothingToType, sheetHeading, false, QStringLiteral("SELECT CALL SHEET")},
         {"letter picker", opened(picker("publishing.lor", OverviewEditSession::PickerKind::lor)), nothingToType,
          sheetHeading, false, QStringLiteral("SELECT LOR")},
+        {"world clock settings", opened(settings("utility.worldClocks", OverviewEditSheet::Kind::clocks)),
+         typeIntoSheetLineEdit(QStringLiteral("clockSearch")), readSheetLineEdit(QStringLiteral("clockSearch"))},
+        {"season filters", opened(settings("utility.seasonCalendar", OverviewEditSheet::Kind::season)),
+         typeIntoSheetLineEdit(QStringLiteral("seasonCityText")), readSheetLineEdit(QStringLiteral("seasonCityText"))},
     };
     for (const SheetGateFlipRow &row : rows)
         runSheetGateFlipRow(stage.stage(), row);
