@@ -1,7 +1,6 @@
 #include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
 
 #include "design/controls/DeskButtonChrome.h"
-#include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -96,8 +95,15 @@ public:
         painter->setFont(monoFont(10));
         painter->drawText(inner, Qt::AlignLeading | Qt::AlignBottom, index.data(kZoneRole).toString());
         if (index.data(kMarkedRole).toBool()) {
-            const QRect mark(int(inner.right()) - 14, int(inner.center().y()) - 7, 14, 14);
-            tintedSymbolIcon(QStringLiteral("checkmark"), kc::green()).paint(painter, mark);
+            // The check mark, drawn: it must read as one in every icon theme.
+            const QPointF end(inner.right(), inner.center().y());
+            QPainterPath tick;
+            tick.moveTo(end + QPointF(-13, 0));
+            tick.lineTo(end + QPointF(-8, 5));
+            tick.lineTo(end + QPointF(0, -6));
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(kc::green().current(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->drawPath(tick);
         }
         painter->restore();
     }
@@ -138,6 +144,7 @@ OverviewClockSettingsSheet::OverviewClockSettingsSheet(QList<OverviewClockLocati
     m_search->setObjectName(QStringLiteral("clockSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search city or time zone"));
     m_search->setFont(interFont(13));
+    m_search->setTextMargins(6, 6, 6, 6);
     connect(m_search, &QLineEdit::textChanged, this, &OverviewClockSettingsSheet::fillList);
     column->addWidget(m_search);
 

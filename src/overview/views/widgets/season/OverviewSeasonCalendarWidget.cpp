@@ -227,6 +227,7 @@ QWidget *OverviewSeasonCalendarWidget::makeRow(const TovelSeasonEvent &event, in
     line->addWidget(dates);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
+    texts->addStretch(1); // the two lines together, centred in the row
     QLabel *title = themedLabel(event.title, interFont(12, FontWeight::Semibold), kc::textPrimary(), row,
                                 QStringLiteral("seasonTitle"));
     title->setMinimumWidth(0);
@@ -235,6 +236,7 @@ QWidget *OverviewSeasonCalendarWidget::makeRow(const TovelSeasonEvent &event, in
                                 interFont(10), kc::textSecondary(), row, QStringLiteral("seasonPlace"));
     place->setMinimumWidth(0);
     texts->addWidget(place);
+    texts->addStretch(1);
     line->addLayout(texts, 1);
     const std::optional<QUrl> link = seasonSourceLink(event);
     if (link) {
