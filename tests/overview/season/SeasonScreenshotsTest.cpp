@@ -4,7 +4,6 @@
 // demo's calendar.
 #include "overview/widgets/OverviewWidgetFixture.h"
 
-#include "design/plate/OverviewWidgetPlateModifier.h"
 #include "localbackend/Fault.h"
 #include "overview/season/OverviewSeasonCalendarState.h"
 #include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
@@ -32,24 +31,6 @@ protected:
         QFile::remove(seasonCalendarCachePath().value_or(QString()));
         OverviewWidgetTest::TearDown();
     }
-
-    // The face on a plate the size of its cell, in a margin of ground.
-    static std::function<QWidget *(QWidget &)> plated(QSize cell, std::function<QWidget *(QWidget *)> make)
-    {
-        return [cell, make](QWidget &window) -> QWidget * {
-            auto *margin = new QWidget(&window);
-            auto *column = new QVBoxLayout(margin);
-            column->setContentsMargins(24, 24, 24, 24);
-            auto *plate = new QWidget(margin);
-            plate->setFixedSize(cell);
-            overviewWidgetPlate(plate, true);
-            auto *inside = new QVBoxLayout(plate);
-            inside->setContentsMargins(0, 0, 0, 0);
-            inside->addWidget(make(plate));
-            column->addWidget(plate);
-            return margin;
-        };
-    }
 };
 
 TEST_F(SeasonScreenshotsTest, Screenshots)
@@ -73,14 +54,14 @@ TEST_F(SeasonScreenshotsTest, Screenshots)
             return new OverviewSeasonCalendarWidget(instance, false, &session->appState(), store, parent);
         };
     };
-    saveThemeScreenshots(dir, QStringLiteral("season-unavailable-m"), plated(medium, season(WidgetSize::m, {})));
+    saveThemeScreenshots(dir, QStringLiteral("season-unavailable-m"), plated(medium, season(WidgetSize::m, {}), [] {}));
 
     await(store->refresh(true, QDateTime::currentDateTimeUtc()), kStandInFinishes);
     ASSERT_TRUE(store->events());
-    saveThemeScreenshots(dir, QStringLiteral("season-s"), plated(small, season(WidgetSize::s, {})));
-    saveThemeScreenshots(dir, QStringLiteral("season-m"), plated(medium, season(WidgetSize::m, {})));
+    saveThemeScreenshots(dir, QStringLiteral("season-s"), plated(small, season(WidgetSize::s, {}), [] {}));
+    saveThemeScreenshots(dir, QStringLiteral("season-m"), plated(medium, season(WidgetSize::m, {}), [] {}));
     saveThemeScreenshots(dir, QStringLiteral("season-filtered-empty-m"),
-                         plated(medium, season(WidgetSize::m, {{"season_city", "oslo"}})));
+                         plated(medium, season(WidgetSize::m, {{"season_city", "oslo"}}), [] {}));
 
     OverviewWidgetInstance filtered = widgetInstance(QStringLiteral("utility.seasonCalendar"), WidgetSize::m,
                                                      "season_city", QStringLiteral("reykjavik"));
@@ -98,7 +79,7 @@ TEST_F(SeasonScreenshotsTest, Screenshots)
             widget->setClock([] { return QDateTime(QDate(2026, 12, 29), QTime(22, 41, 12), QTimeZone::utc()); },
                              QTimeZone("Europe/Paris"));
             return widget;
-        });
+        }, [] {});
     };
     saveThemeScreenshots(dir, QStringLiteral("clocks-m"), clocks(medium));
     saveThemeScreenshots(dir, QStringLiteral("clocks-narrow"), clocks(QSize(300, 176)));

@@ -60,14 +60,18 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
         };
     };
     // A widget of the type in the draft, for its picker.
+    const auto draftWidgetOf = [&](const char *type) {
+        std::optional<QUuid> target;
+        for (const OverviewWidgetInstance &widget : state->editSession().draft()) {
+            if (widget.typeID == QLatin1String(type))
+                target = widget.instanceID;
+        }
+        return target;
+    };
     const auto picker = [&](const char *type, OverviewEditSession::PickerKind kind) {
         return [&, type, kind] {
             OverviewEditSession &edit = state->editSession();
-            std::optional<QUuid> target;
-            for (const OverviewWidgetInstance &widget : edit.draft()) {
-                if (widget.typeID == QLatin1String(type))
-                    target = widget.instanceID;
-            }
+            std::optional<QUuid> target = draftWidgetOf(type);
             if (!target) {
                 edit.addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)), state->availableWidgetDefinitions());
                 target = edit.draft().last().instanceID;
@@ -78,14 +82,9 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
     // A widget of the type in the draft, for its settings sheet.
     const auto settings = [&](const char *type, OverviewEditSheet::Kind kind) {
         return [&, type, kind] {
-            OverviewEditSession &edit = state->editSession();
-            std::optional<QUuid> target;
-            for (const OverviewWidgetInstance &widget : edit.draft()) {
-                if (widget.typeID == QLatin1String(type))
-                    target = widget.instanceID;
-            }
+            const std::optional<QUuid> target = draftWidgetOf(type);
             ASSERT_TRUE(target) << "the starter layout has one";
-            edit.setSheet(OverviewEditSheet{kind, std::nullopt, std::nullopt, *target});
+            state->editSession().setSheet(OverviewEditSheet{kind, std::nullopt, std::nullopt, *target});
         };
     };
     const auto nothingToType = [](SheetHost &, const QString &) {};

@@ -1,9 +1,9 @@
 #include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
 
-#include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "overview/views/widgets/season/OverviewUtilitySheetFooter.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -166,22 +165,8 @@ OverviewClockSettingsSheet::OverviewClockSettingsSheet(QList<OverviewClockLocati
     column->addWidget(themedLabel(QStringLiteral("Three clocks appear in a narrow widget; all four appear when there is room."),
                                   interFont(11), kc::textSecondary(), this));
 
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL ]"), OrvoCompactButton::Kind::secondary, this);
-    cancel->setObjectName(QStringLiteral("clocksCancel"));
-    connect(cancel, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
-    auto *saveButton = new OrvoCompactButton(QStringLiteral("[ SAVE CLOCKS ]"), OrvoCompactButton::Kind::primary, this);
-    saveButton->setObjectName(QStringLiteral("clocksSave"));
-    connect(saveButton, &QAbstractButton::clicked, this, &OverviewClockSettingsSheet::save);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &OverviewClockSettingsSheet::save);
-    }
+    column->addLayout(overviewUtilitySheetFooter(this, QStringLiteral("[ SAVE CLOCKS ]"), QStringLiteral("clocks"),
+                                                 std::move(onBack), [this] { save(); }));
     fillChips();
     fillList();
 }

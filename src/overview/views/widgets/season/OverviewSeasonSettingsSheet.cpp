@@ -1,10 +1,10 @@
 #include "overview/views/widgets/season/OverviewSeasonSettingsSheet.h"
 
 #include "appstate/AppState.h"
-#include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "overview/views/widgets/season/OverviewUtilitySheetFooter.h"
 #include "overview/season/OverviewSeasonCalendarState.h"
 
 #include <QComboBox>
@@ -12,7 +12,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -79,23 +78,8 @@ OverviewSeasonSettingsSheet::OverviewSeasonSettingsSheet(const OverviewWidgetIns
     form->addRow(themedLabel(QStringLiteral("Category"), interFont(13), kc::textPrimary(), this), m_category);
     column->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL ]"), OrvoCompactButton::Kind::secondary, this);
-    cancel->setObjectName(QStringLiteral("seasonCancel"));
-    connect(cancel, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
-    auto *saveButton = new OrvoCompactButton(QStringLiteral("[ SAVE FILTERS ]"), OrvoCompactButton::Kind::primary, this);
-    saveButton->setObjectName(QStringLiteral("seasonSave"));
-    connect(saveButton, &QAbstractButton::clicked, this, &OverviewSeasonSettingsSheet::save);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    // Return saves (the sheet host's Escape cancels).
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &OverviewSeasonSettingsSheet::save);
-    }
+    column->addLayout(overviewUtilitySheetFooter(this, QStringLiteral("[ SAVE FILTERS ]"), QStringLiteral("season"),
+                                                 std::move(onBack), [this] { save(); }));
     if (m_store)
         connect(m_store, &OverviewSeasonCalendarState::changed, this, &OverviewSeasonSettingsSheet::fillCities);
 }
