@@ -15,7 +15,10 @@ void SeasonCalendarStandIn::install(LocalBackend &backend, const std::shared_ptr
     if (!rest)
         return;
     setProcedure(*rest, s, QStringLiteral("orvo_get_season_calendar"), {}, {},
-                 [](SeasonCalendarStandIn &calendar, const RpcCall &) {
+                 [rest](SeasonCalendarStandIn &calendar, const RpcCall &call) {
+                     // The same calendar for every workspace, but only for a member of one.
+                     if (rest->hasWorkspaceResolver() && !rest->workspaceFor(call.claims))
+                         return refused(QStringLiteral("function ") + call.name);
                      QJsonArray answer;
                      for (const QJsonObject &event : std::as_const(calendar.events))
                          answer.append(event);

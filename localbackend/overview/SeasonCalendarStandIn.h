@@ -10,9 +10,9 @@ namespace orvo::localbackend {
 class LocalBackend;
 
 // The season calendar as the stand-in serves it: orvo_get_season_calendar,
-// no arguments, answers `events` in their order to any signed-in caller (the
-// calendar is the same for every workspace); anonymous callers are refused
-// with 42501. Each event is an object with the hosted keys ("id", "title",
+// no arguments, answers `events` in their order to a member of any workspace
+// (the calendar is the same for all of them); anonymous callers and callers
+// of no workspace are refused with 42501. Each event is an object with the hosted keys ("id", "title",
 // "category", "city_slug", "city_name", "country_code", "starts_on",
 // "ends_on", optional "source_url"), kept exactly as given so that a test
 // can serve a day that does not exist.

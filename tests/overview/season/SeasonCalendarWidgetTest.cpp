@@ -177,9 +177,10 @@ class SeasonCalendarWidgetTest : public OverviewWidgetTest
 protected:
     void SetUp() override
     {
-        OverviewWidgetTest::SetUp();
+        // Before the session makes its store: an earlier test's cache would hold its first read.
         cachePath = seasonCalendarCachePath().value_or(QString());
         QFile::remove(cachePath);
+        OverviewWidgetTest::SetUp();
         calendar = localbackend::demo::demoSeasonCalendar();
         ASSERT_TRUE(calendar);
         store = overview->seasonCalendar();

@@ -23,8 +23,8 @@ class SeasonScreenshotsTest : public OverviewWidgetTest
 protected:
     void SetUp() override
     {
-        OverviewWidgetTest::SetUp();
         QFile::remove(seasonCalendarCachePath().value_or(QString()));
+        OverviewWidgetTest::SetUp();
     }
     void TearDown() override
     {
