@@ -80,6 +80,9 @@ OverviewSeasonCalendarState::OverviewSeasonCalendarState(std::optional<QString> 
 
 OverviewSeasonCalendarState::~OverviewSeasonCalendarState()
 {
+    // An abort may end the refresh at once, inside this destructor: it then
+    // ends as a cancellation that tells nobody.
+    blockSignals(true);
     cancelRefresh();
 }
 

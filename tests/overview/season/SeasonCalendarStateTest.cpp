@@ -304,6 +304,19 @@ TEST_F(SeasonCalendarStateTest, OurOwnCancelLeavesTheFlagAndFreesTheAttemptWindo
     refresh(*store, false, now.addSecs(3));
     EXPECT_EQ(fetches, 3) << "the cancelled attempt holds nothing";
     EXPECT_FALSE(store->refreshFailed());
+
+    // A store that goes mid-read ends its refresh quietly.
+    std::unique_ptr<State> going = makeStore(std::nullopt);
+    standIn.suspendNext(QString::fromLatin1(State::kProcedure));
+    bool goneEnded = false;
+    auto gone = [](State &s, QDateTime at, bool &done) -> QCoro::Task<void> {
+        co_await s.refresh(true, at);
+        done = true;
+    }(*going, now, goneEnded);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    going.reset();
+    EXPECT_TRUE(waitUntil([&] { return goneEnded; }, kStandInFinishes));
+    standIn.releaseSuspended();
 }
 
 TEST_F(SeasonCalendarStateTest, TheOverviewStateOwnsOneCalendarOverTheSessionsClient)
