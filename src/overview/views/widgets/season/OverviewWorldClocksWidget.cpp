@@ -10,13 +10,49 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace kc = kit_colors;
+
+namespace {
+
+// One line that shrinks its font, down to 65% of its size, before it is cut.
+class ShrinkingLine : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QFont font = this->font();
+        const qreal full = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+        const qreal natural = QFontMetricsF(font).horizontalAdvance(text());
+        if (natural > width() && natural > 0) {
+            const qreal scale = std::max(0.65, width() / natural);
+            if (font.pixelSize() > 0)
+                font.setPixelSize(std::max(1, int(full * scale)));
+            else
+                font.setPointSizeF(full * scale);
+        }
+        painter.setFont(font);
+        painter.setPen(palette().color(foregroundRole()));
+        const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, width());
+        painter.drawText(rect(), int(alignment()), shown);
+    }
+};
+
+} // namespace
 
 OverviewWorldClocksWidget::OverviewWorldClocksWidget(OverviewWidgetInstance instance, bool isEditing,
                                                      QWidget *parent)
@@ -58,11 +94,12 @@ OverviewWorldClocksWidget::OverviewWorldClocksWidget(OverviewWidgetInstance inst
         stack->setSpacing(6);
         cell.dial = new OverviewClockDial(location, now, true, cell.cell);
         stack->addWidget(cell.dial, 0, Qt::AlignHCenter);
-        QLabel *city = themedLabel(clockCityName(location.zone).toUpper(),
-                                   withTracking(monoFont(9, FontWeight::Bold), 0.25), kc::textPrimary(), cell.cell,
-                                   QStringLiteral("clockCity"));
+        auto *city = new ShrinkingLine(clockCityName(location.zone).toUpper(), cell.cell);
+        city->setObjectName(QStringLiteral("clockCity"));
+        city->setTextFormat(Qt::PlainText);
+        city->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.25));
+        setThemedInk(city, kc::textPrimary());
         city->setAlignment(Qt::AlignHCenter);
-        city->setMinimumWidth(0);
         stack->addWidget(city);
         auto *times = new QHBoxLayout;
         times->setSpacing(3);
