@@ -21,6 +21,7 @@ class LocalBackend;
 class EditorialDeskStandIn;
 class EventsStandIn;
 class OverviewStandIn;
+class SeasonCalendarStandIn;
 class RelationshipsStandIn;
 
 namespace demo {
@@ -88,6 +89,10 @@ void installOutcomes(LocalBackend &backend);
 void installOverview(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
 // The Overview stand-in installOverview made, while it lives.
 std::shared_ptr<OverviewStandIn> demoOverviewStandIn();
+// DemoSeasonCalendar.cpp: the season calendar, dated around today.
+void installSeasonCalendar(LocalBackend &backend);
+// The calendar installSeasonCalendar made last (tests change its events).
+std::shared_ptr<SeasonCalendarStandIn> &demoSeasonCalendar();
 // DemoSamples.cpp: the supplier's Samples desk (catalogue, requests, loans,
 // catalogue images in the files bucket).
 void installSamples(LocalBackend &backend);

@@ -15,7 +15,7 @@ namespace {
 // The ids the demo desk gives its Stories, candidates and contacts.
 QString demoStoryDocsId(const QString &what)
 {
-    return procedure_kit::lowerUuid(stableId(what));
+    return procedure_kit::lowerUuid(demo_directory_detail::stableId(what));
 }
 
 QJsonObject demoStoryDocsPerson(const char *key, const char *name, const char *role, const char *email)

@@ -1,6 +1,8 @@
 #include "overview/OverviewState.h"
 
 #include "appstate/TenantContext.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "communications/NotificationsState.h"
 #include "discovery/DiscoveryState.h"
@@ -31,6 +33,14 @@ OverviewState::OverviewState(Stores stores, QObject *parent)
     : WorkspaceStore(parent)
     , m_stores(std::move(stores))
 {
+    // The calendar is global: one cache file, whatever the workspace.
+    m_seasonCalendar = new OverviewSeasonCalendarState(
+        seasonCalendarCachePath(),
+        [http = m_stores.http](CancelToken token) {
+            return OverviewSeasonCalendarState::fetchLive(http ? *http : SupabaseManager::shared().client().http(),
+                                                          std::move(token));
+        },
+        this);
 }
 
 void OverviewState::connectStores(Stores stores)

@@ -6,6 +6,7 @@
 #include "overview/records/OverviewEvent.h"
 #include "overview/records/OverviewLayoutDocument.h"
 #include "overview/records/OverviewWidgetCatalog.h"
+#include "overview/season/OverviewSeasonCalendarState.h"
 #include "overview/service/OverviewService.h"
 #include "workspace/WorkspaceStore.h"
 
@@ -172,6 +173,10 @@ public:
     OverviewWidgetBodies &widgetBodies() noexcept { return m_widgetBodies; }
     const OverviewWidgetBodies &widgetBodies() const noexcept { return m_widgetBodies; }
 
+    // The season calendar the season widgets and their filter sheet share,
+    // started from its cache file; the widgets ask it to refresh.
+    OverviewSeasonCalendarState *seasonCalendar() const noexcept { return m_seasonCalendar; }
+
 private:
     OverviewService service() const;
     void applyShown();
@@ -192,6 +197,7 @@ private:
     quint64 m_loadGeneration = 0;
     quint64 m_planningRun = 0;
     OverviewWidgetBodies m_widgetBodies;
+    OverviewSeasonCalendarState *m_seasonCalendar = nullptr;
     bool m_shown = false;
     bool m_moduleShown = false;
     QPointer<QObject> m_screen;

@@ -137,6 +137,8 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("face.smiling"), QStringLiteral("face-smile")},
         {QStringLiteral("arrowshape.turn.up.left"), QStringLiteral("mail-reply-sender")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
+        // The Overview's world clocks.
+        {QStringLiteral("globe"), QStringLiteral("applications-internet")},
     };
     return map;
 }

@@ -46,10 +46,15 @@ std::optional<QTimeZone> knownTimeZone(const QString &identifier)
     return zone;
 }
 
+QTimeZone zoneOfSystemIdentifier(const QByteArray &identifier)
+{
+    const std::optional<QTimeZone> zone = knownTimeZone(QString::fromLatin1(identifier));
+    return zone ? *zone : QTimeZone::utc();
+}
+
 QTimeZone currentTimeZone()
 {
-    QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone.isValid() ? zone : QTimeZone::utc();
+    return zoneOfSystemIdentifier(QTimeZone::systemTimeZoneId());
 }
 
 WallClock GregorianCalendar::components(const QDateTime &instant) const

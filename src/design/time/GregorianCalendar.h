@@ -19,6 +19,9 @@ std::optional<QTimeZone> knownTimeZone(const QString &identifier);
 // The machine's time zone at the moment of the call (UTC when the machine
 // names none the database knows).
 QTimeZone currentTimeZone();
+// The zone a system identifier names: UTC for one that is not an IANA name
+// the database knows (an offset text such as "UTC+05:00", a Windows name).
+QTimeZone zoneOfSystemIdentifier(const QByteArray &identifier);
 
 // A clock reading to the second, without a zone.
 struct WallClock

@@ -15,6 +15,7 @@
 #include "overview/views/OverviewFieldHost.h"
 #include "overview/views/OverviewPickers.h"
 #include "overview/views/OverviewWidgetChrome.h"
+#include "overview/views/widgets/season/OverviewUtilitySheets.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "platform/json/UuidText.h"
@@ -485,7 +486,7 @@ void OverviewModuleView::syncSheet()
     const std::optional<OverviewEditSheet> &wanted = m_stores.state->editSession().sheet();
     const bool shows = wanted
                        && (wanted->kind == OverviewEditSheet::Kind::add || wanted->kind == OverviewEditSheet::Kind::reset
-                           || isPicker(wanted->kind));
+                           || isPicker(wanted->kind) || isOverviewUtilitySheet(wanted->kind));
     const QString id = shows ? wanted->id() : QString();
     if (id != m_sheetShown) {
         // Another sheet: the one up goes first.
@@ -600,6 +601,8 @@ QWidget *OverviewModuleView::sheetContent()
         fillPicker();
         return holder;
     }
+    if (session.sheet() && isOverviewUtilitySheet(session.sheet()->kind))
+        return makeOverviewUtilitySheet(state, m_stores.app.data(), *session.sheet());
     if (session.sheet() && session.sheet()->kind == OverviewEditSheet::Kind::reset) {
         auto *sheet = new OverviewResetWidgetsSheet(close, [self = QPointer<OverviewModuleView>(this)] {
             if (self)

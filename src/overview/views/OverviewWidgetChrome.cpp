@@ -125,15 +125,25 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
             picker = OverviewEditSession::PickerKind::callSheet;
         else if (m_instance.typeID == QStringLiteral("publishing.lor"))
             picker = OverviewEditSession::PickerKind::lor;
-        if (picker) {
+        // The clocks' zones and the season calendar's filters have sheets of their own.
+        std::optional<OverviewEditSheet::Kind> settingsSheet;
+        if (m_instance.typeID == QStringLiteral("utility.worldClocks"))
+            settingsSheet = OverviewEditSheet::Kind::clocks;
+        else if (m_instance.typeID == QStringLiteral("utility.seasonCalendar"))
+            settingsSheet = OverviewEditSheet::Kind::season;
+        if (picker || settingsSheet) {
             auto *settings = new QToolButton(this);
             settings->setObjectName(QStringLiteral("widgetTarget"));
             settings->setAutoRaise(true);
             settings->setIcon(tintedSymbolIcon(QStringLiteral("slider.horizontal.3"), kc::textSecondary()));
             settings->setToolTip(QStringLiteral("Choose what this widget shows"));
             settings->setAccessibleName(QStringLiteral("Choose what this widget shows"));
-            connect(settings, &QToolButton::clicked, this,
-                    [this, kind = *picker] { m_session.presentPicker(m_instance.instanceID, kind); });
+            connect(settings, &QToolButton::clicked, this, [this, picker, settingsSheet] {
+                if (picker)
+                    m_session.presentPicker(m_instance.instanceID, *picker);
+                else
+                    m_session.setSheet(OverviewEditSheet{*settingsSheet, std::nullopt, std::nullopt, m_instance.instanceID});
+            });
             m_settings = settings;
         }
         connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });

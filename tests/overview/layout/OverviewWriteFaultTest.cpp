@@ -9,6 +9,9 @@
 #include <QDialog>
 #include "overview/views/OverviewEditSheets.h"
 #include "overview/views/OverviewWidgetChrome.h"
+#include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
+
+#include <QLineEdit>
 
 #include "support/WriteFaultMatrix.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -172,6 +175,82 @@ protected:
         return row;
     }
 
+    // The screen in edit mode with a widget of the type added, its settings
+    // sheet opened from the widget's edit control and filled and saved by
+    // `fill`: the draft now holds the widget's configuration, which Done writes.
+    void settingsSavedOnScreen(const char *type, const std::function<void(QWidget &sheet)> &fill)
+    {
+        state = session->findChild<OverviewState *>();
+        ASSERT_TRUE(state);
+        screen = openOverviewScreen(*session, *state);
+        ASSERT_TRUE(screen && screen->canEdit());
+        screen->console()->findChild<QAbstractButton *>(QStringLiteral("editWidgets"))->click();
+        state->editSession().addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)),
+                                       state->availableWidgetDefinitions());
+        added = state->editSession().draft().last().instanceID;
+        screen->refresh();
+        OverviewWidgetChrome *chrome = screen->field()->chromeOf(added);
+        ASSERT_TRUE(chrome);
+        chrome->findChild<QAbstractButton *>(QStringLiteral("widgetTarget"))->click();
+        screen->refresh();
+        ASSERT_TRUE(waitUntil([this] { return screen->sheet()->isShown(); }, kStandInFinishes));
+        ASSERT_TRUE(screen->sheet()->content());
+        fill(*screen->sheet()->content());
+        ASSERT_FALSE(state->editSession().sheet()) << "the sheet's save closes it";
+        screen->refresh();
+    }
+
+    // The added widget's configuration entry, from the draft while editing,
+    // else from the layout shown.
+    QString addedConfig(const QString &key) const
+    {
+        const QList<OverviewWidgetInstance> &widgets =
+            state->editSession().isEditing() ? state->editSession().draft() : state->layout()->widgetInstances();
+        for (const OverviewWidgetInstance &widget : widgets) {
+            if (widget.instanceID == added)
+                return widget.config.value(key);
+        }
+        return QStringLiteral("gone");
+    }
+
+    WriteFaultRow settingsDoneRow(std::function<void()> prepare, QString key, QString typedText)
+    {
+        WriteFaultRow row = screenDoneRow();
+        row.prepare = std::move(prepare);
+        row.typed = [this, key] { return addedConfig(key); };
+        row.typedText = std::move(typedText);
+        return row;
+    }
+
+    WriteFaultRow seasonFilterRow()
+    {
+        return settingsDoneRow(
+            [this] {
+                settingsSavedOnScreen("utility.seasonCalendar", [](QWidget &sheet) {
+                    auto *city = sheet.findChild<QLineEdit *>(QStringLiteral("seasonCityText"));
+                    ASSERT_TRUE(city);
+                    city->setText(QStringLiteral("Milan"));
+                    sheet.findChild<QAbstractButton *>(QStringLiteral("seasonSave"))->click();
+                });
+            },
+            QStringLiteral("season_city"), QStringLiteral("milan"));
+    }
+
+    WriteFaultRow clockSettingsRow()
+    {
+        return settingsDoneRow(
+            [this] {
+                settingsSavedOnScreen("utility.worldClocks", [](QWidget &sheet) {
+                    auto *clocks = qobject_cast<OverviewClockSettingsSheet *>(&sheet);
+                    ASSERT_TRUE(clocks);
+                    clocks->selectClock(2);
+                    clocks->chooseZone(QStringLiteral("Asia/Dubai"));
+                    sheet.findChild<QAbstractButton *>(QStringLiteral("clocksSave"))->click();
+                });
+            },
+            QStringLiteral("clock_2_zone"), QStringLiteral("Asia/Dubai"));
+    }
+
     WriteFaultRow resetRow()
     {
         WriteFaultRow row;
@@ -195,6 +274,8 @@ const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &OverviewWriteFaul
         {"LayoutReset", [](OverviewWriteFaultTest &t) { return t.resetRow(); }},
         {"ScreenDone", [](OverviewWriteFaultTest &t) { return t.screenDoneRow(); }},
         {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return t.screenResetRow(); }},
+        {"SeasonFilterSave", [](OverviewWriteFaultTest &t) { return t.seasonFilterRow(); }},
+        {"ClockSettingsSave", [](OverviewWriteFaultTest &t) { return t.clockSettingsRow(); }},
     };
     return table;
 }

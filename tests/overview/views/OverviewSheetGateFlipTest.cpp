@@ -1,7 +1,8 @@
 // The Overview's edit sheets in the console's shell, through the gate-flip
 // table: the add-widget, reset and picker sheets hold no typed input, so each is
 // the same sheet after the gate, a recovery and a module switch, and closes
-// with the window.
+// with the window; the clocks' search and the season filters' typed city
+// are kept through all of them.
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "overview/OverviewState.h"
@@ -59,19 +60,31 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
         };
     };
     // A widget of the type in the draft, for its picker.
+    const auto draftWidgetOf = [&](const char *type) {
+        std::optional<QUuid> target;
+        for (const OverviewWidgetInstance &widget : state->editSession().draft()) {
+            if (widget.typeID == QLatin1String(type))
+                target = widget.instanceID;
+        }
+        return target;
+    };
     const auto picker = [&](const char *type, OverviewEditSession::PickerKind kind) {
         return [&, type, kind] {
             OverviewEditSession &edit = state->editSession();
-            std::optional<QUuid> target;
-            for (const OverviewWidgetInstance &widget : edit.draft()) {
-                if (widget.typeID == QLatin1String(type))
-                    target = widget.instanceID;
-            }
+            std::optional<QUuid> target = draftWidgetOf(type);
             if (!target) {
                 edit.addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)), state->availableWidgetDefinitions());
                 target = edit.draft().last().instanceID;
             }
             edit.presentPicker(*target, kind);
+        };
+    };
+    // A widget of the type in the draft, for its settings sheet.
+    const auto settings = [&](const char *type, OverviewEditSheet::Kind kind) {
+        return [&, type, kind] {
+            const std::optional<QUuid> target = draftWidgetOf(type);
+            ASSERT_TRUE(target) << "the starter layout has one";
+            state->editSession().setSheet(OverviewEditSheet{kind, std::nullopt, std::nullopt, *target});
         };
     };
     const auto nothingToType = [](SheetHost &, const QString &) {};
@@ -86,6 +99,10 @@ TEST(OverviewSheetGateFlipTest, EditSheetsSurviveTheGateTheModuleSwitchAndCloseW
          nothingToType, sheetHeading, false, QStringLiteral("SELECT CALL SHEET")},
         {"letter picker", opened(picker("publishing.lor", OverviewEditSession::PickerKind::lor)), nothingToType,
          sheetHeading, false, QStringLiteral("SELECT LOR")},
+        {"world clock settings", opened(settings("utility.worldClocks", OverviewEditSheet::Kind::clocks)),
+         typeIntoSheetLineEdit(QStringLiteral("clockSearch")), readSheetLineEdit(QStringLiteral("clockSearch"))},
+        {"season filters", opened(settings("utility.seasonCalendar", OverviewEditSheet::Kind::season)),
+         typeIntoSheetLineEdit(QStringLiteral("seasonCityText")), readSheetLineEdit(QStringLiteral("seasonCityText"))},
     };
     for (const SheetGateFlipRow &row : rows)
         runSheetGateFlipRow(stage.stage(), row);

@@ -6,7 +6,10 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "overview/OverviewState.h"
 
+#include "design/plate/OverviewWidgetPlateModifier.h"
+
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace orvo::test {
 
@@ -27,6 +30,26 @@ inline QString childText(const QWidget &widget, const char *name)
 {
     const auto *label = widget.findChild<QLabel *>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<none>");
+}
+
+// The face on a plate the size of its cell, in a margin of ground.
+inline std::function<QWidget *(QWidget &)> plated(QSize cell, std::function<QWidget *(QWidget *)> make,
+                                                  std::function<void()> settle)
+{
+    return [cell, make, settle](QWidget &window) -> QWidget * {
+        auto *margin = new QWidget(&window);
+        auto *column = new QVBoxLayout(margin);
+        column->setContentsMargins(24, 24, 24, 24);
+        auto *plate = new QWidget(margin);
+        plate->setFixedSize(cell);
+        overviewWidgetPlate(plate, true);
+        auto *inside = new QVBoxLayout(plate);
+        inside->setContentsMargins(0, 0, 0, 0);
+        inside->addWidget(make(plate));
+        column->addWidget(plate);
+        settle();
+        return margin;
+    };
 }
 
 // A shell that vetoes every route, as one holding unsaved work does.

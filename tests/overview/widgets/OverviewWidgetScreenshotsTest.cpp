@@ -28,27 +28,6 @@ namespace {
 
 class OverviewWidgetScreenshotsTest : public OverviewWidgetTest
 {
-protected:
-    // The face on a plate the size of its cell, in a margin of ground.
-    static std::function<QWidget *(QWidget &)> plated(QSize cell, std::function<QWidget *(QWidget *)> make,
-                                                      std::function<void()> settle)
-    {
-        return [cell, make, settle](QWidget &window) -> QWidget * {
-            auto *margin = new QWidget(&window);
-            auto *column = new QVBoxLayout(margin);
-            column->setContentsMargins(24, 24, 24, 24);
-            auto *plate = new QWidget(margin);
-            plate->setFixedSize(cell);
-            overviewWidgetPlate(plate, true);
-            auto *inside = new QVBoxLayout(plate);
-            inside->setContentsMargins(0, 0, 0, 0);
-            inside->addWidget(make(plate));
-            column->addWidget(plate);
-            settle();
-            return margin;
-        };
-    }
-
 };
 
 TEST_F(OverviewWidgetScreenshotsTest, Screenshots)

@@ -15,6 +15,8 @@
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
+#include "overview/views/widgets/season/OverviewSeasonCalendarWidget.h"
+#include "overview/views/widgets/season/OverviewWorldClocksWidget.h"
 
 namespace orvo {
 
@@ -58,6 +60,13 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
     bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
                                      stores.connection, parent);
+    });
+    bodies.add(QStringLiteral("utility.seasonCalendar"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewSeasonCalendarWidget(inputs.instance, inputs.isEditing, stores.app,
+                                                stores.overview ? stores.overview->seasonCalendar() : nullptr, parent);
+    });
+    bodies.add(QStringLiteral("utility.worldClocks"), [](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewWorldClocksWidget(inputs.instance, inputs.isEditing, parent);
     });
     // The three Samples types share one face, told apart by the type id.
     for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
