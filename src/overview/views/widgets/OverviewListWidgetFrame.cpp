@@ -133,6 +133,7 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
     column->addWidget(overviewWidgetHeading(caption, headingHeight, headingSpacing, monitor, this));
@@ -152,6 +153,17 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
     column->addWidget(content, 1);
 
     showContent({});
+}
+
+void OverviewListWidgetFrame::setSubheading(QWidget *line)
+{
+    line->setParent(this);
+    m_column->insertWidget(1, line);
+}
+
+void OverviewListWidgetFrame::setEmptyText(const QString &text)
+{
+    m_empty->setText(text);
 }
 
 void OverviewListWidgetFrame::showContent(const Content &content)

@@ -10,6 +10,7 @@
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace orvo {
 
@@ -78,10 +79,15 @@ public:
                             ConnectionMonitor *monitor, QWidget *parent);
 
     OverviewPageScroller *scroller() const noexcept { return m_scroller; }
+    // A line between the heading and the content (an event widget's night).
+    void setSubheading(QWidget *line);
+    // The text of the empty state, also what a widget says with nothing to read.
+    void setEmptyText(const QString &text);
     void showContent(const Content &content);
     Shown shown() const noexcept { return m_shown; }
 
 private:
+    QVBoxLayout *m_column;
     QStackedLayout *m_states;
     QLabel *m_error;
     OverviewPageScroller *m_scroller;

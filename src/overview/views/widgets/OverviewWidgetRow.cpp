@@ -15,6 +15,8 @@ namespace kc = kit_colors;
 
 OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *parent)
     : QWidget(parent)
+    , m_fullName(parts.name)
+    , m_fullLine(parts.line)
     , m_editing(isEditing)
 {
     auto *row = new QHBoxLayout(this);
@@ -32,9 +34,12 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
                              QStringLiteral("rowName"));
     auto *line = themedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(), this,
                              QStringLiteral("rowLine"));
+    m_name = name;
+    m_line = line;
     for (QLabel *label : {name, line}) {
         label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(0);
+        // The row's width decides, not the text's: the text is cut to it.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(label);
     }
     texts->addStretch(1);
@@ -43,6 +48,19 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(parts.name);
     }
+}
+
+void OverviewWidgetRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}
+
+void OverviewWidgetRow::elide()
+{
+    // The layout has placed the labels by the time the row hears of its size.
+    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width()));
+    m_line->setText(m_line->fontMetrics().elidedText(m_fullLine, Qt::ElideRight, m_line->width()));
 }
 
 void OverviewWidgetRow::mousePressEvent(QMouseEvent *event)

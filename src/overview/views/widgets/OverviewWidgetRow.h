@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace orvo {
 
 // One row of a list widget: a mark, the name over a second line, then empty
-// space. While not editing the whole row is a button (`opened` on a click);
+// space; a text longer than its room ends with "…". While not editing the whole row is a button (`opened` on a click);
 // while editing clicks do nothing.
 class OverviewWidgetRow : public QWidget
 {
@@ -27,10 +29,17 @@ signals:
     void opened();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void elide();
+
+    QLabel *m_name;
+    QLabel *m_line;
+    QString m_fullName;
+    QString m_fullLine;
     bool m_editing;
     bool m_pressed = false;
 };
