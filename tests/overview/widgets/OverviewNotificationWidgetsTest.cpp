@@ -409,6 +409,29 @@ TEST_F(OverviewNotificationWidgetsTest, ANewActivityGlows)
     MotionPreference::shared().setReduceMotionOverride(std::nullopt);
 }
 
+// The demo's inbox names people the demo holds: each relationship a
+// Directory connection, the guest activity guests of the runway show.
+TEST_F(OverviewNotificationWidgetsTest, TheDemoInboxOpensItsPeople)
+{
+    auto relationships = showRelationships(WidgetSize::m);
+    const QList<TenantNotification> items = relationships->items();
+    ASSERT_FALSE(items.isEmpty());
+    QSet<QString> connected;
+    for (const DirectoryMember &member : session->directoryState().connections())
+        connected.insert(member.memberId.toLower());
+    for (const TenantNotification &item : items)
+        EXPECT_TRUE(connected.contains(item.payloadString(QStringLiteral("member_id")).value_or(QString()).toLower()))
+            << item.guestName().toStdString();
+
+    const QUuid show = QUuid::fromString(QStringLiteral("fb9b9c7a-ae9a-522b-8577-5a0e0bbc7298"));
+    auto activity = showActivity(WidgetSize::m, uuidText(show));
+    const QList<TenantNotification> rowsShown = activity->activity();
+    ASSERT_FALSE(rowsShown.isEmpty());
+    EXPECT_EQ(rowsShown.size(), session->notificationsState().guestActivity().size()) << "all of it is the show's";
+    for (const TenantNotification &row : rowsShown)
+        EXPECT_TRUE(payloadUuid(row, QStringLiteral("member_id"))) << row.guestName().toStdString();
+}
+
 // Both are registered by their exact type ids and read the session's
 // connection monitor.
 TEST_F(OverviewNotificationWidgetsTest, RegisteredByTypeIdWithTheSessionsConnection)
