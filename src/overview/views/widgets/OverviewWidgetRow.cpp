@@ -3,6 +3,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "overview/views/widgets/OverviewElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +16,6 @@ namespace kc = kit_colors;
 
 OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *parent)
     : QWidget(parent)
-    , m_fullName(parts.name)
-    , m_fullLine(parts.line)
     , m_editing(isEditing)
 {
     auto *row = new QHBoxLayout(this);
@@ -30,37 +29,18 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addStretch(1);
-    auto *name = themedLabel(parts.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), this,
-                             QStringLiteral("rowName"));
-    auto *line = themedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(), this,
-                             QStringLiteral("rowLine"));
-    m_name = name;
-    m_line = line;
-    for (QLabel *label : {name, line}) {
-        label->setTextFormat(Qt::PlainText);
-        // The row's width decides, not the text's: the text is cut to it.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(label);
-    }
+    auto *name = new OverviewElidedLabel(parts.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), this,
+                                         QStringLiteral("rowName"));
+    auto *line = new OverviewElidedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(),
+                                         this, QStringLiteral("rowLine"));
+    texts->addWidget(name);
+    texts->addWidget(line);
     texts->addStretch(1);
     row->addLayout(texts, 1);
     if (!m_editing) {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(parts.name);
     }
-}
-
-void OverviewWidgetRow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    elide();
-}
-
-void OverviewWidgetRow::elide()
-{
-    // The layout has placed the labels by the time the row hears of its size.
-    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width()));
-    m_line->setText(m_line->fontMetrics().elidedText(m_fullLine, Qt::ElideRight, m_line->width()));
 }
 
 void OverviewWidgetRow::mousePressEvent(QMouseEvent *event)

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace orvo {
 
 // One row of a list widget: a mark, the name over a second line, then empty
@@ -29,17 +27,10 @@ signals:
     void opened();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void elide();
-
-    QLabel *m_name;
-    QLabel *m_line;
-    QString m_fullName;
-    QString m_fullLine;
     bool m_editing;
     bool m_pressed = false;
 };
