@@ -2,6 +2,7 @@
 
 #include "directory/records/MemberRecords.h"
 #include "overview/feeds/OverviewPeopleLines.h"
+#include "platform/json/UuidText.h"
 
 namespace orvo {
 
@@ -24,6 +25,14 @@ QList<TenantNotification> overviewGuestActivity(const QList<TenantNotification> 
             break;
     }
     return rows;
+}
+
+QStringList overviewNotificationIds(const QList<TenantNotification> &rows)
+{
+    QStringList ids;
+    for (const TenantNotification &row : rows)
+        ids.append(uuidText(row.notificationId));
+    return ids;
 }
 
 QString overviewRelationshipLine(const TenantNotification &notification, const QDateTime &now)

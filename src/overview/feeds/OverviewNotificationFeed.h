@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -22,6 +23,9 @@ QList<TenantNotification> overviewRelationshipItems(const QList<TenantNotificati
 // rows; nothing without an event.
 QList<TenantNotification> overviewGuestActivity(const QList<TenantNotification> &activity,
                                                 const std::optional<QUuid> &event);
+
+// The notifications' ids as text, in order (the arrival highlight's ids).
+QStringList overviewNotificationIds(const QList<TenantNotification> &rows);
 
 // A relationship row's second line: its word, then how long ago, upper-cased.
 QString overviewRelationshipLine(const TenantNotification &notification, const QDateTime &now);

@@ -7,9 +7,7 @@
 #include "design/plate/WidgetPersonMark.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/MotionPreference.h"
 #include "directory/DirectoryState.h"
-#include "overview/feeds/OverviewArrivalHighlight.h"
 #include "overview/feeds/OverviewNotificationFeed.h"
 #include "overview/feeds/OverviewWidgetPages.h"
 #include "overview/views/OverviewDeskCards.h"
@@ -25,18 +23,6 @@ namespace orvo {
 
 namespace kc = kit_colors;
 
-namespace {
-
-QStringList idsOf(const QList<TenantNotification> &items)
-{
-    QStringList ids;
-    for (const TenantNotification &item : items)
-        ids.append(uuidText(item.notificationId));
-    return ids;
-}
-
-} // namespace
-
 OverviewDirectoryRelationshipWidget::OverviewDirectoryRelationshipWidget(WidgetSize size, bool isEditing, AppState *app,
                                                                          NotificationsState *notifications,
                                                                          DirectoryState *directory,
@@ -47,7 +33,6 @@ OverviewDirectoryRelationshipWidget::OverviewDirectoryRelationshipWidget(WidgetS
     , m_app(app)
     , m_notifications(notifications)
     , m_directory(directory)
-    , m_highlight(new OverviewArrivalHighlight(this))
 {
     setObjectName(QStringLiteral("directoryRelationship"));
     QLabel *caption = themedLabel(QStringLiteral("RELATIONSHIP"), withTracking(monoFont(10, FontWeight::Bold), 0.4),
@@ -57,11 +42,6 @@ OverviewDirectoryRelationshipWidget::OverviewDirectoryRelationshipWidget(WidgetS
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
     m_frame->scroller()->setPageMaker([this](QSize page, QWidget *owner) { return makePages(page, owner); });
-    connect(m_highlight, &OverviewArrivalHighlight::changed, this, [this] {
-        m_frame->scroller()->rebuild();
-        if (!m_highlight->glowing().isEmpty())
-            m_frame->scroller()->scrollToFirst();
-    });
     if (m_notifications)
         connect(m_notifications, &WorkspaceStore::changed, this, &OverviewDirectoryRelationshipWidget::follow);
     // The portraits come with the contact book.
@@ -96,13 +76,8 @@ void OverviewDirectoryRelationshipWidget::follow()
     }
     const QList<TenantNotification> shown = items();
     m_frame->showContent({m_notifications->isLoading(), m_notifications->listError(), !shown.isEmpty()});
-    const bool first = !m_highlight->hasSeeded();
-    if (shown == m_shown && !first)
-        return;
     m_shown = shown;
-    // A glow rebuilds the pages itself.
-    if (!m_highlight->note(idsOf(shown), MotionPreference::shared().reduceMotion()))
-        m_frame->scroller()->rebuild();
+    m_frame->noteItems(overviewNotificationIds(shown));
 }
 
 bool OverviewDirectoryRelationshipWidget::openRelationship(const TenantNotification &notification)
@@ -131,29 +106,23 @@ QList<QWidget *> OverviewDirectoryRelationshipWidget::makePages(QSize pageSize, 
     const QList<DirectoryMember> none;
     const QList<DirectoryMember> &connections = m_directory ? m_directory->connections() : none;
     for (const auto &page : pages) {
-        auto *pane = new QWidget(parent);
-        pane->setObjectName(QStringLiteral("page-") + page.id);
-        auto *column = new QVBoxLayout(pane);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        QList<QWidget *> shown;
         for (const TenantNotification &item : page.items) {
             const QString id = uuidText(item.notificationId);
-            const bool lit = m_highlight->isGlowing(id);
+            const bool lit = m_frame->isGlowing(id);
             OverviewWidgetRow::Parts parts;
             parts.mark = new WidgetPersonMark(overviewRelationshipPortrait(item, connections), item.guestName(),
                                               markSize, lit);
             parts.name = item.guestName();
             parts.line = overviewRelationshipLine(item, now);
-            auto *row = new OverviewWidgetRow(std::move(parts), m_editing, pane);
+            auto *row = new OverviewWidgetRow(std::move(parts), m_editing, nullptr);
             row->setObjectName(QStringLiteral("relationship-") + id);
-            row->setFixedHeight(rowHeight);
             auto *border = new OrvoRevealBorderModifier(row, lit);
             Q_UNUSED(border);
             connect(row, &OverviewWidgetRow::opened, this, [this, item] { openRelationship(item); });
-            column->addWidget(row);
+            shown.append(row);
         }
-        column->addStretch(1);
-        built.append(pane);
+        built.append(overviewRowPage(page.id, shown, rowHeight, parent));
     }
     return built;
 }

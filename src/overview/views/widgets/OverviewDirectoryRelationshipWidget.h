@@ -12,7 +12,6 @@ class AppState;
 class ConnectionMonitor;
 class DirectoryState;
 class NotificationsState;
-class OverviewArrivalHighlight;
 class OverviewListWidgetFrame;
 
 // "RELATIONSHIP": the workspace's newest relationship notifications
@@ -48,7 +47,6 @@ private:
     QPointer<NotificationsState> m_notifications;
     QPointer<DirectoryState> m_directory;
     OverviewListWidgetFrame *m_frame;
-    OverviewArrivalHighlight *m_highlight;
     QList<TenantNotification> m_shown;
     bool m_loadAsked = false;
 };

@@ -6,10 +6,8 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/MotionPreference.h"
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
-#include "overview/feeds/OverviewArrivalHighlight.h"
 #include "overview/feeds/OverviewEventWidgetFeed.h"
 #include "overview/feeds/OverviewNotificationFeed.h"
 #include "overview/feeds/OverviewWidgetPages.h"
@@ -37,7 +35,6 @@ OverviewEventsActivityWidget::OverviewEventsActivityWidget(OverviewWidgetInstanc
     , m_overview(overview)
     , m_events(events)
     , m_notifications(notifications)
-    , m_highlight(new OverviewArrivalHighlight(this))
 {
     setObjectName(QStringLiteral("eventsActivity"));
     QLabel *caption = themedLabel(QStringLiteral("ACTIVITY"), withTracking(monoFont(10, FontWeight::Bold), 0.4),
@@ -50,11 +47,6 @@ OverviewEventsActivityWidget::OverviewEventsActivityWidget(OverviewWidgetInstanc
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
     m_frame->scroller()->setPageMaker([this](QSize page, QWidget *owner) { return makePages(page, owner); });
-    connect(m_highlight, &OverviewArrivalHighlight::changed, this, [this] {
-        m_frame->scroller()->rebuild();
-        if (!m_highlight->glowing().isEmpty())
-            m_frame->scroller()->scrollToFirst();
-    });
     for (WorkspaceStore *store : {static_cast<WorkspaceStore *>(m_notifications), static_cast<WorkspaceStore *>(m_events),
                                   static_cast<WorkspaceStore *>(m_overview)}) {
         if (store)
@@ -103,16 +95,8 @@ void OverviewEventsActivityWidget::follow()
         else
             m_frame->showContent({});
     }
-    const bool first = !m_highlight->hasSeeded();
-    if (rows == m_shown && !first)
-        return;
     m_shown = rows;
-    QStringList ids;
-    for (const TenantNotification &row : rows)
-        ids.append(uuidText(row.notificationId));
-    // A glow rebuilds the pages itself.
-    if (!m_highlight->note(ids, MotionPreference::shared().reduceMotion()))
-        m_frame->scroller()->rebuild();
+    m_frame->noteItems(overviewNotificationIds(rows));
 }
 
 bool OverviewEventsActivityWidget::revealGuest(const TenantNotification &notification)
@@ -138,26 +122,20 @@ QList<QWidget *> OverviewEventsActivityWidget::makePages(QSize pageSize, QWidget
     const int rowHeight = pageSize.height() / rows;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto &page : pages) {
-        auto *pane = new QWidget(parent);
-        pane->setObjectName(QStringLiteral("page-") + page.id);
-        auto *column = new QVBoxLayout(pane);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        QList<QWidget *> shown;
         for (const TenantNotification &item : page.items) {
             const QString id = uuidText(item.notificationId);
             OverviewWidgetRow::Parts parts;
             parts.name = item.guestName();
             parts.line = overviewGuestActivityLine(item, now);
-            auto *row = new OverviewWidgetRow(std::move(parts), m_editing, pane);
+            auto *row = new OverviewWidgetRow(std::move(parts), m_editing, nullptr);
             row->setObjectName(QStringLiteral("activity-") + id);
-            row->setFixedHeight(rowHeight);
-            auto *border = new OrvoRevealBorderModifier(row, m_highlight->isGlowing(id));
+            auto *border = new OrvoRevealBorderModifier(row, m_frame->isGlowing(id));
             Q_UNUSED(border);
             connect(row, &OverviewWidgetRow::opened, this, [this, item] { revealGuest(item); });
-            column->addWidget(row);
+            shown.append(row);
         }
-        column->addStretch(1);
-        built.append(pane);
+        built.append(overviewRowPage(page.id, shown, rowHeight, parent));
     }
     return built;
 }

@@ -17,7 +17,6 @@ class AppState;
 class ConnectionMonitor;
 class EventsState;
 class NotificationsState;
-class OverviewArrivalHighlight;
 class OverviewListWidgetFrame;
 class OverviewState;
 
@@ -56,7 +55,6 @@ private:
     QPointer<NotificationsState> m_notifications;
     OverviewListWidgetFrame *m_frame;
     QLabel *m_eventLine;
-    OverviewArrivalHighlight *m_highlight;
     QList<TenantNotification> m_shown;
     bool m_loadAsked = false;
 };
