@@ -177,14 +177,16 @@ TEST_F(OverviewCallSheetWidgetTest, ShowsTheConfiguredSheetAtEachSize)
                                                          : OverviewCallSheetWidget::Shown::summary);
         EXPECT_EQ(childText(*shown, "summaryTitle"), QStringLiteral("Summer Linen Story"));
         EXPECT_EQ(childText(*shown, "summaryStatus"), QStringLiteral("ACTIVE"));
-        const auto *detail = shown->findChild<OverviewElidedLabel *>(QStringLiteral("summaryDetail"));
-        ASSERT_TRUE(detail);
-        EXPECT_TRUE(detail->fullText().endsWith(QStringLiteral(" · 1 BEHIND")));
-        // What does not fit the line ends with "…" (the small summary's line is short).
-        EXPECT_EQ(detail->text(), detail->fontMetrics().elidedText(detail->fullText(), Qt::ElideRight, detail->width()));
-        EXPECT_LE(detail->fontMetrics().horizontalAdvance(detail->text()), detail->width());
-        if (size == WidgetSize::s)
+        if (size == WidgetSize::s) {
+            // The small summary's line is short: what does not fit ends with "…".
+            const auto *detail = shown->findChild<OverviewElidedLabel *>(QStringLiteral("summaryDetail"));
+            ASSERT_TRUE(detail);
+            EXPECT_TRUE(detail->fullText().endsWith(QStringLiteral(" · 1 BEHIND")));
             EXPECT_TRUE(detail->text().endsWith(QChar(0x2026))) << detail->text().toStdString();
+            EXPECT_LE(detail->fontMetrics().horizontalAdvance(detail->text()), detail->width());
+        } else {
+            EXPECT_TRUE(childText(*shown, "summaryDetail").endsWith(QStringLiteral(" · 1 BEHIND")));
+        }
         EXPECT_EQ(shown->toolTip(), QStringLiteral("Open call sheet"));
         EXPECT_EQ(shown->day() != nullptr, size == WidgetSize::m);
     }

@@ -98,6 +98,10 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                                                                 {"title", "Wool coats"}, {"due_on", "2027-01-03"}}}}});
     session->appState().runDetached(session->samplesOverview().reload());
     ASSERT_TRUE(waitUntil([this] { return session->samplesOverview().snapshot().has_value(); }, kStandInFinishes));
+    // The inbox and the contact book read before, so no shot catches them loading.
+    await(session->notificationsState().loadList(), kStandInFinishes);
+    await(session->directoryState().refreshContacts(false), kStandInFinishes);
+    await(session->eventsState().loadEvents(false), kStandInFinishes);
     const struct
     {
         WidgetSize size;

@@ -57,8 +57,12 @@ OverviewDocumentSummary::OverviewDocumentSummary(WidgetSize size, const Overview
     const QFont face = monoFont(10, FontWeight::Bold);
     QLabel *status = themedLabel(text.status, face, overviewToneColor(text.tone), this, QStringLiteral("summaryStatus"));
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    QLabel *detail = new OverviewElidedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
-                                             QStringLiteral("summaryDetail"));
+    // At s the line has no room to spare: what does not fit ends with "…".
+    QLabel *detail = small ? new OverviewElidedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
+                                                     QStringLiteral("summaryDetail"))
+                           : themedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
+                                         QStringLiteral("summaryDetail"));
+    detail->setMinimumWidth(0);
     line->addWidget(status, 0, Qt::AlignVCenter);
     line->addWidget(detail, 1, Qt::AlignVCenter);
     column->addLayout(line);

@@ -13,8 +13,20 @@ OverviewElidedLabel::OverviewElidedLabel(const QString &text, const QFont &font,
     setFont(font);
     setObjectName(objectName);
     setThemedLabelColor(this, std::move(color));
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setText(text);
+}
+
+QSize OverviewElidedLabel::sizeHint() const
+{
+    // The whole text's, whatever part of it shows now.
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 2 * margin(),
+            QLabel::sizeHint().height()};
+}
+
+QSize OverviewElidedLabel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
 }
 
 void OverviewElidedLabel::resizeEvent(QResizeEvent *event)

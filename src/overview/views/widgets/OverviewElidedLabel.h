@@ -6,8 +6,9 @@
 
 namespace orvo {
 
-// A one-line plain label that takes the width its layout gives it, not its
-// text's, and shows as much of its text as fits, ending with "…" when cut.
+// A one-line plain label that asks for its whole text's width but takes less
+// when its layout has less, showing as much of its text as fits, ending
+// with "…" when cut.
 class OverviewElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
                         const QString &objectName);
 
     const QString &fullText() const noexcept { return m_full; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
