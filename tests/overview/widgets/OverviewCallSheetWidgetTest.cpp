@@ -3,7 +3,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "overview/feeds/OverviewCallSheetFeed.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
-#include "overview/views/widgets/OverviewElidedLabel.h"
+#include "design/kit/ElidedLabel.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetRules.h"
@@ -179,7 +179,7 @@ TEST_F(OverviewCallSheetWidgetTest, ShowsTheConfiguredSheetAtEachSize)
         EXPECT_EQ(childText(*shown, "summaryStatus"), QStringLiteral("ACTIVE"));
         if (size == WidgetSize::s) {
             // The small summary's line is short: what does not fit ends with "…".
-            const auto *detail = shown->findChild<OverviewElidedLabel *>(QStringLiteral("summaryDetail"));
+            const auto *detail = shown->findChild<ElidedLabel *>(QStringLiteral("summaryDetail"));
             ASSERT_TRUE(detail);
             EXPECT_TRUE(detail->fullText().endsWith(QStringLiteral(" · 1 BEHIND")));
             EXPECT_TRUE(detail->text().endsWith(QChar(0x2026))) << detail->text().toStdString();

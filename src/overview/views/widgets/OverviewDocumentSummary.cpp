@@ -3,7 +3,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "overview/views/widgets/OverviewElidedLabel.h"
+#include "design/kit/ElidedLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -43,8 +43,8 @@ OverviewDocumentSummary::OverviewDocumentSummary(WidgetSize size, const Overview
         column->addStretch(1);
     // One line at s, cut with "…"; two wrapped lines otherwise.
     const QFont titleFace = interFont(small ? 13 : 17, FontWeight::Semibold);
-    QLabel *title = small ? new OverviewElidedLabel(text.title, titleFace, kc::textPrimary(), this,
-                                                    QStringLiteral("summaryTitle"))
+    QLabel *title = small ? new ElidedLabel(text.title, titleFace, kc::textPrimary(), Qt::ElideRight, this,
+                                            QStringLiteral("summaryTitle"))
                           : themedLabel(text.title, titleFace, kc::textPrimary(), this, QStringLiteral("summaryTitle"));
     title->setMinimumWidth(0);
     if (!small) {
@@ -58,8 +58,8 @@ OverviewDocumentSummary::OverviewDocumentSummary(WidgetSize size, const Overview
     QLabel *status = themedLabel(text.status, face, overviewToneColor(text.tone), this, QStringLiteral("summaryStatus"));
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // At s the line has no room to spare: what does not fit ends with "…".
-    QLabel *detail = small ? new OverviewElidedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
-                                                     QStringLiteral("summaryDetail"))
+    QLabel *detail = small ? new ElidedLabel(text.detail, face, overviewToneColor(text.detailTone), Qt::ElideRight,
+                                             this, QStringLiteral("summaryDetail"))
                            : themedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
                                          QStringLiteral("summaryDetail"));
     detail->setMinimumWidth(0);

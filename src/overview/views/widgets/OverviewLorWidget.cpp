@@ -7,7 +7,7 @@
 #include "overview/feeds/OverviewLetterFeed.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/widgets/OverviewDocumentSummary.h"
-#include "overview/views/widgets/OverviewElidedLabel.h"
+#include "design/kit/ElidedLabel.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewWidgetPress.h"
 #include "publishing/letters/PublishingState.h"
@@ -130,7 +130,7 @@ QWidget *OverviewLorWidget::facts(const VerifyCredential &letter, QWidget *paren
     if (small) {
         // What does not fit the small widget's line ends with "…".
         column->addWidget(
-            new OverviewElidedLabel(summary.detail, line, kc::textSecondary(), pane, QStringLiteral("letterDetail")));
+            new ElidedLabel(summary.detail, line, kc::textSecondary(), Qt::ElideRight, pane, QStringLiteral("letterDetail")));
     } else {
         QLabel *project = themedLabel(overviewLetterProject(letter), line, kc::textSecondary(), pane,
                                       QStringLiteral("letterProject"));

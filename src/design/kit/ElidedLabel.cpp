@@ -1,22 +1,24 @@
-#include "overview/views/widgets/OverviewElidedLabel.h"
+#include "design/kit/ElidedLabel.h"
 
 #include "design/kit/ThemedWidgets.h"
 
 namespace orvo {
 
-OverviewElidedLabel::OverviewElidedLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent,
-                                         const QString &objectName)
+ElidedLabel::ElidedLabel(const QString &text, const QFont &font, DynamicColor color, Qt::TextElideMode mode,
+                         QWidget *parent, const QString &objectName)
     : QLabel(parent)
     , m_full(text)
+    , m_mode(mode)
 {
     setTextFormat(Qt::PlainText);
     setFont(font);
-    setObjectName(objectName);
+    if (!objectName.isEmpty())
+        setObjectName(objectName);
     setThemedLabelColor(this, std::move(color));
     setText(text);
 }
 
-QSize OverviewElidedLabel::sizeHint() const
+QSize ElidedLabel::sizeHint() const
 {
     // The whole text's, whatever part of it shows now.
     const QMargins margins = contentsMargins();
@@ -24,20 +26,22 @@ QSize OverviewElidedLabel::sizeHint() const
             QLabel::sizeHint().height()};
 }
 
-QSize OverviewElidedLabel::minimumSizeHint() const
+QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void OverviewElidedLabel::resizeEvent(QResizeEvent *event)
+void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     elide();
 }
 
-void OverviewElidedLabel::elide()
+void ElidedLabel::elide()
 {
-    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    const QString shown = fontMetrics().elidedText(m_full, m_mode, contentsRect().width());
+    if (shown != text())
+        setText(shown);
 }
 
 } // namespace orvo
