@@ -177,6 +177,13 @@ void OverviewWidgetChrome::resizeEvent(QResizeEvent *event)
     m_overlay->raise();
 }
 
+void OverviewWidgetChrome::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Sized while hidden, the body's heading was placed only now.
+    layOutToolbar();
+}
+
 int OverviewWidgetChrome::headingEnd() const
 {
     // The body's heading keeps its natural width; the toolbar has the rest.
