@@ -36,7 +36,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installMaps(backend);
     demo::installCacheSync(backend);
     demo::installSamples(backend);
-    demo::installCommunications(backend);
+    demo::installCommunications(backend, directory);
     demo::installOverview(backend, directory);
     demo::installSeasonCalendar(backend);
     // After every area, whose installers each claim all callers for the demo.

@@ -103,7 +103,7 @@ void installMaps(LocalBackend &backend);
 void installCacheSync(LocalBackend &backend);
 // DemoCommunications.cpp: discussions on the desk's Stories and a lead, and
 // the notification inbox.
-void installCommunications(LocalBackend &backend);
+void installCommunications(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory = {});
 // The discussions and inbox installCommunications made, while they live.
 std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn();
 // Adds a pushed notification's row to the inbox relation (without pushing it

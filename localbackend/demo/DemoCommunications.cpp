@@ -1,16 +1,21 @@
 // The demo workspace's discussions and notifications: threads on the desk's
 // Stories and on a lead (one with a private reply, one conversation
-// archived), and fifteen notifications of the inbox, some of them unread.
+// archived), and fifteen notifications of the inbox, some of them unread:
+// those about a person name a Directory connection or a guest of the runway
+// show.
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/communications/CommunicationsStandIn.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/demo/DemoEvents.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QSet>
 
 namespace orvo::localbackend::demo {
 
@@ -166,7 +171,44 @@ void seedDiscussions(Seed &seed)
     seed.message(verrier, 2, seed.owner, QString::fromLatin1(kOperatorName), QStringLiteral("On it; draft tomorrow."), 180);
 }
 
-void seedNotifications(CommunicationsStandIn &s, const QString &tenant)
+struct Person
+{
+    QString name;
+    QString memberId;
+};
+
+// The Directory's first connections, for the relationship rows.
+QList<Person> connectedPeople(const std::shared_ptr<DirectoryStandIn> &directory)
+{
+    QList<Person> people;
+    if (!directory)
+        return people;
+    for (const QJsonObject &row : directory->connections)
+        people.append({row.value(QLatin1String("display_name")).toString(), row.value(QLatin1String("member_id")).toString()});
+    return people;
+}
+
+// The runway show (the demo's night of today) and its member guests, for
+// the guest activity rows.
+std::pair<QString, QList<Person>> showGuests()
+{
+    for (const DemoEventFixture &fixture : eventFixtures()) {
+        if (fixture.kind != QLatin1String("show"))
+            continue;
+        QList<Person> guests;
+        for (const QJsonValue &guest : fixture.answers.value(QLatin1String("orvo_console_get_event_guests")).toArray()) {
+            const QJsonObject row = guest.toObject();
+            const QString name = row.value(QLatin1String("out_display_name")).toString();
+            const QString member = row.value(QLatin1String("out_member_id")).toString();
+            if (!name.isEmpty() && !member.isEmpty())
+                guests.append({name, member});
+        }
+        return {fixture.event.value(QLatin1String("id")).toString(), guests};
+    }
+    return {};
+}
+
+void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const std::shared_ptr<DirectoryStandIn> &directory)
 {
     struct Row
     {
@@ -192,16 +234,38 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant)
         {"event_checkin", "member_name", "Ines Laurent", true},
         {"system_alert", "message", "Scheduled maintenance on Sunday & Monday night.", true},
     };
+    const QSet<QString> relationshipTypes{"connection_accepted", "relationship_upgraded", "member_invite_claimed",
+                                          "member_approved"};
+    const QSet<QString> guestTypes{"rsvp_confirmed", "rsvp_declined", "event_checkin"};
+    const QList<Person> connected = connectedPeople(directory);
+    const auto [show, guests] = showGuests();
+    qsizetype nextConnected = 0;
+    qsizetype nextGuest = 0;
     int minutes = 5;
     for (const Row &row : rows) {
         const QString id = demoId(QStringLiteral("notification/%1").arg(minutes));
+        const QString type = QString::fromLatin1(row.type);
+        QJsonObject payload{{QString::fromLatin1(row.key), QString::fromUtf8(row.value)}, {"event_title", "Spring Preview"}};
+        QString source = demoId(QStringLiteral("notification-source/%1").arg(minutes));
+        // A row about a person names one the demo holds, so it opens them.
+        const Person *person = nullptr;
+        if (relationshipTypes.contains(type) && nextConnected < connected.size())
+            person = &connected.at(nextConnected++);
+        if (guestTypes.contains(type) && !guests.isEmpty()) {
+            person = &guests.at(nextGuest++ % guests.size());
+            source = lowerUuid(QUuid::fromString(show));
+            payload.insert("event_title", "SS27 Runway Show");
+        }
+        if (person) {
+            payload.insert(QString::fromLatin1(row.key), person->name);
+            payload.insert("member_id", person->memberId);
+        }
         QJsonObject notification{{"notification_id", id},
                                  {"tenant_id", tenant},
                                  {"source_type", "event"},
-                                 {"source_id", demoId(QStringLiteral("notification-source/%1").arg(minutes))},
-                                 {"notification_type", QString::fromLatin1(row.type)},
-                                 {"payload", QJsonObject{{QString::fromLatin1(row.key), QString::fromUtf8(row.value)},
-                                                         {"event_title", "Spring Preview"}}},
+                                 {"source_id", source},
+                                 {"notification_type", type},
+                                 {"payload", payload},
                                  {"is_read", row.read},
                                  {"created_at", ago(minutes)}};
         if (row.read)
@@ -213,7 +277,7 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant)
 
 } // namespace
 
-void installCommunications(LocalBackend &backend)
+void installCommunications(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
 {
     auto s = std::make_shared<CommunicationsStandIn>();
     g_communications = s;
@@ -225,7 +289,7 @@ void installCommunications(LocalBackend &backend)
     if (!kept) {
         Seed seed{*s, lowerUuid(tenantId()), owner};
         seedDiscussions(seed);
-        seedNotifications(*s, seed.tenant);
+        seedNotifications(*s, seed.tenant, directory);
     }
     CommunicationsStandIn::install(backend, s);
 }

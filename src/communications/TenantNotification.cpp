@@ -4,6 +4,7 @@
 #include "platform/json/WireRecord.h"
 
 #include <QJsonValue>
+#include <QLocale>
 
 namespace orvo {
 
@@ -54,6 +55,56 @@ std::optional<QUuid> TenantNotification::sampleRequestId() const
     if (notificationType != QLatin1String("system_alert"))
         return std::nullopt;
     return payloadUuid(*this, QStringLiteral("sample_request_id"));
+}
+
+QString TenantNotification::guestName() const
+{
+    for (const char *key : {"member_name", "recipient_name"}) {
+        const std::optional<QString> name = payloadString(QString::fromLatin1(key));
+        if (name && !name->isEmpty())
+            return *name;
+    }
+    return QStringLiteral("A guest");
+}
+
+QString TenantNotification::relationshipLabel() const
+{
+    if (notificationType == QLatin1String("connection_accepted"))
+        return QStringLiteral("CONNECTED");
+    if (notificationType == QLatin1String("relationship_upgraded"))
+        return QStringLiteral("DIRECT");
+    if (notificationType == QLatin1String("member_invite_claimed") || notificationType == QLatin1String("member_approved"))
+        return QStringLiteral("JOINED");
+    return notificationType.toUpper();
+}
+
+QString TenantNotification::guestActivityLabel() const
+{
+    if (notificationType == QLatin1String("rsvp_confirmed"))
+        return QStringLiteral("CONFIRMED");
+    if (notificationType == QLatin1String("rsvp_declined"))
+        return QStringLiteral("DECLINED");
+    if (notificationType == QLatin1String("event_checkin"))
+        return QStringLiteral("CHECKED IN");
+    return notificationType.toUpper();
+}
+
+QString notificationRelativeTime(const QString &isoText, const QDateTime &now)
+{
+    const std::optional<QDateTime> then = parseIsoDateTime(isoText);
+    if (!then)
+        return {};
+    const qint64 seconds = then->secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    const qint64 minutes = seconds / 60;
+    if (minutes <= 59)
+        return QStringLiteral("%1m ago").arg(minutes);
+    if (minutes <= 1439)
+        return QStringLiteral("%1h ago").arg(minutes / 60);
+    if (minutes <= 10079)
+        return QStringLiteral("%1d ago").arg(minutes / 1440);
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(then->toLocalTime().date(), QStringLiteral("MMM d"));
 }
 
 } // namespace orvo

@@ -37,9 +37,23 @@ struct TenantNotification
     std::optional<QString> payloadString(const QString &key) const;
     // The payload's "sample_request_id" of a "system_alert", when it is a UUID.
     std::optional<QUuid> sampleRequestId() const;
+
+    // Who the row is about: the payload's "member_name", else its
+    // "recipient_name" (the first that is not empty), else "A guest".
+    QString guestName() const;
+    // The upper-case word of a relationship row ("CONNECTED", "DIRECT",
+    // "JOINED") or of a guest's activity ("CONFIRMED", "DECLINED", "CHECKED
+    // IN"); another type reads as its type, upper-cased.
+    QString relationshipLabel() const;
+    QString guestActivityLabel() const;
 };
 
 // A payload text read as a UUID; none when absent, empty or malformed.
 std::optional<QUuid> payloadUuid(const TenantNotification &notification, const QString &key);
+
+// How long ago an ISO 8601 instant was, as of `now`: "Just now" under a
+// minute (and for a time ahead), "<m>m ago", "<h>h ago", "<d>d ago" within a
+// week, else the day as "Mar 5"; empty when the text is not an instant.
+QString notificationRelativeTime(const QString &isoText, const QDateTime &now);
 
 } // namespace orvo

@@ -72,7 +72,9 @@ AreaRegistration overviewRegistration()
         QPointer<EventsState> events(storeOf<EventsState>(offers.allStores));
         QPointer<CallSheetState> callSheets(storeOf<CallSheetState>(offers.allStores));
         QPointer<PublishingState> publishing(storeOf<PublishingState>(offers.allStores));
-        registerOverviewWidgetFaces(state->widgetBodies(), overviewWidgetFaceStores(setup.state, offers.allStores));
+        registerOverviewWidgetFaces(state->widgetBodies(),
+                                    overviewWidgetFaceStores(setup.state, offers.allStores,
+                                                             setup.connection ? setup.connection() : nullptr));
         entry.makeView = [state, app, events, callSheets, publishing,
                           context = setup.context](QWidget *parent) -> QWidget * {
             if (!state || !app)

@@ -20,6 +20,7 @@ class QWidget;
 namespace orvo {
 
 class AppState;
+class ConnectionMonitor;
 class DirectoryState;
 class EditorialDeskState;
 class OperatorPortraitSource;
@@ -63,6 +64,9 @@ struct AreaSetup
     // Monotonic seconds and wall-clock time, as the session reads them.
     std::function<double()> uptime;
     std::function<QDateTime()> now;
+    // The session's connection monitor, for the connection badges; null
+    // before the session has made it and once it has gone.
+    std::function<ConnectionMonitor *()> connection;
 
     // The image cache, or null also when the data folder cannot be used:
     // views then show initials and placeholders.

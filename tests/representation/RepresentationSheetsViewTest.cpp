@@ -302,7 +302,7 @@ TEST_F(RepresentationSheetsTest, DirectoryPagesShowTheSectionTheAreaOffers)
 {
     AreaRegistration area = representationRegistration();
     AreaOffers offers;
-    AreaSetup setup{appState(), nullptr, {}, {}, {}, {}, {}, {}, {}, {}};
+    AreaSetup setup{appState(), nullptr, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     area.offer({}, setup, offers);
     ModuleRegistry modules;
     area.addModules({}, setup, offers, modules);
@@ -334,7 +334,7 @@ TEST_F(RepresentationSheetsTest, TheDossierShowsTheBrandLibraryPanelTheAreasJoin
     AreaRegistration bridge = brandPanelBridgeRegistration();
     AreaRegistration area = representationRegistration();
     AreaOffers offers;
-    AreaSetup setup{appState(), nullptr, {}, {}, {}, {}, {}, {}, {}, {}};
+    AreaSetup setup{appState(), nullptr, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     area.offer({}, setup, offers);
     bridge.offer({}, setup, offers);
     ModuleRegistry modules;

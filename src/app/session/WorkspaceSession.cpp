@@ -69,6 +69,9 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
         [this] { return sessionActive(); },
         [this] { return uptime(); },
         [this] { return now(); },
+        [session = QPointer<WorkspaceSession>(this)]() -> ConnectionMonitor * {
+            return session ? session->m_monitor : nullptr;
+        },
     };
     const QList<AreaRegistration> areas = workspaceAreas();
     QList<QList<WorkspaceStore *>> areaStores;

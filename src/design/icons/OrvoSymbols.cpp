@@ -97,6 +97,8 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
         {QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("view-pim-contacts")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
+        // What comes back in: the Samples returns.
+        {QStringLiteral("arrow.down.left"), QStringLiteral("document-import")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("vcs-branch")},
         {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
         {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},

@@ -1,11 +1,14 @@
 #include "overview/views/OverviewEventArtwork.h"
 
 #include "design/theme/MotionPreference.h"
+#include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace orvo {
 
@@ -17,11 +20,15 @@ const DynamicColor &tileColour()
     return colour;
 }
 
-const DynamicColor &borderColour(bool hovered)
+// The border between its resting and hovered colours.
+QColor borderColour(qreal level)
 {
     static const DynamicColor rest = dynamicColor(QColor(0x3B, 0x3B, 0x3B), QColor(0xD6, 0xD5, 0xCB));
     static const DynamicColor hover = dynamicColor(QColor(0xA0, 0xA0, 0xA0), QColor(0x6B, 0x6B, 0x6B));
-    return hovered ? hover : rest;
+    const QColor from = rest.current();
+    const QColor to = hover.current();
+    const auto mix = [level](int a, int b) { return int(std::lround(a + (b - a) * level)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
 
 } // namespace
@@ -30,7 +37,9 @@ OverviewEventArtwork::OverviewEventArtwork(QImage image, int height, std::functi
     : QWidget(parent)
     , m_image(std::move(image))
     , m_onOpen(std::move(onOpen))
+    , m_hover(new OrvoTransition(0.0, this))
 {
+    connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
     setObjectName(QStringLiteral("eventArtwork"));
     setFixedSize(kWidth, height);
     setCursor(Qt::PointingHandCursor);
@@ -43,9 +52,11 @@ void OverviewEventArtwork::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF frame = rect();
-    if (m_hovered && !MotionPreference::shared().reduceMotion()) {
+    const qreal level = hoverLevel();
+    if (level > 0 && !MotionPreference::shared().reduceMotion()) {
+        const qreal scale = 1 + 0.03 * level;
         painter.translate(frame.center());
-        painter.scale(1.03, 1.03);
+        painter.scale(scale, scale);
         painter.translate(-frame.center());
     }
     QPainterPath clip;
@@ -60,14 +71,21 @@ void OverviewEventArtwork::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image);
     }
     painter.restore();
-    painter.setPen(QPen(borderColour(m_hovered).current(), 1));
+    painter.setPen(QPen(borderColour(level), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
+
+qreal OverviewEventArtwork::hoverLevel() const
+{
+    return m_hover->value();
 }
 
 void OverviewEventArtwork::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
+    // The transition itself jumps while motion is reduced.
+    m_hover->animateTo(1.0, motion::hoverMs, orvoEaseInOut());
     update();
     QWidget::enterEvent(event);
 }
@@ -75,6 +93,7 @@ void OverviewEventArtwork::enterEvent(QEnterEvent *event)
 void OverviewEventArtwork::leaveEvent(QEvent *event)
 {
     m_hovered = false;
+    m_hover->animateTo(0.0, motion::hoverMs, orvoEaseInOut());
     update();
     QWidget::leaveEvent(event);
 }

@@ -118,34 +118,24 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
         remove->setToolTip(QStringLiteral("Remove widget"));
         remove->setAccessibleName(QStringLiteral("Remove widget"));
         m_remove = remove;
-        std::optional<OverviewEditSession::PickerKind> picker;
-        if (m_instance.typeID == QStringLiteral("events.rsvp") || m_instance.typeID == QStringLiteral("events.activity"))
-            picker = OverviewEditSession::PickerKind::event;
-        else if (m_instance.typeID == QStringLiteral("publishing.callSheet"))
-            picker = OverviewEditSession::PickerKind::callSheet;
-        else if (m_instance.typeID == QStringLiteral("publishing.lor"))
-            picker = OverviewEditSession::PickerKind::lor;
-        // The clocks' zones and the season calendar's filters have sheets of their own.
-        std::optional<OverviewEditSheet::Kind> settingsSheet;
-        if (m_instance.typeID == QStringLiteral("utility.worldClocks"))
-            settingsSheet = OverviewEditSheet::Kind::clocks;
-        else if (m_instance.typeID == QStringLiteral("utility.seasonCalendar"))
-            settingsSheet = OverviewEditSheet::Kind::season;
-        if (picker || settingsSheet) {
-            auto *settings = new QToolButton(this);
+        if (const std::optional<OverviewWidgetSettings> row = overviewWidgetSettings(m_instance.typeID)) {
+            auto *settings = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, this);
             settings->setObjectName(QStringLiteral("widgetTarget"));
-            settings->setAutoRaise(true);
-            settings->setIcon(tintedSymbolIcon(QStringLiteral("slider.horizontal.3"), kc::textSecondary()));
-            settings->setToolTip(QStringLiteral("Choose what this widget shows"));
-            settings->setAccessibleName(QStringLiteral("Choose what this widget shows"));
-            connect(settings, &QToolButton::clicked, this, [this, picker, settingsSheet] {
+            settings->setToolTip(row->tooltip);
+            settings->setAccessibleName(row->longCaption);
+            connect(settings, &QAbstractButton::clicked, this, [this, picker = row->picker, sheet = row->sheet] {
                 if (picker)
                     m_session.presentPicker(m_instance.instanceID, *picker);
-                else
-                    m_session.setSheet(OverviewEditSheet{*settingsSheet, std::nullopt, std::nullopt, m_instance.instanceID});
+                else if (sheet)
+                    m_session.setSheet(OverviewEditSheet{*sheet, std::nullopt, std::nullopt, m_instance.instanceID});
             });
             m_settings = settings;
+            m_settingsRow = *row;
         }
+        // The rule between the settings and removal, there for every type.
+        m_divider = themedDivider(this);
+        m_divider->setObjectName(QStringLiteral("toolbarDivider"));
+        m_divider->setFixedSize(1, 12);
         connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
     }
     m_overlay = new ChromeOverlay(this);
@@ -157,7 +147,7 @@ void OverviewWidgetChrome::setLifted(bool lifted)
         return;
     m_lifted = lifted;
     // The lifted widget's place keeps only its outline; no toolbar.
-    for (QWidget *control : {m_remove, m_settings})
+    for (QWidget *control : {m_remove, static_cast<QWidget *>(m_settings), m_divider})
         if (control)
             control->setVisible(!lifted);
     for (QAbstractButton *button : std::as_const(m_sizes))
@@ -186,23 +176,65 @@ QPointF OverviewWidgetChrome::fieldOrigin() const
 void OverviewWidgetChrome::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The toolbar sits in the top right corner, clear of the title: remove
-    // rightmost, then the target picker, then the sizes.
-    int right = width() - 8;
-    QList<QWidget *> toolbar{m_remove, m_settings};
-    for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
-        toolbar.append(*it);
-    for (QWidget *corner : std::as_const(toolbar)) {
-        if (!corner)
-            continue;
-        corner->resize(corner->sizeHint());
-        right -= corner->width();
-        corner->move(right, 8 + (22 - corner->height()) / 2);
-        corner->raise();
-        right -= corner == m_settings || corner == m_remove ? 8 : 2;
-    }
+    layOutToolbar();
     m_overlay->setGeometry(rect());
     m_overlay->raise();
+}
+
+void OverviewWidgetChrome::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Sized while hidden, the body's heading was placed only now.
+    layOutToolbar();
+}
+
+int OverviewWidgetChrome::headingEnd() const
+{
+    // The body's heading keeps its natural width; the toolbar has the rest.
+    const auto *title = m_body ? m_body->findChild<QWidget *>(QStringLiteral("widgetTitle")) : nullptr;
+    if (!title)
+        return 8;
+    return title->mapTo(this, QPoint()).x() + title->sizeHint().width();
+}
+
+void OverviewWidgetChrome::fitSettingsLabel(int room)
+{
+    // The long caption, else the short one, else the symbol: the first that fits.
+    for (const QString &caption : {m_settingsRow.longCaption, m_settingsRow.shortCaption}) {
+        m_settings->setIcon({});
+        m_settings->setText(QStringLiteral("[ %1 ]").arg(caption));
+        if (m_settings->sizeHint().width() <= room)
+            return;
+    }
+    m_settings->setText(QString());
+    m_settings->setIcon(tintedSymbolIcon(QStringLiteral("slider.horizontal.3"), kc::textSecondary()));
+}
+
+void OverviewWidgetChrome::layOutToolbar()
+{
+    // Right to left in the top right corner, 8 apart: removal, the rule, the
+    // settings, then the sizes (2 apart), all centred on the heading row.
+    int right = width() - 8;
+    const auto place = [&right](QWidget *control, int gap) {
+        control->resize(control->sizeHint().isValid() ? control->sizeHint() : control->size());
+        right -= control->width();
+        control->move(right, 8 + (22 - control->height()) / 2);
+        control->raise();
+        right -= gap;
+    };
+    if (m_remove)
+        place(m_remove, 8);
+    if (m_divider)
+        place(m_divider, 8);
+    int sizesWidth = 0;
+    for (QAbstractButton *button : std::as_const(m_sizes))
+        sizesWidth += button->sizeHint().width() + 2;
+    if (m_settings) {
+        fitSettingsLabel(right - headingEnd() - 8 - (sizesWidth > 0 ? sizesWidth + 6 : 0));
+        place(m_settings, 8);
+    }
+    for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
+        place(*it, 2);
 }
 
 void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)
@@ -243,6 +275,28 @@ void OverviewWidgetChrome::mouseReleaseEvent(QMouseEvent *event)
     }
     setCursor(Qt::OpenHandCursor);
     m_session.finishDrag(m_paneWidth());
+}
+
+std::optional<OverviewWidgetSettings> overviewWidgetSettings(const QString &typeID)
+{
+    using Kind = OverviewEditSession::PickerKind;
+    // The clocks' zones and the season calendar's filters have sheets of their own.
+    if (typeID == QLatin1String("utility.worldClocks"))
+        return OverviewWidgetSettings{QStringLiteral("EDIT CLOCKS"), QStringLiteral("EDIT"),
+                                      QStringLiteral("Choose the four clock locations"), std::nullopt, OverviewEditSheet::Kind::clocks};
+    if (typeID == QLatin1String("utility.seasonCalendar"))
+        return OverviewWidgetSettings{QStringLiteral("FILTER DATES"), QStringLiteral("FILTER"),
+                                      QStringLiteral("Choose cities and categories"), std::nullopt, OverviewEditSheet::Kind::season};
+    if (typeID == QLatin1String("events.rsvp") || typeID == QLatin1String("events.activity"))
+        return OverviewWidgetSettings{QStringLiteral("SELECT EVENT"), QStringLiteral("SELECT"),
+                                      QStringLiteral("Choose which event this widget belongs to"), Kind::event};
+    if (typeID == QLatin1String("publishing.callSheet"))
+        return OverviewWidgetSettings{QStringLiteral("SELECT CALL SHEET"), QStringLiteral("SELECT"),
+                                      QStringLiteral("Choose which call sheet this widget belongs to"), Kind::callSheet};
+    if (typeID == QLatin1String("publishing.lor"))
+        return OverviewWidgetSettings{QStringLiteral("SELECT LOR"), QStringLiteral("SELECT"),
+                                      QStringLiteral("Choose which letter this widget belongs to"), Kind::lor};
+    return std::nullopt;
 }
 
 QWidget *overviewPlaceholderBody(const QString &typeID, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/edit/OverviewEditSession.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 
 #include <QAbstractButton>
@@ -12,13 +13,26 @@
 
 namespace orvo {
 
-class OverviewEditSession;
+class OrvoCompactButton;
 class OverviewWidgetBodies;
+
+// The settings control of a widget type in edit mode: its captions, long and
+// short, its tooltip and the picker or the settings sheet it opens.
+struct OverviewWidgetSettings
+{
+    QString longCaption;
+    QString shortCaption;
+    QString tooltip;
+    std::optional<OverviewEditSession::PickerKind> picker;
+    std::optional<OverviewEditSheet::Kind> sheet;
+};
+// None for a type without settings.
+std::optional<OverviewWidgetSettings> overviewWidgetSettings(const QString &typeID);
 
 // One placed widget: its body (from the bodies' registry) on the widget
 // plate. In edit mode the body dims and takes no clicks, a toolbar at the
-// top right offers the sizes the type supports, its target picker and
-// removal, and the whole frame drags: a press that moves less than 6 points
+// top right offers the sizes the type supports, its target picker (its
+// caption shortening, then a symbol, as room runs out), a rule and removal, and the whole frame drags: a press that moves less than 6 points
 // starts nothing; a drag lifts the widget in the edit session, which drops
 // it where its probe point lands. The lifted widget's place shows a dashed
 // outline; a widget the drop would swap with shows an ink outline.
@@ -47,6 +61,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     OverviewWidgetInstance m_instance;
@@ -57,9 +72,14 @@ private:
     QPointF m_origin;
     bool m_dragging = false;
     QPointF fieldOrigin() const;
+    void layOutToolbar();
+    int headingEnd() const;
+    void fitSettingsLabel(int room);
 
     QWidget *m_remove = nullptr;
-    QWidget *m_settings = nullptr;
+    OrvoCompactButton *m_settings = nullptr;
+    OverviewWidgetSettings m_settingsRow{};
+    QWidget *m_divider = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_overlay = nullptr;
     QList<QAbstractButton *> m_sizes;

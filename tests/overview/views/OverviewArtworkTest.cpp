@@ -1,4 +1,4 @@
-// The lead event's invitation still: which addresses reach the image cache,
+// The lead event's invitation still: its hover easing, which addresses reach the image cache,
 // which rows give no picture, that a superseded load never shows, and the
 // tile on the events card once its picture is in.
 #include "overview/views/OverviewScreenFixture.h"
@@ -9,6 +9,8 @@
 #include "localbackend/overview/OverviewStandIn.h"
 #include "overview/OverviewArtworkStore.h"
 #include "overview/views/OverviewEventArtwork.h"
+#include "design/theme/MotionPreference.h"
+#include "design/theme/OrvoTransition.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonObject>
@@ -40,6 +42,30 @@ TEST(OverviewArtworkAddressTest, OnlyHttpsWithAHostIsPassedOn)
     for (const Row &row : rows)
         EXPECT_EQ(OverviewArtworkStore::usableAddress(QString::fromUtf8(row.text)).has_value(), row.usable) << row.text;
     EXPECT_FALSE(OverviewArtworkStore::usableAddress(std::nullopt));
+}
+
+// The hover look eases in and out over 0.15 s; with motion reduced it comes
+// at once.
+TEST(OverviewArtworkHoverTest, HoverEasesUnlessMotionIsReduced)
+{
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        MotionPreference::shared().setReduceMotionOverride(reduced);
+        OverviewEventArtwork tile(QImage(), 96, [] {});
+        tile.show();
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), tile.mapToGlobal(QPointF(10, 10)));
+        QCoreApplication::sendEvent(&tile, &enter);
+        EXPECT_TRUE(tile.isHovered());
+        EXPECT_EQ(tile.hoverTransition().isRunning(), !reduced);
+        EXPECT_EQ(tile.hoverLevel() == 1.0, reduced) << "under way, or there at once";
+        EXPECT_TRUE(waitUntil([&] { return tile.hoverLevel() == 1.0; }, std::chrono::seconds(1)));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&tile, &leave);
+        EXPECT_FALSE(tile.isHovered());
+        EXPECT_EQ(tile.hoverTransition().isRunning(), !reduced);
+        EXPECT_TRUE(waitUntil([&] { return tile.hoverLevel() == 0.0; }, std::chrono::seconds(1)));
+    }
+    MotionPreference::shared().setReduceMotionOverride(std::nullopt);
 }
 
 class OverviewArtworkTest : public OverviewScreenTest

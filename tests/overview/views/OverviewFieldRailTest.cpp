@@ -5,6 +5,7 @@
 #include "overview/views/OverviewScreenFixture.h"
 
 #include "appstate/AppState.h"
+#include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
 #include "overview/views/OverviewFieldRail.h"
 #include "overview/views/OverviewWidgetChrome.h"
@@ -139,6 +140,61 @@ TEST_F(OverviewFieldRailTest, SizeButtonsOfferTheTypesSizesAndResizeTheDraft)
                                       [&](const OverviewWidgetInstance &w) { return w.instanceID == id; });
     ASSERT_NE(resized, state->editSession().draft().end());
     EXPECT_EQ(resized->size, other);
+}
+
+// In edit mode the toolbar keeps clear of the widget's title: as the widget
+// narrows the settings label falls back from the long caption to the short
+// one, then to its symbol, and never overlaps the title. A rule 1 by 12
+// stands before removal for every type.
+TEST_F(OverviewFieldRailTest, TheSettingsLabelShortensAsRoomRunsOut)
+{
+    edit();
+    OverviewWidgetBodies bodies;
+    bodies.setPlaceholder([](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return overviewPlaceholderBody(inputs.instance.typeID, parent);
+    });
+    OverviewWidgetInstance instance;
+    instance.instanceID = QUuid::createUuid();
+    instance.typeID = QStringLiteral("publishing.callSheet");
+    instance.size = WidgetSize::m;
+    OverviewWidgetChrome chrome(instance, true, state->editSession(), bodies, [] { return 1200.0; }, nullptr);
+    chrome.resize(600, 176);
+    chrome.show();
+    auto *settings = chrome.findChild<QAbstractButton *>(QStringLiteral("widgetTarget"));
+    auto *title = chrome.findChild<QWidget *>(QStringLiteral("widgetTitle"));
+    ASSERT_TRUE(settings && title);
+    EXPECT_EQ(settings->accessibleName(), QStringLiteral("SELECT CALL SHEET"));
+    EXPECT_EQ(settings->toolTip(), QStringLiteral("Choose which call sheet this widget belongs to"));
+    QStringList seen;
+    for (int width = 600; width >= 140; width -= 4) {
+        chrome.resize(width, 176);
+        QCoreApplication::processEvents();
+        const QString label = settings->icon().isNull() ? settings->text() : QStringLiteral("<symbol>");
+        if (seen.isEmpty() || seen.last() != label)
+            seen.append(label);
+        const int titleEnd = title->mapTo(&chrome, QPoint()).x() + title->sizeHint().width();
+        if (label != QLatin1String("<symbol>"))
+            EXPECT_GT(settings->x(), titleEnd) << width << " " << label.toStdString();
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("[ SELECT CALL SHEET ]"), QStringLiteral("[ SELECT ]"),
+                                 QStringLiteral("<symbol>")}))
+        << "long, then short, then the symbol, never back";
+
+    for (const char *type : {"publishing.callSheet", "discovery.newest"}) {
+        SCOPED_TRACE(type);
+        instance.typeID = QString::fromLatin1(type);
+        OverviewWidgetChrome other(instance, true, state->editSession(), bodies, [] { return 1200.0; }, nullptr);
+        other.resize(364, 176);
+        other.show();
+        auto *rule = other.findChild<QWidget *>(QStringLiteral("toolbarDivider"));
+        auto *remove = other.findChild<QWidget *>(QStringLiteral("removeWidget"));
+        ASSERT_TRUE(rule && remove);
+        EXPECT_EQ(rule->size(), QSize(1, 12));
+        EXPECT_EQ(rule->geometry().right() + 1 + 8, remove->x()) << "8 apart, before removal";
+        EXPECT_LE(std::abs(rule->geometry().center().y() - remove->geometry().center().y()), 1) << "centred on one line";
+        if (auto *target = other.findChild<QWidget *>(QStringLiteral("widgetTarget")))
+            EXPECT_EQ(target->geometry().right() + 1 + 8, rule->x());
+    }
 }
 
 TEST_F(OverviewFieldRailTest, ADraggedWidgetLeavesItsOutlineAndItsPictureFollowsTheLift)

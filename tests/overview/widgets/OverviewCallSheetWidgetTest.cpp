@@ -3,6 +3,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "overview/feeds/OverviewCallSheetFeed.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
+#include "design/kit/ElidedLabel.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetRules.h"
@@ -176,7 +177,16 @@ TEST_F(OverviewCallSheetWidgetTest, ShowsTheConfiguredSheetAtEachSize)
                                                          : OverviewCallSheetWidget::Shown::summary);
         EXPECT_EQ(childText(*shown, "summaryTitle"), QStringLiteral("Summer Linen Story"));
         EXPECT_EQ(childText(*shown, "summaryStatus"), QStringLiteral("ACTIVE"));
-        EXPECT_TRUE(childText(*shown, "summaryDetail").endsWith(QStringLiteral(" · 1 BEHIND")));
+        if (size == WidgetSize::s) {
+            // The small summary's line is short: what does not fit ends with "…".
+            const auto *detail = shown->findChild<ElidedLabel *>(QStringLiteral("summaryDetail"));
+            ASSERT_TRUE(detail);
+            EXPECT_TRUE(detail->fullText().endsWith(QStringLiteral(" · 1 BEHIND")));
+            EXPECT_TRUE(detail->text().endsWith(QChar(0x2026))) << detail->text().toStdString();
+            EXPECT_LE(detail->fontMetrics().horizontalAdvance(detail->text()), detail->width());
+        } else {
+            EXPECT_TRUE(childText(*shown, "summaryDetail").endsWith(QStringLiteral(" · 1 BEHIND")));
+        }
         EXPECT_EQ(shown->toolTip(), QStringLiteral("Open call sheet"));
         EXPECT_EQ(shown->day() != nullptr, size == WidgetSize::m);
     }

@@ -3,6 +3,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "overview/feeds/OverviewLetterFeed.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
+#include "design/kit/ElidedLabel.h"
 #include "platform/json/UuidText.h"
 #include "publishing/letters/PublishingState.h"
 
@@ -122,6 +123,11 @@ TEST_F(OverviewLorWidgetTest, ShowsTheConfiguredLetterAtEachSize)
         if (size == WidgetSize::s) {
             EXPECT_TRUE(childText(*shown, "letterDetail").startsWith(QStringLiteral("Winter Coats")));
             EXPECT_FALSE(shown->findChild<QLabel *>(QStringLiteral("letterProject")));
+            // The project and its day are longer than the small line: cut with "…", not clipped.
+            const auto *detail = shown->findChild<ElidedLabel *>(QStringLiteral("letterDetail"));
+            ASSERT_TRUE(detail);
+            EXPECT_EQ(detail->text(), detail->fontMetrics().elidedText(detail->fullText(), Qt::ElideRight, detail->width()));
+            EXPECT_LE(detail->fontMetrics().horizontalAdvance(detail->text()), detail->width());
         } else {
             EXPECT_EQ(childText(*shown, "letterProject"), QStringLiteral("Winter Coats"));
             EXPECT_FALSE(shown->findChild<QLabel *>(QStringLiteral("letterDetail")));

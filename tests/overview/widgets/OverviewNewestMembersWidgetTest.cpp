@@ -71,8 +71,11 @@ TEST_F(OverviewNewestMembersWidgetTest, ShowsTheNewestMembersPagedBySize)
         EXPECT_EQ(shown.size(), members);
         const int pageHeight = widget->frame()->scroller()->viewport()->height();
         EXPECT_EQ(shown.first()->height(), pageHeight / perPage);
-        EXPECT_EQ(shown.first()->findChild<QLabel *>(QStringLiteral("rowName"))->text(),
-                  session->discoveryState().newestMembers().first().displayName);
+        // A name longer than its room ends with "…" (at s); the row keeps the whole name.
+        const QString name = session->discoveryState().newestMembers().first().displayName;
+        const QLabel *nameLabel = shown.first()->findChild<QLabel *>(QStringLiteral("rowName"));
+        EXPECT_EQ(nameLabel->text(), nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, nameLabel->width()));
+        EXPECT_EQ(shown.first()->accessibleName(), name);
     }
     const QList<QJsonObject> calls = standIn.callsOf(procedure());
     ASSERT_FALSE(calls.isEmpty());

@@ -1,9 +1,13 @@
 #include "directory/records/MemberRecords.h"
+#include "design/icons/OrvoSymbols.h"
 #include "overview/feeds/OverviewArrivalHighlight.h"
+#include "overview/feeds/OverviewNotificationFeed.h"
 #include "overview/feeds/OverviewPeopleLines.h"
+#include "overview/feeds/OverviewSamplesFeed.h"
 #include "overview/feeds/OverviewWidgetPages.h"
 #include "support/Await.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -53,6 +57,87 @@ TEST(OverviewWidgetFeedsTest, MemberLineJoinsWhatIsThere)
     EXPECT_EQ(overviewMemberLine(member(std::nullopt, QStringLiteral("Oslo"))), QStringLiteral("OSLO"));
     EXPECT_EQ(overviewMemberLine(member(QStringLiteral("2024-03-05"), QString())), *full.joinedLabel());
     EXPECT_EQ(overviewMemberLine(member(std::nullopt, std::nullopt)), QString());
+}
+
+TenantNotification notification(const char *type, const QUuid &source = {}, QJsonObject payload = {})
+{
+    TenantNotification made;
+    made.notificationId = QUuid::createUuid();
+    made.notificationType = QString::fromLatin1(type);
+    made.sourceId = source;
+    made.payload = std::move(payload);
+    return made;
+}
+
+// Thirteen relationships show the first twelve; of fifteen activities of a
+// night, the newest twelve of that night, none of another.
+TEST(OverviewWidgetFeedsTest, NotificationListsAreCutToTwelve)
+{
+    QList<TenantNotification> relationships;
+    for (int i = 0; i < 13; ++i)
+        relationships.append(notification("connection_accepted"));
+    EXPECT_EQ(overviewRelationshipItems(relationships), relationships.mid(0, 12));
+    EXPECT_TRUE(overviewRelationshipItems({}).isEmpty());
+
+    const QUuid night = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    QList<TenantNotification> activity{notification("rsvp_declined", other)};
+    for (int i = 0; i < 15; ++i)
+        activity.append(notification("rsvp_confirmed", night));
+    const QList<TenantNotification> shown = overviewGuestActivity(activity, night);
+    EXPECT_EQ(shown, activity.mid(1, 12));
+    EXPECT_EQ(overviewGuestActivity(activity, other), activity.mid(0, 1));
+    EXPECT_TRUE(overviewGuestActivity(activity, std::nullopt).isEmpty()) << "no night, no rows";
+    EXPECT_EQ(cutOverviewPages(shown, WidgetSize::m, [](const TenantNotification &n) { return n.notificationId; }).size(), 4);
+    EXPECT_EQ(cutOverviewPages(shown, WidgetSize::s, [](const TenantNotification &n) { return n.notificationId; }).size(), 12);
+}
+
+TEST(OverviewWidgetFeedsTest, NotificationLinesAndPortraits)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    TenantNotification upgraded = notification("relationship_upgraded");
+    upgraded.createdAt = now.addSecs(-2 * 3600).toString(Qt::ISODate);
+    EXPECT_EQ(overviewRelationshipLine(upgraded, now), QStringLiteral("DIRECT  \u00B7  2H AGO"));
+    TenantNotification confirmed = notification("rsvp_confirmed");
+    confirmed.createdAt = now.toString(Qt::ISODate);
+    EXPECT_EQ(overviewGuestActivityLine(confirmed, now), QStringLiteral("CONFIRMED  \u00B7  JUST NOW"));
+    TenantNotification checkin = notification("event_checkin");
+    checkin.createdAt = QStringLiteral("not a time");
+    EXPECT_EQ(overviewGuestActivityLine(checkin, now), QStringLiteral("CHECKED IN")) << "the label alone";
+
+    DirectoryMember connected;
+    connected.memberId = QStringLiteral("ab12cd34-0000-4000-8000-00000000000a");
+    connected.avatarUrl = QStringLiteral("https://images.example/ab.png");
+    const QList<DirectoryMember> book{connected};
+    struct Case
+    {
+        const char *name;
+        QJsonObject payload;
+        std::optional<QString> portrait;
+    };
+    const Case cases[] = {
+        {"ids compared without case", QJsonObject{{"member_id", "AB12CD34-0000-4000-8000-00000000000A"}},
+         connected.avatarUrl},
+        {"not a connection", QJsonObject{{"member_id", "ffffffff-0000-4000-8000-00000000000a"}}, std::nullopt},
+        {"an empty id", QJsonObject{{"member_id", ""}}, std::nullopt},
+        {"no id", QJsonObject{}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(overviewRelationshipPortrait(notification("connection_accepted", {}, c.payload), book), c.portrait);
+    }
+}
+
+// Every symbol a Samples widget names draws.
+TEST(OverviewWidgetFeedsTest, SamplesSymbolsAreKnown)
+{
+    for (OverviewSamplesKind kind :
+         {OverviewSamplesKind::requests, OverviewSamplesKind::dispatch, OverviewSamplesKind::returns}) {
+        const QString symbol = overviewSamplesSymbol(kind);
+        SCOPED_TRACE(symbol.toStdString());
+        EXPECT_TRUE(symbolIconName(symbol));
+        EXPECT_FALSE(symbolIcon(symbol).isNull());
+    }
 }
 
 // The first non-empty list is taken in silently; later arrivals glow once,

@@ -9,8 +9,16 @@
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
+#include "communications/NotificationsState.h"
+#include "overview/bodies/OverviewWidgetBodies.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "samples/SamplesOverviewState.h"
 
 #include <QJsonArray>
+#include <QLabel>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -55,6 +63,65 @@ TEST_F(OverviewWidgetReadOnlyTest, EveryWidgetReads)
     rsvp.show();
     EXPECT_TRUE(waitUntil([&] { return rsvp.shown() == OverviewEventsRsvpWidget::Shown::counts; }, kStandInFinishes))
         << "the counts are read";
+}
+
+// Each widget the session has registered, made through the registry, shows
+// what it read and no failure; a registered type without a row here fails.
+TEST_F(OverviewWidgetReadOnlyTest, EveryRegisteredWidgetReads)
+{
+    const QUuid night = QUuid::createUuid();
+    standIn.answer(QString::fromLatin1(EventsService::kOverviewRsvpCountsProcedure),
+                   QJsonArray{QJsonObject{{QStringLiteral("event_id"), uuidText(night)},
+                                          {QStringLiteral("confirmed"), 2},
+                                          {QStringLiteral("unanswered"), 0}}});
+    const auto tenant = [this] { return session->appState().phase().readyContext()->tenantId; };
+    // The Samples summary is started by the Overview module, not by its faces.
+    const auto samplesRead = [this, tenant] {
+        await(session->samplesOverview().start(tenant()), kStandInFinishes);
+        return session->samplesOverview().snapshot().has_value();
+    };
+    struct Row
+    {
+        const char *type;
+        std::optional<QString> eventId;
+        // What the face's reads left in its store.
+        std::function<bool()> read;
+    };
+    const std::vector<Row> rows{
+        {"discovery.newest", std::nullopt,
+         [this] { return !session->discoveryState().newestMembers().isEmpty(); }},
+        {"directory.relationship", std::nullopt,
+         [this] { return !session->notificationsState().relationshipActivity().isEmpty(); }},
+        {"events.activity", uuidText(night),
+         [this] { return !session->notificationsState().notifications().isEmpty() && session->eventsState().hasLoaded; }},
+        {"events.rsvp", uuidText(night), [this, night] { return session->eventsState().overviewRsvpByEvent.contains(night); }},
+        {"publishing.callSheet", std::nullopt, [this] { return session->callSheetState().hasLoaded(); }},
+        {"publishing.lor", std::nullopt, [this] { return session->publishingState().letters().hasLoaded; }},
+        {"samples.requests", std::nullopt, samplesRead},
+        {"samples.dispatch", std::nullopt, samplesRead},
+        {"samples.returns", std::nullopt, samplesRead},
+    };
+    const OverviewWidgetBodies &bodies = overview->widgetBodies();
+    for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
+        if (!bodies.has(definition.typeID))
+            continue;
+        SCOPED_TRACE(definition.typeID.toStdString());
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const Row &r) { return definition.typeID == QLatin1String(r.type); });
+        ASSERT_NE(row, rows.end()) << "a registered widget without a read-only row";
+        const OverviewWidgetInstance instance =
+            widgetInstance(definition.typeID, WidgetSize::m, overview_config::kEventID, row->eventId);
+        std::unique_ptr<QWidget> face(bodies.make({instance, false}, nullptr));
+        ASSERT_TRUE(face);
+        face->resize(364, 176);
+        face->show();
+        EXPECT_TRUE(waitUntil(row->read, kStandInFinishes)) << "the face's reads went through";
+        for (const QLabel *label : face->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                EXPECT_FALSE(label->text().contains(QStringLiteral("could not"), Qt::CaseInsensitive))
+                    << label->text().toStdString();
+        }
+    }
 }
 
 } // namespace

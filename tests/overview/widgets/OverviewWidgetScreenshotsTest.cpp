@@ -11,7 +11,13 @@
 #include "overview/OverviewState.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "overview/edit/OverviewEditSession.h"
+#include "overview/views/OverviewWidgetChrome.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
+#include "overview/views/widgets/OverviewDirectoryRelationshipWidget.h"
+#include "overview/views/widgets/OverviewEventsActivityWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
@@ -71,6 +77,10 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                                                                 {"title", "Wool coats"}, {"due_on", "2027-01-03"}}}}});
     session->appState().runDetached(session->samplesOverview().reload());
     ASSERT_TRUE(waitUntil([this] { return session->samplesOverview().snapshot().has_value(); }, kStandInFinishes));
+    // The inbox and the contact book read before, so no shot catches them loading.
+    await(session->notificationsState().loadList(), kStandInFinishes);
+    await(session->directoryState().refreshContacts(false), kStandInFinishes);
+    await(session->eventsState().loadEvents(false), kStandInFinishes);
     const struct
     {
         WidgetSize size;
@@ -148,8 +158,56 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                                                                          &session->samplesState(), parent);
                                     },
                                     [] {}));
+        saveThemeScreenshots(
+            dir, QStringLiteral("relationship") + suffix,
+            plated(cell,
+                   [this, size](QWidget *parent) {
+                       return new OverviewDirectoryRelationshipWidget(size, false, &session->appState(),
+                                                                      &session->notificationsState(),
+                                                                      &session->directoryState(), nullptr, parent);
+                   },
+                   [this] {
+                       waitUntil([this] {
+                           return !session->notificationsState().isLoading()
+                                  && !session->directoryState().connectionsLoading();
+                       }, kStandInFinishes);
+                   }));
+        // The demo's guest activity is of the runway show.
+        OverviewWidgetInstance activityInstance;
+        activityInstance.typeID = QStringLiteral("events.activity");
+        activityInstance.size = size;
+        activityInstance.config.insert(QString::fromLatin1(overview_config::kEventID),
+                                       QStringLiteral("FB9B9C7A-AE9A-522B-8577-5A0E0BBC7298"));
+        saveThemeScreenshots(
+            dir, QStringLiteral("events-activity") + suffix,
+            plated(cell,
+                   [this, activityInstance](QWidget *parent) {
+                       return new OverviewEventsActivityWidget(activityInstance, false, &session->appState(), overview,
+                                                               &session->eventsState(),
+                                                               &session->notificationsState(), nullptr, parent);
+                   },
+                   [this] {
+                       waitUntil([this] { return !session->notificationsState().isLoading() && session->eventsState().hasLoaded; },
+                                 kStandInFinishes);
+                   }));
+        // In edit mode: the toolbar with its settings label as the room allows.
+        OverviewWidgetInstance editedInstance = sheetInstance;
+        editedInstance.instanceID = QUuid::createUuid();
+        saveThemeScreenshots(
+            dir, QStringLiteral("edit-toolbar") + suffix,
+            [this, cell, editedInstance](QWidget &window) -> QWidget * {
+                auto *margin = new QWidget(&window);
+                auto *column = new QVBoxLayout(margin);
+                column->setContentsMargins(24, 24, 24, 24);
+                auto *chrome = new OverviewWidgetChrome(editedInstance, true, overview->editSession(),
+                                                        overview->widgetBodies(), [] { return 1200.0; }, margin);
+                chrome->setFixedSize(cell);
+                column->addWidget(chrome);
+                return margin;
+            });
     }
-    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
+    for (const char *name : {"relationship-s", "relationship-m", "events-activity-s", "events-activity-m",
+                             "edit-toolbar-s", "edit-toolbar-m", "newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
                              "call-sheet-m", "letter-s", "letter-m", "samples-returns-s", "samples-returns-m"})
         EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));
 }

@@ -53,35 +53,12 @@ void SharingTag::paintEvent(QPaintEvent *event)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
-SharingElidedLabel::SharingElidedLabel(QString text, const QFont &font, DynamicColor color, QWidget *parent)
-    : QLabel(parent)
-    , m_full(std::move(text))
+SharingElidedLabel::SharingElidedLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+    : ElidedLabel(text, font, std::move(color), Qt::ElideMiddle, parent)
 {
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    setThemedLabelColor(this, std::move(color));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setToolTip(m_full);
+    setToolTip(text);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setText(m_full);
-}
-
-QSize SharingElidedLabel::minimumSizeHint() const
-{
-    return {0, QLabel::minimumSizeHint().height()};
-}
-
-void SharingElidedLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void SharingElidedLabel::elide()
-{
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideMiddle, contentsRect().width());
-    if (shown != text())
-        setText(shown);
 }
 
 namespace sharing_texts {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/kit/ElidedLabel.h"
 #include "design/theme/Palette.h"
 #include "events/records/GuestListShare.h"
 
@@ -50,19 +51,10 @@ private:
 
 // One line of text, shortened in the middle when it does not fit, and
 // selectable; the whole text is its tool tip.
-class SharingElidedLabel final : public QLabel
+class SharingElidedLabel final : public ElidedLabel
 {
 public:
-    SharingElidedLabel(QString text, const QFont &font, DynamicColor color, QWidget *parent);
-    const QString &fullText() const { return m_full; }
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void elide();
-    QString m_full;
+    SharingElidedLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent);
 };
 
 namespace sharing_texts {

@@ -3,6 +3,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/kit/ElidedLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -40,8 +41,11 @@ OverviewDocumentSummary::OverviewDocumentSummary(WidgetSize size, const Overview
     // Only the small summary takes the whole height, its lines centred in it.
     if (small)
         column->addStretch(1);
-    QLabel *title = themedLabel(text.title, interFont(small ? 13 : 17, FontWeight::Semibold), kc::textPrimary(), this,
-                                QStringLiteral("summaryTitle"));
+    // One line at s, cut with "…"; two wrapped lines otherwise.
+    const QFont titleFace = interFont(small ? 13 : 17, FontWeight::Semibold);
+    QLabel *title = small ? new ElidedLabel(text.title, titleFace, kc::textPrimary(), Qt::ElideRight, this,
+                                            QStringLiteral("summaryTitle"))
+                          : themedLabel(text.title, titleFace, kc::textPrimary(), this, QStringLiteral("summaryTitle"));
     title->setMinimumWidth(0);
     if (!small) {
         title->setWordWrap(true);
@@ -53,8 +57,11 @@ OverviewDocumentSummary::OverviewDocumentSummary(WidgetSize size, const Overview
     const QFont face = monoFont(10, FontWeight::Bold);
     QLabel *status = themedLabel(text.status, face, overviewToneColor(text.tone), this, QStringLiteral("summaryStatus"));
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    QLabel *detail = themedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
-                                 QStringLiteral("summaryDetail"));
+    // At s the line has no room to spare: what does not fit ends with "…".
+    QLabel *detail = small ? new ElidedLabel(text.detail, face, overviewToneColor(text.detailTone), Qt::ElideRight,
+                                             this, QStringLiteral("summaryDetail"))
+                           : themedLabel(text.detail, face, overviewToneColor(text.detailTone), this,
+                                         QStringLiteral("summaryDetail"));
     detail->setMinimumWidth(0);
     line->addWidget(status, 0, Qt::AlignVCenter);
     line->addWidget(detail, 1, Qt::AlignVCenter);

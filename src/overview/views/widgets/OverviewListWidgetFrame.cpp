@@ -4,6 +4,8 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/MotionPreference.h"
+#include "overview/feeds/OverviewArrivalHighlight.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,21 @@ QWidget *overviewWidgetProgress(QWidget *parent)
     progress->setTextVisible(false);
     progress->setFixedWidth(48);
     return centredStack(parent, {progress}, 0);
+}
+
+QWidget *overviewRowPage(const QString &id, const QList<QWidget *> &rows, int rowHeight, QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("page-") + id);
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget *row : rows) {
+        row->setFixedHeight(rowHeight);
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    return pane;
 }
 
 OverviewPageScroller::OverviewPageScroller(QWidget *parent)
@@ -131,8 +148,10 @@ void OverviewPageScroller::wheelEvent(QWheelEvent *event)
 OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHeight, int headingSpacing,
                                                  const QString &emptyText, ConnectionMonitor *monitor, QWidget *parent)
     : QWidget(parent)
+    , m_highlight(new OverviewArrivalHighlight(this))
 {
     auto *column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
     column->addWidget(overviewWidgetHeading(caption, headingHeight, headingSpacing, monitor, this));
@@ -150,8 +169,39 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
                            static_cast<QWidget *>(m_empty)})
         m_states->addWidget(state);
     column->addWidget(content, 1);
+    connect(m_highlight, &OverviewArrivalHighlight::changed, this, [this] {
+        m_scroller->rebuild();
+        if (!m_highlight->glowing().isEmpty())
+            m_scroller->scrollToFirst();
+    });
 
     showContent({});
+}
+
+bool OverviewListWidgetFrame::isGlowing(const QString &id) const
+{
+    return m_highlight->isGlowing(id);
+}
+
+void OverviewListWidgetFrame::noteItems(const QStringList &ids)
+{
+    if (ids == m_ids && m_highlight->hasSeeded())
+        return;
+    m_ids = ids;
+    // A glow remakes the pages itself.
+    if (!m_highlight->note(ids, MotionPreference::shared().reduceMotion()))
+        m_scroller->rebuild();
+}
+
+void OverviewListWidgetFrame::setSubheading(QWidget *line)
+{
+    line->setParent(this);
+    m_column->insertWidget(1, line);
+}
+
+void OverviewListWidgetFrame::setEmptyText(const QString &text)
+{
+    m_empty->setText(text);
 }
 
 void OverviewListWidgetFrame::showContent(const Content &content)

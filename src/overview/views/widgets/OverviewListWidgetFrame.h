@@ -10,10 +10,12 @@
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace orvo {
 
 class ConnectionMonitor;
+class OverviewArrivalHighlight;
 
 // The text at the end of a widget heading for a connection status: only an
 // offline connection says so.
@@ -28,6 +30,10 @@ QWidget *overviewWidgetHeadingRow(const QString &title, ConnectionMonitor *monit
 // The small progress indicator of a widget still loading with nothing to
 // show, centred in a pane.
 QWidget *overviewWidgetProgress(QWidget *parent);
+
+// One page of list rows, one under the other from the top, each `rowHeight`
+// high; named "page-<id>".
+QWidget *overviewRowPage(const QString &id, const QList<QWidget *> &rows, int rowHeight, QWidget *parent);
 
 // A vertical pager of equal pages the size of its viewport: no scroll bars,
 // and a wheel step or a scroll comes to rest on a page boundary.
@@ -78,14 +84,27 @@ public:
                             ConnectionMonitor *monitor, QWidget *parent);
 
     OverviewPageScroller *scroller() const noexcept { return m_scroller; }
+    // Which rows glow: a glow remakes the pages and brings the first into view.
+    const OverviewArrivalHighlight &highlight() const noexcept { return *m_highlight; }
+    bool isGlowing(const QString &id) const;
+    // Takes in the ids of the list shown (in order): the pages are made
+    // again when they changed, and ids new since the first list glow.
+    void noteItems(const QStringList &ids);
+    // A line between the heading and the content (an event widget's night).
+    void setSubheading(QWidget *line);
+    // The text of the empty state, also what a widget says with nothing to read.
+    void setEmptyText(const QString &text);
     void showContent(const Content &content);
     Shown shown() const noexcept { return m_shown; }
 
 private:
+    QVBoxLayout *m_column;
     QStackedLayout *m_states;
     QLabel *m_error;
     OverviewPageScroller *m_scroller;
     QLabel *m_empty;
+    OverviewArrivalHighlight *m_highlight;
+    QStringList m_ids;
     Shown m_shown = Shown::empty;
 };
 

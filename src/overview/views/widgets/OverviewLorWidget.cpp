@@ -7,6 +7,7 @@
 #include "overview/feeds/OverviewLetterFeed.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/widgets/OverviewDocumentSummary.h"
+#include "design/kit/ElidedLabel.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewWidgetPress.h"
 #include "publishing/letters/PublishingState.h"
@@ -127,9 +128,9 @@ QWidget *OverviewLorWidget::facts(const VerifyCredential &letter, QWidget *paren
                                   overviewToneColor(summary.tone), pane, QStringLiteral("letterStatus")));
     const QFont line = withTracking(monoFont(10, FontWeight::Bold), 0.2);
     if (small) {
-        QLabel *detail = themedLabel(summary.detail, line, kc::textSecondary(), pane, QStringLiteral("letterDetail"));
-        detail->setMinimumWidth(0);
-        column->addWidget(detail);
+        // What does not fit the small widget's line ends with "…".
+        column->addWidget(
+            new ElidedLabel(summary.detail, line, kc::textSecondary(), Qt::ElideRight, pane, QStringLiteral("letterDetail")));
     } else {
         QLabel *project = themedLabel(overviewLetterProject(letter), line, kc::textSecondary(), pane,
                                       QStringLiteral("letterProject"));

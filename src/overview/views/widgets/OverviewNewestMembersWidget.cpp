@@ -9,7 +9,6 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
 #include "discovery/DiscoveryState.h"
-#include "overview/feeds/OverviewArrivalHighlight.h"
 #include "overview/feeds/OverviewPeopleLines.h"
 #include "overview/feeds/OverviewWidgetPages.h"
 #include "overview/views/OverviewDeskCards.h"
@@ -32,7 +31,6 @@ OverviewNewestMembersWidget::OverviewNewestMembersWidget(WidgetSize size, bool i
     , m_editing(isEditing)
     , m_app(app)
     , m_discovery(discovery)
-    , m_highlight(new OverviewArrivalHighlight(this))
 {
     setObjectName(QStringLiteral("newestMembers"));
     auto *wordmark = new IridescentWordmark(QStringLiteral("NEW TO ORVO"), 12,
@@ -44,11 +42,6 @@ OverviewNewestMembersWidget::OverviewNewestMembersWidget(WidgetSize size, bool i
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
     m_frame->scroller()->setPageMaker([this](QSize page, QWidget *owner) { return makePages(page, owner); });
-    connect(m_highlight, &OverviewArrivalHighlight::changed, this, [this] {
-        m_frame->scroller()->rebuild();
-        if (!m_highlight->glowing().isEmpty())
-            m_frame->scroller()->scrollToFirst();
-    });
     if (m_discovery)
         connect(m_discovery, &WorkspaceStore::changed, this, &OverviewNewestMembersWidget::follow);
     follow();
@@ -74,13 +67,7 @@ void OverviewNewestMembersWidget::follow()
     QStringList ids;
     for (const DiscoveryMember &member : members)
         ids.append(member.memberId);
-    const bool first = !m_highlight->hasSeeded();
-    if (ids == m_shownIds && !first)
-        return;
-    m_shownIds = ids;
-    // A glow rebuilds the pages itself.
-    if (!m_highlight->note(ids, MotionPreference::shared().reduceMotion()))
-        m_frame->scroller()->rebuild();
+    m_frame->noteItems(ids);
 }
 
 bool OverviewNewestMembersWidget::openMember(const DiscoveryMember &member)
@@ -106,27 +93,21 @@ QList<QWidget *> OverviewNewestMembersWidget::makePages(QSize pageSize, QWidget 
     const int rowHeight = pageSize.height() / rows;
     const qreal markSize = m_size == WidgetSize::s ? 36 : 32;
     for (const auto &page : pages) {
-        auto *pane = new QWidget(parent);
-        pane->setObjectName(QStringLiteral("page-") + page.id);
-        auto *column = new QVBoxLayout(pane);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        QList<QWidget *> shown;
         for (const DiscoveryMember &member : page.items) {
-            const bool lit = m_highlight->isGlowing(member.memberId);
+            const bool lit = m_frame->isGlowing(member.memberId);
             OverviewWidgetRow::Parts parts;
             parts.mark = new WidgetPersonMark(member.avatarUrl, member.displayName, markSize, lit);
             parts.name = member.displayName;
             parts.line = overviewMemberLine(member);
-            auto *row = new OverviewWidgetRow(std::move(parts), m_editing, pane);
+            auto *row = new OverviewWidgetRow(std::move(parts), m_editing, nullptr);
             row->setObjectName(QStringLiteral("member-") + member.memberId);
-            row->setFixedHeight(rowHeight);
             auto *border = new OrvoIridescentRevealBorderModifier(row, lit);
             Q_UNUSED(border);
             connect(row, &OverviewWidgetRow::opened, this, [this, member] { openMember(member); });
-            column->addWidget(row);
+            shown.append(row);
         }
-        column->addStretch(1);
-        built.append(pane);
+        built.append(overviewRowPage(page.id, shown, rowHeight, parent));
     }
     return built;
 }

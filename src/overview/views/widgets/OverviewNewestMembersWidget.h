@@ -10,7 +10,6 @@ namespace orvo {
 class AppState;
 class ConnectionMonitor;
 class DiscoveryState;
-class OverviewArrivalHighlight;
 class OverviewListWidgetFrame;
 struct DiscoveryMember;
 
@@ -29,7 +28,6 @@ public:
                                 ConnectionMonitor *monitor, QWidget *parent);
 
     OverviewListWidgetFrame *frame() const noexcept { return m_frame; }
-    const OverviewArrivalHighlight &highlight() const noexcept { return *m_highlight; }
     // Opens the member in Discovery; the selection changes only once the
     // module may be opened.
     bool openMember(const DiscoveryMember &member);
@@ -46,8 +44,6 @@ private:
     QPointer<AppState> m_app;
     QPointer<DiscoveryState> m_discovery;
     OverviewListWidgetFrame *m_frame;
-    OverviewArrivalHighlight *m_highlight;
-    QStringList m_shownIds;
     bool m_loadAsked = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "appstate/AppState.h"
 #include "appstate/ConnectionMonitor.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
 #include "discovery/DiscoveryState.h"
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
@@ -11,6 +13,8 @@
 #include "samples/SamplesOverviewState.h"
 #include "samples/SamplesState.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
+#include "overview/views/widgets/OverviewDirectoryRelationshipWidget.h"
+#include "overview/views/widgets/OverviewEventsActivityWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
@@ -20,10 +24,12 @@
 
 namespace orvo {
 
-OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<WorkspaceStore *> &allStores)
+OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<WorkspaceStore *> &allStores,
+                                                  ConnectionMonitor *connection)
 {
     OverviewWidgetFaceStores stores;
     stores.app = &app;
+    stores.connection = connection;
     for (WorkspaceStore *store : allStores) {
         if (auto *discovery = qobject_cast<DiscoveryState *>(store))
             stores.discovery = discovery;
@@ -39,6 +45,10 @@ OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<Wor
             stores.samples = samples;
         else if (auto *summary = qobject_cast<SamplesOverviewState *>(store))
             stores.samplesOverview = summary;
+        else if (auto *directory = qobject_cast<DirectoryState *>(store))
+            stores.directory = directory;
+        else if (auto *notifications = qobject_cast<NotificationsState *>(store))
+            stores.notifications = notifications;
     }
     return stores;
 }
@@ -48,6 +58,16 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
     bodies.add(QStringLiteral("discovery.newest"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
                                                stores.connection, parent);
+    });
+    bodies.add(QStringLiteral("directory.relationship"),
+               [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+                   return new OverviewDirectoryRelationshipWidget(inputs.instance.size, inputs.isEditing, stores.app,
+                                                                  stores.notifications, stores.directory,
+                                                                  stores.connection, parent);
+               });
+    bodies.add(QStringLiteral("events.activity"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+        return new OverviewEventsActivityWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
+                                                stores.events, stores.notifications, stores.connection, parent);
     });
     bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,

@@ -8,8 +8,10 @@ namespace orvo {
 class AppState;
 class CallSheetState;
 class ConnectionMonitor;
+class DirectoryState;
 class DiscoveryState;
 class EventsState;
+class NotificationsState;
 class OverviewState;
 class OverviewWidgetBodies;
 class PublishingState;
@@ -24,6 +26,8 @@ struct OverviewWidgetFaceStores
     QPointer<AppState> app;
     QPointer<OverviewState> overview;
     QPointer<DiscoveryState> discovery;
+    QPointer<DirectoryState> directory;
+    QPointer<NotificationsState> notifications;
     QPointer<EventsState> events;
     QPointer<CallSheetState> callSheets;
     QPointer<PublishingState> publishing;
@@ -33,8 +37,10 @@ struct OverviewWidgetFaceStores
     QPointer<ConnectionMonitor> connection;
 };
 
-// The faces' stores found among every area's stores.
-OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<WorkspaceStore *> &allStores);
+// The faces' stores found among every area's stores, with the session's
+// connection monitor when it has one.
+OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<WorkspaceStore *> &allStores,
+                                                  ConnectionMonitor *connection = nullptr);
 
 // Registers each widget face with the bodies' registry under its catalogue
 // type id; the other types keep the placeholder.

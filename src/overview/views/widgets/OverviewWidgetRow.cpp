@@ -3,6 +3,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/kit/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,15 +29,12 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addStretch(1);
-    auto *name = themedLabel(parts.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), this,
-                             QStringLiteral("rowName"));
-    auto *line = themedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(), this,
-                             QStringLiteral("rowLine"));
-    for (QLabel *label : {name, line}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(0);
-        texts->addWidget(label);
-    }
+    auto *name = new ElidedLabel(parts.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), Qt::ElideRight,
+                                 this, QStringLiteral("rowName"));
+    auto *line = new ElidedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(),
+                                 Qt::ElideRight, this, QStringLiteral("rowLine"));
+    texts->addWidget(name);
+    texts->addWidget(line);
     texts->addStretch(1);
     row->addLayout(texts, 1);
     if (!m_editing) {

@@ -5,7 +5,7 @@
 namespace orvo {
 
 // One row of a list widget: a mark, the name over a second line, then empty
-// space. While not editing the whole row is a button (`opened` on a click);
+// space; a text longer than its room ends with "…". While not editing the whole row is a button (`opened` on a click);
 // while editing clicks do nothing.
 class OverviewWidgetRow : public QWidget
 {

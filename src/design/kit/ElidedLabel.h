@@ -1,0 +1,34 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QLabel>
+
+namespace orvo {
+
+// A one-line plain label that asks for its whole text's width but can be
+// given less (down to nothing), then shows as much of its text as fits,
+// shortened with "…" at the end or in the middle as `mode` says.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    ElidedLabel(const QString &text, const QFont &font, DynamicColor color, Qt::TextElideMode mode, QWidget *parent,
+                const QString &objectName = {});
+
+    const QString &fullText() const noexcept { return m_full; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void elide();
+
+    QString m_full;
+    Qt::TextElideMode m_mode;
+};
+
+} // namespace orvo
