@@ -289,13 +289,13 @@ std::optional<OverviewWidgetSettings> overviewWidgetSettings(const QString &type
                                       QStringLiteral("Choose cities and categories"), std::nullopt, OverviewEditSheet::Kind::season};
     if (typeID == QLatin1String("events.rsvp") || typeID == QLatin1String("events.activity"))
         return OverviewWidgetSettings{QStringLiteral("SELECT EVENT"), QStringLiteral("SELECT"),
-                                      QStringLiteral("Choose which event this widget belongs to"), Kind::event};
+                                      QStringLiteral("Choose which event this widget belongs to"), Kind::event, std::nullopt};
     if (typeID == QLatin1String("publishing.callSheet"))
         return OverviewWidgetSettings{QStringLiteral("SELECT CALL SHEET"), QStringLiteral("SELECT"),
-                                      QStringLiteral("Choose which call sheet this widget belongs to"), Kind::callSheet};
+                                      QStringLiteral("Choose which call sheet this widget belongs to"), Kind::callSheet, std::nullopt};
     if (typeID == QLatin1String("publishing.lor"))
         return OverviewWidgetSettings{QStringLiteral("SELECT LOR"), QStringLiteral("SELECT"),
-                                      QStringLiteral("Choose which letter this widget belongs to"), Kind::lor};
+                                      QStringLiteral("Choose which letter this widget belongs to"), Kind::lor, std::nullopt};
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "communications/NotificationsState.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
+#include "overview/season/OverviewSeasonCalendarState.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesOverviewState.h"
@@ -100,6 +101,13 @@ TEST_F(OverviewWidgetReadOnlyTest, EveryRegisteredWidgetReads)
         {"samples.requests", std::nullopt, samplesRead},
         {"samples.dispatch", std::nullopt, samplesRead},
         {"samples.returns", std::nullopt, samplesRead},
+        {"utility.seasonCalendar", std::nullopt,
+         [this] {
+             const OverviewSeasonCalendarState *season = overview->seasonCalendar();
+             return season->events().has_value() && !season->isLoading() && !season->refreshFailed();
+         }},
+        // The clocks read nothing from the backend.
+        {"utility.worldClocks", std::nullopt, [] { return true; }},
     };
     const OverviewWidgetBodies &bodies = overview->widgetBodies();
     for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
