@@ -164,6 +164,11 @@ void seedDiscussions(Seed &seed)
     const QString verrier = seed.thread(QStringLiteral("verrier"), lead, leadId("verrier-cover"), 1);
     seed.message(verrier, 1, rhea, QStringLiteral("Rhea Vance"), QStringLiteral("Verrier wants the revised proposal by Friday."), 200);
     seed.message(verrier, 2, seed.owner, QString::fromLatin1(kOperatorName), QStringLiteral("On it; draft tomorrow."), 180);
+
+    // The conversations inbox lists what the owner follows: the coast (above),
+    // the open ateliers conversation (unread) and the lead (read).
+    s.marks.insert(ateliers + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 0}, {"following", true}});
+    s.marks.insert(verrier + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 2}, {"following", true}});
 }
 
 void seedNotifications(CommunicationsStandIn &s, const QString &tenant)

@@ -3,7 +3,10 @@
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ThemedPane.h"
 #include "communications/TenantNotification.h"
+#include "communications/CommunicationsRegistration.h"
+#include "communications/ContextConversations.h"
 #include "communications/NotificationsState.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "directory/DirectoryState.h"
 #include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
@@ -16,6 +19,8 @@
 #include "design/theme/ThemeManager.h"
 
 #include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -132,18 +137,75 @@ void NotificationsBell::paintEvent(QPaintEvent *event)
     painter.drawText(badge, Qt::AlignCenter, text);
 }
 
-ContextDiscussionEntry::ContextDiscussionEntry(QUuid tenant, QString scope,
+ContextDiscussionEntry::ContextDiscussionEntry(AppState &state, QUuid tenant, QString scope,
                                                std::function<void(const ContextDestination &)> openSource,
                                                QWidget *parent)
-    : ToolbarPanelButton(QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("CONVERSATIONS"), parent)
+    : QToolButton(parent)
     , m_tenant(tenant)
     , m_scope(std::move(scope))
     , m_openSource(std::move(openSource))
 {
     setObjectName(QStringLiteral("conversationsEntry"));
-    connect(this, &QToolButton::clicked, this, [this] { showPanel(!isPanelShown()); });
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), palette::entry(palette::Name::textPrimary)));
+    setIconSize(QSize(15, 15));
+    setToolTip(QStringLiteral("Conversations"));
+    repaintOnThemeChange(this);
+    m_panel = makeConversationsPanel(state, m_tenant, m_openSource, this);
+    connect(&m_panel->store(), &ContextConversations::changed, this, &ContextDiscussionEntry::sync);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (m_panel)
+            m_panel->store().setVisible(!m_panel->store().isVisible());
+    });
+    sync();
 }
 
-ContextDiscussionEntry::~ContextDiscussionEntry() = default;
+ContextDiscussionEntry::~ContextDiscussionEntry()
+{
+    delete m_panel;
+}
+
+bool ContextDiscussionEntry::showsUnreadDot() const
+{
+    return m_panel && m_panel->store().unread() > 0;
+}
+
+void ContextDiscussionEntry::sync()
+{
+    const qint64 unread = m_panel ? m_panel->store().unread() : 0;
+    setAccessibleName(QStringLiteral("Conversations, %1 unread messages").arg(unread));
+    update();
+}
+
+void ContextDiscussionEntry::showEvent(QShowEvent *event)
+{
+    QToolButton::showEvent(event);
+    if (!event->spontaneous() && m_panel)
+        m_panel->store().appear();
+}
+
+void ContextDiscussionEntry::hideEvent(QHideEvent *event)
+{
+    QToolButton::hideEvent(event);
+    // A minimised window keeps the inbox polling.
+    if (!event->spontaneous() && m_panel) {
+        m_panel->store().setVisible(false);
+        m_panel->store().disappear();
+    }
+}
+
+void ContextDiscussionEntry::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    if (!showsUnreadDot())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::entry(palette::Name::accent).current());
+    painter.drawEllipse(QRectF(width() - 7, 1, 6, 6));
+}
 
 } // namespace orvo

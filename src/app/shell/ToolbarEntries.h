@@ -1,6 +1,7 @@
 #pragma once
 
 #include "communications/ContextDestination.h"
+#include "communications/views/ContextConversationsPanel.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,7 @@ class QFrame;
 
 namespace orvo {
 
+class AppState;
 class NotificationsState;
 struct TenantNotification;
 
@@ -73,23 +75,36 @@ private:
 
 // The conversations inbox entry of one workspace and scope; the shell makes a
 // new one whenever the workspace identity changes, so nothing carries over.
-class ContextDiscussionEntry final : public ToolbarPanelButton
+// A green dot while the inbox's page counts unread messages; a click opens or
+// closes the inbox under it. While it is on screen the inbox reads its page
+// every 10 s.
+class ContextDiscussionEntry final : public QToolButton
 {
     Q_OBJECT
 
 public:
-    ContextDiscussionEntry(QUuid tenant, QString scope, std::function<void(const ContextDestination &)> openSource,
-                           QWidget *parent = nullptr);
+    ContextDiscussionEntry(AppState &state, QUuid tenant, QString scope,
+                           std::function<void(const ContextDestination &)> openSource, QWidget *parent = nullptr);
     ~ContextDiscussionEntry() override;
 
     const QUuid &tenant() const noexcept { return m_tenant; }
     const QString &scope() const noexcept { return m_scope; }
     const std::function<void(const ContextDestination &)> &openSource() const noexcept { return m_openSource; }
+    ContextConversationsPanel *panel() const noexcept { return m_panel; }
+    bool showsUnreadDot() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void sync();
+
     QUuid m_tenant;
     QString m_scope;
     std::function<void(const ContextDestination &)> m_openSource;
+    QPointer<ContextConversationsPanel> m_panel;
 };
 
 } // namespace orvo
