@@ -3,6 +3,7 @@
 // replace; the panel offscreen.
 #include "communications/CommunicationsFixture.h"
 
+#include "support/ScreenRefresh.h"
 #include "support/WriteFaultMatrix.h"
 
 #include "communications/ContextConversations.h"
@@ -13,7 +14,9 @@
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -337,6 +340,59 @@ TEST_F(ConversationsTest, OpenedFromTheBusItShowsTheConversationAndRoutesToItsRe
     EXPECT_FALSE(inbox.destination());
     EXPECT_TRUE(inbox.inbox());
     EXPECT_EQ(panel->rows().size(), 3);
+}
+
+TEST_F(ConversationsTest, RefreshesKeepTheOperatorsPlaceInTheList)
+{
+    followMore(12);
+    ContextConversations *inbox = nullptr;
+    runScreenRefreshRow({
+        "Conversations inbox",
+        [&]() -> QWidget * {
+            inbox = &makePanel();
+            inbox->setVisible(true);
+            EXPECT_TRUE(waitUntil([&] { return panel->rows().size() == 15 && inbox->attention().ready(); },
+                                  kStandInFinishes));
+            QApplication::setActiveWindow(panel);
+            return panel;
+        },
+        [&](QWidget &) {
+            panel->rows().at(4)->setFocus(Qt::TabFocusReason);
+            auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("conversations-scroll"));
+            QApplication::processEvents();
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 3);
+            return ScreenWork{nullptr, nullptr, scroll, {}};
+        },
+        [&] { load(*inbox); },
+        [&] {
+            // A colleague writes in the ateliers' discussion.
+            data->messages.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                              {"thread_id", lowerUuidText(demoThread("ateliers-2"))},
+                                              {"sequence", 2},
+                                              {"revision", 1},
+                                              {"actor_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                              {"actor_kind", "operator"},
+                                              {"actor_name", "Rhea Vance"},
+                                              {"body", "Visits moved to Tuesday."},
+                                              {"created_at", "2026-01-01T10:00:00.000Z"},
+                                              {"mentions", QJsonArray{}},
+                                              {"reactions", QJsonObject{}}});
+            load(*inbox);
+        },
+        [&] { finish(inbox->markAllRead()); },
+        [&](QWidget &) {
+            const QList<ContextConversationRow *> rows = panel->rows();
+            return std::any_of(rows.begin(), rows.end(), [](ContextConversationRow *row) {
+                return row->item().title == QStringLiteral("Inside the Ateliers") && row->item().unread == 2;
+            });
+        },
+        [&](QWidget &) {
+            const QList<ContextConversationRow *> rows = panel->rows();
+            return inbox->unread() == 0 && panel->markAllReadCaption().isEmpty()
+                && std::all_of(rows.begin(), rows.end(), [](ContextConversationRow *row) { return row->item().unread == 0; });
+        },
+    });
 }
 
 } // namespace

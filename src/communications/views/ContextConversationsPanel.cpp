@@ -60,13 +60,20 @@ QToolButton *textButton(const QString &text, const QFont &font, DynamicColor ink
 
 ContextConversationRow::ContextConversationRow(ContextInboxItem item, QWidget *parent)
     : QAbstractButton(parent)
-    , m_item(std::move(item))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(m_item.title);
-    setAccessibleDescription(subtitle(m_item));
     repaintOnThemeChange(this);
+    setItem(std::move(item));
+}
+
+void ContextConversationRow::setItem(ContextInboxItem item)
+{
+    m_item = std::move(item);
+    setAccessibleName(m_item.title);
+    setAccessibleDescription(m_item.unread > 0 ? subtitle(m_item) + QStringLiteral(", %1 unread").arg(m_item.unread)
+                                               : subtitle(m_item));
+    update();
 }
 
 QString ContextConversationRow::subtitle(const ContextInboxItem &item)
@@ -325,20 +332,28 @@ void ContextConversationsPanel::syncRows()
         return;
     m_rowsShown = shown;
     m_rowItems = items;
-    // Later: a row may be the one whose click asked for this change.
-    for (ContextConversationRow *row : rows()) {
-        m_rowsLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
     m_emptyText->setText(QString::fromLatin1(s.kind() == QLatin1String(ContextConversations::kPrivate)
                                                  ? kEmptyPrivateText
                                                  : kEmptyDiscussionsText));
     m_emptyText->setVisible(items.isEmpty());
-    for (const ContextInboxItem &item : items) {
-        auto *row = new ContextConversationRow(item, m_rowsBox);
+    // The rows there show the new page in place, so a focused row or the
+    // scroll position stays where the operator left it.
+    QList<ContextConversationRow *> shownRows = rows();
+    while (shownRows.size() > items.size()) {
+        ContextConversationRow *row = shownRows.takeLast();
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        // Later: it may be the row whose click asked for this change.
+        row->deleteLater();
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i < shownRows.size()) {
+            shownRows[i]->setItem(items[i]);
+            continue;
+        }
+        auto *row = new ContextConversationRow(items[i], m_rowsBox);
         connect(row, &QAbstractButton::clicked, this,
-                [this, thread = item.threadId] { m_store->open(ContextPointer{thread, std::nullopt}); });
+                [this, row] { m_store->open(ContextPointer{row->item().threadId, std::nullopt}); });
         m_rowsLayout->addWidget(row);
     }
 }

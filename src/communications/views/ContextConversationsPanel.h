@@ -34,6 +34,7 @@ public:
     ContextConversationRow(ContextInboxItem item, QWidget *parent = nullptr);
 
     const ContextInboxItem &item() const noexcept { return m_item; }
+    void setItem(ContextInboxItem item);
     // "Private conversation", or the kind and the audience, in capitals.
     static QString subtitle(const ContextInboxItem &item);
     QSize sizeHint() const override;
