@@ -4,6 +4,7 @@
 #include "platform/json/WireRecord.h"
 
 #include <QJsonValue>
+#include <QLocale>
 
 namespace orvo {
 
@@ -18,7 +19,9 @@ auto TenantNotification::wireFields()
                       field(u"payload", &R::payload),
                       field(u"is_read", &R::isRead),
                       field(u"created_at", &R::createdAt),
-                      field(u"read_at", &R::readAt)};
+                      field(u"read_at", &R::readAt),
+                      field(u"title", &R::title),
+                      field(u"body", &R::body)};
 }
 ORVO_WIRE_DEFINE_CODING(TenantNotification)
 
@@ -54,6 +57,39 @@ std::optional<QUuid> TenantNotification::sampleRequestId() const
     if (notificationType != QLatin1String("system_alert"))
         return std::nullopt;
     return payloadUuid(*this, QStringLiteral("sample_request_id"));
+}
+
+std::optional<TenantNotification::GuestTrack> TenantNotification::guestTrack() const
+{
+    const std::optional<QString> track = payloadString(QStringLiteral("track"));
+    if (track == QLatin1String("legacy"))
+        return GuestTrack::legacy;
+    if (track == QLatin1String("member"))
+        return GuestTrack::member;
+    if (payloadString(QStringLiteral("member_name")))
+        return GuestTrack::member;
+    if (payloadString(QStringLiteral("recipient_name")))
+        return GuestTrack::legacy;
+    return std::nullopt;
+}
+
+QString TenantNotification::relativeTime(const QDateTime &now) const
+{
+    const std::optional<QDateTime> created = createdDate();
+    if (!created)
+        return {};
+    const double elapsed = double(created->msecsTo(now)) / 1000.0;
+    if (elapsed < 60)
+        return QStringLiteral("Just now");
+    const qint64 minutes = qint64(elapsed / 60);
+    if (minutes <= 59)
+        return QString::number(minutes) + QStringLiteral("m ago");
+    if (minutes <= 1439)
+        return QString::number(minutes / 60) + QStringLiteral("h ago");
+    if (minutes <= 10079)
+        return QString::number(minutes / 1440) + QStringLiteral("d ago");
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(created->toLocalTime().date(), QStringLiteral("MMM d"));
 }
 
 } // namespace orvo

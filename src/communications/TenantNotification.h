@@ -24,6 +24,9 @@ struct TenantNotification
     bool isRead = false;
     QString createdAt;
     std::optional<QString> readAt;
+    // The texts the bell's panel shows, as the server words them.
+    std::optional<QString> title;
+    std::optional<QString> body;
 
     static auto wireFields();
     static TenantNotification fromJson(const JsonReader &reader);
@@ -37,6 +40,16 @@ struct TenantNotification
     std::optional<QString> payloadString(const QString &key) const;
     // The payload's "sample_request_id" of a "system_alert", when it is a UUID.
     std::optional<QUuid> sampleRequestId() const;
+
+    // Whose guest the notification is about: the payload's "track" when it
+    // names one, else a member when it names a "member_name", a legacy guest
+    // when it names a "recipient_name".
+    enum class GuestTrack { legacy, member };
+    std::optional<GuestTrack> guestTrack() const;
+    // The age at `now`: "Just now" under a minute (or in the future), then
+    // "<n>m ago", "<n>h ago", "<n>d ago", from seven days the date ("Mar 4");
+    // empty when `createdAt` does not parse.
+    QString relativeTime(const QDateTime &now) const;
 };
 
 // A payload text read as a UUID; none when absent, empty or malformed.

@@ -2,6 +2,7 @@
 
 #include "communications/ContextDestination.h"
 #include "communications/views/ContextConversationsPanel.h"
+#include "communications/views/NotificationsPanel.h"
 
 #include <QPointer>
 #include <QString>
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class QFrame;
 
 namespace orvo {
 
@@ -18,38 +18,10 @@ class AppState;
 class NotificationsState;
 struct TenantNotification;
 
-// A toolbar symbol button that opens a small panel under itself. The panels
-// are placeholders until the inbox and the notification list land.
-class ToolbarPanelButton : public QToolButton
-{
-    Q_OBJECT
-
-public:
-    ToolbarPanelButton(const QString &symbol, const QString &panelTitle, QWidget *parent = nullptr);
-    ~ToolbarPanelButton() override;
-
-    // The panel while it exists (it is made on first open).
-    QFrame *panel() const { return m_panel; }
-    bool isPanelShown() const;
-
-protected:
-    void showPanel(bool shown);
-    // Called when the panel closes by itself (a click outside it).
-    virtual void panelClosed() {}
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QString m_panelTitle;
-    QPointer<QFrame> m_panel;
-    // The panel's identity for the event filter, which also sees the panel's
-    // last events while it is destroyed (no longer a QFrame, so m_panel may
-    // not be read then).
-    const QObject *m_panelObject = nullptr;
-};
-
-// The bell: the unread count of the notifications store as a badge, and the
-// store's panel. open is the action for a notification the operator opens.
-class NotificationsBell final : public ToolbarPanelButton
+// The bell: the unread count of the notifications store as a badge; a click
+// opens the store's panel under it (reading the list again) or closes it.
+// open is the action for a notification the operator opens.
+class NotificationsBell final : public QToolButton
 {
     Q_OBJECT
 
@@ -61,16 +33,17 @@ public:
     // The badge's text; empty while nothing is unread.
     QString badgeText() const;
     const std::function<void(const TenantNotification &)> &openAction() const noexcept { return m_open; }
+    NotificationsPanel *panel() const noexcept { return m_panel; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void panelClosed() override;
 
 private:
     void sync();
 
     NotificationsState &m_store;
     std::function<void(const TenantNotification &)> m_open;
+    QPointer<NotificationsPanel> m_panel;
 };
 
 // The conversations inbox entry of one workspace and scope; the shell makes a
