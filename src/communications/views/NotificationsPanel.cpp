@@ -355,9 +355,11 @@ void NotificationsPanel::syncRows()
 
 void NotificationsPanel::fitHeight()
 {
-    // As tall as a short list, at most 430 points.
-    m_list->adjustSize();
-    const int content = m_listLayout->sizeHint().height();
+    // As tall as a short list, at most 430 points (rows wrap their sentence
+    // to the panel's width).
+    int content = 0;
+    for (NotificationRow *row : rows())
+        content += row->hasHeightForWidth() ? row->heightForWidth(kWidth) : row->sizeHint().height();
     m_scroll->setFixedHeight(std::clamp(content, 1, kListMaxHeight));
 }
 
