@@ -3,6 +3,7 @@
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "workspace/WriteOutcome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -287,8 +288,11 @@ QString NotificationsPanel::notice() const
 void NotificationsPanel::sync()
 {
     const bool empty = m_store.notifications().isEmpty();
-    m_markAll->setVisible(m_store.unreadCount() > 0 && !empty);
-    m_clearAll->setVisible(!empty);
+    // A change left unclear keeps its control, so the operator can settle it
+    // even when the rows already look done.
+    const bool unclear = m_store.updateError() == QLatin1String(WriteOutcome::kUnclearText);
+    m_markAll->setVisible((m_store.unreadCount() > 0 && !empty) || unclear);
+    m_clearAll->setVisible(!empty || unclear);
     m_notice->setText(m_store.updateError().value_or(QString()));
     m_notice->setVisible(m_store.updateError().has_value());
     const QString message = !empty                           ? QString()
