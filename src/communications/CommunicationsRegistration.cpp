@@ -50,21 +50,30 @@ ContextDiscussionView *sessionThread(AppState &state, const std::shared_ptr<Cont
 
 } // namespace
 
+ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport)
+{
+    auto drafts = std::make_shared<ContextDraftQueue>(state.auth().keychain());
+    AppState *session = &state;
+    return [session, drafts, transport](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+        auto store = std::make_unique<ContextDiscussionState>(transport, keychainInputHooks(*drafts));
+        store->attach(session);
+        auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), parent);
+        // The queue outlives every view that writes through it.
+        QObject::connect(view, &QObject::destroyed, [drafts] {});
+        return view;
+    };
+}
+
 ContextConversationsPanel *makeConversationsPanel(AppState &state, QUuid tenant,
                                                   std::function<void(const ContextDestination &)> openSource,
                                                   QWidget *anchor)
 {
     auto drafts = std::make_shared<ContextDraftQueue>(state.auth().keychain());
-    auto store = std::make_unique<ContextConversations>(
-        tenant, directContextTransport(state.auth().manager().client().http()), keychainInputHooks(*drafts));
+    const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
+    auto store = std::make_unique<ContextConversations>(tenant, transport, keychainInputHooks(*drafts));
     store->attention().attach(&state);
-    AppState *session = &state;
-    auto *panel = new ContextConversationsPanel(
-        std::move(store),
-        [session, drafts](ContextDiscussionView::Inputs inputs, QWidget *parent) {
-            return sessionThread(*session, drafts, {}, std::move(inputs), parent);
-        },
-        std::move(openSource), anchor);
+    auto *panel = new ContextConversationsPanel(std::move(store), sessionThreadMaker(state, transport),
+                                                std::move(openSource), anchor);
     QObject::connect(panel, &QObject::destroyed, [drafts] {});
     return panel;
 }

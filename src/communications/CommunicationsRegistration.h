@@ -1,6 +1,7 @@
 #pragma once
 
 #include "communications/ContextDestination.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "workspace/AreaRegistration.h"
 
 #include <QUuid>
@@ -12,11 +13,13 @@ class QWidget;
 namespace orvo {
 
 class AppState;
-class ContextConversationsPanel;
 class RealtimeClient;
 
 // Communications' part of a workspace session: the notifications store (no module yet).
 AreaRegistration communicationsRegistration();
+
+// Thread views over `transport` whose input the session's keychain protects.
+ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport);
 
 // The conversations inbox of the signed-in workspace under `anchor`, hidden
 // until its store is made visible: reads over the session's backend client,

@@ -1,3 +1,5 @@
+#include "communications/views/ContextDiscussionButton.h"
+#include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -353,6 +355,42 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      << "the composer says why: " << thread->composer()->toolTip().toStdString();
                  // Reading on: earlier messages and the history still open.
                  EXPECT_FALSE(thread->store().page()->messages.isEmpty());
+             };
+             return row;
+         }},
+        {"StoryDiscussion", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             // The popover hangs from the Story's sheet.
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskState *desk = publishingReadOnlyStories(console);
+                 if (!desk)
+                     return nullptr;
+                 desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast")));
+                 ContextDiscussionButton *entry = nullptr;
+                 readOnlySheet(console, [&](QWidget &sheet) {
+                     entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+                     return entry && entry->isEnabled() && entry->count().has_value();
+                 });
+                 if (!entry)
+                     return nullptr;
+                 // Reading the discussion is no change: it opens.
+                 entry->click();
+                 ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
+                 if (!thread || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; },
+                                           kStandInFinishes))
+                     return nullptr;
+                 return thread;
+             };
+             row.writeControls = {QStringLiteral("discussion-follow")};
+             row.stillWorks = [&console](QWidget &screen) {
+                 auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
+                 ASSERT_NE(thread, nullptr);
+                 EXPECT_FALSE(thread->composer()->sendButton()->isEnabled()) << "nothing is sent";
+                 EXPECT_TRUE(saysWriteBlock(thread->composer()->toolTip(), console.block()))
+                     << "the composer says why: " << thread->composer()->toolTip().toStdString();
+                 EXPECT_FALSE(thread->store().page()->messages.isEmpty()) << "the notes are read";
              };
              return row;
          }},
