@@ -484,6 +484,8 @@ TEST_F(ContextDiscussionViewTest, AnArchivedConversationOpensFromTheHistoryAndLe
     QToolButton *history = view->historyMenuButton();
     ASSERT_TRUE(shown(history));
     EXPECT_EQ(history->text(), QStringLiteral("Archived conversations (1)"));
+    // Its items are built as it opens.
+    openMenuOnItem(*history->menu(), *history, 0);
     ASSERT_EQ(history->menu()->actions().size(), 1);
     EXPECT_EQ(history->menu()->actions().first()->text(),
               QStringLiteral("Discussion 1 · ") + ContextDiscussionView::archiveDateText(archive->history.first().date));
@@ -782,6 +784,35 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
                        return r.emoji == QStringLiteral("🔥") && r.mine;
                    });
         },
+    });
+}
+
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheArchivedConversationsMenuOpenOnItsItem)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "Archived conversations",
+        [&]() -> QWidget * {
+            view = makeView("ateliers");
+            showAndSettle(*view);
+            return view.get();
+        },
+        [&](QWidget &) {
+            QToolButton *history = view->historyMenuButton();
+            EXPECT_TRUE(shown(history));
+            return ScreenWork{nullptr, openMenuOnItem(*history->menu(), *history, 0), nullptr, {}};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            open("ateliers");
+            colleagueWrites(2, QStringLiteral("Visits move to Tuesday."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        {},
+        [&](QWidget &) {
+            return view->feed()->content().rows.last().message.body == QStringLiteral("Visits move to Tuesday.");
+        },
+        {},
     });
 }
 

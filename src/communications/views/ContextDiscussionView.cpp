@@ -279,6 +279,18 @@ void ContextDiscussionView::build()
     m_history->setFont(interFont(12));
     m_historyMenu = new QMenu(m_history);
     m_history->setMenu(m_historyMenu);
+    // Built as it opens: a rebuild on every store change would delete the item being chosen.
+    connect(m_historyMenu, &QMenu::aboutToShow, this, [this] {
+        m_historyMenu->clear();
+        const std::optional<ContextPage> &page = m_store->page();
+        if (!page || !page->archive)
+            return;
+        for (const ContextArchiveEntry &entry : page->archive->history) {
+            const QString label =
+                QStringLiteral("Discussion %1 · %2").arg(entry.number).arg(archiveDateText(entry.date));
+            m_historyMenu->addAction(plainActionText(label), this, [this, id = entry.id] { openBranch(id); });
+        }
+    });
     strip->addWidget(m_history, 0, Qt::AlignLeft);
     m_archivedLine = mutedLabel(QString(), interFont(12), m_strip);
     m_archivedLine->setObjectName(QStringLiteral("discussion-archived-line"));
@@ -486,12 +498,6 @@ void ContextDiscussionView::refresh()
         const bool actionsOn = conversationActionsEnabled();
         m_history->setText(QStringLiteral("Archived conversations (%1)").arg(archive->history.size()));
         m_history->setEnabled(actionsOn);
-        m_historyMenu->clear();
-        for (const ContextArchiveEntry &entry : archive->history) {
-            const QString label =
-                QStringLiteral("Discussion %1 · %2").arg(entry.number).arg(archiveDateText(entry.date));
-            m_historyMenu->addAction(plainActionText(label), this, [this, id = entry.id] { openBranch(id); });
-        }
         m_archivedLine->setVisible(archive->archivedAt.has_value());
         if (archive->archivedAt)
             m_archivedLine->setText(QStringLiteral("Discussion %1 · Archived %2")
