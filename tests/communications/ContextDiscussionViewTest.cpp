@@ -787,6 +787,42 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
     });
 }
 
+TEST_F(ContextDiscussionViewTest, ANarrowHeaderPutsTheBadgeUnderTheTitle)
+{
+    struct Case
+    {
+        const char *name;
+        Presentation presentation;
+        int width;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"wide", Presentation::embedded, 480, false},
+        {"narrow", Presentation::embedded, 200, true},
+        {"narrow conversation", Presentation::conversation, 200, true},
+        // The popover's own header always holds the badge beside its title.
+        {"popover", Presentation::popover, 200, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = makeView("coast", c.presentation);
+        view->resize(c.width, 640);
+        showAndSettle(*view);
+        QApplication::processEvents();
+        EXPECT_EQ(view->headerIsNarrow(), c.narrow);
+        const QWidget *title = named(*view, "discussion-title");
+        const QWidget *badge = named(*view, "discussion-badge");
+        ASSERT_TRUE(shown(title) && shown(badge));
+        const int titleBottom = title->mapTo(view.get(), QPoint(0, title->height())).y();
+        const int badgeTop = badge->mapTo(view.get(), QPoint(0, 0)).y();
+        EXPECT_EQ(badgeTop >= titleBottom, c.narrow) << "the badge " << (c.narrow ? "under" : "beside") << " the title";
+        // Widened again, the badge goes back beside the title.
+        view->resize(600, 640);
+        QApplication::processEvents();
+        EXPECT_FALSE(view->headerIsNarrow());
+    }
+}
+
 TEST_F(ContextDiscussionViewTest, RefreshesKeepTheArchivedConversationsMenuOpenOnItsItem)
 {
     std::unique_ptr<ContextDiscussionView> view;
