@@ -4,6 +4,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/ScreenRefresh.h"
+#include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
 #include "communications/ContextConversations.h"
@@ -15,7 +16,9 @@
 #include "localbackend/HttpResponse.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -115,7 +118,7 @@ protected:
         }
     }
 
-    ContextConversationsPanel *panel = nullptr;
+    QPointer<ContextConversationsPanel> panel;
     QList<ContextDestination> routed;
 };
 
@@ -393,6 +396,41 @@ TEST_F(ConversationsTest, RefreshesKeepTheOperatorsPlaceInTheList)
                 && std::all_of(rows.begin(), rows.end(), [](ContextConversationRow *row) { return row->item().unread == 0; });
         },
     });
+}
+
+TEST_F(ConversationsTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
+    const auto inboxUnder = [this](QWidget &window) -> QWidget * {
+        auto *anchor = new QWidget(&window);
+        anchor->setFixedSize(28, 28);
+        delete panel;
+        panel = new ContextConversationsPanel(
+            makeInbox(),
+            [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+                return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
+            },
+            [](const ContextDestination &) {}, anchor);
+        return anchor;
+    };
+    const auto listed = [this](QWidget &) -> QWidget * {
+        panel->store().setVisible(true);
+        EXPECT_TRUE(waitUntil([&] { return panel->rows().size() == 3 && panel->store().attention().ready(); },
+                              kStandInFinishes));
+        QApplication::processEvents();
+        return panel;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("inbox"), inboxUnder, QSize(40, 40), listed);
+    const auto conversation = [this, listed](QWidget &window) -> QWidget * {
+        listed(window);
+        panel->store().open(ContextPointer{demoThread("coast"), std::nullopt});
+        EXPECT_TRUE(waitUntil([&] { return panel->thread() && panel->thread()->store().phase()
+                                                               == ContextDiscussionState::Phase::loaded; },
+                              kStandInFinishes));
+        QApplication::processEvents();
+        return panel;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("inbox-conversation"), inboxUnder, QSize(40, 40), conversation);
 }
 
 } // namespace

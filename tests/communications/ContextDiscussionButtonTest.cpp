@@ -3,12 +3,18 @@
 // that opens it and the access that disables it.
 #include "communications/CommunicationsFixture.h"
 
+#include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPointer>
 
 namespace orvo::test {
 namespace {
@@ -162,6 +168,50 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     button->popover()->close();
     ASSERT_TRUE(waitUntil([&] { return !button->isPresented(); }, kStandInFinishes));
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DiscussionButtonTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
+    // Each made into the screenshot's window, which ends it.
+    QPointer<ContextDiscussionButton> expanded;
+    QPointer<ContextDiscussionButton> compact;
+    saveThemeScreenshots(
+        dir, QStringLiteral("editorial-entry"),
+        [&](QWidget &window) -> QWidget * {
+            auto *row = new QWidget(&window);
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(16, 12, 16, 12);
+            expanded = makeButton(story("coast"), true).release();
+            compact = makeButton(lead()).release();
+            layout->addWidget(expanded);
+            layout->addWidget(compact);
+            layout->addStretch(1);
+            return row;
+        },
+        QSize(360, 56),
+        [&](QWidget &window) -> QWidget * {
+            EXPECT_TRUE(counted(*expanded) && counted(*compact));
+            QApplication::processEvents();
+            return &window;
+        });
+    saveThemeScreenshots(
+        dir, QStringLiteral("editorial-entry-popover"),
+        [&](QWidget &window) -> QWidget * {
+            expanded = makeButton(story("coast"), true).release();
+            expanded->setParent(&window);
+            return expanded;
+        },
+        QSize(400, 60),
+        [&](QWidget &) -> QWidget * {
+            EXPECT_TRUE(counted(*expanded));
+            expanded->click();
+            ContextDiscussionView *thread = expanded->popover() ? expanded->popover()->thread() : nullptr;
+            EXPECT_TRUE(thread && waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; },
+                                            kStandInFinishes));
+            QApplication::processEvents();
+            return expanded->popover();
+        });
 }
 
 } // namespace

@@ -816,6 +816,7 @@ TEST_F(ContextDiscussionViewTest, ANarrowHeaderPutsTheBadgeUnderTheTitle)
         const int titleBottom = title->mapTo(view.get(), QPoint(0, title->height())).y();
         const int badgeTop = badge->mapTo(view.get(), QPoint(0, 0)).y();
         EXPECT_EQ(badgeTop >= titleBottom, c.narrow) << "the badge " << (c.narrow ? "under" : "beside") << " the title";
+        EXPECT_GE(badge->width(), badge->sizeHint().width()) << "the badge is never cut";
         // Widened again, the badge goes back beside the title.
         view->resize(600, 640);
         QApplication::processEvents();

@@ -8,9 +8,12 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "localbackend/Fault.h"
+#include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -49,7 +52,7 @@ protected:
         return row->findChild<QLabel *>(QString::fromLatin1(name))->text();
     }
 
-    NotificationsPanel *panel = nullptr;
+    QPointer<NotificationsPanel> panel;
     QList<TenantNotification> opened;
 };
 
@@ -219,6 +222,28 @@ TEST_F(NotificationsPanelTest, AnEmptyListSaysWhetherItIsLoadingFailedOrEmpty)
     standIn.removeFault(fault);
     await(inbox().loadList(), kStandInFinishes);
     EXPECT_EQ(panel->message(), QString::fromLatin1(NotificationsPanel::kEmptyText));
+}
+
+TEST_F(NotificationsPanelTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
+    saveThemeScreenshots(
+        dir, QStringLiteral("bell-panel"),
+        [this](QWidget &window) -> QWidget * {
+            auto *anchor = new QWidget(&window);
+            anchor->setFixedSize(28, 28);
+            delete panel;
+            panel = new NotificationsPanel(inbox(), {}, anchor);
+            return anchor;
+        },
+        QSize(40, 40),
+        [this](QWidget &) -> QWidget * {
+            inbox().setPanelOpen(true);
+            await(inbox().loadList(), kStandInFinishes);
+            QApplication::processEvents();
+            return panel;
+        });
+    inbox().setPanelOpen(false);
 }
 
 } // namespace

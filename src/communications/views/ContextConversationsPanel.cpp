@@ -145,7 +145,8 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     setObjectName(QStringLiteral("conversations-panel"));
     resize(kSize);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Inside the panel's outline.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     QWidget *header = themedPane(kc::surfaceRaised(), this);
@@ -228,7 +229,8 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     m_conversationLayout = new QVBoxLayout(m_conversationBox);
     m_conversationLayout->setContentsMargins(20, 20, 20, 20);
     m_conversationLayout->setSpacing(12);
-    contentColumn->addWidget(m_conversationBox, 1);
+    // The open conversation takes the height the list leaves.
+    contentColumn->addWidget(m_conversationBox, 100);
     m_more = new OrvoCompactButton(QStringLiteral("More followed discussions"), OrvoCompactButton::Kind::secondary, content);
     m_more->setObjectName(QStringLiteral("conversations-more"));
     connect(m_more, &QAbstractButton::clicked, this, [this] {
@@ -410,10 +412,8 @@ void ContextConversationsPanel::syncConversation()
                                          m_store->message(),
                                          ContextDiscussionPresentation::conversation};
     m_thread = m_makeThread(std::move(inputs), m_conversationBox);
-    if (m_thread) {
-        m_thread->setMinimumHeight(360);
+    if (m_thread)
         m_conversationLayout->addWidget(m_thread, 1);
-    }
 }
 
 bool ContextConversationsPanel::eventFilter(QObject *watched, QEvent *event)

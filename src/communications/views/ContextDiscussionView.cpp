@@ -172,7 +172,7 @@ void ContextDiscussionView::build()
     // Asks no width of the header's row: the header may narrow until the
     // badge moves under the title.
     if (!popover)
-        m_badgeBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_badgeBox->setMinimumWidth(1);
     auto *badgeRow = new QHBoxLayout(m_badgeBox);
     badgeRow->setContentsMargins(0, 0, 0, 0);
     badgeRow->setSpacing(4);

@@ -196,7 +196,8 @@ NotificationsPanel::NotificationsPanel(NotificationsState &store,
     setObjectName(QStringLiteral("notifications-panel"));
     setFixedWidth(kWidth);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Inside the panel's outline.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -238,7 +239,7 @@ NotificationsPanel::NotificationsPanel(NotificationsState &store,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFixedWidth(kWidth);
+    m_scroll->setFixedWidth(kWidth - 2);
     setThemedBackground(m_scroll->viewport(), kc::surfaceRaised());
     m_list = new QWidget;
     setThemedBackground(m_list, kc::surfaceRaised());
