@@ -228,15 +228,22 @@ QCoro::Task<void> ContextConversations::markAllRead()
         co_await loadInbox();
 }
 
-void ContextConversations::appear()
+void ContextConversations::setOnScreen(bool onScreen)
 {
-    m_onScreen = true;
+    // Every answer still out belongs to the stay that ends here.
+    m_onScreen = onScreen;
     ++m_watch;
     ++m_epoch;
     m_poll.stop();
     m_attention.reset();
     m_inbox.reset();
     m_destination.reset();
+}
+
+void ContextConversations::appear()
+{
+    setOnScreen(true);
+    // The latest page of the kind last chosen.
     m_before.reset();
     m_after.reset();
     emit changed();
@@ -245,13 +252,7 @@ void ContextConversations::appear()
 
 void ContextConversations::disappear()
 {
-    m_onScreen = false;
-    ++m_watch;
-    ++m_epoch;
-    m_poll.stop();
-    m_attention.reset();
-    m_inbox.reset();
-    m_destination.reset();
+    setOnScreen(false);
     emit changed();
 }
 

@@ -95,6 +95,7 @@ signals:
 private:
     void startLoad();
     void schedulePoll();
+    void setOnScreen(bool onScreen);
 
     QUuid m_tenant;
     ContextTransport m_transport;

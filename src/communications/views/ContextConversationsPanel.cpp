@@ -1,7 +1,7 @@
 #include "communications/views/ContextConversationsPanel.h"
 
 #include "communications/ContextSignalBus.h"
-#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/PanelWindow.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -271,11 +270,7 @@ ContextConversationsPanel::~ContextConversationsPanel()
 
 QList<ContextConversationRow *> ContextConversationsPanel::rows() const
 {
-    QList<ContextConversationRow *> out;
-    for (int i = 0; i < m_rowsLayout->count(); ++i)
-        if (auto *row = qobject_cast<ContextConversationRow *>(m_rowsLayout->itemAt(i)->widget()))
-            out.append(row);
-    return out;
+    return panel_window::rowsOf<ContextConversationRow>(*m_rowsLayout);
 }
 
 QString ContextConversationsPanel::markAllReadCaption() const
@@ -311,12 +306,8 @@ void ContextConversationsPanel::sync()
     m_tryAgain->setVisible(s.failure().has_value());
 
     if (s.isVisible() && !isVisible()) {
-        if (m_anchor) {
-            const QRect global(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-            const QScreen *screen = m_anchor->screen() ? m_anchor->screen() : QGuiApplication::primaryScreen();
-            move(ContextDiscussionPopover::placement(global, size(),
-                                                     screen ? screen->availableGeometry() : QRect(QPoint(), size())));
-        }
+        if (m_anchor)
+            panel_window::placeUnder(*this, *m_anchor, size());
         show();
         raise();
     } else if (!s.isVisible() && isVisible()) {
@@ -421,17 +412,8 @@ bool ContextConversationsPanel::eventFilter(QObject *watched, QEvent *event)
     // A press in another window of the application closes the panel (its
     // own menus and the entry's toggle do not; nor anything while its
     // thread asks the operator a question).
-    if (event->type() == QEvent::MouseButtonPress && isVisible() && !(m_thread && m_thread->asksOperator())) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->isWindow() && widget != this && !isAncestorOf(widget)
-            && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {
-            auto *press = static_cast<QMouseEvent *>(event);
-            const bool onAnchor = m_anchor && m_anchor->window() == widget
-                               && m_anchor->rect().contains(m_anchor->mapFromGlobal(press->globalPosition().toPoint()));
-            if (!onAnchor)
-                m_store->setVisible(false);
-        }
-    }
+    if (!(m_thread && m_thread->asksOperator()) && panel_window::pressedElsewhere(*this, m_anchor, watched, event))
+        m_store->setVisible(false);
     return QWidget::eventFilter(watched, event);
 }
 

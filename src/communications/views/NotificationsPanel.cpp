@@ -1,7 +1,7 @@
 #include "communications/views/NotificationsPanel.h"
 
 #include "communications/NotificationsState.h"
-#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/PanelWindow.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "workspace/WriteOutcome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -269,11 +268,7 @@ NotificationsPanel::~NotificationsPanel()
 
 QList<NotificationRow *> NotificationsPanel::rows() const
 {
-    QList<NotificationRow *> out;
-    for (int i = 0; i < m_listLayout->count(); ++i)
-        if (auto *row = qobject_cast<NotificationRow *>(m_listLayout->itemAt(i)->widget()))
-            out.append(row);
-    return out;
+    return panel_window::rowsOf<NotificationRow>(*m_listLayout);
 }
 
 QString NotificationsPanel::message() const
@@ -307,13 +302,9 @@ void NotificationsPanel::sync()
 
     if (m_store.isPanelOpen() && !isVisible()) {
         fitHeight();
-        if (m_anchor) {
-            const QRect global(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-            const QScreen *screen = m_anchor->screen() ? m_anchor->screen() : QGuiApplication::primaryScreen();
-            adjustSize();
-            move(ContextDiscussionPopover::placement(global, sizeHint(),
-                                                     screen ? screen->availableGeometry() : QRect(QPoint(), size())));
-        }
+        adjustSize();
+        if (m_anchor)
+            panel_window::placeUnder(*this, *m_anchor, sizeHint());
         show();
         raise();
         m_ages.start();
@@ -372,17 +363,8 @@ bool NotificationsPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // A press in another window of the application closes the panel, but
     // not while it asks its question, nor a press on the bell (which toggles).
-    if (event->type() == QEvent::MouseButtonPress && isVisible() && !m_clearQuestion->isPresented()) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->isWindow() && widget != this && !isAncestorOf(widget)
-            && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {
-            auto *press = static_cast<QMouseEvent *>(event);
-            const bool onAnchor = m_anchor && m_anchor->window() == widget
-                               && m_anchor->rect().contains(m_anchor->mapFromGlobal(press->globalPosition().toPoint()));
-            if (!onAnchor)
-                m_store.setPanelOpen(false);
-        }
-    }
+    if (!m_clearQuestion->isPresented() && panel_window::pressedElsewhere(*this, m_anchor, watched, event))
+        m_store.setPanelOpen(false);
     return QWidget::eventFilter(watched, event);
 }
 
