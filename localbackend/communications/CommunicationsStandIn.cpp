@@ -645,6 +645,113 @@ RpcResult markConversationsRead(CommunicationsStandIn &s, const RpcCall &call)
     return RpcResult::value(receipt);
 }
 
+// The caller's conversations of one kind, newest message first: "private"
+// lists the private conversations the caller sees, any other kind the shared
+// discussions the caller follows. A page holds conversationPageSize items
+// after the ("p_before", "p_after_id") cursor.
+RpcResult conversations(CommunicationsStandIn &s, const RpcCall &call)
+{
+    const std::optional<Caller> caller = callerOf(s, call);
+    if (!caller || !s.canRead)
+        return refused(QStringLiteral("function orvo_tovel_conversations"));
+    const bool privateKind = param(call, "p_kind") == QLatin1String("private");
+    QList<QJsonObject> items;
+    qint64 unreadTotal = 0;
+    for (const QJsonObject &thread : std::as_const(s.threads)) {
+        if (!sees(thread, *caller) || thread.value(QLatin1String("archived_at")).isString())
+            continue;
+        const QString id = text(thread, "id");
+        const QJsonObject mark = s.marks.value(markKey(id, caller->user));
+        const bool isPrivate = text(thread, "audience") == QLatin1String("private");
+        if (!isPrivate && !mark.value(QLatin1String("following")).toBool())
+            continue;
+        const QList<QJsonObject> messages = messagesOf(s, id);
+        if (messages.isEmpty())
+            continue;
+        const qint64 read = mark.value(QLatin1String("read_sequence")).toInteger(0);
+        qint64 unread = 0;
+        for (const QJsonObject &message : messages)
+            if (message.value(QLatin1String("sequence")).toInteger() > read && !sameId(text(message, "actor_id"), caller->user)
+                && !message.value(QLatin1String("removed_at")).isString())
+                ++unread;
+        unreadTotal += unread;
+        if (isPrivate != privateKind)
+            continue;
+        QString title;
+        QString kind;
+        const QString type = text(thread, "subject_type");
+        if (type == QLatin1String("operator_pair")) {
+            for (const QJsonValue &member : thread.value(QLatin1String("members")).toArray())
+                if (!sameId(member.toString(), caller->user))
+                    title = personName(s, *caller, member.toString());
+            kind = QStringLiteral("Private");
+        } else if (const QJsonObject *subject = subjectOf(s, *caller, type, text(thread, "subject_id"))) {
+            title = text(*subject, "title");
+            kind = text(*subject, "kind");
+        }
+        items.append(QJsonObject{{"thread_id", id},
+                                 {"subject_type", type},
+                                 {"subject_id", text(thread, "subject_id")},
+                                 {"title", title},
+                                 {"kind", kind},
+                                 {"audience", text(thread, "audience")},
+                                 {"unread", unread},
+                                 {"last_message_at", text(messages.last(), "created_at")}});
+    }
+    std::sort(items.begin(), items.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        const QString at = text(a, "last_message_at"), bt = text(b, "last_message_at");
+        return at != bt ? at > bt : text(a, "thread_id") > text(b, "thread_id");
+    });
+    const QJsonValue before = call.params.value(QLatin1String("p_before"));
+    const QString after = lowerId(call.params.value(QLatin1String("p_after_id")));
+    QJsonArray page;
+    for (const QJsonObject &item : std::as_const(items)) {
+        if (before.isString()) {
+            const QString at = text(item, "last_message_at");
+            if (at > before.toString() || (at == before.toString() && text(item, "thread_id") >= after))
+                continue;
+        }
+        if (page.size() < s.conversationPageSize)
+            page.append(item);
+    }
+    return RpcResult::value(QJsonObject{
+        {"actor_id", caller->user}, {"tenant_id", caller->tenant}, {"items", page}, {"unread", unreadTotal}});
+}
+
+// Where a conversation leads for the caller: PT404 for a thread the stand-in
+// does not know, 42501 for one the caller may not see.
+RpcResult contextDestination(CommunicationsStandIn &s, const RpcCall &call)
+{
+    const std::optional<Caller> caller = callerOf(s, call);
+    if (!caller || !s.canRead)
+        return refused(QStringLiteral("function orvo_tovel_context_destination"));
+    const QString id = lowerId(call.params.value(QLatin1String("p_thread_id")));
+    const QJsonObject *thread = nullptr;
+    for (const QJsonObject &row : std::as_const(s.threads))
+        if (sameId(text(row, "id"), id))
+            thread = &row;
+    if (!thread)
+        return notFound(QStringLiteral("conversation"));
+    if (!sees(*thread, *caller))
+        return refused(QStringLiteral("conversation"));
+    QString title;
+    if (const QJsonObject *subject = subjectOf(s, *caller, text(*thread, "subject_type"), text(*thread, "subject_id")))
+        title = text(*subject, "title");
+    QJsonValue message = QJsonValue::Null;
+    const QString wanted = lowerId(call.params.value(QLatin1String("p_message_id")));
+    for (const QJsonObject &row : messagesOf(s, id))
+        if (!wanted.isEmpty() && sameId(text(row, "id"), wanted))
+            message = wanted;
+    return RpcResult::value(QJsonObject{{"subject_type", text(*thread, "subject_type")},
+                                        {"subject_id", text(*thread, "subject_id")},
+                                        {"thread_id", id},
+                                        {"actor_id", caller->user},
+                                        {"tenant_id", caller->tenant},
+                                        {"title", title},
+                                        {"issue_id", QJsonValue::Null},
+                                        {"message_id", message}});
+}
+
 const QStringList kOperationParameters{QStringLiteral("p_operation_id"), QStringLiteral("p_action"),
                                        QStringLiteral("p_payload")};
 
@@ -717,6 +824,10 @@ void CommunicationsStandIn::install(LocalBackend &backend, const std::shared_ptr
                  });
     setProcedure(*rest, s, QStringLiteral("orvo_tovel_mark_conversations_read"), kOperationParameters, {},
                  markConversationsRead);
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_conversations"), {QStringLiteral("p_kind")},
+                 {QStringLiteral("p_before"), QStringLiteral("p_after_id")}, conversations);
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_context_destination"), {QStringLiteral("p_thread_id")},
+                 {QStringLiteral("p_message_id")}, contextDestination);
     setProcedure(*rest, s, QStringLiteral("orvo_tovel_prepare_private_reply"),
                  {QStringLiteral("p_thread_id"), QStringLiteral("p_message_id")}, {}, preparePrivateReply);
     installCommunicationsNotifications(*rest, s);

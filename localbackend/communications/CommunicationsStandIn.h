@@ -37,6 +37,11 @@ class RestService;
 // orvo_tovel_mark_conversations_read ("mark_all_read" of the caller's own
 // workspace, by operation id like the rest) reads every conversation the
 // caller sees through its latest message and answers {"marked", "through"}.
+// orvo_tovel_conversations ("p_kind", "p_before", "p_after_id") pages the
+// caller's followed discussions or, for "private", private conversations,
+// newest message first, with their unread counts; orvo_tovel_context_destination
+// ("p_thread_id", "p_message_id") answers where a thread leads (PT404 for an
+// unknown thread, 42501 for one the caller may not see).
 // orvo_tovel_prepare_private_reply answers the private reply to a colleague's
 // message (42501 for one's own or a member's). Every applied change pushes an
 // UPDATE of orvo_context_user_signals to each colleague of the workspace.
@@ -78,6 +83,7 @@ public:
     QList<QJsonObject> notifications;
 
     int pageSize = 50;
+    int conversationPageSize = 40;
     // The workspace's access revision; reads of a workspace not listed
     // answer "a1".
     QHash<QString, QString> accessRevisions;

@@ -169,6 +169,43 @@ void seedDiscussions(Seed &seed)
     const QString verrier = seed.thread(QStringLiteral("verrier"), lead, leadId("verrier-cover"), 1);
     seed.message(verrier, 1, rhea, QStringLiteral("Rhea Vance"), QStringLiteral("Verrier wants the revised proposal by Friday."), 200);
     seed.message(verrier, 2, seed.owner, QString::fromLatin1(kOperatorName), QStringLiteral("On it; draft tomorrow."), 180);
+
+    // The conversations inbox lists what the owner follows: the coast (above),
+    // the open ateliers conversation (unread) and the lead (read).
+    s.marks.insert(ateliers + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 0}, {"following", true}});
+    s.marks.insert(verrier + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 2}, {"following", true}});
+}
+
+// The title and sentence the hosted inbox words for a row of the demo.
+std::pair<QString, QString> notificationTexts(const QString &type, const QString &name, const QString &value)
+{
+    const QString who = name.isEmpty() ? QStringLiteral("A guest") : name;
+    const QString event = QStringLiteral("Spring Preview");
+    if (type == QLatin1String("connection_accepted"))
+        return {QStringLiteral("Connection Accepted"), who + QStringLiteral(" accepted your connection request.")};
+    if (type == QLatin1String("rsvp_confirmed"))
+        return {QStringLiteral("RSVP Confirmed"), who + QStringLiteral(" confirmed for ") + event + QLatin1Char('.')};
+    if (type == QLatin1String("rsvp_declined"))
+        return {QStringLiteral("RSVP Declined"), who + QStringLiteral(" declined the invitation to ") + event + QLatin1Char('.')};
+    if (type == QLatin1String("event_checkin"))
+        return {QStringLiteral("Guest Checked In"), who + QStringLiteral(" checked in to ") + event + QLatin1Char('.')};
+    if (type == QLatin1String("request_accepted"))
+        return {QStringLiteral("Request Accepted"), who + QStringLiteral(" accepted your request.")};
+    if (type == QLatin1String("request_declined"))
+        return {QStringLiteral("Request Declined"), who + QStringLiteral(" declined your request.")};
+    if (type == QLatin1String("std_saved"))
+        return {QStringLiteral("Date Saved"), who + QStringLiteral(" saved the date for ") + event + QLatin1Char('.')};
+    if (type == QLatin1String("std_dismissed"))
+        return {QStringLiteral("Date Dismissed"), who + QStringLiteral(" dismissed the date for ") + event + QLatin1Char('.')};
+    if (type == QLatin1String("dispatch_acknowledged"))
+        return {QStringLiteral("Dispatch Acknowledged"), who + QStringLiteral(" acknowledged \u201C") + value + QStringLiteral("\u201D.")};
+    if (type == QLatin1String("relationship_upgraded"))
+        return {QStringLiteral("Relationship Upgraded"), who + QStringLiteral(" accepted the Direct relationship upgrade.")};
+    if (type == QLatin1String("batch_completed"))
+        return {QStringLiteral("Batch Completed"), value};
+    if (type == QLatin1String("request_expired"))
+        return {QStringLiteral("Request Expired"), value};
+    return {QStringLiteral("System"), value};
 }
 
 struct Person
@@ -268,6 +305,13 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const st
                                  {"payload", payload},
                                  {"is_read", row.read},
                                  {"created_at", ago(minutes)}};
+        const QString key = QString::fromLatin1(row.key);
+        const bool names = key == QLatin1String("member_name") || key == QLatin1String("recipient_name");
+        const auto [title, body] = notificationTexts(QString::fromLatin1(row.type),
+                                                     names ? QString::fromUtf8(row.value) : QString(),
+                                                     QString::fromUtf8(row.value));
+        notification.insert("title", title);
+        notification.insert("body", body);
         if (row.read)
             notification.insert("read_at", ago(minutes - 1));
         s.notifications.append(notification);

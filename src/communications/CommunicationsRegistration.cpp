@@ -2,6 +2,7 @@
 
 #include "communications/NotificationsState.h"
 #include "communications/discussion/ContextDraftQueue.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 
@@ -31,7 +32,51 @@ QCoro::Task<void> eraseDrafts(std::shared_ptr<ContextDraftQueue> drafts, QUuid a
     }
 }
 
+// A thread view over the session's backend client, protecting its input
+// through `drafts`.
+ContextDiscussionView *sessionThread(AppState &state, const std::shared_ptr<ContextDraftQueue> &drafts,
+                                     std::function<RealtimeClient *()> realtime, ContextDiscussionView::Inputs inputs,
+                                     QWidget *parent)
+{
+    auto store = std::make_unique<ContextDiscussionState>(directContextTransport(state.auth().manager().client().http()),
+                                                          keychainInputHooks(*drafts));
+    store->attach(&state);
+    store->setRealtime(std::move(realtime));
+    auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), parent);
+    // The queue outlives every view that writes through it.
+    QObject::connect(view, &QObject::destroyed, [drafts] {});
+    return view;
+}
+
 } // namespace
+
+ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport)
+{
+    auto drafts = std::make_shared<ContextDraftQueue>(state.auth().keychain());
+    AppState *session = &state;
+    return [session, drafts, transport](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+        auto store = std::make_unique<ContextDiscussionState>(transport, keychainInputHooks(*drafts));
+        store->attach(session);
+        auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), parent);
+        // The queue outlives every view that writes through it.
+        QObject::connect(view, &QObject::destroyed, [drafts] {});
+        return view;
+    };
+}
+
+ContextConversationsPanel *makeConversationsPanel(AppState &state, QUuid tenant,
+                                                  std::function<void(const ContextDestination &)> openSource,
+                                                  QWidget *anchor)
+{
+    auto drafts = std::make_shared<ContextDraftQueue>(state.auth().keychain());
+    const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
+    auto store = std::make_unique<ContextConversations>(tenant, transport, keychainInputHooks(*drafts));
+    store->attention().attach(&state);
+    auto *panel = new ContextConversationsPanel(std::move(store), sessionThreadMaker(state, transport),
+                                                std::move(openSource), anchor);
+    QObject::connect(panel, &QObject::destroyed, [drafts] {});
+    return panel;
+}
 
 AreaRegistration communicationsRegistration()
 {
@@ -54,16 +99,11 @@ AreaRegistration communicationsRegistration()
             const std::optional<QUuid> actor = state->workspaceUserId();
             if (!actor)
                 return nullptr;
-            auto store = std::make_unique<ContextDiscussionState>(
-                directContextTransport(state->auth().manager().client().http()), keychainInputHooks(*drafts));
-            store->attach(state);
-            store->setRealtime(realtime);
             ContextDiscussionView::Inputs inputs{
                 {request.subjectType, request.subjectId}, *actor, context().tenantId, request.thread, request.message,
                 request.popover ? ContextDiscussionPresentation::popover : ContextDiscussionPresentation::embedded};
-            auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), request.popover ? nullptr : parent);
-            // The queue outlives every view that writes through it.
-            QObject::connect(view, &QObject::destroyed, [drafts] {});
+            ContextDiscussionView *view =
+                sessionThread(*state, drafts, realtime, std::move(inputs), request.popover ? nullptr : parent);
             if (!request.popover)
                 return view;
             auto *popover = new ContextDiscussionPopover(view, parent);

@@ -19,7 +19,9 @@ auto TenantNotification::wireFields()
                       field(u"payload", &R::payload),
                       field(u"is_read", &R::isRead),
                       field(u"created_at", &R::createdAt),
-                      field(u"read_at", &R::readAt)};
+                      field(u"read_at", &R::readAt),
+                      field(u"title", &R::title),
+                      field(u"body", &R::body)};
 }
 ORVO_WIRE_DEFINE_CODING(TenantNotification)
 
@@ -105,6 +107,25 @@ QString notificationRelativeTime(const QString &isoText, const QDateTime &now)
     if (minutes <= 10079)
         return QStringLiteral("%1d ago").arg(minutes / 1440);
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(then->toLocalTime().date(), QStringLiteral("MMM d"));
+}
+
+std::optional<TenantNotification::GuestTrack> TenantNotification::guestTrack() const
+{
+    const std::optional<QString> track = payloadString(QStringLiteral("track"));
+    if (track == QLatin1String("legacy"))
+        return GuestTrack::legacy;
+    if (track == QLatin1String("member"))
+        return GuestTrack::member;
+    if (payloadString(QStringLiteral("member_name")))
+        return GuestTrack::member;
+    if (payloadString(QStringLiteral("recipient_name")))
+        return GuestTrack::legacy;
+    return std::nullopt;
+}
+
+QString TenantNotification::relativeTime(const QDateTime &now) const
+{
+    return notificationRelativeTime(createdAt, now);
 }
 
 } // namespace orvo

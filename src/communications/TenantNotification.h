@@ -24,6 +24,9 @@ struct TenantNotification
     bool isRead = false;
     QString createdAt;
     std::optional<QString> readAt;
+    // The texts the bell's panel shows, as the server words them.
+    std::optional<QString> title;
+    std::optional<QString> body;
 
     static auto wireFields();
     static TenantNotification fromJson(const JsonReader &reader);
@@ -46,6 +49,13 @@ struct TenantNotification
     // IN"); another type reads as its type, upper-cased.
     QString relationshipLabel() const;
     QString guestActivityLabel() const;
+    // Whose guest the notification is about: the payload's "track" when it
+    // names one, else a member when it names a "member_name", a legacy guest
+    // when it names a "recipient_name".
+    enum class GuestTrack { legacy, member };
+    std::optional<GuestTrack> guestTrack() const;
+    // The age of `createdAt` at `now`, as `notificationRelativeTime` reads it.
+    QString relativeTime(const QDateTime &now) const;
 };
 
 // A payload text read as a UUID; none when absent, empty or malformed.

@@ -170,6 +170,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.portraits = offers.operatorPortraits;
     inputs.makeAgencyLibrary = offers.editorialAgencyLibrary;
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
+    inputs.makeDiscussionEntry = offers.editorialDiscussionEntry;
     inputs.makeLeadsPage = offers.editorialLeadsPage;
     inputs.makeRepresentativeEditor = offers.representationLinkEditor;
     inputs.makeLetterheadSheet = offers.letterheadSheet;

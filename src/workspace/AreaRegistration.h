@@ -23,6 +23,7 @@ class AppState;
 class ConnectionMonitor;
 class DirectoryState;
 class EditorialDeskState;
+class EditorialDeskViewState;
 class OperatorPortraitSource;
 class PublishingState;
 class RealtimeClient;
@@ -34,6 +35,7 @@ struct DeskRepresentationInputs;
 struct ContributorStoryPickerInputs;
 struct DirectoryCreationAdapter;
 struct EditorialDiscussionDestination;
+struct EditorialDiscussionEntryRequest;
 struct EditorialIdentity;
 struct RepresentationBrandPanelInputs;
 struct RepresentationLinkEditorInputs;
@@ -177,6 +179,11 @@ struct AreaOffers
     // for as long as `receiver` lives (the editorial desk routes them).
     std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
         editorialDiscussionSources;
+    // A record's team discussion entry for the editorial desk's screens (the
+    // application's, over the communications area's button).
+    std::function<QWidget *(EditorialDeskState &desk, EditorialDeskViewState &view,
+                            const EditorialDiscussionEntryRequest &request, QWidget *parent)>
+        editorialDiscussionEntry;
     // The letterhead sheet over a letter store, for the letters' hosts: the
     // document defaults editor of the settings area under its own header.
     std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)> letterheadSheet;

@@ -8,6 +8,7 @@
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
+#include "communications/views/NotificationsPanel.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -53,6 +54,7 @@ protected:
     {
         attention.reset();
         view.reset();
+        panel.reset();
         DiscussionTest::TearDown();
     }
 
@@ -293,6 +295,61 @@ protected:
         return row;
     }
 
+    // The bell panel's header action as the operator presses it: the
+    // button (and "Clear All" in its question); the panel's notice says
+    // what did not land.
+    WriteFaultRow panelRow(const char *procedure, bool clears, std::function<int()> applied)
+    {
+        WriteFaultRow row = inboxRow(
+            procedure,
+            [this] {
+                inboxLoaded();
+                panel = std::make_unique<NotificationsPanel>(inbox(), std::function<void(const TenantNotification &)>{},
+                                                             nullptr);
+                inbox().setPanelOpen(true);
+            },
+            {}, std::move(applied));
+        const auto press = [this, clears]() -> QCoro::Task<void> {
+            QToolButton *button = clears ? panel->clearAllButton() : panel->markAllReadButton();
+            // Closed (the session stopped the store) or not offered: the
+            // operator opens the panel again, which reads the list.
+            if (!inbox().isPanelOpen() || button->isHidden()) {
+                inbox().setPanelOpen(true);
+                co_await inbox().loadList();
+            }
+            if (button->isHidden())
+                co_return;
+            button->click();
+            if (clears) {
+                OrvoWindowConfirmation *question = panel->clearConfirmation();
+                EXPECT_TRUE(question->isPresented() && question->sheet()) << "CLEAR ALL asks first";
+                if (question->isPresented() && question->sheet())
+                    question->sheet()->card()->confirmButton()->click();
+            }
+            while (inbox().writes().busy() || inbox().isLoading())
+                co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
+        };
+        row.start = press;
+        row.retry = press;
+        row.shown = [this, clears] {
+            const QString notice = panel->notice();
+            if (!notice.isEmpty())
+                return notice == QLatin1String(WriteOutcome::kUnclearText) ? ShownOutcome::unclear(notice)
+                                                                            : ShownOutcome::failure(notice);
+            const std::optional<WriteOutcome> &outcome = inbox().writes().outcome();
+            if (outcome && outcome->isApplied())
+                return ShownOutcome::success();
+            // Nothing said, and the rows read back from the server show it done.
+            const QList<TenantNotification> &rows = inbox().notifications();
+            const bool done = clears ? rows.isEmpty() && !inbox().listError()
+                                     : !rows.isEmpty() && inbox().unreadCount() == 0
+                                           && std::none_of(rows.begin(), rows.end(),
+                                                           [](const TenantNotification &n) { return !n.isRead; });
+            return done && !inbox().isLoading() ? ShownOutcome::success() : ShownOutcome();
+        };
+        return row;
+    }
+
     // --- the conversations inbox's mark-all-read ---
     ShownOutcome attentionShown() const
     {
@@ -308,6 +365,7 @@ protected:
     TenantNotification picked;
     std::unique_ptr<ContextInboxAttention> attention;
     std::unique_ptr<ContextDiscussionView> view;
+    std::unique_ptr<NotificationsPanel> panel;
 };
 
 const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &CommunicationsWriteFaultTest::rows()
@@ -502,6 +560,20 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        ? 1
                                        : 0;
                                });
+         }},
+        {"ViewNotificationMarkAll",
+         [](T &t) {
+             return t.panelRow("orvo_tovel_mark_operational_notifications_read", false, [&t] {
+                 return std::all_of(t.data->notifications.begin(), t.data->notifications.end(),
+                                    [](const QJsonObject &row) { return row.value("is_read").toBool(); })
+                     ? 1
+                     : 0;
+             });
+         }},
+        {"ViewNotificationClear",
+         [](T &t) {
+             return t.panelRow("orvo_tovel_clear_operational_notifications", true,
+                               [&t] { return t.data->notifications.isEmpty() ? 1 : 0; });
          }},
         {"InboxMarkAllRead",
          [](T &t) {

@@ -484,6 +484,8 @@ TEST_F(ContextDiscussionViewTest, AnArchivedConversationOpensFromTheHistoryAndLe
     QToolButton *history = view->historyMenuButton();
     ASSERT_TRUE(shown(history));
     EXPECT_EQ(history->text(), QStringLiteral("Archived conversations (1)"));
+    // Its items are built as it opens.
+    openMenuOnItem(*history->menu(), *history, 0);
     ASSERT_EQ(history->menu()->actions().size(), 1);
     EXPECT_EQ(history->menu()->actions().first()->text(),
               QStringLiteral("Discussion 1 · ") + ContextDiscussionView::archiveDateText(archive->history.first().date));
@@ -782,6 +784,72 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
                        return r.emoji == QStringLiteral("🔥") && r.mine;
                    });
         },
+    });
+}
+
+TEST_F(ContextDiscussionViewTest, ANarrowHeaderPutsTheBadgeUnderTheTitle)
+{
+    struct Case
+    {
+        const char *name;
+        Presentation presentation;
+        int width;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"wide", Presentation::embedded, 480, false},
+        {"narrow", Presentation::embedded, 200, true},
+        {"narrow conversation", Presentation::conversation, 200, true},
+        // The popover's own header always holds the badge beside its title.
+        {"popover", Presentation::popover, 200, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = makeView("coast", c.presentation);
+        view->resize(c.width, 640);
+        showAndSettle(*view);
+        QApplication::processEvents();
+        EXPECT_EQ(view->headerIsNarrow(), c.narrow);
+        const QWidget *title = named(*view, "discussion-title");
+        const QWidget *badge = named(*view, "discussion-badge");
+        ASSERT_TRUE(shown(title) && shown(badge));
+        const int titleBottom = title->mapTo(view.get(), QPoint(0, title->height())).y();
+        const int badgeTop = badge->mapTo(view.get(), QPoint(0, 0)).y();
+        EXPECT_EQ(badgeTop >= titleBottom, c.narrow) << "the badge " << (c.narrow ? "under" : "beside") << " the title";
+        EXPECT_GE(badge->width(), badge->sizeHint().width()) << "the badge is never cut";
+        // Widened again, the badge goes back beside the title.
+        view->resize(600, 640);
+        QApplication::processEvents();
+        EXPECT_FALSE(view->headerIsNarrow());
+    }
+}
+
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheArchivedConversationsMenuOpenOnItsItem)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "Archived conversations",
+        [&]() -> QWidget * {
+            view = makeView("ateliers");
+            showAndSettle(*view);
+            return view.get();
+        },
+        [&](QWidget &) {
+            QToolButton *history = view->historyMenuButton();
+            EXPECT_TRUE(shown(history));
+            return ScreenWork{nullptr, openMenuOnItem(*history->menu(), *history, 0), nullptr, {}};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            open("ateliers");
+            colleagueWrites(2, QStringLiteral("Visits move to Tuesday."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        {},
+        [&](QWidget &) {
+            return view->feed()->content().rows.last().message.body == QStringLiteral("Visits move to Tuesday.");
+        },
+        {},
     });
 }
 

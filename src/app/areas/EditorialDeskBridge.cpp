@@ -1,6 +1,10 @@
 #include "app/areas/EditorialDeskBridge.h"
 
+#include "communications/CommunicationsRegistration.h"
 #include "communications/ContextSignalBus.h"
+#include "communications/views/ContextDiscussionButton.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QDialog>
@@ -145,6 +149,44 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, const RelationshipPage
     return page;
 }
 
+// The desk's discussion entry for a record: its count and thread over the
+// desk's editorial procedures, following the desk's access and its routed
+// discussion.
+QWidget *makeEditorialDiscussionEntry(AppState &state, EditorialDeskState &desk, EditorialDeskViewState &view,
+                                      const EditorialDiscussionEntryRequest &request, QWidget *parent)
+{
+    if (!desk.client())
+        return nullptr;
+    const ContextTransport transport = editorialContextTransport(desk.client());
+    auto *entry = new ContextDiscussionButton({request.subjectType, request.subjectId}, request.expandedLabel, transport,
+                                              sessionThreadMaker(state, transport), parent);
+    const auto follow = [entry, desk = QPointer<EditorialDeskState>(&desk), view = QPointer<EditorialDeskViewState>(&view)] {
+        if (!desk || !view)
+            return;
+        ContextDiscussionButton::Access access;
+        if (const std::optional<EditorialAccess> &a = desk->access()) {
+            access.actor = a->actorId;
+            access.tenant = a->tenantId;
+            access.canRead = a->canRead;
+            access.reason = a->reason.value_or(QString::fromLatin1(ContextDiscussionView::kDeniedText));
+        } else {
+            access.reason = QString::fromLatin1(ContextDiscussionView::kDeniedText);
+        }
+        entry->setAccess(access);
+        std::optional<ContextDestination> route;
+        if (const std::optional<EditorialDiscussionDestination> &d = view->discussionDestination)
+            route = ContextDestination{d->subjectType, d->subjectId, d->threadId, d->actor, d->tenant, d->title,
+                                       d->issueId ? std::optional(uuidText(*d->issueId)) : std::nullopt, d->messageId};
+        entry->setRoute(route);
+    };
+    QObject::connect(&desk, &EditorialDeskState::changed, entry, follow);
+    QObject::connect(&view, &EditorialDeskViewState::changed, entry, follow);
+    if (request.onRouteClosed)
+        QObject::connect(entry, &ContextDiscussionButton::routeClosed, entry, request.onRouteClosed);
+    follow();
+    return entry;
+}
+
 } // namespace
 
 AreaRegistration editorialDeskBridgeRegistration()
@@ -223,6 +265,11 @@ AreaRegistration editorialDeskBridgeRegistration()
                                  destination.messageId = source.messageId;
                                  receive(destination);
                              });
+        };
+        offers.editorialDiscussionEntry = [state = &setup.state](EditorialDeskState &desk, EditorialDeskViewState &view,
+                                                                  const EditorialDiscussionEntryRequest &request,
+                                                                  QWidget *parent) -> QWidget * {
+            return makeEditorialDiscussionEntry(*state, desk, view, request, parent);
         };
     };
     area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &, ModuleRegistry &) {};

@@ -1,9 +1,10 @@
 #include "app/shell/ToolbarEntries.h"
 
-#include "app/launch/ScreenLabel.h"
-#include "app/shell/ThemedPane.h"
 #include "communications/TenantNotification.h"
+#include "communications/CommunicationsRegistration.h"
+#include "communications/ContextConversations.h"
 #include "communications/NotificationsState.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "directory/DirectoryState.h"
 #include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
@@ -16,81 +17,45 @@
 #include "design/theme/ThemeManager.h"
 
 #include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace orvo {
 
-ToolbarPanelButton::ToolbarPanelButton(const QString &symbol, const QString &panelTitle, QWidget *parent)
-    : QToolButton(parent)
-    , m_panelTitle(panelTitle)
-{
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setIcon(tintedSymbolIcon(symbol, palette::entry(palette::Name::textPrimary)));
-    setIconSize(QSize(15, 15));
-    repaintOnThemeChange(this);
-}
-
-ToolbarPanelButton::~ToolbarPanelButton()
-{
-    delete m_panel;
-}
-
-bool ToolbarPanelButton::isPanelShown() const
-{
-    return m_panel && m_panel->isVisible();
-}
-
-void ToolbarPanelButton::showPanel(bool shown)
-{
-    if (!shown) {
-        if (m_panel)
-            m_panel->hide();
-        return;
-    }
-    if (!m_panel) {
-        // A top-level popup, so it may reach past the toolbar's bounds.
-        m_panel = new ThemedPane(palette::entry(palette::Name::surfaceRaised));
-        m_panel->setWindowFlags(Qt::Popup);
-        m_panel->setObjectName(QStringLiteral("toolbarPanel"));
-        m_panel->setFixedSize(280, 160);
-        auto *layout = new QVBoxLayout(m_panel);
-        layout->setContentsMargins(16, 12, 16, 12);
-        auto *heading = new ScreenLabel(m_panelTitle, withTracking(monoFont(10, FontWeight::Bold), 0.3),
-                                        palette::entry(palette::Name::textSecondary), m_panel);
-        heading->setObjectName(QStringLiteral("panelTitle"));
-        layout->addWidget(heading);
-        layout->addStretch(1);
-        m_panelObject = m_panel;
-        m_panel->installEventFilter(this);
-    }
-    const QPoint below = mapToGlobal(QPoint(width() - m_panel->width(), height() + 4));
-    m_panel->move(below);
-    m_panel->show();
-}
-
-bool ToolbarPanelButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_panelObject && event->type() == QEvent::Hide)
-        panelClosed();
-    return QToolButton::eventFilter(watched, event);
-}
-
 NotificationsBell::NotificationsBell(NotificationsState &store, std::function<void(const TenantNotification &)> open,
                                      QWidget *parent)
-    : ToolbarPanelButton(QStringLiteral("bell"), QStringLiteral("NOTIFICATIONS"), parent)
+    : QToolButton(parent)
     , m_store(store)
     , m_open(std::move(open))
 {
     setObjectName(QStringLiteral("notificationsBell"));
-    connect(this, &QToolButton::clicked, this, [this] { m_store.setPanelOpen(!m_store.isPanelOpen()); });
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    // The badge tells the count; the symbol stays the plain bell.
+    setIcon(tintedSymbolIcon(QStringLiteral("bell"), palette::entry(palette::Name::textPrimary)));
+    setIconSize(QSize(15, 15));
+    setToolTip(QStringLiteral("Notifications"));
+    repaintOnThemeChange(this);
+    m_panel = new NotificationsPanel(m_store, m_open, this);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (m_store.isPanelOpen()) {
+            m_store.setPanelOpen(false);
+            return;
+        }
+        m_store.setPanelOpen(true);
+        // Each opening reads the list again; the store keeps only the newest answer.
+        QCoro::connect(m_store.loadList(), this, [] {});
+    });
     connect(&m_store, &WorkspaceStore::changed, this, &NotificationsBell::sync);
     sync();
 }
 
-NotificationsBell::~NotificationsBell() = default;
+NotificationsBell::~NotificationsBell()
+{
+    delete m_panel;
+}
 
 QString NotificationsBell::badgeText() const
 {
@@ -103,14 +68,7 @@ QString NotificationsBell::badgeText() const
 
 void NotificationsBell::sync()
 {
-    if (m_store.isPanelOpen() != isPanelShown())
-        showPanel(m_store.isPanelOpen());
     update();
-}
-
-void NotificationsBell::panelClosed()
-{
-    m_store.setPanelOpen(false);
 }
 
 void NotificationsBell::paintEvent(QPaintEvent *event)
@@ -132,18 +90,75 @@ void NotificationsBell::paintEvent(QPaintEvent *event)
     painter.drawText(badge, Qt::AlignCenter, text);
 }
 
-ContextDiscussionEntry::ContextDiscussionEntry(QUuid tenant, QString scope,
+ContextDiscussionEntry::ContextDiscussionEntry(AppState &state, QUuid tenant, QString scope,
                                                std::function<void(const ContextDestination &)> openSource,
                                                QWidget *parent)
-    : ToolbarPanelButton(QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("CONVERSATIONS"), parent)
+    : QToolButton(parent)
     , m_tenant(tenant)
     , m_scope(std::move(scope))
     , m_openSource(std::move(openSource))
 {
     setObjectName(QStringLiteral("conversationsEntry"));
-    connect(this, &QToolButton::clicked, this, [this] { showPanel(!isPanelShown()); });
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), palette::entry(palette::Name::textPrimary)));
+    setIconSize(QSize(15, 15));
+    setToolTip(QStringLiteral("Conversations"));
+    repaintOnThemeChange(this);
+    m_panel = makeConversationsPanel(state, m_tenant, m_openSource, this);
+    connect(&m_panel->store(), &ContextConversations::changed, this, &ContextDiscussionEntry::sync);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (m_panel)
+            m_panel->store().setVisible(!m_panel->store().isVisible());
+    });
+    sync();
 }
 
-ContextDiscussionEntry::~ContextDiscussionEntry() = default;
+ContextDiscussionEntry::~ContextDiscussionEntry()
+{
+    delete m_panel;
+}
+
+bool ContextDiscussionEntry::showsUnreadDot() const
+{
+    return m_panel && m_panel->store().unread() > 0;
+}
+
+void ContextDiscussionEntry::sync()
+{
+    const qint64 unread = m_panel ? m_panel->store().unread() : 0;
+    setAccessibleName(QStringLiteral("Conversations, %1 unread messages").arg(unread));
+    update();
+}
+
+void ContextDiscussionEntry::showEvent(QShowEvent *event)
+{
+    QToolButton::showEvent(event);
+    if (!event->spontaneous() && m_panel)
+        m_panel->store().appear();
+}
+
+void ContextDiscussionEntry::hideEvent(QHideEvent *event)
+{
+    QToolButton::hideEvent(event);
+    // A minimised window keeps the inbox polling.
+    if (!event->spontaneous() && m_panel) {
+        m_panel->store().setVisible(false);
+        m_panel->store().disappear();
+    }
+}
+
+void ContextDiscussionEntry::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    if (!showsUnreadDot())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::entry(palette::Name::accent).current());
+    painter.drawEllipse(QRectF(width() - 7, 1, 6, 6));
+}
 
 } // namespace orvo

@@ -334,7 +334,7 @@ void TovelShellView::rebuildConversationsEntry()
     // A new workspace identity starts the inbox over from nothing.
     delete m_conversations;
     m_conversations = new ContextDiscussionEntry(
-        context().tenantId, m_state.workspaceIdentity(),
+        m_state, context().tenantId, m_state.workspaceIdentity(),
         [this](const ContextDestination &destination) { openContextSource(destination); }, m_topBarSlot);
     static_cast<QHBoxLayout *>(m_topBarSlot->layout())->insertWidget(0, m_conversations);
 }

@@ -3,6 +3,7 @@
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
 #include "platform/json/WireRecord.h"
 
 namespace orvo {
@@ -209,6 +210,29 @@ auto ContextInbox::wireFields()
                       field(u"items", &R::items), field(u"unread", &R::unread)};
 }
 ORVO_WIRE_DEFINE_DECODING(ContextInbox)
+ContextInbox ContextInbox::fromBody(const QByteArray &body) { return recordOfBody<ContextInbox>(body); }
+
+auto ContextDestinationAnswer::wireFields()
+{
+    using R = ContextDestinationAnswer;
+    return std::tuple{field(u"subject_type", &R::subjectType), field(u"subject_id", &R::subjectId),
+                      field(u"thread_id", &R::threadId),       field(u"actor_id", &R::actorId),
+                      field(u"tenant_id", &R::tenantId),       field(u"title", &R::title),
+                      field(u"issue_id", &R::issueId),         field(u"message_id", &R::messageId)};
+}
+ORVO_WIRE_DEFINE_DECODING(ContextDestinationAnswer)
+ContextDestination ContextDestinationAnswer::fromBody(const QByteArray &body)
+{
+    const auto answer = recordOfBody<ContextDestinationAnswer>(body);
+    return ContextDestination{answer.subjectType,
+                              answer.subjectId,
+                              answer.threadId,
+                              answer.actorId,
+                              answer.tenantId,
+                              answer.title,
+                              answer.issueId ? std::optional<QString>(uuidText(*answer.issueId)) : std::nullopt,
+                              answer.messageId};
+}
 
 auto ContextResponse::wireFields()
 {

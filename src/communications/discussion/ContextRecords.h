@@ -1,5 +1,7 @@
 #pragma once
 
+#include "communications/ContextDestination.h"
+
 #include "communications/discussion/ContextValue.h"
 
 #include <QHashFunctions>
@@ -212,6 +214,26 @@ struct ContextInbox
 
     static auto wireFields();
     static ContextInbox fromJson(const JsonReader &reader);
+    static ContextInbox fromBody(const QByteArray &body);
+};
+
+// orvo_tovel_context_destination's answer: where a thread leads for the
+// operator (every key but the issue and the message required).
+struct ContextDestinationAnswer
+{
+    QString subjectType;
+    QUuid subjectId;
+    QUuid threadId;
+    QUuid actorId;
+    QUuid tenantId;
+    QString title;
+    std::optional<QUuid> issueId;
+    std::optional<QUuid> messageId;
+
+    static auto wireFields();
+    static ContextDestinationAnswer fromJson(const JsonReader &reader);
+    // Throws JsonError for an answer that is not one such object.
+    static ContextDestination fromBody(const QByteArray &body);
 };
 
 // The answer of an operation the store sends.

@@ -165,14 +165,30 @@ void ContextDiscussionView::build()
     titleRow->addWidget(m_title);
     if (!popover)
         titleRow->addStretch(1);
-    m_lock = new QLabel(m_header);
+    // The audience badge with its lock: beside the title, or on a line of its
+    // own under it when the header is too narrow for both (placeBadge).
+    m_badgeBox = new QWidget(m_header);
+    m_badgeBox->setObjectName(QStringLiteral("discussion-badge-box"));
+    // Asks no width of the header's row: the header may narrow until the
+    // badge moves under the title.
+    if (!popover)
+        m_badgeBox->setMinimumWidth(1);
+    auto *badgeRow = new QHBoxLayout(m_badgeBox);
+    badgeRow->setContentsMargins(0, 0, 0, 0);
+    badgeRow->setSpacing(4);
+    m_lock = new QLabel(m_badgeBox);
     setTintedSymbol(m_lock, QStringLiteral("lock"), 10, kc::textSecondary());
-    titleRow->addWidget(m_lock);
-    m_badge = themedLabel(QString(), monoFont(9), kc::textSecondary(), m_header, QStringLiteral("discussion-badge"));
-    titleRow->addWidget(m_badge);
+    badgeRow->addWidget(m_lock);
+    m_badge = themedLabel(QString(), monoFont(9), kc::textSecondary(), m_badgeBox, QStringLiteral("discussion-badge"));
+    badgeRow->addWidget(m_badge);
+    titleRow->addWidget(m_badgeBox);
     if (popover)
         titleRow->addStretch(1);
     titleBlock->addLayout(titleRow);
+    m_titleRow = titleRow;
+    m_badgeLine = new QHBoxLayout;
+    m_badgeLine->setContentsMargins(0, 0, 0, 0);
+    titleBlock->addLayout(m_badgeLine);
     m_recordTitle = themedLabel(QString(), interFont(14, FontWeight::Bold), kc::textPrimary(), m_header,
                                 QStringLiteral("discussion-record-title"));
     m_recordTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -279,6 +295,18 @@ void ContextDiscussionView::build()
     m_history->setFont(interFont(12));
     m_historyMenu = new QMenu(m_history);
     m_history->setMenu(m_historyMenu);
+    // Built as it opens: a rebuild on every store change would delete the item being chosen.
+    connect(m_historyMenu, &QMenu::aboutToShow, this, [this] {
+        m_historyMenu->clear();
+        const std::optional<ContextPage> &page = m_store->page();
+        if (!page || !page->archive)
+            return;
+        for (const ContextArchiveEntry &entry : page->archive->history) {
+            const QString label =
+                QStringLiteral("Discussion %1 · %2").arg(entry.number).arg(archiveDateText(entry.date));
+            m_historyMenu->addAction(plainActionText(label), this, [this, id = entry.id] { openBranch(id); });
+        }
+    });
     strip->addWidget(m_history, 0, Qt::AlignLeft);
     m_archivedLine = mutedLabel(QString(), interFont(12), m_strip);
     m_archivedLine->setObjectName(QStringLiteral("discussion-archived-line"));
@@ -486,12 +514,6 @@ void ContextDiscussionView::refresh()
         const bool actionsOn = conversationActionsEnabled();
         m_history->setText(QStringLiteral("Archived conversations (%1)").arg(archive->history.size()));
         m_history->setEnabled(actionsOn);
-        m_historyMenu->clear();
-        for (const ContextArchiveEntry &entry : archive->history) {
-            const QString label =
-                QStringLiteral("Discussion %1 · %2").arg(entry.number).arg(archiveDateText(entry.date));
-            m_historyMenu->addAction(plainActionText(label), this, [this, id = entry.id] { openBranch(id); });
-        }
         m_archivedLine->setVisible(archive->archivedAt.has_value());
         if (archive->archivedAt)
             m_archivedLine->setText(QStringLiteral("Discussion %1 · Archived %2")
@@ -560,6 +582,7 @@ void ContextDiscussionView::refresh()
     m_notice->setText(s.notice().value_or(QString()));
     m_notice->setVisible(s.notice().has_value());
     m_unsent->setVisible(s.canCheckPending());
+    placeBadge();
 
     // A finished private continuation opens in Conversations.
     if (s.completedPrivateThread() != m_announced) {
@@ -567,6 +590,36 @@ void ContextDiscussionView::refresh()
         if (m_inputs.presentation == Presentation::conversation && m_announced)
             ContextSignalBus::shared().postOpen(ContextPointer{*m_announced, std::nullopt});
     }
+}
+
+void ContextDiscussionView::placeBadge()
+{
+    if (m_inputs.presentation == ContextDiscussionPresentation::popover)
+        return;
+    // What the one-row header needs: the title, the badge and the controls shown.
+    const int spacing = m_header->layout()->spacing();
+    int needed = m_title->sizeHint().width() + spacing + m_badgeBox->sizeHint().width();
+    for (QWidget *control : {static_cast<QWidget *>(m_archive), static_cast<QWidget *>(m_follow),
+                             static_cast<QWidget *>(m_privateOptions)})
+        if (!control->isHidden())
+            needed += spacing + control->sizeHint().width();
+    const bool narrow = m_header->width() < needed;
+    if (narrow == m_narrowHeader)
+        return;
+    m_narrowHeader = narrow;
+    if (narrow) {
+        m_titleRow->removeWidget(m_badgeBox);
+        m_badgeLine->addWidget(m_badgeBox, 0, Qt::AlignLeft);
+    } else {
+        m_badgeLine->removeWidget(m_badgeBox);
+        m_titleRow->addWidget(m_badgeBox);
+    }
+}
+
+void ContextDiscussionView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBadge();
 }
 
 void ContextDiscussionView::fillPrivateOptions(const ContextPage &page)

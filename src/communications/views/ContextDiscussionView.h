@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -119,12 +120,17 @@ public:
     const std::optional<ContextPerson> &adding() const noexcept { return m_adding; }
     // A question of the view is up (the popover waits behind it).
     bool asksOperator() const;
+    // The header is too narrow for the title, the badge and its controls on
+    // one row: the badge is on its own line under the title.
+    bool headerIsNarrow() const noexcept { return m_narrowHeader; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeBadge();
     void build();
     void refresh();
     void openDiscussionTask();
@@ -148,6 +154,10 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_badge = nullptr;
     QLabel *m_lock = nullptr;
+    QWidget *m_badgeBox = nullptr;
+    QHBoxLayout *m_titleRow = nullptr;
+    QHBoxLayout *m_badgeLine = nullptr;
+    bool m_narrowHeader = false;
     QLabel *m_recordTitle = nullptr;
     OrvoCompactButton *m_follow = nullptr;
     QToolButton *m_archive = nullptr;

@@ -29,6 +29,8 @@ struct DirectoryCreationAdapter;
 struct EditorialRelationshipPageRequest;
 struct RepresentationLinkEditorInputs;
 struct EditorialDiscussionDestination;
+struct EditorialDiscussionEntryRequest;
+class EditorialDeskViewState;
 
 // The forms the desk shows as its one desk sheet; the raw value is the case name.
 enum class EditorialSheet { newIssue, renameIssue, add, agencies, contact, linkStory, newStory, developStory };
@@ -99,6 +101,23 @@ struct EditorialDeskInputs
     // The Leads page's header actions (manage brands, a new opportunity);
     // unset or none made: the header shows none on that page.
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> makeLeadHeaderActions;
+    // A record's team discussion entry (another area's view: its note count
+    // and the thread in a popover, opened also by the desk's routed
+    // discussion); unset or none made: the screen shows none.
+    std::function<QWidget *(EditorialDeskState &desk, EditorialDeskViewState &view,
+                            const EditorialDiscussionEntryRequest &request, QWidget *parent)>
+        makeDiscussionEntry;
+};
+
+// Which record's discussion entry a desk screen asks for: its subject type
+// and id, whether the caption "TEAM DISCUSSION" shows, and what to run when
+// the entry's popover closes while the desk's route still names the record.
+struct EditorialDiscussionEntryRequest
+{
+    QString subjectType;
+    QUuid subjectId;
+    bool expandedLabel = false;
+    std::function<void()> onRouteClosed;
 };
 
 // Where a conversation leads, as the shell routes it to the desk: the record

@@ -100,8 +100,8 @@ TEST_F(ShellThemeTest, EveryShellViewTakesTheNewThemesColours)
         {"operator name", shell.findChild<QLabel *>(QStringLiteral("sidebarOperatorName")), palette::Name::textPrimary},
         {"operator caption", shell.findChild<QLabel *>(QStringLiteral("operatorCaption")),
          palette::Name::textSecondary},
-        {"toolbar panel title", bell->panel()->findChild<QLabel *>(QStringLiteral("panelTitle")),
-         palette::Name::textSecondary},
+        {"toolbar panel title", bell->panel()->findChild<QLabel *>(QStringLiteral("notifications-title")),
+         palette::Name::textPrimary},
     };
     const QList<FillCase> fills{
         {"toolbar", shell.toolbar(), &palette::surface},

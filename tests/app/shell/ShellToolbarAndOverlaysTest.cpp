@@ -19,6 +19,9 @@
 #include <QToolButton>
 
 #include "app/shell/ShellTestSupport.h"
+#include "communications/ContextConversations.h"
+#include "support/Await.h"
+#include "support/DemoWorkspaceTest.h"
 #include "events/views/door/EventDoorModeView.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,43 @@ TEST_F(ShellChromeTest, ConversationsEntryStartsOverForANewWorkspaceIdentity)
     // Conversations first, then the bell, in the toolbar's order.
     QLayout *slot = shell.topBarSlot()->layout();
     EXPECT_LT(slot->indexOf(entries.front()), slot->indexOf(shell.topBarSlot()->findChild<NotificationsBell *>()));
+}
+
+using ConversationsEntryTest = DemoWorkspaceTest;
+
+TEST_F(ConversationsEntryTest, TheEntryShowsTheInboxUnreadAndOpensItsPopover)
+{
+    TovelShellView shell(*session);
+    shell.resize(1100, 700);
+    shell.show();
+    auto *entry = shell.topBarSlot()->findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->panel(), nullptr);
+    ContextConversations &inbox = entry->panel()->store();
+    // On screen it reads the page at once, popover closed or not.
+    ASSERT_TRUE(waitUntil([&] { return inbox.inbox().has_value(); }, kStandInFinishes));
+    EXPECT_TRUE(entry->showsUnreadDot());
+    EXPECT_EQ(entry->toolTip(), QStringLiteral("Conversations"));
+    EXPECT_EQ(entry->accessibleName(), QStringLiteral("Conversations, 3 unread messages"));
+
+    entry->click();
+    EXPECT_TRUE(inbox.isVisible());
+    EXPECT_TRUE(entry->panel()->isVisible());
+    entry->click();
+    EXPECT_FALSE(entry->panel()->isVisible());
+
+    // Everything read: no dot, the count 0 in its name.
+    entry->click();
+    ASSERT_TRUE(waitUntil([&] { return inbox.attention().ready(); }, kStandInFinishes));
+    await(inbox.markAllRead(), kStandInFinishes);
+    EXPECT_FALSE(entry->showsUnreadDot());
+    EXPECT_EQ(entry->accessibleName(), QStringLiteral("Conversations, 0 unread messages"));
+
+    // Leaving the screen empties the inbox and closes its popover.
+    shell.hide();
+    EXPECT_FALSE(inbox.inbox());
+    EXPECT_FALSE(inbox.isVisible());
+    EXPECT_FALSE(entry->panel()->isVisible());
 }
 
 TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)

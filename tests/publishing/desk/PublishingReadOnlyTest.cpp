@@ -1,3 +1,5 @@
+#include "communications/views/ContextDiscussionButton.h"
+#include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -43,6 +45,20 @@ public:
 // The controls that must say why themselves, in their tooltip, not only
 // through a line of the window: each is on the screen, off, and names the
 // block's reason (what `stillWorks` runs once the rest was pressed).
+// A record's thread under the block: nothing is sent, the composer says why,
+// and its notes are still read.
+std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block)
+{
+    return [block](QWidget &screen) {
+        auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_FALSE(thread->composer()->sendButton()->isEnabled()) << "nothing is sent";
+        EXPECT_TRUE(saysWriteBlock(thread->composer()->toolTip(), block))
+            << "the composer says why: " << thread->composer()->toolTip().toStdString();
+        EXPECT_FALSE(thread->store().page()->messages.isEmpty()) << "the notes are read";
+    };
+}
+
 std::function<void(QWidget &)> sayWhyThemselves(WriteBlock block, QStringList controls)
 {
     return [block, controls](QWidget &screen) {
@@ -345,15 +361,36 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              };
              // The composer's send and the follow control are icons or toggles.
              row.writeControls = {QStringLiteral("discussion-follow")};
-             row.stillWorks = [&console](QWidget &screen) {
-                 auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
-                 ASSERT_NE(thread, nullptr);
-                 EXPECT_FALSE(thread->composer()->sendButton()->isEnabled()) << "nothing is sent";
-                 EXPECT_TRUE(saysWriteBlock(thread->composer()->toolTip(), console.block()))
-                     << "the composer says why: " << thread->composer()->toolTip().toStdString();
-                 // Reading on: earlier messages and the history still open.
-                 EXPECT_FALSE(thread->store().page()->messages.isEmpty());
+             row.stillWorks = threadReadsAndSendsNothing(console.block());
+             return row;
+         }},
+        {"StoryDiscussion", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             // The popover hangs from the Story's sheet.
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskState *desk = publishingReadOnlyStories(console);
+                 if (!desk)
+                     return nullptr;
+                 desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast")));
+                 ContextDiscussionButton *entry = nullptr;
+                 readOnlySheet(console, [&](QWidget &sheet) {
+                     entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+                     return entry && entry->isEnabled() && entry->count().has_value();
+                 });
+                 if (!entry)
+                     return nullptr;
+                 // Reading the discussion is no change: it opens.
+                 entry->click();
+                 ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
+                 if (!thread || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; },
+                                           kStandInFinishes))
+                     return nullptr;
+                 return thread;
              };
+             row.writeControls = {QStringLiteral("discussion-follow")};
+             row.stillWorks = threadReadsAndSendsNothing(console.block());
              return row;
          }},
         {"BrandLibrary", TovelModule::publishing,

@@ -185,6 +185,8 @@ void EditorialContributorInspector::build(const EditorialEntry &entry)
     titles->addWidget(themedLabel(m_shown->issueName, interFont(13, FontWeight::Medium),
                                   palette::entry(palette::Name::textPrimary), heading, QStringLiteral("issue")));
     headingRow->addLayout(titles, 1);
+    if (QWidget *discussion = discussionEntry(entry, heading))
+        headingRow->addWidget(discussion, 0, Qt::AlignTop);
     auto *close = new QPushButton(heading);
     close->setObjectName(QStringLiteral("close"));
     close->setFlat(true);
@@ -409,6 +411,27 @@ QWidget *EditorialContributorInspector::buildManualRow(QWidget *parent)
         add(QStringLiteral("Save in Directory"), QStringLiteral("directory"));
     row->addStretch();
     return manual;
+}
+
+QWidget *EditorialContributorInspector::discussionEntry(const EditorialEntry &entry, QWidget *heading)
+{
+    // The entry's discussion outlives a rebuild of the record (its count and
+    // an open popover stay); another entry gets its own.
+    if (m_discussion && m_discussionFor == entry.id) {
+        m_discussion->setParent(heading);
+        return m_discussion;
+    }
+    if (m_discussion)
+        m_discussion->deleteLater();
+    m_discussion = nullptr;
+    m_discussionFor = entry.id;
+    if (const auto &make = m_view.inputs().makeDiscussionEntry) {
+        m_discussion = make(m_desk, m_view,
+                            EditorialDiscussionEntryRequest{QStringLiteral("publishing_shortlist_entry"), entry.id, false,
+                                                            [this] { emit returnFromDiscussion(); }},
+                            heading);
+    }
+    return m_discussion;
 }
 
 void EditorialContributorInspector::closeInspector()

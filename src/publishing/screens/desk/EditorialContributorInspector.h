@@ -3,6 +3,7 @@
 #include "publishing/records/EditorialDeskRecords.h"
 #include "publishing/screens/desk/EditorialInspectorRules.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -45,6 +46,7 @@ signals:
     void returnFromDiscussion();
 
 private:
+    QWidget *discussionEntry(const EditorialEntry &entry, QWidget *heading);
     struct Shown;
     void refresh();
     void build(const EditorialEntry &entry);
@@ -66,6 +68,9 @@ private:
     std::optional<int> m_pendingScroll;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
+    // The shown entry's discussion entry, carried across rebuilds.
+    QPointer<QWidget> m_discussion;
+    std::optional<QUuid> m_discussionFor;
     QScrollArea *m_scroll = nullptr;
     QAbstractButton *m_footer = nullptr;
 };

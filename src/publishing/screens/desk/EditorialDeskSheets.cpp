@@ -86,6 +86,12 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             parts.gate = m_view.inputs().gateSource;
             parts.relationshipPage = m_view.inputs().makeRelationshipPage;
             parts.letterheadSheet = m_view.inputs().makeLetterheadSheet;
+            if (const auto &entry = m_view.inputs().makeDiscussionEntry) {
+                parts.discussion = [entry, this](const QUuid &id, QWidget *parent) {
+                    return entry(m_desk, m_view,
+                                 EditorialDiscussionEntryRequest{QStringLiteral("editorial_story"), id, true, {}}, parent);
+                };
+            }
             if (const auto &section = m_view.inputs().representationSection) {
                 // The desk's own entry of the person when it lists one: its representation is read already.
                 parts.representation = [section, desk = QPointer<EditorialDeskState>(&m_desk)](

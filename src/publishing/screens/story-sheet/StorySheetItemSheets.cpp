@@ -227,10 +227,13 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
     }
     EditorialMoodboardState *references = gate ? storySheetReferences(desk, *sheet, *gate) : nullptr;
     StorySheetSectionMaker opportunities = parts.opportunities;
+    const auto discussion = parts.discussion;
     StorySheetItemParts::RelationshipPage relationshipPage = parts.relationshipPage;
     auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate,
                                              std::move(opportunities));
     storySheetRelationshipHost(*sheet, *view, gate, std::move(relationshipPage));
+    if (discussion)
+        view->addHeaderAction(discussion(story, view->header()));
     // The sheet goes first and unbinds the documents store, which goes after it.
     sheet->setParent(view);
     if (documents)

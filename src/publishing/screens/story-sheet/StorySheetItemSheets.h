@@ -39,6 +39,9 @@ struct StorySheetItemParts
     // The letterhead sheet over a letter store (the settings area's); unset:
     // the documents host's placeholder.
     std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)> letterheadSheet;
+    // The Story's team discussion entry in the sheet's header (another
+    // area's view); unset or none made: none.
+    std::function<QWidget *(const QUuid &story, QWidget *parent)> discussion;
 };
 
 // The item sheets the Story sheet opens (reviews, picker, forms and

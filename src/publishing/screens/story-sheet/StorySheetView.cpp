@@ -154,6 +154,7 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
 
     auto *header = themedPane(palette::entry(palette::Name::surfaceRaised), content);
     header->setObjectName(QStringLiteral("storySheetHeader"));
+    m_header = header;
     auto *bar = new QHBoxLayout(header);
     bar->setContentsMargins(32, 10, 32, 10);
     bar->setSpacing(12);
@@ -416,6 +417,14 @@ void EditorialStorySheetView::bringTargetIntoView()
         return;
     scroll->ensureWidgetVisible(shown, 0, scroll->viewport()->height() / 2);
     m_sheet.clearPendingScroll();
+}
+
+void EditorialStorySheetView::addHeaderAction(QWidget *action)
+{
+    if (!action)
+        return;
+    auto *bar = static_cast<QHBoxLayout *>(m_header->layout());
+    bar->insertWidget(bar->indexOf(m_close), action);
 }
 
 void EditorialStorySheetView::rebuild()

@@ -55,6 +55,10 @@ public:
     ~EditorialStorySheetView() override;
 
     EditorialStorySheet &sheet() const { return m_sheet; }
+    // The header bar, which outlives every rebuild of the body.
+    QWidget *header() const noexcept { return m_header; }
+    // Puts `action` in the header before the close; null: nothing.
+    void addHeaderAction(QWidget *action);
     OrvoConfirmation *confirmation() const { return m_confirm; }
     SheetHost *itemSheet(StorySheetItem item) const;
     // The Story's document page, laid over the sheet while its store shows a
@@ -93,6 +97,7 @@ private:
     QLabel *m_needsChecking = nullptr;
     QLabel *m_writing = nullptr;
     QToolButton *m_close = nullptr;
+    QWidget *m_header = nullptr;
     QVBoxLayout *m_bodyHolder = nullptr;
     // The progress strip's padding, which follows the commission (a move,
     // or a jump with reduced motion); jumps for the first Story shown.

@@ -1,0 +1,180 @@
+#include "communications/views/ContextDiscussionButton.h"
+
+#include "communications/views/ContextDiscussionPopover.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "platform/json/UuidText.h"
+
+#include <QHideEvent>
+#include <QShowEvent>
+
+namespace orvo {
+
+ContextDiscussionButton::ContextDiscussionButton(ContextSubject subject, bool expandedLabel, ContextTransport transport,
+                                                 ConversationThreadMaker makeThread, QWidget *parent)
+    : OrvoCompactButton(QString(), Kind::secondary, parent)
+    , m_subject(std::move(subject))
+    , m_expanded(expandedLabel)
+    , m_transport(std::move(transport))
+    , m_makeThread(std::move(makeThread))
+{
+    setObjectName(QStringLiteral("discussionEntry"));
+    setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), kit_colors::textPrimary()));
+    setIconSize(QSize(12, 12));
+    setAccessibleName(QStringLiteral("Team discussion"));
+    m_tick.setSingleShot(true);
+    connect(&m_tick, &QTimer::timeout, this, [this] { QCoro::connect(readCount(), this, [] {}); });
+    connect(this, &QAbstractButton::clicked, this, &ContextDiscussionButton::present);
+    sync();
+}
+
+ContextDiscussionButton::~ContextDiscussionButton()
+{
+    if (m_popover)
+        m_popover->close();
+}
+
+void ContextDiscussionButton::setAccess(Access access)
+{
+    if (access == m_access)
+        return;
+    m_access = std::move(access);
+    m_count.reset();
+    m_unread = false;
+    sync();
+    restartWatch();
+    if (routedDestination())
+        present();
+}
+
+void ContextDiscussionButton::setRoute(std::optional<ContextDestination> route)
+{
+    if (route == m_route)
+        return;
+    m_route = std::move(route);
+    if (routedDestination())
+        present();
+}
+
+std::optional<ContextDestination> ContextDiscussionButton::routedDestination() const
+{
+    if (!m_route || !m_access.actor || !m_access.tenant)
+        return std::nullopt;
+    if (m_route->subjectType != m_subject.type || m_route->subjectId != m_subject.id)
+        return std::nullopt;
+    if (m_route->actor != m_access.actor || m_route->tenant != m_access.tenant)
+        return std::nullopt;
+    return m_route;
+}
+
+void ContextDiscussionButton::present()
+{
+    if (m_popover || !isEnabled() || !m_makeThread)
+        return;
+    const std::optional<ContextDestination> route = routedDestination();
+    ContextDiscussionView::Inputs inputs{m_subject,
+                                         *m_access.actor,
+                                         *m_access.tenant,
+                                         route ? route->threadId : std::nullopt,
+                                         route ? route->messageId : std::nullopt,
+                                         ContextDiscussionPresentation::popover};
+    ContextDiscussionView *thread = m_makeThread(std::move(inputs), nullptr);
+    if (!thread)
+        return;
+    m_popover = new ContextDiscussionPopover(thread, this);
+    connect(m_popover, &QObject::destroyed, this, [this] {
+        // Closed while the screen still routes here: the screen clears its route.
+        if (routedDestination())
+            emit routeClosed();
+        restartWatch();
+    });
+    m_tick.stop();
+    ++m_watch;
+    m_popover->show();
+}
+
+void ContextDiscussionButton::restartWatch()
+{
+    ++m_watch;
+    m_watchEnded = false;
+    m_tick.stop();
+    if (isVisible() && !m_popover && isEnabled())
+        QCoro::connect(readCount(), this, [] {});
+}
+
+void ContextDiscussionButton::showEvent(QShowEvent *event)
+{
+    OrvoCompactButton::showEvent(event);
+    if (!event->spontaneous())
+        restartWatch();
+}
+
+void ContextDiscussionButton::hideEvent(QHideEvent *event)
+{
+    OrvoCompactButton::hideEvent(event);
+    if (!event->spontaneous()) {
+        ++m_watch;
+        m_tick.stop();
+        // The popover goes with the screen it hangs from (a sheet a paused
+        // session hides); its thread keeps the typed input protected.
+        if (m_popover)
+            m_popover->close();
+    }
+}
+
+QCoro::Task<void> ContextDiscussionButton::readCount()
+{
+    if (m_popover || m_watchEnded || !m_access.actor || !m_access.tenant || !m_access.canRead)
+        co_return;
+    QPointer<ContextDiscussionButton> self(this);
+    const qint64 watch = m_watch;
+    const QUuid actor = *m_access.actor;
+    const QUuid tenant = *m_access.tenant;
+    ContextValue::Object params{{QStringLiteral("p_subject_type"), m_subject.type},
+                                {QStringLiteral("p_subject_id"), uuidText(m_subject.id)},
+                                {QStringLiteral("p_thread_id"), ContextValue()},
+                                {QStringLiteral("p_before"), ContextValue()},
+                                {QStringLiteral("p_message_id"), ContextValue()}};
+    std::optional<ContextPage> page;
+    try {
+        page = ContextPage::fromBody(co_await m_transport(QStringLiteral("orvo_tovel_read_context"), std::move(params)));
+    } catch (...) {
+    }
+    if (!self || watch != m_watch)
+        co_return;
+    if (!page) {
+        m_count.reset();
+        m_unread = false;
+    } else if (page->actorId != actor || page->tenantId != tenant || page->subjectId != m_subject.id
+               || page->subjectType != m_subject.type || page->audience == QLatin1String("private")) {
+        // Not this record's shared discussion for this operator: the count stays as it is.
+        m_watchEnded = true;
+        co_return;
+    } else {
+        m_count = page->messages.isEmpty() ? 0 : page->messages.last().sequence;
+        m_unread = std::any_of(page->messages.begin(), page->messages.end(), [&](const ContextMessage &m) {
+            return m.sequence > page->readSequence && m.actorId != actor;
+        });
+    }
+    sync();
+    if (isVisible() && !m_popover)
+        m_tick.start(m_interval);
+}
+
+void ContextDiscussionButton::sync()
+{
+    const bool readable = m_access.actor && m_access.tenant && m_access.canRead;
+    setEnabled(readable);
+    setToolTip(readable ? QString() : plainToolTip(m_access.reason));
+    QString text = m_expanded ? QString::fromLatin1(kCaption) : QString();
+    if (m_count)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(*m_count);
+    setText(text);
+    setKind(m_unread ? Kind::selected : Kind::secondary);
+    setAccessibleDescription(!m_count   ? QStringLiteral("Count unavailable")
+                             : m_unread ? QStringLiteral("%1 notes, unread activity").arg(*m_count)
+                                        : QStringLiteral("%1 notes").arg(*m_count));
+}
+
+} // namespace orvo

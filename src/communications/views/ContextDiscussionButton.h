@@ -1,0 +1,94 @@
+#pragma once
+
+#include "communications/ContextDestination.h"
+#include "communications/discussion/ContextRecords.h"
+#include "communications/discussion/ContextTransport.h"
+#include "communications/views/ContextConversationsPanel.h"
+#include "communications/views/ContextDiscussionPopover.h"
+#include "design/controls/DeskButtonChrome.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+namespace orvo {
+
+// A record's team discussion on an editorial screen: a compact button with
+// the discussion's note count (selected while a colleague's note is unread)
+// that opens the thread in a popover. It reads the count every 5 s while it
+// is on screen and its popover is closed. Without read access it is disabled
+// with the reason as its tooltip. A route the screen hands it for this
+// record, operator and workspace opens the popover at the route's thread and
+// message; closing the popover while the route still names the record
+// reports routeClosed().
+class ContextDiscussionButton final : public OrvoCompactButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kCountInterval{5'000};
+    static constexpr char kCaption[] = "TEAM DISCUSSION";
+
+    // Who reads: the operator and workspace of the desk's access, whether it
+    // may read, and the reason it may not.
+    struct Access
+    {
+        std::optional<QUuid> actor;
+        std::optional<QUuid> tenant;
+        bool canRead = false;
+        QString reason;
+        bool operator==(const Access &) const = default;
+    };
+
+    ContextDiscussionButton(ContextSubject subject, bool expandedLabel, ContextTransport transport,
+                            ConversationThreadMaker makeThread, QWidget *parent = nullptr);
+    ~ContextDiscussionButton() override;
+
+    const ContextSubject &subject() const noexcept { return m_subject; }
+    void setAccess(Access access);
+    const Access &access() const noexcept { return m_access; }
+    // The route the screen holds (any record's); none: no route.
+    void setRoute(std::optional<ContextDestination> route);
+    // The route when it names this record for this operator and workspace.
+    std::optional<ContextDestination> routedDestination() const;
+
+    const std::optional<qint64> &count() const noexcept { return m_count; }
+    bool unread() const noexcept { return m_unread; }
+    bool isPresented() const { return m_popover != nullptr; }
+    ContextDiscussionPopover *popover() const noexcept { return m_popover; }
+    void setCountInterval(std::chrono::milliseconds interval) { m_interval = interval; }
+
+    // Reads the count once now (the watch's step).
+    QCoro::Task<void> readCount();
+
+signals:
+    void routeClosed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void present();
+    void restartWatch();
+    void sync();
+
+    ContextSubject m_subject;
+    bool m_expanded;
+    ContextTransport m_transport;
+    ConversationThreadMaker m_makeThread;
+    Access m_access;
+    std::optional<ContextDestination> m_route;
+    std::optional<qint64> m_count;
+    bool m_unread = false;
+    // Raised whenever the watch starts over: a late read of an earlier one
+    // changes nothing.
+    qint64 m_watch = 0;
+    bool m_watchEnded = false;
+    QTimer m_tick;
+    std::chrono::milliseconds m_interval = kCountInterval;
+    QPointer<ContextDiscussionPopover> m_popover;
+};
+
+} // namespace orvo

@@ -1,0 +1,250 @@
+// The bell's panel over the session's notifications store and the demo inbox
+// on the stand-in, offscreen; the record's derived age and source.
+#include "communications/CommunicationsFixture.h"
+
+#include "communications/NotificationsState.h"
+#include "communications/views/NotificationsPanel.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "localbackend/Fault.h"
+#include "support/ThemeScreenshots.h"
+#include "support/WriteFaultMatrix.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+using write_fault_detail::postgrestError;
+
+class NotificationsPanelTest : public DiscussionTest
+{
+protected:
+    void TearDown() override
+    {
+        delete panel;
+        DiscussionTest::TearDown();
+    }
+    NotificationsState &inbox() { return session->notificationsState(); }
+    NotificationsPanel &open()
+    {
+        panel = new NotificationsPanel(inbox(), [this](const TenantNotification &n) { opened.append(n); }, nullptr);
+        inbox().setPanelOpen(true);
+        await(inbox().loadList(), kStandInFinishes);
+        return *panel;
+    }
+    NotificationRow *rowTitled(const QString &title) const
+    {
+        for (NotificationRow *row : panel->rows())
+            if (row->notification().title == title)
+                return row;
+        return nullptr;
+    }
+    static QString labelOf(NotificationRow *row, const char *name)
+    {
+        return row->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+
+    QPointer<NotificationsPanel> panel;
+    QList<TenantNotification> opened;
+};
+
+TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
+{
+    NotificationsPanel &p = open();
+    ASSERT_EQ(p.rows().size(), 15);
+    EXPECT_TRUE(p.message().isEmpty());
+
+    struct Case
+    {
+        const char *title;
+        const char *shownTitle;
+        const char *body;
+        const char *badge;
+        bool unread;
+    };
+    const Case cases[] = {
+        {"Connection Accepted", "CONNECTION ACCEPTED", "Ines Laurent accepted your connection request.", "ORVO", true},
+        {"RSVP Declined", "RSVP DECLINED", "Jonah Koss declined the invitation to Spring Preview.", "LEGACY", true},
+        {"Batch Completed", "BATCH COMPLETED", "Your import of 42 contacts is complete.", "", false},
+        // Server text as typed: the ampersand stays one.
+        {"System", "SYSTEM", "Scheduled maintenance on Sunday & Monday night.", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        NotificationRow *row = rowTitled(QString::fromLatin1(c.title));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(labelOf(row, "notification-title"), QString::fromLatin1(c.shownTitle));
+        EXPECT_EQ(labelOf(row, "notification-body"), QString::fromUtf8(c.body));
+        EXPECT_EQ(NotificationRow::sourceBadge(row->notification()), QString::fromLatin1(c.badge));
+        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("notification-source"))->isHidden(), *c.badge == '\0');
+        EXPECT_EQ(!row->notification().isRead, c.unread);
+    }
+    // The newest first, five minutes old.
+    EXPECT_EQ(p.rows().first()->shownTime(), QStringLiteral("5m ago"));
+    // Fifteen rows are taller than the list may be.
+    EXPECT_EQ(p.findChild<QScrollArea *>(QStringLiteral("notifications-scroll"))->height(),
+              NotificationsPanel::kListMaxHeight);
+}
+
+TEST_F(NotificationsPanelTest, TheRecordsAgeAndSourceFollowTheirRules)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate);
+    struct Age
+    {
+        const char *createdAt;
+        qint64 secondsBefore;
+        const char *shown;
+    };
+    const Age ages[] = {
+        {nullptr, -30, "Just now"},          {nullptr, 59, "Just now"},     {nullptr, 60, "1m ago"},
+        {nullptr, 3599, "59m ago"},          {nullptr, 3600, "1h ago"},     {nullptr, 86399, "23h ago"},
+        {nullptr, 86400, "1d ago"},          {nullptr, 7 * 86400 - 1, "6d ago"},
+        {"2026-03-03T12:59:59.500+01:00", 0, "Mar 3"}, {"2026-03-03T13:00:00.500+01:00", 0, "6d ago"}, {"2026-03-10", 0, ""},
+    };
+    for (const Age &a : ages) {
+        TenantNotification n;
+        n.createdAt = a.createdAt ? QString::fromLatin1(a.createdAt)
+                                  : now.addSecs(-a.secondsBefore).toString(Qt::ISODate);
+        SCOPED_TRACE(n.createdAt.toStdString());
+        EXPECT_EQ(n.relativeTime(now), QString::fromLatin1(a.shown));
+    }
+
+    using Track = TenantNotification::GuestTrack;
+    struct Source
+    {
+        QJsonObject payload;
+        std::optional<Track> track;
+    };
+    const Source sources[] = {
+        {{{"track", "member"}, {"recipient_name", "Jonah"}}, Track::member},
+        {{{"track", "legacy"}, {"member_name", "Ines"}}, Track::legacy},
+        {{{"track", "other"}}, std::nullopt},
+        {{{"member_name", ""}}, Track::member},
+        {{{"recipient_name", "Jonah"}}, Track::legacy},
+        {{{"member_name", 7}}, std::nullopt},
+    };
+    for (const Source &s : sources) {
+        TenantNotification n;
+        n.payload = s.payload;
+        SCOPED_TRACE(QJsonDocument(s.payload).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_EQ(n.guestTrack(), s.track);
+    }
+}
+
+TEST_F(NotificationsPanelTest, OpeningARowMarksItReadClosesThePanelAndHandsItOn)
+{
+    NotificationsPanel &p = open();
+    const int unread = inbox().unreadCount();
+    NotificationRow *row = rowTitled(QStringLiteral("Connection Accepted"));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, 4));
+    EXPECT_FALSE(inbox().isPanelOpen());
+    EXPECT_FALSE(p.isVisible());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().title, QStringLiteral("Connection Accepted"));
+    EXPECT_EQ(inbox().unreadCount(), unread - 1);
+    ASSERT_TRUE(waitUntil([&] { return !inbox().writes().busy(); }, kStandInFinishes));
+
+    // The cross dismisses only: the panel stays, nothing opens.
+    inbox().setPanelOpen(true);
+    NotificationRow *other = rowTitled(QStringLiteral("RSVP Declined"));
+    ASSERT_TRUE(other);
+    other->dismissButton()->click();
+    EXPECT_TRUE(inbox().isPanelOpen());
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !inbox().writes().busy(); }, kStandInFinishes));
+    EXPECT_EQ(p.rows().size(), 14);
+    EXPECT_FALSE(rowTitled(QStringLiteral("RSVP Declined")));
+}
+
+TEST_F(NotificationsPanelTest, ClearAllAsksFirstAndMarkAllReadShowsOnlyWithUnreadRows)
+{
+    NotificationsPanel &p = open();
+    EXPECT_FALSE(p.markAllReadButton()->isHidden());
+    EXPECT_FALSE(p.clearAllButton()->isHidden());
+
+    p.clearAllButton()->click();
+    ASSERT_TRUE(p.clearConfirmation()->isPresented());
+    EXPECT_EQ(p.rows().size(), 15) << "nothing is cleared before the answer";
+    p.clearConfirmation()->sheet()->card()->cancelButton()->click();
+    EXPECT_EQ(p.rows().size(), 15);
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_tovel_clear_operational_notifications")).isEmpty());
+
+    p.markAllReadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !inbox().writes().busy(); }, kStandInFinishes));
+    EXPECT_EQ(inbox().unreadCount(), 0);
+    EXPECT_TRUE(p.markAllReadButton()->isHidden());
+
+    p.clearAllButton()->click();
+    p.clearConfirmation()->sheet()->card()->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !inbox().writes().busy(); }, kStandInFinishes));
+    EXPECT_TRUE(data->notifications.isEmpty());
+    EXPECT_TRUE(p.rows().isEmpty());
+    EXPECT_TRUE(p.clearAllButton()->isHidden());
+    EXPECT_EQ(p.message(), QString::fromLatin1(NotificationsPanel::kEmptyText));
+    // Opened again, the emptied inbox reads as empty, not as failed.
+    await(inbox().loadList(), kStandInFinishes);
+    EXPECT_EQ(p.message(), QString::fromLatin1(NotificationsPanel::kEmptyText));
+}
+
+TEST_F(NotificationsPanelTest, AnEmptyListSaysWhetherItIsLoadingFailedOrEmpty)
+{
+    panel = new NotificationsPanel(inbox(), {}, nullptr);
+    inbox().setPanelOpen(true);
+    const localbackend::RequestMatch list =
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tovel_operational_notifications"), QStringLiteral("GET"));
+    standIn.addFault(list, Fault::suspend());
+    Started load(inbox().loadList());
+    ASSERT_TRUE(standIn.waitForSuspended(1, kStandInFinishes));
+    EXPECT_EQ(panel->message(), QString::fromLatin1(NotificationsPanel::kLoadingText));
+    standIn.releaseSuspended();
+    ASSERT_TRUE(load.finish());
+    EXPECT_EQ(panel->rows().size(), 15);
+
+    // A failed load keeps the rows on screen; with none it says so.
+    const quint64 fault = standIn.addFault(list, Fault::respond(postgrestError(500, "XX000", "failed")).persistent());
+    await(inbox().loadList(), kStandInFinishes);
+    EXPECT_EQ(panel->rows().size(), 15);
+    EXPECT_TRUE(panel->message().isEmpty());
+    data->notifications.clear();
+    data->publishInbox();
+    inbox().stop();
+    await(inbox().loadList(), kStandInFinishes);
+    EXPECT_EQ(panel->message(), QString::fromLatin1(NotificationsPanel::kFailedText));
+    standIn.removeFault(fault);
+    await(inbox().loadList(), kStandInFinishes);
+    EXPECT_EQ(panel->message(), QString::fromLatin1(NotificationsPanel::kEmptyText));
+}
+
+TEST_F(NotificationsPanelTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/discussion"));
+    saveThemeScreenshots(
+        dir, QStringLiteral("bell-panel"),
+        [this](QWidget &window) -> QWidget * {
+            auto *anchor = new QWidget(&window);
+            anchor->setFixedSize(28, 28);
+            delete panel;
+            panel = new NotificationsPanel(inbox(), {}, anchor);
+            return anchor;
+        },
+        QSize(40, 40),
+        [this](QWidget &) -> QWidget * {
+            inbox().setPanelOpen(true);
+            await(inbox().loadList(), kStandInFinishes);
+            QApplication::processEvents();
+            return panel;
+        });
+    inbox().setPanelOpen(false);
+}
+
+} // namespace
+} // namespace orvo::test
