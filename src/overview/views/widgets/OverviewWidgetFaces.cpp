@@ -12,6 +12,8 @@
 #include "samples/SamplesState.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewIssueWidget.h"
+#include "overview/views/widgets/OverviewLeadWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
@@ -59,6 +61,21 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
         return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
                                      stores.connection, parent);
     });
+    for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
+        const QString type = kind == OverviewLeadKind::brand ? QStringLiteral("publishing.brandLeads")
+                                                             : QStringLiteral("publishing.talentLeads");
+        bodies.add(type, [stores, kind](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return new OverviewLeadWidget(kind, inputs.instance.size, inputs.isEditing, stores.app,
+                                          stores.publishing, stores.connection, parent);
+        });
+    }
+    for (const bool plan : {true, false}) {
+        bodies.add(plan ? QStringLiteral("publishing.editorialPlan") : QStringLiteral("publishing.production"),
+                   [stores, plan](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+                       return new OverviewIssueWidget(plan, inputs.instance.size, inputs.isEditing, stores.app,
+                                                      stores.publishing, parent);
+                   });
+    }
     // The three Samples types share one face, told apart by the type id.
     for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
         bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
