@@ -9,10 +9,14 @@
 #include "events/EventsState.h"
 #include "events/service/EventsService.h"
 #include "overview/OverviewState.h"
+#include "localbackend/demo/DemoConstants.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewIssueWidget.h"
+#include "overview/views/widgets/OverviewLeadWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "samples/SamplesOverviewState.h"
@@ -92,6 +96,12 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                                                                 {"title", "Wool coats"}, {"due_on", "2027-01-03"}}}}});
     session->appState().runDetached(session->samplesOverview().reload());
     ASSERT_TRUE(waitUntil([this] { return session->samplesOverview().snapshot().has_value(); }, kStandInFinishes));
+    // The lead widgets read for the operator's editorial access; the issue
+    // widgets show the desk's spring Issue.
+    PublishingState &publishing = session->publishingState();
+    ASSERT_TRUE(waitUntil([&] { return publishing.editorialAccess().has_value(); }, kStandInFinishes));
+    publishing.editorialDesk().adoptTenant(localbackend::demo::tenantId());
+    await(publishing.editorialDesk().refreshIfNeeded(false), kStandInFinishes);
     const struct
     {
         WidgetSize size;
@@ -169,8 +179,33 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                                                                          &session->samplesState(), parent);
                                     },
                                     [] {}));
+        for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
+            auto lead = std::make_shared<QPointer<OverviewLeadWidget>>();
+            saveThemeScreenshots(
+                dir, (kind == OverviewLeadKind::brand ? QStringLiteral("brand-leads") : QStringLiteral("talent-leads")) + suffix,
+                plated(cell,
+                       [this, kind, size, lead](QWidget *parent) {
+                           *lead = new OverviewLeadWidget(kind, size, false, &session->appState(),
+                                                          &session->publishingState(), nullptr, parent);
+                           return lead->data();
+                       },
+                       [lead] {
+                           waitUntil([lead] { return !*lead || (*lead)->shown() == OverviewLeadWidget::Shown::listed; },
+                                     kStandInFinishes);
+                       }));
+        }
+        for (const bool plan : {true, false}) {
+            saveThemeScreenshots(dir, (plan ? QStringLiteral("editorial-plan") : QStringLiteral("production")) + suffix,
+                                 plated(cell,
+                                        [this, plan, size](QWidget *parent) {
+                                            return new OverviewIssueWidget(plan, size, false, &session->appState(),
+                                                                           &session->publishingState(), parent);
+                                        },
+                                        [] {}));
+        }
     }
-    for (const char *name : {"newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
+    for (const char *name : {"brand-leads-s", "brand-leads-m", "talent-leads-s", "talent-leads-m", "editorial-plan-s",
+                             "editorial-plan-m", "production-s", "production-m", "newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
                              "call-sheet-m", "letter-s", "letter-m", "samples-returns-s", "samples-returns-m"})
         EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));
 }

@@ -90,6 +90,9 @@ OverviewIssueFace::OverviewIssueFace(bool isPlan, WidgetSize size, const Overvie
         lines->addWidget(overviewLineLabel(overviewIssueCountsLine(summary), monoFont(10), kc::textMuted(), heading,
                                    QStringLiteral("issueCounts")));
         pressable(heading, isEditing, [open] { open(std::nullopt); });
+        // Alone (s and l) the heading stands centred in the plate.
+        if (size != WidgetSize::m)
+            column->addStretch(1);
         column->addWidget(heading);
         if (size == WidgetSize::m) {
             for (const OverviewIssueSummary::Position &position : summary.positions) {
@@ -105,11 +108,13 @@ OverviewIssueFace::OverviewIssueFace(bool isPlan, WidgetSize size, const Overvie
                                 0, Qt::AlignVCenter);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(1);
+                texts->addStretch(1);
                 texts->addWidget(overviewLineLabel(position.label.toUpper(), monoFont(8), kc::textMuted(), row,
                                            QStringLiteral("positionLabel")));
                 const QString title = position.story ? position.story->title : QStringLiteral("Open slot");
                 texts->addWidget(overviewLineLabel(title, interFont(12, FontWeight::Semibold), kc::textPrimary(), row,
                                            QStringLiteral("positionTitle")));
+                texts->addStretch(1);
                 line->addLayout(texts, 1);
                 if (position.story && position.story->stage == QLatin1String("paused"))
                     line->addWidget(themedLabel(QStringLiteral("PAUSED"), monoFont(8), kc::textPrimary(), row,
@@ -122,7 +127,8 @@ OverviewIssueFace::OverviewIssueFace(bool isPlan, WidgetSize size, const Overvie
                 column->addWidget(row, 1);
             }
         }
-        column->addStretch(0);
+        if (size != WidgetSize::m)
+            column->addStretch(1);
         return;
     }
 
@@ -155,12 +161,14 @@ OverviewIssueFace::OverviewIssueFace(bool isPlan, WidgetSize size, const Overvie
         }
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
+        texts->addStretch(1);
         texts->addWidget(overviewLineLabel(editorialProductionStageLabel(editorialProductionStage(action.story)).toUpper(),
                                    monoFont(8), kc::textMuted(), row, QStringLiteral("actionStage")));
         texts->addWidget(overviewLineLabel(action.story.title, interFont(14, FontWeight::Bold), kc::textPrimary(), row,
                                    QStringLiteral("actionTitle")));
         texts->addWidget(overviewLineLabel(action.projection.nextAction, interFont(11), kc::textMuted(), row,
                                    QStringLiteral("actionNext")));
+        texts->addStretch(1);
         line->addLayout(texts, 1);
         const QUuid story = action.story.id;
         pressable(row, isEditing, [open, story] { open(story); });

@@ -81,8 +81,10 @@ OverviewLeadRow::OverviewLeadRow(const OverviewLead &lead, OverviewLeadKind kind
     row->setSpacing(9);
     row->addWidget(new LeadMonogram(overviewLeadMonogram(lead), kind, this), 0, Qt::AlignVCenter);
 
+    // The lines stay together, centred in the row's height.
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
+    column->addStretch(1);
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
     first->addWidget(overviewLineLabel(overviewLeadName(lead), interFont(13, FontWeight::Bold), kc::textPrimary(), this,
@@ -108,6 +110,7 @@ OverviewLeadRow::OverviewLeadRow(const OverviewLead &lead, OverviewLeadKind kind
             third->addWidget(themedLabel(*due, monoFont(9), kc::textMuted(), this, QStringLiteral("leadDue")));
         column->addLayout(third);
     }
+    column->addStretch(1);
     row->addLayout(column, 1);
 }
 
