@@ -16,34 +16,11 @@
 namespace orvo::test {
 namespace {
 
-QSize issueWidgetFrame(WidgetSize size)
-{
-    switch (size) {
-    case WidgetSize::s: return {176, 176};
-    case WidgetSize::m: return {364, 176};
-    case WidgetSize::l: return {364, 364};
-    }
-    return {};
-}
-
 QString fullText(const QWidget &widget, const char *name)
 {
     const auto *label = widget.findChild<OverviewOneLineLabel *>(QString::fromLatin1(name));
     return label ? label->fullText() : QStringLiteral("<none>");
 }
-
-// A shell whose main window holds an open editor.
-class OpenEditorHooks final : public WorkspaceHooks
-{
-public:
-    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return true; }
-    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
-    {
-        co_return std::nullopt;
-    }
-    QWidget *mainWindow() const override { return nullptr; }
-    bool hasOpenEditor() const override { return true; }
-};
 
 class OverviewIssueWidgetTest : public OverviewWidgetTest
 {
@@ -68,7 +45,7 @@ protected:
     {
         auto widget = std::make_unique<OverviewIssueWidget>(plan, size, editing, &session->appState(), &publishing(),
                                                             nullptr);
-        widget->resize(issueWidgetFrame(size));
+        widget->resize(overviewWidgetCell(size));
         widget->show();
         EXPECT_TRUE(waitUntil([&] { return widget->shown() == awaited; }, kStandInFinishes));
         return widget;

@@ -106,29 +106,6 @@ TEST(OverviewLeadFeedTest, ParametersAndDecoding)
     EXPECT_ANY_THROW(decodeOverviewLeads(untitled)) << "a lead without a title fails the whole answer";
 }
 
-// A shell whose main window holds an open editor.
-class EditorOpenHooks final : public WorkspaceHooks
-{
-public:
-    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return true; }
-    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
-    {
-        co_return std::nullopt;
-    }
-    QWidget *mainWindow() const override { return nullptr; }
-    bool hasOpenEditor() const override { return true; }
-};
-
-QSize leadWidgetFrame(WidgetSize size)
-{
-    switch (size) {
-    case WidgetSize::s: return {176, 176};
-    case WidgetSize::m: return {364, 176};
-    case WidgetSize::l: return {364, 364};
-    }
-    return {};
-}
-
 class OverviewLeadWidgetTest : public OverviewWidgetTest
 {
 protected:
@@ -145,7 +122,7 @@ protected:
     {
         auto widget = std::make_unique<OverviewLeadWidget>(kind, size, editing, &session->appState(), &publishing(),
                                                            &session->connectionMonitor(), nullptr);
-        widget->resize(leadWidgetFrame(size));
+        widget->resize(overviewWidgetCell(size));
         widget->show();
         EXPECT_TRUE(waitUntil([&] { return widget->shown() != OverviewLeadWidget::Shown::loading; }, kStandInFinishes));
         return widget;
@@ -322,7 +299,7 @@ TEST_F(OverviewLeadWidgetTest, RefusedOpeningsChangeNothing)
 // veto) refuse with "Finish the open edit first."; edit mode opens nothing.
 TEST_F(OverviewLeadWidgetTest, TheShellsEditorAndRouteVetoHoldTheOpening)
 {
-    EditorOpenHooks editor;
+    OpenEditorHooks editor;
     VetoingHooks veto;
     for (WorkspaceHooks *hooks : std::initializer_list<WorkspaceHooks *>{&editor, &veto}) {
         auto widget = show(OverviewLeadKind::brand, WidgetSize::s);
@@ -365,6 +342,35 @@ TEST_F(OverviewLeadWidgetTest, TheLaterTapWins)
     ASSERT_TRUE(waitUntil([&] { return !widget->opening(); }, kStandInFinishes));
     EXPECT_EQ(session->appState().selectedModule(), TovelModule::publishing);
     EXPECT_EQ(publishing().editorialDesk().leadsNavigation().selected, second.id);
+}
+
+// A widget that leaves the screen drops its answers: a held opening opens
+// nothing and says nothing; a held list read is made again when it is back.
+TEST_F(OverviewLeadWidgetTest, LeavingTheScreenDropsTheAnswers)
+{
+    auto widget = show(OverviewLeadKind::brand, WidgetSize::m);
+    standIn.suspendNext(procedure());
+    QTest::mouseClick(rows(*widget).at(0), Qt::LeftButton);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    widget->hide();
+    standIn.releaseSuspended();
+    QTest::qWait(200);
+    EXPECT_FALSE(widget->opening());
+    EXPECT_FALSE(widget->notice());
+    EXPECT_EQ(session->appState().selectedModule(), TovelModule::overview);
+
+    standIn.suspendNext(procedure());
+    auto fresh = std::make_unique<OverviewLeadWidget>(OverviewLeadKind::talent, WidgetSize::m, false,
+                                                      &session->appState(), &publishing(), nullptr, nullptr);
+    fresh->show();
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    fresh->hide();
+    standIn.releaseSuspended();
+    QTest::qWait(200);
+    EXPECT_EQ(fresh->shown(), OverviewLeadWidget::Shown::loading) << "the answer was dropped";
+    fresh->show();
+    EXPECT_TRUE(waitUntil([&] { return fresh->shown() == OverviewLeadWidget::Shown::listed; }, kStandInFinishes))
+        << "read again once back";
 }
 
 } // namespace

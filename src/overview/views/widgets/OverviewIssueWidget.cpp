@@ -413,6 +413,14 @@ void OverviewIssueWidget::request(Target target)
     m_app->runDetached(openRequested(++m_openStamp, target));
 }
 
+void OverviewIssueWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Off screen a pending opening opens nothing and says nothing.
+    ++m_openStamp;
+    m_requested.reset();
+}
+
 void OverviewIssueWidget::retry()
 {
     m_notice.reset();

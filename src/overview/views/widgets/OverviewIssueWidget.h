@@ -86,6 +86,9 @@ public:
     void request(Target target);
     void retry();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     struct Identity
     {

@@ -200,7 +200,28 @@ void OverviewLeadWidget::read()
 {
     if (!m_app || !m_scope)
         return;
+    m_readDropped = false;
+    m_reading = true;
     m_app->runDetached(runRead(++m_readStamp, *m_scope));
+}
+
+void OverviewLeadWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_readDropped)
+        read();
+}
+
+void OverviewLeadWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Leaving the screen drops both tasks' answers.
+    if (m_reading)
+        m_readDropped = true;
+    m_reading = false;
+    ++m_readStamp;
+    ++m_openStamp;
+    m_opening.reset();
 }
 
 QCoro::Task<void> OverviewLeadWidget::runRead(quint64 stamp, Scope scope)
@@ -217,6 +238,7 @@ QCoro::Task<void> OverviewLeadWidget::runRead(quint64 stamp, Scope scope)
     }
     if (!self || self->m_readStamp != stamp || self->m_scope != scope)
         co_return;
+    self->m_reading = false;
     self->m_response = std::move(answer);
     self->showState();
 }

@@ -58,6 +58,10 @@ public:
     // "Retry": the list is read again from scratch.
     void retry();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     struct Scope
     {
@@ -96,6 +100,9 @@ private:
     // whose stamp is no longer the latest is dropped.
     quint64 m_readStamp = 0;
     quint64 m_openStamp = 0;
+    // A read dropped because the widget left the screen is made again when it comes back.
+    bool m_readDropped = false;
+    bool m_reading = false;
     Shown m_shown = Shown::nothing;
     QList<OverviewLead> m_bodyLeads;
     QString m_bodyMessage;
