@@ -7,7 +7,9 @@
 #include "overview/views/widgets/OverviewIssueWidget.h"
 #include "publishing/board/EditorialBoardRecords.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -85,6 +87,9 @@ void BM_OverviewIssueSummaryFirstPaint(benchmark::State &state)
         OverviewIssueFace face(plan, WidgetSize::m, *summary, false, [](std::optional<QUuid>) {}, nullptr);
         face.resize(frame.size());
         face.ensurePolished();
+        // Laid out as on screen: the face's layout and its rows' layouts.
+        face.layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QPainter painter(&frame);
         face.render(&painter, QPoint(), QRegion(QRect(QPoint(0, 0), frame.size())));
         benchmark::DoNotOptimize(frame.constBits());
