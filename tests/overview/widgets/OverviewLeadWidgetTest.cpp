@@ -1,6 +1,7 @@
 #include "overview/widgets/OverviewWidgetFixture.h"
 
 #include "app/session/WorkspaceSession.h"
+#include "appstate/AppStateTestAccess.h"
 #include "appstate/ConnectionMonitor.h"
 #include "overview/feeds/OverviewLeadFeed.h"
 #include "overview/views/widgets/OverviewLeadWidget.h"
@@ -371,6 +372,24 @@ TEST_F(OverviewLeadWidgetTest, LeavingTheScreenDropsTheAnswers)
     fresh->show();
     EXPECT_TRUE(waitUntil([&] { return fresh->shown() == OverviewLeadWidget::Shown::listed; }, kStandInFinishes))
         << "read again once back";
+}
+
+// A new access generation starts the feed over: the notice goes and the
+// list is read again.
+TEST_F(OverviewLeadWidgetTest, ANewAccessGenerationStartsOver)
+{
+    auto widget = show(OverviewLeadKind::brand, WidgetSize::m);
+    standIn.answer(procedure(), QJsonArray{});
+    tap(*widget, 0);
+    ASSERT_EQ(widget->notice(), QStringLiteral("This opportunity is no longer available."));
+    const qsizetype reads = standIn.callsOf(procedure()).size();
+    AppState &app = session->appState();
+    AppStateTestAccess::advanceGeneration(app);
+    AppStateTestAccess::setPhase(app, app.phase());
+    EXPECT_FALSE(widget->notice());
+    EXPECT_EQ(widget->shown(), OverviewLeadWidget::Shown::loading);
+    EXPECT_TRUE(waitUntil([&] { return widget->shown() == OverviewLeadWidget::Shown::empty; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(procedure()).size(), reads + 1);
 }
 
 } // namespace
