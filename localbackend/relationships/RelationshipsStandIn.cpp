@@ -569,6 +569,53 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
     return RpcResult::value(write.receipt);
 }
 
+// orvo_tovel_overview_leads: the caller's active opportunities of a kind
+// ("brand" or "talent"), soonest due first (undated last), each named by its
+// brand or person as "subject"; with "p_record" only that lead while it is
+// still active. Ids must be the caller's workspace and the caller.
+RpcResult relationshipsStandInOverviewLeads(const RelationshipsStandIn &s, const RpcCall &call)
+{
+    if (!s.canRead || !s.editorialCanRead || !sameId(param(call, "p_tenant"), lowerUuid(s.tenant()))
+        || !sameId(param(call, "p_actor"), call.claims->value(QStringLiteral("sub")).toString()))
+        return refused(QStringLiteral("function orvo_tovel_overview_leads"));
+    const QString kind = param(call, "p_kind");
+    if (kind != QLatin1String("brand") && kind != QLatin1String("talent"))
+        return invalid(QStringLiteral("p_kind must be brand or talent"));
+    const QString record = param(call, "p_record");
+    QList<QJsonObject> leads;
+    for (const QJsonObject &lead : s.opportunities) {
+        if (lead.value(QStringLiteral("archived")).toBool() || (!record.isEmpty() && !sameId(rowText(lead, "id"), record)))
+            continue;
+        const QJsonObject *relationship = nullptr;
+        for (const QJsonObject &row : s.relationships)
+            if (sameId(rowText(row, "id"), rowText(lead, "relationship_id")))
+                relationship = &row;
+        if (!relationship || relationship->value(QStringLiteral("archived")).toBool()
+            || rowText(*relationship, "kind") != kind)
+            continue;
+        QJsonObject row{{QStringLiteral("id"), lead.value(QStringLiteral("id"))},
+                        {QStringLiteral("relationship_id"), lead.value(QStringLiteral("relationship_id"))},
+                        {QStringLiteral("title"), lead.value(QStringLiteral("title"))},
+                        {QStringLiteral("stage"), lead.value(QStringLiteral("stage"))}};
+        QString subject = relationship->value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString();
+        for (const QJsonObject &brand : s.brands)
+            if (sameId(rowText(brand, "id"), rowText(*relationship, "brand_id")))
+                subject = rowText(brand, "name");
+        row.insert(QStringLiteral("subject"), subject.isEmpty() ? QJsonValue() : QJsonValue(subject));
+        for (const char *key : {"next_action", "due_date"})
+            if (!rowText(lead, key).isEmpty())
+                row.insert(QLatin1String(key), lead.value(QLatin1String(key)));
+        leads.append(row);
+    }
+    std::stable_sort(leads.begin(), leads.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        const QString dueA = rowText(a, "due_date"), dueB = rowText(b, "due_date");
+        if (dueA.isEmpty() != dueB.isEmpty())
+            return dueB.isEmpty();
+        return dueA < dueB;
+    });
+    return rows(leads);
+}
+
 QJsonObject relationshipsStandInWorkspace(const RelationshipsStandIn &s, const RpcCall &call)
 {
     const QJsonObject access{{QStringLiteral("tenant_id"), lowerUuid(s.tenant())},
@@ -650,6 +697,9 @@ void RelationshipsStandIn::install(LocalBackend &backend, const std::shared_ptr<
                          return refused(QStringLiteral("relationships"));
                      return RpcResult::value(relationshipsStandInWorkspace(s, call));
                  });
+    setProcedure(*rest, relationships, QStringLiteral("orvo_tovel_overview_leads"),
+                 {QStringLiteral("p_tenant"), QStringLiteral("p_actor"), QStringLiteral("p_kind")},
+                 {QStringLiteral("p_record")}, relationshipsStandInOverviewLeads);
     setProcedure(*rest, relationships, QStringLiteral("orvo_tovel_mutate_relationship"),
                  {QStringLiteral("p_operation_id"), QStringLiteral("p_action"), QStringLiteral("p_payload")}, {},
                  relationshipsStandInMutate);

@@ -23,6 +23,7 @@ class LocalBackend;
 // Rows are wire objects (snake_case keys, lower-case uuids).
 //
 // install() registers the one read (orvo_tovel_get_relationships), the
+// Overview lead widgets' read (orvo_tovel_overview_leads), the
 // operation write (orvo_tovel_mutate_relationship: idempotent by operation
 // id, answering the same receipt again; a stale revision is PT409
 // "stale_revision", a taken name or an existing link 23505, a missing name

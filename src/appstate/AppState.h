@@ -53,6 +53,10 @@ public:
     }
     // The window hosting the workspace; null while it has none.
     virtual QWidget *mainWindow() const = 0;
+    // Whether an editor is open in that window (a sheet, a focused field, an
+    // open story, letter or call sheet): the one rule for every opening that
+    // would take the operator elsewhere.
+    virtual bool hasOpenEditor() const { return false; }
 };
 
 // The one application-wide state of the process: the phase the main window

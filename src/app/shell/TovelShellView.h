@@ -119,6 +119,7 @@ public:
     // Shows a route's work-calendar window; set by the application's root.
     std::function<void(const TovelCalendarRoute &)> openWorkCalendarWindow;
     bool hasOpenEditor(QWidget *window) const;
+    bool hasOpenEditor() const override { return hasOpenEditor(m_installedWindow); }
     // Reads one call sheet of the route's tenant; replaceable so tests can
     // point it at another relation's rows.
     std::function<QCoro::Task<CallSheetRead>(QUuid, TovelCalendarRoute)> fetchCallSheet;

@@ -348,6 +348,9 @@ TEST_F(ShellTest, CalendarOpenerRefusals)
             asked.tenant = QUuid::createUuid();
         const WorkCalendarEntry entry{QUuid::createUuid().toString(QUuid::WithoutBraces), c.kind, QString(),
                                       c.productionDay};
+        // The check the shell lends the areas is the rule it uses itself.
+        ASSERT_TRUE(s.workspaceHooks());
+        EXPECT_EQ(s.workspaceHooks()->hasOpenEditor(), c.editorOpen);
         EXPECT_EQ(await(shell->openCalendarRecord(asked, entry)), c.answer);
         EXPECT_EQ(s.selectedModule() == TovelModule::events, c.kind == QLatin1String("event") && !c.answer);
     }

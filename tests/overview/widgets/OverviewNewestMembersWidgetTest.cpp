@@ -198,9 +198,9 @@ TEST_F(OverviewNewestMembersWidgetTest, RegisteredByItsExactTypeId)
     const OverviewWidgetBodies &own = overview->widgetBodies();
     EXPECT_TRUE(own.has(QStringLiteral("discovery.newest")));
     for (const char *type : {"events.rsvp", "publishing.callSheet", "publishing.lor", "samples.requests",
-                             "samples.dispatch", "samples.returns"})
+                             "samples.dispatch", "samples.returns", "publishing.brandLeads", "publishing.talentLeads",
+                             "publishing.editorialPlan", "publishing.production"})
         EXPECT_TRUE(own.has(QString::fromLatin1(type))) << type;
-    EXPECT_FALSE(own.has(QStringLiteral("publishing.brandLeads"))) << "not built yet: the placeholder";
 }
 
 } // namespace

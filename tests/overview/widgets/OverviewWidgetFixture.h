@@ -64,6 +64,30 @@ public:
     QWidget *mainWindow() const override { return nullptr; }
 };
 
+// A shell whose main window holds an open editor (a sheet, a focused field).
+class OpenEditorHooks final : public WorkspaceHooks
+{
+public:
+    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return true; }
+    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
+    {
+        co_return std::nullopt;
+    }
+    QWidget *mainWindow() const override { return nullptr; }
+    bool hasOpenEditor() const override { return true; }
+};
+
+// The cell a widget of the size takes on the Overview.
+inline QSize overviewWidgetCell(WidgetSize size)
+{
+    switch (size) {
+    case WidgetSize::s: return {176, 176};
+    case WidgetSize::m: return {364, 176};
+    case WidgetSize::l: return {364, 364};
+    }
+    return {};
+}
+
 // The demo workspace ready and its session active, with its Overview state;
 // the widget faces are built by the test over the session's stores.
 class OverviewWidgetTest : public OverviewLayoutTest

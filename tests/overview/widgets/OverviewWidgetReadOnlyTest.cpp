@@ -6,7 +6,12 @@
 #include "discovery/DiscoveryState.h"
 #include "events/EventsState.h"
 #include "events/service/EventsService.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/letters/PublishingState.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewIssueWidget.h"
+#include "overview/views/widgets/OverviewLeadWidget.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "communications/NotificationsState.h"
@@ -108,6 +113,11 @@ TEST_F(OverviewWidgetReadOnlyTest, EveryRegisteredWidgetReads)
          }},
         // The clocks read nothing from the backend.
         {"utility.worldClocks", std::nullopt, [] { return true; }},
+        // Their reads are waited for in ThePublishingWidgetsRead.
+        {"publishing.brandLeads", std::nullopt, [] { return true; }},
+        {"publishing.talentLeads", std::nullopt, [] { return true; }},
+        {"publishing.editorialPlan", std::nullopt, [] { return true; }},
+        {"publishing.production", std::nullopt, [] { return true; }},
     };
     const OverviewWidgetBodies &bodies = overview->widgetBodies();
     for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
@@ -129,6 +139,29 @@ TEST_F(OverviewWidgetReadOnlyTest, EveryRegisteredWidgetReads)
                 EXPECT_FALSE(label->text().contains(QStringLiteral("could not"), Qt::CaseInsensitive))
                     << label->text().toStdString();
         }
+    }
+}
+
+// The lead widgets' read and the desk the issue widgets show are reads too.
+TEST_F(OverviewWidgetReadOnlyTest, ThePublishingWidgetsRead)
+{
+    PublishingState &publishing = session->publishingState();
+    ASSERT_TRUE(waitUntil([&] { return publishing.editorialAccess().has_value(); }, kStandInFinishes));
+    for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
+        OverviewLeadWidget leads(kind, WidgetSize::m, false, &session->appState(), &publishing, nullptr, nullptr);
+        leads.resize(364, 176);
+        leads.show();
+        EXPECT_TRUE(waitUntil([&] { return leads.shown() == OverviewLeadWidget::Shown::listed; }, kStandInFinishes))
+            << "the leads are read";
+    }
+    publishing.editorialDesk().adoptTenant(localbackend::demo::tenantId());
+    await(publishing.editorialDesk().refreshIfNeeded(false), kStandInFinishes);
+    for (const bool plan : {true, false}) {
+        OverviewIssueWidget issue(plan, WidgetSize::m, false, &session->appState(), &publishing, nullptr);
+        issue.resize(364, 176);
+        issue.show();
+        EXPECT_TRUE(waitUntil([&] { return issue.shown() == OverviewIssueWidget::Shown::face; }, kStandInFinishes))
+            << "the desk's Issue is shown";
     }
 }
 

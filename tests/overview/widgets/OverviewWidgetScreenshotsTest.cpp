@@ -9,7 +9,9 @@
 #include "events/EventsState.h"
 #include "events/service/EventsService.h"
 #include "overview/OverviewState.h"
+#include "localbackend/demo/DemoConstants.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryState.h"
@@ -19,6 +21,8 @@
 #include "overview/views/widgets/OverviewDirectoryRelationshipWidget.h"
 #include "overview/views/widgets/OverviewEventsActivityWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewIssueWidget.h"
+#include "overview/views/widgets/OverviewLeadWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "samples/SamplesOverviewState.h"
@@ -81,6 +85,12 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
     await(session->notificationsState().loadList(), kStandInFinishes);
     await(session->directoryState().refreshContacts(false), kStandInFinishes);
     await(session->eventsState().loadEvents(false), kStandInFinishes);
+    // The lead widgets read for the operator's editorial access; the issue
+    // widgets show the desk's spring Issue.
+    PublishingState &publishing = session->publishingState();
+    ASSERT_TRUE(waitUntil([&] { return publishing.editorialAccess().has_value(); }, kStandInFinishes));
+    publishing.editorialDesk().adoptTenant(localbackend::demo::tenantId());
+    await(publishing.editorialDesk().refreshIfNeeded(false), kStandInFinishes);
     const struct
     {
         WidgetSize size;
@@ -205,8 +215,33 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                 column->addWidget(chrome);
                 return margin;
             });
+        for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
+            auto lead = std::make_shared<QPointer<OverviewLeadWidget>>();
+            saveThemeScreenshots(
+                dir, (kind == OverviewLeadKind::brand ? QStringLiteral("brand-leads") : QStringLiteral("talent-leads")) + suffix,
+                plated(cell,
+                       [this, kind, size, lead](QWidget *parent) {
+                           *lead = new OverviewLeadWidget(kind, size, false, &session->appState(),
+                                                          &session->publishingState(), nullptr, parent);
+                           return lead->data();
+                       },
+                       [lead] {
+                           waitUntil([lead] { return !*lead || (*lead)->shown() == OverviewLeadWidget::Shown::listed; },
+                                     kStandInFinishes);
+                       }));
+        }
+        for (const bool plan : {true, false}) {
+            saveThemeScreenshots(dir, (plan ? QStringLiteral("editorial-plan") : QStringLiteral("production")) + suffix,
+                                 plated(cell,
+                                        [this, plan, size](QWidget *parent) {
+                                            return new OverviewIssueWidget(plan, size, false, &session->appState(),
+                                                                           &session->publishingState(), parent);
+                                        },
+                                        [] {}));
+        }
     }
-    for (const char *name : {"relationship-s", "relationship-m", "events-activity-s", "events-activity-m",
+    for (const char *name : {"brand-leads-s", "brand-leads-m", "talent-leads-s", "talent-leads-m", "editorial-plan-s",
+                             "editorial-plan-m", "production-s", "production-m", "relationship-s", "relationship-m", "events-activity-s", "events-activity-m",
                              "edit-toolbar-s", "edit-toolbar-m", "newest-members-s", "newest-members-m", "events-rsvp-s", "events-rsvp-m", "call-sheet-s",
                              "call-sheet-m", "letter-s", "letter-m", "samples-returns-s", "samples-returns-m"})
         EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral("-dark.png")));

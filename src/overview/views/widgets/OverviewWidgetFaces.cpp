@@ -16,6 +16,8 @@
 #include "overview/views/widgets/OverviewDirectoryRelationshipWidget.h"
 #include "overview/views/widgets/OverviewEventsActivityWidget.h"
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
+#include "overview/views/widgets/OverviewIssueWidget.h"
+#include "overview/views/widgets/OverviewLeadWidget.h"
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
@@ -88,6 +90,21 @@ void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWid
     bodies.add(QStringLiteral("utility.worldClocks"), [](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
         return new OverviewWorldClocksWidget(inputs.instance, inputs.isEditing, parent);
     });
+    for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
+        const QString type = kind == OverviewLeadKind::brand ? QStringLiteral("publishing.brandLeads")
+                                                             : QStringLiteral("publishing.talentLeads");
+        bodies.add(type, [stores, kind](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return new OverviewLeadWidget(kind, inputs.instance.size, inputs.isEditing, stores.app,
+                                          stores.publishing, stores.connection, parent);
+        });
+    }
+    for (const bool plan : {true, false}) {
+        bodies.add(plan ? QStringLiteral("publishing.editorialPlan") : QStringLiteral("publishing.production"),
+                   [stores, plan](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+                       return new OverviewIssueWidget(plan, inputs.instance.size, inputs.isEditing, stores.app,
+                                                      stores.publishing, parent);
+                   });
+    }
     // The three Samples types share one face, told apart by the type id.
     for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
         bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
