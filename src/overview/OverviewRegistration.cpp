@@ -73,7 +73,7 @@ AreaRegistration overviewRegistration()
         QPointer<CallSheetState> callSheets(storeOf<CallSheetState>(offers.allStores));
         QPointer<PublishingState> publishing(storeOf<PublishingState>(offers.allStores));
         registerOverviewWidgetFaces(state->widgetBodies(), overviewWidgetFaceStores(setup.state, offers.allStores));
-        entry.makeView = [state, app, events, callSheets, publishing,
+        entry.makeView = [state, app, events, callSheets, publishing, portraits = offers.operatorPortraits,
                           context = setup.context](QWidget *parent) -> QWidget * {
             if (!state || !app)
                 return nullptr;
@@ -84,6 +84,7 @@ AreaRegistration overviewRegistration()
             shown.callSheets = callSheets;
             shown.publishing = publishing;
             shown.context = context;
+            shown.portraits = portraits;
             return new OverviewModuleView(std::move(shown), parent);
         };
         modules.add(TovelModule::overview, std::move(entry));

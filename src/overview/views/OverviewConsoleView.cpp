@@ -13,6 +13,7 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewPressable.h"
+#include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -142,6 +143,16 @@ QWidget *OverviewConsoleView::deskCard(int slot, int units)
     const bool personal = card == OverviewMainCard::automatic || card == OverviewMainCard::focusedPersonal;
     if (m_inputs.editBar.isEditing || !personal)
         return cardFrame(card, slot, units);
+    if (const std::optional<TovelCalendarRoute> route = m_inputs.app ? m_inputs.app->calendarRoute() : std::nullopt) {
+        LiveFocusedOverview::Options options;
+        options.workspace = {*route, card == OverviewMainCard::automatic, m_inputs.app->accessGeneration()};
+        options.app = m_inputs.app;
+        options.events = m_inputs.events;
+        options.issue = LiveFocusedOverview::initialIssue(*m_inputs.app, options.workspace);
+        auto *focused = new OverviewLiveFocusedCard(units, std::move(options), this);
+        focused->setObjectName(QStringLiteral("deskSlot%1").arg(slot));
+        return focused;
+    }
     // The focused cards draw their own plate; until they come, the slot waits.
     auto *box = slotMessage(QStringLiteral("Loading your work…"), this);
     box->setObjectName(QStringLiteral("deskSlot%1").arg(slot));

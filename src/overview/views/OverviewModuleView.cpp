@@ -1,4 +1,5 @@
 #include "overview/views/OverviewModuleView.h"
+#include "design/images/OperatorPortrait.h"
 
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -150,6 +151,7 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     setObjectName(QStringLiteral("overviewModule"));
     setFocusPolicy(Qt::StrongFocus);
     setThemedBackground(this, kc::ground());
+    setOperatorPortraitSource(this, m_stores.portraits);
     OverviewState &state = *m_stores.state;
     state.widgetBodies().setPlaceholder([](const OverviewWidgetBodyInputs &inputs, QWidget *owner) {
         return overviewPlaceholderBody(inputs.instance.typeID, owner);
