@@ -9,6 +9,7 @@
 #include "overview/views/widgets/focused/FocusedSwipe.h"
 #include "overview/views/widgets/focused/OverviewFocusedCard.h"
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -309,6 +310,37 @@ TEST_F(OverviewLiveFocusedCardTest, TheDemoOperatorsCardPagesThroughTheirItems)
     live.model().restart();
     ASSERT_TRUE(waitUntil([&] { return live.pager().koi()->isVisible(); }, kStandInFinishes));
     EXPECT_EQ(labelText(live, "focusedCounter"), "<none>");
+}
+
+TEST_F(OverviewLiveFocusedCardTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview-focused"));
+    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
+    ASSERT_TRUE(route);
+    // The demo operator's card on each of its pages: the call, a brand action, the signed note.
+    for (int page = 0; page < 3; ++page) {
+        saveThemeScreenshots(dir, QStringLiteral("focused-entries-%1").arg(page + 1), [&](QWidget &window) -> QWidget * {
+            LiveFocusedOverview::Options options;
+            options.workspace = {*route, true, session->appState().accessGeneration()};
+            options.app = &session->appState();
+            options.http = runs.manager().client().http();
+            auto *margin = new QWidget(&window);
+            auto *column = new QVBoxLayout(margin);
+            column->setContentsMargins(24, 24, 24, 24);
+            auto *live = new OverviewLiveFocusedCard(2, std::move(options), margin);
+            column->addWidget(live);
+            await(live->model().refresh(CancelToken()), kStandInFinishes);
+            live->model().setPage(page);
+            return margin;
+        }, QSize(768, 240));
+    }
+    saveThemeScreenshots(dir, QStringLiteral("focused-empty"), [](QWidget &window) -> QWidget * {
+        auto *margin = new QWidget(&window);
+        auto *column = new QVBoxLayout(margin);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->addWidget(new OverviewFocusedCard(2, false, margin));
+        return margin;
+    }, QSize(768, 240));
 }
 
 } // namespace

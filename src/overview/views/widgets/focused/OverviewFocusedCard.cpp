@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -120,6 +122,7 @@ OverviewFocusedCard::OverviewFocusedCard(int units, bool still, QWidget *parent)
     column->addWidget(m_header);
     column->addWidget(themedDivider(this));
     auto *content = new QWidget(this);
+    m_contentArea = content;
     m_content = new QStackedLayout(content);
     column->addWidget(content, 1);
 
@@ -318,14 +321,28 @@ QWidget *OverviewFocusedCard::pageFace(const FocusedPage &page, QWidget *parent)
         QLabel *value = centred(themedLabel(page.value, withTracking(interFont(large ? 34 : 25, FontWeight::Semibold), -0.7),
                                             kc::textPrimary(), face, QStringLiteral("focusedValue")));
         value->setWordWrap(true);
-        value->setMaximumWidth(540);
-        value->setMaximumHeight(QFontMetrics(value->font()).lineSpacing() * (large ? 3 : 2));
+        // At most 540 points wide and two lines (three at the larger size).
+        const QFontMetrics metrics(value->font());
+        const int width = std::min(540, metrics.horizontalAdvance(page.value) + 2);
+        const int lines = large ? 3 : 2;
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, metrics.lineSpacing() * 100),
+                                                   Qt::TextWordWrap | Qt::AlignHCenter, page.value);
+        value->setFixedSize(width, std::min(wrapped.height(), metrics.lineSpacing() * lines));
         column->addWidget(value, 0, Qt::AlignHCenter);
         column->addWidget(centred(themedLabel(page.caption, interFont(13), kc::textSecondary(), face,
                                               QStringLiteral("focusedCaption"))));
     }
     column->addStretch(1);
     return face;
+}
+
+void OverviewFocusedCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The content (the film above all) keeps inside the card's rounded corners.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 10, 10);
+    m_contentArea->setMask(QRegion(card.translated(-m_contentArea->pos()).toFillPolygon().toPolygon()));
 }
 
 bool OverviewFocusedCard::eventFilter(QObject *watched, QEvent *event)

@@ -66,6 +66,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuildHeader();
@@ -83,6 +84,7 @@ private:
     QWidget *m_face = nullptr;
     QWidget *m_blank = nullptr;
     FocusedKoiFilm *m_koi = nullptr;
+    QWidget *m_contentArea = nullptr;
     QStackedLayout *m_content = nullptr;
     FocusedWheelPaging m_wheel;
     std::optional<QPointF> m_dragOrigin;
