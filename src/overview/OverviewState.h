@@ -171,6 +171,8 @@ public:
     // The bodies the widget chrome draws, filled by each body's own code.
     OverviewWidgetBodies &widgetBodies() noexcept { return m_widgetBodies; }
     const OverviewWidgetBodies &widgetBodies() const noexcept { return m_widgetBodies; }
+    // The HTTP core of the Overview's reads (the focused card reads through it too).
+    const std::optional<BackendHttp> &http() const noexcept { return m_stores.http; }
 
 private:
     OverviewService service() const;

@@ -148,6 +148,8 @@ QWidget *OverviewConsoleView::deskCard(int slot, int units)
         options.workspace = {*route, card == OverviewMainCard::automatic, m_inputs.app->accessGeneration()};
         options.app = m_inputs.app;
         options.events = m_inputs.events;
+        if (m_inputs.state)
+            options.http = m_inputs.state->http();
         options.issue = LiveFocusedOverview::initialIssue(*m_inputs.app, options.workspace);
         auto *focused = new OverviewLiveFocusedCard(units, std::move(options), this);
         focused->setObjectName(QStringLiteral("deskSlot%1").arg(slot));

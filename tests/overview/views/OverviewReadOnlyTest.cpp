@@ -11,7 +11,11 @@
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewConsoleView.h"
 #include "overview/views/OverviewModuleView.h"
+#include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "support/ReadOnlyTable.h"
+
+#include <QLabel>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,59 @@ const std::vector<ReadOnlyRowEntry> &OverviewReadOnlyTest::rows()
                  ASSERT_NE(tile, nullptr);
                  QTest::mouseClick(tile, Qt::LeftButton);
                  EXPECT_EQ(console.app().selectedModule(), TovelModule::directory) << "opening a module is reading";
+             };
+             return row;
+         }},
+        {"FocusedCard", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * {
+                 // The desk's top card is the focused card with team timings.
+                 WorkspaceSession &session = console.shell().session();
+                 auto *state = session.findChild<OverviewState *>();
+                 const auto data = localbackend::demo::demoOverviewStandIn();
+                 if (!state || !state->layout() || !data || !session.appState().auth().currentSession())
+                     return nullptr;
+                 data->layouts.insert(localbackend::procedure_kit::lowerUuid(session.appState().auth().currentSession()->user.id),
+                                      localbackend::OverviewStandIn::starterLayout(true, {QStringLiteral("automatic"),
+                                                                                         QStringLiteral("events")}));
+                 if (!await(state->layout()->loadLayout(), kStandInFinishes))
+                     return nullptr;
+                 auto *view = console.stage().moduleView<OverviewModuleView>();
+                 const auto counter = [view] {
+                     auto *label = view && view->console() ? view->console()->findChild<QLabel *>(QStringLiteral("focusedCounter"))
+                                                           : nullptr;
+                     return label ? label->text() : QString();
+                 };
+                 if (!waitUntil([&] { return counter() == QLatin1String("1 / 3"); }, kStandInFinishes)) {
+                     ADD_FAILURE() << "the focused card shows no items: " << counter().toStdString();
+                     return nullptr;
+                 }
+                 return view;
+             };
+             // The card only reads: every source, the personal note included, is read (the console
+             // builds its cards again under the block) and its pages turn.
+             row.stillWorks = [&console](QWidget &screen) {
+                 auto *view = qobject_cast<OverviewModuleView *>(&screen);
+                 ASSERT_NE(view, nullptr);
+                 const auto card = [view] { return view->console() ? view->console()->findChild<OverviewLiveFocusedCard *>() : nullptr; };
+                 if (console.block() == WriteBlock::sessionPaused) {
+                     // A paused session has no calendar route: the card waits for it to come back.
+                     EXPECT_FALSE(console.app().calendarRoute());
+                     EXPECT_EQ(card(), nullptr);
+                     return;
+                 }
+                 const auto text = [&card](const char *name) {
+                     auto *label = card() ? card()->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+                     return label ? label->text() : QString();
+                 };
+                 ASSERT_TRUE(waitUntil([&] { return text("focusedCounter") == QLatin1String("1 / 3"); }, kStandInFinishes))
+                     << "issue: " << text("focusedIssue").toStdString();
+                 EXPECT_EQ(text("focusedIssue"), QString());
+                 auto *next = card()->findChild<QToolButton *>(QStringLiteral("focusedNext"));
+                 ASSERT_NE(next, nullptr);
+                 next->click();
+                 EXPECT_EQ(text("focusedCounter"), "2 / 3");
              };
              return row;
          }},
