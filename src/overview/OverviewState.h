@@ -3,12 +3,14 @@
 #include "appstate/TovelCalendarRoute.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
+#include "overview/focused/LiveFocusedOverview.h"
 #include "overview/records/OverviewEvent.h"
 #include "overview/records/OverviewLayoutDocument.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 #include "overview/service/OverviewService.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -173,6 +175,11 @@ public:
     const OverviewWidgetBodies &widgetBodies() const noexcept { return m_widgetBodies; }
     // The HTTP core of the Overview's reads (the focused card reads through it too).
     const std::optional<BackendHttp> &http() const noexcept { return m_stores.http; }
+    // The live focused card of a workspace value, made once and kept across
+    // the console's rebuilds; another value (a new generation) starts afresh
+    // and the older ones go.
+    LiveFocusedOverview *focusedOverview(const FocusedWorkspace &workspace,
+                                         const std::function<LiveFocusedOverview::Options()> &options);
 
 private:
     OverviewService service() const;
@@ -194,6 +201,7 @@ private:
     quint64 m_loadGeneration = 0;
     quint64 m_planningRun = 0;
     OverviewWidgetBodies m_widgetBodies;
+    QHash<FocusedWorkspace, QPointer<LiveFocusedOverview>> m_focused;
     bool m_shown = false;
     bool m_moduleShown = false;
     QPointer<QObject> m_screen;

@@ -80,7 +80,7 @@ LiveFocusedOverview::LiveFocusedOverview(Options options, QObject *parent)
         m_sleep = [](milliseconds delay, CancelToken token) { return sleepFor(delay, std::move(token)); };
     m_now = currentInstant();
     connect(&ContextSignalBus::shared(), &ContextSignalBus::contextRead, this, [this] {
-        if (m_shown)
+        if (isShown())
             restart();
     });
     if (qGuiApp) {
@@ -125,9 +125,10 @@ void LiveFocusedOverview::setPage(int index)
 
 void LiveFocusedOverview::setShown(bool shown)
 {
-    if (shown == m_shown)
+    const bool was = isShown();
+    m_viewers = std::max(0, m_viewers + (shown ? 1 : -1));
+    if (was == isShown())
         return;
-    m_shown = shown;
     if (shown)
         restart();
     else
@@ -136,7 +137,7 @@ void LiveFocusedOverview::setShown(bool shown)
 
 void LiveFocusedOverview::restart()
 {
-    if (!m_shown)
+    if (!isShown())
         return;
     m_loop.start([this](CancelToken token) { return keepFresh(std::move(token)); });
 }

@@ -74,11 +74,13 @@ public:
     int page() const;
     void setPage(int index);
 
-    // The refresh loop runs while the card is shown; restart() cancels the
-    // running cycle and starts again at once (retry, conversations read, the
-    // application becoming active).
+    // The refresh loop runs while a view shows the card: each view says when
+    // it comes on screen and when it leaves (a rebuilt console's new view may
+    // come before the old one goes). restart() cancels the running cycle and
+    // starts again at once (retry, conversations read, the application
+    // becoming active).
     void setShown(bool shown);
-    bool isShown() const { return m_shown; }
+    bool isShown() const { return m_viewers > 0; }
     void restart();
     // Wakes the loop when the application becomes active again.
     void applicationBecameActive();
@@ -115,7 +117,7 @@ private:
     std::optional<QString> m_issue;
     std::optional<QString> m_openIssue;
     QDateTime m_now;
-    bool m_shown = false;
+    int m_viewers = 0;
 
     // Declared last: destroyed first, while the members its task touches live.
     TaskSlot m_loop;

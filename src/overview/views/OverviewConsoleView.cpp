@@ -144,14 +144,21 @@ QWidget *OverviewConsoleView::deskCard(int slot, int units)
     if (m_inputs.editBar.isEditing || !personal)
         return cardFrame(card, slot, units);
     if (const std::optional<TovelCalendarRoute> route = m_inputs.app ? m_inputs.app->calendarRoute() : std::nullopt) {
-        LiveFocusedOverview::Options options;
-        options.workspace = {*route, card == OverviewMainCard::automatic, m_inputs.app->accessGeneration()};
-        options.app = m_inputs.app;
-        options.events = m_inputs.events;
-        if (m_inputs.state)
-            options.http = m_inputs.state->http();
-        options.issue = LiveFocusedOverview::initialIssue(*m_inputs.app, options.workspace);
-        auto *focused = new OverviewLiveFocusedCard(units, std::move(options), this);
+        const FocusedWorkspace workspace{*route, card == OverviewMainCard::automatic, m_inputs.app->accessGeneration()};
+        const auto options = [this, workspace] {
+            LiveFocusedOverview::Options made;
+            made.workspace = workspace;
+            made.app = m_inputs.app;
+            made.events = m_inputs.events;
+            if (m_inputs.state)
+                made.http = m_inputs.state->http();
+            made.issue = LiveFocusedOverview::initialIssue(*m_inputs.app, workspace);
+            return made;
+        };
+        // The state keeps the card's reads and selection while the console is built again.
+        auto *focused = m_inputs.state
+                            ? new OverviewLiveFocusedCard(units, m_inputs.state->focusedOverview(workspace, options), this)
+                            : new OverviewLiveFocusedCard(units, options(), this);
         focused->setObjectName(QStringLiteral("deskSlot%1").arg(slot));
         return focused;
     }

@@ -312,6 +312,43 @@ TEST_F(OverviewLiveFocusedCardTest, TheDemoOperatorsCardPagesThroughTheirItems)
     EXPECT_EQ(labelText(live, "focusedCounter"), "<none>");
 }
 
+TEST_F(OverviewLiveFocusedCardTest, TheStateKeepsTheCardAcrossRebuildsOfItsView)
+{
+    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
+    ASSERT_TRUE(route);
+    const auto options = [&] {
+        LiveFocusedOverview::Options made;
+        made.app = &session->appState();
+        made.http = runs.manager().client().http();
+        return made;
+    };
+    const FocusedWorkspace workspace{*route, true, session->appState().accessGeneration()};
+    LiveFocusedOverview *model = overview->focusedOverview(workspace, options);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(overview->focusedOverview(workspace, options), model);
+
+    auto first = std::make_unique<OverviewLiveFocusedCard>(2, model);
+    first->show();
+    ASSERT_TRUE(waitUntil([&] { return labelText(*first, "focusedCounter") == "1 / 3"; }, kStandInFinishes));
+    button(*first, "focusedNext")->click();
+    // The console builds its card again: the new view comes before the old one goes.
+    OverviewLiveFocusedCard second(2, overview->focusedOverview(workspace, options));
+    second.show();
+    first.reset();
+    EXPECT_TRUE(model->isShown()) << "the loop goes on for the view still shown";
+    EXPECT_EQ(labelText(second, "focusedCounter"), "2 / 3") << "the page and entries are kept";
+    EXPECT_EQ(labelText(second, "focusedIssue"), "<none>");
+
+    FocusedWorkspace next = workspace;
+    next.generation += 1;
+    QPointer<LiveFocusedOverview> old(model);
+    LiveFocusedOverview *fresh = overview->focusedOverview(next, options);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->workspace(), next);
+    EXPECT_TRUE(old.isNull()) << "an older generation's card goes";
+    EXPECT_TRUE(fresh->items().isEmpty()) << "a new generation starts afresh";
+}
+
 TEST_F(OverviewLiveFocusedCardTest, Screenshots)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview-focused"));

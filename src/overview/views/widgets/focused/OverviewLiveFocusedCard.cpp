@@ -8,10 +8,15 @@
 namespace orvo {
 
 OverviewLiveFocusedCard::OverviewLiveFocusedCard(int units, LiveFocusedOverview::Options options, QWidget *parent)
-    : QWidget(parent)
+    : OverviewLiveFocusedCard(units, new LiveFocusedOverview(std::move(options)), parent)
+{
+    m_model->setParent(this);
+}
+
+OverviewLiveFocusedCard::OverviewLiveFocusedCard(int units, LiveFocusedOverview *model, QWidget *parent)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("liveFocusedCard"));
-    m_model = new LiveFocusedOverview(std::move(options), this);
     m_pager = new OverviewFocusedCard(units, false, this);
     setFixedHeight(OverviewFocusedCard::heightFor(units));
     auto *column = new QVBoxLayout(this);
@@ -19,7 +24,10 @@ OverviewLiveFocusedCard::OverviewLiveFocusedCard(int units, LiveFocusedOverview:
     column->addWidget(m_pager);
     m_alert = new OrvoWindowConfirmation(this, QStringLiteral("Couldn\u2019t open this item"), QString(), QStringLiteral("OK"),
                                          QString());
-    const auto cleared = [this] { m_model->clearOpenIssue(); };
+    const auto cleared = [this] {
+        if (m_model)
+            m_model->clearOpenIssue();
+    };
     connect(m_alert, &OrvoWindowConfirmation::confirmed, this, cleared);
     connect(m_alert, &OrvoWindowConfirmation::cancelled, this, cleared);
     connect(m_alert, &OrvoWindowConfirmation::dismissed, this, cleared);
@@ -30,10 +38,23 @@ OverviewLiveFocusedCard::OverviewLiveFocusedCard(int units, LiveFocusedOverview:
     follow();
 }
 
-OverviewLiveFocusedCard::~OverviewLiveFocusedCard() = default;
+OverviewLiveFocusedCard::~OverviewLiveFocusedCard()
+{
+    setShowing(false);
+}
+
+void OverviewLiveFocusedCard::setShowing(bool showing)
+{
+    if (showing == m_showing || !m_model)
+        return;
+    m_showing = showing;
+    m_model->setShown(showing);
+}
 
 void OverviewLiveFocusedCard::follow()
 {
+    if (!m_model)
+        return;
     OverviewFocusedCardState state;
     state.entries = m_model->pages();
     state.page = m_model->page();
@@ -53,13 +74,13 @@ void OverviewLiveFocusedCard::follow()
 void OverviewLiveFocusedCard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_model->setShown(true);
+    setShowing(true);
 }
 
 void OverviewLiveFocusedCard::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_model->setShown(false);
+    setShowing(false);
 }
 
 } // namespace orvo

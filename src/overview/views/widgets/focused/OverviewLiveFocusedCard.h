@@ -2,6 +2,7 @@
 
 #include "overview/focused/LiveFocusedOverview.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace orvo {
@@ -17,6 +18,9 @@ class OverviewLiveFocusedCard final : public QWidget
     Q_OBJECT
 
 public:
+    // Over a card kept elsewhere (the Overview state keeps one per workspace
+    // value), or over one of its own.
+    OverviewLiveFocusedCard(int units, LiveFocusedOverview *model, QWidget *parent = nullptr);
     OverviewLiveFocusedCard(int units, LiveFocusedOverview::Options options, QWidget *parent = nullptr);
     ~OverviewLiveFocusedCard() override;
 
@@ -30,8 +34,10 @@ protected:
 
 private:
     void follow();
+    void setShowing(bool showing);
 
-    LiveFocusedOverview *m_model = nullptr;
+    QPointer<LiveFocusedOverview> m_model;
+    bool m_showing = false;
     OverviewFocusedCard *m_pager = nullptr;
     OrvoWindowConfirmation *m_alert = nullptr;
 };
