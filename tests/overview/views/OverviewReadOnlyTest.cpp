@@ -14,6 +14,7 @@
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QToolButton>
 
@@ -21,6 +22,22 @@
 
 namespace orvo::test {
 namespace {
+
+// The operator's desk set to show `cards` (the demo's shows call sheets and
+// letters), loaded, and the Overview's screen; none when it could not be.
+OverviewModuleView *showDesk(ReadOnlyShell &console, const QJsonArray &cards)
+{
+    WorkspaceSession &session = console.shell().session();
+    auto *state = session.findChild<OverviewState *>();
+    const auto data = localbackend::demo::demoOverviewStandIn();
+    if (!state || !state->layout() || !data || !session.appState().auth().currentSession())
+        return nullptr;
+    data->layouts.insert(localbackend::procedure_kit::lowerUuid(session.appState().auth().currentSession()->user.id),
+                         localbackend::OverviewStandIn::starterLayout(true, cards));
+    if (!await(state->layout()->loadLayout(), kStandInFinishes))
+        return nullptr;
+    return console.stage().moduleView<OverviewModuleView>();
+}
 
 class OverviewReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
 {
@@ -35,18 +52,8 @@ const std::vector<ReadOnlyRowEntry> &OverviewReadOnlyTest::rows()
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
              row.open = [&console]() -> QWidget * {
-                 // The demo's desk shows call sheets and letters; this row presses the
-                 // events card's [ NEW EVENT ], so the operator's desk shows events.
-                 WorkspaceSession &session = console.shell().session();
-                 auto *state = session.findChild<OverviewState *>();
-                 const auto data = localbackend::demo::demoOverviewStandIn();
-                 if (!state || !state->layout() || !data || !session.appState().auth().currentSession())
-                     return nullptr;
-                 data->layouts.insert(localbackend::procedure_kit::lowerUuid(session.appState().auth().currentSession()->user.id),
-                                      localbackend::OverviewStandIn::starterLayout());
-                 if (!await(state->layout()->loadLayout(), kStandInFinishes))
-                     return nullptr;
-                 auto *view = console.stage().moduleView<OverviewModuleView>();
+                 // This row presses the events card's [ NEW EVENT ], so the operator's desk shows events.
+                 auto *view = showDesk(console, {QStringLiteral("events"), QStringLiteral("work_calendar")});
                  if (!view || !waitUntil([&] { return view->console() && view->console()->findChild<QWidget *>(QStringLiteral("newEvent")); },
                                          kStandInFinishes))
                      return nullptr;
@@ -73,17 +80,7 @@ const std::vector<ReadOnlyRowEntry> &OverviewReadOnlyTest::rows()
              ReadOnlyRow row;
              row.open = [&console]() -> QWidget * {
                  // The desk's top card is the focused card with team timings.
-                 WorkspaceSession &session = console.shell().session();
-                 auto *state = session.findChild<OverviewState *>();
-                 const auto data = localbackend::demo::demoOverviewStandIn();
-                 if (!state || !state->layout() || !data || !session.appState().auth().currentSession())
-                     return nullptr;
-                 data->layouts.insert(localbackend::procedure_kit::lowerUuid(session.appState().auth().currentSession()->user.id),
-                                      localbackend::OverviewStandIn::starterLayout(true, {QStringLiteral("automatic"),
-                                                                                         QStringLiteral("events")}));
-                 if (!await(state->layout()->loadLayout(), kStandInFinishes))
-                     return nullptr;
-                 auto *view = console.stage().moduleView<OverviewModuleView>();
+                 auto *view = showDesk(console, {QStringLiteral("automatic"), QStringLiteral("events")});
                  const auto counter = [view] {
                      auto *label = view && view->console() ? view->console()->findChild<QLabel *>(QStringLiteral("focusedCounter"))
                                                            : nullptr;
