@@ -44,7 +44,9 @@ QJsonObject demoFocusedItems()
                     {"message_id", "3c1f4a52-7d0e-4f8b-9a61-2b5c8e0d1a04"}, {"author_name", "Vozi Arden"}},
     };
     const QJsonArray calls{
-        QJsonObject{{"id", "3c1f4a52-7d0e-4f8b-9a61-2b5c8e0d1a05"}, {"kind", "call"}, {"title", "Studio call"},
+        // The call of the demo's live call sheet, which opening it shows.
+        QJsonObject{{"id", procedure_kit::lowerUuid(demo_directory_detail::stableId(QStringLiteral("call-sheet-live")))},
+                    {"kind", "call"}, {"title", "Studio call"},
                     {"detail", "Harbour Studio"}, {"moment", instant(now.addSecs(40 * 60))}, {"zone", "Europe/London"}},
     };
     return QJsonObject{{"actions", actions}, {"mentions", mentions}, {"calls", calls}, {"deadlines", QJsonArray{}}};
