@@ -3,6 +3,9 @@
 // paging, and the live card on the demo workspace.
 #include "overview/widgets/OverviewWidgetFixture.h"
 
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/theme/MotionPreference.h"
 #include "overview/views/widgets/focused/FocusedKoiFilm.h"
@@ -310,6 +313,32 @@ TEST_F(OverviewLiveFocusedCardTest, TheDemoOperatorsCardPagesThroughTheirItems)
     live.model().restart();
     ASSERT_TRUE(waitUntil([&] { return live.pager().koi()->isVisible(); }, kStandInFinishes));
     EXPECT_EQ(labelText(live, "focusedCounter"), "<none>");
+}
+
+TEST_F(OverviewLiveFocusedCardTest, AnItemThatCannotBeOpenedSaysWhyUntilOk)
+{
+    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
+    ASSERT_TRUE(route);
+    LiveFocusedOverview::Options options;
+    options.workspace = {*route, false, session->appState().accessGeneration()};
+    options.app = &session->appState();
+    options.http = runs.manager().client().http();
+    QWidget window;
+    auto *live = new OverviewLiveFocusedCard(2, std::move(options), &window);
+    window.resize(640, 240);
+    live->resize(640, live->height());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return labelText(*live, "focusedCounter") == "1 / 3"; }, kStandInFinishes));
+    // The demo's brand action goes to the workspace's record opener; no shell is on screen here.
+    QTest::keyClick(live->findChild<QWidget *>("focusedPages"), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return live->openAlert().isPresented(); }, kStandInFinishes));
+    ASSERT_TRUE(live->openAlert().sheet());
+    OrvoConfirmationCard *card = live->openAlert().sheet()->card();
+    EXPECT_EQ(card->texts().title, QStringLiteral("Couldn\u2019t open this item"));
+    EXPECT_EQ(card->texts().message, QStringLiteral("This workspace is unavailable."));
+    card->confirmButton()->click();
+    EXPECT_EQ(live->model().openIssue(), std::nullopt) << "OK clears the message";
+    EXPECT_FALSE(live->openAlert().isPresented());
 }
 
 TEST_F(OverviewLiveFocusedCardTest, TheStateKeepsTheCardAcrossRebuildsOfItsView)
