@@ -285,18 +285,24 @@ TEST_F(OverviewFocusedCardTest, ASignedNoteShowsItsAuthorsPortraitAndAPlainPageI
 
 class OverviewLiveFocusedCardTest : public OverviewWidgetTest
 {
+protected:
+    // The demo operator's card over the session's client: the automatic desk card, or the personal one.
+    LiveFocusedOverview::Options demoCard(bool shared = true)
+    {
+        LiveFocusedOverview::Options made;
+        const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
+        EXPECT_TRUE(route);
+        made.workspace = {route.value_or(TovelCalendarRoute{}), shared, session->appState().accessGeneration()};
+        made.app = &session->appState();
+        made.issue = LiveFocusedOverview::initialIssue(session->appState(), made.workspace);
+        made.http = runs.manager().client().http();
+        return made;
+    }
 };
 
 TEST_F(OverviewLiveFocusedCardTest, TheDemoOperatorsCardPagesThroughTheirItems)
 {
-    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
-    ASSERT_TRUE(route);
-    LiveFocusedOverview::Options options;
-    options.workspace = {*route, true, session->appState().accessGeneration()};
-    options.app = &session->appState();
-    options.issue = LiveFocusedOverview::initialIssue(session->appState(), options.workspace);
-    options.http = runs.manager().client().http();
-    OverviewLiveFocusedCard live(2, std::move(options));
+    OverviewLiveFocusedCard live(2, demoCard());
     live.resize(640, live.height());
     EXPECT_EQ(labelText(live, "focusedIssue"), "Loading\u2026");
     live.show();
@@ -317,14 +323,8 @@ TEST_F(OverviewLiveFocusedCardTest, TheDemoOperatorsCardPagesThroughTheirItems)
 
 TEST_F(OverviewLiveFocusedCardTest, AnItemThatCannotBeOpenedSaysWhyUntilOk)
 {
-    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
-    ASSERT_TRUE(route);
-    LiveFocusedOverview::Options options;
-    options.workspace = {*route, false, session->appState().accessGeneration()};
-    options.app = &session->appState();
-    options.http = runs.manager().client().http();
     QWidget window;
-    auto *live = new OverviewLiveFocusedCard(2, std::move(options), &window);
+    auto *live = new OverviewLiveFocusedCard(2, demoCard(false), &window);
     window.resize(640, 240);
     live->resize(640, live->height());
     window.show();
@@ -345,12 +345,7 @@ TEST_F(OverviewLiveFocusedCardTest, TheStateKeepsTheCardAcrossRebuildsOfItsView)
 {
     const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
     ASSERT_TRUE(route);
-    const auto options = [&] {
-        LiveFocusedOverview::Options made;
-        made.app = &session->appState();
-        made.http = runs.manager().client().http();
-        return made;
-    };
+    const auto options = [&] { return demoCard(); };
     const FocusedWorkspace workspace{*route, true, session->appState().accessGeneration()};
     LiveFocusedOverview *model = overview->focusedOverview(workspace, options);
     ASSERT_TRUE(model);
@@ -381,19 +376,13 @@ TEST_F(OverviewLiveFocusedCardTest, TheStateKeepsTheCardAcrossRebuildsOfItsView)
 TEST_F(OverviewLiveFocusedCardTest, Screenshots)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview-focused"));
-    const std::optional<TovelCalendarRoute> route = session->appState().calendarRoute();
-    ASSERT_TRUE(route);
     // The demo operator's card on each of its pages: the call, a brand action, the signed note.
     for (int page = 0; page < 3; ++page) {
         saveThemeScreenshots(dir, QStringLiteral("focused-entries-%1").arg(page + 1), [&](QWidget &window) -> QWidget * {
-            LiveFocusedOverview::Options options;
-            options.workspace = {*route, true, session->appState().accessGeneration()};
-            options.app = &session->appState();
-            options.http = runs.manager().client().http();
             auto *margin = new QWidget(&window);
             auto *column = new QVBoxLayout(margin);
             column->setContentsMargins(24, 24, 24, 24);
-            auto *live = new OverviewLiveFocusedCard(2, std::move(options), margin);
+            auto *live = new OverviewLiveFocusedCard(2, demoCard(), margin);
             column->addWidget(live);
             await(live->model().refresh(CancelToken()), kStandInFinishes);
             live->model().setPage(page);
