@@ -14,7 +14,10 @@
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +128,27 @@ TEST_F(OverviewFocusedCardTest, ArrowKeysTurnAndReturnOpensOnlyWhenOpeningIsOffe
     QCoreApplication::sendEvent(area, &enter);
     EXPECT_FALSE(enter.isAccepted() && opened.size() > 1) << "nothing to open: Return passes on";
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(OverviewFocusedCardTest, PagesTakeTheKeysWhenTheyComeButNotFromAFieldInUse)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    auto *card = new OverviewFocusedCard(2, false, &window);
+    column->addWidget(field);
+    column->addWidget(card);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->clearFocus();
+    card->setState({pages(2), 0, std::nullopt, false, true});
+    QWidget *area = card->findChild<QWidget *>("focusedPages");
+    EXPECT_TRUE(area->hasFocus()) << "nothing else had the keys";
+
+    field->setFocus();
+    card->setState({});
+    card->setState({pages(3), 0, std::nullopt, false, true});
+    EXPECT_TRUE(field->hasFocus()) << "the operator's field keeps them";
 }
 
 TEST_F(OverviewFocusedCardTest, WheelAndDragPagingTurnOnePagePerGesture)

@@ -9,6 +9,7 @@
 #include "design/theme/MotionPreference.h"
 #include "overview/views/widgets/focused/FocusedKoiFilm.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -172,7 +173,7 @@ void OverviewFocusedCard::setState(OverviewFocusedCardState state)
     rebuildHeader();
     rebuildContent();
     if (!hadEntries && !m_state.entries.isEmpty() && isVisible())
-        m_pages->setFocus(Qt::OtherFocusReason);
+        takeFocusIfFree();
 }
 
 void OverviewFocusedCard::advance(int step)
@@ -192,6 +193,15 @@ bool OverviewFocusedCard::koiPlaying() const
 void OverviewFocusedCard::updateKoi()
 {
     m_koi->setPlaying(koiPlaying());
+}
+
+void OverviewFocusedCard::takeFocusIfFree()
+{
+    // The pages take the keys when they come, but never from a field the
+    // operator is in elsewhere in the window.
+    QWidget *current = QApplication::focusWidget();
+    if (!current || current->window() != window() || current == m_pages || current->isAncestorOf(m_pages))
+        m_pages->setFocus(Qt::OtherFocusReason);
 }
 
 void OverviewFocusedCard::open()
@@ -410,7 +420,7 @@ bool OverviewFocusedCard::eventFilter(QObject *watched, QEvent *event)
         }
     }
     case QEvent::Show:
-        m_pages->setFocus(Qt::OtherFocusReason);
+        takeFocusIfFree();
         return false;
     default:
         return QWidget::eventFilter(watched, event);

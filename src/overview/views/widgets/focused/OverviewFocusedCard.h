@@ -73,6 +73,7 @@ private:
     void rebuildContent();
     QWidget *pageFace(const FocusedPage &page, QWidget *parent) const;
     void updateKoi();
+    void takeFocusIfFree();
     void open();
 
     int m_units = 1;
