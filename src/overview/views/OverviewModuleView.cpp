@@ -1,8 +1,8 @@
 #include "overview/views/OverviewModuleView.h"
-#include "design/images/OperatorPortrait.h"
 
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"

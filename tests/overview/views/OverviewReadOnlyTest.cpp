@@ -4,6 +4,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
+#include "design/images/OperatorPortrait.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/overview/OverviewStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -12,6 +13,7 @@
 #include "overview/views/OverviewConsoleView.h"
 #include "overview/views/OverviewModuleView.h"
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
+#include "settings/OperatorPortraitStore.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QJsonArray>
@@ -111,6 +113,9 @@ const std::vector<ReadOnlyRowEntry> &OverviewReadOnlyTest::rows()
                  ASSERT_TRUE(waitUntil([&] { return text("focusedCounter") == QLatin1String("1 / 3"); }, kStandInFinishes))
                      << "issue: " << text("focusedIssue").toStdString();
                  EXPECT_EQ(text("focusedIssue"), QString());
+                 EXPECT_EQ(operatorPortraitSourceOf(card()),
+                           static_cast<OperatorPortraitSource *>(&console.shell().session().operatorPortraits()))
+                     << "a signed note's portrait reads the workspace's photos";
                  auto *next = card()->findChild<QToolButton *>(QStringLiteral("focusedNext"));
                  ASSERT_NE(next, nullptr);
                  next->click();
