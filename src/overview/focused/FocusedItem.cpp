@@ -1,6 +1,7 @@
 #include "overview/focused/FocusedItem.h"
 
 #include "design/time/GregorianCalendar.h"
+#include "overview/records/OverviewRawValues.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/WireRecord.h"
 
@@ -15,16 +16,6 @@ namespace {
 
 constexpr std::array<const char *, 6> kKinds{"brand", "talent", "call", "deadline", "mention", "private_message"};
 constexpr std::array<const char *, 4> kSources{"actions", "mentions", "calls", "deadlines"};
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromRaw(const std::array<const char *, N> &names, const QString &text)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (text == QLatin1String(names[i]))
-            return static_cast<Enum>(i);
-    }
-    return std::nullopt;
-}
 
 constexpr qint64 kCallLastsSeconds = 1800;
 
@@ -53,7 +44,7 @@ namespace orvo {
 
 std::optional<FocusedKind> focusedKindFromRawValue(const QString &text)
 {
-    return fromRaw<FocusedKind>(kKinds, text);
+    return enumFromRawValue<FocusedKind>(kKinds, text);
 }
 
 QString focusedKindRawValue(FocusedKind kind)
@@ -68,7 +59,7 @@ bool isDiscussion(FocusedKind kind)
 
 std::optional<FocusedSource> focusedSourceFromRawValue(const QString &text)
 {
-    return fromRaw<FocusedSource>(kSources, text);
+    return enumFromRawValue<FocusedSource>(kSources, text);
 }
 
 QString focusedSourceRawValue(FocusedSource source)
