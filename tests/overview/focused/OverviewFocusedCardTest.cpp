@@ -14,6 +14,7 @@
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,28 @@ TEST_F(OverviewFocusedCardTest, ArrowKeysTurnAndReturnOpensOnlyWhenOpeningIsOffe
     QCoreApplication::sendEvent(area, &enter);
     EXPECT_FALSE(enter.isAccepted() && opened.size() > 1) << "nothing to open: Return passes on";
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(OverviewFocusedCardTest, AssistiveTechnologyReadsThePageTurnsItAndOpensIt)
+{
+    auto card = shown({pages(5), 1, std::nullopt, false, true});
+    QAccessibleInterface *pagesArea = QAccessible::queryAccessibleInterface(card->findChild<QWidget *>("focusedPages"));
+    ASSERT_TRUE(pagesArea && pagesArea->actionInterface());
+    EXPECT_EQ(pagesArea->text(QAccessible::Name), "Focused card");
+    EXPECT_EQ(pagesArea->text(QAccessible::Value), "2 of 5. Brand \u00B7 P2. Today. D.");
+    QSignalSpy chosen(card.get(), &OverviewFocusedCard::pageChosen);
+    QSignalSpy opened(card.get(), &OverviewFocusedCard::openRequested);
+    QAccessibleActionInterface *actions = pagesArea->actionInterface();
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen[0].first().toInt(), 2);
+    EXPECT_EQ(chosen[1].first().toInt(), 0);
+    EXPECT_EQ(opened.size(), 1);
+    card->setState({pages(5), 1, std::nullopt, false, false});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened.size(), 1) << "nothing to open";
 }
 
 TEST_F(OverviewFocusedCardTest, PagesTakeTheKeysWhenTheyComeButNotFromAFieldInUse)

@@ -9,6 +9,7 @@
 #include "design/theme/MotionPreference.h"
 #include "overview/views/widgets/focused/FocusedKoiFilm.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -101,6 +102,42 @@ QLabel *centred(QLabel *label)
     return label;
 }
 
+// The pages area: one focusable element the card drives.
+class FocusedPagesArea final : public QWidget
+{
+public:
+    explicit FocusedPagesArea(OverviewFocusedCard *card, QWidget *parent) : QWidget(parent), m_card(card) {}
+    OverviewFocusedCard *card() const { return m_card; }
+
+private:
+    OverviewFocusedCard *m_card;
+};
+
+// Assistive technology reads the page as the value, turns pages by adjusting
+// it and opens the item by the default action.
+class FocusedPagesAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FocusedPagesAccessible(FocusedPagesArea *area) : QAccessibleWidget(area, QAccessible::Slider) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction(), pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        OverviewFocusedCard *card = static_cast<FocusedPagesArea *>(widget())->card();
+        if (name == increaseAction())
+            card->advance(1);
+        else if (name == decreaseAction())
+            card->advance(-1);
+        else if (name == pressAction() && card->state().canOpen)
+            emit card->openRequested();
+    }
+};
+
 bool applicationActive()
 {
     return !qGuiApp || qGuiApp->applicationState() == Qt::ApplicationActive;
@@ -127,7 +164,15 @@ OverviewFocusedCard::OverviewFocusedCard(int units, bool still, QWidget *parent)
     m_content = new QStackedLayout(content);
     column->addWidget(content, 1);
 
-    m_pages = new QWidget(content);
+    static const bool accessible = [] {
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *area = dynamic_cast<FocusedPagesArea *>(object);
+            return area ? new FocusedPagesAccessible(area) : nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    m_pages = new FocusedPagesArea(this, content);
     m_pages->setObjectName(QStringLiteral("focusedPages"));
     m_pages->setFocusPolicy(Qt::StrongFocus);
     m_pages->setAccessibleName(QStringLiteral("Focused card"));
