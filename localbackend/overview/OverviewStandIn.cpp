@@ -41,6 +41,24 @@ bool isLayoutDocument(const QJsonValue &value)
         && object.value(QLatin1String("widgets")).isArray();
 }
 
+// The caller's focus items of one source.
+QJsonArray focusedItemsOf(const OverviewStandIn &area, const RpcCall &call, const QString &user, const QString &source)
+{
+    auto own = area.focused.find(user);
+    if (own != area.focused.end())
+        return own->value(source).toArray();
+    const QString email = call.claims ? call.claims->value(QStringLiteral("email")).toString() : QString();
+    if (!area.demoFocusedEmail.isEmpty() && sameText(email, area.demoFocusedEmail))
+        return area.demoFocused.value(source).toArray();
+    return {};
+}
+
+// The actor and tenant the call names are the caller's own.
+bool namesTheCaller(const OverviewStandIn &area, const RpcCall &call, const QString &user)
+{
+    return sameId(param(call, "p_actor"), user) && sameId(param(call, "p_tenant"), lowerUuid(area.workspace));
+}
+
 } // namespace
 
 std::shared_ptr<OverviewStandIn> OverviewStandIn::blankFor(const OverviewStandIn &home, const QUuid &workspace)
@@ -145,6 +163,23 @@ void OverviewStandIn::install(LocalBackend &backend, const std::shared_ptr<Overv
                          return RpcResult::value(layout);
                      })));
     }
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_list_focused_cards"),
+                 {QStringLiteral("p_tenant"), QStringLiteral("p_actor"), QStringLiteral("p_source"), QStringLiteral("p_zone")},
+                 {}, withCaller([](OverviewStandIn &area, const RpcCall &call, const QString &user) {
+                     if (!namesTheCaller(area, call, user))
+                         return refused(QStringLiteral("function ") + call.name);
+                     const QString source = param(call, "p_source");
+                     if (source != u"actions" && source != u"calls" && source != u"deadlines")
+                         return invalid(QStringLiteral("p_source is not a focus source"));
+                     return RpcResult::value(focusedItemsOf(area, call, user, source));
+                 }));
+    setProcedure(*rest, s, QStringLiteral("orvo_tovel_focused_personal_note"),
+                 {QStringLiteral("p_tenant"), QStringLiteral("p_actor")}, {},
+                 withCaller([](OverviewStandIn &area, const RpcCall &call, const QString &user) {
+                     if (!namesTheCaller(area, call, user))
+                         return refused(QStringLiteral("function ") + call.name);
+                     return RpcResult::value(focusedItemsOf(area, call, user, QStringLiteral("mentions")));
+                 }));
     setProcedure(*rest, s, QStringLiteral("orvo_tovel_linked_contacts_count"), {}, {},
                  [](OverviewStandIn &area, const RpcCall &) {
                      return RpcResult::value(QJsonArray{QJsonObject{{"count", area.linkedContacts}}});

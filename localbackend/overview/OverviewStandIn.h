@@ -27,6 +27,15 @@ class LocalBackend;
 // orvo_tovel_reset_overview_layout the starter's widgets without a desk.
 // orvo_tovel_linked_contacts_count answers [{"count": n}] for the caller's
 // workspace. Layouts and the write counts are kept across a restart.
+//
+// orvo_tovel_list_focused_cards ("p_tenant", "p_actor", "p_source" one of
+// actions, calls or deadlines, "p_zone") and orvo_tovel_focused_personal_note
+// ("p_tenant", "p_actor") answer the caller's focus items of that source
+// ("mentions" for the note): the actor is the caller's own "sub" and the
+// tenant the caller's workspace; naming another is refused with 42501. Items
+// are `focused` for the operator, else `demoFocused` for the operator whose
+// e-mail is `demoFocusedEmail`; nobody else has any. They are not kept across
+// a restart.
 class OverviewStandIn
 {
 public:
@@ -50,6 +59,11 @@ public:
     bool canWrite = true;
     // The two desk cards of the starter layout this stand-in serves and resets to.
     QJsonArray starterCards{QStringLiteral("events"), QStringLiteral("work_calendar")};
+    // Lower-case user id to its focus items by source ("actions", "calls",
+    // "deadlines", "mentions"), each a JSON array of items.
+    QHash<QString, QJsonObject> focused;
+    QString demoFocusedEmail;
+    QJsonObject demoFocused;
 
     // The starter layout: world clocks, the season calendar and an RSVP
     // widget following the focus; the desk shows `cards` (by default events

@@ -71,6 +71,7 @@ const QSet<QString> &readProcedureAllowList()
         QStringLiteral("orvo_console_discovery_newest"),
         QStringLiteral("orvo_tovel_overview_event_rsvp_counts"),
         QStringLiteral("orvo_tovel_overview_leads"),
+        QStringLiteral("orvo_tovel_focused_personal_note"),
         QStringLiteral("orvo_tovel_ledger_recipient_seed"),
     };
     return names;

@@ -75,7 +75,7 @@ AreaRegistration overviewRegistration()
         registerOverviewWidgetFaces(state->widgetBodies(),
                                     overviewWidgetFaceStores(setup.state, offers.allStores,
                                                              setup.connection ? setup.connection() : nullptr));
-        entry.makeView = [state, app, events, callSheets, publishing,
+        entry.makeView = [state, app, events, callSheets, publishing, portraits = offers.operatorPortraits,
                           context = setup.context](QWidget *parent) -> QWidget * {
             if (!state || !app)
                 return nullptr;
@@ -86,6 +86,7 @@ AreaRegistration overviewRegistration()
             shown.callSheets = callSheets;
             shown.publishing = publishing;
             shown.context = context;
+            shown.portraits = portraits;
             return new OverviewModuleView(std::move(shown), parent);
         };
         modules.add(TovelModule::overview, std::move(entry));

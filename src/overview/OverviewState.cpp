@@ -578,4 +578,25 @@ QCoro::Task<void> OverviewState::retryConsole()
     co_await std::move(loading);
 }
 
+LiveFocusedOverview *OverviewState::focusedOverview(const FocusedWorkspace &workspace,
+                                                   const std::function<LiveFocusedOverview::Options()> &options)
+{
+    if (LiveFocusedOverview *kept = m_focused.value(workspace))
+        return kept;
+    for (auto it = m_focused.begin(); it != m_focused.end();) {
+        if (it.key().route != workspace.route || it.key().generation != workspace.generation) {
+            // Its reads wind down on their own (they check the card after every await).
+            delete it.value().data();
+            it = m_focused.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    LiveFocusedOverview::Options made = options();
+    made.workspace = workspace;
+    auto *overview = new LiveFocusedOverview(std::move(made), this);
+    m_focused.insert(workspace, overview);
+    return overview;
+}
+
 } // namespace orvo

@@ -3,6 +3,7 @@
 #include "appstate/TovelCalendarRoute.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
+#include "overview/focused/LiveFocusedOverview.h"
 #include "overview/records/OverviewEvent.h"
 #include "overview/records/OverviewLayoutDocument.h"
 #include "overview/records/OverviewWidgetCatalog.h"
@@ -10,6 +11,7 @@
 #include "overview/service/OverviewService.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -172,6 +174,13 @@ public:
     // The bodies the widget chrome draws, filled by each body's own code.
     OverviewWidgetBodies &widgetBodies() noexcept { return m_widgetBodies; }
     const OverviewWidgetBodies &widgetBodies() const noexcept { return m_widgetBodies; }
+    // The HTTP core of the Overview's reads (the focused card reads through it too).
+    const std::optional<BackendHttp> &http() const noexcept { return m_stores.http; }
+    // The live focused card of a workspace value, made once and kept across
+    // the console's rebuilds; another value (a new generation) starts afresh
+    // and the older ones go.
+    LiveFocusedOverview *focusedOverview(const FocusedWorkspace &workspace,
+                                         const std::function<LiveFocusedOverview::Options()> &options);
 
     // The season calendar the season widgets and their filter sheet share,
     // started from its cache file; the widgets ask it to refresh.
@@ -198,6 +207,7 @@ private:
     quint64 m_planningRun = 0;
     OverviewWidgetBodies m_widgetBodies;
     OverviewSeasonCalendarState *m_seasonCalendar = nullptr;
+    QHash<FocusedWorkspace, QPointer<LiveFocusedOverview>> m_focused;
     bool m_shown = false;
     bool m_moduleShown = false;
     QPointer<QObject> m_screen;

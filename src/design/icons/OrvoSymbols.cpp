@@ -78,6 +78,7 @@ const QHash<QString, QString> &catalogue()
         // Invitation previews.
         {QStringLiteral("video.slash"), QStringLiteral("camera-off")},
         {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
         {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic")},
         {QStringLiteral("photo"), QStringLiteral("image-x-generic")},
         {QStringLiteral("calendar.badge.clock"), QStringLiteral("view-calendar-upcoming-events")},

@@ -1,5 +1,6 @@
 #include "overview/records/OverviewWidgetCatalog.h"
 
+#include "overview/records/OverviewRawValues.h"
 #include "platform/json/UuidText.h"
 
 #include <array>
@@ -12,16 +13,6 @@ constexpr std::array<const char *, 3> kSizes{"s", "m", "l"};
 constexpr std::array<const char *, 3> kRegions{"lead", "trail", "below"};
 constexpr std::array<const char *, 4> kCapabilities{"editorialDeskRead", "mailHealth", "outcomesResurfaced",
                                                     "publishingFlatplan"};
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromRaw(const std::array<const char *, N> &names, const QString &text)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (text == QLatin1String(names[i]))
-            return static_cast<Enum>(i);
-    }
-    return std::nullopt;
-}
 
 OverviewWidgetDefinition entry(const char *typeID, const QString &title, WidgetSource source,
                                QList<WidgetSize> sizes, TovelDestination destination,
@@ -110,7 +101,7 @@ QString rawValue(WidgetSize size)
 
 std::optional<WidgetSize> widgetSizeFromRawValue(const QString &text)
 {
-    return fromRaw<WidgetSize>(kSizes, text);
+    return enumFromRawValue<WidgetSize>(kSizes, text);
 }
 
 int widgetUnits(WidgetSize size)
@@ -125,7 +116,7 @@ QString rawValue(OverviewFieldRegion region)
 
 std::optional<OverviewFieldRegion> fieldRegionFromRawValue(const QString &text)
 {
-    return fromRaw<OverviewFieldRegion>(kRegions, text);
+    return enumFromRawValue<OverviewFieldRegion>(kRegions, text);
 }
 
 QString rawValue(TenantCapability capability)
@@ -135,7 +126,7 @@ QString rawValue(TenantCapability capability)
 
 std::optional<TenantCapability> tenantCapabilityFromRawValue(const QString &text)
 {
-    return fromRaw<TenantCapability>(kCapabilities, text);
+    return enumFromRawValue<TenantCapability>(kCapabilities, text);
 }
 
 QString WidgetSource::label() const

@@ -13,6 +13,7 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewPressable.h"
+#include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -142,6 +143,25 @@ QWidget *OverviewConsoleView::deskCard(int slot, int units)
     const bool personal = card == OverviewMainCard::automatic || card == OverviewMainCard::focusedPersonal;
     if (m_inputs.editBar.isEditing || !personal)
         return cardFrame(card, slot, units);
+    if (const std::optional<TovelCalendarRoute> route = m_inputs.app ? m_inputs.app->calendarRoute() : std::nullopt) {
+        const FocusedWorkspace workspace{*route, card == OverviewMainCard::automatic, m_inputs.app->accessGeneration()};
+        const auto options = [this, workspace] {
+            LiveFocusedOverview::Options made;
+            made.workspace = workspace;
+            made.app = m_inputs.app;
+            made.events = m_inputs.events;
+            if (m_inputs.state)
+                made.http = m_inputs.state->http();
+            made.issue = LiveFocusedOverview::initialIssue(*m_inputs.app, workspace);
+            return made;
+        };
+        // The state keeps the card's reads and selection while the console is built again.
+        auto *focused = m_inputs.state
+                            ? new OverviewLiveFocusedCard(units, m_inputs.state->focusedOverview(workspace, options), this)
+                            : new OverviewLiveFocusedCard(units, options(), this);
+        focused->setObjectName(QStringLiteral("deskSlot%1").arg(slot));
+        return focused;
+    }
     // The focused cards draw their own plate; until they come, the slot waits.
     auto *box = slotMessage(QStringLiteral("Loading your work…"), this);
     box->setObjectName(QStringLiteral("deskSlot%1").arg(slot));

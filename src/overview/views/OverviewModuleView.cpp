@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/images/OperatorPortrait.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -151,6 +152,7 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     setObjectName(QStringLiteral("overviewModule"));
     setFocusPolicy(Qt::StrongFocus);
     setThemedBackground(this, kc::ground());
+    setOperatorPortraitSource(this, m_stores.portraits);
     OverviewState &state = *m_stores.state;
     state.widgetBodies().setPlaceholder([](const OverviewWidgetBodyInputs &inputs, QWidget *owner) {
         return overviewPlaceholderBody(inputs.instance.typeID, owner);

@@ -15,6 +15,8 @@ class QScrollArea;
 
 namespace orvo {
 
+class OperatorPortraitSource;
+
 class AppState;
 class CallSheetState;
 class EventsState;
@@ -48,6 +50,8 @@ public:
         QPointer<CallSheetState> callSheets;
         QPointer<PublishingState> publishing;
         std::function<const TenantContext &()> context;
+        // The operators' photos the desk's portraits show; none shows initials.
+        OperatorPortraitSource *portraits = nullptr;
     };
 
     explicit OverviewModuleView(Stores stores, QWidget *parent = nullptr);

@@ -2,7 +2,7 @@
 #include "design/images/TovelImageCache.h"
 #include "events/preview/TinyClip.h"
 #include "events/preview/views/CachedRemoteVideo.h"
-#include "events/preview/views/PreviewPluginInterfaces.h"
+#include "design/video/HeroVideoPlugin.h"
 #include "events/preview/views/PreviewPlugins.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/storage/StorageService.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/preview/views/PreviewPluginInterfaces.h"
+#include "design/video/HeroVideoPlugin.h"
 
 #include <QObject>
 

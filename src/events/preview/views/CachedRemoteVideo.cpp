@@ -5,7 +5,7 @@
 #include "design/images/TovelImageCache.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
-#include "events/preview/views/PreviewPluginInterfaces.h"
+#include "design/video/HeroVideoPlugin.h"
 #include "events/preview/views/PreviewPlugins.h"
 #include "events/preview/views/PreviewSpinner.h"
 #include "platform/async/CancelledError.h"

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "design/video/HeroVideoPlugins.h"
+#include "design/video/PluginFile.h"
+
 #include <QString>
 
 #include <memory>
-
-class QObject;
 
 namespace orvo {
 
@@ -12,24 +13,25 @@ class HeroVideoPlugin;
 class InvitationMailWebPlugin;
 
 // The preview's plugins: the mail web view (the web engine) and the hero
-// video player (the media framework), loaded the first time a pane needs
-// them, so that a start maps neither engine. Plugins come from one folder
-// only, fixed when the loader is made; the console's is the "plugins" folder
-// beside its binary, never a path from the environment or the command line.
-// A plugin that is not there or does not load is said once in the log and
-// answers nullptr from then on. GUI thread only; plugins are never unloaded.
+// video player (the media framework, through the design library's loader),
+// loaded the first time a pane needs them, so that a start maps neither
+// engine. Plugins come from one folder only, fixed when the loader is made;
+// the console's is the "plugins" folder beside its binary, never a path from
+// the environment or the command line. A plugin that is not there or does not
+// load is said once in the log and answers nullptr from then on. GUI thread
+// only; plugins are never unloaded.
 class PreviewPlugins
 {
 public:
     static constexpr char kMailWebFile[] = "orvo-mail-web.so";
-    static constexpr char kHeroVideoFile[] = "orvo-hero-video.so";
 
     explicit PreviewPlugins(QString folder);
     ~PreviewPlugins();
     PreviewPlugins(const PreviewPlugins &) = delete;
     PreviewPlugins &operator=(const PreviewPlugins &) = delete;
 
-    // The console's loader, over installedFolder().
+    // The console's loader, over installedFolder(); its video half is
+    // HeroVideoPlugins::installed(), which the Overview shares.
     static PreviewPlugins &installed();
     // "<the running binary's folder>/plugins".
     static QString installedFolder();
@@ -39,19 +41,18 @@ public:
     // The plugin's interface, loading it on the first call (which blocks
     // while the library maps); nullptr when it is not available.
     InvitationMailWebPlugin *mailWeb();
-    HeroVideoPlugin *heroVideo();
+    HeroVideoPlugin *heroVideo() { return m_video->heroVideo(); }
     // Whether the first call was made: a later one answers at once.
-    bool mailWebTried() const noexcept;
-    bool heroVideoTried() const noexcept;
+    bool mailWebTried() const noexcept { return m_mailWeb.tried(); }
+    bool heroVideoTried() const noexcept { return m_video->heroVideoTried(); }
 
 private:
-    struct Slot;
-
-    static QObject *load(Slot &slot, const QString &folder);
+    PreviewPlugins(QString folder, HeroVideoPlugins &video);
 
     QString m_folder;
-    std::unique_ptr<Slot> m_mailWeb;
-    std::unique_ptr<Slot> m_heroVideo;
+    PluginFile m_mailWeb;
+    std::unique_ptr<HeroVideoPlugins> m_ownVideo;
+    HeroVideoPlugins *m_video = nullptr;
 };
 
 } // namespace orvo

@@ -1,0 +1,31 @@
+#include "design/video/HeroVideoPlugins.h"
+
+#include "design/video/HeroVideoPlugin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace orvo {
+
+HeroVideoPlugins::HeroVideoPlugins(QString folder)
+    : m_folder(std::move(folder)), m_heroVideo(QString::fromLatin1(kHeroVideoFile))
+{
+}
+
+HeroVideoPlugins &HeroVideoPlugins::installed()
+{
+    static HeroVideoPlugins plugins(installedFolder());
+    return plugins;
+}
+
+QString HeroVideoPlugins::installedFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
+}
+
+HeroVideoPlugin *HeroVideoPlugins::heroVideo()
+{
+    return qobject_cast<HeroVideoPlugin *>(m_heroVideo.load(m_folder));
+}
+
+} // namespace orvo
