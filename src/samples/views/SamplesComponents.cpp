@@ -87,12 +87,12 @@ SamplesImagePlate::SamplesImagePlate(int width, int height, QWidget *parent)
     setImageState(SamplesImageState::idle());
 }
 
-void SamplesImagePlate::setImageState(const SamplesImageState &state)
+void SamplesImagePlate::setImageState(const SamplesImageState &state, const QImage &picture)
 {
     m_image = QImage();
     switch (state.kind) {
     case SamplesImageState::Case::ready:
-        m_image = QImage::fromData(state.bytes);
+        m_image = picture;
         m_message = m_image.isNull() ? QStringLiteral("Image unavailable") : QString();
         break;
     case SamplesImageState::Case::failed:
