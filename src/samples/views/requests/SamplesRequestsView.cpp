@@ -633,7 +633,8 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
     header->setSpacing(8);
     const bool manual = progress.origin == QLatin1String("manual");
     header->addWidget(label(manual ? QStringLiteral("AGENCY REQUEST") : QStringLiteral("MEMBER REQUEST"),
-                            withTracking(monoFont(10), 0.8), palette::Name::textSecondary, pane));
+                            withTracking(monoFont(10), 0.8), palette::Name::textSecondary, pane,
+                            QStringLiteral("requestKicker")));
     header->addWidget(label(progress.brief.value_or(QStringLiteral("Sample request")),
                             withTracking(interFont(24, FontWeight::Bold), -0.7), palette::Name::textPrimary, pane,
                             QStringLiteral("requestTitle")));
