@@ -763,6 +763,8 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
         if (line.phase)
             texts->addWidget(label(samplesStatusLabel(line.phase), interFont(12, FontWeight::Bold),
                                    palette::Name::textPrimary, row));
+        // The texts stand at the top, beside the thumbnail's height.
+        texts->addStretch(1);
         rowLayout->addLayout(texts, 1);
         if (line.decision == QLatin1String("pending")) {
             auto *picker = new QComboBox(row);
