@@ -106,7 +106,8 @@ protected:
     // The desk open on a submitted request with at least two pending lines.
     SamplesRequestProgress openPending()
     {
-        for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        // A copy: opening a request may reload the list under the loop.
+        for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk->requests().value())) {
             if (row.status != u"submitted")
                 continue;
             await(desk->openRequest(row.requestId, std::nullopt), kStandInFinishes);

@@ -60,7 +60,8 @@ protected:
         view = std::make_unique<SamplesRequestsView>(desk());
         view->resize(1200, 800);
         view->show();
-        for (const SamplesRequestSummary &row : *desk().requests().value()) {
+        // A copy: opening a request may reload the list under the loop.
+        for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk().requests().value())) {
             if (row.status != u"submitted")
                 continue;
             await(desk().openRequest(row.requestId, std::nullopt), kStandInFinishes);

@@ -110,11 +110,18 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
         bool holdsTheDesk = true;
     };
     // The offer sheet is the frame's own, shown while the desk holds the
-    // offer draft: the days typed into it hold the desk.
+    // offer draft: the days typed into it hold the desk. It reads requests,
+    // so it runs first, before a recovery has left the desk's session to
+    // be signed in again.
     const Row offerRow{{"offer sheet",
                         [&]() -> SheetHost * {
                             std::optional<SamplesRequestLine> pending;
-                            for (const SamplesRequestSummary &request : *samples.requests().value()) {
+                            // A copy: reading a request may reload the list.
+                            if (!waitUntil([&] { return samples.requests().value() && !samples.busy(); },
+                                           kStandInFinishes))
+                                return nullptr;
+                            const QList<SamplesRequestSummary> listed = *samples.requests().value();
+                            for (const SamplesRequestSummary &request : listed) {
                                 if (request.status != u"submitted")
                                     continue;
                                 if (!await(samples.readRequest(request.requestId, true, true), kStandInFinishes))
@@ -138,6 +145,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
                         readSheetLineEdit(QStringLiteral("samplesOfferCollect")), true,
                         QStringLiteral("2027-06-01"), false}};
     const Row rows[] = {
+        offerRow,
         {{"item edit form",
          [&]() -> SheetHost * {
              if (!await(samples.loadDetail(unit, true), kStandInFinishes))
@@ -220,7 +228,6 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
               return import ? reviewed(*import) : QString();
           },
           false, QStringLiteral("sample-inventory.csv: %1 rows").arg(inventoryRows), false}},
-        offerRow,
     };
     for (const Row &row : rows) {
         holdsTheDesk = row.holdsTheDesk;

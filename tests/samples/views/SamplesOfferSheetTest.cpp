@@ -32,7 +32,8 @@ protected:
     {
         SamplesDeskFixture::SetUp();
         open();
-        for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        // A copy: opening a request reloads the list under the loop.
+        for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk->requests().value())) {
             if (row.status != u"submitted")
                 continue;
             await(desk->openRequest(row.requestId, std::nullopt), kStandInFinishes);

@@ -728,10 +728,10 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
         thumbnail->setObjectName(QStringLiteral("lineThumbnail"));
         if (const std::optional<SamplesStockUnit> &unit = lineUnits.at(at))
             thumbnail->setPicture(state.thumbnailPicture(unit->pieceId),
-                                  samples_review::pictureMessage(state.thumbnails().value(
+                                  imageMessage(state.thumbnails().value(
                                       unit->pieceId, SamplesImageState::missing())));
         else
-            thumbnail->setPicture({}, samples_review::pictureMessage(SamplesImageState::missing()));
+            thumbnail->setPicture({}, imageMessage(SamplesImageState::missing()));
         rowLayout->addWidget(thumbnail, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(7);
@@ -970,7 +970,7 @@ QWidget *SamplesRequestsView::submittedProject(QWidget *pane)
     if (reference.kind != SamplesImageState::Case::idle) {
         auto *well = new samples_review::PictureWell(420, 240, content);
         well->setObjectName(QStringLiteral("referenceImage"));
-        well->setPicture(state.referencePicture(), samples_review::pictureMessage(reference));
+        well->setPicture(state.referencePicture(), imageMessage(reference));
         inner->addWidget(well);
         if (reference.kind == SamplesImageState::Case::failed && reference.code == QLatin1String("pdf"))
             inner->addWidget(label(QStringLiteral("PDF files are not opened in this desk."), interFont(12),

@@ -61,23 +61,6 @@ QString evidenceText(const SamplesShareEvidence &evidence)
     return kind + QStringLiteral(" · ") + samplesStatusLabel(evidence.trust.value_or(QString()));
 }
 
-QString pictureMessage(const SamplesImageState &state)
-{
-    switch (state.kind) {
-    case SamplesImageState::Case::ready:
-        return QStringLiteral("Image unavailable");
-    case SamplesImageState::Case::failed:
-        return state.code == QLatin1String("pdf") ? QStringLiteral("PDF files are not opened here")
-                                                  : QStringLiteral("Image unavailable");
-    case SamplesImageState::Case::loading:
-        return QStringLiteral("Loading image");
-    case SamplesImageState::Case::idle:
-    case SamplesImageState::Case::missing:
-        break;
-    }
-    return QStringLiteral("No catalogue image");
-}
-
 PictureWell::PictureWell(int width, int height, QWidget *parent)
     : QWidget(parent)
 {

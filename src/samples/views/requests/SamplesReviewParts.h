@@ -69,8 +69,5 @@ private:
     bool m_attention;
 };
 
-// What a well says for an image state that shows no picture.
-QString pictureMessage(const SamplesImageState &state);
-
 } // namespace samples_review
 } // namespace orvo
