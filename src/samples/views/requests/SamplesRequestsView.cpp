@@ -591,7 +591,8 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
                     QString::number(int(state.requester().kind())),
                     requester ? uuidText(requester->requestId) + requester->name.value_or(QString()) : QString(),
                     QString::number(int(state.share().kind())),
-                    QString::number(int(state.referenceImage().kind)) + state.referenceImage().code,
+                    QString::number(int(state.referenceImage().kind)) + state.referenceImage().code
+                        + QString::number(state.referencePicture().cacheKey()),
                     QString::number(m_projectOpen)};
     // The share and the thread's terms count by their own comparison.
     const std::optional<SamplesShare> &share = state.share().value();
@@ -610,7 +611,9 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
         key << uuidText(line.lineId) + line.decision + m_choices.value(line.lineId);
         lineUnits.append(samples_review::lineUnit(line, share, stock));
         const std::optional<SamplesStockUnit> &unit = lineUnits.last();
+        // A picture replaced by another (a new catalogue image) counts too.
         key << (unit ? uuidText(unit->pieceId) + QString::number(int(state.thumbnails().value(unit->pieceId).kind))
+                           + QString::number(state.thumbnailPicture(unit->pieceId).cacheKey())
                      : QString());
     }
     const QString joined = key.join(QLatin1Char('|'));
