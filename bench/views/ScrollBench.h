@@ -7,33 +7,52 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace orvo::view_bench {
 
+// The calling thread's CPU time in milliseconds: what a frame did, without
+// the time the thread waited for a core on a busy machine.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Scrolls a list from top to bottom a page at a time, painting each page,
-// and reports the frames' count, median, 99th percentile and worst time.
+// and reports the frames' count, median, 99th percentile and worst time, on
+// the wall clock and in the thread's own CPU time (a worst wall frame far
+// above its CPU time was the thread descheduled, not work on the scroll path).
 inline void measureScrollTopToBottom(benchmark::State &state, QScrollBar *bar, QWidget *viewport)
 {
     std::vector<double> frames;
+    std::vector<double> cpu;
     for (auto _ : state) {
         bar->setValue(0);
         viewport->repaint();
         frames.clear();
+        cpu.clear();
         const int step = viewport->height();
         QElapsedTimer timer;
         while (bar->value() < bar->maximum()) {
+            const double cpuStart = threadCpuMs();
             timer.start();
             bar->setValue(std::min(bar->maximum(), bar->value() + step));
             viewport->repaint();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+            cpu.push_back(threadCpuMs() - cpuStart);
         }
     }
     std::sort(frames.begin(), frames.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["frames"] = double(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
     state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
+    state.counters["cpu_p99_ms"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
+    state.counters["cpu_worst_ms"] = cpu.empty() ? 0 : cpu.back();
 }
 
 } // namespace orvo::view_bench

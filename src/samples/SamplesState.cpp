@@ -150,7 +150,7 @@ bool SamplesState::hasUnsavedWork() const
 {
     return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
         || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || m_stagedRequestChoices
-        || !m_selectedLoanUnits.isEmpty();
+        || !m_selectedLoanUnits.isEmpty() || (m_decision && m_decision->kind == u"offer");
 }
 
 void SamplesState::setStagedRequestChoices(bool staged)

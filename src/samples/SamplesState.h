@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
@@ -241,6 +242,8 @@ public:
     const ContextLoad &context() const noexcept { return m_context; }
     const RequesterLoad &requester() const noexcept { return m_requester; }
     const std::optional<QUuid> &revealedMessage() const noexcept { return m_revealedMessage; }
+    // Renewed at each reveal, so the same reply asked for again scrolls again.
+    quint64 replyRevealSerial() const noexcept { return m_replyRevealSerial; }
     // Reads the request's progress, its thread and requester, and its share;
     // true when the progress and the share were applied for this open. A
     // later open drops this one's answers and reads.
@@ -266,6 +269,9 @@ public:
     void prepareDecision(const QString &kind, const SamplesRequestLine &line);
     void setOfferUnit(std::optional<QUuid> unit);
     void setDecisionDates(const QString &collectOn, const QString &returnOn);
+    // The operator leaves the draft (Cancel, the sheet's close); a draft whose
+    // write is unconfirmed stays with its saved request.
+    void dropDecision();
     // Sends the draft (or resends its saved request). In a batch a receipt
     // re-reads only the progress and publishes nothing.
     QCoro::Task<void> sendDecision(bool inBatch);
@@ -328,6 +334,17 @@ public:
     // --- catalogue images ---
     const SamplesImageState &detailImage() const noexcept { return m_detailImage; }
     const QHash<QUuid, SamplesImageState> &thumbnails() const noexcept { return m_thumbnails; }
+    // The pictures the checks decoded, for the views to draw without decoding
+    // again; null unless the image state is ready.
+    QImage detailPicture() const
+    {
+        return m_detailImage.kind == SamplesImageState::Case::ready ? m_detailPicture : QImage();
+    }
+    QImage thumbnailPicture(const QUuid &pieceId) const;
+    QImage referencePicture() const
+    {
+        return m_referenceImage.kind == SamplesImageState::Case::ready ? m_referencePicture : QImage();
+    }
     const QHash<QUuid, SamplesImageFreeze> &imageFreezes() const noexcept { return m_imageFreezes; }
     static constexpr qsizetype kMaxImageBytes = 8 * 1024 * 1024;
     // Checks the picked image, holds its bytes and starts the upload, whose
@@ -487,7 +504,9 @@ private:
     ContextLoad m_context;
     RequesterLoad m_requester;
     std::optional<QUuid> m_revealedMessage;
+    quint64 m_replyRevealSerial = 0;
     SamplesImageState m_referenceImage;
+    QImage m_referencePicture;
     std::optional<SamplesDecisionDraft> m_decision;
     std::optional<QUuid> m_offerUnit;
     std::optional<QUuid> m_lastDecisionReceipt;
@@ -504,7 +523,9 @@ private:
     bool m_stagedRequestChoices = false;
     std::optional<SamplesCreateDraft> m_creator;
     SamplesImageState m_detailImage;
+    QImage m_detailPicture;
     QHash<QUuid, SamplesImageState> m_thumbnails;
+    QHash<QUuid, QImage> m_thumbnailPictures;
     QHash<QUuid, QUuid> m_thumbnailFiles;
     QHash<QUuid, quint64> m_thumbTokens;
     QHash<QUuid, SamplesImageFreeze> m_imageFreezes;

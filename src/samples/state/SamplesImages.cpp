@@ -25,11 +25,19 @@ QCoro::Task<SamplesFileHead> readImageHead(std::shared_ptr<SamplesTransport> tra
     co_return decodeSamplesFileHead(answer);
 }
 
-SamplesImageState imageOf(const QByteArray &bytes)
+// The bytes checked by decoding them; the picture made is kept for the views.
+struct Decoded
 {
-    if (BoundedImageDecoder::decode(bytes).isNull())
-        return SamplesImageState::failed(QStringLiteral("response_unreadable"));
-    return SamplesImageState::ready(bytes);
+    SamplesImageState state;
+    QImage picture;
+};
+
+Decoded imageOf(const QByteArray &bytes)
+{
+    QImage picture = BoundedImageDecoder::decode(bytes);
+    if (picture.isNull())
+        return {SamplesImageState::failed(QStringLiteral("response_unreadable")), {}};
+    return {SamplesImageState::ready(bytes), std::move(picture)};
 }
 
 SamplesImageState failedImage(const SamplesFailure &failure)
@@ -46,16 +54,20 @@ QCoro::Task<void> SamplesState::readDetailImage(QUuid pieceId, quint64 epoch)
     QPointer<SamplesState> self(this);
     std::shared_ptr<SamplesTransport> transport = m_transport;
     std::optional<SamplesImageState> image;
+    QImage picture;
     try {
         const SamplesFileHead head = co_await readImageHead(transport, pieceId);
         const QByteArray bytes = co_await transport->downloadFile(head.fileId);
-        image = imageOf(bytes);
+        Decoded decoded = imageOf(bytes);
+        image = decoded.state;
+        picture = std::move(decoded.picture);
     } catch (...) {
         image = failedImage(samplesFailureOf(std::current_exception()));
     }
     if (!self || m_detailEpoch != epoch)
         co_return;
     m_detailImage = *image;
+    m_detailPicture = std::move(picture);
     emit changed();
 }
 
@@ -77,6 +89,7 @@ QCoro::Task<void> SamplesState::loadReference(QUuid fileId)
     };
     std::shared_ptr<SamplesTransport> transport = m_transport;
     std::optional<SamplesImageState> image;
+    QImage picture;
     try {
         QCoro::Task<QByteArray> read = transport->rpc(
             QStringLiteral("orvo_sample_read_file"), samplesRequestBody({{QStringLiteral("p_file"), lowerUuidText(fileId)}}));
@@ -87,7 +100,9 @@ QCoro::Task<void> SamplesState::loadReference(QUuid fileId)
             image = SamplesImageState::failed(QStringLiteral("pdf"));
         } else {
             const QByteArray bytes = co_await transport->downloadFile(head.fileId);
-            image = imageOf(bytes);
+            Decoded decoded = imageOf(bytes);
+            image = decoded.state;
+            picture = std::move(decoded.picture);
         }
     } catch (...) {
         image = SamplesImageState::failed(samplesFailureOf(std::current_exception()).code());
@@ -95,6 +110,7 @@ QCoro::Task<void> SamplesState::loadReference(QUuid fileId)
     if (!counts())
         co_return;
     m_referenceImage = *image;
+    m_referencePicture = std::move(picture);
     emit changed();
 }
 
@@ -136,6 +152,7 @@ QCoro::Task<void> SamplesState::loadThumbnail(QUuid pieceId)
     const auto owns = [&] { return self && m_thumbTokens.value(pieceId) == token; };
     std::shared_ptr<SamplesTransport> transport = m_transport;
     std::optional<SamplesImageState> image;
+    QImage picture;
     std::optional<QUuid> file;
     try {
         const SamplesFileHead head = co_await readImageHead(transport, pieceId);
@@ -150,7 +167,9 @@ QCoro::Task<void> SamplesState::loadThumbnail(QUuid pieceId)
             emit changed();
         }
         const QByteArray bytes = co_await transport->downloadFile(head.fileId);
-        image = imageOf(bytes);
+        Decoded decoded = imageOf(bytes);
+        image = decoded.state;
+        picture = std::move(decoded.picture);
         if (image->kind == SamplesImageState::Case::ready)
             file = head.fileId;
     } catch (...) {
@@ -165,7 +184,19 @@ QCoro::Task<void> SamplesState::loadThumbnail(QUuid pieceId)
     if (m_thumbnails.value(pieceId) == *image)
         co_return;
     m_thumbnails.insert(pieceId, *image);
+    if (picture.isNull())
+        m_thumbnailPictures.remove(pieceId);
+    else
+        m_thumbnailPictures.insert(pieceId, std::move(picture));
     emit changed();
+}
+
+QImage SamplesState::thumbnailPicture(const QUuid &pieceId) const
+{
+    const auto state = m_thumbnails.constFind(pieceId);
+    if (state == m_thumbnails.cend() || state->kind != SamplesImageState::Case::ready)
+        return {};
+    return m_thumbnailPictures.value(pieceId);
 }
 
 std::optional<SamplesFailure> SamplesState::imagePickRefusal(const QUuid &pieceId, const QByteArray &bytes,

@@ -140,8 +140,11 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
         if (!m_thumbnails.contains(row.pieceId))
             m_thumbnails.insert(row.pieceId, SamplesImageState::loading());
     }
+    // A further page reads only the pieces it brings; a first page reads
+    // them all again, so an image changed meanwhile shows.
+    const qsizetype piecesBefore = kept == 0 ? 0 : m_stockPieces.size();
     setStock(loadOf(std::move(rows)), kept);
-    co_await loadPieceThumbnails(m_stockPieces);
+    co_await loadPieceThumbnails(m_stockPieces.mid(piecesBefore));
 }
 
 QCoro::Task<void> SamplesState::loadRequests(bool first)

@@ -59,6 +59,7 @@ QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid
     const bool opened = co_await readRequest(requestId, true, true);
     if (self && opened && revealing && m_selectedRequest == requestId) {
         m_revealedMessage = revealing;
+        ++m_replyRevealSerial;
         emit changed();
     }
 }
@@ -275,6 +276,17 @@ void SamplesState::setDecisionDates(const QString &collectOn, const QString &ret
         return;
     m_decision->collectOn = collectOn;
     m_decision->returnOn = returnOn;
+    emit changed();
+}
+
+void SamplesState::dropDecision()
+{
+    if (!m_decision)
+        return;
+    if (isOperationPending(m_decision->kind + QLatin1Char(':') + uuidText(m_decision->lineId)))
+        return;
+    m_decision.reset();
+    m_offerUnit.reset();
     emit changed();
 }
 

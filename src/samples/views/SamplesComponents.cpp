@@ -5,6 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "samples/views/areas/SamplesRowPainting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,26 +88,10 @@ SamplesImagePlate::SamplesImagePlate(int width, int height, QWidget *parent)
     setImageState(SamplesImageState::idle());
 }
 
-void SamplesImagePlate::setImageState(const SamplesImageState &state)
+void SamplesImagePlate::setImageState(const SamplesImageState &state, const QImage &picture)
 {
-    m_image = QImage();
-    switch (state.kind) {
-    case SamplesImageState::Case::ready:
-        m_image = QImage::fromData(state.bytes);
-        m_message = m_image.isNull() ? QStringLiteral("Image unavailable") : QString();
-        break;
-    case SamplesImageState::Case::failed:
-        m_message = state.code == QLatin1String("pdf") ? QStringLiteral("PDF files are not opened here")
-                                                        : QStringLiteral("Image unavailable");
-        break;
-    case SamplesImageState::Case::loading:
-        m_message = QStringLiteral("Loading image");
-        break;
-    case SamplesImageState::Case::idle:
-    case SamplesImageState::Case::missing:
-        m_message = QStringLiteral("No catalogue image");
-        break;
-    }
+    m_image = state.kind == SamplesImageState::Case::ready ? picture : QImage();
+    m_message = m_image.isNull() ? samples_painting::imageMessage(state) : QString();
     update();
 }
 

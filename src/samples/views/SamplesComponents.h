@@ -50,7 +50,9 @@ class SamplesImagePlate : public QWidget
 
 public:
     SamplesImagePlate(int width, int height, QWidget *parent = nullptr);
-    void setImageState(const SamplesImageState &state);
+    // `picture`: what the desk decoded for a ready state (the plate never
+    // decodes); null shows as unavailable.
+    void setImageState(const SamplesImageState &state, const QImage &picture = {});
     // The message under the symbol; empty when the image is shown.
     QString message() const { return m_message; }
 

@@ -13,6 +13,7 @@
 #include "samples/views/SamplesImportSheet.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesNoticeBar.h"
+#include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesRequestsView.h"
@@ -75,6 +76,12 @@ SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     // Closed by the operator (Escape, the window's close, a discard): the
     // inventory hears it, which withdraws the request.
     m_sheet = new SheetHost(this, gate, [this](QDialog &) { return sheetContent(); }, [this] {
+        if (m_offerShown) {
+            m_offerShown = false;
+            if (m_desk)
+                m_desk->dropDecision();
+            return;
+        }
         m_shownSheet.reset();
         if (m_inventory->sheet())
             m_inventory->closeSheet();
@@ -141,6 +148,17 @@ void SamplesFrame::sync()
     }
     }
 
+    // The offer draft of the open request is its sheet: there while it lasts,
+    // unless an inventory sheet stands.
+    const bool offer = desk.decision() && desk.decision()->kind == u"offer" && desk.progress().value();
+    if (offer && !m_offerShown && !m_shownSheet) {
+        m_offerShown = true;
+        m_sheet->setRequested(true);
+    } else if (!offer && m_offerShown) {
+        m_offerShown = false;
+        m_sheet->setRequested(false);
+    }
+
     // A live change that arrived while the operator worked is applied once
     // the desk is idle again; only the turn to idle asks for it.
     const bool holding = desk.holdsWork();
@@ -154,6 +172,8 @@ void SamplesFrame::sync()
 void SamplesFrame::showSheet(std::optional<SamplesInventorySheet> sheet)
 {
     // Another kind replaces the shown one: its dialog goes and the new one is made.
+    if (m_offerShown)
+        return;
     if (m_sheet->isRequested() && sheet != m_shownSheet)
         m_sheet->setRequested(false);
     m_shownSheet = sheet;
@@ -163,6 +183,10 @@ void SamplesFrame::showSheet(std::optional<SamplesInventorySheet> sheet)
 
 QWidget *SamplesFrame::sheetContent()
 {
+    if (m_desk && m_offerShown) {
+        // Its own close drops the draft, which takes the sheet down.
+        return new SamplesOfferSheet(*m_desk, [] {});
+    }
     if (!m_desk || !m_shownSheet)
         return nullptr;
     SamplesState &desk = *m_desk;
@@ -194,6 +218,10 @@ void SamplesFrame::discardSheetInput()
 {
     // The window's "Discard this input?" drops what the sheet kept on the
     // desk; the access and import sheets keep theirs in the sheet itself.
+    if (m_desk && m_offerShown) {
+        m_desk->dropDecision();
+        return;
+    }
     if (!m_desk || !m_shownSheet)
         return;
     switch (*m_shownSheet) {

@@ -20,7 +20,8 @@ enum class SamplesInventorySheet;
 // The Samples module's content: the read-only banner, the notice bar, and
 // the current area's view, or a status while the desk signs in or failed to.
 // It owns no data; the one thing it starts is the deferred live refresh once
-// the desk is idle again. The inventory's sheets show one at a time in the
+// the desk is idle again. The inventory's sheets, and the requests' offer
+// sheet while the desk holds an offer draft, show one at a time in the
 // frame's sheet, behind `gate` (the application's session gate; none counts
 // as open).
 class SamplesFrame : public QWidget
@@ -54,6 +55,8 @@ private:
     SheetHost *m_sheet;
     // The kind the sheet's dialog was made for.
     std::optional<SamplesInventorySheet> m_shownSheet;
+    // The requests' offer sheet, shown while the desk holds an offer draft.
+    bool m_offerShown = false;
     bool m_holding = false;
 };
 

@@ -364,7 +364,7 @@ void SamplesItemSheet::rebuildReadView()
                                       QStringLiteral("samplesItemStale")));
     }
     auto *plate = new SamplesImagePlate(330, 330, page);
-    plate->setImageState(desk.detailImage());
+    plate->setImageState(desk.detailImage(), desk.detailPicture());
     column->addWidget(plate, 0, Qt::AlignHCenter);
     if (desk.detailImage().kind == SamplesImageState::Case::failed) {
         auto *retry = new OrvoCompactButton(QStringLiteral("[ RETRY IMAGE ]"), OrvoCompactButton::Kind::secondary, page);
@@ -565,7 +565,7 @@ void SamplesItemSheet::sync()
     m_condition->setEnabled(!isLocked);
     m_labelNote->setVisible(value && fields.unitLabel != present(value->labelToken));
     m_replaceImage->setEnabled(desk.canEditStock());
-    m_editImage->setImageState(desk.detailImage());
+    m_editImage->setImageState(desk.detailImage(), desk.detailPicture());
 
     const std::optional<SamplesExtraUnit> &extra = desk.extraUnit();
     m_addUnit->setVisible(!extra);

@@ -2,12 +2,14 @@
 // screenshots/samples-areas for a look.
 #include "samples/state/SamplesDeskFixture.h"
 
+#include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QAbstractButton>
 #include <QDir>
 
 namespace orvo::test {
@@ -44,8 +46,9 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
         return requests;
     };
     const auto opened = [&](QWidget &window) -> QWidget * {
-        EXPECT_TRUE(waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); },
-                              kStandInFinishes));
+        EXPECT_TRUE(waitUntil(
+            [&] { return desk->progress().value() && desk->context().isCurrent() && desk->share().isCurrent(); },
+            kStandInFinishes));
         QApplication::processEvents();
         if (const std::optional<SamplesRequestProgress> &progress = desk->progress().value()) {
             for (const SamplesRequestLine &line : progress->lines) {
@@ -58,6 +61,10 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
         if (requests->replyThread())
             requests->replyThread()->composer()->setText(QStringLiteral("Can the coat come & go on Friday?"));
         QApplication::processEvents();
+        // The submitted looks and references opened.
+        if (auto *disclosure = requests->findChild<QAbstractButton *>(QStringLiteral("projectDisclosure")))
+            disclosure->click();
+        QApplication::processEvents();
         return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("requests-review"), make, QSize(1360, 1000), opened);
@@ -68,6 +75,27 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
         return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("requests-decisions"), make, QSize(1360, 860), review);
+
+    // The offer sheet of the open request's first pending line, a unit chosen
+    // and the return day moved.
+    const auto offer = [&](QWidget &window) -> QWidget * {
+        if (const std::optional<SamplesRequestProgress> &progress = desk->progress().value()) {
+            for (const SamplesRequestLine &line : progress->lines) {
+                if (line.decision == u"pending") {
+                    desk->prepareDecision(QStringLiteral("offer"), line);
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(desk->decision());
+        if (desk->stock().value() && desk->stock().value()->size() > 2)
+            desk->setOfferUnit(desk->stock().value()->at(2).unitId);
+        if (desk->decision())
+            desk->setDecisionDates(desk->decision()->collectOn, QStringLiteral("2027-03-14"));
+        return new SamplesOfferSheet(*desk, [] {}, &window);
+    };
+    saveThemeScreenshots(dir, QStringLiteral("requests-offer-sheet"), offer, QSize(650, 560));
+    desk->dropDecision();
 
     // A loan with its units ticked and history, then its movement review.
     const auto loans = [&](QWidget &window) -> QWidget * {

@@ -325,7 +325,9 @@ TEST_F(SamplesInventoryViewTest, MoveEarlierIsOfferedFromTheSecondPieceOfACollec
     EXPECT_TRUE(view->unitMenu(second)->actions().isEmpty()) << "an open sheet closes the reorder gate";
 }
 
-TEST_F(SamplesInventoryViewTest, OnlyPaintedRowsDecodeTheirPictures)
+// The store decodes a thumbnail once, when it arrives, to check it: the
+// tiles draw that picture, so painting a row never decodes.
+TEST_F(SamplesInventoryViewTest, TilesDrawThePictureTheStoreDecoded)
 {
     open();
     show();
@@ -337,11 +339,19 @@ TEST_F(SamplesInventoryViewTest, OnlyPaintedRowsDecodeTheirPictures)
             return ready > 0;
         },
         kStandInFinishes));
-    view->grid()->viewport()->grab();
-    const int painted = view->model()->decodedPictures();
-    EXPECT_LT(painted, view->model()->rowCount()) << "the grid shows a few tiles, not all fifty";
-    view->grid()->viewport()->grab();
-    EXPECT_EQ(view->model()->decodedPictures(), painted) << "the same bytes are decoded once";
+    int checked = 0;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QUuid piece = view->model()->unit(row).pieceId;
+        const QImage shown = view->model()->thumbnail(row);
+        if (desk->thumbnails().value(piece).kind != SamplesImageState::Case::ready) {
+            EXPECT_TRUE(shown.isNull()) << "no picture before its thumbnail is ready";
+            continue;
+        }
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.cacheKey(), desk->thumbnailPicture(piece).cacheKey()) << "the store's picture, not a copy";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace

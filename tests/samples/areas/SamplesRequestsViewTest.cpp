@@ -4,12 +4,16 @@
 #include "design/table/PaintedTable.h"
 #include "localbackend/Fault.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "samples/records/SamplesLabels.h"
 #include "samples/views/requests/SamplesRequestsView.h"
+#include "samples/views/requests/SamplesReviewParts.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 
 namespace orvo::test {
 namespace {
@@ -102,7 +106,8 @@ protected:
     // The desk open on a submitted request with at least two pending lines.
     SamplesRequestProgress openPending()
     {
-        for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        // A copy: opening a request may reload the list under the loop.
+        for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk->requests().value())) {
             if (row.status != u"submitted")
                 continue;
             await(desk->openRequest(row.requestId, std::nullopt), kStandInFinishes);
@@ -305,6 +310,244 @@ TEST_F(SamplesRequestsViewTest, ATypedReplyStaysUntilTheDeskConfirmsItAndATooLon
     for (QLabel *body : view->findChildren<QLabel *>("body"))
         shown = shown || body->text() == typed;
     EXPECT_TRUE(shown) << "the thread is read again with the reply, \"&\" as typed";
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// What the member shared, as the review pane shows it: trusted and other
+// evidence, the looks and references behind their disclosure, the one
+// reference preview, and the line thumbnail of the unit a look names.
+TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReferences)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    ASSERT_FALSE(progress.lines.isEmpty());
+    const SamplesRequestLine &first = progress.lines.first();
+    ASSERT_TRUE(desk->stock().value() && !desk->stock().value()->isEmpty());
+    const SamplesStockUnit named = desk->stock().value()->first();
+    const QString imageFile = QJsonDocument::fromJson(call(QStringLiteral("orvo_sample_read_catalogue_image"),
+                                                           {{"p_piece", lowerUuidText(named.pieceId)}}))
+                                  .object()
+                                  .value("file_id")
+                                  .toString();
+    ASSERT_FALSE(imageFile.isEmpty());
+    const QString pdfFile = lowerUuidText(QUuid::createUuid());
+
+    QJsonObject share = QJsonDocument::fromJson(call(QStringLiteral("orvo_sample_read_request"),
+                                                     {{"p_request", lowerUuidText(progress.requestId)}}))
+                            .object();
+    ASSERT_FALSE(share.isEmpty());
+    const auto text = [](const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); };
+    share.insert("evidence", QJsonArray{QJsonObject{{"kind", "orvo_lor"}, {"trust", "orvo_verified"}},
+                                        QJsonObject{{"kind", "insurance"}, {"trust", "Verified"}}});
+    share.insert("looks", QJsonArray{QJsonObject{{"name", "Look 1"},
+                                                 {"items", QJsonArray{QJsonObject{
+                                                               {"unit_id", lowerUuidText(named.unitId)},
+                                                               {"piece_name", text(first.requestedPieceName)},
+                                                               {"brand_name", text(first.requestedBrandName)},
+                                                               {"size", text(first.requestedSize)}}}}},
+                                     QJsonObject{{"name", QJsonValue()}, {"items", QJsonArray{}}}});
+    share.insert("references", QJsonArray{QJsonObject{{"note", "Mood board & palette"}, {"file_id", QJsonValue()}},
+                                          QJsonObject{{"note", "Call sheet"}, {"file_id", pdfFile}},
+                                          QJsonObject{{"note", QJsonValue()}, {"file_id", imageFile}}});
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_request")),
+                     localbackend::Fault::status(200, QJsonDocument(share).toJson(QJsonDocument::Compact)).persistent());
+    localbackend::RequestMatch pdfHead = StandIn::rpcMatch(QStringLiteral("orvo_sample_read_file"));
+    pdfHead.where = [prior = pdfHead.where, pdfFile](const localbackend::HttpRequest &request) {
+        return (!prior || prior(request)) && request.body.contains(pdfFile.toUtf8());
+    };
+    standIn.addFault(pdfHead, localbackend::Fault::status(200, QJsonDocument(QJsonObject{{"file_id", pdfFile},
+                                                                                         {"content_type", "application/pdf"},
+                                                                                         {"object_key", "call-sheet.pdf"},
+                                                                                         {"sha256", QJsonValue()}})
+                                                                   .toJson(QJsonDocument::Compact))
+                                          .persistent());
+    ASSERT_TRUE(await(desk->readRequest(progress.requestId, true, false), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk->thumbnails().value(named.pieceId).kind == SamplesImageState::Case::ready; },
+                          kStandInFinishes));
+    QCoreApplication::processEvents();
+
+    auto *pill = view->findChild<samples_review::StatusPill *>("statusPill");
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->text(), "Needs review");
+    EXPECT_TRUE(pill->attention());
+    EXPECT_TRUE(labelNamed("lineCount")->text().endsWith(QStringLiteral(" physical units · 2 submitted looks")))
+        << labelNamed("lineCount")->text().toStdString();
+
+    const QList<QLabel *> evidence = view->findChildren<QLabel *>("evidence");
+    ASSERT_EQ(evidence.size(), 2);
+    EXPECT_TRUE(evidence[0]->text().endsWith(QStringLiteral("Letter of Responsibility · ")
+                                             + samplesStatusLabel(QStringLiteral("orvo_verified"))));
+    EXPECT_TRUE(evidence[0]->property("trusted").toBool());
+    EXPECT_FALSE(evidence[1]->property("trusted").toBool()) << "\"Verified\" with a capital is not trusted";
+
+    auto *thumbnail = view->findChild<QWidget *>(QStringLiteral("line:") + uuidText(first.lineId))
+                          ->findChild<samples_review::PictureWell *>("lineThumbnail");
+    ASSERT_TRUE(thumbnail);
+    EXPECT_TRUE(thumbnail->showsPicture()) << "the unit the look names gives the line's picture";
+
+    EXPECT_FALSE(view->findChild<QWidget *>("projectContent")) << "the looks and references start collapsed";
+    button("projectDisclosure")->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->findChild<QWidget *>("projectContent"));
+    QStringList looks, references;
+    for (QLabel *shown : view->findChildren<QLabel *>("lookName"))
+        looks << shown->text();
+    for (QLabel *shown : view->findChildren<QLabel *>("referenceNote"))
+        references << shown->text();
+    EXPECT_EQ(looks, QStringList({"Look 1", "Look"}));
+    EXPECT_EQ(references, QStringList({"Mood board & palette", "Call sheet", "Reference"}));
+    ASSERT_EQ(view->findChildren<QLabel *>("lookItem").size(), 1);
+    EXPECT_EQ(view->findChildren<QLabel *>("lookItem").first()->text(),
+              first.requestedBrandName.value_or("Brand") + " · " + first.requestedPieceName.value_or("Piece") + " · "
+                  + first.requestedSize.value_or("No size"));
+    EXPECT_TRUE(labelNamed("referenceNoFile"));
+    EXPECT_FALSE(view->findChild<QWidget *>("referenceImage")) << "no preview before a reference is opened";
+
+    // The PDF is refused before its bytes; the picture shows; one preview.
+    struct Opening
+    {
+        int button;
+        SamplesImageState::Case kind;
+        bool picture;
+        bool pdfNote;
+    };
+    for (const Opening &opening : {Opening{0, SamplesImageState::Case::failed, false, true},
+                                   Opening{1, SamplesImageState::Case::ready, true, false}}) {
+        SCOPED_TRACE(opening.button);
+        const QList<QAbstractButton *> opens = view->findChildren<QAbstractButton *>("openReference");
+        ASSERT_EQ(opens.size(), 2);
+        opens.at(opening.button)->click();
+        ASSERT_TRUE(waitUntil([&] { return desk->referenceImage().kind == opening.kind; }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->findChild<QWidget *>("projectContent")) << "the disclosure stays open";
+        ASSERT_EQ(view->findChildren<samples_review::PictureWell *>("referenceImage").size(), 1);
+        EXPECT_EQ(view->findChild<samples_review::PictureWell *>("referenceImage")->showsPicture(), opening.picture);
+        EXPECT_EQ(labelNamed("referencePdf") != nullptr, opening.pdfNote);
+    }
+    EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_sample_read_file")).size() >= 2);
+}
+
+// The requester line names only the shown request's own requester; until
+// then it waits, and a read that failed offers itself again.
+TEST_F(SamplesRequestsViewTest, TheRequesterLineNamesOnlyTheShownRequestsOwnRequester)
+{
+    open();
+    show();
+    // A member's request, an agency request and another member's.
+    std::optional<SamplesRequestSummary> shown;
+    std::optional<QUuid> manual, other;
+    for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        if (row.origin == u"manual")
+            manual = row.requestId;
+        else if (!shown)
+            shown = row;
+        else
+            other = row.requestId;
+    }
+    ASSERT_TRUE(shown && manual && other);
+    await(desk->openRequest(shown->requestId, std::nullopt), kStandInFinishes);
+    ASSERT_TRUE(desk->progress().value());
+    const SamplesRequestProgress progress = *desk->progress().value();
+    const QByteArray othersRequester
+        = call(QStringLiteral("orvo_sample_read_requester"), {{"p_request", lowerUuidText(*other)}});
+    const QString ownName = QJsonDocument::fromJson(call(QStringLiteral("orvo_sample_read_requester"),
+                                                         {{"p_request", lowerUuidText(progress.requestId)}}))
+                                .object()
+                                .value("name")
+                                .toString();
+    ASSERT_FALSE(ownName.isEmpty());
+
+    const QString requester = QStringLiteral("orvo_sample_read_requester");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        bool held;
+        const char *shown;
+        QString text;
+    };
+    const Case cases[] = {
+        {"read still out", [&] { standIn.suspendNext(requester); }, true, "requesterLoading", "Loading stylist…"},
+        {"another request's requester answered",
+         [&] { standIn.addFault(StandIn::rpcMatch(requester), localbackend::Fault::status(200, othersRequester)); },
+         false, "requesterLoading", "Loading stylist…"},
+        {"read failed", [&] { standIn.addFault(StandIn::rpcMatch(requester), localbackend::Fault::status(503).persistent()); },
+         false, "requesterRetry", "Requester details unavailable · Retry"},
+        {"own requester", [] {}, false, "requesterName", ownName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // An agency request has no requester line at all.
+        await(desk->openRequest(*manual, std::nullopt), kStandInFinishes);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(labelNamed("requestKicker")->text(), "AGENCY REQUEST");
+        for (const char *name : {"requesterLoading", "requesterRetry", "requesterName"})
+            EXPECT_FALSE(view->findChild<QWidget *>(QLatin1String(name))) << name;
+
+        standIn.clearFaults();
+        c.arrange();
+        QCoro::Task<void> opening = desk->openRequest(progress.requestId, std::nullopt);
+        if (c.held)
+            ASSERT_TRUE(standIn.waitForSuspended(1));
+        else
+            await(std::move(opening), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return desk->progress().value() && desk->progress().value()->requestId == progress.requestId; },
+                              kStandInFinishes));
+        QCoreApplication::processEvents();
+        QWidget *line = view->findChild<QWidget *>(QLatin1String(c.shown));
+        ASSERT_TRUE(line);
+        const auto *asLabel = qobject_cast<QLabel *>(line);
+        const auto *asButton = qobject_cast<QAbstractButton *>(line);
+        EXPECT_EQ(asLabel ? asLabel->text() : asButton->text(), c.text);
+        if (c.held) {
+            standIn.releaseSuspended();
+            await(std::move(opening), kStandInFinishes);
+        }
+    }
+    // The retry reads the requester again and names them.
+    standIn.addFault(StandIn::rpcMatch(requester), localbackend::Fault::status(503).persistent());
+    await(desk->openRequest(*manual, std::nullopt), kStandInFinishes);
+    await(desk->openRequest(progress.requestId, std::nullopt), kStandInFinishes);
+    QCoreApplication::processEvents();
+    standIn.clearFaults();
+    button("requesterRetry")->click();
+    ASSERT_TRUE(waitUntil([&] { QCoreApplication::processEvents(); return labelNamed("requesterName"); }, kStandInFinishes));
+    EXPECT_EQ(labelNamed("requesterName")->text(), ownName);
+}
+
+// A reveal highlights the reply on the shown request, scrolls to it, and
+// lets the highlight go two seconds later.
+TEST_F(SamplesRequestsViewTest, ARevealHighlightsTheShownRequestsReplyForTwoSeconds)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    ASSERT_FALSE(desk->context().value()->messages.isEmpty());
+    const QUuid reply = desk->context().value()->messages.first().id;
+    const QString rowName = QStringLiteral("reply:") + uuidText(reply);
+
+    await(desk->openRequest(progress.requestId, reply), kStandInFinishes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->highlightedMessage(), reply);
+    EXPECT_EQ(view->replyThread()->highlightedMessage(), reply);
+    QWidget *row = view->replyThread()->findChild<QWidget *>(rowName);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->property("highlighted").toBool());
+    ASSERT_TRUE(waitUntil([&] { return !view->highlightedMessage(); }, std::chrono::seconds(5)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->replyThread()->highlightedMessage());
+    row = view->replyThread()->findChild<QWidget *>(rowName);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->property("highlighted").toBool());
+    const QRect shown(row->mapTo(view->reviewScroll()->viewport(), QPoint(0, 0)), row->size());
+    EXPECT_TRUE(view->reviewScroll()->viewport()->rect().intersects(shown)) << "the reply was scrolled into view";
 }
 
 } // namespace

@@ -9,16 +9,21 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
+#include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSet>
 
 namespace orvo::test {
 namespace {
+
+const QString kOffer = QStringLiteral("orvo_sample_offer_alternative");
 
 localbackend::HttpResponse samplesRefusal(const char *code)
 {
@@ -34,6 +39,7 @@ public:
 protected:
     void TearDown() override
     {
+        offer.reset();
         view.reset();
         loans.reset();
         DemoWorkspaceTest::TearDown();
@@ -54,7 +60,8 @@ protected:
         view = std::make_unique<SamplesRequestsView>(desk());
         view->resize(1200, 800);
         view->show();
-        for (const SamplesRequestSummary &row : *desk().requests().value()) {
+        // A copy: opening a request may reload the list under the loop.
+        for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk().requests().value())) {
             if (row.status != u"submitted")
                 continue;
             await(desk().openRequest(row.requestId, std::nullopt), kStandInFinishes);
@@ -140,6 +147,63 @@ protected:
         return row;
     }
 
+    // "Offer alternative…" on the first line, a loaded unit chosen and both
+    // days typed in the offer sheet, as the operator gets there.
+    void prepareOffer()
+    {
+        if (!view)
+            openPendingRequest();
+        const std::optional<SamplesRequestProgress> &progress = desk().progress().value();
+        ASSERT_TRUE(progress);
+        view->choose(progress->lines.first(), QStringLiteral("offer"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(desk().decision());
+        if (!offer)
+            offer = std::make_unique<SamplesOfferSheet>(desk(), [] {});
+        offer->show();
+        offer->unitPicker()->setCurrentIndex(1);
+        emit offer->unitPicker()->activated(1);
+        offer->collectField()->setText(QStringLiteral("2027-05-03"));
+        emit offer->collectField()->textEdited(offer->collectField()->text());
+        offer->returnField()->setText(QStringLiteral("2027-05-10"));
+        emit offer->returnField()->textEdited(offer->returnField()->text());
+        ASSERT_TRUE(desk().offerUnit());
+    }
+
+    WriteFaultRow offerRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(kOffer);
+        row.prepare = [this] { prepareOffer(); };
+        row.start = [this] { return offer->confirm(); };
+        // A refused or guarded offer ended its draft: the operator offers again.
+        row.retry = [this]() -> QCoro::Task<void> {
+            if (!desk().session().isReady())
+                co_await desk().retry(SamplesRetry::session);
+            if (!desk().decision())
+                prepareOffer();
+            co_await offer->confirm();
+        };
+        row.applied = [this] { return made(kOffer); };
+        row.shown = [this] {
+            QCoreApplication::processEvents();
+            const QUuid line = request.lines.first().lineId;
+            // A receipt is success, also when the reload after it failed.
+            if (desk().lastDecisionReceipt() == line)
+                return ShownOutcome::success();
+            const std::optional<SamplesNotice> &notice = desk().notice();
+            if (!notice)
+                return ShownOutcome{};
+            const QString said = notice->title + QLatin1Char(' ') + notice->detail;
+            if (desk().isOperationPending(QStringLiteral("offer:") + uuidText(line))
+                && offer->confirmButton()->text() == u"[ RETRY THE SAME DECISION ]" && notice->code != u"session_expired")
+                return ShownOutcome::unclear(said);
+            return ShownOutcome::failure(said);
+        };
+        row.refusal = samplesRefusal("unit_unavailable");
+        return row;
+    }
+
     // The loans area on a loan to prepare, its units ticked and its dispatch
     // reviewed, as the operator gets there.
     void reviewDispatch()
@@ -200,6 +264,7 @@ protected:
     }
 
     std::unique_ptr<SamplesRequestsView> view;
+    std::unique_ptr<SamplesOfferSheet> offer;
     std::unique_ptr<SamplesLoansView> loans;
     SamplesRequestProgress request;
 };
@@ -209,6 +274,7 @@ const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> &SamplesViewWri
     static const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> table{
         {"ReplyFromTheThread", [](SamplesViewWriteFaultTest &f) { return f.replyRow(); }},
         {"DecisionRunFromTheReview", [](SamplesViewWriteFaultTest &f) { return f.decisionRunRow(); }},
+        {"OfferFromTheOfferSheet", [](SamplesViewWriteFaultTest &f) { return f.offerRow(); }},
         {"MovementConfirmedFromTheReview", [](SamplesViewWriteFaultTest &f) { return f.movementRow(); }},
     };
     return table;

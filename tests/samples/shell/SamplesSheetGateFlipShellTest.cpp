@@ -15,6 +15,7 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesImportSheet.h"
 #include "samples/views/SamplesItemSheet.h"
+#include "samples/views/SamplesOfferSheet.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -108,7 +109,43 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
         SheetGateFlipRow flip;
         bool holdsTheDesk = true;
     };
+    // The offer sheet is the frame's own, shown while the desk holds the
+    // offer draft: the days typed into it hold the desk. It reads requests,
+    // so it runs first, before a recovery has left the desk's session to
+    // be signed in again.
+    const Row offerRow{{"offer sheet",
+                        [&]() -> SheetHost * {
+                            std::optional<SamplesRequestLine> pending;
+                            // A copy: reading a request may reload the list.
+                            if (!waitUntil([&] { return samples.requests().value() && !samples.busy(); },
+                                           kStandInFinishes))
+                                return nullptr;
+                            const QList<SamplesRequestSummary> listed = *samples.requests().value();
+                            for (const SamplesRequestSummary &request : listed) {
+                                if (request.status != u"submitted")
+                                    continue;
+                                if (!await(samples.readRequest(request.requestId, true, true), kStandInFinishes))
+                                    return nullptr;
+                                const std::optional<SamplesRequestProgress> &progress = samples.progress().value();
+                                if (progress && !progress->lines.isEmpty()
+                                    && progress->lines.first().decision == u"pending") {
+                                    pending = progress->lines.first();
+                                    break;
+                                }
+                            }
+                            if (!pending)
+                                return nullptr;
+                            samples.prepareDecision(QStringLiteral("offer"), *pending);
+                            QCoreApplication::processEvents();
+                            SamplesFrame *frame = stage->moduleView<SamplesFrame>();
+                            return frame && qobject_cast<SamplesOfferSheet *>(frame->sheet()->content()) ? frame->sheet()
+                                                                                                         : nullptr;
+                        },
+                        typeIntoSheetLineEdit(QStringLiteral("samplesOfferCollect")),
+                        readSheetLineEdit(QStringLiteral("samplesOfferCollect")), true,
+                        QStringLiteral("2027-06-01"), false}};
     const Row rows[] = {
+        offerRow,
         {{"item edit form",
          [&]() -> SheetHost * {
              if (!await(samples.loadDetail(unit, true), kStandInFinishes))

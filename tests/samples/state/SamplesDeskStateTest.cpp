@@ -111,6 +111,43 @@ TEST_F(SamplesDeskFixture, MoreAppendsOncePerCursorAndAFirstPageSupersedesIt)
     EXPECT_EQ(desk->stock().value()->size(), 50);
 }
 
+// The pictures a page asks for: a further page only its new pieces', a
+// first page every piece's again (an image changed elsewhere shows).
+TEST_F(SamplesDeskFixture, AFurtherPageReadsOnlyThePicturesOfThePiecesItBrings)
+{
+    const QString head = QStringLiteral("orvo_sample_read_catalogue_image");
+    const auto piecesAsked = [&] {
+        QList<QString> asked;
+        for (const localbackend::HttpRequest &sent : standIn.rpcRequests(head))
+            asked.append(QJsonDocument::fromJson(sent.body).object().value("p_piece").toString().toLower());
+        return asked;
+    };
+    open();
+    QSet<QString> shownPieces;
+    for (const SamplesStockUnit &row : *desk->stock().value())
+        shownPieces.insert(lowerUuidText(row.pieceId));
+    ASSERT_TRUE(waitUntil([&] { return piecesAsked().size() >= shownPieces.size(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+
+    standIn.clearRequests();
+    await(desk->loadStock(false, true), kStandInFinishes);
+    QSet<QString> brought;
+    for (const SamplesStockUnit &row : desk->stock().value()->mid(50))
+        if (!shownPieces.contains(lowerUuidText(row.pieceId)))
+            brought.insert(lowerUuidText(row.pieceId));
+    ASSERT_FALSE(brought.isEmpty()) << "the demo's second page brings new pieces";
+    ASSERT_TRUE(waitUntil([&] { return piecesAsked().size() >= brought.size(); }, kStandInFinishes));
+    const QList<QString> asked = piecesAsked();
+    EXPECT_EQ(QSet<QString>(asked.cbegin(), asked.cend()), brought);
+    EXPECT_EQ(asked.size(), brought.size()) << "each new piece once";
+
+    standIn.clearRequests();
+    await(desk->loadStock(true, true), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return piecesAsked().size() >= shownPieces.size(); }, kStandInFinishes));
+    const QList<QString> again = piecesAsked();
+    EXPECT_EQ(QSet<QString>(again.cbegin(), again.cend()), shownPieces);
+}
+
 TEST_F(SamplesDeskFixture, AChangedOrderRestartsFromTheFirstPageOnce)
 {
     open();

@@ -53,4 +53,21 @@ void drawText(QPainter &painter, const QRectF &rect, const QFont &font, const QC
     painter.drawText(rect, flags | Qt::TextSingleLine, shown);
 }
 
+QString imageMessage(const SamplesImageState &state)
+{
+    switch (state.kind) {
+    case SamplesImageState::Case::ready:
+        return QStringLiteral("Image unavailable");
+    case SamplesImageState::Case::failed:
+        return state.code == QLatin1String("pdf") ? QStringLiteral("PDF files are not opened here")
+                                                  : QStringLiteral("Image unavailable");
+    case SamplesImageState::Case::loading:
+        return QStringLiteral("Loading image");
+    case SamplesImageState::Case::idle:
+    case SamplesImageState::Case::missing:
+        break;
+    }
+    return QStringLiteral("No catalogue image");
+}
+
 } // namespace orvo::samples_painting

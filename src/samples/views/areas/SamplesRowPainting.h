@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/theme/Palette.h"
+#include "samples/records/SamplesValues.h"
 
 #include <QColor>
 #include <QFont>
@@ -23,5 +24,9 @@ void paintPlate(QPainter &painter, const QRectF &rect, const QImage &image, qrea
 qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, bool attention);
 void drawText(QPainter &painter, const QRectF &rect, const QFont &font, const QColor &color, const QString &text,
               int flags = Qt::AlignLeft | Qt::AlignVCenter);
+
+// What a picture well says for an image state that shows no picture (a
+// ready state whose picture is null is unavailable).
+QString imageMessage(const SamplesImageState &state);
 
 } // namespace orvo::samples_painting

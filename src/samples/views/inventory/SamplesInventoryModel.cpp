@@ -5,9 +5,10 @@
 
 namespace orvo {
 
-SamplesInventoryModel::SamplesInventoryModel(Thumbnails thumbnails, QObject *parent)
+SamplesInventoryModel::SamplesInventoryModel(Thumbnails thumbnails, Pictures pictures, QObject *parent)
     : QAbstractListModel(parent)
     , m_thumbnails(std::move(thumbnails))
+    , m_pictures(std::move(pictures))
 {
 }
 
@@ -39,18 +40,7 @@ SamplesImageState::Case SamplesInventoryModel::thumbnailState(int row) const
 
 QImage SamplesInventoryModel::thumbnail(int row) const
 {
-    const QUuid &piece = m_units.at(row).pieceId;
-    const QHash<QUuid, SamplesImageState> &all = m_thumbnails();
-    const auto it = all.constFind(piece);
-    if (it == all.cend() || it->kind != SamplesImageState::Case::ready)
-        return {};
-    auto held = m_pictures.find(piece);
-    // QByteArray compares its shared data first: the same bytes cost nothing.
-    if (held == m_pictures.end() || held->bytes != it->bytes) {
-        ++m_decoded;
-        held = m_pictures.insert(piece, Picture{it->bytes, QImage::fromData(it->bytes)});
-    }
-    return held->image;
+    return m_pictures(m_units.at(row).pieceId);
 }
 
 void SamplesInventoryModel::thumbnailsChanged()

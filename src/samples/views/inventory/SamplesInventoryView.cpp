@@ -226,7 +226,7 @@ SamplesInventoryView::SamplesInventoryView(SamplesState &state, QWidget *parent)
     m_model = new SamplesInventoryModel([this]() -> const QHash<QUuid, SamplesImageState> & {
         static const QHash<QUuid, SamplesImageState> none;
         return m_state ? m_state->thumbnails() : none;
-    }, this);
+    }, [this](const QUuid &piece) { return m_state ? m_state->thumbnailPicture(piece) : QImage(); }, this);
     m_collectionRows = new CollectionRows(this);
 
     auto *layout = new QVBoxLayout(this);

@@ -110,6 +110,15 @@ void SamplesFulfilmentReplies::setRequest(SamplesRequestProgress request)
     refresh();
 }
 
+void SamplesFulfilmentReplies::setHighlightedMessage(std::optional<QUuid> message)
+{
+    if (message == m_highlighted)
+        return;
+    m_highlighted = message;
+    m_threadBuilt = false;
+    refresh();
+}
+
 QCoro::Task<void> SamplesFulfilmentReplies::send()
 {
     if (!m_state)
@@ -163,6 +172,10 @@ void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)
     for (const SamplesContextMessage &message : thread->messages) {
         auto *row = new QWidget(this);
         row->setObjectName(QStringLiteral("reply:") + message.id.toString(QUuid::WithoutBraces).toUpper());
+        if (m_highlighted == message.id) {
+            row->setProperty("highlighted", true);
+            setThemedPlate(row, ThemedPlate{tone(palette::Name::accent).atOpacity(0.12), std::nullopt, 8});
+        }
         auto *rowColumn = new QVBoxLayout(row);
         rowColumn->setContentsMargins(10, 10, 10, 10);
         rowColumn->setSpacing(5);

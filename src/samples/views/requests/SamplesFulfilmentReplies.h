@@ -32,6 +32,9 @@ public:
     void setRequest(SamplesRequestProgress request);
     TovelMessageComposer *composer() const noexcept { return m_composer; }
     QComboBox *itemPicker() const noexcept { return m_item; }
+    // The reply drawn on the green wash (a reveal), or none.
+    void setHighlightedMessage(std::optional<QUuid> message);
+    const std::optional<QUuid> &highlightedMessage() const noexcept { return m_highlighted; }
     // Sends the typed reply (or resends the unconfirmed one).
     QCoro::Task<void> send();
 
@@ -42,6 +45,7 @@ private:
     QPointer<SamplesState> m_state;
     SamplesRequestProgress m_request;
     std::optional<SamplesContext> m_shownThread;
+    std::optional<QUuid> m_highlighted;
     bool m_threadBuilt = false;
 
     QVBoxLayout *m_replies = nullptr;

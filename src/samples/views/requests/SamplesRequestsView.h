@@ -1,6 +1,7 @@
 #pragma once
 
 #include "samples/records/SamplesRequests.h"
+#include "samples/records/SamplesShare.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 
 #include <QHash>
@@ -60,6 +61,9 @@ public:
     QWidget *reviewPane() const noexcept { return m_pane; }
     QWidget *reviewSheet() const noexcept { return m_review; }
     SamplesFulfilmentReplies *replyThread() const { return m_thread; }
+    // The reply a reveal highlights for two seconds; none otherwise.
+    const std::optional<QUuid> &highlightedMessage() const noexcept { return m_highlightedMessage; }
+    QScrollArea *reviewScroll() const noexcept { return m_paneScroll; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,6 +74,9 @@ private:
     void refreshDetail();
     void rebuildPane(const SamplesRequestProgress &progress);
     void rebuildReview();
+    void revealReply(const SamplesRequestProgress &progress);
+    void setHighlightedMessage(std::optional<QUuid> message);
+    QWidget *submittedProject(QWidget *pane);
     void setChoices(QHash<QUuid, QString> choices);
     void publishStaged();
     void stop(QString issue);
@@ -88,6 +95,16 @@ private:
     bool m_openedOnShow = false;
     // What the pane was last built from; it is rebuilt only when that changes.
     QString m_paneKey;
+    // The reveal last acted on, and the reply it highlights.
+    quint64 m_revealSerial = 0;
+    std::optional<QUuid> m_highlightedMessage;
+    // The submitted looks and references, opened by the operator; closed
+    // again for another request.
+    bool m_projectOpen = false;
+    std::optional<SamplesShare> m_paneShare;
+    std::optional<SamplesRequestTerms> m_paneTerms;
+    quint64 m_paneInputs = 0;
+    std::optional<QUuid> m_projectRequest;
 
     class RequestRows;
     RequestRows *m_rows = nullptr;
