@@ -38,6 +38,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installSamples(backend);
     demo::installCommunications(backend);
     demo::installOverview(backend, directory);
+    demo::installWorkCalendar(backend, letters);
     // After every area, whose installers each claim all callers for the demo.
     demo::installWorkspaceMembership(backend);
     backend.log(QStringLiteral("demo workspace loaded"));

@@ -97,6 +97,7 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
         {QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("view-pim-contacts")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("vcs-branch")},
         {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
         {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},
