@@ -1,6 +1,9 @@
 #include "overview/calendar/WorkCalendarAgenda.h"
 
 #include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 
@@ -68,7 +71,8 @@ WorkCalendarAgenda::WorkCalendarAgenda(AppState &app, WorkCalendarScope scope, b
     , m_scope(std::move(scope))
     , m_inline(inlined)
     , m_options(std::move(options))
-    , m_service(m_options.http)
+    // The session's own client unless told otherwise.
+    , m_service(m_options.http ? m_options.http : std::optional(app.auth().manager().client().http()))
 {
 }
 

@@ -15,6 +15,8 @@
 namespace orvo::test {
 namespace {
 
+using Source = WorkCalendarSource;
+
 QUuid sheetId(int n)
 {
     return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
@@ -207,6 +209,28 @@ TEST_F(WorkCalendarServiceTest, OnlyTheBackendRefusingASourceIsUnavailable)
             EXPECT_THROW(read(WorkCalendarSource::sheets), JsonError);
             break;
         }
+    }
+}
+
+// The demo's own rows, each source read in the week of its first row.
+TEST_F(WorkCalendarServiceTest, TheDemoAnswersEverySourceInItsWeek)
+{
+    // A fresh install, as the demo serves it.
+    localbackend::demo::installWorkCalendar(standIn.backend(), standIn.demoLetters());
+    const auto live = localbackend::demo::demoWorkCalendarStandIn();
+    for (const Source source : kWorkCalendarSources) {
+        SCOPED_TRACE(sourceWireName(source).toStdString());
+        const QList<QJsonObject> rows = live->rowsOf(sourceWireName(source));
+        ASSERT_FALSE(rows.isEmpty());
+        QString day;
+        for (const char *key : {"starts_at", "production_day", "due_date"})
+            if (day.isEmpty())
+                day = rows.at(0).value(QLatin1String(key)).toString().left(10);
+        const WorkCalendarWeek its = isoWeekStart(QDateTime(QDate::fromString(day, Qt::ISODate), QTime(12, 0), QTimeZone::utc()),
+                                                  QTimeZone::utc());
+        const WorkCalendarRead answer = await(service().read(route, source, its), kStandInFinishes);
+        EXPECT_EQ(answer.state, WorkCalendarRead::State::loaded);
+        EXPECT_FALSE(answer.entries.isEmpty());
     }
 }
 

@@ -325,6 +325,7 @@ TEST_F(WorkCalendarViewTest, Screenshots)
             [&](QWidget &window) -> QWidget * {
                 auto *shown = view(app().calendarRoute(), shot.inlined).release();
                 shown->setParent(&window);
+                shown->setMinimumSize(shot.inlined ? QSize(620, 420) : QSize(760, 660));
                 if (shot.adjust)
                     shot.adjust(*shown);
                 shown->agendaView()->agenda().start();
