@@ -343,30 +343,31 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
     const ID opened = line.id();
     const WorkCalendarSource source = sourceOfRole(line.role);
     const WorkCalendarService service = m_service;
-    const auto couldNotVerify = [this, &opened](WorkCalendarSource marked) {
-        m_reads.insert(marked, WorkCalendarRead::of(State::failed));
-        m_selection.reset();
-        m_notice = kCouldNotVerify;
+    // A check that could not be made: nothing more unless the operator asked again.
+    const auto checkFailed = [this, &opened, &token](WorkCalendarSource marked) {
+        if (!token.isCancelled()) {
+            m_reads.insert(marked, WorkCalendarRead::of(State::failed));
+            m_selection.reset();
+            m_notice = kCouldNotVerify;
+        }
         finishOpening(opened);
         emit changed();
     };
 
     WorkCalendarRead answer;
+    bool threw = false;
     try {
         QCoro::Task<WorkCalendarRead> read = service.read(m_scope.route, source, m_scope.week, line.row.id, token);
         answer = co_await std::move(read);
     } catch (...) {
-        if (!guard)
-            co_return;
-        if (token.isCancelled()) {
-            finishOpening(opened);
-            co_return;
-        }
-        couldNotVerify(source);
-        co_return;
+        threw = true;
     }
     if (!guard)
         co_return;
+    if (threw) {
+        checkFailed(source);
+        co_return;
+    }
     const std::optional<WorkCalendarEntry> selected = selectedLine();
     const bool isSelected = selected && selected->id() == opened;
     const bool isLinked = selected && !isSelected && linkedCallSheet(*selected).has_value()
@@ -406,17 +407,14 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
             service.read(m_scope.route, WorkCalendarSource::shoots, m_scope.week, shoot.row.id, token);
         link = co_await std::move(read);
     } catch (...) {
-        if (!guard)
-            co_return;
-        if (token.isCancelled()) {
-            finishOpening(opened);
-            co_return;
-        }
-        couldNotVerify(WorkCalendarSource::sheets);
-        co_return;
+        threw = true;
     }
     if (!guard)
         co_return;
+    if (threw) {
+        checkFailed(WorkCalendarSource::sheets);
+        co_return;
+    }
     if (token.isCancelled() || !stillCurrent() || m_selection != shoot.id()) {
         finishOpening(opened);
         co_return;

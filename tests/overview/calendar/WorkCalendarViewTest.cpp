@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -245,6 +247,7 @@ TEST_F(WorkCalendarViewTest, DaySectionsReadAsTheOperatorSeesThem)
 {
     fillWeek();
     const auto shown = ownView();
+    shown->resize(760, 660);
     shown->show();
     ASSERT_TRUE(waitUntil([&] { return settled(*shown); }, kStandInFinishes));
     EXPECT_EQ(shownRows(*shown),
@@ -272,7 +275,8 @@ TEST_F(WorkCalendarViewTest, DaySectionsReadAsTheOperatorSeesThem)
         return row.line && row.line->role == WorkCalendarEntry::Role::shoot;
     });
     ASSERT_NE(shoot, list->rows().cend());
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(100, shoot->top + shoot->height / 2));
+    ASSERT_GT(list->width(), 40);
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, shoot->top + shoot->height / 2));
     EXPECT_EQ(shown->agendaView()->agenda().selection(), shoot->line->id());
     auto *openSheet = shown->findChild<QAbstractButton *>(QStringLiteral("openCallSheet"));
     auto *openLine = shown->findChild<QAbstractButton *>(QStringLiteral("openLine"));
@@ -291,6 +295,7 @@ TEST_F(WorkCalendarViewTest, Screenshots)
         std::function<void()> arrange;
         std::function<void(WorkCalendarView &)> adjust;
         bool inlined;
+        bool scrolledToEnd = false; // where the source notices are
     };
     const Shot shots[] = {
         {"work-calendar-all-sources", [this] { fillWeek(); }, {}, false},
@@ -306,13 +311,13 @@ TEST_F(WorkCalendarViewTest, Screenshots)
                  add("sheets", 100 + i, {{"title", QStringLiteral("Call sheet %1").arg(i)}, {"status", "active"},
                                          {"production_day", "2025-03-04"}});
          },
-         {}, false},
+         {}, false, true},
         {"work-calendar-refused",
          [this] {
              fillWeek();
              calendar->refused = {QStringLiteral("brand"), QStringLiteral("talent")};
          },
-         {}, false},
+         {}, false, true},
         {"work-calendar-card", [this] { fillWeek(); }, {}, true},
     };
     for (const Shot &shot : shots) {
@@ -332,7 +337,14 @@ TEST_F(WorkCalendarViewTest, Screenshots)
                 EXPECT_TRUE(waitUntil([&] { return settled(*shown); }, kStandInFinishes));
                 return shown;
             },
-            shot.inlined ? QSize(620, 420) : QSize(760, 660));
+            shot.inlined ? QSize(620, 420) : QSize(760, 660), [&](QWidget &window) -> QWidget * {
+                if (shot.scrolledToEnd) {
+                    QScrollBar *bar = window.findChild<QScrollArea *>(QStringLiteral("agendaScroll"))->verticalScrollBar();
+                    bar->setValue(bar->maximum());
+                    QApplication::processEvents();
+                }
+                return &window;
+            });
     }
 }
 
