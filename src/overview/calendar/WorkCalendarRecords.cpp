@@ -14,6 +14,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo {
@@ -90,27 +91,44 @@ QString WorkCalendarWeek::zoneId() const
     return QString::fromUtf8(zone.id());
 }
 
-QString WorkCalendarWeek::format(const QDateTime &instant, const QString &skeleton) const
+namespace {
+
+// The locale's pattern of a template is costly to find (ICU loads the locale's
+// whole calendar data for it), so each thread keeps its formatters by locale,
+// template and zone; the current locale is read on every call.
+const icu::SimpleDateFormat *formatterFor(const QString &localeName, const QString &skeleton, const QByteArray &zone)
 {
+    thread_local QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> formatters;
+    const QString key = localeName + QChar(0x1F) + skeleton + QChar(0x1F) + QString::fromUtf8(zone);
+    if (const auto found = formatters.constFind(key); found != formatters.cend())
+        return found->get();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
+    const icu::Locale locale(localeName.toUtf8().constData());
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
-        return QString();
-    const icu::UnicodeString pattern =
-        generator->getBestPattern(icu::UnicodeString(reinterpret_cast<const char16_t *>(skeleton.utf16()),
-                                                     int32_t(skeleton.size())),
-                                  status);
+        return nullptr;
+    const icu::UnicodeString pattern = generator->getBestPattern(
+        icu::UnicodeString(reinterpret_cast<const char16_t *>(skeleton.utf16()), int32_t(skeleton.size())), status);
     if (U_FAILURE(status))
-        return QString();
-    icu::SimpleDateFormat formatter(pattern, locale, status);
+        return nullptr;
+    auto formatter = std::make_shared<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
+        return nullptr;
+    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    formatters.insert(key, formatter);
+    return formatter.get();
+}
+
+} // namespace
+
+QString WorkCalendarWeek::format(const QDateTime &instant, const QString &skeleton) const
+{
+    const icu::SimpleDateFormat *formatter = formatterFor(QLocale().name(), skeleton, zone.id());
+    if (!formatter)
         return QString();
-    const QByteArray id = zone.id();
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
     icu::UnicodeString text;
-    formatter.format(UDate(instant.toMSecsSinceEpoch()), text);
+    formatter->format(UDate(instant.toMSecsSinceEpoch()), text);
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
@@ -129,10 +147,10 @@ QList<WorkCalendarEntry> calendarEntries(const QList<WorkCalendarRow> &rows, Wor
 {
     using Role = WorkCalendarEntry::Role;
     QList<WorkCalendarEntry> lines;
-    QDateTime dayEnd = week.day(0);
+    QDateTime dayEnd = week.day(0).toUTC();
     for (int n = 0; n < 7; ++n) {
         const QDateTime dayStart = dayEnd;
-        dayEnd = week.day(n + 1);
+        dayEnd = week.day(n + 1).toUTC();
         const QString key = week.dayKey(dayStart);
         for (const WorkCalendarRow &row : rows) {
             const auto add = [&](Role role, std::optional<QDateTime> instant) {
@@ -209,6 +227,23 @@ QString timeLabel(const WorkCalendarEntry &entry, const WorkCalendarWeek &week)
     return week.format(*entry.instant, QStringLiteral("jm"));
 }
 
+namespace {
+
+// Below U+0300 no text changes under canonical composition.
+bool composesAsIs(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+int canonicalTitleOrder(const QString &a, const QString &b)
+{
+    if (composesAsIs(a) && composesAsIs(b))
+        return compareCodePoints(a, b);
+    return compareCodePoints(a.normalized(QString::NormalizationForm_C), b.normalized(QString::NormalizationForm_C));
+}
+
+} // namespace
+
 bool agendaOrder(const WorkCalendarEntry &a, const WorkCalendarEntry &b)
 {
     if (a.day != b.day)
@@ -222,8 +257,7 @@ bool agendaOrder(const WorkCalendarEntry &a, const WorkCalendarEntry &b)
             return *a.instant < *b.instant;
     }
     if (a.row.title != b.row.title) {
-        const int titles = compareCodePoints(a.row.title.normalized(QString::NormalizationForm_C),
-                                             b.row.title.normalized(QString::NormalizationForm_C));
+        const int titles = canonicalTitleOrder(a.row.title, b.row.title);
         if (titles != 0)
             return titles < 0;
     }
