@@ -319,6 +319,7 @@ TEST_F(WorkCalendarViewTest, Screenshots)
          },
          {}, false, true},
         {"work-calendar-card", [this] { fillWeek(); }, {}, true},
+        {"work-calendar-empty-week", [] {}, {}, false},
     };
     for (const Shot &shot : shots) {
         SCOPED_TRACE(shot.name);

@@ -72,9 +72,16 @@ WorkCalendarAgendaView::WorkCalendarAgendaView(AppState &app, WorkCalendarScope 
     m_list = new WorkCalendarAgendaList(inlined, content);
     m_list->clicked = [this](const WorkCalendarEntry &line) { m_agenda->click(line); };
     stack->addWidget(m_list);
-    m_empty = themedLabel(QString(), interFont(14), agendaMuted(), content, QStringLiteral("emptyMessage"));
-    m_empty->setWordWrap(true);
-    stack->addWidget(m_empty);
+    // The week's own message carries the calendar symbol; the sources' message is plain text.
+    m_emptyRow = new QWidget(content);
+    auto *emptyLine = new QHBoxLayout(m_emptyRow);
+    emptyLine->setSpacing(6);
+    m_emptySymbol = new QLabel(m_emptyRow);
+    setTintedSymbol(m_emptySymbol, QStringLiteral("calendar"), 14, agendaMuted());
+    m_empty = themedLabel(QString(), interFont(14), agendaMuted(), m_emptyRow, QStringLiteral("emptyMessage"));
+    emptyLine->addWidget(m_emptySymbol);
+    emptyLine->addWidget(m_empty, 0);
+    stack->addWidget(m_emptyRow);
     m_loading = themedLabel(QStringLiteral("Loading dates\u2026"), interFont(13), agendaMuted(), content,
                             QStringLiteral("loadingDates"));
     m_loading->setContentsMargins(side, 5, side, 5);
@@ -152,20 +159,15 @@ void WorkCalendarAgendaView::refresh()
     m_list->setLines(agenda.lines(), agenda.scope().week, agenda.selection());
     const int side = m_inline ? 20 : 16;
     const QString empty = agenda.emptyMessage();
-    m_empty->setVisible(!empty.isEmpty());
-    if (agenda.emptyMessageIsWeek()) {
-        m_empty->setText(empty);
-        m_empty->setFont(interFont(14));
-        setThemedLabelColor(m_empty, agendaMuted());
-        m_empty->setAlignment(Qt::AlignCenter);
-        m_empty->setContentsMargins(side, 28, side, 28);
-    } else {
-        m_empty->setText(empty);
-        m_empty->setFont(font());
-        setThemedLabelColor(m_empty, palette::entry(palette::Name::textPrimary));
-        m_empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_empty->setContentsMargins(side, 8, side, 8);
-    }
+    m_emptyRow->setVisible(!empty.isEmpty());
+    m_empty->setText(empty);
+    const bool week = agenda.emptyMessageIsWeek();
+    m_emptySymbol->setVisible(week);
+    m_empty->setFont(week ? interFont(14) : font());
+    setThemedLabelColor(m_empty, week ? agendaMuted() : palette::entry(palette::Name::textPrimary));
+    auto *emptyLine = static_cast<QHBoxLayout *>(m_emptyRow->layout());
+    emptyLine->setAlignment(week ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    emptyLine->setContentsMargins(side, week ? 28 : 8, side, week ? 28 : 8);
     m_loading->setVisible(agenda.showsLoadingLine());
     rebuildNotices();
     rebuildFooter();
@@ -234,7 +236,7 @@ void WorkCalendarAgendaView::rebuildFooter()
 QStringList WorkCalendarAgendaView::messageTexts() const
 {
     QStringList texts;
-    if (!m_empty->isHidden())
+    if (!m_emptyRow->isHidden())
         texts.append(m_empty->text());
     if (!m_loading->isHidden())
         texts.append(m_loading->text());

@@ -43,6 +43,8 @@ private:
     WorkCalendarAgenda *m_agenda = nullptr;
     bool m_inline = false;
     WorkCalendarAgendaList *m_list = nullptr;
+    QWidget *m_emptyRow = nullptr;
+    QLabel *m_emptySymbol = nullptr;
     QLabel *m_empty = nullptr;
     QLabel *m_loading = nullptr;
     QWidget *m_notices = nullptr;
