@@ -39,6 +39,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installCommunications(backend, directory);
     demo::installOverview(backend, directory);
     demo::installSeasonCalendar(backend);
+    demo::installWorkCalendar(backend, letters);
     // After every area, whose installers each claim all callers for the demo.
     demo::installWorkspaceMembership(backend);
     backend.log(QStringLiteral("demo workspace loaded"));

@@ -23,6 +23,8 @@ class EventsStandIn;
 class OverviewStandIn;
 class SeasonCalendarStandIn;
 class RelationshipsStandIn;
+class SharedShootsStandIn;
+class WorkCalendarStandIn;
 
 namespace demo {
 
@@ -52,10 +54,19 @@ void installStoryDocuments(LocalBackend &backend, const std::shared_ptr<Document
 // DemoShoots.cpp: the desk's Stories' shared shoots; a day may follow one of
 // `documents`' current call sheets.
 void installShoots(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents);
+// The shoots installShoots made, while they live.
+std::shared_ptr<SharedShootsStandIn> demoSharedShootsStandIn();
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their
 // history; a talent saved in the Directory becomes a contact of `directory`,
 // and a person linked by id is named from it.
 void installRelationships(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
+// The relationships installRelationships made, while they live.
+std::shared_ptr<RelationshipsStandIn> demoRelationshipsStandIn();
+// DemoWorkCalendar.cpp, after the events, documents, shoots and
+// relationships: the work calendar's reads over them as they stand.
+void installWorkCalendar(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents);
+// The work calendar installWorkCalendar made, while it lives.
+std::shared_ptr<WorkCalendarStandIn> demoWorkCalendarStandIn();
 // The desk's network members as the Directory reads them, each with a photo
 // in the demo portraits bucket (called by installDirectory, after the bucket).
 void addEditorialDeskMembers(LocalBackend &backend, DirectoryStandIn &directory); // DemoEditorialDesk.cpp

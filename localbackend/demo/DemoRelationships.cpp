@@ -343,6 +343,15 @@ void noteDirectoryPeopleForRelationships(const DirectoryStandIn &directory)
             people.append(contact);
 }
 
+namespace {
+std::weak_ptr<RelationshipsStandIn> g_demoRelationships;
+} // namespace
+
+std::shared_ptr<RelationshipsStandIn> demoRelationshipsStandIn()
+{
+    return g_demoRelationships.lock();
+}
+
 void installRelationships(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
 {
     auto relationships = std::make_shared<RelationshipsStandIn>(tenantId());
@@ -376,6 +385,7 @@ void installRelationships(LocalBackend &backend, const std::shared_ptr<Directory
     if (!kept)
         seedDemoRelationships(*relationships);
     RelationshipsStandIn::install(backend, relationships);
+    g_demoRelationships = relationships;
 }
 
 } // namespace orvo::localbackend::demo

@@ -111,7 +111,14 @@ void seedDemoShoots(SharedShootsStandIn &s)
                demoShoot("night", "Rooftops after dark", "Long exposures over the city.", "10 selects", {rooftop}));
 }
 
+std::weak_ptr<SharedShootsStandIn> g_demoShoots;
+
 } // namespace
+
+std::shared_ptr<SharedShootsStandIn> demoSharedShootsStandIn()
+{
+    return g_demoShoots.lock();
+}
 
 void installShoots(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents)
 {
@@ -125,6 +132,7 @@ void installShoots(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn
         seedDemoShoots(*shoots);
     }
     SharedShootsStandIn::install(backend, shoots);
+    g_demoShoots = shoots;
 }
 
 } // namespace orvo::localbackend::demo

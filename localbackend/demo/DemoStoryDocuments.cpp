@@ -10,6 +10,8 @@
 
 namespace orvo::localbackend::demo {
 
+using demo_directory_detail::stableId;
+
 namespace {
 
 // The ids the demo desk gives its Stories, candidates and contacts.

@@ -3,34 +3,35 @@
 #include "app/root/StartOnce.h"
 #include "app/root/WindowTheme.h"
 #include "appstate/AppState.h"
-#include "design/controls/DeskButtonChrome.h"
-#include "design/theme/Fonts.h"
-#include "platform/json/UuidText.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Palette.h"
+#include "overview/views/calendar/WorkCalendarView.h"
 
-#include <QLabel>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace orvo {
 
-WorkCalendarWindow::WorkCalendarWindow(std::optional<TovelCalendarRoute> route, AppState &state, QWidget *parent)
-    : PlaceholderScreen(parent)
+WorkCalendarWindow::WorkCalendarWindow(std::optional<TovelCalendarRoute> route, AppState &state,
+                                       std::function<void()> showMainWindow, QWidget *parent)
+    : QWidget(parent)
     , m_state(state)
     , m_route(std::move(route))
+    , m_showMainWindow(std::move(showMainWindow))
 {
     setObjectName(QStringLiteral("workCalendar"));
     setWindowTitle(windowTitleText());
     resize(defaultWindowSize);
+    setMinimumSize(minimumWindowSize);
     followTheme(this);
+    setThemedBackground(this, palette::entry(palette::Name::canvas));
 
-    addText(QStringLiteral("// WORK CALENDAR"), withTracking(monoFont(11, FontWeight::Bold), 0.66),
-            palette::Name::textSecondary, QStringLiteral("caption"));
-    addText(m_route ? uuidText(m_route->tenant) : QStringLiteral("No workspace is signed in."), monoFont(13),
-            palette::Name::textPrimary, QStringLiteral("tenant"));
-    m_mainWindowButton = new OrvoSecondaryButton(QStringLiteral("SHOW MAIN WINDOW"));
-    m_mainWindowButton->setObjectName(QStringLiteral("showMainWindow"));
-    addSpacing(12);
-    addWidget(m_mainWindowButton);
-    connect(m_mainWindowButton, &QAbstractButton::clicked, this, &WorkCalendarWindow::bringMainWindowForward);
+    WorkCalendarView::Options options;
+    options.agenda.showMainWindow = [this] { bringMainWindowForward(); };
+    m_view = new WorkCalendarView(m_route, false, m_state, std::move(options), this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view);
 }
 
 WorkCalendarWindow::~WorkCalendarWindow() = default;
@@ -42,6 +43,10 @@ QString WorkCalendarWindow::windowTitleText()
 
 void WorkCalendarWindow::bringMainWindowForward()
 {
+    if (m_showMainWindow) {
+        m_showMainWindow();
+        return;
+    }
     QWidget *main = m_state.calendarMainWindow();
     if (!main)
         return;
@@ -55,7 +60,7 @@ void WorkCalendarWindow::bringMainWindowForward()
 
 void WorkCalendarWindow::showEvent(QShowEvent *event)
 {
-    PlaceholderScreen::showEvent(event);
+    QWidget::showEvent(event);
     startOnce(m_state);
 }
 

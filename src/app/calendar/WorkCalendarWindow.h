@@ -1,35 +1,40 @@
 #pragma once
 
-#include "app/launch/PlaceholderScreen.h"
 #include "appstate/TovelCalendarRoute.h"
 
-#include <optional>
+#include <QWidget>
 
-class QAbstractButton;
+#include <functional>
+#include <optional>
 
 namespace orvo {
 
 class AppState;
+class WorkCalendarView;
 
-// The work calendar of one signed-in workspace (placeholder): the route's
-// workspace and a way back to the main window. Made without a parent it is
+// The work calendar of one signed-in workspace in its own window: the week
+// frame and its agenda on the page background. Made without a parent it is
 // its own top-level window.
-class WorkCalendarWindow : public PlaceholderScreen
+class WorkCalendarWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr QSize defaultWindowSize{760, 660};
+    static constexpr QSize minimumWindowSize{530, 380};
 
-    WorkCalendarWindow(std::optional<TovelCalendarRoute> route, AppState &state, QWidget *parent = nullptr);
+    // `showMainWindow` shows the main workspace window; without it the
+    // window the shell installed is raised.
+    WorkCalendarWindow(std::optional<TovelCalendarRoute> route, AppState &state,
+                       std::function<void()> showMainWindow = {}, QWidget *parent = nullptr);
     ~WorkCalendarWindow() override;
 
     static QString windowTitleText();
 
     const std::optional<TovelCalendarRoute> &route() const noexcept { return m_route; }
-    QAbstractButton *mainWindowButton() const noexcept { return m_mainWindowButton; }
+    WorkCalendarView *calendarView() const noexcept { return m_view; }
 
-    // Raises the window the shell installed, if any.
+    // Shows the main window: the one given, else the one the shell installed.
     void bringMainWindowForward();
 
 protected:
@@ -38,7 +43,8 @@ protected:
 private:
     AppState &m_state;
     std::optional<TovelCalendarRoute> m_route;
-    QAbstractButton *m_mainWindowButton = nullptr;
+    std::function<void()> m_showMainWindow;
+    WorkCalendarView *m_view = nullptr;
 };
 
 } // namespace orvo

@@ -24,7 +24,7 @@ WorkCalendarWindow *WorkCalendarWindows::open(const TovelCalendarRoute &route)
     WorkCalendarWindow *window = windowFor(route);
     if (!window) {
         m_windows.removeIf([](const auto &entry) { return entry.value().isNull(); });
-        window = new WorkCalendarWindow(route, m_state);
+        window = new WorkCalendarWindow(route, m_state, showMainWindow);
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_windows.insert(route, window);
     }

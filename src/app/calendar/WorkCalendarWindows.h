@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace orvo {
 
 class AppState;
@@ -28,6 +30,9 @@ public:
     WorkCalendarWindow *windowFor(const TovelCalendarRoute &route) const;
     // How many windows are open.
     int count() const;
+
+    // Shows the main workspace window (the windows' "Open Tovel").
+    std::function<void()> showMainWindow;
 
 private:
     AppState &m_state;

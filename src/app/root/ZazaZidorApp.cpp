@@ -68,6 +68,7 @@ void ZazaZidorApp::buildMenus(QAction *checkForUpdates)
     }
     QMenu *go = bar->addMenu(TovelGoCommands::menuTitle());
     WorkCalendarWindows *calendars = m_calendarWindows.get();
+    calendars->showMainWindow = [this] { showMainWindow(); };
     m_goCommands = new TovelGoCommands(
         m_state, go, [calendars](const TovelCalendarRoute &route) { calendars->open(route); }, go);
     // The Overview's calendar button reaches the same windows through the shell.

@@ -175,29 +175,30 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
         co_return unavailable;
     if (hasOpenEditor(window))
         co_return editorOpen;
-    const QString &role = entry.kind;
-    const QUuid rowId(entry.id);
-    if (role == QLatin1String("brand") || role == QLatin1String("talent")) {
+    using Role = WorkCalendarEntry::Role;
+    const Role role = entry.role;
+    const QUuid rowId = entry.row.id;
+    if (role == Role::brand || role == Role::talent) {
         if (!m_state.canOpen(TovelDestination::subpageOf(TovelModule::publishing, QStringLiteral("Editorial Desk")))
             || !switchToModule(TovelModule::publishing))
             co_return QStringLiteral("Tovel cannot open this lead from the current workspace.");
-        m_publishing->openLead(rowId, role, route);
+        m_publishing->openLead(rowId, role == Role::brand ? QStringLiteral("brand") : QStringLiteral("talent"), route);
         bringMainWindowForward();
         co_return std::nullopt;
     }
-    if (role == QLatin1String("shoot")) {
-        if (!m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)) || !entry.productionDay)
+    if (role == Role::shoot) {
+        if (!m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)) || !entry.row.productionDay)
             co_return QStringLiteral("This Shoot day is unavailable.");
-        m_calendarShoot = CalendarShootTarget{rowId, *entry.productionDay, route, m_state.accessGeneration()};
+        m_calendarShoot = CalendarShootTarget{rowId, *entry.row.productionDay, route, m_state.accessGeneration()};
         // A sheet already up takes the day: the same day keeps its content,
         // another starts over.
         if (m_shootDetail && m_shootSheet->isRequested())
-            m_shootDetail->setTarget(CalendarShootRequest{rowId, *entry.productionDay, route.tenant, route.actor});
+            m_shootDetail->setTarget(CalendarShootRequest{rowId, *entry.row.productionDay, route.tenant, route.actor});
         m_shootSheet->setRequested(true);
         bringMainWindowForward();
         co_return std::nullopt;
     }
-    if (role == QLatin1String("event") || role == QLatin1String("deadline")) {
+    if (role == Role::event || role == Role::deadline) {
         if (!switchToModule(TovelModule::events))
             co_return QStringLiteral("Tovel cannot open this Event from the current workspace.");
         m_events->segment = EventsSegment::active;
@@ -205,7 +206,7 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
         bringMainWindowForward();
         co_return std::nullopt;
     }
-    if (role != QLatin1String("production"))
+    if (role != Role::production)
         co_return std::nullopt;
 
     // A production day opens its call sheet, read first.

@@ -103,6 +103,7 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
         // What comes back in: the Samples returns.
         {QStringLiteral("arrow.down.left"), QStringLiteral("document-import")},
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("vcs-branch")},
         {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
         {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},

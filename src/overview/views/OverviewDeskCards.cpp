@@ -1,4 +1,5 @@
 #include "overview/views/OverviewDeskCards.h"
+#include "overview/views/calendar/WorkCalendarView.h"
 
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -528,7 +529,7 @@ QWidget *deskCardBody(std::optional<OverviewMainCard> card, int units, const Ove
     case OverviewMainCard::recentLors:
         return recentLettersContent(units, inputs, parent);
     case OverviewMainCard::workCalendar:
-        return placeholderText(QStringLiteral("Work Calendar"), parent);
+        return new WorkCalendarView(inputs.app->calendarRoute(), true, *inputs.app, {}, parent);
     case OverviewMainCard::automatic:
         return placeholderText(QStringLiteral("My actions + team timings"), parent);
     case OverviewMainCard::focusedPersonal:

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/calendar/WorkCalendarWindow.h"
+#include "overview/views/calendar/WorkCalendarView.h"
 #include "app/calendar/WorkCalendarWindows.h"
 #include "app/root/RootTestSupport.h"
 #include "app/root/RootView.h"
@@ -177,17 +178,22 @@ TEST_F(GoMenuTest, WorkCalendarOpensOneWindowPerRoute)
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Work Calendar"));
     EXPECT_EQ(window->size(), QSize(760, 660));
-    EXPECT_TRUE(visibleTexts(window).contains(uuidText(tenantId())));
+    ASSERT_NE(window->calendarView(), nullptr);
+    EXPECT_TRUE(window->calendarView()->gateOpen());
+    EXPECT_TRUE(visibleTexts(window).contains(QStringLiteral("WORK CALENDAR")));
 
     // Again for the open route: the same window, raised.
     app.goCommands().workCalendarAction()->trigger();
     EXPECT_EQ(app.calendarWindows().count(), 1);
     EXPECT_EQ(app.calendarWindows().windowFor(*s.calendarRoute()), window);
 
-    // Its button brings the main window forward.
-    activate(window);
-    QTest::mouseClick(window->mainWindowButton(), Qt::LeftButton);
+    // Another operator's window is unavailable; its button brings the main window forward.
+    WorkCalendarWindow *other = app.calendarWindows().open(TovelCalendarRoute{tenantId(), QUuid::createUuid()});
+    EXPECT_FALSE(other->calendarView()->gateOpen());
+    activate(other);
+    QTest::mouseClick(other->findChild<QAbstractButton *>(QStringLiteral("openTovel")), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &app.mainWindow(); }));
+    other->close();
 
     // Closed, it is gone; the next choice opens a new one.
     window->close();

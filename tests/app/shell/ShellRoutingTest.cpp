@@ -1,4 +1,5 @@
 #include "app/root/RootTestSupport.h"
+#include "support/CalendarLines.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/SidebarView.h"
 #include "app/session/WorkspaceSession.h"
@@ -346,8 +347,7 @@ TEST_F(ShellTest, CalendarOpenerRefusals)
         TovelCalendarRoute asked = *route;
         if (c.otherRoute)
             asked.tenant = QUuid::createUuid();
-        const WorkCalendarEntry entry{QUuid::createUuid().toString(QUuid::WithoutBraces), c.kind, QString(),
-                                      c.productionDay};
+        const WorkCalendarEntry entry = calendarLine(c.kind, QUuid::createUuid(), c.productionDay);
         // The check the shell lends the areas is the rule it uses itself.
         ASSERT_TRUE(s.workspaceHooks());
         EXPECT_EQ(s.workspaceHooks()->hasOpenEditor(), c.editorOpen);

@@ -23,6 +23,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/RestService.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
+#include "support/CalendarLines.h"
 #include "support/SheetGateFlip.h"
 
 #include <gtest/gtest.h>
@@ -108,8 +109,7 @@ protected:
     // A shoot day of the work calendar.
     static WorkCalendarEntry shootEntry()
     {
-        return {QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("shoot"), QString(),
-                QStringLiteral("2025-03-01")};
+        return calendarLine(QStringLiteral("shoot"), QUuid::createUuid(), QStringLiteral("2025-03-01"));
     }
 };
 
@@ -457,7 +457,7 @@ TEST_F(ShellSheetsTest, CalendarOpenerCallSheetLeadAndEventPaths)
         shell->callSheetState().sheets.append(stale);
         const std::optional<TovelModule> before = s.selectedModule();
 
-        const WorkCalendarEntry entry{uuidText(id), c.kind, QString(), std::nullopt};
+        const WorkCalendarEntry entry = calendarLine(c.kind, id);
         EXPECT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry), kAuthFinishes), c.answer);
         if (c.answer) {
             EXPECT_EQ(s.selectedModule(), before) << "a refusal changes no module";
@@ -497,8 +497,7 @@ TEST_F(ShellSheetsTest, CalendarOpenerRefusesACallSheetReadAcrossAnAccessChange)
     backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/") + QString::fromLatin1(kCallSheets)),
                       localbackend::Fault::suspend());
     QCoro::Task<std::optional<QString>> opening =
-        shell->openCalendarRecord(*s.calendarRoute(), WorkCalendarEntry{uuidText(id), QStringLiteral("production"),
-                                                                        QString(), std::nullopt});
+        shell->openCalendarRecord(*s.calendarRoute(), calendarLine(QStringLiteral("production"), id));
     ASSERT_TRUE(waitForSuspended());
     AppStateTestAccess::advanceGeneration(s);
     backend->releaseSuspended();
