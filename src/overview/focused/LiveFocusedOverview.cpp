@@ -52,15 +52,15 @@ bool rowFits(FocusedSource source, const FocusedItem &item)
     return false;
 }
 
-QString calendarRole(FocusedKind kind)
+WorkCalendarEntry::Role calendarRole(FocusedKind kind)
 {
     switch (kind) {
     case FocusedKind::call:
-        return QStringLiteral("production");
+        return WorkCalendarEntry::Role::production;
     case FocusedKind::brand:
-        return QStringLiteral("brand");
+        return WorkCalendarEntry::Role::brand;
     default:
-        return QStringLiteral("talent");
+        return WorkCalendarEntry::Role::talent;
     }
 }
 
@@ -336,7 +336,10 @@ void LiveFocusedOverview::open(const FocusedItem &item)
         m_app->selectModule(events);
         return;
     }
-    WorkCalendarEntry entry{uuidText(item.record), calendarRole(item.kind), item.title, std::nullopt};
+    WorkCalendarEntry entry;
+    entry.row.id = item.record;
+    entry.row.title = item.title;
+    entry.role = calendarRole(item.kind);
     m_app->runDetached(openCalendarEntry(std::move(entry)));
 }
 

@@ -5,6 +5,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/SessionSheet.h"
 #include "app/shell/TovelShellView.h"
+#include "support/CalendarLines.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/letters/PublishingState.h"
@@ -170,10 +171,11 @@ TEST_F(ShellDemoTest, ADemoShootDayOpensItsDetail)
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(waitUntil([&] { return s.calendarRoute().has_value() && s.moduleAvailability().has_value(); },
                           kAuthFinishes));
-    const WorkCalendarEntry cliffs{
-        localbackend::demo::demo_directory_detail::stableId(QStringLiteral("storydocs/day/coast-1"))
-            .toString(QUuid::WithoutBraces),
-        QStringLiteral("shoot"), QStringLiteral("Northern Coast \u00b7 Cliffs & Caves"), QStringLiteral("2027-03-14")};
+    WorkCalendarEntry cliffs = calendarLine(QStringLiteral("shoot"),
+                                            localbackend::demo::demo_directory_detail::stableId(
+                                                QStringLiteral("storydocs/day/coast-1")),
+                                            QStringLiteral("2027-03-14"));
+    cliffs.row.title = QStringLiteral("Northern Coast \u00b7 Cliffs & Caves");
     ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), cliffs)), std::nullopt);
     ASSERT_TRUE(shell->shootSheet().isShown());
     QDialog *sheet = shell->shootSheet().dialog();

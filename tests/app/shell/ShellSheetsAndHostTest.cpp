@@ -55,10 +55,10 @@ void publishCallSheets(localbackend::RestService &rest, const QJsonArray &rows)
 void publishShootDay(localbackend::LocalBackend &backend, const WorkCalendarEntry &entry)
 {
     auto shoots = std::make_shared<localbackend::SharedShootsStandIn>(kSampleTenant);
-    QJsonObject day = localbackend::SharedShootsStandIn::newDay({}, QStringLiteral("Dawn"), *entry.productionDay,
+    QJsonObject day = localbackend::SharedShootsStandIn::newDay({}, QStringLiteral("Dawn"), *entry.row.productionDay,
                                                                QStringLiteral("Europe/Paris"),
                                                                QStringLiteral("confirmed"));
-    day.insert(QStringLiteral("id"), entry.id.toLower());
+    day.insert(QStringLiteral("id"), entry.row.id.toString(QUuid::WithoutBraces).toLower());
     shoots->addShoot(QUuid::createUuid().toString(QUuid::WithoutBraces),
                      {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                       {QStringLiteral("title"), QStringLiteral("Dunes & Salt")},
@@ -230,7 +230,7 @@ TEST_F(ShellSheetsTest, ShootDaySheetReturnsWithItsDay)
     ASSERT_TRUE(showsTheShootDay(shell->shootSheet().host()));
     const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_tovel_list_calendar_shoot_days")).last();
     EXPECT_EQ(sent.value(QStringLiteral("p_week")).toString(), QStringLiteral("2025-03-01"));
-    EXPECT_EQ(QUuid(sent.value(QStringLiteral("p_record")).toString()), QUuid(entry.id));
+    EXPECT_EQ(QUuid(sent.value(QStringLiteral("p_record")).toString()), entry.row.id);
 
     s.setSessionGate(TovelSessionGate::recovering);
     EXPECT_FALSE(shell->shootSheet().isShown());
