@@ -6,6 +6,7 @@
 #include "localbackend/overview/WorkCalendarStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
+#include "localbackend/shoots/SharedShootsStandIn.h"
 
 #include <QJsonArray>
 
@@ -54,6 +55,25 @@ QList<QJsonObject> sheetRows(const DocumentsStandIn &documents)
         carry(row, "zone", sheet, "timezone");
         carry(row, "production_day", sheet, "production_date");
         rows.append(row);
+    }
+    return rows;
+}
+
+QList<QJsonObject> shootRows(const SharedShootsStandIn &shoots)
+{
+    QList<QJsonObject> rows;
+    for (const QJsonObject &shoot : shoots.shoots) {
+        for (const QJsonValue &value : shoot.value(QStringLiteral("days")).toArray()) {
+            const QJsonObject day = value.toObject();
+            const QString label = rowText(day, "label");
+            QJsonObject row{{"id", day.value(QStringLiteral("id"))},
+                            {"title", label.isEmpty() ? shoot.value(QStringLiteral("title")) : QJsonValue(label)}};
+            carry(row, "status", day, "state");
+            carry(row, "zone", day, "timezone");
+            carry(row, "production_day", day, "planned_on");
+            carry(row, "call_sheet_id", day, "call_sheet_id");
+            rows.append(row);
+        }
     }
     return rows;
 }
@@ -112,6 +132,7 @@ void installWorkCalendar(LocalBackend &backend, const std::shared_ptr<DocumentsS
     calendar->workspace = tenantId();
     calendar->live = [events = std::weak_ptr<EventsStandIn>(demoEventsStandIn()),
                       sheets = std::weak_ptr<DocumentsStandIn>(documents),
+                      shoots = std::weak_ptr<SharedShootsStandIn>(demoSharedShootsStandIn()),
                       leads = std::weak_ptr<RelationshipsStandIn>(demoRelationshipsStandIn())](const QString &source) {
         if (source == QLatin1String("events")) {
             const auto held = events.lock();
@@ -121,10 +142,16 @@ void installWorkCalendar(LocalBackend &backend, const std::shared_ptr<DocumentsS
             const auto held = sheets.lock();
             return held ? sheetRows(*held) : QList<QJsonObject>();
         }
+        if (source == QLatin1String("shoots")) {
+            const auto held = shoots.lock();
+            return held ? shootRows(*held) : QList<QJsonObject>();
+        }
         const auto held = leads.lock();
         return held ? followupRows(*held, source) : QList<QJsonObject>();
     };
-    // The demo's shoot days come from the shoots stand-in, which answers them.
+    // The shoots stand-in answers the shoot days' procedure itself, each day
+    // with the whole record the shoot-day sheet reads; the rows here are the
+    // same days as the calendar lists them.
     calendar->answersShootDays = false;
     WorkCalendarStandIn::install(backend, calendar);
     g_demoCalendar = calendar;

@@ -49,6 +49,9 @@ public:
         calendar = localbackend::demo::demoWorkCalendarStandIn();
         ASSERT_TRUE(calendar);
         calendar->live = {};
+        // The rows below are the test's, shoot days included.
+        calendar->answersShootDays = true;
+        localbackend::WorkCalendarStandIn::install(standIn.backend(), calendar);
         ASSERT_TRUE(app().calendarRoute());
     }
     void TearDown() override

@@ -50,6 +50,9 @@ public:
         calendar = localbackend::demo::demoWorkCalendarStandIn();
         ASSERT_TRUE(calendar);
         calendar->live = {};
+        // The rows below are the test's, shoot days included.
+        calendar->answersShootDays = true;
+        localbackend::WorkCalendarStandIn::install(standIn.backend(), calendar);
         AppStateTestAccess::setModuleAvailability(app(), modules(kEveryModule));
     }
     void TearDown() override
