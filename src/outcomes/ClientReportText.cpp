@@ -1,5 +1,6 @@
 #include "outcomes/ClientReportText.h"
 
+#include "cache/images/ImageCacheKeys.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -135,15 +136,10 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
 
 std::optional<QUrl> reportCaptureThumbnailSource(const ClientReportData &report, const CapturedOutcome &outcome)
 {
-    QUrl url;
     if (const auto signedLink = report.capturedThumbnailURLs.constFind(outcome.id);
         signedLink != report.capturedThumbnailURLs.cend())
-        url = *signedLink;
-    else if (outcome.thumbnailSourceUrl && !outcome.thumbnailSourceUrl->isEmpty())
-        url = QUrl(*outcome.thumbnailSourceUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+        return fetchableParsedImageUrl(*signedLink);
+    return fetchableImageUrl(outcome.thumbnailSourceUrl);
 }
 
 QString clientReportFileName(const QString &title)

@@ -359,13 +359,8 @@ std::optional<QUrl> outcomeWebLink(const std::optional<QString> &text)
 std::optional<QUrl> captureThumbnailAddress(const ReviewQueueItem &item, const std::optional<QUrl> &resolved,
                                             bool resolutionFailed)
 {
-    const auto https = [](const QUrl &url) -> std::optional<QUrl> {
-        if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty())
-            return std::nullopt;
-        return url;
-    };
     if (resolved)
-        return https(*resolved);
+        return fetchableParsedImageUrl(*resolved);
     if (item.thumbnailStoragePath && !item.thumbnailStoragePath->isEmpty() && !resolutionFailed)
         return std::nullopt;
     // The first address given decides; an unreadable one is no address.

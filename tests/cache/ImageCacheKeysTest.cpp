@@ -66,16 +66,23 @@ TEST(ImageCacheKeys, DerivesIdentityKeyFirstThenAddressKey)
     }
 }
 
+// The text and the parsed address (a signed link) are held to one rule.
 TEST(ImageCacheKeys, OnlyHttpsWithAHostIsFetchable)
 {
-    EXPECT_TRUE(fetchableImageUrl(QStringLiteral("https://img.example/a.png")));
-    EXPECT_TRUE(fetchableImageUrl(QStringLiteral("HTTPS://img.example/a.png")));
+    for (const char *address : {"https://img.example/a.png", "HTTPS://img.example/a.png"}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(fetchableImageUrl(QString::fromUtf8(address)));
+        EXPECT_TRUE(fetchableParsedImageUrl(QUrl(QString::fromUtf8(address), QUrl::StrictMode)));
+    }
     for (const char *address : {"http://img.example/a.png", "file:///etc/passwd", "qrc:/orvo/a.png",
-                                "data:image/png;base64,AAAA", "https:///a.png", "ftp://img.example/a.png", ""}) {
+                                "data:image/png;base64,AAAA", "https:///a.png", "ftp://img.example/a.png",
+                                "https://img example/a b.png", ""}) {
         SCOPED_TRACE(address);
         EXPECT_FALSE(fetchableImageUrl(QString::fromUtf8(address)));
+        EXPECT_FALSE(fetchableParsedImageUrl(QUrl(QString::fromUtf8(address), QUrl::StrictMode)));
     }
     EXPECT_FALSE(fetchableImageUrl(std::nullopt));
+    EXPECT_FALSE(fetchableParsedImageUrl(QUrl()));
 }
 
 TEST(MediaSniffing, RecognisesTheFourImageFormatsAndIsoMedia)

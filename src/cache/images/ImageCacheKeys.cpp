@@ -38,8 +38,13 @@ std::optional<QUrl> httpURLOrNil(const std::optional<QString> &address)
 
 std::optional<QUrl> fetchableImageUrl(const std::optional<QString> &address)
 {
-    std::optional<QUrl> url = httpURLOrNil(address);
-    if (!url || url->scheme().toLower() != QLatin1String("https") || url->host().isEmpty())
+    const std::optional<QUrl> url = httpURLOrNil(address);
+    return url ? fetchableParsedImageUrl(*url) : std::nullopt;
+}
+
+std::optional<QUrl> fetchableParsedImageUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty())
         return std::nullopt;
     return url;
 }

@@ -22,6 +22,9 @@ std::optional<QUrl> httpURLOrNil(const std::optional<QString> &address);
 // What the image cache may download: an https address with a host. Plain
 // http, file:, qrc: and data: are never fetched.
 std::optional<QUrl> fetchableImageUrl(const std::optional<QString> &address);
+// The same rule for an address already parsed (a signed link, say): the url
+// when it is valid, https and has a host.
+std::optional<QUrl> fetchableParsedImageUrl(const QUrl &url);
 
 // The address without its query and fragment, so a re-signed address keeps
 // its key.

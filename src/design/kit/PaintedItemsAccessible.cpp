@@ -37,6 +37,37 @@ int PaintedItemsAccessible::indexOfChild(const QAccessibleInterface *child) cons
     return -1;
 }
 
+QAccessible::State PaintedTargetAccessible::state() const
+{
+    QAccessible::State state;
+    const bool valid = isValid();
+    const bool enabled = valid && targetEnabled();
+    state.disabled = !enabled;
+    state.focusable = enabled;
+    state.focused = valid && targetFocused();
+    return state;
+}
+
+void *PaintedTargetAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+}
+
+QStringList PaintedTargetAccessible::actionNames() const
+{
+    return state().disabled ? QStringList() : QStringList{pressAction(), setFocusAction()};
+}
+
+void PaintedTargetAccessible::doAction(const QString &action)
+{
+    if (!isValid())
+        return;
+    if (action == pressAction())
+        pressTarget();
+    else if (action == setFocusAction())
+        focusTarget();
+}
+
 void announcePaintedItemFocus(QWidget *widget, int index)
 {
     if (index < 0 || !QAccessible::isActive())

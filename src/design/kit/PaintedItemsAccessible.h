@@ -27,6 +27,32 @@ private:
     mutable QHash<int, QAccessible::Id> m_children;
 };
 
+// One press target a widget paints (a button, a link): a leaf that is
+// enabled, focusable and focused as its widget says, and offers press and
+// set-focus while enabled. Subclasses say which target it is and where.
+class PaintedTargetAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QStringList actionNames() const override;
+    void doAction(const QString &action) override;
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    // Asked only while the target is valid.
+    virtual bool targetEnabled() const = 0;
+    virtual bool targetFocused() const = 0;
+    virtual void pressTarget() = 0;
+    virtual void focusTarget() = 0;
+};
+
 // Gives every `Widget` the interface `Accessible` (made from the widget),
 // installing the factory once however often it is called.
 template <typename Widget, typename Accessible>

@@ -5,6 +5,7 @@
 #include "publishing/callsheets/CallSheetStoreFixture.h"
 
 #include "design/document/DocumentKit.h"
+#include "design/document/KeepInDirectoryToggle.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "editorial/EditorialIdentity.h"
@@ -16,7 +17,6 @@
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetAgentLookups.h"
 #include "publishing/callsheets/CallSheetTeamEditing.h"
-#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/callsheets/views/composer/team/CallSheetAgentChoice.h"
 #include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"

@@ -10,10 +10,9 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
-#include "support/ConsoleRuns.h"
-#include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
+#include "support/ShellWorkspaceTest.h"
 #include "support/StandIn.h"
 
 #include <QApplication>
@@ -25,14 +24,13 @@
 
 namespace orvo::test {
 
-class DeskShellTest : public ::testing::Test
+class DeskShellTest : public ShellWorkspaceTest
 {
 protected:
     void SetUp() override
     {
         registerBundledFonts();
-        standIn.installDemo();
-        session = &workspace.open();
+        ShellWorkspaceTest::SetUp();
         // The Publishing module opens on the Editorial Desk.
         session->publishingState().setSubarea(PublishingSubarea::editorialDesk);
         stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
@@ -43,10 +41,7 @@ protected:
     void TearDown() override
     {
         ThemeManager::shared().setMode(QStringLiteral("dark"));
-        stage.reset();
-        workspace.clear();
-        states.clear();
-        runs.clear();
+        ShellWorkspaceTest::TearDown();
     }
     EditorialDeskState &desk() { return session->publishingState().editorialDesk(); }
     // The desk view in the shell now (the shell may build it again).
@@ -80,12 +75,6 @@ protected:
         ThemeManager::shared().setMode(QStringLiteral("dark"));
     }
 
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-    std::unique_ptr<ShellSheetStage> stage;
     EditorialDeskView *deskView = nullptr;
 };
 

@@ -21,10 +21,9 @@
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
-#include "support/ConsoleRuns.h"
-#include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
+#include "support/ShellWorkspaceTest.h"
 #include "support/StandIn.h"
 
 #include <QLineEdit>
@@ -36,24 +35,16 @@
 namespace orvo::test {
 namespace {
 
-class PublishingDocumentsShellTest : public ::testing::Test
+class PublishingDocumentsShellTest : public ShellWorkspaceTest
 {
 protected:
     void SetUp() override
     {
-        standIn.installDemo();
-        session = &workspace.open();
+        ShellWorkspaceTest::SetUp();
         session->publishingState().setSubarea(PublishingSubarea::documents);
         stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
         ASSERT_NE(stage->moduleView<PublishingModuleFrame>(), nullptr) << "the Publishing module shows its Documents";
         ASSERT_TRUE(waitUntil([&] { return store().letters().hasLoaded && !store().letters().loading; }, kStandInFinishes));
-    }
-    void TearDown() override
-    {
-        stage.reset();
-        workspace.clear();
-        states.clear();
-        runs.clear();
     }
     PublishingState &store() { return session->publishingState(); }
     TenantContext context() const { return session->context(); }
@@ -95,13 +86,6 @@ protected:
                 },
                 [](SheetHost &sheet) { return composerTitle(sheet) ? composerTitle(sheet)->text() : QString(); }};
     }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-    std::unique_ptr<ShellSheetStage> stage;
 };
 
 // Every demo letter lists in its segment and opens; the rendered one shows

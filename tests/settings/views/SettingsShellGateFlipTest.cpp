@@ -12,10 +12,9 @@
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
-#include "support/ConsoleRuns.h"
-#include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
+#include "support/ShellWorkspaceTest.h"
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
@@ -31,21 +30,9 @@
 namespace orvo::test {
 namespace {
 
-class SettingsShellGateFlipTest : public ::testing::Test
+class SettingsShellGateFlipTest : public ShellWorkspaceTest
 {
 protected:
-    void SetUp() override
-    {
-        standIn.installDemo();
-        session = &workspace.open();
-    }
-    void TearDown() override
-    {
-        stage.reset();
-        workspace.clear();
-        states.clear();
-        runs.clear();
-    }
     // Settings on `page`, leaving for Publishing.
     SettingsModule *showSettings(SettingsSubarea page)
     {
@@ -53,13 +40,6 @@ protected:
         stage = std::make_unique<ShellSheetStage>(*session, TovelModule::settings, TovelModule::publishing);
         return stage->moduleView<SettingsModule>();
     }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-    std::unique_ptr<ShellSheetStage> stage;
 };
 
 TEST_F(SettingsShellGateFlipTest, TheInviteFormsTypedEmailSurvivesTheGateTheModuleSwitchAndTheWindowsClose)

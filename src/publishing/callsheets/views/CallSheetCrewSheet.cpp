@@ -3,12 +3,12 @@
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/KeepInDirectoryToggle.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "maps/OrvoMapsRecords.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
-#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/records/CallSheetRules.h"
 #include "workspace/WorkspaceWrites.h"
 

@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "design/document/KeepInDirectoryToggle.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -10,7 +11,6 @@
 #include "publishing/callsheets/views/CallSheetCrewSheet.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
-#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
@@ -76,13 +76,7 @@ void PublishingModuleFrame::makeLetterSheets()
 
     SheetHost::Content composer = [this](QDialog &dialog) -> QWidget * {
         // The letter form files a new name by default.
-        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *parent) -> QWidget * {
-            auto *toggle = new KeepInDirectoryToggle(true, false, std::nullopt, std::nullopt, parent);
-            toggle->setOn(on);
-            QObject::connect(toggle, &KeepInDirectoryToggle::toggled, toggle, std::move(changed));
-            return toggle;
-        };
-        return new LetterComposer(m_state, m_context, m_app, std::move(keep), &dialog);
+        return new LetterComposer(m_state, m_context, m_app, makeLetterKeepInDirectoryToggle, &dialog);
     };
     // The window's or the dialog's own close ends the sheet as "[ DISCARD ]" does.
     auto closed = [this] { m_state.closeSheet(); };

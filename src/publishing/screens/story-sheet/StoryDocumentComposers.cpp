@@ -1,7 +1,7 @@
 #include "publishing/screens/story-sheet/StoryDocumentComposers.h"
 
 #include "appstate/AppState.h"
-#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
+#include "design/document/KeepInDirectoryToggle.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
@@ -23,13 +23,8 @@ StoryLetterComposerMaker storyLetterComposerMaker(AppState *gate, std::function<
         if (!publishing || !bound)
             return {};
         // A bearer typed into the letter is filed in the Directory by default.
-        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *in) -> QWidget * {
-            auto *toggle = new KeepInDirectoryToggle(true, false, std::nullopt, std::nullopt, in);
-            toggle->setOn(on);
-            QObject::connect(toggle, &KeepInDirectoryToggle::toggled, toggle, std::move(changed));
-            return toggle;
-        };
-        auto *composer = new LetterComposer(publishing->state(), *bound, gate.data(), std::move(keep), parent);
+        auto *composer = new LetterComposer(publishing->state(), *bound, gate.data(), makeLetterKeepInDirectoryToggle,
+                                            parent);
         // Closing from the page asks as the composer's own close does, and
         // does nothing while that close is off (a save running).
         QPointer<LetterComposer> held(composer);

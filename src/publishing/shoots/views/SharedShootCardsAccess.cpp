@@ -12,13 +12,12 @@ namespace orvo {
 
 namespace {
 
-class ShootTargetAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+class ShootTargetAccessible final : public PaintedTargetAccessible
 {
 public:
     ShootTargetAccessible(SharedShootCards *cards, int index) : m_cards(cards), m_index(index) {}
 
     bool isValid() const override { return m_cards && m_index < int(m_cards->targets().size()); }
-    QObject *object() const override { return nullptr; }
     QWindow *window() const override
     {
         return m_cards && m_cards->window() ? m_cards->window()->windowHandle() : nullptr;
@@ -27,10 +26,6 @@ public:
     {
         return m_cards ? QAccessible::queryAccessibleInterface(m_cards.data()) : nullptr;
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override
     {
         if (!isValid())
@@ -42,7 +37,6 @@ public:
             return target.toolTip;
         return {};
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -51,33 +45,12 @@ public:
         return QRect(m_cards->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        const bool enabled = isValid() && m_cards->targets().at(m_index).enabled;
-        state.disabled = !enabled;
-        state.focusable = enabled;
-        state.focused = isValid() && m_cards->hasFocus() && m_cards->focusedTarget() == m_index;
-        return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override
-    {
-        return state().disabled ? QStringList() : QStringList{pressAction(), setFocusAction()};
-    }
-    void doAction(const QString &action) override
-    {
-        if (!isValid())
-            return;
-        if (action == pressAction())
-            m_cards->activate(m_index);
-        else if (action == setFocusAction())
-            m_cards->focusTarget(m_index);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    bool targetEnabled() const override { return m_cards->targets().at(m_index).enabled; }
+    bool targetFocused() const override { return m_cards->hasFocus() && m_cards->focusedTarget() == m_index; }
+    void pressTarget() override { m_cards->activate(m_index); }
+    void focusTarget() override { m_cards->focusTarget(m_index); }
 
 private:
     QPointer<SharedShootCards> m_cards;

@@ -22,7 +22,7 @@ QRect historyAccessGlobal(const RelationshipHistoryPlates &plates, const QRect &
 }
 
 // A title link ("Open …") or an icon button of one plate.
-class HistoryTargetAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+class HistoryTargetAccessible final : public PaintedTargetAccessible
 {
 public:
     HistoryTargetAccessible(RelationshipHistoryPlates *plates, int index, HistoryTarget target, QAccessibleInterface *item)
@@ -31,13 +31,8 @@ public:
     }
 
     bool isValid() const override { return m_plates && m_index < m_plates->count(); }
-    QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_item->window(); }
     QAccessibleInterface *parent() const override { return m_item; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override
     {
         if (!isValid() || (kind != QAccessible::Name && kind != QAccessible::Help))
@@ -52,7 +47,6 @@ public:
         }
         return {};
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         return isValid() ? historyAccessGlobal(*m_plates, m_plates->targetRect(m_index, m_target)) : QRect();
@@ -61,34 +55,16 @@ public:
     {
         return m_target == HistoryTarget::title ? QAccessible::Link : QAccessible::Button;
     }
-    QAccessible::State state() const override
+
+protected:
+    bool targetEnabled() const override { return m_plates->targetEnabled(m_index, m_target); }
+    bool targetFocused() const override
     {
-        QAccessible::State state;
-        const bool enabled = isValid() && m_plates->targetEnabled(m_index, m_target);
-        state.disabled = !enabled;
-        state.focusable = enabled;
-        const std::optional<RelationshipHistoryPlates::Focus> focus = isValid() ? m_plates->focused() : std::nullopt;
-        state.focused = focus && focus->index == m_index && focus->target == m_target;
-        return state;
+        const std::optional<RelationshipHistoryPlates::Focus> focus = m_plates->focused();
+        return focus && focus->index == m_index && focus->target == m_target;
     }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override
-    {
-        return state().disabled ? QStringList() : QStringList{pressAction(), setFocusAction()};
-    }
-    void doAction(const QString &action) override
-    {
-        if (!isValid())
-            return;
-        if (action == pressAction())
-            m_plates->activate(m_index, m_target);
-        else if (action == setFocusAction())
-            m_plates->focusTarget({m_index, m_target});
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void pressTarget() override { m_plates->activate(m_index, m_target); }
+    void focusTarget() override { m_plates->focusTarget({m_index, m_target}); }
 
 private:
     QPointer<RelationshipHistoryPlates> m_plates;

@@ -2,8 +2,8 @@
 
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/KeepInDirectoryToggle.h"
 #include "maps/OrvoMapsRecords.h"
-#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
 #include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
 
 #include <QCheckBox>

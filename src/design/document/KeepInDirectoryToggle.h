@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -36,5 +37,9 @@ private:
     QCheckBox *m_box;
     QLabel *m_explainer = nullptr;
 };
+
+// The toggle a letter's form shows for a person typed into it: the full one,
+// on by default, showing `on` and handing each change to `changed`.
+QWidget *makeLetterKeepInDirectoryToggle(bool on, std::function<void(bool)> changed, QWidget *parent);
 
 } // namespace orvo

@@ -1,4 +1,4 @@
-#include "publishing/callsheets/views/KeepInDirectoryToggle.h"
+#include "design/document/KeepInDirectoryToggle.h"
 
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvo {
 
@@ -48,6 +50,14 @@ bool KeepInDirectoryToggle::isOn() const
 void KeepInDirectoryToggle::setOn(bool on)
 {
     m_box->setChecked(on);
+}
+
+QWidget *makeLetterKeepInDirectoryToggle(bool on, std::function<void(bool)> changed, QWidget *parent)
+{
+    auto *toggle = new KeepInDirectoryToggle(true, false, std::nullopt, std::nullopt, parent);
+    toggle->setOn(on);
+    QObject::connect(toggle, &KeepInDirectoryToggle::toggled, toggle, std::move(changed));
+    return toggle;
 }
 
 } // namespace orvo
