@@ -152,7 +152,10 @@ void OperatorPhotoEditor::sync()
             m_portrait->setOperator(shown, m_name);
         m_portraitStack->setCurrentWidget(m_portrait);
     }
-    m_group->setEnabled(!m_saving);
+    // While a save runs nothing can be pressed; the photo and the status
+    // keep their colours (a disabled label would grey them).
+    for (QAbstractButton *button : {m_choose, m_remove, m_retry})
+        button->setEnabled(!m_saving);
     const bool status = welcome && (m_saving || m_confirmed);
     m_statusRow->setVisible(bound && status);
     m_statusMark->setVisible(m_confirmed);

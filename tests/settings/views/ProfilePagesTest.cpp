@@ -638,15 +638,59 @@ TEST_F(ProfilePagesTest, TheWelcomeEditorStoresThePhotoThenFinishesTheStep)
     EXPECT_FALSE(welcome->retryButton()->isVisible());
     EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("welcomeTitle"))->text(), QStringLiteral("Welcome, Ada."));
 
+    // While it is stored the chosen photo shows in its own colours, not
+    // greyed with the controls.
+    standIn.suspendNext(QStringLiteral("orvo_tovel_set_operator_portrait"));
     pick(png(QSize(400, 400)), QStringLiteral("me.png"));
     welcome->chooseButton()->click();
-    EXPECT_TRUE(waitUntil([&] { return welcome->isConfirmed(); }, kStandInFinishes));
+    ASSERT_TRUE(standIn.waitForSuspended());
     EXPECT_FALSE(welcome->preview().isNull()) << "the chosen photo shows at once";
+    auto *preview = card.findChild<QLabel *>(QStringLiteral("operatorPhotoPreview"));
+    ASSERT_TRUE(preview && preview->isVisible());
+    const QImage shownPhoto = preview->grab().toImage();
+    EXPECT_EQ(inkedPixels(shownPhoto, QRect(shownPhoto.rect().center(), QSize(1, 1)), QColor(Qt::darkCyan)), 0)
+        << shownPhoto.pixelColor(shownPhoto.rect().center()).name().toStdString();
+    EXPECT_FALSE(welcome->chooseButton()->isEnabled());
+    standIn.releaseSuspended();
+    EXPECT_TRUE(waitUntil([&] { return welcome->isConfirmed(); }, kStandInFinishes));
     EXPECT_EQ(welcome->statusLabel()->text(), QStringLiteral("Profile photo saved"));
     EXPECT_FALSE(welcome->chooseButton()->isVisible()) << "the choice does not come back";
     EXPECT_TRUE(storedPhoto());
     EXPECT_TRUE(waitUntil([&] { return !welcome->isSaving(); }, kStandInFinishes));
     EXPECT_TRUE(welcome->isConfirmed());
+}
+
+TEST_F(ProfilePagesTest, TheWelcomeCardKeepsItsGapsWhateverItsTextWraps)
+{
+    // A workspace name that wraps the subtitle onto a second line in the
+    // card's 440 points, though not in the window's width.
+    const struct
+    {
+        const char *name;
+        QSize window;
+        std::optional<QString> workspace;
+    } cases[] = {
+        {"one line", QSize(900, 700), std::nullopt},
+        {"wrapped in the card", QSize(900, 700), QStringLiteral("Orvo Demo Studio")},
+        {"a narrow window", QSize(420, 760), QStringLiteral("Orvo Demo Studio North and South")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OperatorPhotoWelcome card(&session->appState(), session->context().tenantId, actor(),
+                                  QStringLiteral("Mira Castell"), c.workspace, [this](QWidget *) { return pickedFile; });
+        card.resize(c.window);
+        card.show();
+        OperatorPhotoEditor *welcome = card.editor();
+        ASSERT_TRUE(waitUntil([&] { return welcome->chooseButton()->isVisible(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        const QWidget *portrait = welcome->portrait()->parentWidget();
+        const QRect photo(portrait->mapTo(&card, QPoint()), portrait->size());
+        const QRect choose(welcome->chooseButton()->mapTo(&card, QPoint()), welcome->chooseButton()->size());
+        EXPECT_EQ(choose.top() - photo.bottom() - 1, 16) << "between the portrait and the choice";
+        auto *subtitle = card.findChild<QLabel *>(QStringLiteral("welcomeSubtitle"));
+        EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width())) << "every line of it shows";
+        EXPECT_LE(card.findChild<QWidget *>(QStringLiteral("welcomeCard"))->width(), 440);
+    }
 }
 
 TEST_F(ProfilePagesTest, TheWelcomeConfirmationFadesInUnlessMotionIsReduced)
