@@ -1,8 +1,8 @@
 #include "settings/views/OperatorPhotoEditor.h"
 
 #include "design/controls/DeskButtonChrome.h"
-#include "design/images/BoundedImageDecoder.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/BoundedImageDecoder.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
