@@ -14,12 +14,6 @@ namespace orvo {
 // anything else gives none, never "now".
 std::optional<QDateTime> cooldownEnd(const std::optional<QString> &cooldownUntil);
 
-// The day of `instant` in the abbreviated date style of `locale` ("Dec 19,
-// 2026" in en_US), in `zone`, without a time. Qt's own formats have no such
-// style, so ICU formats it.
-QString abbreviatedDate(const QDateTime &instant, const QLocale &locale = QLocale(),
-                        const QTimeZone &zone = QTimeZone::systemTimeZone());
-
 // The hover help of a member in cooldown: from when a new request is
 // possible, or the general sentence when the end cannot be read.
 QString cooldownHelpText(const std::optional<QString> &cooldownUntil, const QLocale &locale = QLocale(),

@@ -1,6 +1,7 @@
 // The talent types, the cooldown texts and the small record helpers the
 // views show.
 #include "editorial/DiscoveryTalentType.h"
+#include "design/time/AbbreviatedDate.h"
 #include "discovery/DiscoveryCooldown.h"
 #include "discovery/views/DiscoveryViewParts.h"
 

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/time/AbbreviatedDate.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/json/IsoDateTime.h"
@@ -18,13 +19,6 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
-#include <memory>
-#include <string>
 
 namespace orvo {
 
@@ -75,18 +69,7 @@ QString accountCreatedText(const QString &createdAt, const QLocale &locale, cons
     const std::optional<QDateTime> parsed = parseIsoDateTime(createdAt);
     if (!parsed)
         return createdAt;
-    // Qt has no medium date style; ICU's is the locale's own.
-    const icu::Locale icuLocale(locale.name().toLatin1().constData());
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icuLocale));
-    if (!format)
-        return QLocale(locale).toString(parsed->toTimeZone(zone).date(), QLocale::ShortFormat);
-    const QByteArray zoneId = zone.id();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(parsed->toMSecsSinceEpoch()), text);
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return QString::fromStdString(utf8);
+    return abbreviatedDate(*parsed, locale, zone);
 }
 
 AccountPage::AccountPage(ProfileInputs inputs, Part part, QWidget *parent)

@@ -531,7 +531,10 @@ void DocumentDefaultsEditor::syncFields()
                                : field == m_signatoryTitle ? s.signatoryTitleDraft
                                                            : s.lorSenderDraft;
         setFieldText(field->field(), draft);
-        field->setFieldDisabled(!editable);
+        // Like the footer: a read or a save under way holds the text without
+        // taking the operator's focus away.
+        field->field()->setReadOnly(!editable);
+        field->setFieldDisabled(!editable && !s.loading && !s.saving);
     }
     if (m_footer) {
         if (m_footer->toPlainText() != s.footerDraft)

@@ -1,10 +1,13 @@
 #include "settings/views/OperatorPhotoEditor.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/MotionPreference.h"
+#include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/OffThread.h"
@@ -15,6 +18,7 @@
 
 #include <QBoxLayout>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
@@ -75,7 +79,9 @@ OperatorPhotoEditor::OperatorPhotoEditor(OperatorPortraitStore *store, QString n
     auto *statusLine = new QHBoxLayout(m_statusRow);
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(8);
-    m_statusMark = themedLabel(QStringLiteral("\u2714"), interFont(14), settingsGreen(), m_statusRow);
+    m_statusMark = new QLabel(m_statusRow);
+    m_statusMark->setObjectName(QStringLiteral("operatorPhotoSavedMark"));
+    setTintedSymbol(m_statusMark, QStringLiteral("checkmark.circle.fill"), 14, settingsGreen());
     statusLine->addWidget(m_statusMark);
     auto *busy = new QProgressBar(m_statusRow);
     busy->setRange(0, 0);
@@ -86,6 +92,11 @@ OperatorPhotoEditor::OperatorPhotoEditor(OperatorPortraitStore *store, QString n
     m_status = themedLabel({}, interFont(14), palette::entry(palette::Name::textPrimary), m_statusRow,
                            QStringLiteral("operatorPhotoStatus"));
     statusLine->addWidget(m_status);
+    // The confirmation fades in over the saving line, at once when motion is reduced.
+    auto *fade = new QGraphicsOpacityEffect(m_statusRow);
+    m_statusRow->setGraphicsEffect(fade);
+    m_confirmation = new OrvoTransition(1.0, this);
+    connect(m_confirmation, &OrvoTransition::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
     controls->addWidget(m_statusRow);
     m_choose = new OrvoSecondaryButton(QStringLiteral("[ CHOOSE PHOTO ]"), m_group);
     m_choose->setObjectName(QStringLiteral("operatorPhotoChoose"));
@@ -141,7 +152,10 @@ void OperatorPhotoEditor::sync()
             m_portrait->setOperator(shown, m_name);
         m_portraitStack->setCurrentWidget(m_portrait);
     }
-    m_group->setEnabled(!m_saving);
+    // While a save runs nothing can be pressed; the photo and the status
+    // keep their colours (a disabled label would grey them).
+    for (QAbstractButton *button : {m_choose, m_remove, m_retry})
+        button->setEnabled(!m_saving);
     const bool status = welcome && (m_saving || m_confirmed);
     m_statusRow->setVisible(bound && status);
     m_statusMark->setVisible(m_confirmed);
@@ -242,6 +256,10 @@ QCoro::Task<void> OperatorPhotoEditor::save(std::optional<QString> path)
     }
     if (isWelcome() && photo) {
         m_confirmed = true;
+        if (!MotionPreference::shared().reduceMotion()) {
+            m_confirmation->jumpTo(0);
+            m_confirmation->animateTo(1, kConfirmationFadeMs, orvoEaseOut());
+        }
         sync();
         QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(650), CancelToken());
         co_await std::move(pause);

@@ -20,6 +20,7 @@ namespace orvo {
 
 class OperatorPortraitStore;
 class OperatorPortraitView;
+class OrvoTransition;
 
 // The photo file the operator picked (empty when they cancelled).
 using ChoosePhotoFile = std::function<QString(QWidget *parent)>;
@@ -35,6 +36,8 @@ class OperatorPhotoEditor final : public QWidget, public SheetInput
 
 public:
     static constexpr char kSaveFailure[] = "Your photo could not be saved. ";
+    // How long "Profile photo saved" takes to fade in.
+    static constexpr int kConfirmationFadeMs = 180;
 
     using PhotoSaved = std::function<QCoro::Task<void>()>;
 
@@ -54,6 +57,8 @@ public:
     QAbstractButton *retryButton() const noexcept { return m_retry; }
     QLabel *messageLabel() const noexcept { return m_message; }
     QLabel *statusLabel() const noexcept { return m_status; }
+    // The status row's opacity: below 1 only while the confirmation fades in.
+    OrvoTransition *confirmation() const noexcept { return m_confirmation; }
     OperatorPortraitView *portrait() const noexcept { return m_portrait; }
 
     // Saves the photo in `path` (none: removes it) for the operator the
@@ -83,6 +88,7 @@ private:
     QLabel *m_statusMark = nullptr;
     QWidget *m_statusBusy = nullptr;
     QLabel *m_status = nullptr;
+    OrvoTransition *m_confirmation = nullptr;
     QAbstractButton *m_choose = nullptr;
     QAbstractButton *m_remove = nullptr;
     QAbstractButton *m_retry = nullptr;

@@ -10,6 +10,7 @@
 #include "settings/views/SettingsLayout.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -126,7 +127,14 @@ OperatorPhotoWelcome::OperatorPhotoWelcome(AppState *app, QUuid tenant, QUuid ac
     });
     m_signOut = signOut;
     stack->addWidget(signOut, 0, Qt::AlignHCenter);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than an alignment: the column then asks the
+    // card's height for the card's own width (at most 440), where the texts
+    // wrap, not for the window's, and nothing inside is squeezed.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
 }
 

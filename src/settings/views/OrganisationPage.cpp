@@ -9,20 +9,16 @@
 #include "platform/async/OffThread.h"
 #include "settings/BrandImagePrep.h"
 #include "settings/SettingsState.h"
+#include "settings/views/BrandArtwork.h"
 #include "settings/views/SettingsLayout.h"
 #include "settings/views/TeamInvites.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QJsonDocument>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QProgressBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -104,101 +100,6 @@ QLabel *bodyText(const QString &text, QWidget *parent, const QString &name = {})
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-// A preview: the image over its plate in a rounded frame, or the empty
-// plate with its caption; the mark's tiles are square (round for the small one).
-class ArtworkPreview final : public QWidget
-{
-public:
-    enum class Shape { tile, round, strip };
-
-    ArtworkPreview(Shape shape, QImage image, QColor plate, QString emptyCaption, QWidget *parent)
-        : QWidget(parent)
-        , m_shape(shape)
-        , m_image(std::move(image))
-        , m_plate(plate)
-        , m_caption(std::move(emptyCaption))
-    {
-        if (shape == Shape::strip) {
-            setMinimumHeight(80);
-            setMaximumHeight(80);
-            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        } else {
-            const int side = shape == Shape::tile ? 80 : 44;
-            setFixedSize(side, side);
-        }
-    }
-    bool showsImage() const { return !m_image.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_shape == Shape::strip)
-            frame.setWidth(std::min<qreal>(frame.width(), 220));
-        QPainterPath shape;
-        if (m_shape == Shape::round)
-            shape.addEllipse(frame);
-        else
-            shape.addRoundedRect(frame, 6, 6);
-        const QColor rule = palette::color(palette::Name::rule);
-        if (m_image.isNull()) {
-            painter.fillPath(shape, m_shape == Shape::strip ? m_plate : palette::color(palette::Name::surfaceInset));
-            if (m_shape != Shape::round)
-                painter.strokePath(shape, QPen(rule, 1));
-            if (!m_caption.isEmpty()) {
-                painter.setFont(withTracking(monoFont(10), 0.5));
-                painter.setPen(palette::color(palette::Name::textMuted));
-                painter.drawText(frame, Qt::AlignCenter, m_caption);
-            }
-            return;
-        }
-        painter.setClipPath(shape);
-        painter.fillPath(shape, m_plate);
-        if (m_shape == Shape::strip) {
-            const QRectF inner = frame.adjusted(8, 8, -8, -8);
-            const QSizeF fitted = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(inner.topLeft() + QPointF(0, (inner.height() - fitted.height()) / 2), fitted),
-                              m_image);
-            painter.setClipping(false);
-            painter.strokePath(shape, QPen(rule, 1));
-        } else {
-            const QSizeF filled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled),
-                              m_image);
-        }
-    }
-
-private:
-    Shape m_shape;
-    QImage m_image;
-    QColor m_plate;
-    QString m_caption;
-};
-
-// The busy look over a preview: dimmed, a spinner at its leading edge.
-QWidget *busyLayer(QWidget *preview, bool busy, QWidget *parent)
-{
-    if (!busy)
-        return preview;
-    auto *layer = new QWidget(parent);
-    auto *grid = new QGridLayout(layer);
-    grid->setContentsMargins(0, 0, 0, 0);
-    preview->setParent(layer);
-    auto *dim = new QGraphicsOpacityEffect(preview);
-    dim->setOpacity(0.4);
-    preview->setGraphicsEffect(dim);
-    grid->addWidget(preview, 0, 0);
-    auto *spinner = new QProgressBar(layer);
-    spinner->setObjectName(QStringLiteral("artworkBusy"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(26, 26);
-    grid->addWidget(spinner, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    return layer;
 }
 
 } // namespace
@@ -430,7 +331,7 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
         line->addWidget(tile);
         line->addWidget(new ArtworkPreview(ArtworkPreview::Shape::round, image, plate, QString(), row));
         line->addStretch(1);
-        items->addWidget(busyLayer(row, busy, content));
+        items->addWidget(artworkBusyLayer(row, busy, content));
     } else {
         const QString empty = slot == BrandSlot::wordmark ? QStringLiteral("NO LIGHT WORDMARK")
                                                           : QStringLiteral("NO DARK WORDMARK");
@@ -439,7 +340,7 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
                                             : BrandInk::plate(profile, slot);
         auto *strip = new ArtworkPreview(ArtworkPreview::Shape::strip, image, plate, empty, content);
         strip->setObjectName(QStringLiteral("artworkPreview-") + key);
-        items->addWidget(busyLayer(strip, busy, content));
+        items->addWidget(artworkBusyLayer(strip, busy, content));
     }
     QLabel *description = bodyText(QString::fromUtf8(texts.description), content);
     description->setMinimumHeight(18);
@@ -479,12 +380,8 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
         auto *inkRow = new QHBoxLayout;
         inkRow->setSpacing(4);
         inkRow->addWidget(caption(QStringLiteral("INK"), content));
-        auto *menuButton = new QToolButton(content);
+        auto *menuButton = new InkMenuButton(BrandInk::reading(profile, slot), content);
         menuButton->setObjectName(QStringLiteral("artworkInk-") + key);
-        menuButton->setText(BrandInk::reading(profile, slot));
-        menuButton->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.3));
-        menuButton->setAutoRaise(true);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setEnabled(reason.isEmpty());
         menuButton->setToolTip(plainToolTip(reason));
         auto *menu = new QMenu(menuButton);

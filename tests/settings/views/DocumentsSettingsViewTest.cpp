@@ -182,6 +182,37 @@ TEST_F(DocumentsSettingsViewTest, SaveOffersOnlyARealChange)
     EXPECT_EQ(footer->toPlainText(), QStringLiteral("Orvo Studio, Paris"));
 }
 
+TEST_F(DocumentsSettingsViewTest, AReloadHoldsTheFieldsWithoutTakingTheFocus)
+{
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    QApplication::setActiveWindow(shown.get());
+    QLineEdit *sender = part<LORLabeledField>(*shown, "lorSender")->field();
+    sender->setFocus();
+    sender->selectAll();
+    QTest::keyClicks(sender, QStringLiteral("desk@"));
+    ASSERT_EQ(QApplication::focusWidget(), sender);
+
+    standIn.suspendNext(QStringLiteral("orvo_current_document_services"));
+    session->appState().runDetached(publishing().loadStationery(m_context));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(publishing().stationery().loading);
+    for (const char *name : {"signatoryName", "signatoryTitle", "lorSender"}) {
+        SCOPED_TRACE(name);
+        QLineEdit *field = part<LORLabeledField>(*shown, name)->field();
+        EXPECT_TRUE(field->isEnabled()) << "held, not disabled";
+        EXPECT_TRUE(field->isReadOnly()) << "nothing is typed while the read runs";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), sender) << "the operator stays in the field";
+
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().loading; }, kStandInFinishes));
+    QApplication::processEvents();
+    EXPECT_FALSE(sender->isReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), sender);
+    EXPECT_EQ(sender->text(), QStringLiteral("desk@"));
+}
+
 TEST_F(DocumentsSettingsViewTest, AReadOnlyWorkspaceShowsTheDefaultsAndTakesNoChange)
 {
     documents().stationery = QJsonObject{{"verify_signature_path", "tenants/x/signature.png"}};

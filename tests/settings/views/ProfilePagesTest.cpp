@@ -8,9 +8,12 @@
 #include "support/OperatorPortraitRows.h"
 #include "appstate/AppState.h"
 #include "design/images/OperatorPortrait.h"
+#include "design/theme/MotionPreference.h"
+#include "design/theme/OrvoTransition.h"
 #include "settings/BrandImagePrep.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/views/AccountPage.h"
+#include "settings/views/BrandArtwork.h"
 #include "settings/views/OperatorPhotoEditor.h"
 #include "settings/views/OperatorPhotoWelcome.h"
 #include "settings/views/OrganisationPage.h"
@@ -235,6 +238,55 @@ TEST_F(ProfilePagesTest, InkReadingsPlatesAndCaptionsFollowTheProfile)
     mark->logoInk = QStringLiteral("dark");
     EXPECT_EQ(BrandInk::plate(mark, BrandSlot::mark), white);
     EXPECT_EQ(BrandInk::reading(std::nullopt, BrandSlot::mark), QStringLiteral("NOT ANALYSED"));
+}
+
+// Pixels of `area` in `image` unlike `ground`: what a symbol drew there.
+int inkedPixels(const QImage &image, const QRect &area, const QColor &ground)
+{
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue()) > 60)
+                ++inked;
+        }
+    return inked;
+}
+
+TEST_F(ProfilePagesTest, TheInkLabelAndTheMarkPlaceholderDrawTheirSymbols)
+{
+    // The ink label: its reading, then a chevron 4 points on, 8 points of
+    // panel after it.
+    InkMenuButton ink(QStringLiteral("LIGHT \u00B7 DETECTED"));
+    ink.resize(ink.sizeHint());
+    const QImage label = ink.grab().toImage();
+    const QRect chevron = ink.chevronRect();
+    EXPECT_EQ(chevron.size(), QSize(InkMenuButton::kChevronSide, InkMenuButton::kChevronSide));
+    EXPECT_EQ(ink.width() - chevron.right() - 1, 8);
+    EXPECT_EQ(chevron.left(), 8 + QFontMetrics(ink.font()).horizontalAdvance(ink.text()) + 4);
+    const QColor panel = label.pixelColor(ink.width() - 3, ink.height() / 2);
+    EXPECT_GT(inkedPixels(label, chevron, panel), 4) << "the chevron is drawn";
+
+    // The mark's tile without artwork shows the building; the round preview
+    // is a plain disc.
+    const struct
+    {
+        ArtworkPreview::Shape shape;
+        bool symbol;
+    } previews[] = {{ArtworkPreview::Shape::tile, true}, {ArtworkPreview::Shape::round, false}};
+    for (const auto &p : previews) {
+        SCOPED_TRACE(p.symbol ? "tile" : "round");
+        ArtworkPreview preview(p.shape, QImage(), Qt::transparent, QString(), nullptr);
+        const QImage drawn = preview.grab().toImage();
+        const QPoint middle = preview.rect().center();
+        const QColor ground = drawn.pixelColor(middle.x(), 8);
+        const int inked = inkedPixels(drawn, QRect(middle - QPoint(12, 12), QSize(24, 24)), ground);
+        if (p.symbol)
+            EXPECT_GT(inked, 10);
+        else
+            EXPECT_EQ(inked, 0);
+    }
 }
 
 TEST_F(ProfilePagesTest, TheMarkNoticeSaysAStoredButUnpreparedMark)
@@ -586,15 +638,98 @@ TEST_F(ProfilePagesTest, TheWelcomeEditorStoresThePhotoThenFinishesTheStep)
     EXPECT_FALSE(welcome->retryButton()->isVisible());
     EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("welcomeTitle"))->text(), QStringLiteral("Welcome, Ada."));
 
+    // While it is stored the chosen photo shows in its own colours, not
+    // greyed with the controls.
+    standIn.suspendNext(QStringLiteral("orvo_tovel_set_operator_portrait"));
     pick(png(QSize(400, 400)), QStringLiteral("me.png"));
     welcome->chooseButton()->click();
-    EXPECT_TRUE(waitUntil([&] { return welcome->isConfirmed(); }, kStandInFinishes));
+    ASSERT_TRUE(standIn.waitForSuspended());
     EXPECT_FALSE(welcome->preview().isNull()) << "the chosen photo shows at once";
+    auto *preview = card.findChild<QLabel *>(QStringLiteral("operatorPhotoPreview"));
+    ASSERT_TRUE(preview && preview->isVisible());
+    const QImage shownPhoto = preview->grab().toImage();
+    EXPECT_EQ(inkedPixels(shownPhoto, QRect(shownPhoto.rect().center(), QSize(1, 1)), QColor(Qt::darkCyan)), 0)
+        << shownPhoto.pixelColor(shownPhoto.rect().center()).name().toStdString();
+    EXPECT_FALSE(welcome->chooseButton()->isEnabled());
+    standIn.releaseSuspended();
+    EXPECT_TRUE(waitUntil([&] { return welcome->isConfirmed(); }, kStandInFinishes));
     EXPECT_EQ(welcome->statusLabel()->text(), QStringLiteral("Profile photo saved"));
     EXPECT_FALSE(welcome->chooseButton()->isVisible()) << "the choice does not come back";
     EXPECT_TRUE(storedPhoto());
     EXPECT_TRUE(waitUntil([&] { return !welcome->isSaving(); }, kStandInFinishes));
     EXPECT_TRUE(welcome->isConfirmed());
+}
+
+TEST_F(ProfilePagesTest, TheWelcomeCardKeepsItsGapsWhateverItsTextWraps)
+{
+    // A workspace name that wraps the subtitle onto a second line in the
+    // card's 440 points, though not in the window's width.
+    const struct
+    {
+        const char *name;
+        QSize window;
+        std::optional<QString> workspace;
+    } cases[] = {
+        {"one line", QSize(900, 700), std::nullopt},
+        {"wrapped in the card", QSize(900, 700), QStringLiteral("Orvo Demo Studio")},
+        {"a narrow window", QSize(420, 760), QStringLiteral("Orvo Demo Studio North and South")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OperatorPhotoWelcome card(&session->appState(), session->context().tenantId, actor(),
+                                  QStringLiteral("Mira Castell"), c.workspace, [this](QWidget *) { return pickedFile; });
+        card.resize(c.window);
+        card.show();
+        OperatorPhotoEditor *welcome = card.editor();
+        ASSERT_TRUE(waitUntil([&] { return welcome->chooseButton()->isVisible(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        const QWidget *portrait = welcome->portrait()->parentWidget();
+        const QRect photo(portrait->mapTo(&card, QPoint()), portrait->size());
+        const QRect choose(welcome->chooseButton()->mapTo(&card, QPoint()), welcome->chooseButton()->size());
+        EXPECT_EQ(choose.top() - photo.bottom() - 1, 16) << "between the portrait and the choice";
+        auto *subtitle = card.findChild<QLabel *>(QStringLiteral("welcomeSubtitle"));
+        EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width())) << "every line of it shows";
+        EXPECT_LE(card.findChild<QWidget *>(QStringLiteral("welcomeCard"))->width(), 440);
+    }
+}
+
+TEST_F(ProfilePagesTest, TheWelcomeConfirmationFadesInUnlessMotionIsReduced)
+{
+    struct MotionRestored
+    {
+        ~MotionRestored() { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
+    } restored;
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        MotionPreference::shared().setReduceMotionOverride(reduced);
+        OperatorPhotoWelcome card(&session->appState(), session->context().tenantId, actor(),
+                                  QStringLiteral("Ada Marsh"), std::nullopt, [this](QWidget *) { return pickedFile; });
+        card.resize(800, 700);
+        card.show();
+        OperatorPhotoEditor *welcome = card.editor();
+        QList<qreal> opacities;
+        QObject::connect(welcome->confirmation(), &OrvoTransition::valueChanged, &card,
+                         [&opacities](qreal value) { opacities << value; });
+        pick(png(QSize(400, 400)), QStringLiteral("me.png"));
+        ASSERT_TRUE(waitUntil([&] { return welcome->chooseButton()->isVisible(); }, kStandInFinishes));
+        welcome->chooseButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !welcome->isSaving(); }, kStandInFinishes));
+        ASSERT_TRUE(welcome->isConfirmed()) << welcome->error().value_or(QString()).toStdString();
+        auto *mark = card.findChild<QLabel *>(QStringLiteral("operatorPhotoSavedMark"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_FALSE(mark->pixmap().isNull()) << "the check mark is a symbol";
+        EXPECT_EQ(welcome->confirmation()->value(), 1.0);
+        if (reduced) {
+            EXPECT_TRUE(opacities.isEmpty()) << "shown at once";
+        } else {
+            ASSERT_FALSE(opacities.isEmpty());
+            EXPECT_EQ(opacities.first(), 0.0);
+            EXPECT_TRUE(std::any_of(opacities.cbegin(), opacities.cend(), [](qreal v) { return v > 0 && v < 1; }))
+                << "a fade, not a jump";
+            EXPECT_EQ(opacities.last(), 1.0);
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // sending page (configured, not configured, its form, its removal question
 // and the contact e-mail's form), the organisation page wide and narrow,
 // the account page (a manager's and an operator's), the photo editor that
-// could not read the photo, and the welcome step's card.
+// could not read the photo, and the welcome step's card before and after
+// the photo is stored.
 #include "settings/SettingsStateTestSupport.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/StandInRendering.h"
@@ -31,6 +32,8 @@
 #include "design/sheet/SheetHost.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include "support/ThemeScreenshots.h"
 #include "platform/async/SleepFor.h"
@@ -185,6 +188,32 @@ TEST_F(SettingsScreenshotsTest, TheProfilePagesThePhotoEditorAndTheWelcome)
             return card;
         },
         QSize(900, 700), settled);
+
+    // The same card once the chosen photo is stored.
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("me.png"));
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(portraitPng(QSize(400, 400), QColor(0x2E, 0x6F, 0x9E)));
+    file.close();
+    saveThemeScreenshots(
+        dir, QStringLiteral("welcome-photo-saved"),
+        [this, photo](QWidget &window) -> QWidget * {
+            auto *card = new OperatorPhotoWelcome(&session->appState(), session->context().tenantId,
+                                                  *session->appState().workspaceUserId(), QStringLiteral("Mira Castell"),
+                                                  QStringLiteral("Orvo Demo Studio"),
+                                                  [photo](QWidget *) { return photo; }, &window);
+            card->setMinimumSize(900, 700);
+            return card;
+        },
+        QSize(900, 700), [](QWidget &window) -> QWidget * {
+            OperatorPhotoEditor *editor = window.findChild<OperatorPhotoEditor *>();
+            waitUntil([&] { return editor->chooseButton()->isVisible(); }, kStandInFinishes);
+            editor->chooseButton()->click();
+            waitUntil([&] { return editor->isConfirmed(); }, kStandInFinishes);
+            QTest::qWait(50);
+            return &window;
+        });
 }
 
 TEST_F(SettingsScreenshotsTest, TheLetterheadSheet)

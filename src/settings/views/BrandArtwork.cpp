@@ -1,0 +1,160 @@
+#include "settings/views/BrandArtwork.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kInkPaddingX = 8;
+constexpr int kInkPaddingY = 5;
+constexpr int kInkGap = 4;
+constexpr int kMarkSymbolSide = 24;
+
+} // namespace
+
+ArtworkPreview::ArtworkPreview(Shape shape, QImage image, QColor plate, QString emptyCaption, QWidget *parent)
+    : QWidget(parent)
+    , m_shape(shape)
+    , m_image(std::move(image))
+    , m_plate(plate)
+    , m_caption(std::move(emptyCaption))
+{
+    if (shape == Shape::strip) {
+        setMinimumHeight(80);
+        setMaximumHeight(80);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        const int side = shape == Shape::tile ? 80 : 44;
+        setFixedSize(side, side);
+    }
+}
+
+void ArtworkPreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_shape == Shape::strip)
+        frame.setWidth(std::min<qreal>(frame.width(), 220));
+    QPainterPath shape;
+    if (m_shape == Shape::round)
+        shape.addEllipse(frame);
+    else
+        shape.addRoundedRect(frame, 6, 6);
+    const QColor rule = palette::color(palette::Name::rule);
+    if (m_image.isNull()) {
+        painter.fillPath(shape, m_shape == Shape::strip ? m_plate : palette::color(palette::Name::surfaceInset));
+        if (m_shape != Shape::round)
+            painter.strokePath(shape, QPen(rule, 1));
+        if (m_shape == Shape::tile) {
+            // The mark's placeholder: the organisation's building.
+            const QRect symbol(0, 0, kMarkSymbolSide, kMarkSymbolSide);
+            tintedSymbolIcon(QStringLiteral("building.2"), palette::entry(palette::Name::textMuted))
+                .paint(&painter, symbol.translated(rect().center() - symbol.center()));
+        }
+        if (!m_caption.isEmpty()) {
+            painter.setFont(withTracking(monoFont(10), 0.5));
+            painter.setPen(palette::color(palette::Name::textMuted));
+            painter.drawText(frame, Qt::AlignCenter, m_caption);
+        }
+        return;
+    }
+    painter.setClipPath(shape);
+    painter.fillPath(shape, m_plate);
+    if (m_shape == Shape::strip) {
+        const QRectF inner = frame.adjusted(8, 8, -8, -8);
+        const QSizeF fitted = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(inner.topLeft() + QPointF(0, (inner.height() - fitted.height()) / 2), fitted),
+                          m_image);
+        painter.setClipping(false);
+        painter.strokePath(shape, QPen(rule, 1));
+    } else {
+        const QSizeF filled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled),
+                          m_image);
+    }
+}
+
+QWidget *artworkBusyLayer(QWidget *preview, bool busy, QWidget *parent)
+{
+    if (!busy)
+        return preview;
+    auto *layer = new QWidget(parent);
+    auto *grid = new QGridLayout(layer);
+    grid->setContentsMargins(0, 0, 0, 0);
+    preview->setParent(layer);
+    auto *dim = new QGraphicsOpacityEffect(preview);
+    dim->setOpacity(0.4);
+    preview->setGraphicsEffect(dim);
+    grid->addWidget(preview, 0, 0);
+    auto *spinner = new QProgressBar(layer);
+    spinner->setObjectName(QStringLiteral("artworkBusy"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(26, 26);
+    grid->addWidget(spinner, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    return layer;
+}
+
+InkMenuButton::InkMenuButton(const QString &reading, QWidget *parent)
+    : QToolButton(parent)
+{
+    setText(reading);
+    setFont(withTracking(monoFont(9, FontWeight::Bold), 0.3));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+QSize InkMenuButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {kInkPaddingX + metrics.horizontalAdvance(text()) + kInkGap + kChevronSide + kInkPaddingX,
+            std::max(metrics.height(), kChevronSide) + 2 * kInkPaddingY};
+}
+
+QRect InkMenuButton::chevronRect() const
+{
+    const QFontMetrics metrics(font());
+    return {kInkPaddingX + metrics.horizontalAdvance(text()) + kInkGap, (height() - kChevronSide) / 2, kChevronSide,
+            kChevronSide};
+}
+
+void InkMenuButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.4);
+    QColor panel = palette::color(palette::Name::surfaceInset);
+    panel.setAlphaF(panel.alphaF() * 0.6);
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 4), panel);
+    painter.setFont(font());
+    painter.setPen(palette::color(palette::Name::textSecondary));
+    painter.drawText(QRect(kInkPaddingX, 0, width() - 2 * kInkPaddingX, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     text());
+    tintedSymbolIcon(QStringLiteral("chevron.down"), palette::entry(palette::Name::textSecondary))
+        .paint(&painter, chevronRect());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+} // namespace orvo
