@@ -670,8 +670,8 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
     }
     const qsizetype n = progress.lines.size();
     QString counts = QString::number(n) + QStringLiteral(" physical unit") + (n == 1 ? QString() : QStringLiteral("s"));
-    if (const std::optional<SamplesShare> &share = state.share().value())
-        counts += QStringLiteral(" · %1 submitted looks").arg(share->looks.size());
+    if (const std::optional<SamplesShare> &submitted = state.share().value())
+        counts += QStringLiteral(" · %1 submitted looks").arg(submitted->looks.size());
     header->addWidget(label(counts, interFont(12), palette::Name::textSecondary, pane, QStringLiteral("lineCount")));
     auto *headerRow = new QHBoxLayout;
     headerRow->addLayout(header, 1);
