@@ -4,8 +4,10 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/WriteFaultMatrix.h"
+#include "communications/ContextConversations.h"
 #include "communications/ContextInboxAttention.h"
 #include "communications/NotificationsState.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
 #include "communications/views/NotificationsPanel.h"
@@ -55,6 +57,7 @@ protected:
         attention.reset();
         view.reset();
         panel.reset();
+        conversations.reset();
         DiscussionTest::TearDown();
     }
 
@@ -351,21 +354,67 @@ protected:
     }
 
     // --- the conversations inbox's mark-all-read ---
-    ShownOutcome attentionShown() const
+    static ShownOutcome attentionShown(const ContextInboxAttention &attention)
     {
-        const QString notice = attention->notice().value_or(QString());
-        if (attention->pending())
+        const QString notice = attention.notice().value_or(QString());
+        if (attention.pending())
             return ShownOutcome::unclear(notice);
         if (!notice.isEmpty())
             return ShownOutcome::failure(notice);
-        const std::optional<WriteOutcome> &outcome = attention->writes().outcome();
+        const std::optional<WriteOutcome> &outcome = attention.writes().outcome();
         return outcome && outcome->isApplied() ? ShownOutcome::success() : ShownOutcome();
+    }
+    int markedThrough() const
+    {
+        return int(std::count_if(data->receipts.cbegin(), data->receipts.cend(),
+                                 [](const QJsonObject &r) { return r.contains(QStringLiteral("through")); }));
+    }
+
+    // The inbox's mark-all-read as the operator presses it in the
+    // conversations popover, again for a kept action.
+    WriteFaultRow inboxPanelRow()
+    {
+        WriteFaultRow row;
+        row.request = StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure));
+        row.prepare = [this] {
+            auto made = std::make_unique<ContextConversations>(
+                tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
+            made->attention().attach(&session->appState());
+            made->setPollInterval(std::chrono::hours(1));
+            conversations = std::make_unique<ContextConversationsPanel>(
+                std::move(made),
+                [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+                    return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
+                },
+                [](const ContextDestination &) {}, nullptr);
+            conversations->store().setVisible(true);
+            ASSERT_TRUE(waitUntil([this] { return conversations->store().attention().ready(); }, kStandInFinishes));
+        };
+        const auto press = [this]() -> QCoro::Task<void> {
+            ContextConversations &store = conversations->store();
+            auto *button = conversations->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
+            if (button->isHidden())
+                co_await store.loadInbox();
+            if (button->isHidden())
+                co_return;
+            button->click();
+            while (store.attention().busy() || store.isLoading())
+                co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
+        };
+        row.start = press;
+        row.retry = press;
+        row.applied = [this] { return markedThrough(); };
+        row.shown = [this] { return attentionShown(conversations->store().attention()); };
+        row.saysNoBody = kSaysNo;
+        row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+        return row;
     }
 
     TenantNotification picked;
     std::unique_ptr<ContextInboxAttention> attention;
     std::unique_ptr<ContextDiscussionView> view;
     std::unique_ptr<NotificationsPanel> panel;
+    std::unique_ptr<ContextConversationsPanel> conversations;
 };
 
 const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &CommunicationsWriteFaultTest::rows()
@@ -575,6 +624,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              return t.panelRow("orvo_tovel_clear_operational_notifications", true,
                                [&t] { return t.data->notifications.isEmpty() ? 1 : 0; });
          }},
+        {"ViewInboxMarkAllRead", [](T &t) { return t.inboxPanelRow(); }},
         {"InboxMarkAllRead",
          [](T &t) {
              WriteFaultRow row;
@@ -586,11 +636,8 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                  ASSERT_TRUE(t.attention->ready());
              };
              row.start = [&t] { return t.attention->markAllRead(directContextTransport(t.runs.manager().client().http())); };
-             row.applied = [&t] {
-                 return int(std::count_if(t.data->receipts.cbegin(), t.data->receipts.cend(),
-                                          [](const QJsonObject &r) { return r.contains(QStringLiteral("through")); }));
-             };
-             row.shown = [&t] { return t.attentionShown(); };
+             row.applied = [&t] { return t.markedThrough(); };
+             row.shown = [&t] { return T::attentionShown(*t.attention); };
              row.saysNoBody = kSaysNo;
              row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
              return row;

@@ -159,6 +159,24 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     EXPECT_TRUE(waitUntil([&] { return reads() > afterAsk; }, kStandInFinishes));
     EXPECT_EQ(afterAsk, open) << "no count read while it is open";
 
+    // Off screen with its sheet, the popover goes and the route stands; back
+    // on screen it opens again at the route.
+    button->click();
+    ASSERT_TRUE(button->isPresented());
+    shownInputs.reset();
+    button->hide();
+    EXPECT_FALSE(button->isPresented());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed, 1) << "a screen going away closes nothing for the operator";
+    button->show();
+    ASSERT_TRUE(button->isPresented());
+    ASSERT_TRUE(shownInputs);
+    EXPECT_EQ(shownInputs->initialThread, thread);
+    EXPECT_EQ(shownInputs->targetMessage, message);
+    button->popover()->close();
+    ASSERT_TRUE(waitUntil([&] { return !button->isPresented(); }, kStandInFinishes));
+    EXPECT_EQ(closed, 2);
+
     // The host cleared its route: a press opens it without one, and closing reports nothing.
     button->setRoute(std::nullopt);
     button->click();
@@ -167,7 +185,7 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     EXPECT_FALSE(shownInputs->targetMessage);
     button->popover()->close();
     ASSERT_TRUE(waitUntil([&] { return !button->isPresented(); }, kStandInFinishes));
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closed, 2);
 }
 
 TEST_F(DiscussionButtonTest, Screenshots)

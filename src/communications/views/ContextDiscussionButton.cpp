@@ -106,8 +106,17 @@ void ContextDiscussionButton::restartWatch()
 void ContextDiscussionButton::showEvent(QShowEvent *event)
 {
     OrvoCompactButton::showEvent(event);
-    if (!event->spontaneous())
-        restartWatch();
+    if (event->spontaneous())
+        return;
+    if (m_reopenOnShow) {
+        // Back on screen with the popover it had: it opens again, its input
+        // read back from the protected copy.
+        m_reopenOnShow = false;
+        present();
+        if (m_popover)
+            return;
+    }
+    restartWatch();
 }
 
 void ContextDiscussionButton::hideEvent(QHideEvent *event)
@@ -117,9 +126,15 @@ void ContextDiscussionButton::hideEvent(QHideEvent *event)
         ++m_watch;
         m_tick.stop();
         // The popover goes with the screen it hangs from (a sheet a paused
-        // session hides); its thread keeps the typed input protected.
-        if (m_popover)
-            m_popover->close();
+        // session or another module hides); its thread keeps the typed input
+        // protected, and it comes back with the screen. Its route stands.
+        if (m_popover) {
+            QPointer<ContextDiscussionPopover> popover = m_popover;
+            disconnect(popover, &QObject::destroyed, this, nullptr);
+            m_popover = nullptr;
+            m_reopenOnShow = true;
+            popover->close();
+        }
     }
 }
 

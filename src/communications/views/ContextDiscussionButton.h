@@ -21,7 +21,9 @@ namespace orvo {
 // with the reason as its tooltip. A route the screen hands it for this
 // record, operator and workspace opens the popover at the route's thread and
 // message; closing the popover while the route still names the record
-// reports routeClosed().
+// reports routeClosed(). The popover goes when the button leaves the screen
+// (its sheet hidden by a paused session or another module) and comes back with
+// it, the typed input read back from its protected copy.
 class ContextDiscussionButton final : public OrvoCompactButton
 {
     Q_OBJECT
@@ -89,6 +91,8 @@ private:
     QTimer m_tick;
     std::chrono::milliseconds m_interval = kCountInterval;
     QPointer<ContextDiscussionPopover> m_popover;
+    // The popover closed because the button left the screen.
+    bool m_reopenOnShow = false;
 };
 
 } // namespace orvo

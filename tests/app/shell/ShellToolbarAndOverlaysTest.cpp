@@ -16,10 +16,14 @@
 #include <QImage>
 #include <QLayout>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/shell/ShellTestSupport.h"
 #include "communications/ContextConversations.h"
+#include "communications/views/ContextConversationsPanel.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "communications/views/NotificationsPanel.h"
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
 #include "events/views/door/EventDoorModeView.h"
@@ -130,6 +134,75 @@ TEST_F(ConversationsEntryTest, TheEntryShowsTheInboxUnreadAndOpensItsPopover)
     EXPECT_FALSE(inbox.inbox());
     EXPECT_FALSE(inbox.isVisible());
     EXPECT_FALSE(entry->panel()->isVisible());
+}
+
+// The demo's conversations open in the inbox's popover, a Story's and a
+// lead's, each with its notes; the bell lists the demo's notifications and a
+// row opens its record.
+TEST_F(ConversationsEntryTest, TheDemosConversationsOpenInThePopoverAndTheBellOpensItsRecords)
+{
+    TovelShellView shell(*session);
+    shell.resize(1100, 700);
+    shell.show();
+    auto *entry = shell.topBarSlot()->findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"));
+    ASSERT_NE(entry, nullptr);
+    ContextConversationsPanel *panel = entry->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->store().inbox().has_value(); }, kStandInFinishes));
+    entry->click();
+    ASSERT_TRUE(panel->isVisible());
+    struct Conversation
+    {
+        const char *title;
+        const char *kind;
+        const char *note;
+    };
+    for (const Conversation &c :
+         {Conversation{"The Northern Coast", "editorial_story", "Ferry leaves at 07:40, back at 18:10."},
+          Conversation{"Spring cover partnership", "editorial_lead", "On it; draft tomorrow."}}) {
+        SCOPED_TRACE(c.title);
+        ContextConversationRow *row = nullptr;
+        for (ContextConversationRow *r : panel->rows())
+            if (r->isVisible() && r->item().title == QLatin1String(c.title))
+                row = r;
+        ASSERT_NE(row, nullptr) << "the inbox lists it";
+        row->click();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const ContextDiscussionView *thread = panel->thread();
+                return thread && thread->isVisible() && thread->store().phase() == ContextDiscussionState::Phase::loaded;
+            },
+            kStandInFinishes));
+        const ContextPage &page = *panel->thread()->store().page();
+        EXPECT_EQ(page.subjectType, QLatin1String(c.kind));
+        ASSERT_FALSE(page.messages.isEmpty());
+        EXPECT_EQ(page.messages.last().body.value_or(QString()), QLatin1String(c.note));
+        EXPECT_TRUE(panel->isVisible()) << "the conversation shows in the popover";
+        panel->findChild<QToolButton *>(QStringLiteral("conversations-back"))->click();
+        EXPECT_FALSE(panel->store().destination());
+    }
+    panel->store().setVisible(false);
+
+    auto *bell = shell.topBarSlot()->findChild<NotificationsBell *>(QStringLiteral("notificationsBell"));
+    ASSERT_NE(bell, nullptr);
+    bell->click();
+    NotificationsPanel *list = bell->panel();
+    ASSERT_TRUE(waitUntil([&] { return !list->rows().isEmpty(); }, kStandInFinishes));
+    EXPECT_EQ(list->rows().size(), 15) << "the demo's notifications";
+    NotificationRow *accepted = nullptr;
+    for (NotificationRow *row : list->rows())
+        if (!accepted && row->notification().notificationType == QLatin1String("connection_accepted"))
+            accepted = row;
+    ASSERT_NE(accepted, nullptr);
+    const std::optional<QString> member = accepted->notification().payloadString(QStringLiteral("member_id"));
+    ASSERT_TRUE(member) << "the demo's row names a member it holds";
+    QTest::mouseClick(accepted, Qt::LeftButton);
+    EXPECT_FALSE(list->isVisible()) << "opening a row closes the panel";
+    EXPECT_EQ(session->appState().selectedModule(), TovelModule::directory);
+    EXPECT_EQ(shell.directoryState().openedContact(), *member) << "the row's record opens";
+    NotificationsState &store = shell.notificationsState();
+    EXPECT_TRUE(waitUntil([&] { return !store.writes().busy(); }, kStandInFinishes));
+    EXPECT_FALSE(store.updateError()) << "the row was marked read";
 }
 
 TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)

@@ -4,6 +4,8 @@
 // from the page reaches the Story sheet.
 #include "DeskShellFixture.h"
 
+#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/ContextDiscussionView.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/stories/StorySheetState.h"
@@ -305,6 +307,55 @@ TEST_F(RelationshipPageHostsTest, TheUpdateSubPageKeepsItsInputOverTheGateAndThe
             return field ? field->text() : QString();
         }};
     runSheetGateFlipRow(stage->stage(), row);
+}
+
+
+// The demo lead's discussion with its notes: embedded in the lead's page (the
+// "lead-discussion" block) and in the popover of the Leads inspector's control.
+TEST_F(RelationshipPageHostsTest, TheDemoLeadsDiscussionShowsInItsPageAndFromTheLeadsInspector)
+{
+    const QUuid cover = leadTitled(QStringLiteral("Spring cover partnership"));
+    const auto showsTheLeadsNotes = [&](const ContextDiscussionView *thread) {
+        if (!thread || !thread->isVisible() || thread->store().phase() != ContextDiscussionState::Phase::loaded)
+            return false;
+        const ContextPage &page = *thread->store().page();
+        return page.subjectType == QLatin1String("editorial_lead") && page.subjectId == cover
+               && !page.messages.isEmpty()
+               && page.messages.last().body == std::optional<QString>(QStringLiteral("On it; draft tomorrow."));
+    };
+
+    view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>(cover));
+    SheetHost *sheet = &view().sheets().relationshipSheet();
+    TovelRelationshipWorkspaceView *page = waitForPage([&] { return sheet; });
+    ASSERT_NE(page, nullptr);
+    QWidget *block = page->findChild<QWidget *>(QStringLiteral("lead-discussion"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return showsTheLeadsNotes(block->findChild<ContextDiscussionView *>()); },
+                          kStandInFinishes))
+        << "the page's block holds the lead's thread";
+    QPointer<SheetHost> held(sheet);
+    page->footerCloseButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !held || !held->isShown(); }, kStandInFinishes));
+
+    EditorialLeadsView *leads = leadsPageOn(QStringLiteral("brand"), cover);
+    ASSERT_TRUE(leads && leads->inspector());
+    auto *control = leads->inspector()->findChild<QAbstractButton *>(QStringLiteral("leadDiscussion"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isEnabled());
+    control->click();
+    ContextDiscussionPopover *popover = nullptr;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            popover = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<ContextDiscussionPopover *>(w); p && p->isVisible())
+                    popover = p;
+            return popover && showsTheLeadsNotes(popover->thread());
+        },
+        kStandInFinishes))
+        << "the inspector's control opens the lead's thread in a popover";
+    if (popover)
+        popover->close();
 }
 
 } // namespace
