@@ -238,8 +238,9 @@ TEST_F(ConversationsTest, AFailedReadKeepsThePageAndTheConversationUnlessAccessO
             // The next good read clears the failure.
             load(*inbox);
             EXPECT_TRUE(inbox->inbox());
-            if (QLatin1String(procedure) == QLatin1String("orvo_tovel_conversations"))
+            if (QLatin1String(procedure) == QLatin1String("orvo_tovel_conversations")) {
                 EXPECT_FALSE(inbox->failure());
+            }
         }
     }
 

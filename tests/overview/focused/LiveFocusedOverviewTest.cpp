@@ -183,8 +183,9 @@ TEST_F(LiveFocusedOverviewTest, EntriesAreComposedFromTheSources)
         EXPECT_EQ(titles(focused.items()), c.shown) << c.name;
         EXPECT_EQ(focused.issue(), std::nullopt) << c.name;
         for (const FocusedItem &item : focused.items()) {
-            if (item.kind == FocusedKind::mention)
+            if (item.kind == FocusedKind::mention) {
                 EXPECT_EQ(item.authorName, QStringLiteral("N1")) << c.name;
+            }
         }
     }
     EXPECT_EQ(standIn.callsOf(LiveFocusedOverview::kListProcedure).size(), 9 * 3 + 1)

@@ -135,8 +135,9 @@ TEST_F(SeasonCalendarStateTest, TheCacheIsTakenWholeOrNotAtAll)
         const std::unique_ptr<State> store = makeStore();
         EXPECT_EQ(store->events().has_value(), c.taken);
         EXPECT_EQ(store->lastSuccess().has_value(), c.taken);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_NEAR(seasonCacheStamp(*store->lastSuccess()), twoHoursAgo, 0.01);
+        }
     }
 }
 

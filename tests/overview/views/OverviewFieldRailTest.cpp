@@ -173,8 +173,9 @@ TEST_F(OverviewFieldRailTest, TheSettingsLabelShortensAsRoomRunsOut)
         if (seen.isEmpty() || seen.last() != label)
             seen.append(label);
         const int titleEnd = title->mapTo(&chrome, QPoint()).x() + title->sizeHint().width();
-        if (label != QLatin1String("<symbol>"))
+        if (label != QLatin1String("<symbol>")) {
             EXPECT_GT(settings->x(), titleEnd) << width << " " << label.toStdString();
+        }
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("[ SELECT CALL SHEET ]"), QStringLiteral("[ SELECT ]"),
                                  QStringLiteral("<symbol>")}))
@@ -192,8 +193,9 @@ TEST_F(OverviewFieldRailTest, TheSettingsLabelShortensAsRoomRunsOut)
         EXPECT_EQ(rule->size(), QSize(1, 12));
         EXPECT_EQ(rule->geometry().right() + 1 + 8, remove->x()) << "8 apart, before removal";
         EXPECT_LE(std::abs(rule->geometry().center().y() - remove->geometry().center().y()), 1) << "centred on one line";
-        if (auto *target = other.findChild<QWidget *>(QStringLiteral("widgetTarget")))
+        if (auto *target = other.findChild<QWidget *>(QStringLiteral("widgetTarget"))) {
             EXPECT_EQ(target->geometry().right() + 1 + 8, rule->x());
+        }
     }
 }
 

@@ -160,8 +160,9 @@ TEST_F(OverviewLeadWidgetTest, ListsTheDemoLeadsAtEachSize)
         EXPECT_EQ(childText(*shown.first(), "leadStage"), QStringLiteral("PROPOSAL SENT"));
         EXPECT_TRUE(childText(*shown.first(), "leadDue").startsWith(QStringLiteral("DUE ")));
         EXPECT_EQ(shown.first()->objectName(), QStringLiteral("overview-lead-") + uuidText(brands->leads().first().id));
-        if (size != WidgetSize::s)
+        if (size != WidgetSize::s) {
             EXPECT_EQ(rowName(shown.at(2)), QStringLiteral("Salt & Cedar")) << "\"&\" as typed";
+        }
 
         auto talent = show(OverviewLeadKind::talent, size);
         ASSERT_EQ(talent->shown(), OverviewLeadWidget::Shown::listed);

@@ -282,14 +282,16 @@ TEST_F(OverviewNotificationWidgetsTest, ActivityOfTheNightPagedBySize)
                                                              uuidText(activity.first().notificationId));
         ASSERT_TRUE(first);
         EXPECT_EQ(first->findChild<QLabel *>(QStringLiteral("rowName"))->text(), QStringLiteral("A guest"));
-        if (size != WidgetSize::s)
+        if (size != WidgetSize::s) {
             EXPECT_EQ(first->findChild<QLabel *>(QStringLiteral("rowLine"))->text(),
                       QStringLiteral("CHECKED IN  \u00B7  JUST NOW"));
+        }
         auto *second = widget->findChild<OverviewWidgetRow *>(QStringLiteral("activity-") +
                                                               uuidText(activity.at(1).notificationId));
-        if (size != WidgetSize::s)
+        if (size != WidgetSize::s) {
             EXPECT_EQ(second->findChild<QLabel *>(QStringLiteral("rowLine"))->text(),
                       QStringLiteral("CONFIRMED  \u00B7  2H AGO"));
+        }
         for (QLabel *name : widget->findChildren<QLabel *>(QStringLiteral("rowName"))) {
             EXPECT_NE(name->text(), QStringLiteral("Elsewhere"));
             EXPECT_NE(name->text(), QStringLiteral("Other Type"));
@@ -403,8 +405,9 @@ TEST_F(OverviewNotificationWidgetsTest, ANewActivityGlows)
         EXPECT_EQ(lit(declined), !reduced);
         EXPECT_FALSE(lit(rowsIn.first()));
         EXPECT_EQ(pages->currentPage(), reduced ? 1 : 0);
-        if (!reduced)
+        if (!reduced) {
             EXPECT_TRUE(waitUntil([&] { return !lit(declined); }, std::chrono::seconds(2))) << "the glow goes out";
+        }
     }
     MotionPreference::shared().setReduceMotionOverride(std::nullopt);
 }

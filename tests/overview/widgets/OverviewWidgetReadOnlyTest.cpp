@@ -135,9 +135,10 @@ TEST_F(OverviewWidgetReadOnlyTest, EveryRegisteredWidgetReads)
         face->show();
         EXPECT_TRUE(waitUntil(row->read, kStandInFinishes)) << "the face's reads went through";
         for (const QLabel *label : face->findChildren<QLabel *>()) {
-            if (label->isVisible())
+            if (label->isVisible()) {
                 EXPECT_FALSE(label->text().contains(QStringLiteral("could not"), Qt::CaseInsensitive))
                     << label->text().toStdString();
+            }
         }
     }
 }
