@@ -198,6 +198,23 @@ TEST_F(OverviewSamplesWidgetTest, OpensTheDeskAreaUnlessTheDeskHoldsWork)
     EXPECT_EQ(session->appState().selectedModule(), TovelModule::samples);
     ASSERT_TRUE(waitUntil([&] { return desk.openedRequest().has_value(); }, kStandInFinishes));
     EXPECT_EQ(desk.openedRequest()->first, request);
+
+    // Choices staged in the requests area: the area would open, the item
+    // would drop them, so the row changes nothing.
+    ASSERT_TRUE(waitUntil([&] { return !desk.busy(); }, kStandInFinishes));
+    ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
+    ASSERT_EQ(desk.area(), SamplesArea::requests);
+    desk.setStagedRequestChoices(true);
+    const QUuid another = QUuid::createUuid();
+    answer(2, 0, QJsonArray{QJsonObject{{"kind", "requests"}, {"id", uuidText(another)}, {"title", "Wool"}}});
+    auto held = show("samples.requests", WidgetSize::m);
+    QWidget *heldRow = held->findChild<QWidget *>(QStringLiteral("item-") + another.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(heldRow);
+    QTest::mouseClick(heldRow, Qt::LeftButton);
+    EXPECT_EQ(session->appState().selectedModule(), TovelModule::overview) << "a refused open changes nothing";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desk.openedRequest()->first, request);
+    EXPECT_TRUE(desk.stagedRequestChoices());
 }
 
 } // namespace
