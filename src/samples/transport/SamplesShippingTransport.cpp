@@ -43,7 +43,7 @@ QCoro::Task<QByteArray> samplesSend(const BackendHttp &http, BackendRequest requ
     } catch (const TovelSessionPausedError &) {
         if (!guardAware)
             throw unreachable();
-        throw sessionExpired().withConsoleText(TovelSessionPausedError::errorDescription());
+        throw sessionExpired();
     } catch (const GuardRefusalError &refusal) {
         if (!guardAware)
             throw unreachable();
