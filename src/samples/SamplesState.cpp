@@ -71,7 +71,9 @@ void SamplesState::applyFailure(const SamplesFailure &failure, std::optional<Sam
     // follows the workspace's flag.
     if (failure.code() == u"tenant_read_only" && failure.consoleText().isEmpty())
         m_refusedByServer = true;
-    if (failure.code() == u"session_expired")
+    // The guard keeps requests back while the session is paused (a lost
+    // connection being recovered): that pauses the desk, it does not end it.
+    if (failure.code() == u"session_expired" && failure.consoleText().isEmpty())
         m_session = SamplesSession::expired();
     m_notice = samplesFailureNotice(failure, retry);
     emit changed();

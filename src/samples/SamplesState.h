@@ -96,6 +96,10 @@ public:
     bool hasUnsavedWork() const;
     // Busy, or holding unsaved or unconfirmed work: the desk may not be left.
     bool holdsWork() const { return m_busy || hasUnsavedWork(); }
+    // Whether a request or loan opened from outside the desk (the shell, a
+    // notification, the Overview) may take it: not while the desk holds work,
+    // which the opening would drop, just as leaving is refused then.
+    bool acceptsOutsideOpen() const { return !holdsWork(); }
 
     // Whether navigation may go to `destination` from `current`.
     bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const;
@@ -160,8 +164,8 @@ public:
     // a sent movement is unfinished.
     void toggleLoanUnit(QUuid unitId);
     // Reads one loan into the list (replacing its old entry, at the end) and
-    // opens it: the Overview's way to a dispatch or return. Ignored while
-    // busy or loan work is unconfirmed; a failure leaves the list as it was.
+    // opens it: the Overview's way to a dispatch or return. Ignored unless
+    // the desk accepts an outside open; a failure leaves the list as it was.
     QCoro::Task<void> loadLoan(QUuid loanId);
 
     // A first page replaces the list and supersedes reads still out; a later
@@ -179,6 +183,9 @@ public:
 
     // --- inventory order ---
     const std::optional<SamplesOrderDraft> &orderDraft() const noexcept { return m_orderDraft; }
+    // The reorder gate: the stock can be edited, nothing runs or waits in
+    // the inventory, no creator draft or sheet is open, the search is blank
+    // and the status filter shows everything.
     bool canReorderInventory() const;
     // Stages dropping `dragged` before or after `target`; false when refused.
     bool stageInventoryOrder(const SamplesStockUnit &dragged, const SamplesStockUnit &target, bool after);
@@ -231,10 +238,15 @@ public:
     using ShareLoad = SamplesLoad<SamplesShare>;
     using ContextLoad = SamplesLoad<SamplesContext>;
     using RequesterLoad = SamplesLoad<SamplesRequester>;
-    // The shell's way into a request (a notification, the Overview): read
-    // only while the desk is idle and holds no request work.
+    // The shell's way into a request (a notification, the Overview): ignored
+    // unless the desk accepts an outside open; `openedRequest` is the last
+    // one taken.
     std::optional<std::pair<QUuid, std::optional<QUuid>>> openedRequest() const { return m_openedRequest; }
     QCoro::Task<void> openRequest(QUuid requestId, std::optional<QUuid> revealing);
+    // The requests list's own choice of a request: read only while the desk
+    // is idle and holds no request work (the list drops its staged choices
+    // as the selection moves).
+    QCoro::Task<void> selectRequest(QUuid requestId);
     const std::optional<QUuid> &selectedRequest() const noexcept { return m_selectedRequest; }
     qint64 requestEpoch() const noexcept { return m_requestEpoch; }
     const ProgressLoad &progress() const noexcept { return m_progress; }
@@ -409,6 +421,8 @@ private:
                                            std::optional<QJsonValue> signature);
     QCoro::Task<void> renewSession();
     QCoro::Task<void> readDeskLists();
+    // The read behind both ways into a request, with the reply to reveal.
+    QCoro::Task<void> showRequest(QUuid requestId, std::optional<QUuid> revealing);
     QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
     // A lost answer's check, given the saved body: true when the change is
     // on the server; throws when it cannot tell.

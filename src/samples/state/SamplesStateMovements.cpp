@@ -168,7 +168,8 @@ QCoro::Task<SamplesLoan> SamplesState::readLoan(QUuid loanId)
 
 QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
 {
-    if (m_busy || loansPending())
+    // Ticked units or a movement in review stay; the opening is refused.
+    if (!acceptsOutsideOpen())
         co_return;
     QPointer<SamplesState> self(this);
     const quint64 walk = m_loansWalk;

@@ -13,7 +13,10 @@ namespace orvo {
 
 bool SamplesState::canReorderInventory() const
 {
-    return canEditStock() && !m_orderDraft;
+    // A move is placed between the rows the operator sees: not under an open
+    // sheet or creator, nor while a search or status filter hides rows.
+    return canEditStock() && !inventoryPending() && !m_creator && !m_inventorySheetOpen
+        && m_inventorySearch.trimmed().isEmpty() && m_inventoryStatus == QLatin1String("all");
 }
 
 bool SamplesState::stageInventoryOrder(const SamplesStockUnit &dragged, const SamplesStockUnit &target, bool after)

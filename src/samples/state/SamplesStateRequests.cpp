@@ -50,8 +50,21 @@ bool carriesFailure(const Load &load)
 
 QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid> revealing)
 {
+    // An offer being typed or choices staged stay; the opening is refused.
+    if (!acceptsOutsideOpen())
+        co_return;
     m_openedRequest = std::pair(requestId, revealing);
     emit changed();
+    co_await showRequest(requestId, revealing);
+}
+
+QCoro::Task<void> SamplesState::selectRequest(QUuid requestId)
+{
+    co_await showRequest(requestId, std::nullopt);
+}
+
+QCoro::Task<void> SamplesState::showRequest(QUuid requestId, std::optional<QUuid> revealing)
+{
     // Work on the desk keeps the request it stands on.
     if (m_busy || requestsPending())
         co_return;

@@ -188,16 +188,34 @@ TEST_F(OverviewSamplesWidgetTest, OpensTheDeskAreaUnlessTheDeskHoldsWork)
     }
 
     // A request's row opens the requests area, then that request on the desk.
-    ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
-    const QUuid request = QUuid::createUuid();
-    answer(1, 0, QJsonArray{QJsonObject{{"kind", "requests"}, {"id", uuidText(request)}, {"title", "Linen"}}});
-    auto requests = show("samples.requests", WidgetSize::m);
-    QWidget *row = requests->findChild<QWidget *>(QStringLiteral("item-") + request.toString(QUuid::WithoutBraces));
-    ASSERT_TRUE(row);
-    QTest::mouseClick(row, Qt::LeftButton);
+    // The summary names one request (its count tells the answer apart), the
+    // widget shows it and its row is pressed, from the Overview.
+    const auto pressRequest = [&](int count, const char *title) {
+        EXPECT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
+        const QUuid id = QUuid::createUuid();
+        answer(count, 0, QJsonArray{QJsonObject{{"kind", "requests"}, {"id", uuidText(id)}, {"title", title}}});
+        auto requests = show("samples.requests", WidgetSize::m);
+        QWidget *row = requests->findChild<QWidget *>(QStringLiteral("item-") + id.toString(QUuid::WithoutBraces));
+        EXPECT_TRUE(row);
+        if (row)
+            QTest::mouseClick(row, Qt::LeftButton);
+        return id;
+    };
+    const QUuid request = pressRequest(1, "Linen");
     EXPECT_EQ(session->appState().selectedModule(), TovelModule::samples);
     ASSERT_TRUE(waitUntil([&] { return desk.openedRequest().has_value(); }, kStandInFinishes));
     EXPECT_EQ(desk.openedRequest()->first, request);
+
+    // Choices staged in the requests area: the area would open, the item
+    // would drop them, so the row changes nothing.
+    ASSERT_TRUE(waitUntil([&] { return !desk.busy(); }, kStandInFinishes));
+    ASSERT_EQ(desk.area(), SamplesArea::requests);
+    desk.setStagedRequestChoices(true);
+    pressRequest(2, "Wool");
+    EXPECT_EQ(session->appState().selectedModule(), TovelModule::overview) << "a refused open changes nothing";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desk.openedRequest()->first, request);
+    EXPECT_TRUE(desk.stagedRequestChoices());
 }
 
 } // namespace

@@ -110,9 +110,9 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
         bool holdsTheDesk = true;
     };
     // The offer sheet is the frame's own, shown while the desk holds the
-    // offer draft: the days typed into it hold the desk. It reads requests,
-    // so it runs first, before a recovery has left the desk's session to
-    // be signed in again.
+    // offer draft: the days typed into it hold the desk. It runs last, after
+    // every earlier row's recovery: a pause leaves the desk's session and
+    // its requests to read.
     const Row offerRow{{"offer sheet",
                         [&]() -> SheetHost * {
                             std::optional<SamplesRequestLine> pending;
@@ -145,7 +145,6 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
                         readSheetLineEdit(QStringLiteral("samplesOfferCollect")), true,
                         QStringLiteral("2027-06-01"), false}};
     const Row rows[] = {
-        offerRow,
         {{"item edit form",
          [&]() -> SheetHost * {
              if (!await(samples.loadDetail(unit, true), kStandInFinishes))
@@ -228,6 +227,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
               return import ? reviewed(*import) : QString();
           },
           false, QStringLiteral("sample-inventory.csv: %1 rows").arg(inventoryRows), false}},
+        offerRow,
     };
     for (const Row &row : rows) {
         holdsTheDesk = row.holdsTheDesk;

@@ -1,6 +1,7 @@
 #include "samples/state/SamplesDeskFixture.h"
 #include "samples/state/SamplesTestImage.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "localbackend/Fault.h"
 #include "samples/state/SamplesOperationKeys.h"
 
@@ -295,6 +296,92 @@ TEST_F(SamplesDeskFixture, HeldWorkKeepsTheOperatorInTheCurrentDeskArea)
         desk->setBusy(c.busy);
         desk->setInventorySheetOpen(c.unsaved);
         EXPECT_EQ(desk->allowsRoute(c.destination, c.current), c.allowed);
+    }
+}
+
+// A read the console's guard keeps back while the session is paused (a
+// lost connection being recovered) leaves the desk's session as it was; the
+// server's own "session_expired" ends it.
+TEST_F(SamplesDeskFixture, APausedSessionOnlyPausesTheDesk)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        SamplesSession session;
+        QString detail;
+    };
+    const QList<Case> cases{
+        {"the guard, paused",
+         [] { ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none); }, SamplesSession::ready(),
+         TovelSessionPausedError::errorDescription()},
+        {"the server",
+         [&] { standIn.addFault(StandIn::rpcMatch(kRequestList), Fault::status(401).persistent()); },
+         SamplesSession::expired(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        standIn.clearFaults();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        open();
+        ASSERT_EQ(desk->requests().kind(), SamplesState::RequestsLoad::Case::loaded);
+        c.arrange();
+        await(desk->loadRequests(true), kStandInFinishes);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        EXPECT_EQ(desk->session(), c.session);
+        EXPECT_EQ(desk->requests().kind(), SamplesState::RequestsLoad::Case::stale) << "the rows stay";
+        ASSERT_TRUE(desk->notice());
+        EXPECT_EQ(desk->notice()->code, "session_expired");
+        if (!c.detail.isEmpty()) {
+            EXPECT_EQ(desk->notice()->detail, c.detail) << "the guard's sentence";
+        }
+    }
+    standIn.clearFaults();
+
+    // Recovered, the paused desk reads again without signing in.
+    remake();
+    open();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    await(desk->loadRequests(true), kStandInFinishes);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    await(desk->retry(SamplesRetry::requests), kStandInFinishes);
+    EXPECT_EQ(desk->requests().kind(), SamplesState::RequestsLoad::Case::loaded);
+    EXPECT_TRUE(desk->canEditList(SamplesState::DeskList::requests));
+}
+
+// The store's own gate, whoever stages the move: an open inventory sheet, a
+// typed search or a status filter hides rows the move is placed between.
+TEST_F(SamplesDeskFixture, TheReorderGateRefusesAMoveWhileASheetIsOpenOrTheListIsFiltered)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        bool staged;
+    };
+    const QList<Case> cases{
+        {"nothing in the way", [] {}, true},
+        {"an inventory sheet open", [&] { desk->setInventorySheetOpen(true); }, false},
+        {"a search typed", [&] { desk->setInventorySearch(QStringLiteral("silk")); }, false},
+        {"a status filter", [&] { desk->setInventoryStatus(QStringLiteral("in_stock")); }, false},
+        {"a creator open", [&] { desk->openCreator(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        open();
+        ASSERT_TRUE(desk->stock().value());
+        c.arrange();
+        const QList<SamplesStockUnit> rows = *desk->stock().value();
+        bool staged = false;
+        for (const SamplesStockUnit &target : rows) {
+            for (const SamplesStockUnit &dragged : rows)
+                staged = staged || desk->stageInventoryOrder(dragged, target, false);
+        }
+        EXPECT_EQ(staged, c.staged);
+        EXPECT_EQ(desk->canReorderInventory(), false) << "a staged move or its cause closes the gate";
+        EXPECT_EQ(desk->orderDraft().has_value(), c.staged);
     }
 }
 

@@ -77,6 +77,20 @@ TEST_F(SamplesLoanPlanningTest, ALoanReadIsListedOnceAtTheEndAndOpened)
     EXPECT_TRUE(desk->selectedLoanUnits().isEmpty());
     EXPECT_TRUE(desk->holdsWork()) << "a draft in review holds the desk with nothing ticked";
 
+    // The draft in review or a ticked unit would go with the loan it was
+    // for: the opening is refused and reads nothing.
+    standIn.clearRequests();
+    await(desk->loadLoan(first.loanId), kStandInFinishes);
+    EXPECT_TRUE(standIn.rpcRequests(kLoanRead).isEmpty());
+    EXPECT_EQ(desk->selectedLoan(), other.loanId);
+    EXPECT_TRUE(desk->movement()) << "the draft in review stays";
+    desk->cancelMovement();
+    desk->toggleLoanUnit(other.units.first().unitId);
+    await(desk->loadLoan(first.loanId), kStandInFinishes);
+    EXPECT_TRUE(standIn.rpcRequests(kLoanRead).isEmpty());
+    EXPECT_EQ(desk->selectedLoanUnits(), QSet<QUuid>{other.units.first().unitId}) << "the ticked unit stays";
+    desk->toggleLoanUnit(other.units.first().unitId);
+
     for (int twice = 0; twice < 2; ++twice)
         await(desk->loadLoan(first.loanId), kStandInFinishes);
     const QList<SamplesLoan> &loans = *desk->loans().value();
@@ -84,7 +98,6 @@ TEST_F(SamplesLoanPlanningTest, ALoanReadIsListedOnceAtTheEndAndOpened)
     EXPECT_EQ(loans.last().loanId, first.loanId);
     EXPECT_EQ(desk->selectedLoan(), first.loanId);
     EXPECT_TRUE(desk->selectedLoanUnits().isEmpty());
-    EXPECT_FALSE(desk->movement()) << "an unsent draft goes with the loan it was for";
 
     // A stale list keeps its loans and loses its message.
     standIn.addFault(StandIn::rpcMatch(kLoanRead), Fault::status(503).persistent());
@@ -109,7 +122,7 @@ TEST_F(SamplesLoanPlanningTest, AFailedLoanReadLeavesTheListAndAHeldMovementIsNo
     open();
     const SamplesLoan shown = loanIn("to_prepare");
     const SamplesLoan wanted = loanIn("out");
-    tickUnits(shown.loanId, loanUnits(shown, 1));
+    desk->selectLoan(shown.loanId);
     const QList<SamplesLoan> before = *desk->loans().value();
 
     standIn.addFault(StandIn::rpcMatch(kLoanRead), Fault::status(503).persistent());
@@ -122,6 +135,7 @@ TEST_F(SamplesLoanPlanningTest, AFailedLoanReadLeavesTheListAndAHeldMovementIsNo
     EXPECT_EQ(desk->notice()->retry, SamplesRetry::loans);
 
     // A movement left unconfirmed holds the loan: no read, no other loan.
+    tickUnits(shown.loanId, loanUnits(shown, 1));
     standIn.clearFaults();
     standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_open_manifest_revised")),
                      Fault::status(503).persistent());

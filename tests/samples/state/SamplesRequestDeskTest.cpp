@@ -223,6 +223,65 @@ TEST_F(SamplesRequestDeskTest, ARecordedBatchLineWhoseProgressReadFailsStaysReco
     EXPECT_EQ(desk->progress().kind(), SamplesState::ProgressLoad::Case::stale);
 }
 
+// An opening from outside (a notification, the Overview) would drop what the
+// operator typed or chose on the desk: it is refused, as leaving is, and
+// goes once the work is settled. The list's own choice moves on.
+TEST_F(SamplesRequestDeskTest, AnOutsideOpenLeavesAnOfferBeingTypedOrStagedChoices)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const SamplesRequestLine &line)> hold;
+        std::function<void()> settle;
+        std::function<bool()> held;
+    };
+    const QList<Case> cases{
+        {"an offer being typed",
+         [&](const SamplesRequestLine &line) {
+             desk->prepareDecision(QStringLiteral("offer"), line);
+             desk->setDecisionDates(QStringLiteral("2027-06-01"), QStringLiteral("2027-06-05"));
+         },
+         [&] { desk->dropDecision(); },
+         [&] { return desk->decision() && desk->decision()->collectOn == u"2027-06-01"; }},
+        {"choices staged", [&](const SamplesRequestLine &) { desk->setStagedRequestChoices(true); },
+         [&] { desk->setStagedRequestChoices(false); }, [&] { return desk->stagedRequestChoices(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        const SamplesRequestProgress progress = openPending(1);
+        const QList<QUuid> ids = submitted();
+        const auto other = std::find_if(ids.cbegin(), ids.cend(), [&](const QUuid &id) { return id != progress.requestId; });
+        ASSERT_NE(other, ids.cend());
+        c.hold(progress.lines.first());
+        ASSERT_FALSE(desk->acceptsOutsideOpen());
+        standIn.clearRequests();
+        await(desk->openRequest(*other, QUuid::createUuid()), kStandInFinishes);
+        EXPECT_TRUE(standIn.rpcRequests(kProgress).isEmpty()) << "nothing read";
+        EXPECT_EQ(desk->selectedRequest(), progress.requestId);
+        EXPECT_FALSE(desk->openedRequest()) << "the refused open is not taken";
+        EXPECT_TRUE(c.held());
+
+        c.settle();
+        ASSERT_TRUE(desk->acceptsOutsideOpen());
+        await(desk->openRequest(*other, std::nullopt), kStandInFinishes);
+        EXPECT_EQ(desk->selectedRequest(), *other);
+        ASSERT_TRUE(desk->openedRequest());
+        EXPECT_EQ(desk->openedRequest()->first, *other);
+    }
+
+    // The requests list's own choice is the operator leaving the request:
+    // staged choices do not hold it there.
+    const std::optional<QUuid> shown = desk->selectedRequest();
+    const QList<QUuid> ids = submitted();
+    const auto next = std::find_if(ids.cbegin(), ids.cend(), [&](const QUuid &id) { return id != shown; });
+    ASSERT_NE(next, ids.cend());
+    desk->setStagedRequestChoices(true);
+    await(desk->selectRequest(*next), kStandInFinishes);
+    EXPECT_EQ(desk->selectedRequest(), *next);
+    EXPECT_EQ(desk->progress().value()->requestId, *next);
+}
+
 TEST_F(SamplesRequestDeskTest, ALaterOpenDropsTheEarlierOneAndItsReads)
 {
     open();

@@ -262,7 +262,9 @@ protected:
     void openPendingLine()
     {
         openDesk();
-        for (const SamplesRequestSummary &row : *desk().requests().value()) {
+        // A copy: the reads below may let the list reload under the loop.
+        const QList<SamplesRequestSummary> listed = *desk().requests().value();
+        for (const SamplesRequestSummary &row : listed) {
             if (row.status != u"submitted")
                 continue;
             const SamplesRequestProgress progress = decodeSamplesRequestProgress(

@@ -200,6 +200,9 @@ bool OverviewSamplesWidget::open(const std::optional<SamplesOverviewItem> &item)
     if (!m_app->canOpen(destination)
         || (m_samples && !m_samples->allowsRoute(destination, m_app->selectedModule())))
         return false;
+    // An item would take the desk from the work it holds in that very area.
+    if (item && m_samples && !m_samples->acceptsOutsideOpen())
+        return false;
     if (!openFromOverview(*m_app, destination))
         return false;
     if (item && m_samples)

@@ -36,9 +36,7 @@ std::optional<QUuid> readDragText(const QString &text, const QUuid &tenant, cons
 
 bool gateOpen(const SamplesState &state)
 {
-    return state.canReorderInventory() && !state.busy() && !state.inventoryPending() && !state.creator()
-        && !state.inventorySheetOpen() && state.inventorySearch().trimmed().isEmpty()
-        && state.inventoryStatus() == QLatin1String("all");
+    return state.canReorderInventory();
 }
 
 bool decorates(const SamplesState &state, const SamplesStockUnit &unit)

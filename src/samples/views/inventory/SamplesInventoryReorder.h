@@ -26,9 +26,8 @@ QString dragText(const QUuid &tenant, const QUuid &actor, const QUuid &piece);
 // ids compared as exact text, the piece in either letter case, never braced.
 std::optional<QUuid> readDragText(const QString &text, const QUuid &tenant, const std::optional<QUuid> &actor);
 
-// Rows carry drag, drop and the menu only while this holds: the stock can be
-// edited, nothing runs or waits in the inventory, no creator draft or sheet
-// is open, the search is blank and the status filter shows everything.
+// Rows carry drag, drop and the menu only while the store's reorder gate is
+// open (`SamplesState::canReorderInventory`).
 bool gateOpen(const SamplesState &state);
 bool decorates(const SamplesState &state, const SamplesStockUnit &unit);
 

@@ -172,7 +172,7 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     connect(m_list, &PaintedTable::rowClicked, this, [this](int row) {
         if (!m_state || !rowEnabled(row))
             return;
-        QCoro::connect(m_state->openRequest(m_rows->request(row).requestId, std::nullopt), m_state.data(), [] {});
+        QCoro::connect(m_state->selectRequest(m_rows->request(row).requestId), m_state.data(), [] {});
     });
     rowsColumn->addWidget(m_list, 1);
     auto *more = new QWidget(rowsPage);
@@ -313,7 +313,7 @@ void SamplesRequestsView::showEvent(QShowEvent *event)
         return;
     const QList<SamplesRequestSummary> sorted = sortedRequests(*m_state->requests().value());
     if (!sorted.isEmpty())
-        QCoro::connect(m_state->openRequest(sorted.first().requestId, std::nullopt), m_state.data(), [] {});
+        QCoro::connect(m_state->selectRequest(sorted.first().requestId), m_state.data(), [] {});
 }
 
 void SamplesRequestsView::setChoices(QHash<QUuid, QString> choices)
