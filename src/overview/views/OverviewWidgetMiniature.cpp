@@ -66,12 +66,16 @@ QLabel *miniText(const QString &content, const QFont &font, DynamicColor color, 
 
 QWidget *miniSymbol(const QString &name, int side, DynamicColor color, QWidget *parent)
 {
-    if (symbolIconName(name)) {
+    // The nearest the symbol set has for the two it lacks.
+    const QString drawn = name == QLatin1String("sparkle")         ? QStringLiteral("sparkles")
+                          : name == QLatin1String("envelope.open") ? QStringLiteral("envelope")
+                                                                   : name;
+    if (symbolIconName(drawn)) {
         auto *label = new QLabel(parent);
         label->setObjectName(QStringLiteral("miniatureSymbol"));
         label->setAccessibleName(name);
         label->setFixedSize(side, side);
-        setTintedSymbol(label, name, side, std::move(color));
+        setTintedSymbol(label, drawn, side, std::move(color));
         return label;
     }
     // Not in the symbol set: a square's outline (what else is asked for is known).
@@ -130,7 +134,7 @@ QWidget *miniHost(QLayout *layout, QWidget *parent)
 
 // A person's mark beside their name and a second line.
 QWidget *miniAvatarRow(const QString &name, int spacing, const QString &second, const QFont &secondFont,
-                   DynamicColor secondColor, QWidget *parent)
+                       DynamicColor secondColor, QWidget *parent)
 {
     QHBoxLayout *line = miniRow(8);
     auto *host = miniHost(line, parent);
@@ -186,6 +190,96 @@ QWidget *miniHairline(QWidget *parent)
     return line;
 }
 
+QWidget *miniCapsule(DynamicColor color, int width, QWidget *parent)
+{
+    auto *capsule = new MiniatureShape(QSize(std::max(width, 1), 3), std::move(color),
+                                       [](QPainter &painter, const QRectF &box, const QColor &colour) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }, parent);
+    if (width <= 0) {
+        capsule->setMinimumWidth(0);
+        capsule->setMaximumWidth(QWIDGETSIZE_MAX);
+        capsule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    return capsule;
+}
+
+// A big number on the first text baseline with its label.
+QWidget *miniCount(const QString &number, int size, DynamicColor color, const QString &label, QWidget *parent)
+{
+    QHBoxLayout *line = miniRow(8);
+    auto *host = miniHost(line, parent);
+    line->addWidget(miniText(number, interFont(size, FontWeight::Black), std::move(color), host), 0, Qt::AlignBaseline);
+    line->addWidget(miniText(label, monoFont(8, FontWeight::Bold), miniInkMuted(), host), 0, Qt::AlignBaseline);
+    line->addStretch(1);
+    return host;
+}
+
+QWidget *miniRsvpBar(QWidget *parent)
+{
+    QHBoxLayout *line = miniRow(3);
+    auto *host = miniHost(line, parent);
+    line->addWidget(miniCapsule(miniPositive().atOpacity(0.65), 0, host), 1);
+    line->addWidget(miniCapsule(miniInkMuted().atOpacity(0.18), 40, host));
+    return host;
+}
+
+QWidget *miniSamplesItem(const QString &title, QWidget *parent)
+{
+    QHBoxLayout *line = miniRow(6);
+    auto *host = miniHost(line, parent);
+    line->addWidget(miniText(title, interFont(11, FontWeight::Semibold), miniInk(), host), 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    QWidget *arrow = miniSymbol(QStringLiteral("arrow.up.right"), 9, miniInkMuted(), host);
+    arrow->setObjectName(QStringLiteral("miniatureItemSymbol"));
+    line->addWidget(arrow, 0, Qt::AlignVCenter);
+    return host;
+}
+
+QWidget *miniDocumentBlock(bool letter, QWidget *parent)
+{
+    QHBoxLayout *line = miniRow(12);
+    auto *host = miniHost(line, parent);
+    // Drawn in hairlines, as an ultra-light symbol: a sealed check for a
+    // letter, a page with its folded corner and lines for a call sheet.
+    auto *mark = new MiniatureShape(QSize(28, 28), letter ? miniPositive() : miniInkMuted(),
+                                    [letter](QPainter &painter, const QRectF &box, const QColor &colour) {
+        painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        if (letter) {
+            const QRectF seal = box.adjusted(3, 3, -3, -3);
+            painter.drawEllipse(seal);
+            const QPointF c = seal.center();
+            painter.drawPolyline(QList<QPointF>{c + QPointF(-5, 0), c + QPointF(-1.5, 3.5), c + QPointF(5.5, -4)});
+            return;
+        }
+        const QRectF page = box.adjusted(6, 2.5, -6, -2.5);
+        const double fold = 5;
+        painter.drawPolygon(QList<QPointF>{page.topLeft(), QPointF(page.right() - fold, page.top()),
+                                           QPointF(page.right(), page.top() + fold), page.bottomRight(),
+                                           page.bottomLeft()});
+        for (int line = 0; line < 3; ++line) {
+            const double y = page.top() + 10 + line * 4;
+            painter.drawLine(QPointF(page.left() + 3.5, y), QPointF(page.right() - 3.5, y));
+        }
+    }, host);
+    mark->setObjectName(QStringLiteral("miniatureDocumentSymbol"));
+    mark->setAccessibleName(letter ? QStringLiteral("checkmark.seal") : QStringLiteral("doc.text"));
+    line->addWidget(mark, 0, Qt::AlignTop);
+    QVBoxLayout *texts = miniColumn(5);
+    texts->addWidget(miniText(letter ? QStringLiteral("Winter editorial") : QStringLiteral("Portrait story"),
+                              interFont(14, FontWeight::Semibold), miniInk(), host));
+    texts->addWidget(miniText(letter ? QStringLiteral("VALID \u00B7 20 NOV") : QStringLiteral("CALL 09:00 \u00B7 PARIS"),
+                              monoFont(8, FontWeight::Bold), miniInkMuted(), host));
+    texts->addWidget(miniText(letter ? QStringLiteral("Ready for the showroom") : QStringLiteral("The next working day"),
+                              interFont(10), miniInkMuted(), host));
+    line->addLayout(texts);
+    line->addStretch(1);
+    return host;
+}
+
 QWidget *miniClockColumns(const QDateTime &at, QWidget *parent)
 {
     QHBoxLayout *line = miniRow(12);
@@ -205,7 +299,7 @@ QWidget *miniClockColumns(const QDateTime &at, QWidget *parent)
     return host;
 }
 
-// The items under the header, for the types drawn so; none for the rest.
+// The header and the items under it.
 struct MiniPreview
 {
     QString caption;
@@ -213,7 +307,7 @@ struct MiniPreview
     std::function<QList<QWidget *>(QWidget *parent, const QDateTime &at)> items;
 };
 
-std::optional<MiniPreview> miniPreviewOf(const QString &typeID)
+MiniPreview miniPreviewOf(const QString &typeID)
 {
     const auto leads = [](OverviewLeadKind kind) {
         return [kind](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
@@ -230,11 +324,24 @@ std::optional<MiniPreview> miniPreviewOf(const QString &typeID)
         {QStringLiteral("utility.worldClocks"),
          {QStringLiteral("WORLD CLOCKS"), QStringLiteral("globe"),
           [](QWidget *parent, const QDateTime &at) -> QList<QWidget *> { return {miniClockColumns(at, parent)}; }}},
+        {QStringLiteral("discovery.newest"),
+         {QStringLiteral("NEW TO ORVO"), QStringLiteral("sparkle"),
+          [](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
+              return {miniAvatarRow(QStringLiteral("Lena Sorel"), 4, QStringLiteral("PARIS"), monoFont(8), miniInkMuted(),
+                                    parent),
+                      miniText(QStringLiteral("A new perspective."), interFont(10), miniInkMuted(), parent)};
+          }}},
         {QStringLiteral("directory.relationship"),
          {QStringLiteral("RELATIONSHIP"), QStringLiteral("link"),
           [](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
               return {miniAvatarRow(QStringLiteral("Theo Brandt"), 5, QStringLiteral("DIRECT \u00B7 JUST CONNECTED"),
                                 monoFont(8, FontWeight::Bold), miniPositive(), parent)};
+          }}},
+        {QStringLiteral("events.rsvp"),
+         {QStringLiteral("RSVP"), QStringLiteral("envelope.open"),
+          [](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
+              return {miniCount(QStringLiteral("42"), 34, miniPositive(), QStringLiteral("CONFIRMED"), parent),
+                      miniRsvpBar(parent)};
           }}},
         {QStringLiteral("events.activity"),
          {QStringLiteral("GUEST ACTIVITY"), QStringLiteral("person.2"),
@@ -254,6 +361,12 @@ std::optional<MiniPreview> miniPreviewOf(const QString &typeID)
               return {miniText(QStringLiteral("Portrait study"), interFont(14, FontWeight::Bold), miniInk(), parent),
                       miniText(QStringLiteral("Review contributor bookings"), interFont(12), miniInk(), parent)};
           }}},
+        {QStringLiteral("publishing.callSheet"),
+         {QStringLiteral("CALL SHEET"), QStringLiteral("doc.text"),
+          [](QWidget *parent, const QDateTime &) -> QList<QWidget *> { return {miniDocumentBlock(false, parent)}; }}},
+        {QStringLiteral("publishing.lor"),
+         {QStringLiteral("LETTER OF RESPONSIBILITY"), QStringLiteral("doc.text"),
+          [](QWidget *parent, const QDateTime &) -> QList<QWidget *> { return {miniDocumentBlock(true, parent)}; }}},
         {QStringLiteral("publishing.brandLeads"),
          {QStringLiteral("BRAND LEADS"), QStringLiteral("square"), leads(OverviewLeadKind::brand)}},
         {QStringLiteral("publishing.talentLeads"),
@@ -263,7 +376,21 @@ std::optional<MiniPreview> miniPreviewOf(const QString &typeID)
         if (type == typeID)
             return preview;
     }
-    return std::nullopt;
+    // The samples types last: any other id shows the requests.
+    const auto samples = [](QString count, DynamicColor color, QString label, QString item) {
+        return [=](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
+            return {miniCount(count, 30, color, label, parent), miniSamplesItem(item, parent)};
+        };
+    };
+    if (typeID == QLatin1String("samples.returns"))
+        return {QStringLiteral("SAMPLES"), QStringLiteral("arrow.down.left"),
+                samples(QStringLiteral("3"), kc::amber(), QStringLiteral("RETURNS DUE"),
+                        QStringLiteral("November editorial"))};
+    if (typeID == QLatin1String("samples.dispatch"))
+        return {QStringLiteral("SAMPLES"), QStringLiteral("arrow.up.right"),
+                samples(QStringLiteral("2"), miniInk(), QStringLiteral("TO PREPARE"), QStringLiteral("Studio collection"))};
+    return {QStringLiteral("SAMPLES"), QStringLiteral("tray"),
+            samples(QStringLiteral("4"), miniInk(), QStringLiteral("TO REVIEW"), QStringLiteral("Object Journal"))};
 }
 
 } // namespace
@@ -274,9 +401,7 @@ OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previ
     , m_previewDate(std::move(previewDate))
 {
     setObjectName(QStringLiteral("miniature"));
-    const std::optional<MiniPreview> preview = miniPreviewOf(m_typeID);
-    if (!preview)
-        return;
+    const MiniPreview preview = miniPreviewOf(m_typeID);
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("miniatureContent"));
     auto *lines = new QVBoxLayout(m_content);
@@ -284,13 +409,13 @@ OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previ
     lines->setSpacing(10);
     QHBoxLayout *header = miniRow(6);
     QFont caption = withTracking(monoFont(8, FontWeight::Bold), 0.4);
-    QLabel *title = miniText(preview->caption, caption, miniInkMuted(), m_content);
+    QLabel *title = miniText(preview.caption, caption, miniInkMuted(), m_content);
     title->setObjectName(QStringLiteral("miniatureCaption"));
     header->addWidget(title, 0, Qt::AlignVCenter);
     header->addStretch(1);
-    header->addWidget(miniSymbol(preview->symbol, 10, miniInkMuted(), m_content), 0, Qt::AlignVCenter);
+    header->addWidget(miniSymbol(preview.symbol, 10, miniInkMuted(), m_content), 0, Qt::AlignVCenter);
     lines->addLayout(header);
-    for (QWidget *item : preview->items(m_content, m_previewDate))
+    for (QWidget *item : preview.items(m_content, m_previewDate))
         lines->addWidget(item);
     lines->addStretch(1);
 }
@@ -298,34 +423,10 @@ OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previ
 void OverviewWidgetMiniature::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_content)
-        return;
     // At the top leading corner, never squeezed: what does not fit is cut
     // off at the bottom and trailing edges.
     const QSize least = m_content->minimumSizeHint();
     m_content->setGeometry(0, 0, std::max(width(), least.width()), std::max(height(), least.height()));
-}
-
-void OverviewWidgetMiniature::paintEvent(QPaintEvent *)
-{
-    if (m_content)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(14, 14, -14, -14);
-    const QColor ink = palette::textSecondary();
-    const QColor faint = palette::rule();
-    // Lines of text in the type's manner: a heading and three rows.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawRoundedRect(QRectF(area.left(), area.top(), area.width() * 0.45, 8), 3, 3);
-    painter.setBrush(faint);
-    for (int row = 0; row < 3; ++row) {
-        const double y = area.top() + 24 + row * 18;
-        if (y + 6 > area.bottom())
-            break;
-        painter.drawRoundedRect(QRectF(area.left(), y, area.width() * (0.9 - row * 0.15), 6), 3, 3);
-    }
 }
 
 } // namespace orvo

@@ -25,13 +25,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_typeID;
     QDateTime m_previewDate;
-    // The drawn preview; none for a type that keeps the painted lines.
-    QWidget *m_content = nullptr;
+    QWidget *m_content;
 };
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 // The add sheet's miniatures: each drawn type's header and sample texts, the
 // dials at the sheet's fixed moment, and content cut off rather than squeezed.
+#include "design/plate/OverviewWidgetPlateModifier.h"
 #include "overview/season/OverviewWorldClocks.h"
 #include "overview/views/OverviewEditSheets.h"
 #include "overview/views/OverviewWidgetMiniature.h"
@@ -8,8 +9,13 @@
 #include "overview/views/widgets/season/OverviewClockDial.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTimeZone>
+
+#include "support/ThemeScreenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +68,19 @@ TEST(OverviewWidgetMiniatureTest, EachTypeShowsItsHeaderAndSample)
         {"publishing.production", "PRODUCTION", "camera", {"Portrait study", "Review contributor bookings"}},
         {"publishing.brandLeads", "BRAND LEADS", "square", {}},
         {"publishing.talentLeads", "TALENT LEADS", "circle", {}},
+        {"discovery.newest", "NEW TO ORVO", "sparkle", {"Lena Sorel", "PARIS", "A new perspective."}},
+        {"events.rsvp", "RSVP", "envelope.open", {"42", "CONFIRMED"}},
+        {"publishing.callSheet", "CALL SHEET", "doc.text",
+         {"Portrait story", "CALL 09:00 \u00B7 PARIS", "The next working day"}},
+        {"publishing.lor", "LETTER OF RESPONSIBILITY", "doc.text",
+         {"Winter editorial", "VALID \u00B7 20 NOV", "Ready for the showroom"}},
+        {"samples.requests", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
+        {"samples.dispatch", "SAMPLES", "arrow.up.right", {"2", "TO PREPARE", "Studio collection"}},
+        {"samples.returns", "SAMPLES", "arrow.down.left", {"3", "RETURNS DUE", "November editorial"}},
+        // Any other id, compared exactly, shows the requests.
+        {"", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
+        {"Samples.returns", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
+        {"samples.dispatches", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -159,6 +178,28 @@ TEST(OverviewWidgetMiniatureTest, TheAddSheetDrawsEachEntrysMiniature)
         EXPECT_EQ(miniature->previewDate(), previewMoment());
         EXPECT_EQ(miniature->height(), 124);
     }
+}
+
+// Every catalogue type's miniature on its plate, dark and light.
+TEST(OverviewWidgetMiniatureTest, Screenshots)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
+    saveThemeScreenshots(dir, QStringLiteral("overview-miniatures"), [](QWidget &window) -> QWidget * {
+        auto *page = new QWidget(&window);
+        auto *grid = new QGridLayout(page);
+        grid->setContentsMargins(24, 24, 24, 24);
+        grid->setSpacing(16);
+        int index = 0;
+        for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
+            auto *miniature = new OverviewWidgetMiniature(definition.typeID, previewMoment(), page);
+            miniature->setFixedSize(232, 124);
+            overviewWidgetPlate(miniature, true);
+            grid->addWidget(miniature, index / 3, index % 3);
+            ++index;
+        }
+        return page;
+    });
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/overview-miniatures-light.png")));
 }
 
 } // namespace
