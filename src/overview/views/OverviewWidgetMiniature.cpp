@@ -9,6 +9,7 @@
 #include "overview/views/widgets/OverviewLeadWidget.h"
 #include "overview/views/widgets/season/OverviewClockDial.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -393,6 +394,27 @@ MiniPreview miniPreviewOf(const QString &typeID)
             samples(QStringLiteral("4"), miniInk(), QStringLiteral("TO REVIEW"), QStringLiteral("Object Journal"))};
 }
 
+// A picture to pick by, with nothing to read or press: assistive
+// technologies see neither it nor its parts.
+class MiniatureAccessible final : public QAccessibleWidget
+{
+public:
+    explicit MiniatureAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State hidden = QAccessibleWidget::state();
+        hidden.invisible = true;
+        return hidden;
+    }
+};
+
 } // namespace
 
 OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previewDate, QWidget *parent)
@@ -401,6 +423,14 @@ OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previ
     , m_previewDate(std::move(previewDate))
 {
     setObjectName(QStringLiteral("miniature"));
+    static const bool hidden = [] {
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *miniature = qobject_cast<OverviewWidgetMiniature *>(object);
+            return miniature ? new MiniatureAccessible(miniature) : nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(hidden);
     const MiniPreview preview = miniPreviewOf(m_typeID);
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("miniatureContent"));

@@ -8,6 +8,7 @@
 #include "overview/views/widgets/OverviewOneLineLabel.h"
 #include "overview/views/widgets/season/OverviewClockDial.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,18 @@ TEST(OverviewWidgetMiniatureTest, ContentTooTallIsCutOffAtTheBottom)
     EXPECT_EQ(content->pos(), QPoint(0, 0));
     EXPECT_GE(content->height(), content->minimumSizeHint().height());
     EXPECT_GT(content->height(), miniature.height());
+}
+
+// A picture only: assistive technologies see neither it nor its parts.
+TEST(OverviewWidgetMiniatureTest, HiddenFromAccessibility)
+{
+    OverviewWidgetMiniature miniature(QStringLiteral("publishing.brandLeads"), previewMoment());
+    lay(miniature, {300, 124});
+    ASSERT_FALSE(miniature.findChildren<QLabel *>().isEmpty());
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&miniature);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->childCount(), 0);
+    EXPECT_TRUE(face->state().invisible);
 }
 
 // The add sheet draws each entry's miniature at 124 points at its fixed moment.
