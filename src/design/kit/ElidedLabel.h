@@ -18,6 +18,8 @@ public:
                 const QString &objectName = {});
 
     const QString &fullText() const noexcept { return m_full; }
+    // Another whole text, shortened to the width the label has now.
+    void setFullText(const QString &text);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,48 +57,6 @@ QString overviewWidgetSizesLabel(const OverviewWidgetDefinition &definition)
     return sizes.join(QStringLiteral(" \u00B7 "));
 }
 
-OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QWidget *parent)
-    : QWidget(parent)
-    , m_typeID(std::move(typeID))
-{
-    setObjectName(QStringLiteral("miniature"));
-}
-
-void OverviewWidgetMiniature::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(14, 14, -14, -14);
-    const QColor ink = palette::textSecondary();
-    const QColor faint = palette::rule();
-    if (m_typeID == QStringLiteral("utility.worldClocks")) {
-        // Three dials at ten past ten, a still picture until the clocks come.
-        const double side = std::min(area.height(), area.width() / 3 - 12);
-        for (int index = 0; index < 3; ++index) {
-            const QRectF dial(area.left() + index * (area.width() / 3) + (area.width() / 3 - side) / 2, area.top(), side, side);
-            painter.setPen(QPen(faint, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(dial);
-            const QPointF centre = dial.center();
-            painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(centre, centre + QPointF(-side * 0.22, -side * 0.16));
-            painter.drawLine(centre, centre + QPointF(side * 0.26, -side * 0.2));
-        }
-        return;
-    }
-    // Lines of text in the type's manner: a heading and three rows.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawRoundedRect(QRectF(area.left(), area.top(), area.width() * 0.45, 8), 3, 3);
-    painter.setBrush(faint);
-    for (int row = 0; row < 3; ++row) {
-        const double y = area.top() + 24 + row * 18;
-        if (y + 6 > area.bottom())
-            break;
-        painter.drawRoundedRect(QRectF(area.left(), y, area.width() * (0.9 - row * 0.15), 6), 3, 3);
-    }
-}
-
 namespace {
 
 // One entry of the grid: the miniature, the title, the blurb, source and sizes.
@@ -112,7 +71,9 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(10);
-        auto *miniature = new OverviewWidgetMiniature(definition.typeID, this);
+        auto *miniature = new OverviewWidgetMiniature(
+            definition.typeID, QDateTime::fromSecsSinceEpoch(OverviewWidgetMiniature::kPreviewSeconds, QTimeZone::utc()),
+            this);
         miniature->setFixedHeight(124);
         overviewWidgetPlate(miniature, true);
         miniature->setAttribute(Qt::WA_TransparentForMouseEvents);

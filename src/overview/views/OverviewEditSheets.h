@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overview/records/OverviewWidgetCatalog.h"
+#include "overview/views/OverviewWidgetMiniature.h"
 
 #include <QWidget>
 
@@ -13,22 +14,6 @@ namespace orvo {
 QString overviewWidgetBlurb(const QString &typeID);
 // "S · M · L": the supported sizes in that order.
 QString overviewWidgetSizesLabel(const OverviewWidgetDefinition &definition);
-
-// A still picture of what a widget type shows, to pick by: painted lines
-// in the type's manner, clocks with a static dial.
-class OverviewWidgetMiniature : public QWidget
-{
-    Q_OBJECT
-
-public:
-    OverviewWidgetMiniature(QString typeID, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_typeID;
-};
 
 // The sheet the operator picks a new widget's type from: three columns of
 // the types offered, or why none can be added.

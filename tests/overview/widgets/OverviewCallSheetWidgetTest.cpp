@@ -235,6 +235,41 @@ TEST_F(OverviewCallSheetWidgetTest, DayShowsTimesPlaceAndCrew)
     EXPECT_FALSE(widget->day()->findChild<QWidget *>(QStringLiteral("wrapRow")));
 }
 
+// Side by side the summary's column takes 200 points before the times get
+// their share; too narrow for both, the times go under it, and back.
+TEST_F(OverviewCallSheetWidgetTest, TheDaysLeftColumnKeepsTwoHundredPoints)
+{
+    auto widget = show(sheetInstance(WidgetSize::m, std::nullopt));
+    const CallSheetRead live = demoSheet(QStringLiteral("Summer Linen Story"));
+    widget = show(sheetInstance(WidgetSize::m, uuidText(live.id)));
+    OverviewCallSheetDay *day = widget->day();
+    ASSERT_TRUE(day);
+    auto *left = day->findChild<QWidget *>(QStringLiteral("dayLeft"));
+    auto *times = day->findChild<QWidget *>(QStringLiteral("dayTimes"));
+    ASSERT_TRUE(left && times);
+    const struct
+    {
+        int width;
+        bool sideBySide;
+    } widths[] = {{364, true}, {330, true}, {280, false}, {364, true}};
+    for (const auto &entry : widths) {
+        SCOPED_TRACE(entry.width);
+        widget->resize(entry.width, 176);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_LE(day->width(), entry.width);
+        if (entry.sideBySide) {
+            EXPECT_GE(left->width(), 200);
+            EXPECT_EQ(times->y(), left->y());
+            EXPECT_GE(times->x(), left->geometry().right() + 16);
+            EXPECT_LE(times->geometry().right(), day->width());
+        } else {
+            EXPECT_GT(times->y(), left->y()) << "the times under the summary";
+            EXPECT_LE(left->geometry().right(), day->width());
+        }
+    }
+}
+
 // A click opens the sheet in Publishing's call sheets, in its segment; a
 // refused open, or one while editing, changes neither module nor store.
 TEST_F(OverviewCallSheetWidgetTest, OpensTheSheetOnlyWhereAllowed)

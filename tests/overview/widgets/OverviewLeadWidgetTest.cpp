@@ -180,6 +180,52 @@ TEST_F(OverviewLeadWidgetTest, ListsTheDemoLeadsAtEachSize)
     }
 }
 
+// The name has the first line's room: the stage label takes what is left,
+// cut with "…" or gone, and only a name wider than the whole line is cut.
+TEST(OverviewLeadRowTest, TheNameHasTheRoomBeforeTheStage)
+{
+    enum class Room { both, nameAndPartOfStage, nameOnly, lessThanName };
+    const struct
+    {
+        const char *name;
+        Room room;
+    } cases[] = {{"room for both", Room::both},
+                 {"the stage cut", Room::nameAndPartOfStage},
+                 {"no stage", Room::nameOnly},
+                 {"the name cut", Room::lessThanName}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverviewLeadRow row(makeLead(QStringLiteral("Maison Verrier"), QStringLiteral("proposal"), std::nullopt,
+                                     std::nullopt),
+                            OverviewLeadKind::brand, nullptr);
+        auto *name = row.findChild<OverviewOneLineLabel *>(QStringLiteral("leadName"));
+        auto *stage = row.findChild<OverviewOneLineLabel *>(QStringLiteral("leadStage"));
+        ASSERT_TRUE(name && stage);
+        const int nameWidth = name->sizeHint().width();
+        const int stageWidth = stage->sizeHint().width();
+        // The monogram and its gap come before the line.
+        const int before = 32 + 9;
+        const int line = c.room == Room::both                 ? nameWidth + 6 + stageWidth + 20
+                         : c.room == Room::nameAndPartOfStage ? nameWidth + 6 + stageWidth / 2
+                         : c.room == Room::nameOnly           ? nameWidth + 3
+                                                              : nameWidth - 20;
+        row.resize(before + line, 60);
+        row.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(name->parentWidget()->width(), line);
+        EXPECT_EQ(name->text() == name->fullText(), c.room != Room::lessThanName)
+            << name->text().toStdString() << " " << name->width() << " of " << nameWidth;
+        EXPECT_EQ(stage->text() == stage->fullText() && stage->isVisible(), c.room == Room::both);
+        EXPECT_EQ(stage->isVisible(), c.room == Room::both || c.room == Room::nameAndPartOfStage);
+        if (stage->isVisible()) {
+            EXPECT_GE(stage->x(), name->geometry().right() + 6);
+            EXPECT_EQ(stage->geometry().right(), line - 1) << "at the trailing edge";
+            EXPECT_EQ(name->y() + name->fontMetrics().ascent(), stage->y() + stage->fontMetrics().ascent())
+                << "on one baseline";
+        }
+    }
+}
+
 // Empty and failed lists at each size; Retry reads again; "OFFLINE" only
 // while the connection is offline; a new availability revision reads again
 // and keeps the list on screen meanwhile.

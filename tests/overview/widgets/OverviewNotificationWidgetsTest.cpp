@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace orvo::test {
 namespace {
@@ -326,6 +327,56 @@ TEST_F(OverviewNotificationWidgetsTest, ALongSecondLineEndsWithAnEllipsis)
     auto wide = showRelationships(WidgetSize::m);
     EXPECT_EQ(rows(*wide).first()->findChild<QLabel *>(QStringLiteral("rowLine"))->text(),
               QStringLiteral("CONNECTED  \u00B7  JUST NOW")) << "a line with room is whole";
+}
+
+// "5M AGO" ages while the widget is shown: the rows' lines are asked again
+// every half minute and change in place (the same rows, no page made again);
+// hidden, nothing ticks, and showing again brings the lines up to date.
+TEST_F(OverviewNotificationWidgetsTest, RelativeTimesAgeInPlaceWhileShown)
+{
+    const QUuid night = QUuid::createUuid();
+    setInbox({row("connection_accepted", {{"member_name", "Ana Silva"}}, night),
+              row("rsvp_confirmed", {{"member_name", "Ana Silva"}}, night)});
+    const struct
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> show;
+        QString label;
+    } widgets[] = {
+        {"relationship", [&] { return std::unique_ptr<QWidget>(showRelationships(WidgetSize::m)); },
+         QStringLiteral("CONNECTED")},
+        {"activity", [&] { return std::unique_ptr<QWidget>(showActivity(WidgetSize::m, uuidText(night))); },
+         QStringLiteral("CONFIRMED")},
+    };
+    for (const auto &entry : widgets) {
+        SCOPED_TRACE(entry.name);
+        std::unique_ptr<QWidget> widget = entry.show();
+        auto *frame = widget->findChild<OverviewListWidgetFrame *>();
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->shown(), OverviewListWidgetFrame::Shown::pages);
+        const QList<OverviewWidgetRow *> before = rows(*widget);
+        ASSERT_EQ(before.size(), 1);
+        QPointer<OverviewWidgetRow> shown = before.first();
+        auto line = [&] { return shown->findChild<QLabel *>(QStringLiteral("rowLine"))->text(); };
+        EXPECT_EQ(line(), entry.label + QStringLiteral("  \u00B7  5M AGO"));
+        auto *ticker = frame->findChild<QTimer *>(QStringLiteral("lineRefresh"));
+        ASSERT_TRUE(ticker);
+        EXPECT_TRUE(ticker->isActive());
+        EXPECT_LE(ticker->interval(), 60'000) << "at least every minute";
+
+        frame->refreshLines(QDateTime::currentDateTimeUtc().addSecs(55 * 60));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(shown) << "the row stays";
+        EXPECT_EQ(rows(*widget), before);
+        EXPECT_EQ(line(), entry.label + QStringLiteral("  \u00B7  1H AGO"));
+
+        widget->hide();
+        EXPECT_FALSE(ticker->isActive());
+        widget->show();
+        EXPECT_TRUE(ticker->isActive());
+        EXPECT_EQ(line(), entry.label + QStringLiteral("  \u00B7  5M AGO")) << "brought up to date when shown";
+        EXPECT_TRUE(shown);
+    }
 }
 
 // A row opens the guest in Events with the payload's ids; in edit mode, or

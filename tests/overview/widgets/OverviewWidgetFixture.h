@@ -7,6 +7,7 @@
 #include "overview/OverviewState.h"
 
 #include "design/plate/OverviewWidgetPlateModifier.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -50,6 +51,17 @@ inline std::function<QWidget *(QWidget &)> plated(QSize cell, std::function<QWid
         settle();
         return margin;
     };
+}
+
+// Screenshots, dark and light, of a widget on its plate; `settle` waits once
+// the window shows, since a widget reads what it shows when it is shown.
+inline void savePlatedScreenshots(const QString &dir, const QString &name, QSize cell,
+                                  std::function<QWidget *(QWidget *)> make, std::function<void()> settle)
+{
+    saveThemeScreenshots(dir, name, plated(cell, std::move(make), [] {}), {}, [settle](QWidget &window) {
+        settle();
+        return &window;
+    });
 }
 
 // A shell that vetoes every route, as one holding unsaved work does.

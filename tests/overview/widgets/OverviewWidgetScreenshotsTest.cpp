@@ -100,40 +100,34 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
         const WidgetSize size = entry.size;
         const QSize cell = entry.cell;
         const QString suffix = QStringLiteral("-") + rawValue(size);
-        saveThemeScreenshots(
-            dir, QStringLiteral("newest-members") + suffix,
-            plated(cell,
+        savePlatedScreenshots(dir, QStringLiteral("newest-members") + suffix, cell,
                    [this, size](QWidget *parent) {
                        return new OverviewNewestMembersWidget(size, false, &session->appState(),
                                                               &session->discoveryState(), nullptr, parent);
                    },
                    [this] {
-                       waitUntil([this] { return !session->discoveryState().newestMembers().isEmpty(); },
-                                 kStandInFinishes);
-                   }));
+                       EXPECT_TRUE(waitUntil([this] { return !session->discoveryState().newestMembers().isEmpty(); },
+                                 kStandInFinishes));
+                   });
         OverviewWidgetInstance instance;
         instance.typeID = QStringLiteral("events.rsvp");
         instance.size = size;
         instance.config.insert(QString::fromLatin1(overview_config::kEventID), uuidText(night));
-        saveThemeScreenshots(
-            dir, QStringLiteral("events-rsvp") + suffix,
-            plated(cell,
+        savePlatedScreenshots(dir, QStringLiteral("events-rsvp") + suffix, cell,
                    [this, instance](QWidget *parent) {
                        return new OverviewEventsRsvpWidget(instance, false, &session->appState(), overview,
                                                            &session->eventsState(), nullptr, parent);
                    },
                    [this, night] {
-                       waitUntil([this, night] { return session->eventsState().overviewRsvpByEvent.contains(night); },
-                                 kStandInFinishes);
-                   }));
+                       EXPECT_TRUE(waitUntil([this, night] { return session->eventsState().overviewRsvpByEvent.contains(night); },
+                                 kStandInFinishes));
+                   });
         OverviewWidgetInstance sheetInstance;
         sheetInstance.typeID = QStringLiteral("publishing.callSheet");
         sheetInstance.size = size;
         sheetInstance.config.insert(QString::fromLatin1(overview_config::kCallSheetID), liveSheet);
         auto made = std::make_shared<QPointer<OverviewCallSheetWidget>>();
-        saveThemeScreenshots(
-            dir, QStringLiteral("call-sheet") + suffix,
-            plated(cell,
+        savePlatedScreenshots(dir, QStringLiteral("call-sheet") + suffix, cell,
                    [this, sheetInstance, made](QWidget *parent) {
                        *made = new OverviewCallSheetWidget(sheetInstance, false, &session->appState(),
                                                            &session->callSheetState(), nullptr, parent);
@@ -141,65 +135,59 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                    },
                    [made] {
                        // A day view reads its crew; the small widget has none to wait for.
-                       waitUntil([made] {
+                       EXPECT_TRUE(waitUntil([made] {
                            return !*made || !(*made)->day()
                                   || (*made)->day()->team() != OverviewCallSheetDay::Team::loading;
-                       }, kStandInFinishes);
-                   }));
+                       }, kStandInFinishes));
+                   });
         OverviewWidgetInstance letterInstance;
         letterInstance.typeID = QStringLiteral("publishing.lor");
         letterInstance.size = size;
         letterInstance.config.insert(QString::fromLatin1(overview_config::kCredentialID), letter);
-        saveThemeScreenshots(dir, QStringLiteral("letter") + suffix,
-                             plated(cell,
+        savePlatedScreenshots(dir, QStringLiteral("letter") + suffix, cell,
                                     [this, letterInstance](QWidget *parent) {
                                         return new OverviewLorWidget(letterInstance, false, &session->appState(),
                                                                      &session->publishingState(), nullptr, parent);
                                     },
-                                    [] {}));
+                                    [] {});
         OverviewWidgetInstance samplesInstance;
         samplesInstance.typeID = QStringLiteral("samples.returns");
         samplesInstance.size = size;
-        saveThemeScreenshots(dir, QStringLiteral("samples-returns") + suffix,
-                             plated(cell,
+        savePlatedScreenshots(dir, QStringLiteral("samples-returns") + suffix, cell,
                                     [this, samplesInstance](QWidget *parent) {
                                         return new OverviewSamplesWidget(samplesInstance, false, &session->appState(),
                                                                          &session->samplesOverview(),
                                                                          &session->samplesState(), parent);
                                     },
-                                    [] {}));
-        saveThemeScreenshots(
-            dir, QStringLiteral("relationship") + suffix,
-            plated(cell,
+                                    [] {});
+        savePlatedScreenshots(dir, QStringLiteral("relationship") + suffix, cell,
                    [this, size](QWidget *parent) {
                        return new OverviewDirectoryRelationshipWidget(size, false, &session->appState(),
                                                                       &session->notificationsState(),
                                                                       &session->directoryState(), nullptr, parent);
                    },
                    [this] {
-                       waitUntil([this] {
+                       EXPECT_TRUE(waitUntil([this] {
                            return !session->notificationsState().isLoading()
                                   && !session->directoryState().connectionsLoading();
-                       }, kStandInFinishes);
-                   }));
+                       }, kStandInFinishes));
+                   });
         // The demo's guest activity is of the runway show.
         OverviewWidgetInstance activityInstance;
         activityInstance.typeID = QStringLiteral("events.activity");
         activityInstance.size = size;
         activityInstance.config.insert(QString::fromLatin1(overview_config::kEventID),
                                        QStringLiteral("FB9B9C7A-AE9A-522B-8577-5A0E0BBC7298"));
-        saveThemeScreenshots(
-            dir, QStringLiteral("events-activity") + suffix,
-            plated(cell,
+        savePlatedScreenshots(dir, QStringLiteral("events-activity") + suffix, cell,
                    [this, activityInstance](QWidget *parent) {
                        return new OverviewEventsActivityWidget(activityInstance, false, &session->appState(), overview,
                                                                &session->eventsState(),
                                                                &session->notificationsState(), nullptr, parent);
                    },
                    [this] {
-                       waitUntil([this] { return !session->notificationsState().isLoading() && session->eventsState().hasLoaded; },
-                                 kStandInFinishes);
-                   }));
+                       EXPECT_TRUE(waitUntil([this] { return !session->notificationsState().isLoading() && session->eventsState().hasLoaded; },
+                                 kStandInFinishes));
+                   });
         // In edit mode: the toolbar with its settings label as the room allows.
         OverviewWidgetInstance editedInstance = sheetInstance;
         editedInstance.instanceID = QUuid::createUuid();
@@ -217,27 +205,24 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
             });
         for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
             auto lead = std::make_shared<QPointer<OverviewLeadWidget>>();
-            saveThemeScreenshots(
-                dir, (kind == OverviewLeadKind::brand ? QStringLiteral("brand-leads") : QStringLiteral("talent-leads")) + suffix,
-                plated(cell,
+            savePlatedScreenshots(dir, (kind == OverviewLeadKind::brand ? QStringLiteral("brand-leads") : QStringLiteral("talent-leads")) + suffix, cell,
                        [this, kind, size, lead](QWidget *parent) {
                            *lead = new OverviewLeadWidget(kind, size, false, &session->appState(),
                                                           &session->publishingState(), nullptr, parent);
                            return lead->data();
                        },
                        [lead] {
-                           waitUntil([lead] { return !*lead || (*lead)->shown() == OverviewLeadWidget::Shown::listed; },
-                                     kStandInFinishes);
-                       }));
+                           EXPECT_TRUE(waitUntil([lead] { return !*lead || (*lead)->shown() == OverviewLeadWidget::Shown::listed; },
+                                     kStandInFinishes));
+                       });
         }
         for (const bool plan : {true, false}) {
-            saveThemeScreenshots(dir, (plan ? QStringLiteral("editorial-plan") : QStringLiteral("production")) + suffix,
-                                 plated(cell,
+            savePlatedScreenshots(dir, (plan ? QStringLiteral("editorial-plan") : QStringLiteral("production")) + suffix, cell,
                                         [this, plan, size](QWidget *parent) {
                                             return new OverviewIssueWidget(plan, size, false, &session->appState(),
                                                                            &session->publishingState(), parent);
                                         },
-                                        [] {}));
+                                        [] {});
         }
     }
     for (const char *name : {"brand-leads-s", "brand-leads-m", "talent-leads-s", "talent-leads-m", "editorial-plan-s",

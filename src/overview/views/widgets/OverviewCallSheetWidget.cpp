@@ -27,8 +27,9 @@ namespace kc = kit_colors;
 namespace {
 
 const QString kCallSheetsPage = QStringLiteral("Call Sheets");
-// The left column's least width, the gap, then the times column's.
-constexpr int kWideWidth = 200 + 16 + 82;
+// Side by side: the left column's least width, the gap, then the times column's.
+constexpr int kLeftLeast = 200;
+constexpr int kWideWidth = kLeftLeast + 16 + 82;
 
 QFont captionFace()
 {
@@ -69,7 +70,8 @@ OverviewCallSheetDay::OverviewCallSheetDay(const CallSheetRead &sheet, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    auto *left = new QWidget(this);
+    auto *left = m_left = new QWidget(this);
+    left->setObjectName(QStringLiteral("dayLeft"));
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(4);
@@ -133,8 +135,14 @@ void OverviewCallSheetDay::resizeEvent(QResizeEvent *event)
     // Side by side when both columns fit, else the times under the summary in a row.
     const bool wide = width() >= kWideWidth;
     m_arrangement->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_left->setMinimumWidth(wide ? kLeftLeast : 0);
     if (m_times)
         m_times->setDirection(wide ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+QSize OverviewCallSheetDay::minimumSizeHint() const
+{
+    return {0, QWidget::minimumSizeHint().height()};
 }
 
 void OverviewCallSheetDay::loadTeam()

@@ -33,6 +33,9 @@ public:
 
     Team team() const noexcept { return m_team; }
     void loadTeam();
+    // The arrangement follows the width it is given, so its side-by-side
+    // least width never holds the view wide.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -45,6 +48,7 @@ private:
     QPointer<AppState> m_app;
     QPointer<CallSheetState> m_sheets;
     QBoxLayout *m_arrangement;
+    QWidget *m_left;
     QBoxLayout *m_times = nullptr;
     QVBoxLayout *m_crew;
     QWidget *m_crewContent = nullptr;

@@ -116,6 +116,7 @@ QList<QWidget *> OverviewDirectoryRelationshipWidget::makePages(QSize pageSize, 
             parts.name = item.guestName();
             parts.line = overviewRelationshipLine(item, now);
             auto *row = new OverviewWidgetRow(std::move(parts), m_editing, nullptr);
+            m_frame->keepLineCurrent(row, [item](const QDateTime &at) { return overviewRelationshipLine(item, at); });
             row->setObjectName(QStringLiteral("relationship-") + id);
             auto *border = new OrvoRevealBorderModifier(row, lit);
             Q_UNUSED(border);

@@ -129,6 +129,7 @@ QList<QWidget *> OverviewEventsActivityWidget::makePages(QSize pageSize, QWidget
             parts.name = item.guestName();
             parts.line = overviewGuestActivityLine(item, now);
             auto *row = new OverviewWidgetRow(std::move(parts), m_editing, nullptr);
+            m_frame->keepLineCurrent(row, [item](const QDateTime &at) { return overviewGuestActivityLine(item, at); });
             row->setObjectName(QStringLiteral("activity-") + id);
             auto *border = new OrvoRevealBorderModifier(row, m_frame->isGlowing(id));
             Q_UNUSED(border);

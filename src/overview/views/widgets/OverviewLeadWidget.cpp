@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -68,6 +70,54 @@ private:
     OverviewLeadKind m_kind;
 };
 
+// The first line of a lead: the name, then the stage label at the trailing
+// edge, on one baseline. The name has the room first; the stage takes what
+// is left (cut with "…", or nothing).
+class LeadNameLine final : public QWidget
+{
+public:
+    static constexpr int kSpacing = 6;
+
+    LeadNameLine(OverviewOneLineLabel *name, OverviewOneLineLabel *stage, QWidget *parent)
+        : QWidget(parent)
+        , m_name(name)
+        , m_stage(stage)
+    {
+        m_name->setParent(this);
+        m_stage->setParent(this);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {m_name->sizeHint().width() + kSpacing + m_stage->sizeHint().width(), lineHeight()};
+    }
+    QSize minimumSizeHint() const override { return {0, lineHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int nameWidth = std::min(m_name->sizeHint().width(), width());
+        const int stageWidth = std::clamp(width() - nameWidth - kSpacing, 0, m_stage->sizeHint().width());
+        const int baseline = std::max(m_name->fontMetrics().ascent(), m_stage->fontMetrics().ascent());
+        m_name->setGeometry(0, baseline - m_name->fontMetrics().ascent(), nameWidth, m_name->fontMetrics().height());
+        m_stage->setGeometry(width() - stageWidth, baseline - m_stage->fontMetrics().ascent(), stageWidth,
+                             m_stage->fontMetrics().height());
+        m_stage->setVisible(stageWidth > 0);
+    }
+
+private:
+    int lineHeight() const
+    {
+        const QFontMetrics name = m_name->fontMetrics();
+        const QFontMetrics stage = m_stage->fontMetrics();
+        return std::max(name.ascent(), stage.ascent()) + std::max(name.descent(), stage.descent());
+    }
+
+    OverviewOneLineLabel *m_name;
+    OverviewOneLineLabel *m_stage;
+};
+
 } // namespace
 
 OverviewLeadRow::OverviewLeadRow(const OverviewLead &lead, OverviewLeadKind kind, QWidget *parent)
@@ -85,15 +135,12 @@ OverviewLeadRow::OverviewLeadRow(const OverviewLead &lead, OverviewLeadKind kind
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addStretch(1);
-    auto *first = new QHBoxLayout;
-    first->setSpacing(6);
-    first->addWidget(overviewLineLabel(overviewLeadName(lead), interFont(13, FontWeight::Bold), kc::textPrimary(), this,
-                               QStringLiteral("leadName")),
-                     1, Qt::AlignBaseline);
-    QLabel *stage = themedLabel(overviewLeadStageLabel(lead.stage, kind), monoFont(8, FontWeight::Semibold),
-                                kc::textMuted(), this, QStringLiteral("leadStage"));
-    first->addWidget(stage, 0, Qt::AlignBaseline);
-    column->addLayout(first);
+    column->addWidget(new LeadNameLine(
+        overviewLineLabel(overviewLeadName(lead), interFont(13, FontWeight::Bold), kc::textPrimary(), nullptr,
+                          QStringLiteral("leadName")),
+        overviewLineLabel(overviewLeadStageLabel(lead.stage, kind), monoFont(8, FontWeight::Semibold), kc::textMuted(),
+                          nullptr, QStringLiteral("leadStage")),
+        this));
     column->addWidget(overviewLineLabel(lead.title, interFont(11, FontWeight::Medium), kc::textPrimary(), this,
                                 QStringLiteral("leadTitle")));
     const std::optional<QString> due = overviewLeadDueText(lead);

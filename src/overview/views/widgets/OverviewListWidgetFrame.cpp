@@ -6,12 +6,14 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
 #include "overview/feeds/OverviewArrivalHighlight.h"
+#include "overview/views/widgets/OverviewWidgetRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -149,7 +151,11 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
                                                  const QString &emptyText, ConnectionMonitor *monitor, QWidget *parent)
     : QWidget(parent)
     , m_highlight(new OverviewArrivalHighlight(this))
+    , m_lineTimer(new QTimer(this))
 {
+    m_lineTimer->setObjectName(QStringLiteral("lineRefresh"));
+    m_lineTimer->setInterval(kLineRefreshMs);
+    connect(m_lineTimer, &QTimer::timeout, this, [this] { refreshLines(QDateTime::currentDateTimeUtc()); });
     auto *column = new QVBoxLayout(this);
     m_column = column;
     column->setContentsMargins(8, 8, 8, 8);
@@ -176,6 +182,33 @@ OverviewListWidgetFrame::OverviewListWidgetFrame(QWidget *caption, int headingHe
     });
 
     showContent({});
+}
+
+void OverviewListWidgetFrame::keepLineCurrent(OverviewWidgetRow *row, std::function<QString(const QDateTime &now)> line)
+{
+    m_timedLines.removeIf([](const TimedLine &timed) { return !timed.row; });
+    m_timedLines.append({row, std::move(line)});
+}
+
+void OverviewListWidgetFrame::refreshLines(const QDateTime &now)
+{
+    m_timedLines.removeIf([](const TimedLine &timed) { return !timed.row; });
+    for (const TimedLine &timed : std::as_const(m_timedLines))
+        timed.row->setLine(timed.line(now));
+}
+
+void OverviewListWidgetFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The lines aged while hidden.
+    refreshLines(QDateTime::currentDateTimeUtc());
+    m_lineTimer->start();
+}
+
+void OverviewListWidgetFrame::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_lineTimer->stop();
 }
 
 bool OverviewListWidgetFrame::isGlowing(const QString &id) const

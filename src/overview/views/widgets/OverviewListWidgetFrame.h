@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QDateTime>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -10,12 +11,14 @@
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
+class QTimer;
 class QVBoxLayout;
 
 namespace orvo {
 
 class ConnectionMonitor;
 class OverviewArrivalHighlight;
+class OverviewWidgetRow;
 
 // The text at the end of a widget heading for a connection status: only an
 // offline connection says so.
@@ -96,6 +99,17 @@ public:
     void setEmptyText(const QString &text);
     void showContent(const Content &content);
     Shown shown() const noexcept { return m_shown; }
+    // A row whose second line ages with the clock ("5M AGO"): `line` is
+    // asked again every kLineRefreshMs while the frame is shown, and at once
+    // when it shows again; the row's text changes in place (no page is made
+    // again). A row gone with its page drops out.
+    static constexpr int kLineRefreshMs = 30'000;
+    void keepLineCurrent(OverviewWidgetRow *row, std::function<QString(const QDateTime &now)> line);
+    void refreshLines(const QDateTime &now);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QVBoxLayout *m_column;
@@ -106,6 +120,13 @@ private:
     OverviewArrivalHighlight *m_highlight;
     QStringList m_ids;
     Shown m_shown = Shown::empty;
+    struct TimedLine
+    {
+        QPointer<OverviewWidgetRow> row;
+        std::function<QString(const QDateTime &)> line;
+    };
+    QList<TimedLine> m_timedLines;
+    QTimer *m_lineTimer;
 };
 
 } // namespace orvo

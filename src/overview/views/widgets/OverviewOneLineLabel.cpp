@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <cmath>
+
 namespace orvo {
 
 OverviewOneLineLabel::OverviewOneLineLabel(const QString &text, QWidget *parent)
@@ -34,7 +36,8 @@ QSize OverviewOneLineLabel::minimumSizeHint() const
 
 QSize OverviewOneLineLabel::sizeHint() const
 {
-    return {QFontMetrics(font()).horizontalAdvance(m_text), QFontMetrics(font()).height()};
+    // Rounded up: at its hint the whole text shows, never cut by a fraction.
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))), QFontMetrics(font()).height()};
 }
 
 void OverviewOneLineLabel::resizeEvent(QResizeEvent *event)

@@ -31,7 +31,7 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
     texts->addStretch(1);
     auto *name = new ElidedLabel(parts.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), Qt::ElideRight,
                                  this, QStringLiteral("rowName"));
-    auto *line = new ElidedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(),
+    auto *line = m_line = new ElidedLabel(parts.line, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textMuted(),
                                  Qt::ElideRight, this, QStringLiteral("rowLine"));
     texts->addWidget(name);
     texts->addWidget(line);
@@ -41,6 +41,11 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(parts.name);
     }
+}
+
+void OverviewWidgetRow::setLine(const QString &line)
+{
+    m_line->setFullText(line);
 }
 
 void OverviewWidgetRow::mousePressEvent(QMouseEvent *event)

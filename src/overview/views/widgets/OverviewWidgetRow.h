@@ -4,6 +4,8 @@
 
 namespace orvo {
 
+class ElidedLabel;
+
 // One row of a list widget: a mark, the name over a second line, then empty
 // space; a text longer than its room ends with "…". While not editing the whole row is a button (`opened` on a click);
 // while editing clicks do nothing.
@@ -22,6 +24,8 @@ public:
     OverviewWidgetRow(Parts parts, bool isEditing, QWidget *parent);
 
     bool isEditing() const noexcept { return m_editing; }
+    // The second line changed in place (a relative time that aged).
+    void setLine(const QString &line);
 
 signals:
     void opened();
@@ -31,6 +35,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    ElidedLabel *m_line = nullptr;
     bool m_editing;
     bool m_pressed = false;
 };

@@ -27,6 +27,7 @@ public:
     };
     static std::optional<Hands> handsAt(const QDateTime &date, const QString &zone);
     bool drawsHands() const;
+    const QDateTime &date() const noexcept { return m_date; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
