@@ -2,6 +2,7 @@
 
 #include "design/time/GregorianCalendar.h"
 #include "overview/records/OverviewRawValues.h"
+#include "platform/json/DayDate.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/WireRecord.h"
 
@@ -114,7 +115,7 @@ FocusedPage FocusedItem::page(const QDateTime &now) const
     const QDate today = now.toTimeZone(currentTimeZone()).date();
     const QString todayKey = QString::asprintf("%04d-%02d-%02d", today.year(), today.month(), today.day());
     const QLocale posix(QLocale::English, QLocale::UnitedStates);
-    const QDate due = dueDay ? QDate::fromString(*dueDay, QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QDate due = dueDay ? parseDayDate(*dueDay).value_or(QDate()) : QDate();
     if (dueDay && *dueDay == todayKey)
         page.value = QStringLiteral("Today");
     else if (due.isValid())

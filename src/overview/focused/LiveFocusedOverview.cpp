@@ -321,6 +321,8 @@ void LiveFocusedOverview::open(const FocusedItem &item)
 {
     if (!routeIsCurrent())
         return;
+    // A later open owns the alert: an earlier one's answer is dropped.
+    ++m_openStamp;
     if (isDiscussion(item.kind) && item.messageID) {
         ContextSignalBus::shared().postOpen(ContextPointer{item.record, item.messageID});
         return;
@@ -349,9 +351,10 @@ QCoro::Task<void> LiveFocusedOverview::openCalendarEntry(WorkCalendarEntry entry
     QPointer<AppState> app = m_app;
     if (!app)
         co_return;
+    const quint64 stamp = m_openStamp;
     QCoro::Task<std::optional<QString>> opening = app->openCalendarRecord(m_workspace.route, std::move(entry));
     const std::optional<QString> answer = co_await std::move(opening);
-    if (!guard)
+    if (!guard || stamp != m_openStamp || !routeIsCurrent() || m_workspace.generation != m_app->accessGeneration())
         co_return;
     m_openIssue = answer;
     emit changed();

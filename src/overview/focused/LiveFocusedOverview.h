@@ -116,6 +116,8 @@ private:
     std::optional<FocusedItemID> m_selection;
     std::optional<QString> m_issue;
     std::optional<QString> m_openIssue;
+    // Counts open() calls; a calendar answer lands only for the latest.
+    quint64 m_openStamp = 0;
     QDateTime m_now;
     int m_viewers = 0;
 

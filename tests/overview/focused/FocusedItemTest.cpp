@@ -219,6 +219,8 @@ TEST(FocusedItemTest, PagesAreWordedByKindMomentAndDueDay)
          {"Brand \u00B7 Salt & Cedar", "Mar 6", "D", false, std::nullopt}},
         {"due day unreadable", dated(FocusedKind::brand, QStringLiteral("05/03/2026")),
          {"Brand \u00B7 Salt & Cedar", "Due", "D", false, std::nullopt}},
+        {"due day with a signed year", dated(FocusedKind::brand, QStringLiteral("-2026-03-06")),
+         {"Brand \u00B7 Salt & Cedar", "Due", "D", false, std::nullopt}},
         {"no due day", dated(FocusedKind::talent, std::nullopt),
          {"Talent \u00B7 Salt & Cedar", "Due", "D", false, std::nullopt}},
     };

@@ -7,7 +7,10 @@
 #include "design/video/HeroVideoPlugin.h"
 #include "design/video/HeroVideoPlugins.h"
 #include "overview/views/widgets/focused/FocusedKoiFilm.h"
+#include "platform/paths/AppPaths.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,28 @@ TEST(FocusedKoiFilmTest, ANarrowViewShowsTheWholePictureAndNoFilmLeavesThePoster
     EXPECT_EQ(still->surface(), nullptr);
     EXPECT_FALSE(still->isRunning()) << "the poster alone";
     EXPECT_FALSE(still->poster().isNull());
+}
+
+TEST(FocusedKoiFilmTest, WithoutAFolderForTheFilmTheCardKeepsItsPoster)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unpacked = FocusedKoiFilm::unpackFilm(AppPaths(dir.filePath(QStringLiteral("support"))));
+    EXPECT_TRUE(QFileInfo(unpacked).isFile()) << "a folder that can be made takes the film";
+
+    // The support folder's parent is a plain file: no folder can be made under it.
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString film = QStringLiteral("not asked");
+    EXPECT_NO_THROW(film = FocusedKoiFilm::unpackFilm(AppPaths(dir.filePath(QStringLiteral("blocked/support")))));
+    EXPECT_TRUE(film.isEmpty());
+    QWidget window;
+    auto *still = new FocusedKoiFilm(HeroVideoPlugins::installed(), film, &window);
+    window.show();
+    still->setPlaying(true);
+    EXPECT_EQ(still->surface(), nullptr);
+    EXPECT_FALSE(still->poster().isNull()) << "the poster alone";
 }
 
 } // namespace

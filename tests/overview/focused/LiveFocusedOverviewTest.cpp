@@ -57,6 +57,25 @@ QStringList titles(const QList<FocusedItem> &items)
     return out;
 }
 
+// A shell that holds each record's opening until the test answers it, by title.
+class HeldOpeningHooks final : public WorkspaceHooks
+{
+public:
+    bool allowsRoute(const TovelDestination &, std::optional<TovelModule>) const override { return true; }
+    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry entry) override
+    {
+        const QString title = entry.row.title;
+        asked.append(title);
+        while (!answers.contains(title))
+            co_await sleepFor(milliseconds(5), CancelToken());
+        co_return answers.take(title);
+    }
+    QWidget *mainWindow() const override { return nullptr; }
+
+    QStringList asked;
+    QMap<QString, std::optional<QString>> answers;
+};
+
 class LiveFocusedOverviewTest : public OverviewWidgetTest
 {
 protected:
@@ -394,6 +413,67 @@ TEST_F(LiveFocusedOverviewTest, OpeningAnItemRoutesItByKind)
     EXPECT_EQ(focused.openIssue(), QStringLiteral("This workspace is unavailable.")) << "no shell is on screen";
     focused.clearOpenIssue();
     EXPECT_EQ(focused.openIssue(), std::nullopt);
+}
+
+TEST_F(LiveFocusedOverviewTest, OnlyTheLatestOpenSetsTheAlertAndOnlyInItsAccessGeneration)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    setItems({{"actions", QJsonArray{action("brand", "A", today), action("talent", "B", today)}}});
+    LiveFocusedOverview &focused = makeCard();
+    refresh();
+    const QList<FocusedItem> items = focused.items();
+    ASSERT_EQ(titles(items).size(), 2);
+    const auto titled = [&](const char *title) {
+        return *std::find_if(items.begin(), items.end(),
+                             [&](const FocusedItem &item) { return item.title == QLatin1String(title); });
+    };
+    QObject owner;
+    HeldOpeningHooks hooks;
+    session->appState().setWorkspaceHooks(&owner, &hooks);
+    QSignalSpy changed(card.get(), &LiveFocusedOverview::changed);
+    // Answers an open and lets whatever it resumes run.
+    const auto answer = [&](const char *title, std::optional<QString> text) {
+        hooks.answers.insert(QString::fromLatin1(title), std::move(text));
+        ASSERT_TRUE(waitUntil([&] { return hooks.answers.isEmpty(); }, kStandInFinishes));
+        QTest::qWait(20);
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> earlier;
+        std::optional<QString> later;
+    };
+    const Case cases[] = {
+        {"both refused", QStringLiteral("A refused"), QStringLiteral("B refused")},
+        {"the later one opened", QStringLiteral("A refused"), std::nullopt},
+        {"the earlier one opened", std::nullopt, QStringLiteral("B refused")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focused.clearOpenIssue();
+        hooks.asked.clear();
+        focused.open(titled("A"));
+        focused.open(titled("B"));
+        ASSERT_TRUE(waitUntil([&] { return hooks.asked.size() == 2; }, kStandInFinishes));
+        const qsizetype before = changed.size();
+        answer("B", c.later);
+        EXPECT_EQ(changed.size(), before + 1) << "the later answer lands";
+        answer("A", c.earlier);
+        EXPECT_EQ(focused.openIssue(), c.later) << "the earlier answer, late, changes nothing";
+    }
+
+    // An answer that outlives its access generation is dropped.
+    focused.clearOpenIssue();
+    hooks.asked.clear();
+    focused.open(titled("A"));
+    ASSERT_TRUE(waitUntil([&] { return hooks.asked.size() == 1; }, kStandInFinishes));
+    const qint64 before = session->appState().accessGeneration();
+    await(session->appState().resolveAccess(session->context(), false), kStandInFinishes);
+    ASSERT_GT(session->appState().accessGeneration(), before);
+    answer("A", QStringLiteral("A refused"));
+    EXPECT_EQ(focused.openIssue(), std::nullopt);
+    session->appState().clearWorkspaceHooks(&owner);
 }
 
 } // namespace

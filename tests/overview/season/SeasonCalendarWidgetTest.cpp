@@ -414,5 +414,54 @@ TEST_F(SeasonCalendarWidgetTest, TheFilterSheetOffersTheCitiesTakesATypedOneAndS
     EXPECT_EQ(edits.draft().last().config, before);
 }
 
+// The sheet opened on a stored city the empty cache cannot name, then the
+// refresh it starts names it; each case on a fresh store.
+struct StoredCityCase
+{
+    const char *name;
+    QString typed;  // typed while the refresh is out; empty: untouched
+    QString saved;  // the city the save writes
+};
+
+class SeasonSheetRefreshTest : public SeasonCalendarWidgetTest, public ::testing::WithParamInterface<StoredCityCase>
+{
+};
+
+TEST_P(SeasonSheetRefreshTest, AStoredCityTheCacheLacksKeepsItsSlugWhenTheRefreshNamesIt)
+{
+    const StoredCityCase &c = GetParam();
+    ASSERT_FALSE(store->events()) << "nothing cached";
+    overview->beginEditing();
+    OverviewEditSession &edits = overview->editSession();
+    edits.addWidget(*overviewWidgetDefinition(QStringLiteral("utility.seasonCalendar")),
+                    overview->availableWidgetDefinitions());
+    const QUuid target = edits.draft().last().instanceID;
+    edits.setWidgetConfig(QStringLiteral("season_city"), QStringLiteral("new-york"), target);
+    edits.setSheet(OverviewEditSheet{OverviewEditSheet::Kind::season, std::nullopt, std::nullopt, target});
+    std::unique_ptr<QWidget> content(makeOverviewUtilitySheet(*overview, &session->appState(), *edits.sheet()));
+    auto *sheet = qobject_cast<OverviewSeasonSettingsSheet *>(content.get());
+    ASSERT_TRUE(sheet);
+    auto *city = sheet->findChild<QComboBox *>(QStringLiteral("seasonCity"));
+    EXPECT_EQ(city->currentText(), QStringLiteral("New-york")) << "the stored slug's own label";
+
+    standIn.suspendNext(QString::fromLatin1(OverviewSeasonCalendarState::kProcedure));
+    sheet->show();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    if (!c.typed.isEmpty())
+        typeIntoLineEdit(*sheet->findChild<QLineEdit *>(QStringLiteral("seasonCityText")), c.typed);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return store->events().has_value(); }, kStandInFinishes));
+    ASSERT_TRUE(sheet->offeredCities().contains(SeasonCityChoice{"New York", "new-york"}));
+    EXPECT_EQ(city->currentText(), c.typed.isEmpty() ? QStringLiteral("New York") : c.typed);
+    sheet->findChild<QAbstractButton *>(QStringLiteral("seasonSave"))->click();
+    EXPECT_EQ(edits.draft().last().config.value(QStringLiteral("season_city")), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeasonSheetRefreshTest,
+                         ::testing::Values(StoredCityCase{"untouched", QString(), QStringLiteral("new-york")},
+                                           StoredCityCase{"typed_meanwhile", QStringLiteral("Tokyo"),
+                                                          QStringLiteral("Tokyo")}),
+                         [](const ::testing::TestParamInfo<StoredCityCase> &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orvo::test

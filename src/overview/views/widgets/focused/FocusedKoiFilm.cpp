@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <exception>
+
 namespace orvo {
 
 namespace {
@@ -40,20 +42,30 @@ FocusedKoiFilm::~FocusedKoiFilm() = default;
 
 QString FocusedKoiFilm::bundledFilm()
 {
-    static const QString unpacked = [] {
-        QFile film(QString::fromLatin1(kFilmResource));
-        if (!film.exists())
-            return QString();
-        const QString path = QDir(AppPaths().subfolder(QStringLiteral("overview-film"))).filePath(QStringLiteral("FocusedKoi.mp4"));
-        if (QFileInfo(path).size() == film.size())
-            return path;
-        QFile::remove(path);
-        if (!film.copy(path))
-            return QString();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }();
+    static const QString unpacked = unpackFilm(AppPaths());
     return unpacked;
+}
+
+QString FocusedKoiFilm::unpackFilm(const AppPaths &paths)
+{
+    QFile film(QString::fromLatin1(kFilmResource));
+    if (!film.exists())
+        return QString();
+    QString folder;
+    try {
+        folder = paths.subfolder(QStringLiteral("overview-film"));
+    } catch (const std::exception &) {
+        // No folder for the film: the card keeps its poster.
+        return QString();
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("FocusedKoi.mp4"));
+    if (QFileInfo(path).size() == film.size())
+        return path;
+    QFile::remove(path);
+    if (!film.copy(path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
 }
 
 HeroVideoSurface *FocusedKoiFilm::surface() const

@@ -7,6 +7,7 @@
 
 namespace orvo {
 
+class AppPaths;
 class HeroVideoPlugins;
 class HeroVideoSurface;
 
@@ -27,8 +28,10 @@ public:
     ~FocusedKoiFilm() override;
 
     // The film bundled with the console, unpacked once into the cache; empty
-    // when none is bundled.
+    // when none is bundled or the folder for it cannot be made.
     static QString bundledFilm();
+    // The bundled film unpacked under `paths`, each time; empty as above.
+    static QString unpackFilm(const AppPaths &paths);
     static bool fillsAtWidth(int width) { return width >= 450; }
 
     void setPlaying(bool playing);

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -114,16 +116,22 @@ void OverviewSeasonSettingsSheet::fillCities()
         shown.append({m_city->itemText(i), m_city->itemData(i).toString()});
     if (shown == offered)
         return;
-    // What the operator typed or picked stays in the field.
+    // What the operator typed stays in the field; a picked choice (the
+    // stored one included) is kept by its slug, since its label may change.
     const QString text = m_city->currentText();
+    const int current = m_city->currentIndex();
+    const std::optional<QString> picked =
+        current >= 0 && m_city->itemText(current) == text ? std::optional(m_city->itemData(current).toString())
+                                                          : std::nullopt;
     const QSignalBlocker quiet(m_city);
     m_city->clear();
     for (const SeasonCityChoice &choice : offered)
         m_city->addItem(choice.label, choice.slug);
-    const int same = m_city->findText(text, Qt::MatchFixedString);
+    const int same = picked ? m_city->findData(*picked) : m_city->findText(text, Qt::MatchFixedString);
     if (same >= 0)
         m_city->setCurrentIndex(same);
-    m_city->setEditText(text);
+    if (!picked || same < 0)
+        m_city->setEditText(text);
 }
 
 QString OverviewSeasonSettingsSheet::chosenCity() const
