@@ -117,9 +117,14 @@ void ContextDiscussionButton::hideEvent(QHideEvent *event)
         ++m_watch;
         m_tick.stop();
         // The popover goes with the screen it hangs from (a sheet a paused
-        // session hides); its thread keeps the typed input protected.
+        // session hides); its thread keeps the typed input protected. A host
+        // that rebuilds around the button hides it only while moving it into
+        // the new content: still shown once that is done, it stays open.
         if (m_popover)
-            m_popover->close();
+            QTimer::singleShot(0, this, [this] {
+                if (m_popover && !isVisible())
+                    m_popover->close();
+            });
     }
 }
 
