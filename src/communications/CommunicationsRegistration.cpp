@@ -11,6 +11,9 @@
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/keychain/KeychainStore.h"
+
+#include <map>
 
 namespace orvo {
 
@@ -30,6 +33,23 @@ QCoro::Task<void> eraseDrafts(std::shared_ptr<ContextDraftQueue> drafts, QUuid a
     } catch (const std::exception &) {
         // Items left behind are named by the index still; the next sign-out takes them.
     }
+}
+
+// The one queue that protects the discussion input kept in `state`'s keychain:
+// its order per key, a read performing its key's scheduled write and the
+// operator's index hold only within one queue. Made by the registration as the
+// session starts; every thread view, the inbox and the sign-out's erase then
+// share it, and it lives while any of them holds it.
+std::shared_ptr<ContextDraftQueue> sessionDrafts(AppState &state)
+{
+    static std::map<KeychainStore *, std::weak_ptr<ContextDraftQueue>> queues;
+    std::erase_if(queues, [](const auto &entry) { return entry.second.expired(); });
+    KeychainStore *keychain = &state.auth().keychain();
+    if (std::shared_ptr<ContextDraftQueue> held = queues[keychain].lock())
+        return held;
+    auto made = std::make_shared<ContextDraftQueue>(*keychain);
+    queues[keychain] = made;
+    return made;
 }
 
 // A thread view over the session's backend client, protecting its input
@@ -52,7 +72,7 @@ ContextDiscussionView *sessionThread(AppState &state, const std::shared_ptr<Cont
 
 ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport)
 {
-    auto drafts = std::make_shared<ContextDraftQueue>(state.auth().keychain());
+    auto drafts = sessionDrafts(state);
     AppState *session = &state;
     return [session, drafts, transport](ContextDiscussionView::Inputs inputs, QWidget *parent) {
         auto store = std::make_unique<ContextDiscussionState>(transport, keychainInputHooks(*drafts));
@@ -68,7 +88,7 @@ ContextConversationsPanel *makeConversationsPanel(AppState &state, QUuid tenant,
                                                   std::function<void(const ContextDestination &)> openSource,
                                                   QWidget *anchor)
 {
-    auto drafts = std::make_shared<ContextDraftQueue>(state.auth().keychain());
+    auto drafts = sessionDrafts(state);
     const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
     auto store = std::make_unique<ContextConversations>(tenant, transport, keychainInputHooks(*drafts));
     store->attention().attach(&state);
@@ -93,7 +113,7 @@ AreaRegistration communicationsRegistration()
     area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
         AppState *state = &setup.state;
         // One queue protects every thread view's input of the session, in order.
-        auto drafts = std::make_shared<ContextDraftQueue>(state->auth().keychain());
+        auto drafts = sessionDrafts(*state);
         offers.discussionThread = [state, drafts, context = setup.context, realtime = setup.realtime](
                                       const DiscussionThreadRequest &request, QWidget *parent) -> QWidget * {
             const std::optional<QUuid> actor = state->workspaceUserId();
@@ -115,7 +135,7 @@ AreaRegistration communicationsRegistration()
         auto *notifications = static_cast<NotificationsState *>(stores.at(0));
         AppState *state = &setup.state;
         // Held by an erase still running when the session goes.
-        auto drafts = std::make_shared<ContextDraftQueue>(state->auth().keychain());
+        auto drafts = sessionDrafts(*state);
         auto owner = std::make_shared<DraftOwner>(DraftOwner{state->workspaceUserId(), setup.context().tenantId});
         AreaLifecycle live;
         live.appeared = [state, owner] {

@@ -18,7 +18,8 @@ class RealtimeClient;
 // Communications' part of a workspace session: the notifications store (no module yet).
 AreaRegistration communicationsRegistration();
 
-// Thread views over `transport` whose input the session's keychain protects.
+// Thread views over `transport` whose input the session's keychain protects,
+// all through the session's one draft queue.
 ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport);
 
 // The conversations inbox of the signed-in workspace under `anchor`, hidden

@@ -121,6 +121,13 @@ QCoro::Task<void> ContextConversations::loadInbox()
     const std::optional<QString> before = m_before;
     const std::optional<QUuid> after = m_after;
     const qint64 watch = m_watch;
+    // Only the latest read's end clears the loading mark: a superseded one
+    // ends while the newer one is still out.
+    const qint64 read = ++m_inboxReads;
+    const auto ended = [this, read] {
+        if (read == m_inboxReads)
+            m_loading = false;
+    };
     m_loading = true;
     emit changed();
     ContextValue::Object params{{QStringLiteral("p_kind"), kind},
@@ -151,19 +158,19 @@ QCoro::Task<void> ContextConversations::loadInbox()
                 m_failure = QString::fromLatin1(kRefreshFailedText);
             }
         }
-        m_loading = false;
+        ended();
         emit changed();
         co_return;
     }
     if (!current) {
-        m_loading = false;
+        ended();
         emit changed();
         co_return;
     }
     if (page->tenantId && *page->tenantId != m_tenant) {
         m_inbox.reset();
         m_attention.reset();
-        m_loading = false;
+        ended();
         emit changed();
         co_return;
     }
@@ -176,7 +183,7 @@ QCoro::Task<void> ContextConversations::loadInbox()
         co_await resolveDestination(ContextPointer{*m_destination->threadId, m_message});
     if (!self)
         co_return;
-    m_loading = false;
+    ended();
     emit changed();
 }
 

@@ -108,6 +108,7 @@ private:
     std::optional<QUuid> m_message;
     std::optional<QString> m_failure;
     qint64 m_epoch = 0;
+    qint64 m_inboxReads = 0;
     std::optional<QString> m_before;
     std::optional<QUuid> m_after;
     QString m_kind = QString::fromLatin1(kDiscussions);

@@ -224,6 +224,7 @@ void NotificationsState::stop()
     m_isLoading = false;
     m_listError.reset();
     m_updateError.reset();
+    m_updateOutcome.reset();
     m_wantsLiveList = false;
     hasStarted = false;
     m_poll.cancel();
@@ -246,6 +247,7 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     QPointer<NotificationsState> self(this);
     const quint64 lifecycle = m_lifecycleGeneration;
     m_updateError.reset();
+    m_updateOutcome.reset();
     auto guard = std::make_shared<std::optional<QString>>();
     Write<void> write;
     write.call = [call, guard](CancelToken) { return guarded(call, guard); };
@@ -259,6 +261,7 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     if (!result.landed && !*guard)
         co_return;
     // The server's truth replaces the local change.
+    m_updateOutcome = result.outcome.isUnsettled() ? WriteOutcome::Kind::unclear : WriteOutcome::Kind::refused;
     if (result.outcome.isUnsettled())
         m_updateError = QString::fromLatin1(WriteOutcome::kUnclearText);
     else

@@ -65,6 +65,9 @@ public:
     // What the last operator action came to: none while it is out or after
     // it landed, else kUpdateFailedText (or the check's word when it stayed unclear).
     const std::optional<QString> &updateError() const noexcept { return m_updateError; }
+    // The kind of that outcome (refused, or unclear when the check could not
+    // settle it), for the controls that depend on it; none with no error.
+    const std::optional<WriteOutcome::Kind> &updateOutcome() const noexcept { return m_updateOutcome; }
     const WriteSlot &writes() const noexcept { return m_writes; }
 
     QList<TenantNotification> relationshipActivity() const;
@@ -98,6 +101,7 @@ private:
     bool m_panelOpen = false;
     std::optional<QString> m_listError;
     std::optional<QString> m_updateError;
+    std::optional<WriteOutcome::Kind> m_updateOutcome;
     quint64 m_listGeneration = 0;
     quint64 m_lifecycleGeneration = 0;
     bool m_wantsLiveList = false;

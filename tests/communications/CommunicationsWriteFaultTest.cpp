@@ -279,8 +279,8 @@ protected:
     ShownOutcome inboxShown()
     {
         if (const std::optional<QString> &error = inbox().updateError())
-            return *error == QLatin1String(WriteOutcome::kUnclearText) ? ShownOutcome::unclear(*error)
-                                                                         : ShownOutcome::failure(*error);
+            return inbox().updateOutcome() == WriteOutcome::Kind::unclear ? ShownOutcome::unclear(*error)
+                                                                            : ShownOutcome::failure(*error);
         const std::optional<WriteOutcome> &outcome = inbox().writes().outcome();
         return outcome && outcome->isApplied() ? ShownOutcome::success() : ShownOutcome();
     }

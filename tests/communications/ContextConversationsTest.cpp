@@ -273,6 +273,26 @@ TEST_F(ConversationsTest, ALateAnswerForAnotherCursorKindOrEpochIsDropped)
     EXPECT_EQ(inbox->inbox()->items.size(), 4);
     EXPECT_EQ(inbox->before(), fortieth.lastMessageAt);
 
+    // The other way round: the superseded answer lands while the newer read is
+    // still out, and the inbox still says it is loading until that one ends.
+    inbox->showLatest();
+    ASSERT_TRUE(waitUntil([&] { return !inbox->isLoading() && inbox->inbox()->items.size() == 40; }, kStandInFinishes));
+    standIn.suspendNext(QStringLiteral("orvo_tovel_conversations"));
+    Started superseded(inbox->loadInbox());
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    const quint64 older = standIn.suspendedRequests().first().id;
+    standIn.suspendNext(QStringLiteral("orvo_tovel_conversations"));
+    inbox->showOlder(fortieth);
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    const quint64 newer = standIn.suspendedRequests().last().id;
+    ASSERT_NE(newer, older);
+    standIn.releaseSuspended(older);
+    ASSERT_TRUE(superseded.finish());
+    EXPECT_TRUE(inbox->isLoading()) << "the page asked for is still out";
+    standIn.releaseSuspended(newer);
+    ASSERT_TRUE(waitUntil([&] { return !inbox->isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(inbox->inbox()->items.size(), 4);
+
     // The same for a change of kind, for the popover closing and for the
     // workspace entry leaving the screen; the held answer would list nothing.
     struct Change

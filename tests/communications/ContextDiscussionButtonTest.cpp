@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace orvo::test {
 namespace {
@@ -186,6 +187,46 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     button->popover()->close();
     ASSERT_TRUE(waitUntil([&] { return !button->isPresented(); }, kStandInFinishes));
     EXPECT_EQ(closed, 2);
+}
+
+TEST_F(DiscussionButtonTest, ItsPopoverStaysThroughTheHostsRebuildAndGoesWhenTheHostHides)
+{
+    // A host that rebuilds its content hides the old content first and moves
+    // the button into the new one, as the desk's contributor record does.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *old = new QWidget(&window);
+    auto *oldRow = new QHBoxLayout(old);
+    column->addWidget(old);
+    auto button = makeButton(story("coast"));
+    ContextDiscussionButton *entry = button.release();
+    oldRow->addWidget(entry);
+    window.show();
+    ASSERT_TRUE(counted(*entry));
+    int closed = 0;
+    QObject::connect(entry, &ContextDiscussionButton::routeClosed, [&closed] { ++closed; });
+    entry->setRoute(ContextDestination{story("coast").type, story("coast").id, std::nullopt, actor(), tenant(),
+                                       QStringLiteral("The Northern Coast"), std::nullopt, std::nullopt});
+    ASSERT_TRUE(entry->isPresented());
+    QPointer<ContextDiscussionPopover> popover = entry->popover();
+
+    old->hide();
+    auto *rebuilt = new QWidget(&window);
+    auto *newRow = new QHBoxLayout(rebuilt);
+    entry->setParent(rebuilt);
+    newRow->addWidget(entry);
+    column->addWidget(rebuilt);
+    rebuilt->show();
+    delete old;
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(popover) << "what is being typed stays open";
+    EXPECT_EQ(entry->popover(), popover.data());
+    EXPECT_EQ(closed, 0);
+
+    // The host itself hidden (a paused session's sheet): the popover goes.
+    rebuilt->hide();
+    EXPECT_TRUE(waitUntil([&] { return !popover; }, kStandInFinishes));
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(DiscussionButtonTest, Screenshots)

@@ -3,7 +3,9 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "appstate/AppStateTestAccess.h"
+#include "communications/CommunicationsRegistration.h"
 #include "communications/ContextInboxAttention.h"
+#include "communications/views/ContextDiscussionView.h"
 
 namespace orvo::test {
 namespace {
@@ -65,6 +67,47 @@ TEST_F(DraftSignOutTest, SignOutErasesTheOperatorsDrafts)
     EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(me, tenant())));
     EXPECT_FALSE(kept(ContextDraftQueue::indexKey(me, tenant())));
     EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
+}
+
+TEST_F(DraftSignOutTest, TheSessionsThreadViewsShareOneQueue)
+{
+    // Two entries of one record on two screens, each with its own maker as the
+    // desk makes one per button: what the first has still scheduled is what
+    // the second reads, not the older copy in the keychain.
+    AppState &state = session->appState();
+    const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
+    const ContextDiscussionView::Inputs inputs{{QStringLiteral("editorial_story"), demoStory("coast")},
+                                               me,
+                                               tenant(),
+                                               std::nullopt,
+                                               std::nullopt,
+                                               ContextDiscussionPresentation::embedded};
+    const auto opened = [&](const ConversationThreadMaker &make) {
+        std::unique_ptr<ContextDiscussionView> view(make(inputs, nullptr));
+        view->resize(480, 640);
+        view->show();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady();
+            },
+            kStandInFinishes));
+        return view;
+    };
+    std::unique_ptr<ContextDiscussionView> first = opened(sessionThreadMaker(state, transport));
+    first->store().setText(QStringLiteral("The newer note"), {});
+    std::unique_ptr<ContextDiscussionView> second = opened(sessionThreadMaker(state, transport));
+    EXPECT_EQ(second->store().input().text, QStringLiteral("The newer note"));
+
+    // Written through the same queue, the key is in the operator's index: the
+    // sign-out takes it.
+    const QString key = first->store().journalScope().value_or(QString());
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return kept(key); }, kStandInFinishes));
+    first.reset();
+    second.reset();
+    await(state.signOut(), kStandInFinishes);
+    session->disappear();
+    EXPECT_TRUE(waitUntil([&] { return !kept(key); }, kStandInFinishes));
 }
 
 } // namespace

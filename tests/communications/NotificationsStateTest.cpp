@@ -110,6 +110,7 @@ TEST_F(NotificationsLiveTest, AFailedActionReloadsTheListAndTheCountAndSaysSo)
                          400, QJsonObject{{"code", "22023"}, {"message", "Refused."}, {"details", QJsonValue()}, {"hint", QJsonValue()}})));
     await(store.dismiss(unread), kStandInFinishes);
     EXPECT_EQ(store.updateError(), QString::fromLatin1(NotificationsState::kUpdateFailedText));
+    EXPECT_EQ(store.updateOutcome(), WriteOutcome::Kind::refused);
     EXPECT_TRUE(std::any_of(store.notifications().begin(), store.notifications().end(),
                             [&](const TenantNotification &n) { return n.notificationId == unread.notificationId; }));
     EXPECT_EQ(store.unreadCount(), 5);

@@ -4,6 +4,7 @@
 #include "communications/views/PanelWindow.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -368,12 +369,10 @@ void ContextConversationsPanel::syncConversation()
         if (destination) {
             const bool routes = m_openSource && destination->subjectType != QLatin1String("operator_pair");
             if (routes) {
-                QToolButton *title = textButton(destination->title, interFont(20, FontWeight::Bold), kc::textPrimary(),
+                QToolButton *title = textButton(plainActionText(destination->title), interFont(20, FontWeight::Bold), kc::textPrimary(),
                                                 m_conversationBox, QStringLiteral("conversation-title"));
                 title->setToolTip(plainToolTip(QStringLiteral("Open %1 in Editorial Desk").arg(destination->title)));
                 title->setAccessibleDescription(QStringLiteral("Opens the related record in Editorial Desk"));
-                // "&" is the button's mnemonic mark: doubled it shows as typed.
-                title->setText(QString(destination->title).replace(QLatin1Char('&'), QStringLiteral("&&")));
                 connect(title, &QToolButton::clicked, this, [this, shown = *destination] {
                     m_store->setVisible(false);
                     m_openSource(shown);

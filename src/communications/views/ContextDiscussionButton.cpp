@@ -127,14 +127,19 @@ void ContextDiscussionButton::hideEvent(QHideEvent *event)
         m_tick.stop();
         // The popover goes with the screen it hangs from (a sheet a paused
         // session or another module hides); its thread keeps the typed input
-        // protected, and it comes back with the screen. Its route stands.
-        if (m_popover) {
-            QPointer<ContextDiscussionPopover> popover = m_popover;
-            disconnect(popover, &QObject::destroyed, this, nullptr);
-            m_popover = nullptr;
-            m_reopenOnShow = true;
-            popover->close();
-        }
+        // protected, and it comes back with the screen. Its route stands. A
+        // host that rebuilds around the button hides it only while moving it
+        // into the new content: still shown once that is done, it stays open.
+        if (m_popover)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_popover || isVisible())
+                    return;
+                QPointer<ContextDiscussionPopover> popover = m_popover;
+                disconnect(popover, &QObject::destroyed, this, nullptr);
+                m_popover = nullptr;
+                m_reopenOnShow = true;
+                popover->close();
+            });
     }
 }
 

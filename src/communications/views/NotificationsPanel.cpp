@@ -286,7 +286,7 @@ void NotificationsPanel::sync()
     const bool empty = m_store.notifications().isEmpty();
     // A change left unclear keeps its control, so the operator can settle it
     // even when the rows already look done.
-    const bool unclear = m_store.updateError() == QLatin1String(WriteOutcome::kUnclearText);
+    const bool unclear = m_store.updateOutcome() == WriteOutcome::Kind::unclear;
     m_markAll->setVisible((m_store.unreadCount() > 0 && !empty) || unclear);
     m_clearAll->setVisible(!empty || unclear);
     m_notice->setText(m_store.updateError().value_or(QString()));

@@ -4,6 +4,9 @@
 // themes.
 #include "publishing/EditorialDeskFixture.h"
 
+#include "communications/CommunicationsRegistration.h"
+#include "communications/views/ContextDiscussionButton.h"
+#include "communications/views/ContextDiscussionPopover.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
@@ -18,6 +21,7 @@
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialInspectorRules.h"
 #include "publishing/screens/desk/EditorialInspectorSections.h"
+#include "platform/backend/BackendClient.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -55,6 +60,10 @@ protected:
         inputs.context.tenantId = localbackend::demo::tenantId();
         inputs.openIdentity = [this](const EditorialIdentity &identity) { opened.append(identity.name); };
         inputs.permitsIdentityDestination = [this](const EditorialIdentity &) { return permit; };
+        inputs.makeDiscussionEntry = [this](EditorialDeskState &, EditorialDeskViewState &,
+                                            const EditorialDiscussionEntryRequest &request, QWidget *parent) -> QWidget * {
+            return makeDiscussion ? makeDiscussion(request, parent) : nullptr;
+        };
         view = std::make_unique<EditorialDeskViewState>(std::move(inputs));
         view->representationSection = [this](const EditorialEntry &, bool, QWidget *parent) {
             ++representations;
@@ -97,6 +106,8 @@ protected:
     }
 
     std::unique_ptr<EditorialDeskViewState> view;
+    // The record's discussion entry; none unless a test makes one.
+    std::function<QWidget *(const EditorialDiscussionEntryRequest &request, QWidget *parent)> makeDiscussion;
     QStringList opened;
     bool permit = true;
     int representations = 0;
@@ -223,6 +234,37 @@ TEST_F(InspectorTest, ActionsOpenTheirSheetsWithThePageSetFirst)
     EXPECT_FALSE(desk().filters().inspectorVisible);
     EXPECT_EQ(back.size(), 1);
     EXPECT_FALSE(inspector->entry()) << "a hidden inspector builds nothing";
+}
+
+TEST_F(InspectorTest, AnOpenDiscussionStaysThroughTheRecordsRebuilds)
+{
+    // The session's own discussion entry: its count and its thread in a popover.
+    makeDiscussion = [this](const EditorialDiscussionEntryRequest &request, QWidget *parent) -> QWidget * {
+        AppState &state = session->appState();
+        const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
+        auto *entry = new ContextDiscussionButton({request.subjectType, request.subjectId}, request.expandedLabel,
+                                                  transport, sessionThreadMaker(state, transport), parent);
+        entry->setCountInterval(std::chrono::hours(1));
+        entry->setAccess({desk().access()->actorId, desk().access()->tenantId, true, QString()});
+        return entry;
+    };
+    auto inspector = showAda();
+    inspector->show();
+    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    auto *entry = inspector->findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+    ASSERT_TRUE(entry);
+    entry->click();
+    QPointer<ContextDiscussionPopover> popover = entry->popover();
+    ASSERT_TRUE(popover);
+
+    // The entry changes on the server while the operator types: the reload rebuilds the record.
+    QWidget *before = content(*inspector);
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira Sol"));
+    await(desk().load(true, false, false), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return content(*inspector) != before; }, kStandInFinishes)) << "the record was rebuilt";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popover) << "what is being typed stays open";
+    EXPECT_EQ(inspector->findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry")), entry);
 }
 
 TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
