@@ -166,8 +166,10 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     ASSERT_TRUE(button->isPresented());
     shownInputs.reset();
     button->hide();
-    EXPECT_FALSE(button->isPresented());
+    // The button looks a turn later whether it stayed hidden (a host's rebuild
+    // only moves it).
     QCoreApplication::processEvents();
+    EXPECT_FALSE(button->isPresented());
     EXPECT_EQ(closed, 1) << "a screen going away closes nothing for the operator";
     button->show();
     ASSERT_TRUE(button->isPresented());
@@ -189,7 +191,7 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     EXPECT_EQ(closed, 2);
 }
 
-TEST_F(DiscussionButtonTest, ItsPopoverStaysThroughTheHostsRebuildAndGoesWhenTheHostHides)
+TEST_F(DiscussionButtonTest, ItsPopoverStaysThroughTheHostsRebuildAndGoesWhileTheHostIsHidden)
 {
     // A host that rebuilds its content hides the old content first and moves
     // the button into the new one, as the desk's contributor record does.
@@ -223,10 +225,13 @@ TEST_F(DiscussionButtonTest, ItsPopoverStaysThroughTheHostsRebuildAndGoesWhenThe
     EXPECT_EQ(entry->popover(), popover.data());
     EXPECT_EQ(closed, 0);
 
-    // The host itself hidden (a paused session's sheet): the popover goes.
+    // The host itself hidden (a paused session's sheet): the popover goes, the
+    // route stands, and it opens again with the host.
     rebuilt->hide();
     EXPECT_TRUE(waitUntil([&] { return !popover; }, kStandInFinishes));
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closed, 0);
+    rebuilt->show();
+    EXPECT_TRUE(entry->isPresented());
 }
 
 TEST_F(DiscussionButtonTest, Screenshots)
