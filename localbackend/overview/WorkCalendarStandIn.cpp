@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
+#include "platform/json/IsoDateTime.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,9 +18,10 @@ using namespace procedure_kit;
 
 namespace {
 
+// Text without an offset is no instant (an invalid one), never local time.
 QDateTime instantOf(const QJsonObject &row, const char *key)
 {
-    return QDateTime::fromString(rowText(row, key), Qt::ISODateWithMs);
+    return parseIsoDateTime(rowText(row, key)).value_or(QDateTime());
 }
 
 // Whether the row has a date in the week starting `monday` (in `zone`).

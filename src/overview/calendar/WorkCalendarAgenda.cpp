@@ -343,10 +343,10 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
     const ID opened = line.id();
     const WorkCalendarSource source = sourceOfRole(line.role);
     const WorkCalendarService service = m_service;
-    // A check that could not be made: nothing more unless the operator asked again.
-    const auto checkFailed = [this, &opened, &token](WorkCalendarSource marked) {
+    // A check that could not be made fails this opening only: the lines
+    // already read stay, and nothing more happens unless the operator asks again.
+    const auto checkFailed = [this, &opened, &token] {
         if (!token.isCancelled()) {
-            m_reads.insert(marked, WorkCalendarRead::of(State::failed));
             m_selection.reset();
             m_notice = kCouldNotVerify;
         }
@@ -365,7 +365,7 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
     if (!guard)
         co_return;
     if (threw) {
-        checkFailed(source);
+        checkFailed();
         co_return;
     }
     const std::optional<WorkCalendarEntry> selected = selectedLine();
@@ -395,7 +395,7 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
         co_return;
     }
     if (isSelected) {
-        co_await handOver(*fresh);
+        co_await handOver(*fresh, token);
         co_return;
     }
 
@@ -412,7 +412,7 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
     if (!guard)
         co_return;
     if (threw) {
-        checkFailed(WorkCalendarSource::sheets);
+        checkFailed();
         co_return;
     }
     if (token.isCancelled() || !stillCurrent() || m_selection != shoot.id()) {
@@ -431,10 +431,10 @@ QCoro::Task<void> WorkCalendarAgenda::verifyAndOpen(WorkCalendarEntry line, Canc
         emit changed();
         co_return;
     }
-    co_await handOver(*fresh);
+    co_await handOver(*fresh, token);
 }
 
-QCoro::Task<void> WorkCalendarAgenda::handOver(WorkCalendarEntry fresh)
+QCoro::Task<void> WorkCalendarAgenda::handOver(WorkCalendarEntry fresh, CancelToken token)
 {
     auto guard = LifetimeGuard(this);
     const ID opened = fresh.id();
@@ -443,7 +443,9 @@ QCoro::Task<void> WorkCalendarAgenda::handOver(WorkCalendarEntry fresh)
         const std::optional<QString> reply = co_await std::move(opening);
         if (!guard)
             co_return;
-        m_notice = reply;
+        // A newer click or open has cleared the notice since: the reply is late.
+        if (!token.isCancelled())
+            m_notice = reply;
         finishOpening(opened);
         emit changed();
         co_return;

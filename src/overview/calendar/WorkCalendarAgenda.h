@@ -110,7 +110,7 @@ private:
     QCoro::Task<void> loadSource(WorkCalendarSource source, CancelToken token);
     QCoro::Task<void> openPendingLine(CancelToken token);
     QCoro::Task<void> verifyAndOpen(WorkCalendarEntry line, CancelToken token);
-    QCoro::Task<void> handOver(WorkCalendarEntry fresh);
+    QCoro::Task<void> handOver(WorkCalendarEntry fresh, CancelToken token);
     void finishOpening(const ID &line);
     void setOpening(std::optional<ID> opening);
     bool stillCurrent() const;

@@ -86,6 +86,7 @@ bool WorkCalendarService::isRefusal(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const PostgrestError &refusal) {
+        // "tovel_access_denied" is an exact sentinel the backend's procedures raise, not free text.
         return refusal.code() == QLatin1String("42501") || refusal.message() == QLatin1String("tovel_access_denied");
     } catch (...) {
         return false;

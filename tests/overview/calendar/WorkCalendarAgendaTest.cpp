@@ -7,6 +7,7 @@
 #include "appstate/AppStateTestAccess.h"
 #include "localbackend/overview/WorkCalendarStandIn.h"
 #include "overview/calendar/WorkCalendarAgenda.h"
+#include "platform/async/SleepFor.h"
 #include "platform/json/IsoDateTime.h"
 
 #include <QJsonArray>
@@ -32,12 +33,16 @@ public:
     {
         opened.append({route, entry});
         const std::optional<QString> answer = reply;
+        if (const std::chrono::milliseconds pause = delay; pause.count() > 0)
+            co_await sleepFor(pause, CancelToken());
         co_return answer;
     }
     QWidget *mainWindow() const override { return nullptr; }
 
     QList<std::pair<TovelCalendarRoute, WorkCalendarEntry>> opened;
     std::optional<QString> reply;
+    // How long the action takes before it replies.
+    std::chrono::milliseconds delay{0};
 };
 
 class WorkCalendarAgendaTest : public DemoWorkspaceTest
@@ -238,7 +243,8 @@ struct OpenCase
     std::function<void(WorkCalendarAgendaTest &)> arrange;
     const char *notice;
     bool selectionKept;
-    bool sourceFailed;
+    // Whether the source's loaded line is still shown.
+    bool lineKept;
 };
 
 TEST_F(WorkCalendarAgendaTest, AnOpenThatCannotGoAheadSaysWhy)
@@ -257,9 +263,9 @@ TEST_F(WorkCalendarAgendaTest, AnOpenThatCannotGoAheadSaysWhy)
          },
          "Tovel could not verify access to this record.", false, true},
         {"no workspace window, in the window", false, [](WorkCalendarAgendaTest &t) { t.app().clearWorkspaceHooks(&t.hooksOwner); },
-         "Tovel is opening. Choose Open in Tovel again when it is ready.", true, false},
+         "Tovel is opening. Choose Open in Tovel again when it is ready.", true, true},
         {"no workspace window, in the card", true, [](WorkCalendarAgendaTest &t) { t.app().clearWorkspaceHooks(&t.hooksOwner); },
-         "Tovel is opening. Select the date again when it is ready.", true, false},
+         "Tovel is opening. Select the date again when it is ready.", true, true},
     };
     for (const OpenCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +288,8 @@ TEST_F(WorkCalendarAgendaTest, AnOpenThatCannotGoAheadSaysWhy)
         ASSERT_TRUE(waitUntil([&] { return !made->opening() && made->notice(); }, kStandInFinishes));
         EXPECT_EQ(made->notice(), QString::fromUtf8(c.notice));
         EXPECT_EQ(made->selection().has_value(), c.selectionKept);
-        EXPECT_EQ(made->reads().value(Source::sheets).state == WorkCalendarRead::State::failed, c.sourceFailed);
+        EXPECT_EQ(made->entries(Source::sheets).size() == 1, c.lineKept);
+        EXPECT_EQ(made->sourceNotice(Source::sheets), QString());
         EXPECT_EQ(mainWindowShown, c.selectionKept ? 1 : 0);
         EXPECT_TRUE(hooks.opened.isEmpty());
     }
@@ -316,6 +323,55 @@ TEST_F(WorkCalendarAgendaTest, AShootDaysCallSheetOpensOnlyWhileItIsStillLinked)
     ASSERT_TRUE(waitUntil([&] { return !hooks.opened.isEmpty(); }, kStandInFinishes));
     EXPECT_EQ(hooks.opened.at(0).second.role, Role::production);
     EXPECT_EQ(made->notice(), std::nullopt);
+
+    // A link check that gets no answer fails the opening, not the loaded days.
+    ASSERT_TRUE(waitUntil([&] { return !made->opening(); }, kStandInFinishes));
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(WorkCalendarService::kShootDaysProcedure)),
+                     localbackend::Fault::status(503, "{}").persistent());
+    made->open(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return !made->opening() && made->notice(); }, kStandInFinishes));
+    EXPECT_EQ(made->notice(), QStringLiteral("Tovel could not verify access to this record."));
+    EXPECT_EQ(made->lines().size(), 1);
+    EXPECT_EQ(made->sourceNotice(Source::sheets), QString());
+    EXPECT_EQ(made->sourceNotice(Source::shoots), QString());
+    EXPECT_EQ(hooks.opened.size(), 1);
+}
+
+struct LateReplyCase
+{
+    const char *name;
+    bool inlined;
+};
+
+// The workspace's reply to an open that a newer click has replaced is dropped.
+TEST_F(WorkCalendarAgendaTest, AReplyToAReplacedOpenChangesNothing)
+{
+    const LateReplyCase cases[] = {{"the card's second tap", true}, {"the window's click on another line", false}};
+    add("sheets", 1, "2025-03-04");
+    add("sheets", 2, "2025-03-05");
+    installHooks();
+    for (const LateReplyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        hooks.opened.clear();
+        const auto made = agenda({Source::sheets}, c.inlined);
+        ASSERT_TRUE(waitUntil([&] { return made->lines().size() == 2; }, kStandInFinishes));
+        const WorkCalendarEntry first = made->lines().at(0);
+        const WorkCalendarEntry second = made->lines().at(1);
+        hooks.reply = QStringLiteral("Finish or close the open editor in Tovel, then try again.");
+        hooks.delay = std::chrono::milliseconds(300);
+        made->click(first);
+        if (!c.inlined)
+            made->open(first);
+        ASSERT_TRUE(waitUntil([&] { return hooks.opened.size() == 1; }, kStandInFinishes));
+        hooks.reply.reset();
+        hooks.delay = std::chrono::milliseconds(0);
+        made->click(second);
+        ASSERT_TRUE(waitUntil([&] { return !made->opening(); }, kStandInFinishes));
+        QTest::qWait(600);
+        EXPECT_EQ(made->notice(), std::nullopt);
+        EXPECT_EQ(made->selection(), second.id());
+        EXPECT_EQ(hooks.opened.size(), c.inlined ? 2 : 1);
+    }
 }
 
 } // namespace

@@ -137,6 +137,34 @@ TEST_F(WorkCalendarServiceTest, ARecordReadAnswersThatRecordAlone)
     EXPECT_EQ(read(WorkCalendarSource::sheets, sheetId(2)), WorkCalendarRead::loaded({}, false));
 }
 
+struct InstantCase
+{
+    const char *startsAt;
+    bool inWeek;
+};
+
+// The stand-in places an event by its instant's own offset; text without one
+// is no instant, whatever the machine's zone.
+TEST_F(WorkCalendarServiceTest, TheStandInReadsEventTimesWithTheirOffset)
+{
+    const InstantCase cases[] = {
+        {"2025-03-09T23:30:00+01:00", true},       // Sunday night in Paris
+        {"2025-03-09T23:30:00Z", false},           // Monday after, in Paris
+        {"2025-03-02T23:00:00Z", true},            // the week's first instant
+        {"2025-03-05T12:00:00.123456+00:00", true}, // microseconds, as PostgreSQL sends them
+        {"2025-03-05T12:00:00", false},            // no offset
+    };
+    for (const InstantCase &c : cases) {
+        SCOPED_TRACE(c.startsAt);
+        calendar->rows[QStringLiteral("events")] = {QJsonObject{{"id", sheetId(1).toString(QUuid::WithoutBraces)},
+                                                                {"title", "Launch"},
+                                                                {"starts_at", c.startsAt}}};
+        const WorkCalendarRead answer = read(WorkCalendarSource::events);
+        EXPECT_EQ(answer.state, WorkCalendarRead::State::loaded);
+        EXPECT_EQ(answer.entries.size(), c.inWeek ? 1 : 0);
+    }
+}
+
 enum class Outcome { unavailable, backendError, undecodable };
 
 struct RefusalCase
