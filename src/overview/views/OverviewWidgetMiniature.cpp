@@ -261,8 +261,8 @@ QWidget *miniDocumentBlock(bool letter, QWidget *parent)
         painter.drawPolygon(QList<QPointF>{page.topLeft(), QPointF(page.right() - fold, page.top()),
                                            QPointF(page.right(), page.top() + fold), page.bottomRight(),
                                            page.bottomLeft()});
-        for (int line = 0; line < 3; ++line) {
-            const double y = page.top() + 10 + line * 4;
+        for (int rule = 0; rule < 3; ++rule) {
+            const double y = page.top() + 10 + rule * 4;
             painter.drawLine(QPointF(page.left() + 3.5, y), QPointF(page.right() - 3.5, y));
         }
     }, host);
