@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeasonSheetRefreshTest,
                          ::testing::Values(StoredCityCase{"untouched", QString(), QStringLiteral("new-york")},
                                            StoredCityCase{"typed_meanwhile", QStringLiteral("Tokyo"),
                                                           QStringLiteral("Tokyo")}),
-                         [](const ::testing::TestParamInfo<StoredCityCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StoredCityCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace orvo::test
