@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
@@ -181,6 +182,27 @@ TEST_P(SettingsPageEditorGateFlipTest, TypedTextSurvivesTheGateTheRecoveryAndThe
     QCoreApplication::processEvents();
     await(app.handleRecovered());
     ASSERT_EQ(app.sessionGate(), TovelSessionGate::open);
+    // A page whose read after the recovery failed (seen under heavy load)
+    // shows the last loaded values with RETRY; what was typed is among them
+    // and comes back in the editor once the read is retried.
+    if (row.page == SettingsSubarea::documents) {
+        QAbstractButton *retry = nullptr;
+        waitUntil([&] {
+            SettingsModule *frame = stage->moduleView<SettingsModule>();
+            retry = frame ? frame->findChild<QAbstractButton *>(QStringLiteral("defaultsRetry")) : nullptr;
+            if (retry && retry->isVisible())
+                return true;
+            retry = nullptr;
+            return field() != nullptr;
+        }, kStandInFinishes);
+        if (retry) {
+            bool shown = false;
+            for (const QLabel *value : stage->moduleView<SettingsModule>()->findChildren<QLabel *>())
+                shown = shown || (value->isVisible() && value->text() == typed);
+            EXPECT_TRUE(shown) << "the typed footer among the last loaded values";
+            retry->click();
+        }
+    }
     expectTyped("a recovery");
 
     flip.leaveModule();
