@@ -7,6 +7,7 @@
 #include "communications/views/ContextDiscussionView.h"
 
 #include "appstate/AppState.h"
+#include "platform/async/CancelledError.h"
 #include "appstate/TenantContext.h"
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
@@ -104,9 +105,14 @@ AreaRegistration communicationsRegistration()
     area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
         auto *notifications = new NotificationsState(setup.parent);
         // The session's own backend client, as every call of the workspace.
-        AppState *state = &setup.state;
-        notifications->setService(std::make_shared<NotificationsService>(
-            [state] { return state->auth().manager().client().http(); }));
+        // A write still checking its answer as the application state goes
+        // (a torn-down test workspace) ends as cancelled rather than reaching it.
+        QPointer<AppState> state(&setup.state);
+        notifications->setService(std::make_shared<NotificationsService>([state] {
+            if (!state)
+                throw CancelledError();
+            return state->auth().manager().client().http();
+        }));
         notifications->setRealtime(setup.realtime);
         return {notifications};
     };
