@@ -63,17 +63,8 @@ QList<QJsonObject> shootRows(const SharedShootsStandIn &shoots)
 {
     QList<QJsonObject> rows;
     for (const QJsonObject &shoot : shoots.shoots) {
-        for (const QJsonValue &value : shoot.value(QStringLiteral("days")).toArray()) {
-            const QJsonObject day = value.toObject();
-            const QString label = rowText(day, "label");
-            QJsonObject row{{"id", day.value(QStringLiteral("id"))},
-                            {"title", label.isEmpty() ? shoot.value(QStringLiteral("title")) : QJsonValue(label)}};
-            carry(row, "status", day, "state");
-            carry(row, "zone", day, "timezone");
-            carry(row, "production_day", day, "planned_on");
-            carry(row, "call_sheet_id", day, "call_sheet_id");
-            rows.append(row);
-        }
+        for (const QJsonValue &day : shoot.value(QStringLiteral("days")).toArray())
+            rows.append(SharedShootsStandIn::calendarRow(shoot, day.toObject()));
     }
     return rows;
 }

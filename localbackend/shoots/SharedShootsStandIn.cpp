@@ -416,18 +416,7 @@ RpcResult shootsCalendarDays(SharedShootsStandIn &s, const RpcCall &call)
             if (!on.isValid() || on < week || on > week.addDays(6) || (!record.isEmpty() && !sameId(id, record))
                 || (!after.isEmpty() && id <= after))
                 continue;
-            const QString label = rowText(day, "label");
-            QJsonObject row{{QStringLiteral("id"), id},
-                            {QStringLiteral("title"), label.isEmpty() ? rowText(shoot, "title")
-                                                                      : rowText(shoot, "title") + QStringLiteral(" \u00b7 ") + label},
-                            {QStringLiteral("status"), day.value(QStringLiteral("state"))},
-                            {QStringLiteral("production_day"), shootsCalendarDay(day)},
-                            {QStringLiteral("day_detail"), day}};
-            const QJsonValue zone = day.value(QStringLiteral("schedule_timezone"));
-            row.insert(QStringLiteral("zone"), zone.isString() ? zone : day.value(QStringLiteral("timezone")));
-            if (day.value(QStringLiteral("sheet_designated")).toBool())
-                row.insert(QStringLiteral("call_sheet_id"), day.value(QStringLiteral("call_sheet_id")));
-            rows.append(row);
+            rows.append(SharedShootsStandIn::calendarRow(shoot, day));
         }
     }
     std::sort(rows.begin(), rows.end(),
@@ -441,6 +430,22 @@ RpcResult shootsCalendarDays(SharedShootsStandIn &s, const RpcCall &call)
 } // namespace
 
 SharedShootsStandIn::SharedShootsStandIn(QUuid tenant) : m_tenant(tenant) {}
+
+QJsonObject SharedShootsStandIn::calendarRow(const QJsonObject &shoot, const QJsonObject &day)
+{
+    const QString label = rowText(day, "label");
+    QJsonObject row{{QStringLiteral("id"), rowText(day, "id").toLower()},
+                    {QStringLiteral("title"), label.isEmpty() ? rowText(shoot, "title")
+                                                              : rowText(shoot, "title") + QStringLiteral(" \u00b7 ") + label},
+                    {QStringLiteral("status"), day.value(QStringLiteral("state"))},
+                    {QStringLiteral("production_day"), shootsCalendarDay(day)},
+                    {QStringLiteral("day_detail"), day}};
+    const QJsonValue zone = day.value(QStringLiteral("schedule_timezone"));
+    row.insert(QStringLiteral("zone"), zone.isString() ? zone : day.value(QStringLiteral("timezone")));
+    if (day.value(QStringLiteral("sheet_designated")).toBool())
+        row.insert(QStringLiteral("call_sheet_id"), day.value(QStringLiteral("call_sheet_id")));
+    return row;
+}
 
 std::shared_ptr<SharedShootsStandIn> SharedShootsStandIn::blankFor(const SharedShootsStandIn &home, const QUuid &workspace)
 {

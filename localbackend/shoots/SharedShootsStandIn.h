@@ -44,6 +44,10 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
     static std::shared_ptr<SharedShootsStandIn> blankFor(const SharedShootsStandIn &home, const QUuid &workspace);
+    // One shoot day as the work calendar lists it (title "shoot · day", the
+    // scheduled day else the planned one, the zone, a designated sheet, the
+    // whole day as "day_detail").
+    static QJsonObject calendarRow(const QJsonObject &shoot, const QJsonObject &day);
 
     static constexpr char kKeptAreaName[] = "shoots";
     QJsonObject saveState() const;
