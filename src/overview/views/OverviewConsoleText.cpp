@@ -72,8 +72,10 @@ QList<OverviewModuleTile> overviewModuleTiles(const QSet<TovelModule> &enabled, 
     }
     std::optional<QString> people;
     if (counts.connections && counts.legacyContacts && counts.linkedContacts) {
-        const qint64 sum = counts.connections->value + *counts.legacyContacts - *counts.linkedContacts;
-        people = QString::number(sum);
+        // A capped connection count makes the sum a least value too.
+        people = OverviewCount{counts.connections->value + *counts.legacyContacts - *counts.linkedContacts,
+                               counts.connections->atLeast}
+                     .text();
     }
     tiles.append({QStringLiteral("DIRECTORY"), QStringLiteral("person.2"), people, TovelModule::directory});
     tiles.append({QStringLiteral("DISCOVERY"), QStringLiteral("scope"), std::nullopt, TovelModule::discovery});

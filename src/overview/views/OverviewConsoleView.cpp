@@ -8,12 +8,14 @@
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
+#include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
 #include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewPressable.h"
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
+#include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -71,6 +73,67 @@ QWidget *slotMessage(const QString &text, QWidget *parent)
 
 } // namespace
 
+struct OverviewConsoleView::Parts
+{
+    // What one desk card draws: its kind, the edit state its frame shows, and
+    // only the store values its body reads, so a reload of something the card
+    // does not show leaves it alone.
+    struct Card
+    {
+        QString card;
+        bool isEditing = false;
+        bool isSaving = false;
+        QSet<TovelModule> enabled;
+        std::optional<TovelCalendarRoute> route;
+        qint64 generation = 0;
+        bool writesRefused = false;
+        QString refusal;
+        std::optional<bool> verifyAllocated;
+        OverviewNightDeck nightDeck;
+        std::optional<QString> eventError;
+        bool isLoading = false;
+        std::optional<OverviewState::PlanningResult> planning;
+        std::optional<QUuid> artworkEvent;
+        qint64 artworkKey = 0;
+        bool sheetsLoading = false;
+        std::optional<QString> sheetsError;
+        bool sheetsLoaded = false;
+        QList<CallSheetRead> sheets;
+        bool lettersLoading = false;
+        std::optional<QString> lettersError;
+        bool lettersLoaded = false;
+        bool letterAccessFailed = false;
+        QList<VerifyCredential> letters;
+        bool operator==(const Card &) const = default;
+    };
+
+    struct Header
+    {
+        QString operatorName;
+        std::optional<QString> tenantName;
+        bool isEditing = false;
+        bool isSaving = false;
+        std::optional<QString> saveError;
+        bool canEdit = false;
+        bool canAdd = false;
+        std::optional<QString> notice;
+        std::optional<TovelCalendarRoute> route;
+        bool operator==(const Header &) const = default;
+    };
+    struct Tiles
+    {
+        QSet<TovelModule> enabled;
+        std::optional<OverviewCount> eventCount;
+        std::optional<OverviewCount> connectionCount;
+        std::optional<qint64> legacyContactCount;
+        std::optional<qint64> linkedContactCount;
+        bool operator==(const Tiles &) const = default;
+    };
+    Header header;
+    Card cards[2];
+    Tiles tiles;
+};
+
 OverviewConsoleView::OverviewConsoleView(OverviewConsoleInputs inputs, QWidget *parent)
     : QWidget(parent)
     , m_inputs(std::move(inputs))
@@ -78,14 +141,113 @@ OverviewConsoleView::OverviewConsoleView(OverviewConsoleInputs inputs, QWidget *
     setObjectName(QStringLiteral("overviewConsole"));
     if (!m_inputs.now)
         m_inputs.now = [] { return QDateTime::currentDateTimeUtc(); };
+    m_parts = std::make_unique<Parts>(partsOf());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(header());
-    column->addWidget(deskCard(0, 3));
-    column->addWidget(deskCard(1, 2));
-    column->addWidget(moduleTiles());
+    column->addWidget(m_header = header());
+    column->addWidget(m_slots[0] = deskCard(0, 3));
+    column->addWidget(m_slots[1] = deskCard(1, 2));
+    column->addWidget(m_tiles = moduleTiles());
     column->addStretch(1);
+}
+
+OverviewConsoleView::~OverviewConsoleView() = default;
+
+OverviewConsoleView::Parts OverviewConsoleView::partsOf() const
+{
+    const OverviewConsoleInputs &in = m_inputs;
+    const OverviewState *state = in.state;
+    const std::optional<TovelCalendarRoute> route = in.app ? in.app->calendarRoute() : std::nullopt;
+    const QSet<TovelModule> enabled = state ? state->enabledModules() : QSet<TovelModule>{};
+    Parts parts;
+    Parts::Header &head = parts.header;
+    head.operatorName = in.context.operatorName;
+    head.tenantName = in.context.tenantName;
+    head.isEditing = in.editBar.isEditing;
+    head.isSaving = in.editBar.isSaving;
+    head.saveError = in.editBar.saveError;
+    head.canEdit = in.editBar.canEdit;
+    head.canAdd = state && m_inputs.state->editSession().canAdd();
+    head.notice = in.editBar.notice;
+    head.route = route;
+    for (int slot : {0, 1}) {
+        Parts::Card &card = parts.cards[slot];
+        card.card = slot < in.desk.cards.size() ? in.desk.cards.at(slot) : QString();
+        card.isEditing = in.editBar.isEditing;
+        card.isSaving = in.editBar.isSaving;
+        card.enabled = enabled;
+        card.route = route;
+        const std::optional<OverviewMainCard> kind = mainCardFromRawValue(card.card);
+        if (kind == OverviewMainCard::automatic || kind == OverviewMainCard::focusedPersonal)
+            card.generation = in.app ? in.app->accessGeneration() : 0;
+        if (kind == OverviewMainCard::events) {
+            card.writesRefused = in.context.isReadOnly || workspaceWritesRefused(in.app, in.context);
+            card.refusal = in.context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                 : workspaceWriteRefusalText(in.app);
+        }
+        // The chooser offers letters only while the service is allocated.
+        if (in.publishing && (in.editBar.isEditing || kind == OverviewMainCard::recentLors))
+            card.verifyAllocated = in.publishing->letters().verifyAllocated;
+        if (kind == OverviewMainCard::events && state) {
+            card.nightDeck = state->nightDeck();
+            card.eventError = state->eventError();
+            card.isLoading = state->isLoading();
+            card.planning = state->planningResult();
+            if (in.artwork) {
+                card.artworkEvent = in.artwork->eventID();
+                card.artworkKey = in.artwork->image().cacheKey();
+            }
+        }
+        if ((kind == OverviewMainCard::production || kind == OverviewMainCard::recentCallSheets) && in.callSheets) {
+            card.sheetsLoading = in.callSheets->loading;
+            card.sheetsError = in.callSheets->error;
+            card.sheetsLoaded = in.callSheets->hasLoaded();
+            card.sheets = in.callSheets->sheets;
+        }
+        if (kind == OverviewMainCard::recentLors && in.publishing) {
+            const PublishingLetters &letters = in.publishing->letters();
+            card.lettersLoading = letters.loading;
+            card.lettersError = letters.error;
+            card.lettersLoaded = letters.hasLoaded;
+            card.letterAccessFailed = letters.letterAccessFailed;
+            card.letters = letters.credentials;
+        }
+    }
+    if (state)
+        parts.tiles = {enabled, state->eventCount(), state->connectionCount(), state->legacyContactCount(),
+                       state->linkedContactCount()};
+    return parts;
+}
+
+void OverviewConsoleView::replace(QWidget *&part, QWidget *made)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    const int index = column->indexOf(part);
+    column->insertWidget(index, made);
+    // Out of the console at once: only the part shown now answers for it.
+    part->hide();
+    part->setParent(nullptr);
+    part->deleteLater();
+    part = made;
+}
+
+void OverviewConsoleView::update(OverviewConsoleInputs inputs)
+{
+    const std::function<QDateTime()> now = m_inputs.now;
+    m_inputs = std::move(inputs);
+    if (!m_inputs.now)
+        m_inputs.now = now ? now : [] { return QDateTime::currentDateTimeUtc(); };
+    Parts parts = partsOf();
+    if (!(parts.header == m_parts->header))
+        replace(m_header, header());
+    if (!(parts.cards[0] == m_parts->cards[0]))
+        replace(m_slots[0], deskCard(0, 3));
+    if (!(parts.cards[1] == m_parts->cards[1]))
+        replace(m_slots[1], deskCard(1, 2));
+    if (!(parts.tiles == m_parts->tiles))
+        replace(m_tiles, moduleTiles());
+    *m_parts = std::move(parts);
 }
 
 QWidget *OverviewConsoleView::header()
@@ -127,7 +289,7 @@ QWidget *OverviewConsoleView::header()
             });
             row->addWidget(calendar, 0, Qt::AlignTop);
         }
-        if (bar.canEdit)
+        if (bar.canEdit || bar.notice)
             row->addWidget(new OverviewEditBarView(bar, canAdd, box), 0, Qt::AlignTop);
     }
     column->addLayout(row);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -25,6 +26,9 @@ struct OverviewEditBar
     bool isSaving = false;
     std::optional<QString> saveError;
     bool canEdit = false;
+    // A note on the layout beside the edit control: an arrangement kept on
+    // this computer until it is sent, or one set aside for the server's.
+    std::optional<QString> notice;
     std::function<void()> onEdit;
     std::function<void()> onAdd;
     std::function<void()> onDone;
@@ -54,8 +58,10 @@ struct OverviewConsoleInputs
 };
 
 // The console column of the Overview: the header (greeting, workspace, edit
-// bar), the two desk cards and the module tiles, 712 high. A value view: the
-// module builds it again whenever what it shows changes; it keeps no state.
+// bar), the two desk cards and the module tiles, 712 high. Drawn from its
+// inputs alone; `update` builds again only the parts whose inputs changed, so
+// a card whose content is the same (the work calendar's week, the focused
+// card's page and focus) stays as the operator left it.
 class OverviewConsoleView : public QWidget
 {
     Q_OBJECT
@@ -64,8 +70,15 @@ public:
     static constexpr double kHeight = 712;
 
     OverviewConsoleView(OverviewConsoleInputs inputs, QWidget *parent = nullptr);
+    ~OverviewConsoleView() override;
 
     const OverviewConsoleInputs &inputs() const noexcept { return m_inputs; }
+    // New inputs: the header, each desk card and the tiles built again only
+    // when what they draw differs.
+    void update(OverviewConsoleInputs inputs);
+
+    // What each part draws from, compared whole.
+    struct Parts;
 
 private:
     QWidget *header();
@@ -74,8 +87,14 @@ private:
     QWidget *cardHeader(std::optional<OverviewMainCard> card, int slot, QWidget *parent);
     QWidget *moduleTiles();
     void startNewEvent();
+    Parts partsOf() const;
+    void replace(QWidget *&part, QWidget *made);
 
     OverviewConsoleInputs m_inputs;
+    std::unique_ptr<Parts> m_parts;
+    QWidget *m_header = nullptr;
+    QWidget *m_slots[2] = {nullptr, nullptr};
+    QWidget *m_tiles = nullptr;
 };
 
 } // namespace orvo

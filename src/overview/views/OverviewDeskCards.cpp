@@ -413,6 +413,24 @@ QWidget *eventsCardRow(const OverviewEvent &event, const OverviewConsoleInputs &
     return rowWidget;
 }
 
+// The line under the events that says the drafts could not be read, with RETRY.
+QWidget *draftsFailedRow(const QString &text, const std::function<void()> &retry, QWidget *parent)
+{
+    auto *rowWidget = new QWidget(parent);
+    rowWidget->setFixedHeight(36);
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(12);
+    row->addWidget(themedLabel(text, monoFont(10, FontWeight::Bold), kc::amber(), rowWidget, QStringLiteral("draftsFailed")), 1);
+    if (retry) {
+        auto *button = new OrvoCompactButton(QStringLiteral("RETRY"), OrvoCompactButton::Kind::secondary, rowWidget);
+        button->setObjectName(QStringLiteral("retry"));
+        QObject::connect(button, &QAbstractButton::clicked, rowWidget, [retry] { retry(); });
+        row->addWidget(button);
+    }
+    return rowWidget;
+}
+
 QWidget *eventsContent(int units, const OverviewConsoleInputs &inputs, QWidget *parent)
 {
     const OverviewState &state = *inputs.state;
@@ -424,10 +442,12 @@ QWidget *eventsContent(int units, const OverviewConsoleInputs &inputs, QWidget *
     if (!planning)
         return cardMessage(QStringLiteral("Loading events…"), {}, parent);
     const auto *drafts = std::get_if<QList<OverviewEvent>>(&*planning);
-    if (!drafts)
-        return cardMessage(QStringLiteral("Draft events could not be loaded."), inputs.onRetry, parent);
+    const QString draftsFailed = QStringLiteral("Draft events could not be loaded.");
     const QDateTime now = inputs.now();
-    const QList<OverviewEvent> events = state.nightDeck().cardEvents(*drafts, now);
+    // Drafts that could not be read hide nothing of the events that could.
+    const QList<OverviewEvent> events = state.nightDeck().cardEvents(drafts ? *drafts : QList<OverviewEvent>{}, now);
+    if (events.isEmpty() && !drafts)
+        return cardMessage(draftsFailed, inputs.onRetry, parent);
     if (events.isEmpty())
         return cardEmptyState(QStringLiteral("No current, upcoming or draft events."), QStringLiteral("Open events"),
                               [inputs] { openEventsList(inputs); }, parent);
@@ -438,13 +458,19 @@ QWidget *eventsContent(int units, const OverviewConsoleInputs &inputs, QWidget *
     column->addWidget(focusEventRow(events.first(), units, inputs, now, body), 1);
     if (units == 3) {
         int shown = 0;
+        // The failure's line takes the room of one row.
+        const int rows = drafts ? 2 : 1;
         for (const OverviewEvent &event : events.mid(1)) {
-            if (event.id == events.first().id || shown == 2)
+            if (event.id == events.first().id || shown == rows)
                 continue;
             column->addWidget(themedDivider(body));
             column->addWidget(eventsCardRow(event, inputs, body));
             ++shown;
         }
+    }
+    if (!drafts) {
+        column->addWidget(themedDivider(body));
+        column->addWidget(draftsFailedRow(draftsFailed, inputs.onRetry, body));
     }
     column->addWidget(footerLink(QStringLiteral("ALL EVENTS"), 32, [inputs] { openEventsList(inputs); }, body));
     return body;
@@ -529,7 +555,12 @@ QWidget *deskCardBody(std::optional<OverviewMainCard> card, int units, const Ove
     case OverviewMainCard::recentLors:
         return recentLettersContent(units, inputs, parent);
     case OverviewMainCard::workCalendar:
-        return new WorkCalendarView(inputs.app->calendarRoute(), true, *inputs.app, {}, parent);
+    {
+        auto *calendar = new WorkCalendarView(inputs.app->calendarRoute(), true, *inputs.app, {}, parent);
+        // A picture of the card while the operator arranges the Overview.
+        calendar->setEnabled(!inputs.editBar.isEditing);
+        return calendar;
+    }
     case OverviewMainCard::automatic:
         return placeholderText(QStringLiteral("My actions + team timings"), parent);
     case OverviewMainCard::focusedPersonal:

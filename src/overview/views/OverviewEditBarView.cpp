@@ -35,12 +35,24 @@ OverviewEditBarView::OverviewEditBarView(OverviewEditBar bar, bool canAdd, QWidg
     : QWidget(parent)
     , m_bar(std::move(bar))
 {
+    const auto noticeLabel = [this] {
+        auto *notice = themedLabel(*m_bar.notice, withTracking(monoFont(9, FontWeight::Bold), 0.3), kc::amber(), this,
+                                   QStringLiteral("layoutNotice"));
+        notice->setWordWrap(true);
+        return notice;
+    };
+    const bool notes = m_bar.notice && !m_bar.notice->isEmpty() && m_bar.notice != m_bar.saveError;
     if (!m_bar.isEditing) {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        // The layout's note stands beside the edit control, also while editing is off.
+        if (notes)
+            row->addWidget(noticeLabel(), 1, Qt::AlignVCenter | Qt::AlignRight);
         if (!m_bar.canEdit) {
-            m_empty = true;
-            hide();
+            m_empty = !notes;
+            if (m_empty)
+                hide();
             return;
         }
         auto *edit = new QToolButton(this);
@@ -88,6 +100,8 @@ OverviewEditBarView::OverviewEditBarView(OverviewEditBar bar, bool canAdd, QWidg
         error->setWordWrap(true);
         column->addWidget(error);
     }
+    if (notes)
+        column->addWidget(noticeLabel());
 }
 
 } // namespace orvo

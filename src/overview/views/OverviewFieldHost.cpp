@@ -173,7 +173,7 @@ void OverviewFieldHost::rebuildVacancies()
         cell->setObjectName(QStringLiteral("vacant-") + slot.identity());
         cell->setAccessibleName(QStringLiteral("Add widget here"));
         cell->setEnabled(canAdd && !m_session.isSaving());
-        cell->setToolTip(canAdd ? QStringLiteral("Add widget here") : QStringLiteral("This Overview is full."));
+        cell->setToolTip(canAdd ? QStringLiteral("Add widget") : QStringLiteral("This Overview is full."));
         connect(cell, &QAbstractButton::clicked, this, [this, slot] {
             if (m_session.canAdd())
                 m_session.presentAdd(slot.region, slot.unitOffset);

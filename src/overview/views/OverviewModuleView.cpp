@@ -108,43 +108,6 @@ QList<OverviewWidgetInstance> shownInstances(OverviewState &state)
 
 } // namespace
 
-// Everything the console draws from: it is built again only when this changes,
-// so a read that brings nothing new leaves every widget where it is.
-struct OverviewModuleView::ConsoleShown
-{
-    TenantContext context;
-    OverviewDeskPreferences desk;
-    bool isEditing = false;
-    bool isSaving = false;
-    std::optional<QString> saveError;
-    bool canEdit = false;
-    bool canAdd = false;
-    bool writesRefused = false;
-    QSet<TovelModule> enabled;
-    bool hasRoute = false;
-    std::optional<OverviewCount> eventCount;
-    std::optional<OverviewCount> connectionCount;
-    std::optional<qint64> legacyContactCount;
-    std::optional<qint64> linkedContactCount;
-    OverviewNightDeck nightDeck;
-    std::optional<QString> eventError;
-    bool isLoading = false;
-    std::optional<OverviewState::PlanningResult> planning;
-    bool sheetsLoading = false;
-    std::optional<QString> sheetsError;
-    bool sheetsLoaded = false;
-    QList<CallSheetRead> sheets;
-    bool lettersLoading = false;
-    std::optional<QString> lettersError;
-    bool lettersLoaded = false;
-    bool letterAccessFailed = false;
-    std::optional<bool> verifyAllocated;
-    QList<VerifyCredential> letters;
-    std::optional<QUuid> artworkEvent;
-    qint64 artworkKey = 0;
-    bool operator==(const ConsoleShown &) const = default;
-};
-
 OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     : QWidget(parent)
     , m_stores(std::move(stores))
@@ -271,6 +234,8 @@ OverviewConsoleInputs OverviewModuleView::consoleInputs() const
     bar.isSaving = session.isSaving();
     bar.saveError = session.saveError();
     bar.canEdit = canEdit();
+    if (state.layout())
+        bar.notice = state.layout()->layoutNotice();
     QPointer<OverviewModuleView> self(const_cast<OverviewModuleView *>(this));
     const auto action = [self](void (OverviewModuleView::*member)()) {
         return [self, member] {
@@ -295,51 +260,6 @@ OverviewConsoleInputs OverviewModuleView::consoleInputs() const
     return inputs;
 }
 
-OverviewModuleView::ConsoleShown OverviewModuleView::consoleShown() const
-{
-    const OverviewState &state = *m_stores.state;
-    const OverviewEditSession &session = m_stores.state->editSession();
-    ConsoleShown shown;
-    shown.context = m_stores.context();
-    shown.desk = state.deskPreferences();
-    shown.isEditing = session.isEditing();
-    shown.isSaving = session.isSaving();
-    shown.saveError = session.saveError();
-    shown.canEdit = canEdit();
-    shown.canAdd = session.canAdd();
-    shown.writesRefused = workspaceWritesRefused(m_stores.app, shown.context);
-    shown.enabled = state.enabledModules();
-    shown.hasRoute = m_stores.app->calendarRoute().has_value();
-    shown.eventCount = state.eventCount();
-    shown.connectionCount = state.connectionCount();
-    shown.legacyContactCount = state.legacyContactCount();
-    shown.linkedContactCount = state.linkedContactCount();
-    shown.nightDeck = state.nightDeck();
-    shown.eventError = state.eventError();
-    shown.isLoading = state.isLoading();
-    shown.planning = state.planningResult();
-    if (const CallSheetState *sheets = m_stores.callSheets) {
-        shown.sheetsLoading = sheets->loading;
-        shown.sheetsError = sheets->error;
-        shown.sheetsLoaded = sheets->hasLoaded();
-        shown.sheets = sheets->sheets;
-    }
-    if (const PublishingState *publishing = m_stores.publishing) {
-        const PublishingLetters &letters = publishing->letters();
-        shown.lettersLoading = letters.loading;
-        shown.lettersError = letters.error;
-        shown.lettersLoaded = letters.hasLoaded;
-        shown.letterAccessFailed = letters.letterAccessFailed;
-        shown.verifyAllocated = letters.verifyAllocated;
-        shown.letters = letters.credentials;
-    }
-    if (m_artwork) {
-        shown.artworkEvent = m_artwork->eventID();
-        shown.artworkKey = m_artwork->image().cacheKey();
-    }
-    return shown;
-}
-
 void OverviewModuleView::refresh()
 {
     m_refreshQueued = false;
@@ -351,11 +271,11 @@ void OverviewModuleView::refresh()
     m_banner->setVisible(error.has_value());
     m_bannerText->setText(error.value_or(QString()));
     relayout();
-    ConsoleShown shown = consoleShown();
-    if (!m_consoleShown || *m_consoleShown != shown || !m_field->console()) {
-        m_consoleShown = std::make_unique<ConsoleShown>(std::move(shown));
+    // The console builds again only what changed in it.
+    if (OverviewConsoleView *shown = console())
+        shown->update(consoleInputs());
+    else
         m_field->setConsole(new OverviewConsoleView(consoleInputs(), m_field));
-    }
     syncSheet();
 }
 

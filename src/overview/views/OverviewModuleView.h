@@ -82,8 +82,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct ConsoleShown;
-    ConsoleShown consoleShown() const;
     void scheduleRefresh();
     void relayout();
     void react();
@@ -104,7 +102,6 @@ private:
     QPointer<QWidget> m_pickerHolder;
     QString m_sheetShown;
     bool m_refreshQueued = false;
-    std::unique_ptr<ConsoleShown> m_consoleShown;
     // The values the change reactions compare against.
     QSet<QString> m_typeIDs;
     QSet<TovelModule> m_enabled;

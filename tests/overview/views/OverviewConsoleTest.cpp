@@ -6,6 +6,9 @@
 #include "events/EventsState.h"
 #include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewWidgetChrome.h"
+#include "overview/views/calendar/WorkCalendarAgendaList.h"
+#include "overview/views/calendar/WorkCalendarAgendaView.h"
+#include "overview/views/calendar/WorkCalendarView.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 
@@ -95,6 +98,8 @@ TEST_F(OverviewConsoleTest, TilesShowTheirModulesAndCounts)
     const QSet<TovelModule> everything{TovelModule::events, TovelModule::publishing, TovelModule::directory};
     const OverviewTileCounts known{OverviewCount{4, false}, OverviewCount{12, false}, 30, 5};
     const OverviewTileCounts partial{std::nullopt, OverviewCount{12, false}, 30, std::nullopt};
+    // The directory read stops at 1000 members: the sum is at least that much.
+    const OverviewTileCounts capped{OverviewCount{4, false}, OverviewCount{1000, true}, 30, 5};
     struct Case
     {
         const char *what;
@@ -105,6 +110,7 @@ TEST_F(OverviewConsoleTest, TilesShowTheirModulesAndCounts)
     const std::vector<Case> cases{
         {"all counts", everything, known, {"EVENTS 4", "DIRECTORY 37", "DISCOVERY ↗", "PUBLISHING ↗"}},
         {"a count missing", everything, partial, {"EVENTS", "DIRECTORY", "DISCOVERY ↗", "PUBLISHING ↗"}},
+        {"a capped connection count", everything, capped, {"EVENTS 4", "DIRECTORY 1025+", "DISCOVERY ↗", "PUBLISHING ↗"}},
         {"availability not known", {TovelModule::settings}, known, {"DIRECTORY 37", "DISCOVERY ↗"}},
         {"no Events", {TovelModule::publishing}, known, {"DIRECTORY 37", "DISCOVERY ↗", "PUBLISHING ↗"}},
     };
@@ -290,6 +296,65 @@ TEST_F(OverviewConsoleTest, FieldHostPlacesTheConsoleAndRailsForThePaneWidth)
     }
     host.setField(computeFieldLayout({}, 1600, 0), {}, false);
     EXPECT_GE(host.fieldHeight(), 152) << "at least one lattice row tall";
+}
+
+// The draft events' read failing leaves the event that is on now or next
+// in its card, with the failure said beside it and RETRY.
+TEST_F(OverviewConsoleTest, AFailedDraftReadKeepsTheLiveEvent)
+{
+    openScreen();
+    ASSERT_TRUE(waitUntil([&] { return state->planningResult().has_value(); }, kStandInFinishes));
+    ASSERT_TRUE(state->nightDeck().focus) << "the demo has an event on now or next";
+    localbackend::RequestMatch drafts = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events"), "GET");
+    drafts.where = [](const localbackend::HttpRequest &request) {
+        return request.query.queryItemValue(QStringLiteral("status")) == QLatin1String("eq.planning");
+    };
+    standIn.addFault(drafts, localbackend::Fault::status(500).persistent());
+    await(state->loadPlanning(), kStandInFinishes);
+    ASSERT_TRUE(state->planningResult() && std::holds_alternative<QString>(*state->planningResult()));
+    view->refresh();
+    QWidget *card = find(QStringLiteral("deskSlot0"), console());
+    ASSERT_TRUE(card);
+    auto *focus = card->findChild<QWidget *>(QStringLiteral("focusEvent"));
+    ASSERT_TRUE(focus) << "the live event stays in its card";
+    EXPECT_EQ(textOf(QStringLiteral("eventTitle"), focus), state->nightDeck().focus->title.value_or(QString()));
+    EXPECT_EQ(textOf(QStringLiteral("draftsFailed"), card), QStringLiteral("Draft events could not be loaded."));
+    auto *retry = card->findChild<QAbstractButton *>(QStringLiteral("retry"));
+    ASSERT_TRUE(retry);
+    standIn.clearFaults();
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return state->planningResult() && std::holds_alternative<QList<OverviewEvent>>(*state->planningResult());
+    }, kStandInFinishes));
+    view->refresh();
+    EXPECT_FALSE(find(QStringLiteral("draftsFailed"), find(QStringLiteral("deskSlot0"), console())))
+        << "a read that works again says nothing more";
+}
+
+// In edit mode the inline work calendar is a picture of the card: its lines
+// and controls take no clicks, so nothing opens and the week stays.
+TEST_F(OverviewConsoleTest, TheInlineWorkCalendarDoesNotReactInEditMode)
+{
+    openScreen();
+    auto *calendar = find<WorkCalendarView>(QStringLiteral("workCalendarInline"), console());
+    ASSERT_TRUE(calendar) << "the desk's second card is the work calendar";
+    EXPECT_TRUE(calendar->isEnabled());
+    find<QAbstractButton>(QStringLiteral("editWidgets"), console())->click();
+    view->refresh();
+    calendar = find<WorkCalendarView>(QStringLiteral("workCalendarInline"), console());
+    ASSERT_TRUE(calendar);
+    EXPECT_FALSE(calendar->isEnabled()) << "no interaction while editing";
+    ASSERT_TRUE(calendar->agendaView());
+    WorkCalendarAgendaList *list = calendar->agendaView()->list();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(list->rows().begin(), list->rows().end(), [](const auto &row) { return row.line.has_value(); });
+    }, kStandInFinishes)) << "the demo's week has lines";
+    const auto line = std::find_if(list->rows().begin(), list->rows().end(), [](const auto &row) { return row.line.has_value(); });
+    const WorkCalendarWeek week = calendar->week();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(40, line->top + line->height / 2));
+    QTest::mouseClick(calendar->findChild<QAbstractButton *>(QStringLiteral("nextWeek")), Qt::LeftButton);
+    EXPECT_FALSE(calendar->agendaView()->agenda().opening()) << "a click opens nothing";
+    EXPECT_EQ(calendar->week(), week);
 }
 
 TEST_F(OverviewConsoleTest, TheDemosDeskShowsItsRecentCallSheetsAndLetters)

@@ -106,8 +106,10 @@ TEST_F(OverviewFieldRailTest, EachWidgetSitsInItsRegionsRailAtItsFrame)
             const QList<QAbstractButton *> vacant = host.findChildren<QAbstractButton *>(
                 QRegularExpression(QStringLiteral("^vacant-")));
             ASSERT_FALSE(vacant.isEmpty()) << "edit mode shows the free places";
-            for (QAbstractButton *cell : vacant)
+            for (QAbstractButton *cell : vacant) {
                 EXPECT_TRUE(qobject_cast<OverviewFieldRail *>(cell->parentWidget())) << "vacant cells lie in a rail";
+                EXPECT_EQ(cell->toolTip(), QStringLiteral("Add widget"));
+            }
         }
         view.reset();
     }

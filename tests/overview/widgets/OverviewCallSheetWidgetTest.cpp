@@ -4,6 +4,7 @@
 #include "overview/feeds/OverviewCallSheetFeed.h"
 #include "overview/views/widgets/OverviewCallSheetWidget.h"
 #include "design/kit/ElidedLabel.h"
+#include "design/kit/ThemedWidgets.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetRules.h"
@@ -233,6 +234,26 @@ TEST_F(OverviewCallSheetWidgetTest, DayShowsTimesPlaceAndCrew)
     EXPECT_EQ(childText(*widget, "summaryStatus"), QStringLiteral("DRAFT"));
     EXPECT_TRUE(widget->day()->findChild<QWidget *>(QStringLiteral("callRow")));
     EXPECT_FALSE(widget->day()->findChild<QWidget *>(QStringLiteral("wrapRow")));
+}
+
+// The server's texts show as typed in the day's tooltips too: a location
+// with markup is not drawn bold, a crew name not read as markup.
+TEST_F(OverviewCallSheetWidgetTest, DayTooltipsShowTheTextAsTyped)
+{
+    auto first = show(sheetInstance(WidgetSize::m, std::nullopt));
+    CallSheetRead live = demoSheet(QStringLiteral("Summer Linen Story"));
+    live.locationName = QStringLiteral("Studio <b>3</b> & <img src=\"https://example.test/x.png\">");
+    OverviewCallSheetDay day(live, new QWidget, &session->appState(), &sheets(), &session->connectionMonitor(), nullptr);
+    day.resize(364, 176);
+    day.show();
+    ASSERT_TRUE(waitUntil([&] { return day.team() != OverviewCallSheetDay::Team::loading; }, kStandInFinishes));
+    auto *location = day.findChild<QLabel *>(QStringLiteral("dayLocation"));
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->toolTip(), plainToolTip(*live.locationName));
+    const QList<QLabel *> names = day.findChildren<QLabel *>(QStringLiteral("creditName"));
+    ASSERT_FALSE(names.isEmpty());
+    for (QLabel *name : names)
+        EXPECT_EQ(name->toolTip(), plainToolTip(name->text()));
 }
 
 // Side by side the summary's column takes 200 points before the times get

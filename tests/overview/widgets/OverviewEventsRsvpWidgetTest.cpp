@@ -121,6 +121,10 @@ TEST_F(OverviewEventsRsvpWidgetTest, ShowsThePinnedEventsCounts)
         auto widget = show(rsvpInstance(size, uuidText(eventId)));
         ASSERT_EQ(widget->shown(), OverviewEventsRsvpWidget::Shown::counts);
         EXPECT_EQ(text(*widget, "rsvpConfirmed"), QStringLiteral("12"));
+        // The number says what it counts, to the eye and to assistive technologies.
+        EXPECT_EQ(childText(*widget, "rsvpConfirmedCaption"), QStringLiteral("CONFIRMED"));
+        EXPECT_EQ(widget->findChild<QLabel *>(QStringLiteral("rsvpConfirmed"))->accessibleName(),
+                  QStringLiteral("12 confirmed"));
         EXPECT_EQ(text(*widget, "rsvpUnanswered"), QStringLiteral("ALL ANSWERED"));
         EXPECT_EQ(text(*widget, "eventLine"), QStringLiteral("Selected Event"));
         EXPECT_EQ(widget->toolTip(), QStringLiteral("Open Guestlist"));

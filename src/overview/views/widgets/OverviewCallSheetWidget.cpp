@@ -87,7 +87,7 @@ OverviewCallSheetDay::OverviewCallSheetDay(const CallSheetRead &sheet, QWidget *
         placeRow->addWidget(pin);
         QLabel *text = themedLabel(*day.location, interFont(12), kc::textSecondary(), place,
                                    QStringLiteral("dayLocation"));
-        text->setToolTip(*day.location);
+        text->setToolTip(plainToolTip(*day.location));
         text->setMinimumWidth(0);
         placeRow->addWidget(text, 1);
         leftColumn->addWidget(place);
@@ -212,7 +212,7 @@ void OverviewCallSheetDay::showTeam(const QList<CallSheetCrewCredit> &credits)
                                           kc::textSecondary(), cell, QStringLiteral("creditRole")));
         QLabel *name = themedLabel(credit.name, interFont(13, FontWeight::Semibold), kc::textPrimary(), cell,
                                    QStringLiteral("creditName"));
-        name->setToolTip(credit.name);
+        name->setToolTip(plainToolTip(credit.name));
         name->setMinimumWidth(0);
         cellColumn->addWidget(name);
         row->addWidget(cell, 1, Qt::AlignTop | Qt::AlignLeading);

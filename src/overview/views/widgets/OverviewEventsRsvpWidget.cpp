@@ -10,6 +10,7 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStackedLayout>
@@ -53,7 +54,16 @@ OverviewEventsRsvpWidget::OverviewEventsRsvpWidget(OverviewWidgetInstance instan
                               counts, QStringLiteral("rsvpConfirmed"));
     m_unanswered = themedLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.25), kc::amber(), counts,
                                QStringLiteral("rsvpUnanswered"));
-    countColumn->addWidget(m_confirmed);
+    // The number says what it counts.
+    auto *confirmedRow = new QHBoxLayout;
+    confirmedRow->setSpacing(8);
+    confirmedRow->addWidget(m_confirmed, 0, Qt::AlignBottom);
+    QLabel *caption = themedLabel(QStringLiteral("CONFIRMED"), withTracking(monoFont(10, FontWeight::Bold), 0.25),
+                                  kc::textSecondary(), counts, QStringLiteral("rsvpConfirmedCaption"));
+    caption->setAccessibleName(QString());
+    confirmedRow->addWidget(caption, 0, Qt::AlignBottom);
+    confirmedRow->addStretch(1);
+    countColumn->addLayout(confirmedRow);
     countColumn->addWidget(m_unanswered);
     countColumn->addStretch(1);
     // Message, loading, error, counts: the message serves both texts without counts.
@@ -115,6 +125,7 @@ void OverviewEventsRsvpWidget::follow()
     } else if (counts) {
         m_shown = Shown::counts;
         m_confirmed->setText(QString::number(counts->confirmed));
+        m_confirmed->setAccessibleName(QString::number(counts->confirmed) + QStringLiteral(" confirmed"));
         m_unanswered->setText(overviewUnansweredText(counts->unanswered));
         setThemedLabelColor(m_unanswered, counts->unanswered > 0 ? kc::amber() : kc::textSecondary());
     } else if (m_events && m_events->overviewRsvpLoadingIDs.contains(*event)) {
