@@ -104,6 +104,9 @@ void NavigationGate::setModuleAvailability(std::optional<TovelModuleAvailability
 
 void NavigationGate::setModuleAvailabilityFailed(bool failed)
 {
+    // The standing watch reads again every 30 seconds: only a change is news.
+    if (m_failed == failed)
+        return;
     m_failed = failed;
     emit moduleAvailabilityFailedChanged();
 }

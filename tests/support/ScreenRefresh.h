@@ -33,6 +33,10 @@ struct ScreenWork
     QPointer<QMenu> menu;
     QPointer<QAbstractScrollArea> scroll;
     std::function<bool()> dragging;
+    // What else the operator set on the screen and expects to find again (a
+    // week turned to, a source switched off, a line selected, a page, a
+    // pause), read back as text; empty for none.
+    std::function<QString()> kept;
 };
 
 // One screen as the refresh table runs it: how it is put to work, then the
@@ -73,6 +77,7 @@ struct ScreenWorkShot
     int scrollX = 0;
     int scrollY = 0;
     bool dragging = false;
+    QString kept;
 
     static ScreenWorkShot of(const ScreenWork &work)
     {
@@ -100,6 +105,8 @@ struct ScreenWorkShot
             shot.scrollY = work.scroll->verticalScrollBar()->value();
         }
         shot.dragging = work.dragging && work.dragging();
+        if (work.kept)
+            shot.kept = work.kept();
         return shot;
     }
 };
@@ -145,6 +152,7 @@ inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before,
     EXPECT_EQ(now.scrollX, before.scrollX) << "the view stays where it was put";
     EXPECT_EQ(now.scrollY, before.scrollY) << "the view stays where it was put";
     EXPECT_EQ(now.dragging, before.dragging) << "the drag goes on";
+    EXPECT_EQ(now.kept.toStdString(), before.kept.toStdString()) << "what the operator set stays";
 }
 
 // Puts the row's screen to work; a read that changes nothing rebuilds no

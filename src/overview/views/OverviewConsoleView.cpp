@@ -14,6 +14,7 @@
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewPressable.h"
+#include "overview/views/calendar/WorkCalendarView.h"
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
@@ -220,6 +221,45 @@ OverviewConsoleView::Parts OverviewConsoleView::partsOf() const
     return parts;
 }
 
+namespace {
+
+// Whether two states of a framed card differ in their title bar alone.
+bool sameFramedBody(const OverviewConsoleView::Parts::Card &before, const OverviewConsoleView::Parts::Card &now)
+{
+    using Card = OverviewConsoleView::Parts::Card;
+    const std::optional<OverviewMainCard> kind = mainCardFromRawValue(now.card);
+    if (!kind || now.card != before.card || kind == OverviewMainCard::automatic
+        || kind == OverviewMainCard::focusedPersonal)
+        return false;
+    Card body = before;
+    body.isEditing = now.isEditing;
+    body.isSaving = now.isSaving;
+    if (kind != OverviewMainCard::recentLors)
+        body.verifyAllocated = now.verifyAllocated;
+    // The events card's [ NEW EVENT ] is in its title bar.
+    body.writesRefused = now.writesRefused;
+    body.refusal = now.refusal;
+    return body == now;
+}
+
+} // namespace
+
+bool OverviewConsoleView::patchFrame(int slot, const QString &card, bool isEditing)
+{
+    QWidget *bar = m_slots[slot]->findChild<QWidget *>(QStringLiteral("cardBar"), Qt::FindDirectChildrenOnly);
+    QLayoutItem *item = bar && bar->layout() ? bar->layout()->itemAt(0) : nullptr;
+    QWidget *title = item ? item->widget() : nullptr;
+    if (!title)
+        return false;
+    bar->layout()->replaceWidget(title, cardHeader(mainCardFromRawValue(card), slot, bar));
+    title->hide();
+    title->setParent(nullptr);
+    title->deleteLater();
+    if (auto *calendar = m_slots[slot]->findChild<WorkCalendarView *>())
+        calendar->setEnabled(!isEditing);
+    return true;
+}
+
 void OverviewConsoleView::replace(QWidget *&part, QWidget *made)
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
@@ -241,10 +281,17 @@ void OverviewConsoleView::update(OverviewConsoleInputs inputs)
     Parts parts = partsOf();
     if (!(parts.header == m_parts->header))
         replace(m_header, header());
-    if (!(parts.cards[0] == m_parts->cards[0]))
-        replace(m_slots[0], deskCard(0, 3));
-    if (!(parts.cards[1] == m_parts->cards[1]))
-        replace(m_slots[1], deskCard(1, 2));
+    for (int slot : {0, 1}) {
+        const Parts::Card &now = parts.cards[slot];
+        const Parts::Card &before = m_parts->cards[slot];
+        if (now == before)
+            continue;
+        // Edit mode turning on or off changes a framed card's title bar only:
+        // its body (the work calendar's week among it) stays.
+        if (sameFramedBody(before, now) && patchFrame(slot, now.card, now.isEditing))
+            continue;
+        replace(m_slots[slot], deskCard(slot, slot == 0 ? 3 : 2));
+    }
     if (!(parts.tiles == m_parts->tiles))
         replace(m_tiles, moduleTiles());
     *m_parts = std::move(parts);
@@ -341,6 +388,7 @@ QWidget *OverviewConsoleView::cardFrame(std::optional<OverviewMainCard> card, in
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new QWidget(plate);
+    bar->setObjectName(QStringLiteral("cardBar"));
     bar->setFixedHeight(42);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(20, 0, 20, 0);

@@ -88,6 +88,9 @@ private:
     QWidget *moduleTiles();
     void startNewEvent();
     Parts partsOf() const;
+    // The title bar of a framed card built again in place; false when the
+    // slot holds no frame.
+    bool patchFrame(int slot, const QString &card, bool isEditing);
     void replace(QWidget *&part, QWidget *made);
 
     OverviewConsoleInputs m_inputs;

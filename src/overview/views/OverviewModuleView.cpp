@@ -463,37 +463,45 @@ void OverviewModuleView::fillPicker()
         if (weak)
             weak->editSession().setSheet(std::nullopt);
     };
-    QWidget *picker = nullptr;
+    PickerShown shown;
+    shown.instance = target;
+    const char *key = overview_config::kCredentialID;
     switch (sheet->kind) {
     case OverviewEditSheet::Kind::pickEvent: {
         const OverviewState &state = *m_stores.state;
         std::optional<OverviewEvent> focus;
         if (state.eventsEnabled())
             focus = state.nightDeck().focus;
-        picker = new OverviewPickerSheet(QStringLiteral("SELECT EVENT"),
-                                         eventPickerRows(*instance, focus, m_stores.events ? m_stores.events->events : QList<EventRow>{}),
-                                         QString(), bind(overview_config::kEventID), back);
+        shown.header = QStringLiteral("SELECT EVENT");
+        shown.rows = eventPickerRows(*instance, focus, m_stores.events ? m_stores.events->events : QList<EventRow>{});
+        key = overview_config::kEventID;
         break;
     }
     case OverviewEditSheet::Kind::pickCallSheet: {
         const bool loading = m_stores.callSheets && m_stores.callSheets->loading;
-        picker = new OverviewPickerSheet(QStringLiteral("SELECT CALL SHEET"),
-                                         callSheetPickerRows(*instance, m_stores.callSheets ? m_stores.callSheets->sheets
-                                                                                            : QList<CallSheetRead>{}),
-                                         loading ? QStringLiteral("Loading call sheets.") : QStringLiteral("No call sheets yet."),
-                                         bind(overview_config::kCallSheetID), back);
+        shown.header = QStringLiteral("SELECT CALL SHEET");
+        shown.rows = callSheetPickerRows(*instance, m_stores.callSheets ? m_stores.callSheets->sheets : QList<CallSheetRead>{});
+        shown.emptyLine = loading ? QStringLiteral("Loading call sheets.") : QStringLiteral("No call sheets yet.");
+        key = overview_config::kCallSheetID;
         break;
     }
     default: {
         const bool loading = m_stores.publishing && m_stores.publishing->letters().loading;
-        picker = new OverviewPickerSheet(QStringLiteral("SELECT LOR"),
-                                         letterPickerRows(*instance, m_stores.publishing ? m_stores.publishing->letters().credentials
-                                                                                         : QList<VerifyCredential>{}),
-                                         loading ? QStringLiteral("Loading letters.") : QStringLiteral("No letters yet."),
-                                         bind(overview_config::kCredentialID), back);
+        shown.header = QStringLiteral("SELECT LOR");
+        shown.rows = letterPickerRows(*instance, m_stores.publishing ? m_stores.publishing->letters().credentials
+                                                                     : QList<VerifyCredential>{});
+        shown.emptyLine = loading ? QStringLiteral("Loading letters.") : QStringLiteral("No letters yet.");
         break;
     }
     }
+    // A notice that changes none of the rows leaves them, the focused one
+    // and the scroll position as they are.
+    if (!shown.rows.isEmpty())
+        shown.emptyLine.clear();
+    if (m_pickerShown == shown && !m_pickerHolder->layout()->isEmpty())
+        return;
+    m_pickerShown = shown;
+    QWidget *picker = new OverviewPickerSheet(shown.header, shown.rows, shown.emptyLine, bind(key), back);
     auto *column = qobject_cast<QVBoxLayout *>(m_pickerHolder->layout());
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *old = item->widget()) {
@@ -517,6 +525,7 @@ QWidget *OverviewModuleView::sheetContent()
     if (session.sheet() && isPicker(session.sheet()->kind)) {
         auto *holder = new QWidget;
         holder->setObjectName(QStringLiteral("pickerHolder"));
+        m_pickerShown.reset();
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         m_pickerHolder = holder;

@@ -2,6 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "backend/TovelModule.h"
+#include "overview/views/OverviewPickers.h"
 
 #include <QPointer>
 #include <QSet>
@@ -100,6 +101,16 @@ private:
     OverviewArtworkStore *m_artwork = nullptr;
     QPointer<OverviewResetWidgetsSheet> m_resetSheet;
     QPointer<QWidget> m_pickerHolder;
+    // What the open picker lists: its rows are built again only when this changes.
+    struct PickerShown
+    {
+        QUuid instance;
+        QString header;
+        QList<OverviewPickerRow> rows;
+        QString emptyLine;
+        bool operator==(const PickerShown &) const = default;
+    };
+    std::optional<PickerShown> m_pickerShown;
     QString m_sheetShown;
     bool m_refreshQueued = false;
     // The values the change reactions compare against.

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -141,12 +142,22 @@ OverviewPickerSheet::OverviewPickerSheet(const QString &header, const QList<Over
     column->setSpacing(24);
     column->addWidget(themedLabel(header, withTracking(monoFont(12, FontWeight::Bold), 0.2), kc::textSecondary(), this,
                                   QStringLiteral("header")));
-    auto *list = new QVBoxLayout;
+    // However many records, the sheet keeps to the window: the rows scroll.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pickerRows"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scroll);
+    setThemedBackground(content, kc::ground());
+    setThemedBackground(m_scroll->viewport(), kc::ground());
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(8);
     if (rows.isEmpty())
-        list->addWidget(themedLabel(emptyLine, interFont(13), kc::textMuted(), this, QStringLiteral("emptyLine")));
+        list->addWidget(themedLabel(emptyLine, interFont(13), kc::textMuted(), content, QStringLiteral("emptyLine")));
     for (const OverviewPickerRow &row : rows) {
-        auto *button = new OverviewPressable([onPick, row] { onPick(row); }, this);
+        auto *button = new OverviewPressable([onPick, row] { onPick(row); }, content);
         button->setObjectName(QStringLiteral("pickerRow"));
         auto *line = new QHBoxLayout(button);
         line->setContentsMargins(0, 6, 0, 6);
@@ -159,12 +170,17 @@ OverviewPickerSheet::OverviewPickerSheet(const QString &header, const QList<Over
             texts->addWidget(themedLabel(row.subtitle, withTracking(monoFont(10, FontWeight::Bold), 0.3), kc::textMuted(),
                                          button, QStringLiteral("rowSubtitle")));
         line->addLayout(texts, 1);
-        if (row.chosen)
+        if (row.chosen) {
             line->addWidget(themedLabel(QStringLiteral("✓"), monoFont(11, FontWeight::Bold), kc::textSecondary(), button,
                                         QStringLiteral("chosen")));
+            m_chosen = button;
+        }
         list->addWidget(button);
     }
-    column->addLayout(list);
+    list->addStretch(1);
+    m_scroll->setWidget(content);
+    m_scroll->setFixedHeight(std::min(kRowsHeight, content->sizeHint().height()));
+    column->addWidget(m_scroll);
     auto *bar = new QHBoxLayout;
     auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), this);
     back->setObjectName(QStringLiteral("back"));
@@ -172,6 +188,20 @@ OverviewPickerSheet::OverviewPickerSheet(const QString &header, const QList<Over
     bar->addWidget(back);
     bar->addStretch(1);
     column->addLayout(bar);
+}
+
+void OverviewPickerSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_revealed || !m_chosen)
+        return;
+    m_revealed = true;
+    // The chosen record in view, once its rows are laid out.
+    QPointer<OverviewPickerSheet> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (self && self->m_chosen)
+            self->m_scroll->ensureWidgetVisible(self->m_chosen, 0, 24);
+    }, Qt::QueuedConnection);
 }
 
 } // namespace orvo

@@ -4,12 +4,15 @@
 #include "overview/records/OverviewWidgetCatalog.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QScrollArea;
 
 namespace orvo {
 
@@ -38,15 +41,28 @@ QList<OverviewPickerRow> letterPickerRows(const OverviewWidgetInstance &instance
                                           const QList<VerifyCredential> &letters);
 
 // The picker sheet: its header, the rows (or the line that stands for
-// none) and [ BACK ]. A row pressed reports its record.
+// none) in a scroll area at most 460 high, and [ BACK ]. The chosen row is
+// scrolled into view when the sheet shows. A row pressed reports its record.
 class OverviewPickerSheet : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kRowsHeight = 460;
+
     OverviewPickerSheet(const QString &header, const QList<OverviewPickerRow> &rows, const QString &emptyLine,
                         std::function<void(const OverviewPickerRow &)> onPick, std::function<void()> onBack,
                         QWidget *parent = nullptr);
+
+    QScrollArea *rowsArea() const noexcept { return m_scroll; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QScrollArea *m_scroll = nullptr;
+    QPointer<QWidget> m_chosen;
+    bool m_revealed = false;
 };
 
 } // namespace orvo

@@ -137,9 +137,16 @@ TEST_F(Navigation, AvailabilityPublishesOnlyChangesButCountsEveryRead)
     ASSERT_GE(revision, 1);
     int published = 0;
     QObject::connect(&s, &AppState::moduleAvailabilityChanged, &s, [&] { ++published; });
+    // The failed flag too: the standing watch's unchanged re-read says nothing of it.
+    int failedPublished = 0;
+    QObject::connect(&s, &AppState::moduleAvailabilityFailedChanged, &s, [&] { ++failedPublished; });
+    int selectionPublished = 0;
+    QObject::connect(&s, &AppState::selectedModuleChanged, &s, [&] { ++selectionPublished; });
 
     await(s.loadModuleAvailability(), kAuthFinishes);
     EXPECT_EQ(published, 0);
+    EXPECT_EQ(failedPublished, 0);
+    EXPECT_EQ(selectionPublished, 0);
     EXPECT_EQ(s.moduleAvailabilityRevision(), revision + 1);
 
     backend->addFault(rpcMatch(kModules), localbackend::Fault::status(500).times(3));

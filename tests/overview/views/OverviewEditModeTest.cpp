@@ -4,6 +4,8 @@
 #include "overview/views/OverviewScreenFixture.h"
 
 #include "design/sheet/SheetHost.h"
+#include "events/EventsState.h"
+#include "localbackend/events/EventsStandIn.h"
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewEditSheets.h"
 #include "overview/views/OverviewPickers.h"
@@ -14,6 +16,9 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace orvo::test {
@@ -326,6 +331,117 @@ TEST_F(OverviewEditModeTest, ACallSheetPickedOnScreenIsWrittenAsUpperCaseText)
     const QString written = session.draft().last().config.value(QStringLiteral("call_sheet_id"));
     EXPECT_EQ(written, written.toUpper());
     EXPECT_TRUE(parseUuidText(written).has_value());
+}
+
+// The edit mode with a widget of the type added and its picker open, its
+// rows listed; answers the picker's sheet.
+class OverviewPickerSheetTest : public OverviewEditModeTest
+{
+protected:
+    OverviewPickerSheet *openPicker(const char *type, std::optional<QString> boundID = std::nullopt)
+    {
+        edit();
+        OverviewEditSession &session = state->editSession();
+        session.addWidget(*overviewWidgetDefinition(QString::fromLatin1(type)), state->availableWidgetDefinitions());
+        added = session.draft().last().instanceID;
+        if (boundID)
+            session.setWidgetConfig(QStringLiteral("event_id"), *boundID, added);
+        view->refresh();
+        OverviewWidgetChrome *chrome = view->field()->chromeOf(added);
+        if (!chrome)
+            return nullptr;
+        chrome->findChild<QAbstractButton *>(QStringLiteral("widgetTarget"))->click();
+        view->refresh();
+        if (!waitUntil([&] { return view->sheet()->isShown(); }, kStandInFinishes))
+            return nullptr;
+        OverviewPickerSheet *picker = nullptr;
+        waitUntil([&] {
+            view->refresh();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            picker = view->sheet()->content()->findChild<OverviewPickerSheet *>();
+            return picker && picker->findChildren<QWidget *>(QStringLiteral("pickerRow")).size() > 1;
+        }, kStandInFinishes);
+        return picker;
+    }
+
+    QUuid added;
+};
+
+// The open picker stays as the operator left it while notices that change
+// none of its rows arrive: the standing watch's availability re-read and the
+// listed store's own reload keep the focused row (it is not made again).
+TEST_F(OverviewPickerSheetTest, NoticesThatChangeNoRowKeepTheFocusedRow)
+{
+    for (const char *type : {"events.rsvp", "publishing.callSheet", "publishing.lor"}) {
+        SCOPED_TRACE(type);
+        OverviewPickerSheet *picker = openPicker(type);
+        ASSERT_TRUE(picker);
+        QPointer<QWidget> row = picker->findChildren<QWidget *>(QStringLiteral("pickerRow")).at(1);
+        QApplication::setActiveWindow(view->sheet()->dialog());
+        row->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row->hasFocus());
+        await(session->appState().loadModuleAvailability(), kStandInFinishes);
+        if (QString::fromLatin1(type) == QLatin1String("publishing.callSheet"))
+            await(session->callSheetState().reload(), kStandInFinishes);
+        view->refresh();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(row) << "the focused row was made again";
+        EXPECT_TRUE(row->hasFocus());
+        state->editSession().setSheet(std::nullopt);
+        view->refresh();
+        ASSERT_TRUE(waitUntil([&] { return !view->sheet()->isShown(); }, kStandInFinishes));
+        state->editSession().cancel();
+        view.reset();
+    }
+}
+
+// However many events, the sheet fits the window: its rows scroll in an area
+// of bounded height, and the chosen one is in view when the sheet opens.
+TEST_F(OverviewPickerSheetTest, ManyRowsScrollAndTheChosenOneIsInView)
+{
+    std::shared_ptr<localbackend::EventsStandIn> events = localbackend::demo::demoEventsStandIn();
+    ASSERT_TRUE(events && !events->events.isEmpty());
+    const QJsonObject model = events->events.first();
+    QString last;
+    for (int i = 0; i < 110; ++i) {
+        QJsonObject row = model;
+        last = uuidText(QUuid::createUuid());
+        row.insert(QStringLiteral("id"), last.toLower());
+        row.insert(QStringLiteral("title"), QStringLiteral("Picker event %1").arg(i));
+        // The oldest last: the pinned event is at the bottom of the list.
+        row.insert(QStringLiteral("starts_at"), QDateTime(QDate(2020, 1, 1), QTime(12, 0), QTimeZone::utc())
+                                                     .addDays(-i)
+                                                     .toString(Qt::ISODate));
+        row.insert(QStringLiteral("archived_at"), QJsonValue::Null);
+        events->events.append(row);
+    }
+    events->publishEvents();
+    auto *listed = session->findChild<EventsState *>();
+    ASSERT_TRUE(listed);
+    await(listed->loadEvents(true), kStandInFinishes);
+    OverviewPickerSheet *picker = openPicker("events.rsvp", last);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(waitUntil([&] {
+        view->refresh();
+        picker = view->sheet()->content()->findChild<OverviewPickerSheet *>();
+        return picker && picker->findChildren<QWidget *>(QStringLiteral("pickerRow")).size() > 110;
+    }, kStandInFinishes)) << "every event listed";
+    QScrollArea *rows = picker->rowsArea();
+    ASSERT_TRUE(rows);
+    EXPECT_LE(rows->height(), OverviewPickerSheet::kRowsHeight);
+    EXPECT_LT(view->sheet()->dialog()->height(), 900) << "the sheet keeps to a 900-point window";
+    EXPECT_GT(rows->verticalScrollBar()->maximum(), 0);
+    QWidget *chosen = nullptr;
+    for (QWidget *row : picker->findChildren<QWidget *>(QStringLiteral("pickerRow"))) {
+        if (row->findChild<QLabel *>(QStringLiteral("chosen")))
+            chosen = row;
+    }
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(waitUntil([&] {
+        const QRect shown(chosen->mapTo(rows->viewport(), QPoint()), chosen->size());
+        return rows->viewport()->rect().contains(shown);
+    }, kStandInFinishes)) << "the chosen event is scrolled into view";
 }
 
 } // namespace
