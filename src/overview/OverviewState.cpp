@@ -14,6 +14,7 @@
 #include "samples/SamplesOverviewState.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -330,6 +331,12 @@ QCoro::Task<void> OverviewState::load(bool force)
     if (!mayLoad())
         co_return;
     QPointer<OverviewState> self(this);
+    ++m_loadsRunning;
+    // Counted down however the load ends.
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            --self->m_loadsRunning;
+    });
     const quint64 generation = ++m_loadGeneration;
     const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
     const auto current = [self, generation, stamp] {
@@ -401,6 +408,7 @@ QCoro::Task<void> OverviewState::load(bool force)
     }
     self->loadDeskCardData();
     self->m_isLoading = false;
+    self->m_loadEnded = true;
     emit self->changed();
 }
 
@@ -533,6 +541,10 @@ void OverviewState::applyShown()
         m_shownConnections.append(connect(m_stores.layout, &WorkspaceStore::changed, this, follow));
     if (m_stores.publishing)
         m_shownConnections.append(connect(m_stores.publishing, &WorkspaceStore::changed, this, follow));
+    // The operator's arrangement at once, whatever the gate; the server's
+    // once it may be read.
+    if (m_stores.layout && !m_stores.layout->hasLayout())
+        m_stores.layout->adoptSafeCopy();
     state->runDetached(load(false));
     followRequests();
 }
@@ -542,6 +554,9 @@ void OverviewState::followRequests()
     AppState *state = appState();
     if (!m_shown || !state)
         return;
+    // Shown before the gate opened: the start-up load runs once it may.
+    if (!m_loadEnded && m_loadsRunning == 0 && mayLoad())
+        state->runDetached(load(false));
     // Each key is recorded before its task starts: the task's own change
     // notices then find it current.
     const std::optional<PlanningRequest> planning = planningRequest();

@@ -201,6 +201,9 @@ private:
     OverviewNightDeck m_nightDeck;
     std::optional<QString> m_eventError;
     bool m_isLoading = true;
+    // A start-up load ran to its end; until then the gate opening runs one.
+    bool m_loadEnded = false;
+    int m_loadsRunning = 0;
     int m_planningAttempt = 0;
     std::optional<std::pair<PlanningRequest, PlanningResult>> m_planningResponse;
     quint64 m_loadGeneration = 0;

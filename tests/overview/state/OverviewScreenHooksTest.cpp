@@ -101,6 +101,30 @@ TEST_F(OverviewScreenHooksTest, ShowingLoadsAndANewerGenerationsAnswerIsNeverOve
     EXPECT_TRUE(state->planningResult()) << "the older generation's answer overwrote the newer one";
 }
 
+// Shown while the session gate is shut (the connection recovering as the
+// view is first built), the Overview shows the safe copy at once and runs
+// its start-up load as soon as the gate opens.
+TEST_F(OverviewScreenHooksTest, AGateThatOpensAfterTheScreenShowedRunsTheFirstLoad)
+{
+    OverviewLayoutSafe safe;
+    safe.document = arranged();
+    safe.savedAt = QDateTime::currentDateTimeUtc();
+    writeCopy(safe);
+    ASSERT_TRUE(select(TovelModule::settings));
+    session->appState().setSessionGate(TovelSessionGate::recovering);
+    ASSERT_TRUE(select(TovelModule::overview));
+    ASSERT_TRUE(state->isShown());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state->layout()->hasLayout()) << "the safe copy, whatever the gate";
+    EXPECT_EQ(state->layout()->layoutDocument().widgets, safe.document.widgets);
+    EXPECT_TRUE(state->isLoading());
+
+    session->appState().setSessionGate(TovelSessionGate::open);
+    ASSERT_TRUE(waitUntil([this] { return !state->isLoading(); }, kStandInFinishes)) << "the gate opened: the load ran";
+    EXPECT_TRUE(state->eventCount());
+    EXPECT_TRUE(state->connectionCount());
+}
+
 TEST_F(OverviewScreenHooksTest, LeavingStopsTheSamplesSummaryAndItsLateAnswer)
 {
     ASSERT_TRUE(state->enabledModules().contains(TovelModule::samples)) << "the demo workspace has Samples";
