@@ -435,9 +435,15 @@ QCoro::Task<bool> OverviewState::saveEdits()
         self->loadDeskCardData();
         co_return true;
     }
+    if (!layout->saveError() && layout->keepsUnsentSave()) {
+        // Kept on this computer: the field shows what the next load sends,
+        // with the note beside the edit control; a Cancel has nothing left to undo.
+        self->m_editSession.adoptSaved(layout->layoutDocument(), self->widgetTypeIDs());
+        self->loadDeskCardData();
+        co_return false;
+    }
     // The draft, the desk and edit mode stay for a retry or a cancel.
-    self->m_editSession.setSaving(false, layout->saveError().value_or(layout->layoutNotice().value_or(
-                                             QString::fromUtf8(OverviewLayoutState::kSaveFailedText))));
+    self->m_editSession.setSaving(false, layout->saveError().value_or(QString::fromUtf8(OverviewLayoutState::kSaveFailedText)));
     co_return false;
 }
 

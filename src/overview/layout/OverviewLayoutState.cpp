@@ -154,7 +154,8 @@ QCoro::Task<bool> OverviewLayoutState::saveLayout(OverviewLayoutDocument documen
     pending.document = document;
     pending.pendingSync = true;
     pending.savedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    pending.base = m_document;
+    // Over a copy still unsent, the server was last seen at that copy's base.
+    pending.base = previous && previous->pendingSync ? previous->base : m_document;
     // Written before the call: a save cut off on the way still reaches the
     // server at the next load.
     const bool kept = layouts.writeSafe(pending, user);
@@ -189,10 +190,15 @@ QCoro::Task<bool> OverviewLayoutState::saveLayout(OverviewLayoutDocument documen
         if (result.landed)
             self->m_saveError = refusalText(kSaveFailedText, result.outcome);
     } else if (result.landed) {
-        if (kept)
+        if (kept) {
+            // The arrangement kept here is the one the next load sends (or
+            // finds already sent): it is the layout shown meanwhile.
+            ++self->m_generation;
+            self->adopt(document);
             self->m_layoutNotice = QString::fromUtf8(kKeptLocallyText);
-        else
+        } else {
             self->m_saveError = QString::fromUtf8(WriteOutcome::kUnclearText);
+        }
     }
     emit self->changed();
     co_return false;

@@ -60,6 +60,9 @@ public:
     // A note beside it: the server's layout replaced an unsent one, or a
     // save is kept on this computer only.
     const std::optional<QString> &layoutNotice() const noexcept { return m_layoutNotice; }
+    // A save's answer was lost and its document is kept on this computer,
+    // shown as the layout until a load sends it or finds it sent.
+    bool keepsUnsentSave() const { return m_layoutNotice == QLatin1String(kKeptLocallyText); }
     bool isSaving() const noexcept { return m_saveSlot.busy() || m_resetSlot.busy(); }
     const std::optional<QString> &saveError() const noexcept { return m_saveError; }
     const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }

@@ -108,16 +108,55 @@ protected:
         return std::nullopt;
     }
 
-    // What the screen shows of its last save.
+    // What the screen shows of its last save: the edit bar's failure, the
+    // note beside the edit control, else the field out of edit mode with the
+    // added clock on it.
     ShownOutcome screenShown() const
     {
         if (std::optional<ShownOutcome> failure = screenFailure())
             return *failure;
-        if (state->layout()->layoutNotice() == QString::fromUtf8(OverviewLayoutState::kKeptLocallyText))
-            return ShownOutcome::unclear(*state->layout()->layoutNotice());
+        if (auto *notice = screen->console()->findChild<QLabel *>(QStringLiteral("layoutNotice")))
+            return ShownOutcome::unclear(notice->text());
+        const bool saved = !state->editSession().isEditing() && fieldShown() == QLatin1String("the added clock on the field");
         const std::optional<WriteOutcome> &outcome = state->layout()->saveSlot().outcome();
-        return !state->editSession().isEditing() && outcome && outcome->isApplied() ? ShownOutcome::success()
-                                                                                      : ShownOutcome{};
+        return saved && (!outcome || outcome->isApplied() || !outcome->isUnsettled()) ? ShownOutcome::success()
+                                                                                       : ShownOutcome{};
+    }
+
+    void click(const char *name) const
+    {
+        screen->refresh();
+        auto *button = screen->console()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        button->click();
+        screen->refresh();
+    }
+
+    // The operator leaves the Overview and comes back: its load runs again.
+    QCoro::Task<void> leaveAndReturn()
+    {
+        AppState &app = session->appState();
+        EXPECT_TRUE(app.selectModule(TovelDestination::moduleOnly(TovelModule::settings)));
+        EXPECT_TRUE(app.selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
+        QPointer<OverviewState> watched(state);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        while (watched && watched->isLoading())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    }
+
+    // After a definite no the edit stays and the operator presses Done again;
+    // after a save kept on this computer `afterKept` is their path.
+    WriteFaultRow afterUnclearRow(std::function<QCoro::Task<void>()> afterKept)
+    {
+        WriteFaultRow row = screenDoneRow();
+        row.retry = [this, afterKept]() -> QCoro::Task<void> {
+            if (state->editSession().isEditing()) {
+                click("done");
+                return settled();
+            }
+            return afterKept();
+        };
+        return row;
     }
 
     // Whether the field still shows the clock the operator added.
@@ -138,6 +177,15 @@ protected:
         };
         row.applied = [this] { return serverWrites(); };
         row.shown = [this] { return screenShown(); };
+        // A definite no keeps the edit for Done again; a save kept on this
+        // computer is sent by the next load, when the operator comes back.
+        row.retry = [this]() -> QCoro::Task<void> {
+            if (state->editSession().isEditing()) {
+                click("done");
+                return settled();
+            }
+            return leaveAndReturn();
+        };
         // A refused save keeps the edited field on screen.
         row.typed = [this] { return fieldShown(); };
         row.typedText = QStringLiteral("the added clock on the field");
@@ -273,6 +321,23 @@ const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &OverviewWriteFaul
         {"LayoutSave", [](OverviewWriteFaultTest &t) { return t.saveRow(); }},
         {"LayoutReset", [](OverviewWriteFaultTest &t) { return t.resetRow(); }},
         {"ScreenDone", [](OverviewWriteFaultTest &t) { return t.screenDoneRow(); }},
+        // After a save kept on this computer the screen is out of edit mode:
+        // an edit cancelled meanwhile undoes nothing of it and the next load
+        // sends it; Done again checks before it sends.
+        {"ScreenDoneThenEditCancel", [](OverviewWriteFaultTest &t) {
+             return t.afterUnclearRow([&t]() -> QCoro::Task<void> {
+                 t.click("editWidgets");
+                 t.click("cancel");
+                 return t.leaveAndReturn();
+             });
+         }},
+        {"ScreenDoneThenDoneAgain", [](OverviewWriteFaultTest &t) {
+             return t.afterUnclearRow([&t]() -> QCoro::Task<void> {
+                 t.click("editWidgets");
+                 t.click("done");
+                 return t.settled();
+             });
+         }},
         {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return t.screenResetRow(); }},
         {"SeasonFilterSave", [](OverviewWriteFaultTest &t) { return t.seasonFilterRow(); }},
         {"ClockSettingsSave", [](OverviewWriteFaultTest &t) { return t.clockSettingsRow(); }},

@@ -333,6 +333,66 @@ TEST_F(OverviewEditModeTest, ACallSheetPickedOnScreenIsWrittenAsUpperCaseText)
     EXPECT_TRUE(parseUuidText(written).has_value());
 }
 
+// A Done whose answer is lost, the backend away: the arrangement is kept
+// on this computer, and the screen shows what will be sent. Edit mode ends
+// with the draft as the layout and the note beside the edit control; an edit
+// cancelled meanwhile takes nothing of it away; back online, the next load
+// sends it and the note goes.
+TEST_F(OverviewEditModeTest, ASaveKeptOnThisComputerIsWhatTheScreenShows)
+{
+    edit();
+    OverviewEditSession &edits = state->editSession();
+    edits.addWidget(*overviewWidgetDefinition(QStringLiteral("utility.worldClocks")), state->availableWidgetDefinitions());
+    const QUuid clock = edits.draft().last().instanceID;
+    const int writes = serverWrites();
+    const auto noteText = [&] {
+        view->refresh();
+        auto *note = console()->findChild<QLabel *>(QStringLiteral("layoutNotice"));
+        return note ? note->text() : QString();
+    };
+    const QString kept = QString::fromUtf8(OverviewLayoutState::kKeptLocallyText);
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kSetProcedure)),
+                     localbackend::Fault::drop().persistent());
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kGetProcedure)),
+                     localbackend::Fault::drop().persistent());
+    view->refresh();
+    find<QAbstractButton>(QStringLiteral("done"), console())->click();
+    ASSERT_TRUE(waitUntil([&] { return !edits.isSaving(); }, kStandInFinishes));
+    EXPECT_FALSE(edits.isEditing()) << "kept, as good as saved until it is sent";
+    view->refresh();
+    EXPECT_TRUE(view->field()->chromeOf(clock)) << "the field shows the arrangement that will be sent";
+    EXPECT_EQ(noteText(), kept);
+
+    // The connection back, the copy not sent yet: Edit and Cancel leave the
+    // kept arrangement the layout.
+    standIn.clearFaults();
+    if (session->appState().sessionGate() == TovelSessionGate::recovering)
+        await(session->appState().handleRecovered(), kStandInFinishes);
+    view->refresh();
+    if (edits.isEditing() || !find<QAbstractButton>(QStringLiteral("editWidgets"), console())) {
+        ADD_FAILURE() << "the edit control is there again";
+    } else {
+        find<QAbstractButton>(QStringLiteral("editWidgets"), console())->click();
+        view->refresh();
+        find<QAbstractButton>(QStringLiteral("cancel"), console())->click();
+        view->refresh();
+    }
+    EXPECT_TRUE(view->field()->chromeOf(clock));
+    EXPECT_EQ(noteText(), kept);
+    EXPECT_EQ(serverWrites(), writes);
+    ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::settings)));
+    ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading() && !state->layout()->layoutNotice(); }, kStandInFinishes));
+    EXPECT_EQ(serverWrites(), writes + 1) << "the next load sent it, once";
+    const std::optional<OverviewLayoutDocument> stored = serverLayout();
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(std::any_of(stored->widgets.begin(), stored->widgets.end(),
+                            [&](const OverviewLayoutWidget &w) { return w.instance == clock; }));
+    view->refresh();
+    EXPECT_TRUE(view->field()->chromeOf(clock));
+    EXPECT_EQ(noteText(), QString()) << "sent: the note goes";
+}
+
 // The edit mode with a widget of the type added and its picker open, its
 // rows listed; answers the picker's sheet.
 class OverviewPickerSheetTest : public OverviewEditModeTest
