@@ -34,6 +34,7 @@
 #include "app/topbar/TopBarSignOutButton.h"
 #include "app/topbar/TopBarThemeToggle.h"
 #include "app/topbar/TopBarWordmarkChip.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/sheet/SheetHost.h"
@@ -291,21 +292,14 @@ void TovelShellView::buildNormal()
     panel->addStretch(1);
 
     m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) -> QWidget * {
-        // Without its guard the sheet has no content, until the next access
-        // resolution clears its day.
-        if (!shootDayGuardHolds())
-            return new QWidget(&dialog);
-        const CalendarShootTarget &day = *m_calendarShoot;
-        auto *detail = new CalendarShootDetail(
-            CalendarShootRequest{day.id, day.date, day.route.tenant, day.route.actor},
-            std::make_shared<EditorialService>(m_state.tenant().supabase()),
-            [this] {
-                if (QDialog *shown = m_shootSheet->dialog())
-                    shown->reject();
-            },
-            &dialog);
-        m_shootDetail = detail;
-        return detail;
+        auto *holder = new QWidget(&dialog);
+        holder->setObjectName(QStringLiteral("shootDayHolder"));
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_shootHolder = holder;
+        m_shootDetail = nullptr;
+        syncShootDay();
+        return holder;
     });
     connect(m_shootSheet, &SessionSheet::requestedChanged, this, [this](bool requested) {
         if (!requested)
@@ -314,6 +308,14 @@ void TovelShellView::buildNormal()
     // A new access resolution (a sign-out, another workspace or operator
     // included) ends the day opened under the old one.
     connect(&m_state, &AppState::accessGenerationChanged, this, &TovelShellView::closeShootSheet);
+    // So does a workspace that no longer opens Publishing or the Overview
+    // (an availability not known, as while offline, withdraws nothing).
+    connect(&m_state, &AppState::moduleAvailabilityChanged, this, [this] {
+        if (m_calendarShoot && m_state.moduleAvailability() && !shootDayModulesOpen())
+            closeShootSheet();
+        else
+            syncShootDay();
+    });
 
     connect(&m_state, &AppState::sessionGateChanged, this, &TovelShellView::syncChrome);
     connect(&m_state, &AppState::selectedModuleChanged, this, &TovelShellView::syncWorkspaceColumn);
@@ -542,6 +544,52 @@ void TovelShellView::resizeEvent(QResizeEvent *event)
 void TovelShellView::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), palette::canvas());
+}
+
+void TovelShellView::syncShootDay()
+{
+    QWidget *holder = m_shootHolder;
+    if (!holder)
+        return;
+    const bool holds = shootDayGuardHolds();
+    if (holder->layout()->count() > 0 && holds == (m_shootDetail != nullptr))
+        return;
+    while (QLayoutItem *item = holder->layout()->takeAt(0)) {
+        if (QWidget *shown = item->widget()) {
+            shown->hide();
+            shown->deleteLater();
+        }
+        delete item;
+    }
+    m_shootDetail = nullptr;
+    const auto close = [this] {
+        if (QDialog *shown = m_shootSheet->dialog())
+            shown->reject();
+    };
+    if (holds) {
+        const CalendarShootTarget &day = *m_calendarShoot;
+        auto *detail = new CalendarShootDetail(CalendarShootRequest{day.id, day.date, day.route.tenant, day.route.actor},
+                                               std::make_shared<EditorialService>(m_state.tenant().supabase()), close,
+                                               holder);
+        m_shootDetail = detail;
+        holder->layout()->addWidget(detail);
+        return;
+    }
+    // Without its guard the sheet shows no day (and reads none), and still closes.
+    auto *unavailable = new QWidget(holder);
+    unavailable->setObjectName(QStringLiteral("shootDayUnavailable"));
+    auto *column = new QVBoxLayout(unavailable);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    QLabel *text = plainLabel(QStringLiteral("This Shoot day is unavailable."), interFont(13), unavailable,
+                              QStringLiteral("shootDayMessage"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto *button = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), unavailable);
+    button->setObjectName(QStringLiteral("closeShootDay"));
+    connect(button, &QAbstractButton::clicked, unavailable, close);
+    column->addWidget(button, 0, Qt::AlignRight);
+    holder->layout()->addWidget(unavailable);
 }
 
 } // namespace orvo

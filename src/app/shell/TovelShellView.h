@@ -145,6 +145,9 @@ private:
     bool shootDayGuardHolds() const;
     // Ends the shoot-day sheet and its day.
     void closeShootSheet();
+    // Publishing and the Overview both open: a shoot day may show.
+    bool shootDayModulesOpen() const;
+    void syncShootDay();
     void syncEventOverlays();
     void rebuildConversationsEntry();
     void bringMainWindowForward() const;
@@ -167,6 +170,8 @@ private:
     std::optional<CalendarShootTarget> m_calendarShoot;
     SessionSheet *m_shootSheet = nullptr;
     QPointer<CalendarShootDetail> m_shootDetail;
+    // The sheet's content: the day while its guard holds, else a message that closes.
+    QPointer<QWidget> m_shootHolder;
 
     ShellBannerStack *m_banners = nullptr;
     QWidget *m_toolbar = nullptr;

@@ -143,8 +143,12 @@ void TovelShellView::bringMainWindowForward() const
 bool TovelShellView::shootDayGuardHolds() const
 {
     return m_calendarShoot && m_state.calendarRoute() == m_calendarShoot->route
-           && m_calendarShoot->generation == m_state.accessGeneration()
-           && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing))
+           && m_calendarShoot->generation == m_state.accessGeneration() && shootDayModulesOpen();
+}
+
+bool TovelShellView::shootDayModulesOpen() const
+{
+    return m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing))
            && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::overview));
 }
 
@@ -187,7 +191,7 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
         co_return std::nullopt;
     }
     if (role == Role::shoot) {
-        if (!m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)) || !entry.row.productionDay)
+        if (!shootDayModulesOpen() || !entry.row.productionDay)
             co_return QStringLiteral("This Shoot day is unavailable.");
         m_calendarShoot = CalendarShootTarget{rowId, *entry.row.productionDay, route, m_state.accessGeneration()};
         // A sheet already up takes the day: the same day keeps its content,

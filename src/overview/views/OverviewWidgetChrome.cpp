@@ -212,29 +212,53 @@ void OverviewWidgetChrome::fitSettingsLabel(int room)
 
 void OverviewWidgetChrome::layOutToolbar()
 {
-    // Right to left in the top right corner, 8 apart: removal, the rule, the
-    // settings, then the sizes (2 apart), all centred on the heading row.
-    int right = width() - 8;
-    const auto place = [&right](QWidget *control, int gap) {
+    // Right to left on the heading row, 8 apart: removal, the rule, the
+    // settings, then the sizes (2 apart), all centred on the row. What does
+    // not fit beside the title goes to a second row under it, at the right:
+    // nothing covers the title.
+    constexpr int kRow = 8;
+    constexpr int kSecondRow = kRow + 22 + 6;
+    const auto place = [](QWidget *control, int &right, int top, int gap) {
         control->resize(control->sizeHint().isValid() ? control->sizeHint() : control->size());
         right -= control->width();
-        control->move(right, 8 + (22 - control->height()) / 2);
+        control->move(right, top + (22 - control->height()) / 2);
         control->raise();
         right -= gap;
     };
+    int right = width() - 8;
     if (m_remove)
-        place(m_remove, 8);
+        place(m_remove, right, kRow, 8);
     if (m_divider)
-        place(m_divider, 8);
+        place(m_divider, right, kRow, 8);
     int sizesWidth = 0;
     for (QAbstractButton *button : std::as_const(m_sizes))
         sizesWidth += button->sizeHint().width() + 2;
+    const int room = right - headingEnd() - 8;
+    int below = width() - 8;
+    bool sizesBelow = false;
     if (m_settings) {
-        fitSettingsLabel(right - headingEnd() - 8 - (sizesWidth > 0 ? sizesWidth + 6 : 0));
-        place(m_settings, 8);
+        fitSettingsLabel(room - (sizesWidth > 0 ? sizesWidth + 6 : 0));
+        const int settingsWidth = m_settings->sizeHint().width();
+        sizesBelow = sizesWidth > 0 && settingsWidth + 8 + sizesWidth - 2 > room;
+        if (sizesBelow) {
+            for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
+                place(*it, below, kSecondRow, 2);
+            below -= 6;
+        }
+        if (settingsWidth <= room)
+            place(m_settings, right, kRow, 8);
+        else
+            place(m_settings, below, kSecondRow, 8);
+    } else {
+        sizesBelow = sizesWidth - 2 > room;
     }
-    for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
-        place(*it, 2);
+    if (!sizesBelow) {
+        for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
+            place(*it, right, kRow, 2);
+    } else if (!m_settings) {
+        for (auto it = m_sizes.crbegin(); it != m_sizes.crend(); ++it)
+            place(*it, below, kSecondRow, 2);
+    }
 }
 
 void OverviewWidgetChrome::mousePressEvent(QMouseEvent *event)

@@ -113,6 +113,15 @@ protected:
     }
 };
 
+// The workspace's modules less one.
+void withdraw(AppState &state, const QString &module)
+{
+    TovelModuleAvailability less = *state.moduleAvailability();
+    less.tenantModules.remove(module);
+    less.operatorModules.remove(module);
+    AppStateTestAccess::setModuleAvailability(state, less);
+}
+
 // A sheet over a window, counting what it builds and what it reports.
 struct SheetProbe
 {
@@ -262,6 +271,8 @@ TEST_F(ShellSheetsTest, ShootDaySheetEndsWhenItsGuardStopsHolding)
     QWidget window;
     const WorkCalendarEntry entry = shootEntry();
     TovelShellView *shell = shellWithShootDay(s, window, entry);
+    ASSERT_TRUE(s.moduleAvailability());
+    const TovelModuleAvailability modules = *s.moduleAvailability();
     const QList<ShootGuardCase> cases{
         {"a new access generation", [](AppState &a, TovelShellView &) { AppStateTestAccess::advanceGeneration(a); },
          [](AppState &, TovelShellView &) {}},
@@ -273,6 +284,10 @@ TEST_F(ShellSheetsTest, ShootDaySheetEndsWhenItsGuardStopsHolding)
          [](AppState &a, TovelShellView &) { a.setSessionGate(TovelSessionGate::open); }},
         {"the shell leaving its window", [](AppState &, TovelShellView &view) { view.hide(); },
          [](AppState &, TovelShellView &view) { view.show(); }},
+        {"Publishing withdrawn", [](AppState &a, TovelShellView &) { withdraw(a, QStringLiteral("publishing")); },
+         [&](AppState &a, TovelShellView &) { AppStateTestAccess::setModuleAvailability(a, modules); }},
+        {"the Overview withdrawn", [](AppState &a, TovelShellView &) { withdraw(a, QStringLiteral("overview")); },
+         [&](AppState &a, TovelShellView &) { AppStateTestAccess::setModuleAvailability(a, modules); }},
     };
     for (const ShootGuardCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +304,42 @@ TEST_F(ShellSheetsTest, ShootDaySheetEndsWhenItsGuardStopsHolding)
     ASSERT_TRUE(shell->shootSheet().isShown());
     EXPECT_TRUE(showsTheShootDay(shell->shootSheet().host()));
     shell->shootSheet().dialog()->reject();
+    s.setSessionGate(TovelSessionGate::recovering);
+}
+
+// A workspace that does not open the Overview opens no shoot day from its
+// calendar; and a sheet up when its guard fails still has a way to close.
+TEST_F(ShellSheetsTest, ShootDayNeedsTheOverviewAndAlwaysCloses)
+{
+    AppState &s = readyState();
+    QWidget window;
+    const WorkCalendarEntry entry = shootEntry();
+    TovelShellView *shell = shellWithShootDay(s, window, entry);
+    ASSERT_TRUE(s.moduleAvailability());
+    const TovelModuleAvailability modules = *s.moduleAvailability();
+    withdraw(s, QStringLiteral("overview"));
+    EXPECT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), QStringLiteral("This Shoot day is unavailable."));
+    EXPECT_FALSE(shell->shootSheet().isRequested());
+    EXPECT_FALSE(shell->calendarShoot().has_value());
+
+    AppStateTestAccess::setModuleAvailability(s, modules);
+    ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
+    ASSERT_TRUE(shell->shootSheet().isShown());
+    // The guard fails without an availability to say so (its read failed):
+    // the sheet shows no day, reads none, and closes.
+    AppStateTestAccess::setModuleAvailability(s, std::nullopt);
+    ASSERT_TRUE(shell->shootSheet().isShown());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownShootDay(shell->shootSheet().host()), QString());
+    auto *message = shell->shootSheet().dialog()->findChild<QLabel *>(QStringLiteral("shootDayMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), QStringLiteral("This Shoot day is unavailable."));
+    auto *close = shell->shootSheet().dialog()->findChild<QAbstractButton *>(QStringLiteral("closeShootDay"));
+    ASSERT_TRUE(close);
+    close->click();
+    EXPECT_FALSE(shell->shootSheet().isShown());
+    EXPECT_FALSE(shell->calendarShoot().has_value());
+    AppStateTestAccess::setModuleAvailability(s, modules);
     s.setSessionGate(TovelSessionGate::recovering);
 }
 

@@ -178,7 +178,17 @@ TEST_F(OverviewFieldRailTest, TheSettingsLabelShortensAsRoomRunsOut)
         if (label != QLatin1String("<symbol>")) {
             EXPECT_GT(settings->x(), titleEnd) << width << " " << label.toStdString();
         }
+        // No control covers the title: beside it on its row, or under it.
+        const QRect titleBox(title->mapTo(&chrome, QPoint()), QSize(title->sizeHint().width(), title->height()));
+        QList<QAbstractButton *> controls = chrome.sizeButtons();
+        controls.append(settings);
+        for (QAbstractButton *control : std::as_const(controls)) {
+            EXPECT_FALSE(control->geometry().intersects(titleBox))
+                << width << " " << control->objectName().toStdString() << " over the title";
+            EXPECT_LE(control->geometry().right(), width - 8) << width << " inside the widget";
+        }
     }
+    EXPECT_FALSE(chrome.sizeButtons().isEmpty()) << "the call sheet widget has sizes to choose";
     EXPECT_EQ(seen, (QStringList{QStringLiteral("[ SELECT CALL SHEET ]"), QStringLiteral("[ SELECT ]"),
                                  QStringLiteral("<symbol>")}))
         << "long, then short, then the symbol, never back";
