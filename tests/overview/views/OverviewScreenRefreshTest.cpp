@@ -9,12 +9,15 @@
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewConsoleView.h"
 #include "overview/views/OverviewModuleView.h"
+#include "overview/views/calendar/WorkCalendarView.h"
+#include "publishing/callsheets/CallSheetState.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/ScreenRefresh.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,6 +95,97 @@ TEST(OverviewScreenRefreshTest, ReadsRebuildNothingAndChangesShowInPlace)
         [&](QWidget &screen) {
             auto *view = qobject_cast<OverviewModuleView *>(&screen);
             QWidget *slot = view->console()->findChild<QWidget *>(QStringLiteral("deskSlot1"));
+            auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
+            return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
+        },
+    };
+    runScreenRefreshRow(row);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+}
+
+// The console's work-calendar card as a row: the operator turned to next
+// week and switched a source off. A
+// call-sheet reload that changes nothing the desk shows rebuilds nothing; a
+// changed count and the operator's own top card saved leave the card's week,
+// sources and focus as they were.
+TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsWeekAndSources)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    localbackend::demo::demoOverviewStandIn()->starterCards = {QStringLiteral("events"), QStringLiteral("work_calendar")};
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    ShellSheetStage stage(session, TovelModule::overview);
+    auto *state = session.findChild<OverviewState *>();
+    auto *sheets = session.findChild<CallSheetState *>();
+    std::shared_ptr<localbackend::OverviewStandIn> data = localbackend::demo::demoOverviewStandIn();
+    ASSERT_TRUE(state && sheets && data);
+    QString before;
+    const auto calendarOf = [](QWidget &screen) {
+        auto *view = qobject_cast<OverviewModuleView *>(&screen);
+        return view && view->console() ? view->console()->findChild<WorkCalendarView *>() : nullptr;
+    };
+
+    const ScreenRefreshRow row{
+        "Overview work calendar card",
+        [&]() -> QWidget * {
+            auto *view = stage.moduleView<OverviewModuleView>();
+            if (!view || !waitUntil([&] { return !state->isLoading() && state->planningResult() && sheets->hasLoaded(); },
+                                    kStandInFinishes))
+                return nullptr;
+            view->refresh();
+            before = directoryCount(*view);
+            return view;
+        },
+        [&](QWidget &screen) {
+            ScreenWork work;
+            WorkCalendarView *calendar = calendarOf(screen);
+            if (!calendar)
+                return work;
+            auto *next = calendar->findChild<QAbstractButton *>(QStringLiteral("nextWeek"));
+            next->click();
+            calendar->setSourceEnabled(WorkCalendarSource::sheets, false);
+            // Edit mode, which the own write passes through, disables the
+            // card's controls: the focus rests on the field.
+            screen.findChild<QScrollArea *>(QStringLiteral("overviewScroll"))->setFocus();
+            work.kept = [&screen, calendarOf] {
+                WorkCalendarView *shown = calendarOf(screen);
+                if (!shown)
+                    return QStringLiteral("no calendar");
+                QStringList on;
+                for (WorkCalendarSource source : kWorkCalendarSources)
+                    if (shown->enabled().contains(source))
+                        on.append(sourceWireName(source));
+                return weekRangeCaption(shown->week()) + QStringLiteral(" | ") + on.join(QLatin1Char(','));
+            };
+            return work;
+        },
+        // The call sheets read again: the same list, which the desk does not show.
+        [&] {
+            await(sheets->reload(), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            data->linkedContacts -= 1;
+            await(state->load(false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            state->beginEditing();
+            state->editSession().setDeskCard(OverviewMainCard::recentCallSheets, 0);
+            ASSERT_TRUE(await(state->saveEdits(), kStandInFinishes));
+            QCoreApplication::processEvents();
+        },
+        [&](QWidget &screen) {
+            bool ok = false;
+            return directoryCount(screen).toLongLong(&ok) == before.toLongLong() + 1 && ok;
+        },
+        [&](QWidget &screen) {
+            auto *view = qobject_cast<OverviewModuleView *>(&screen);
+            QWidget *slot = view->console()->findChild<QWidget *>(QStringLiteral("deskSlot0"));
             auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
             return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
         },
