@@ -274,10 +274,10 @@ void OverviewConsoleView::replace(QWidget *&part, QWidget *made)
 
 void OverviewConsoleView::update(OverviewConsoleInputs inputs)
 {
-    const std::function<QDateTime()> now = m_inputs.now;
+    const std::function<QDateTime()> clock = m_inputs.now;
     m_inputs = std::move(inputs);
     if (!m_inputs.now)
-        m_inputs.now = now ? now : [] { return QDateTime::currentDateTimeUtc(); };
+        m_inputs.now = clock ? clock : [] { return QDateTime::currentDateTimeUtc(); };
     Parts parts = partsOf();
     if (!(parts.header == m_parts->header))
         replace(m_header, header());
