@@ -73,8 +73,10 @@ QCoro::Task<CalendarShootDetail::Outcome> CalendarShootDetail::attempt(std::shar
                                                                        CalendarShootRequest request)
 {
     try {
-        QCoro::Task<std::optional<CalendarShootDay>> reading = readCalendarShootDay(std::move(client), request);
-        co_return Outcome{false, co_await std::move(reading)};
+        // Awaited before the aggregate is built: GCC 12 destroys a value
+        // awaited inside a braced initialiser twice.
+        std::optional<CalendarShootDay> day = co_await readCalendarShootDay(std::move(client), request);
+        co_return Outcome{false, std::move(day)};
     } catch (...) {
         // Shown as the one failure sentence; what failed is not told.
         co_return Outcome{true, std::nullopt};
