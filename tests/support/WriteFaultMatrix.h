@@ -195,6 +195,10 @@ struct WriteFaultRow
     // The request guard lets the write through a read-only workspace by its
     // own rule (the operator's own portrait): that fault is not one for it.
     bool passesReadOnlyGuard = false;
+    // The console refuses the write before sending it (its input cannot be
+    // saved as it stands): under every fault nothing is sent and the refusal
+    // is shown, what was typed kept.
+    bool refusedBeforeSending = false;
 };
 
 // What the matrix needs of the workspace a row runs in.
@@ -431,6 +435,20 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     if (context.keychain)
         keptBefore = context.keychain->items();
     GuardSwitch guard(fault);
+
+    if (row.refusedBeforeSending) {
+        ASSERT_TRUE(finishes(row.start())) << "the refusal ends";
+        context.standIn.clearFaults();
+        guard.lift();
+        EXPECT_EQ(requestsMatching(context.standIn, row.request), sentBefore) << "nothing was sent";
+        EXPECT_EQ(made(), 0) << "nothing was changed";
+        const ShownOutcome refused = row.shown();
+        EXPECT_EQ(refused.kind, Kind::failure)
+            << "a refusal, shown " << shownKindName(refused.kind) << ": " << refused.text.toStdString();
+        EXPECT_FALSE(refused.text.isEmpty()) << "the refusal says why";
+        typedKept("after the refusal");
+        return;
+    }
 
     auto state = std::make_shared<detail::AwaitState<void>>();
     detail::drive<void>(row.start(), state);

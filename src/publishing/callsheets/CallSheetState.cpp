@@ -119,6 +119,16 @@ void CallSheetState::clearTransientState()
     emit changed();
 }
 
+void CallSheetState::suspendForSignIn()
+{
+    // A write still out lowers its own flag when it ends: lowering it here
+    // would let a second press send the same change again meanwhile.
+    loading = false;
+    m_crewSearch.cancel();
+    crewSearching = false;
+    emit changed();
+}
+
 void CallSheetState::select(std::optional<QUuid> id)
 {
     const std::optional<QUuid> previous = std::exchange(selectedCallSheetId, id);

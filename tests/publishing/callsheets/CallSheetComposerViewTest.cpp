@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -408,6 +409,58 @@ TEST_F(CallSheetComposerViewTest, TypedInputSurvivesASave)
     ASSERT_TRUE(waitUntil([this] { return !store->saving; }));
     EXPECT_FALSE(store->sheetMode);
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1) << "an update, not a create";
+}
+
+// A save that left this composer open made the sheet: the composer now
+// edits it, says so, and its next press updates that sheet instead of
+// making another. Both ways a create stays open: typing while it ran, and
+// a crew that could not be saved ("Save again.").
+TEST_F(CallSheetComposerViewTest, ThePressAfterACreateThatStayedOpenUpdatesTheSheetItMade)
+{
+    const struct {
+        const char *name;
+        bool crewFails;
+    } cases[] = {{"typed on while it ran", false}, {"the crew could not be saved", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QString::fromLatin1(c.crewFails ? "Wool" : "Linen");
+        const auto titled = [&] {
+            int count = 0;
+            for (const QJsonObject &row : documents->callSheets)
+                count += row.value("production_title").toString() == title;
+            return count;
+        };
+        CallSheetComposerView &sheet = openNew();
+        EXPECT_EQ(sheet.titleText(), QStringLiteral("NEW CALL SHEET"));
+        typeInto(QStringLiteral("Title"), title);
+        std::optional<quint64> crewFault;
+        if (c.crewFails) {
+            store->draft.team[0].name = QStringLiteral("Ana");
+            crewFault = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
+                                         localbackend::Fault::status(500));
+        }
+        sheet.primaryButton()->click();
+        ASSERT_TRUE(store->saving);
+        if (!c.crewFails)
+            typeInto(QStringLiteral("Weather note"), QStringLiteral("Bring rain covers"));
+        ASSERT_TRUE(waitUntil([this] { return !store->saving; }, kStandInFinishes));
+        if (crewFault)
+            standIn.removeFault(*crewFault);
+        ASSERT_TRUE(store->sheetMode);
+        EXPECT_EQ(titled(), 1);
+        EXPECT_EQ(sheet.titleText(), QStringLiteral("EDIT CALL SHEET"));
+        EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ SAVE SHEET ]"));
+        EXPECT_EQ(sheet.discardText(),
+                  QStringLiteral("These edits have not been saved. Closing leaves the stored sheet unchanged."));
+
+        const qsizetype creates = standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size();
+        sheet.primaryButton()->click();
+        ASSERT_TRUE(waitUntil([this] { return !store->saving; }, kStandInFinishes));
+        EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), creates) << "no second create";
+        EXPECT_EQ(titled(), 1) << "one sheet of that title";
+        EXPECT_FALSE(store->sheetMode) << store->saveError.value_or(QString()).toStdString();
+        composer.reset();
+    }
 }
 
 TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPauses)

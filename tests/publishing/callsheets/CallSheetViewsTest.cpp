@@ -477,6 +477,30 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
     }
 }
 
+// A member's own copy takes the composer's rule: the latest of their own
+// lines, else the latest line of their department.
+TEST_F(CallSheetViewsTest, AMembersCopyTakesTheLatestOfItsScheduleLines)
+{
+    const QUuid id = addSheet(
+        {{"status", "active"}, {"general_call", "06:00:00"},
+         {"schedule", QJsonArray{QJsonObject{{"label", "Photographer call"}, {"time", "08:00"}, {"role_key", "photographer"},
+                                             {"slot", 1}},
+                                 QJsonObject{{"label", "Photo call"}, {"time", "07:00"}, {"department", "photo"}},
+                                 QJsonObject{{"label", "Photographer again"}, {"time", "09:30"},
+                                             {"role_key", "photographer"}, {"slot", 1}},
+                                 QJsonObject{{"label", "Photo again"}, {"time", "07:45"}, {"department", "photo"}}}}});
+    const QUuid photographer = addCrew(id, {{"full_name", "Ana"}});
+    const QUuid assistant = addCrew(id, {{"role_key", "photo_assistant"}, {"full_name", "Leo"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 2; }, kBackendFinishes));
+    detail().setViewerId(photographer);
+    EXPECT_EQ(detail().readPane()->callTimeText(), QStringLiteral("09:30"));
+    detail().setViewerId(assistant);
+    EXPECT_EQ(detail().readPane()->callTimeText(), QStringLiteral("07:45"));
+}
+
 // Delivery: the counts, the viewed person's own link, the team's teamSlots and the crew actions.
 TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
 {

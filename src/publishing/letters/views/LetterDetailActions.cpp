@@ -256,6 +256,7 @@ void LetterDetailView::openAddress(const std::optional<QUrl> &address)
     // Only a web page with a host is handed to the browser.
     if (!address || !address->isValid() || address->host().isEmpty()
         || (address->scheme() != QLatin1String("https") && address->scheme() != QLatin1String("http"))) {
+        setLocalNotice(QString::fromUtf8(kDocumentNotOpenedText));
         return;
     }
     if (!QDesktopServices::openUrl(*address))
@@ -267,9 +268,13 @@ void LetterDetailView::openDocument()
     if (!m_letter)
         return;
     QPointer<LetterDetailView> self(this);
-    QPointer<PublishingState> store(&m_state);
     QCoro::connect(m_state.documentURL(*m_letter), this, [self](const std::optional<QUrl> &address) {
-        if (self && address)
+        if (!self)
+            return;
+        // An address that could not be signed is a document that did not open.
+        if (!address)
+            self->setLocalNotice(QString::fromUtf8(kDocumentNotOpenedText));
+        else
             self->openAddress(address);
     });
 }
@@ -281,8 +286,12 @@ void LetterDetailView::saveDocument()
     QPointer<LetterDetailView> self(this);
     const VerifyCredential letter = *m_letter;
     QCoro::connect(m_state.documentData(letter), this, [self, letter](const std::optional<QByteArray> &data) {
-        if (!self || !data)
+        if (!self)
             return;
+        if (!data) {
+            self->setLocalNotice(QString::fromUtf8(kPdfNotSavedText));
+            return;
+        }
         const QString suggested =
             suggestedDocumentFileName(letter.projectTitle + QStringLiteral(" \u2014 Letter of Responsibility.pdf"));
         const QString path = self->chooseSavePath
