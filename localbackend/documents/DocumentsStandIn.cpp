@@ -199,7 +199,16 @@ void DocumentsStandIn::publish() const
 {
     if (!m_rest)
         return;
-    m_rest->setTable(QStringLiteral("orvo_verify_credential_read"), documentsArray(letters),
+    // The view's public state, as the server's computes it: a letter past its
+    // last valid day reads as expired.
+    QList<QJsonObject> readLetters = letters;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (QJsonObject &letter : readLetters) {
+        const QString lastDay = rowText(letter, "valid_until").left(10);
+        if (rowText(letter, "public_state") == QLatin1String("active") && lastDay.size() == 10 && lastDay < today)
+            letter.insert(QStringLiteral("public_state"), QStringLiteral("expired"));
+    }
+    m_rest->setTable(QStringLiteral("orvo_verify_credential_read"), documentsArray(readLetters),
                      documentsSpec(kLetterColumns, {"id", "tenant_id", "recipient_id", "bearer_contact_id",
                                                     "bearer_member_id"}));
     m_rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), documentsArray(callSheets),

@@ -95,6 +95,12 @@ public:
     // lists it (replacing a stale copy), shows its own segment and selects it.
     void openSheet(const CallSheetRead &sheet);
 
+    // Who holds a sheet's headline roles, at most two: the active crew read
+    // (only for a sheet with people on it), else a draft's typed slot names.
+    // Throws CancelledError without an active session or for another
+    // workspace's sheet, before or after the read; a failed read passes on.
+    QCoro::Task<QList<CallSheetCrewCredit>> headlineCredits(CallSheetRead sheet);
+
     // Reads the crew of a sheet; true when `crew` was replaced by it.
     QCoro::Task<bool> loadCrew(QUuid sheetId);
     std::optional<QString> crewError;

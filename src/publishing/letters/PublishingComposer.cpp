@@ -69,6 +69,8 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
             }
         }
     }
+    // Another letter begun meanwhile replaces the one held under the letterhead.
+    m_composerUnderLetterhead.reset();
     m_composer.draft = draft.value_or(LORDraft());
     m_composer.sheetOpeningDraft = m_composer.draft;
     m_composer.issueError.reset();
@@ -272,11 +274,11 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             // The sentence says the list was reloaded only when it was.
             bool reloaded = false;
             if (result.landed) {
-                QCoro::Task<void> reloading = loadLetters(context);
-                co_await std::move(reloading);
+                // Its own read decides: the list's error line may be another load's.
+                QCoro::Task<bool> reloading = readLetters(context, false);
+                reloaded = co_await std::move(reloading);
                 if (!self)
                     co_return false;
-                reloaded = !m_letters.error;
             }
             m_composer.issueError = QString::fromUtf8(reloaded ? kIssueUnclearText : kIssueUnclearUnreadText);
         }

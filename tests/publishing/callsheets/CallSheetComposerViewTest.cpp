@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -484,6 +485,39 @@ TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPause
     QTest::qWait(500);
     EXPECT_EQ(previews(), 2);
     EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789"));
+}
+
+// A character typed and taken back renders the same bytes: the shown PDF is
+// not loaded again, keeps its scroll and is never dimmed meanwhile.
+TEST_F(CallSheetComposerViewTest, TheSameBytesAgainLeaveThePreviewWhereItWas)
+{
+    CallSheetComposerView &sheet = openNew();
+    typeInto(QStringLiteral("Title"), QStringLiteral("Linen"));
+    LivePDFPreview &preview = *sheet.livePreview();
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading() && previews() >= 1; },
+                          kStandInFinishes));
+    QTest::qWait(500);
+    const qsizetype before = previews();
+    LORPDFPreview &pdf = *preview.preview();
+    const int loads = pdf.loads();
+    const std::optional<QUuid> revision = pdf.revision();
+    pdf.verticalScrollBar()->setValue(pdf.verticalScrollBar()->maximum() / 2 + 1);
+    const int scrolled = pdf.verticalScrollBar()->value();
+
+    QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
+    QTest::keyClicks(title, QStringLiteral("x"));
+    QTest::keyClick(title, Qt::Key_Backspace);
+    bool dimmed = false;
+    ASSERT_TRUE(waitUntil([&] {
+        dimmed = dimmed || pdf.graphicsEffect() != nullptr || preview.isLoading();
+        return previews() == before + 1 && !preview.isLoading();
+    }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pdf.loads(), loads) << "the same bytes are not parsed again";
+    EXPECT_EQ(pdf.revision(), revision);
+    EXPECT_EQ(pdf.verticalScrollBar()->value(), scrolled);
+    EXPECT_FALSE(dimmed) << "a call sheet's preview is not dimmed while it is rebuilt";
 }
 
 TEST_F(CallSheetComposerViewTest, AFirstPreviewRefusedOffersRetry)

@@ -2,6 +2,7 @@
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/Fault.h"
+#include "platform/async/CancelledError.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "platform/json/UuidText.h"
@@ -213,6 +214,52 @@ TEST_F(CallSheetStateTest, ScheduleDrivenCallTimesAreAdoptedAndStored)
             stored = row.value("call_time").toString();
     }
     EXPECT_EQ(stored, QStringLiteral("06:45:00"));
+}
+
+// The headline credits the Overview shows: the crew is read only for a
+// sheet with people on it; a draft names its typed slots; another
+// workspace's sheet or a session that is not active reads nothing.
+TEST_F(CallSheetStateTest, HeadlineCreditsReadTheCrewOnlyOfASheetWithPeopleOnIt)
+{
+    const QUuid crewed = addSheet({{"status", "active"}, {"recipient_count", 3}});
+    addCrew(crewed, {{"full_name", "  "}});
+    addCrew(crewed, {{"slot_index", 2}, {"full_name", "Ana"}});
+    addCrew(crewed, {{"role_key", "producer"}, {"department", "production"}, {"full_name", "Cy"}});
+    addCrew(crewed, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo"}});
+    const QJsonArray named{QJsonObject{{"key", "talent"}, {"slot", 1}, {"name", "Tia"}},
+                           QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", "Pia"}}};
+    const QUuid draft = addSheet({{"status", "draft"}, {"recipient_count", 0}, {"enabled_roles", named}});
+    const QUuid empty = addSheet({{"status", "active"}, {"recipient_count", 0}, {"enabled_roles", named}});
+    reload();
+    const auto reads = [&] { return standIn.requestsTo(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")).size(); };
+    const auto names = [](const QList<CallSheetCrewCredit> &credits) {
+        QStringList out;
+        for (const CallSheetCrewCredit &credit : credits)
+            out.append(credit.role + u'=' + credit.name);
+        return out;
+    };
+    const struct {
+        QUuid sheet;
+        QStringList credits;
+        qsizetype crewReads;
+    } cases[] = {
+        {crewed, {"photographer=Ana", "stylist=Bo"}, 1},
+        {draft, {"photographer=Pia", "talent=Tia"}, 0},
+        {empty, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.credits.join(u',').toStdString());
+        const qsizetype before = reads();
+        EXPECT_EQ(names(run(store->headlineCredits(*store->sheetWithId(c.sheet)))), c.credits);
+        EXPECT_EQ(reads() - before, c.crewReads);
+    }
+
+    CallSheetRead foreign = *store->sheetWithId(crewed);
+    foreign.tenantId = QUuid::createUuid();
+    EXPECT_THROW(run(store->headlineCredits(foreign)), CancelledError);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    EXPECT_THROW(run(store->headlineCredits(*store->sheetWithId(crewed))), CancelledError);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
 }
 
 TEST_F(CallSheetStateTest, AnUpdateThatMovesALiveSheetProposesToNotify)

@@ -501,7 +501,7 @@ TEST_F(CallSheetViewsTest, AMembersCopyTakesTheLatestOfItsScheduleLines)
     EXPECT_EQ(detail().readPane()->callTimeText(), QStringLiteral("07:45"));
 }
 
-// Delivery: the counts, the viewed person's own link, the team's teamSlots and the crew actions.
+// Delivery: the counts, the viewed person's own link, the team's slots and the crew actions.
 TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
 {
     const QUuid id = addSheet(
@@ -555,6 +555,22 @@ TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
     pane.slotButton(1, QStringLiteral("[ ADD PERSON ]"))->click();
     EXPECT_TRUE(store->showCrewAdd);
     EXPECT_EQ(store->crewDraft.roleKey, QStringLiteral("stylist"));
+}
+
+// A sheet with no roles and nobody on it says how its team comes about.
+TEST_F(CallSheetViewsTest, AnEmptyTeamSaysWhereItIsMade)
+{
+    const QUuid id = addSheet({{"status", "draft"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return !store->loading; }, kBackendFinishes));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    QStringList texts;
+    for (const QLabel *label : detail().deliveryPane()->findChildren<QLabel *>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Add the team when you edit the sheet. Empty slots stay here and do not print.")))
+        << texts.join(u'|').toStdString();
 }
 
 TEST_F(CallSheetViewsTest, ReadOnlyKeepsTheLinksAndTurnsTheCrewWritesOff)
