@@ -227,7 +227,8 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         if (sheet.status != QLatin1String("draft") && selectedCallSheetId == sheet.id) {
             // Holdings follow the crew. The crew is saved whatever a delivery
             // answers; a refused one is said (the next activation catches it
-            // up), session trouble goes on to the session and stops here.
+            // up); session trouble goes on to the session, stops the deliveries
+            // and leaves them unclear.
             const QList<CallSheetRecipientRead> rows = crew;
             for (const CallSheetRecipientRead &row : rows) {
                 if (!row.memberId)
@@ -243,9 +244,13 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
                     co_return;
                 if (!failure || TovelRequestFacts::fromError(failure, true).code == QLatin1String("not_a_linked_member"))
                     continue;
+                // Session trouble: the delivery may or may not have landed, and
+                // the closed crew sheet must not read as all done.
                 const std::optional<QString> text = message(failure);
-                if (!text)
+                if (!text) {
+                    crewError = QString::fromLatin1(WriteOutcome::kUnclearText);
                     break;
+                }
                 crewError = QString::fromLatin1(kCrewHoldingFailedText).arg(*text);
             }
         }

@@ -16,6 +16,7 @@
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
 #include "support/Await.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QApplication>
@@ -462,6 +463,25 @@ TEST_F(CallSheetComposerViewTest, ThePressAfterACreateThatStayedOpenUpdatesTheSh
         EXPECT_FALSE(store->sheetMode) << store->saveError.value_or(QString()).toStdString();
         composer.reset();
     }
+}
+
+// A row of the shown-as-typed table: the call-sheet composer, its team card
+// and its schedule line.
+TEST_F(CallSheetComposerViewTest, TypedTextShowsAsTyped)
+{
+    CallSheetComposerView &sheet = openNew();
+    typeInto(QStringLiteral("Title"), QStringLiteral("Salt & <b>x</b>"));
+    typeInto(QStringLiteral("Unit"), QStringLiteral("Main & <i>u</i>"));
+    store->draft.team[0].name = QStringLiteral("Bo & <b>Co</b>");
+    CallSheetScheduleBeat beat;
+    beat.id = QUuid::createUuid();
+    beat.label = QStringLiteral("Hair & <b>make-up</b>");
+    beat.time = QStringLiteral("08:00");
+    store->draft.schedule = {beat};
+    emit store->changed();
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet);
+    EXPECT_EQ(sheet.field(QStringLiteral("Title"))->text(), QStringLiteral("Salt & <b>x</b>"));
 }
 
 TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPauses)

@@ -146,7 +146,12 @@ protected:
             // A second sheet of the same title is a create, never this change.
             return sheetsTitled(kSheetFaultTitle) == 1 ? count : 2;
         };
-        made.shown = [this] { return shownFromErrorText(store().saveError); };
+        made.shown = [this] {
+            // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+            if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+                return ShownOutcome::success();
+            return shownFromErrorText(store().saveError);
+        };
         made.typed = [this] {
             if (!composer)
                 return QString();

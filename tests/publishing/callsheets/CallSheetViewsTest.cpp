@@ -25,6 +25,7 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "support/Await.h"
 #include "support/ScreenRefresh.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -777,6 +778,73 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
     EXPECT_FALSE(readOnly.confirmButton()->isEnabled());
 }
 
+// Rows of the shown-as-typed table: what an operator typed ("&", "<b>x</b>")
+// shows as typed in the list's painted rows, the header, the "View as"
+// picker, the read pane, the team slots and the crew sheet's matches.
+TEST_F(CallSheetViewsTest, TypedTextShowsAsTypedOnEveryCallSheetScreen)
+{
+    const QString title = QStringLiteral("Salt & Cedar <b>x</b>");
+    const QString unit = QStringLiteral("Main & <i>u</i>");
+    const QString person = QStringLiteral("Bo & <b>Co</b>");
+    const QString label = QStringLiteral("Lead & <i>l</i>");
+    const QString place = QStringLiteral("Quai & <b>Ouest</b>");
+    const QUuid id = addSheet({{"status", "active"}, {"production_title", title}, {"unit_label", unit},
+                               {"location_name", place}, {"general_call", "08:00:00"}, {"recipient_count", 2},
+                               {"enabled_roles", QJsonArray{QJsonObject{{"key", "stylist"}, {"slot", 1}},
+                                                            QJsonObject{{"key", "custom"}, {"slot", 1},
+                                                                        {"label", label}, {"department", "other"}}}}});
+    const QUuid bo = addCrew(id, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", person},
+                                  {"personal_note", "Steam & <b>press</b>"}});
+    addCrew(id, {{"role_key", "custom"}, {"role_label", label}, {"department", "other"},
+                 {"full_name", QStringLiteral("Ana <Lis>")}});
+    reload();
+    makeList();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 2; }, kBackendFinishes));
+
+    // The list paints the row's texts with no mnemonic and no markup.
+    const CallSheetRowTexts row = callSheetRowTexts(*store->sheetWithId(id));
+    EXPECT_EQ(row.title, title);
+    EXPECT_EQ(row.kicker, unit.toUpper());
+    expectShownAsTyped(*list);
+
+    expectShownAsTyped(*column);
+    expectLabelsShownAsTyped(*column, {title, place});
+    QStringList viewAs;
+    for (int i = 0; i < detail().viewAsPicker()->count(); ++i)
+        viewAs.append(detail().viewAsPicker()->itemText(i));
+    EXPECT_TRUE(viewAs.contains(person)) << viewAs.join(u'|').toStdString();
+    detail().setViewerId(bo);
+    EXPECT_EQ(detail().readPane()->captionText(), QStringLiteral("For \u00b7 ") + person);
+    expectLabelsShownAsTyped(*detail().readPane(), {QStringLiteral("Steam & <b>press</b>")});
+    EXPECT_TRUE(detail().readPane()->plateRows(QStringLiteral("Crew")).join(u'|').contains(person));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    expectShownAsTyped(*detail().deliveryPane());
+    expectLabelsShownAsTyped(*detail().deliveryPane(), {person, QStringLiteral("Ana <Lis>")});
+    bool slotShown = false;
+    for (const QStringList &slot : detail().deliveryPane()->slotTexts())
+        slotShown = slotShown || slot.contains(person);
+    EXPECT_TRUE(slotShown);
+
+    // The crew sheet's matches.
+    CallSheetEnabledRole open;
+    open.key = QStringLiteral("photo_assistant");
+    open.slot = 1;
+    store->beginCrewAdd(open);
+    CallSheetCrewSheet sheet(false, *store, context(), nullptr);
+    sheet.show();
+    QTest::keyClicks(sheet.field("Name")->field(), QStringLiteral("An"));
+    LegacyContact match;
+    match.id = QUuid::createUuid();
+    match.displayName = QStringLiteral("Ana & <b>Lis</b>");
+    match.phone = QStringLiteral("06 & 07");
+    store->crewMatches = {match};
+    emit store->changed();
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet, {match.displayName, *match.phone});
+}
+
 // The Directory's matches for a typed name: a pick links the contact and the
 // save-contact choice goes; the typed name unlinks it and the choice is back.
 TEST_F(CallSheetViewsTest, TheCrewSheetOffersMatchesAndTheTypedName)
@@ -969,6 +1037,101 @@ TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
         for (QJsonObject &row : documents->recipients)
             if (row.value("id").toString() == uuidText(edited).toLower())
                 row.insert("phone_override", QJsonValue());
+        publish();
+        reload();
+    }
+}
+
+// Rows of the refresh table: the crew, send and cancel sheets while the
+// operator works in them, through a read that changes nothing, another
+// sheet's new title and the operator's own write on this sheet (its
+// holdings brought up to date).
+TEST_F(CallSheetViewsTest, TheCrewSendAndCancelSheetsAreRowsOfTheRefreshTable)
+{
+    const QUuid live = addSheet({{"status", "active"}, {"production_title", "Summer Linen"}, {"is_sendable", true},
+                                 {"recipient_count", 1}, {"behind_count", 1}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Harbour Coats"}});
+    addCrew(live, {{"full_name", "Ana Lis"}, {"email", "ana@example.test"}, {"is_behind", true}});
+    reload();
+    store->select(live);
+    ASSERT_TRUE(run(store->loadCrew(live)));
+    const auto titled = [&](const QUuid &id) {
+        const std::optional<CallSheetRead> sheet = store->sheetWithId(id);
+        return sheet ? sheet->productionTitle.value_or(QString()) : QString();
+    };
+    struct Sheet
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::function<ScreenWork(QWidget &)> work;
+    };
+    std::unique_ptr<QWidget> shown;
+    const auto typed = [](QLineEdit *edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(edit, QStringLiteral("Bring the long lens"));
+        selectInLineEdit(*edit, 5, 3);
+        return ScreenWork{edit, nullptr, nullptr, {}};
+    };
+    const QList<Sheet> sheets{
+        {"Crew sheet, a note typed",
+         [&]() -> QWidget * {
+             store->beginCrewEdit(store->crew.at(0));
+             return new CallSheetCrewSheet(true, *store, context(), nullptr);
+         },
+         [&](QWidget &sheet) {
+             return typed(static_cast<CallSheetCrewSheet &>(sheet).field(QStringLiteral("Personal note"))->field());
+         }},
+        {"Send sheet, an audience chosen",
+         [&]() -> QWidget * {
+             store->beginSend(*store->sheetWithId(live));
+             return new CallSheetSendSheet(CallSheetSendSheet::Kind::send, *store, context(), nullptr);
+         },
+         [&](QWidget &sheet) {
+             QRadioButton *all = static_cast<CallSheetSendSheet &>(sheet).audienceChoice(2);
+             all->click();
+             all->setFocus(Qt::OtherFocusReason);
+             return ScreenWork{};
+         }},
+        {"Cancel sheet, a reason typed",
+         [&]() -> QWidget * {
+             store->cancelReason.clear();
+             store->beginCancel(*store->sheetWithId(live));
+             return new CallSheetCancelSheet(*store, context(), nullptr);
+         },
+         [&](QWidget &sheet) { return typed(static_cast<CallSheetCancelSheet &>(sheet).reasonField()); }},
+    };
+    for (const Sheet &sheet : sheets) {
+        runScreenRefreshRow({
+            sheet.name,
+            [&]() -> QWidget * {
+                shown.reset(sheet.make());
+                shown->resize(640, 700);
+                shown->show();
+                QApplication::setActiveWindow(shown.get());
+                return shown.get();
+            },
+            sheet.work,
+            [&] {
+                reload();
+                run(store->loadCrew(live));
+            },
+            [&] {
+                for (QJsonObject &row : documents->callSheets)
+                    if (row.value("id").toString() == uuidText(other).toLower())
+                        row.insert("production_title", "Harbour Coats & Hats");
+                publish();
+                reload();
+            },
+            [&] { run(store->activate(tenant())); },
+            [&](QWidget &) { return titled(other) == QStringLiteral("Harbour Coats & Hats"); },
+            [&](QWidget &) {
+                return store->sentNotice == QStringLiteral("Holdings are up to date. No new Orvo ID deliveries.");
+            },
+        });
+        shown.reset();
+        for (QJsonObject &row : documents->callSheets)
+            if (row.value("id").toString() == uuidText(other).toLower())
+                row.insert("production_title", "Harbour Coats");
         publish();
         reload();
     }

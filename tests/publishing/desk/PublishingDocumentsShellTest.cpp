@@ -2,6 +2,7 @@
 // console's shell over the demo workspace: the gate-flip table's rows for the
 // letter composer (a new letter and an amendment), the withdraw confirmation,
 // and the call sheets' crew (add and edit), send, notify and cancel sheets.
+#include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -12,6 +13,11 @@
 #include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamDetails.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
@@ -74,7 +80,7 @@ protected:
     }
     SheetGateFlipRow composerRow(const char *name, std::function<void()> open)
     {
-        return {name,
+        SheetGateFlipRow row{name,
                 [this, open]() -> SheetHost * {
                     open();
                     return shown([](PublishingModuleFrame &frame) { return frame.composerSheet(); });
@@ -85,6 +91,8 @@ protected:
                     typeIntoLineEdit(*title, text);
                 },
                 [](SheetHost &sheet) { return composerTitle(sheet) ? composerTitle(sheet)->text() : QString(); }};
+        row.signInRequiredToo = true;
+        return row;
     }
 };
 
@@ -151,7 +159,7 @@ TEST_F(PublishingDocumentsShellTest, AWithdrawalsTypedReasonSurvivesTheGateTheMo
         auto *filing = qobject_cast<LetterFilingSheet *>(sheet.content());
         return filing ? filing->reasonField() : nullptr;
     };
-    const SheetGateFlipRow row{
+    SheetGateFlipRow row{
         "withdraw sheet",
         [this]() -> SheetHost * {
             store().setRevokeReason({});
@@ -164,6 +172,7 @@ TEST_F(PublishingDocumentsShellTest, AWithdrawalsTypedReasonSurvivesTheGateTheMo
             typeIntoLineEdit(*field, text);
         },
         [reason](SheetHost &sheet) { return reason(sheet) ? reason(sheet)->text() : QString(); }};
+    row.signInRequiredToo = true;
     runSheetGateFlipRow(stage->stage(), row);
 }
 
@@ -256,13 +265,15 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
     };
     const auto lineRow = [](const char *name, std::function<SheetHost *()> open,
                             std::function<QLineEdit *(SheetHost &)> edit) {
-        return SheetGateFlipRow{name, std::move(open),
-                                [edit](SheetHost &sheet, const QString &text) {
-                                    QLineEdit *field = edit(sheet);
-                                    ASSERT_NE(field, nullptr);
-                                    typeIntoLineEdit(*field, text);
-                                },
-                                [edit](SheetHost &sheet) { return edit(sheet) ? edit(sheet)->text() : QString(); }};
+        SheetGateFlipRow row{name, std::move(open),
+                             [edit](SheetHost &sheet, const QString &text) {
+                                 QLineEdit *field = edit(sheet);
+                                 ASSERT_NE(field, nullptr);
+                                 typeIntoLineEdit(*field, text);
+                             },
+                             [edit](SheetHost &sheet) { return edit(sheet) ? edit(sheet)->text() : QString(); }};
+        row.signInRequiredToo = true;
+        return row;
     };
     // The send sheets take no typed text: the audience chosen is what they hold.
     const auto audienceRow = [](const char *name, std::function<SheetHost *()> open) {
@@ -282,6 +293,7 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
                              }};
         row.text = QStringLiteral("Everyone with an email");
         row.holdsTypedInput = false;
+        row.signInRequiredToo = true;
         return row;
     };
     CallSheetEnabledRole extra;
@@ -291,7 +303,41 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
         auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
         return composer ? composer->field(QStringLiteral("Title"))->field() : nullptr;
     };
+    // A new sheet's first team card: its typed name, or its dietary note.
+    const auto firstCard = [](SheetHost &sheet) -> CallSheetTeamCard * {
+        auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
+        if (!composer || composer->teamEditor()->cards().isEmpty())
+            return nullptr;
+        return composer->teamEditor()->cards().first();
+    };
+    const auto newComposer = [this, page = &sheets]() -> SheetHost * {
+        PublishingDocumentsPage *documents = nullptr;
+        waitUntil([&] {
+            PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+            documents = frame ? frame->documentsPage() : nullptr;
+            return documents != nullptr;
+        });
+        if (!documents)
+            return nullptr;
+        documents->newCallSheetAction()->trigger();
+        EXPECT_TRUE(page->sheetMode);
+        return shown([](PublishingModuleFrame &frame) { return frame.callSheetComposerSheet(); });
+    };
     const QList<SheetGateFlipRow> rows{
+        lineRow("new call-sheet composer's team name", newComposer,
+                [firstCard](SheetHost &sheet) -> QLineEdit * {
+                    CallSheetTeamCard *card = firstCard(sheet);
+                    return card ? card->nameField()->edit() : nullptr;
+                }),
+        lineRow("new call-sheet composer's dietary note", newComposer,
+                [firstCard](SheetHost &sheet) -> QLineEdit * {
+                    CallSheetTeamCard *card = firstCard(sheet);
+                    if (!card)
+                        return nullptr;
+                    if (!card->details()->isVisible())
+                        card->detailsButton()->click();
+                    return card->details()->dietary()->noteField()->field();
+                }),
         lineRow("new call-sheet composer",
                 [this, page = &sheets]() -> SheetHost * {
                     PublishingDocumentsPage *documents = nullptr;
@@ -366,7 +412,7 @@ TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateThe
         }, kStandInFinishes);
         return field;
     };
-    const SheetGateFlipRow row{
+    SheetGateFlipRow row{
         "letterhead sheet from the letter composer",
         [this]() -> SheetHost * {
             store().beginNewLetter(context());
@@ -384,6 +430,7 @@ TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateThe
             field->insertPlainText(text);
         },
         [footer](SheetHost &sheet) { return footer(sheet) ? footer(sheet)->toPlainText() : QString(); }};
+    row.signInRequiredToo = true;
     runSheetGateFlipRow(stage->stage(), row);
 }
 

@@ -12,6 +12,7 @@
 #include "publishing/letters/views/LetterLivePreview.h"
 #include "publishing/letters/views/LetterTexts.h"
 #include "support/Await.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -148,6 +149,17 @@ TEST_F(LetterComposerTest, TheLetterheadGivesTheLetterBackAsTypedWhenItCloses)
     EXPECT_NE(store->composer().draft, *store->composer().sheetOpeningDraft) << "still unsaved: closing asks";
     store->requestCloseSheet();
     EXPECT_TRUE(store->composer().showDiscardConfirm);
+}
+
+// A row of the shown-as-typed table: the letter composer.
+TEST_F(LetterComposerTest, TypedTextShowsAsTyped)
+{
+    LetterComposer &sheet = open();
+    type(sheet.bearer()->nameField(), QStringLiteral("Ines & <b>Co</b>"));
+    typeInto("projectTitle", QStringLiteral("Salt & <i>Cedar</i>"));
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet);
+    EXPECT_EQ(store->composer().draft.bearerName, QStringLiteral("Ines & <b>Co</b>"));
 }
 
 TEST_F(LetterComposerTest, ClosingAsksOnlyForAChangedDraftAndAFailureKeepsEverything)
