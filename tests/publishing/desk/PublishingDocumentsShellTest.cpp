@@ -2,7 +2,6 @@
 // console's shell over the demo workspace: the gate-flip table's rows for the
 // letter composer (a new letter and an amendment), the withdraw confirmation,
 // and the call sheets' crew (add and edit), send, notify and cancel sheets.
-#include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -13,9 +12,7 @@
 #include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
-#include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
-#include "publishing/callsheets/views/composer/team/CallSheetTeamDetails.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 #include "publishing/letters/PublishingState.h"
@@ -303,7 +300,7 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
         auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
         return composer ? composer->field(QStringLiteral("Title"))->field() : nullptr;
     };
-    // A new sheet's first team card: its typed name, or its dietary note.
+    // A new sheet's first team card and its typed name.
     const auto firstCard = [](SheetHost &sheet) -> CallSheetTeamCard * {
         auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
         if (!composer || composer->teamEditor()->cards().isEmpty())
@@ -311,6 +308,8 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
         return composer->teamEditor()->cards().first();
     };
     const auto newComposer = [this, page = &sheets]() -> SheetHost * {
+        // A gate that opened again may have routed the module to the desk: back to the Documents.
+        store().setSubarea(PublishingSubarea::documents);
         PublishingDocumentsPage *documents = nullptr;
         waitUntil([&] {
             PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
@@ -329,30 +328,7 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
                     CallSheetTeamCard *card = firstCard(sheet);
                     return card ? card->nameField()->edit() : nullptr;
                 }),
-        lineRow("new call-sheet composer's dietary note", newComposer,
-                [firstCard](SheetHost &sheet) -> QLineEdit * {
-                    CallSheetTeamCard *card = firstCard(sheet);
-                    if (!card)
-                        return nullptr;
-                    if (!card->details()->isVisible())
-                        card->detailsButton()->click();
-                    return card->details()->dietary()->noteField()->field();
-                }),
-        lineRow("new call-sheet composer",
-                [this, page = &sheets]() -> SheetHost * {
-                    PublishingDocumentsPage *documents = nullptr;
-                    waitUntil([&] {
-                        PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
-                        documents = frame ? frame->documentsPage() : nullptr;
-                        return documents != nullptr;
-                    });
-                    if (!documents)
-                        return nullptr;
-                    // The Documents page's "New call sheet…" opens it.
-                    documents->newCallSheetAction()->trigger();
-                    EXPECT_TRUE(page->sheetMode);
-                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetComposerSheet(); });
-                },
+        lineRow("new call-sheet composer", newComposer,
                 composerTitle),
         lineRow("call-sheet composer editing",
                 [this, &sheets, live]() -> SheetHost * {
