@@ -6,6 +6,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "publishing/letters/LetterErrorTexts.h"
 #include "publishing/letters/PublishingLetterWrites.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -52,6 +53,21 @@ QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, Publ
         co_return true;
     }
     co_return false;
+}
+
+// Whether the letter (none when it is gone) now passes `test` on the backend:
+// the check of a render whose answer was lost.
+QCoro::Task<bool> composerLetterIsNow(PublishingService calls, QUuid tenant, QUuid id,
+                                      std::function<bool(const std::optional<VerifyCredential> &)> test)
+{
+    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
+    const QList<VerifyCredential> letters = co_await std::move(reading);
+    std::optional<VerifyCredential> found;
+    for (const VerifyCredential &letter : letters) {
+        if (letter.id == id)
+            found = letter;
+    }
+    co_return test(found);
 }
 
 } // namespace
@@ -294,26 +310,41 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     QPointer<PublishingState> self(this);
     const qint64 run = ++m_renderRun;
     const std::optional<QUuid> tenant = m_tenant;
+    // The renderer is reached outside the request guard: its refusal is the guard's, asked here.
+    std::optional<QString> refused;
+    if (refuseReadOnly(context, refused) || (refused = workspaceGuardRefusalSentence(appState()))) {
+        m_composer.pdfError = refused;
+        emit changed();
+        co_return;
+    }
     m_composer.rendering = true;
     m_composer.pdfError.reset();
     emit changed();
     const PublishingService calls = service();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> rendering = calls.renderCredential(id);
-        co_await std::move(rendering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto box = std::make_shared<std::exception_ptr>();
+    Write<void> write;
+    write.key = QStringLiteral("render:") + id.toString(QUuid::WithoutBraces);
+    write.call = [calls, id, box](CancelToken) { return keepingFailure(calls.renderCredential(id), box); };
+    // A render whose answer was lost built the document when the letter now
+    // has one that is current; building it again changes nothing else.
+    write.confirm = [calls, tenant = context.tenantId, id](CancelToken) {
+        return composerLetterIsNow(calls, tenant, id, [](const std::optional<VerifyCredential> &letter) {
+            return letter && letter->pdfPath && !letter->documentIsStale;
+        });
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_renderWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
     // A newer render, or another workspace, owns what is shown now; a
     // render that was replaced is no failure.
     if (!self || run != m_renderRun || !sameTenant(tenant))
         co_return;
-    if (failure) {
+    if (!result.outcome.isApplied()) {
         if (contextualRendered)
             contextualRendered(id, false);
         diagnostic(u"Orvo LOR", QStringLiteral("render failed"));
-        m_composer.pdfError = QString::fromUtf8(kRenderFailedText);
+        m_composer.pdfError = result.outcome.isUnsettled()
+                                  ? QString::fromUtf8(WriteOutcome::kUnclearText)
+                                  : (*box ? guardRefusalText(*box) : std::nullopt).value_or(QString::fromUtf8(kRenderFailedText));
         m_composer.rendering = false;
         emit changed();
         co_return;

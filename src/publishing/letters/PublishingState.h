@@ -397,6 +397,7 @@ private:
     WriteSlot m_letterWrites;
     WriteSlot m_deliveryWrites;
     WriteSlot m_stationeryWrites;
+    WriteSlot m_renderWrites;
     // Last: their runs are cancelled first when the store goes away.
     TaskSlot m_renderTask;
     TaskSlot m_letterheadTask;
