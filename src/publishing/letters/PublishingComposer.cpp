@@ -55,21 +55,6 @@ QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, Publ
     co_return false;
 }
 
-// Whether the letter (none when it is gone) now passes `test` on the backend:
-// the check of a render whose answer was lost.
-QCoro::Task<bool> composerLetterIsNow(PublishingService calls, QUuid tenant, QUuid id,
-                                      std::function<bool(const std::optional<VerifyCredential> &)> test)
-{
-    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
-    const QList<VerifyCredential> letters = co_await std::move(reading);
-    std::optional<VerifyCredential> found;
-    for (const VerifyCredential &letter : letters) {
-        if (letter.id == id)
-            found = letter;
-    }
-    co_return test(found);
-}
-
 } // namespace
 
 void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> draft)
@@ -328,7 +313,7 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     // A render whose answer was lost built the document when the letter now
     // has one that is current; building it again changes nothing else.
     write.confirm = [calls, tenant = context.tenantId, id](CancelToken) {
-        return composerLetterIsNow(calls, tenant, id, [](const std::optional<VerifyCredential> &letter) {
+        return publishing_writes::letterIsNow(calls, tenant, id, [](const std::optional<VerifyCredential> &letter) {
             return letter && letter->pdfPath && !letter->documentIsStale;
         });
     };

@@ -60,6 +60,24 @@ protected:
         }
     }
 
+    // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+    ShownOutcome saveShown()
+    {
+        if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+            return ShownOutcome::success();
+        return shownFromErrorText(store().saveError);
+    }
+
+    // What was typed while the save ran, as shown and as held: the field and the draft agree.
+    QString typedNow()
+    {
+        if (!composer)
+            return QString();
+        if (typesTeam)
+            return teamName()->text() == store().draft.team.first().name ? teamName()->text() : QString();
+        return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
+    }
+
     WriteFaultRow saveRow(bool existing, bool represented = false, bool team = false)
     {
         typesTeam = team;
@@ -95,20 +113,8 @@ protected:
             return press();
         };
         made.applied = [this] { return sheetsTitled(kSheetFaultTitle); };
-        made.shown = [this] {
-            // A sheet saved without its crew is saved: the composer says so and asks for the crew.
-            if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
-                return ShownOutcome::success();
-            return shownFromErrorText(store().saveError);
-        };
-        made.typed = [this] {
-            // As shown and as held: the field and the draft agree.
-            if (!composer)
-                return QString();
-            if (typesTeam)
-                return teamName()->text() == store().draft.team.first().name ? teamName()->text() : QString();
-            return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
-        };
+        made.shown = [this] { return saveShown(); };
+        made.typed = [this] { return typedNow(); };
         made.typedText = team ? kTypedTeamName : kTypedWhileSaving;
         return made;
     }
@@ -146,17 +152,8 @@ protected:
             // A second sheet of the same title is a create, never this change.
             return sheetsTitled(kSheetFaultTitle) == 1 ? count : 2;
         };
-        made.shown = [this] {
-            // A sheet saved without its crew is saved: the composer says so and asks for the crew.
-            if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
-                return ShownOutcome::success();
-            return shownFromErrorText(store().saveError);
-        };
-        made.typed = [this] {
-            if (!composer)
-                return QString();
-            return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
-        };
+        made.shown = [this] { return saveShown(); };
+        made.typed = [this] { return typedNow(); };
         made.typedText = kTypedWhileSaving;
         return made;
     }

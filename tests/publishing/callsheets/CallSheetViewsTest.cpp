@@ -780,7 +780,7 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
 
 // Rows of the shown-as-typed table: what an operator typed ("&", "<b>x</b>")
 // shows as typed in the list's painted rows, the header, the "View as"
-// picker, the read pane, the team slots and the crew sheet's matches.
+// picker, the read pane and the team slots (the crew sheet's matches: below).
 TEST_F(CallSheetViewsTest, TypedTextShowsAsTypedOnEveryCallSheetScreen)
 {
     const QString title = QStringLiteral("Salt & Cedar <b>x</b>");
@@ -826,23 +826,6 @@ TEST_F(CallSheetViewsTest, TypedTextShowsAsTypedOnEveryCallSheetScreen)
     for (const QStringList &slot : detail().deliveryPane()->slotTexts())
         slotShown = slotShown || slot.contains(person);
     EXPECT_TRUE(slotShown);
-
-    // The crew sheet's matches.
-    CallSheetEnabledRole open;
-    open.key = QStringLiteral("photo_assistant");
-    open.slot = 1;
-    store->beginCrewAdd(open);
-    CallSheetCrewSheet sheet(false, *store, context(), nullptr);
-    sheet.show();
-    QTest::keyClicks(sheet.field("Name")->field(), QStringLiteral("An"));
-    LegacyContact match;
-    match.id = QUuid::createUuid();
-    match.displayName = QStringLiteral("Ana & <b>Lis</b>");
-    match.phone = QStringLiteral("06 & 07");
-    store->crewMatches = {match};
-    emit store->changed();
-    expectShownAsTyped(sheet);
-    expectLabelsShownAsTyped(sheet, {match.displayName, *match.phone});
 }
 
 // The Directory's matches for a typed name: a pick links the contact and the
@@ -862,10 +845,13 @@ TEST_F(CallSheetViewsTest, TheCrewSheetOffersMatchesAndTheTypedName)
     ana.phone = QStringLiteral("0601");
     LegacyContact bo;
     bo.id = QUuid::createUuid();
-    bo.displayName = QStringLiteral("Bo & Co");
+    bo.displayName = QStringLiteral("Bo & <b>Co</b>");
     store->crewMatches = {ana, bo};
     emit store->changed();
-    ASSERT_EQ(sheet.matchNames(), (QStringList{"Ana Lis", "Bo & Co"}));
+    ASSERT_EQ(sheet.matchNames(), (QStringList{"Ana Lis", "Bo & <b>Co</b>"}));
+    // A row of the shown-as-typed table too.
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet, {bo.displayName});
     const auto detailOf = [&](int row) {
         const QList<QLabel *> lines = sheet.matchButtons().at(row)->findChildren<QLabel *>();
         return lines.size() == 2 ? lines.at(1)->text() : QString();
