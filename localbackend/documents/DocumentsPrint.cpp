@@ -229,9 +229,22 @@ public:
         m_y += h + after;
     }
 
-    void rule(qreal after = 8)
+    // An outlined square at the right edge, level with what comes next, its
+    // caption under it; nothing moves.
+    void square(qreal side, const QString &caption)
     {
-        put(RuleOp{QLineF(left(), m_y, left() + width(), m_y), kRule});
+        keep(side + 20);
+        const QRectF box(left() + width() - side, m_y, side, side);
+        for (const QLineF &edge : {QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                                   QLineF(box.bottomRight(), box.bottomLeft()), QLineF(box.bottomLeft(), box.topLeft())})
+            put(RuleOp{edge, kMuted, 0.75});
+        put(TextOp{QRectF(box.left() - 40, box.bottom() + 4, side + 40, 14), monoFont(6.5), kMuted,
+                   Qt::AlignRight | Qt::TextSingleLine, caption});
+    }
+
+    void rule(qreal after = 8, qreal span = 0)
+    {
+        put(RuleOp{QLineF(left(), m_y, left() + (span > 0 ? span : width()), m_y), kRule});
         m_y += after;
     }
 
@@ -651,6 +664,7 @@ LetterPrint LetterPrint::fromStored(const QJsonObject &row)
     letter.bodyText = text(row, "body_text");
     letter.signatoryName = text(row, "signatory_name");
     letter.signatoryTitle = text(row, "signatory_title");
+    letter.token = text(row, "token");
     return letter;
 }
 
@@ -834,10 +848,13 @@ std::optional<QByteArray> printLetter(const LetterPrint &letter)
 
         pages.paragraphs(letter.bodyText, textFont(11), kInk, 0, 28);
 
-        // Room to sign above the name.
+        // Room to sign above the name; the verification code beside it (a
+        // stand-in for the code the page answers, of the same size).
         pages.keep(110);
+        pages.square(72, letter.token.isEmpty() ? QStringLiteral("VERIFICATION CODE")
+                                                : QStringLiteral("VERIFY ") + letter.token.left(8).toUpper());
         pages.space(40);
-        pages.rule(6);
+        pages.rule(6, pages.width() / 2);
         pages.block(letter.signatoryName, textFont(11, true), kInk, 0, 1);
         pages.block(letter.signatoryTitle, textFont(10), kMuted, 0, 2);
     });

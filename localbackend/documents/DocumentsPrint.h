@@ -104,6 +104,7 @@ struct LetterPrint
     QString signatoryName;
     QString signatoryTitle;
     QString letterheadFooter;
+    QString token; // a stored letter's verification token; none in a preview
 
     // The renderer's preview body (the console's draft).
     static LetterPrint fromPreview(const QJsonObject &body);
