@@ -57,16 +57,22 @@ private:
             }
             return HttpResponse::json(404, QJsonObject{{"error", "Letter not found."}});
         }
-        static const QStringList known{"preview", "preview-call-sheet", "render-call-sheet", "call-sheet-catering-pdf"};
-        if (!known.contains(endpoint))
-            return HttpResponse::json(404, QJsonObject{{"error", "not_found"}});
-        const QString title = body.value("projectTitle").toString(body.value("productionTitle").toString(endpoint));
-        // A letter's preview carries the workspace's letterhead, as the renderer reads it.
-        const QString footer = endpoint == QLatin1String("preview")
-                                   ? m_documents->stationery.value(QStringLiteral("verify_letterhead_footer")).toString()
-                                   : QString();
-        return HttpResponse::text(200, DocumentsStandIn::samplePdf(title, QSize(595, 842), 18, footer), "application/pdf");
+        // Each document is printed from what the console sends, as typed.
+        if (endpoint == QLatin1String("preview"))
+            return pdf(m_documents->letterPreviewPdf(body));
+        if (endpoint == QLatin1String("preview-call-sheet"))
+            return pdf(m_documents->callSheetPreviewPdf(body));
+        if (endpoint == QLatin1String("render-call-sheet") || endpoint == QLatin1String("call-sheet-catering-pdf")) {
+            const std::optional<QByteArray> stored = m_documents->storedCallSheetPdf(
+                body.value("callSheetId").toString(), endpoint == QLatin1String("call-sheet-catering-pdf"));
+            if (!stored)
+                return HttpResponse::json(404, QJsonObject{{"error", "Call sheet not found."}});
+            return pdf(*stored);
+        }
+        return HttpResponse::json(404, QJsonObject{{"error", "not_found"}});
     }
+
+    static HttpResponse pdf(const QByteArray &bytes) { return HttpResponse::text(200, bytes, "application/pdf"); }
 
     std::shared_ptr<DocumentsStandIn> m_documents;
 };

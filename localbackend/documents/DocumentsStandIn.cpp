@@ -1,6 +1,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/documents/DocumentsPrint.h"
 #include "localbackend/documents/DocumentsStandInDetail.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -199,7 +200,16 @@ void DocumentsStandIn::publish() const
 {
     if (!m_rest)
         return;
-    m_rest->setTable(QStringLiteral("orvo_verify_credential_read"), documentsArray(letters),
+    // The view's public state, as the server's computes it: a letter past its
+    // last valid day reads as expired.
+    QList<QJsonObject> readLetters = letters;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (QJsonObject &letter : readLetters) {
+        const QString lastDay = rowText(letter, "valid_until").left(10);
+        if (rowText(letter, "public_state") == QLatin1String("active") && lastDay.size() == 10 && lastDay < today)
+            letter.insert(QStringLiteral("public_state"), QStringLiteral("expired"));
+    }
+    m_rest->setTable(QStringLiteral("orvo_verify_credential_read"), documentsArray(readLetters),
                      documentsSpec(kLetterColumns, {"id", "tenant_id", "recipient_id", "bearer_contact_id",
                                                     "bearer_member_id"}));
     m_rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), documentsArray(callSheets),
@@ -226,12 +236,54 @@ void DocumentsStandIn::publish() const
                      RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid}}, QStringLiteral("id")});
 }
 
+QByteArray DocumentsStandIn::letterPdf(const QJsonObject &letter) const
+{
+    LetterPrint print = LetterPrint::fromStored(letter);
+    print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
+    return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
+}
+
+QByteArray DocumentsStandIn::letterPreviewPdf(const QJsonObject &body) const
+{
+    LetterPrint print = LetterPrint::fromPreview(body);
+    print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
+    return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
+}
+
+QByteArray DocumentsStandIn::callSheetPreviewPdf(const QJsonObject &body) const
+{
+    const SheetPrint print = SheetPrint::fromPreview(body);
+    return printCallSheet(print).value_or(samplePdf(print.title, QSize(595, 842), 18, print.letterheadFooter));
+}
+
+std::optional<QByteArray> DocumentsStandIn::storedCallSheetPdf(const QString &sheetId, bool catering) const
+{
+    const QJsonObject *sheet = nullptr;
+    for (const QJsonObject &row : callSheets) {
+        if (sameId(rowText(row, "id"), sheetId))
+            sheet = &row;
+    }
+    if (!sheet)
+        return std::nullopt;
+    QList<QJsonObject> crew;
+    QList<QJsonObject> eats;
+    for (const QJsonObject &row : recipients) {
+        if (sameId(rowText(row, "call_sheet_id"), sheetId) && rowText(row, "status") == QLatin1String("active")) {
+            crew.append(row);
+            eats.append(dietary.value(rowText(row, "id").toLower()));
+        }
+    }
+    const SheetPrint print = SheetPrint::fromStored(*sheet, crew);
+    const std::optional<QByteArray> pdf = catering ? printCatering(print, eats) : printCallSheet(print);
+    return pdf.value_or(samplePdf(print.title));
+}
+
 void DocumentsStandIn::storeRenderedLetter(QJsonObject &letter)
 {
     const QString path = QStringLiteral("tenants/") + tenantText() + QStringLiteral("/letters/")
         + rowText(letter, "id") + QStringLiteral(".pdf");
     if (m_storage)
-        m_storage->putObject(kDocumentsBucket, path, samplePdf(rowText(letter, "project_title")), "application/pdf");
+        m_storage->putObject(kDocumentsBucket, path, letterPdf(letter), "application/pdf");
     letter.insert(QStringLiteral("pdf_path"), path);
     letter.insert(QStringLiteral("document_is_stale"), false);
     const bool revoked = rowText(letter, "public_state") == QLatin1String("revoked");
@@ -509,8 +561,7 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     for (const QJsonObject &letter : documents->letters) {
         const QString path = rowText(letter, "pdf_path");
         if (!path.isEmpty() && !storage->objectData(kDocumentsBucket, path))
-            storage->putObject(kDocumentsBucket, path, DocumentsStandIn::samplePdf(rowText(letter, "project_title")),
-                               "application/pdf");
+            storage->putObject(kDocumentsBucket, path, documents->letterPdf(letter), "application/pdf");
     }
     installLetterProcedures(*rest, documents);
     installChecksAndStationery(*rest, documents);

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace orvo::localbackend {
 
@@ -89,7 +90,6 @@ public:
     // Bodies the renderer received, with "endpoint" added.
     QList<QJsonObject> renderRequests;
 
-    // A one-page PDF.
     // A valid one-page PDF showing the title; A4 unless another page is given.
     // `footer` is printed at the page's foot (the letterhead's line).
     static QByteArray samplePdf(const QString &title, QSize page = QSize(595, 842), int fontSize = 18,
@@ -107,6 +107,14 @@ public:
 
     // Stores a rendered letter and makes it sendable when it has a bearer e-mail.
     void storeRenderedLetter(QJsonObject &letter);
+    // The documents as the renderer prints them (DocumentsPrint.h), under the
+    // workspace's letterhead; a one-line PDF of the title where nothing can be
+    // drawn (no GUI application in the process).
+    QByteArray letterPdf(const QJsonObject &letter) const;
+    QByteArray letterPreviewPdf(const QJsonObject &body) const;
+    QByteArray callSheetPreviewPdf(const QJsonObject &body) const;
+    // None for a sheet that is not there.
+    std::optional<QByteArray> storedCallSheetPdf(const QString &sheetId, bool catering) const;
 
     // A letter saved through a Story is a letter here too, under the Story's
     // document id: the save payload's "bearer" is resolved as

@@ -312,17 +312,20 @@ AreaRegistration publishingRegistration()
             if (why != AreaLiveStop::gateClosed)
                 return;
             // The operator's protected input survives a lost sign-in: it goes
-            // only with a sign-out or a real loss of access.
+            // only with a sign-out or a real loss of access. The call sheets'
+            // composer and sheets wait, hidden, for the same operator.
             publishing->editorialDesk().reset(false, false);
-            callSheets->clearTransientState();
+            callSheets->suspendForSignIn();
         };
         // A refreshed context may have made the workspace read-only, or writable again.
         live.contextChanged = [publishing](bool) { publishing->editorialDesk().guardChanged(); };
-        live.disappeared = [publishing, state] {
+        live.disappeared = [publishing, callSheets, state] {
             // Signing out ends the operator's unsaved editorial input with the session.
             const AppPhase::Kind phase = state->phase().kind;
-            if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
+            if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated) {
                 publishing->editorialDesk().reset(true, false);
+                callSheets->clearTransientState();
+            }
         };
         live.refresh = [publishing = QPointer<PublishingState>(publishing), state, canOpen](bool) -> QCoro::Task<void> {
             if (!publishing)

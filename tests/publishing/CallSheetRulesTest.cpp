@@ -166,6 +166,91 @@ TEST(CallSheetDraftFromRead, DatesTimesAndZone)
     }
 }
 
+// Call times that follow the schedule: a person's own lines win, the latest
+// of them; else the most specific team that covers the row, the latest of
+// equally specific ones; a row no line concerns has none.
+TEST(CallSheetScheduleCallTimes, PersonThenMostSpecificTeamThenLatest)
+{
+    const auto beat = [](const char *time, QList<CallSheetBeatPerson> people, QStringList teams) {
+        CallSheetScheduleBeat line;
+        line.id = QUuid::createUuid();
+        line.label = QStringLiteral("Call");
+        line.time = QString::fromLatin1(time);
+        line.assign(people, teams);
+        return line;
+    };
+    const CallSheetBeatPerson photographer{QStringLiteral("photographer"), 1};
+    const struct {
+        const char *name;
+        QList<CallSheetScheduleBeat> schedule;
+        CallSheetTeamRow row;
+        std::optional<QTime> expected;
+    } cases[] = {
+        {"a person named twice gets the later line", {beat("08:00", {photographer}, {}), beat("09:30", {photographer}, {})},
+         row("photographer"), QTime(9, 30)},
+        {"the later line wins in either order", {beat("09:30", {photographer}, {}), beat("08:00", {photographer}, {})},
+         row("photographer"), QTime(9, 30)},
+        {"a time without its leading zero is still earlier", {beat("9:30", {photographer}, {}), beat("10:00", {photographer}, {})},
+         row("photographer"), QTime(10, 0)},
+        {"two department lines give the later", {beat("07:00", {}, {"photo"}), beat("07:45", {}, {"photo"})},
+         row("photographer"), QTime(7, 45)},
+        {"a team of roles beats the department", {beat("07:00", {}, {"assistants"}), beat("06:00", {}, {"photo"})},
+         row("photo_assistant"), QTime(7, 0)},
+        {"the person's own line beats every team", {beat("07:00", {}, {"photo"}), beat("10:00", {photographer}, {}),
+                                                    beat("11:00", {}, {"photo"})},
+         row("photographer"), QTime(10, 0)},
+        {"a line naming someone else and the department", {beat("06:15", {{QStringLiteral("stylist"), 1}}, {"photo"})},
+         row("photographer"), QTime(6, 15)},
+        {"blank and unreadable times count for nothing", {beat("  ", {photographer}, {}), beat("soon", {photographer}, {}),
+                                                          beat("08:10", {}, {"photo"})},
+         row("photographer"), QTime(8, 10)},
+        {"another slot of the role is not the row", {beat("06:00", {{QStringLiteral("photographer"), 2}}, {})},
+         row("photographer"), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CallSheetDraft draft;
+        draft.schedule = c.schedule;
+        EXPECT_EQ(draft.scheduleCallTime(c.row), c.expected);
+    }
+
+    // Adopting: nothing changes until a line names someone; then every row
+    // follows, and a row no line concerns loses its call time.
+    CallSheetDraft draft;
+    draft.team = {row("photographer"), row("stylist")};
+    draft.team[1].callTime = QTime(5, 0);
+    draft.schedule = {beat("06:45", {}, {})};
+    draft.adoptScheduleCallTimesIfNeeded();
+    EXPECT_FALSE(draft.callTimesFollowSchedule);
+    EXPECT_EQ(draft.team[1].callTime, QTime(5, 0));
+    draft.schedule[0].assign({photographer}, {});
+    draft.adoptScheduleCallTimesIfNeeded();
+    EXPECT_TRUE(draft.callTimesFollowSchedule);
+    EXPECT_EQ(draft.team[0].callTime, QTime(6, 45));
+    EXPECT_EQ(draft.team[1].callTime, std::nullopt);
+    draft.schedule[0].assign({}, {});
+    draft.adoptScheduleCallTimesIfNeeded();
+    EXPECT_TRUE(draft.callTimesFollowSchedule) << "once on, never switched off";
+    EXPECT_EQ(draft.team[0].callTime, std::nullopt);
+}
+
+// A stored draft whose schedule names a crew member opens with the call
+// time the schedule gives them.
+TEST(CallSheetDraftFromRead, AScheduleNamingSomeoneSetsTheirCallTime)
+{
+    const CallSheetDraft draft = callSheetDraftFromRead(
+        sheetWith({{"status", "draft"},
+                   {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", "Ana"}},
+                                                QJsonObject{{"key", "stylist"}, {"slot", 1}, {"name", "Bo"}}}},
+                   {"schedule", QJsonArray{QJsonObject{{"label", "Photographer call"}, {"time", "06:45:00"},
+                                                       {"role_key", "photographer"}, {"slot", 1}}}}}),
+        {});
+    ASSERT_EQ(draft.team.size(), 2);
+    EXPECT_TRUE(draft.callTimesFollowSchedule);
+    EXPECT_EQ(draft.team[0].callTime, QTime(6, 45));
+    EXPECT_EQ(draft.team[1].callTime, std::nullopt);
+}
+
 TEST(CallSheetRecords, KeyRules)
 {
     test::expectWireKeyRules(

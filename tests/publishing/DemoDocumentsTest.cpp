@@ -1,10 +1,11 @@
 // The demo workspace answers the documents service with letters in every
 // segment, its letterhead and call sheets in every segment; the letters of its Stories
-// are letters of that service too.
+// are letters of that service too; its renderer prints them whole.
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "publishing/records/CallSheetDietary.h"
+#include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
 #include "publishing/records/CallSheetRules.h"
 #include "platform/json/DayDate.h"
@@ -14,6 +15,12 @@
 #include "publishing/services/PublishingService.h"
 #include "publishing/records/StationeryRecords.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -182,6 +189,186 @@ TEST_F(DemoDocumentsTest, StoryLettersAreLettersOfTheLettersService)
     EXPECT_EQ(rendered->projectTitle, QStringLiteral("The Northern Coast"));
     EXPECT_EQ(rendered->bearerFullName, QStringLiteral("Ines Marchetti"));
     EXPECT_TRUE(rendered->pdfPath);
+}
+
+// The documents the stand-in's renderer prints for the demo, read back with
+// QtPdf: a call sheet (the composer's preview and a stored sheet) and a
+// letter (the composer's preview and a rendered one) hold everything they
+// were given, as typed, on as many pages as it takes; the same input gives
+// the same bytes.
+struct ReadBack
+{
+    int pages = 0;
+    QSizeF pageSize;
+    QString text; // every page's text, white space made single spaces
+};
+
+ReadBack readBack(const QByteArray &pdf)
+{
+    QByteArray bytes = pdf;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    ReadBack read;
+    read.pages = document.pageCount();
+    if (read.pages > 0)
+        read.pageSize = document.pagePointSize(0);
+    QStringList pages;
+    for (int page = 0; page < read.pages; ++page)
+        pages.append(document.getAllText(page).text());
+    read.text = pages.join(u' ').simplified();
+    return read;
+}
+
+// The first page as an image beside the view tests' screenshots
+// (build/tests/publishing/screenshots/publishing/), to look at.
+void savePages(const QByteArray &pdf, const QString &name)
+{
+    QByteArray bytes = pdf;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.pageCount() < 1)
+        return;
+    const QDir dir(QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing")));
+    dir.mkpath(QStringLiteral("."));
+    const QSize size = (document.pagePointSize(0) * 1.5).toSize();
+    document.render(0, size).save(dir.filePath(name + QStringLiteral(".png")));
+}
+
+void expectHolds(const ReadBack &read, const QStringList &texts)
+{
+    for (const QString &typed : texts)
+        EXPECT_TRUE(read.text.contains(typed.simplified())) << "missing: " << typed.toStdString();
+}
+
+class DemoDocumentPrintsTest : public DemoDocumentsTest
+{
+protected:
+    static CallSheetDraft typedSheet()
+    {
+        CallSheetDraft draft;
+        draft.productionTitle = QStringLiteral("Salt & Cedar day");
+        draft.unitLabel = QStringLiteral("Main & second unit");
+        draft.clientName = QStringLiteral("Maison <b>x</b>");
+        draft.productionDate = QDate(2031, 3, 14);
+        draft.generalCall = QTime(7, 30);
+        draft.estimatedWrap = QTime(19, 15);
+        draft.locationName = QStringLiteral("Atelier Lumière");
+        draft.locationAddress = QStringLiteral("14 rue des Épinettes, Paris");
+        draft.locationNotes = QStringLiteral("Ring at the courtyard door");
+        draft.locations = {CallSheetNamedLocation{QUuid::createUuid(), QStringLiteral("Rooftop"),
+                                                  QStringLiteral("Quai de Jemmapes"), {}, {}, {}}};
+        draft.hospitalName = QStringLiteral("Hôpital Saint-Louis");
+        draft.hospitalPhone = QStringLiteral("+33 1 42 49 49 49");
+        draft.weatherNote = QStringLiteral("Bring rain covers");
+        draft.generalNotes = QStringLiteral("Lunch at 13:00 & coffee all day");
+        CallSheetTeamRow photographer = callSheetTeamRowForSlot(QStringLiteral("photographer"), 1);
+        photographer.name = QStringLiteral("Inès Duval");
+        photographer.phone = QStringLiteral("+33 6 11 22 33 44");
+        CallSheetTeamRow stylist = callSheetTeamRowForSlot(QStringLiteral("stylist"), 1);
+        stylist.name = QStringLiteral("Bo & Co");
+        stylist.personalNote = QStringLiteral("Bring the steamer");
+        CallSheetTeamRow empty = callSheetTeamRowForSlot(QStringLiteral("hair"), 1);
+        draft.team = {photographer, stylist, empty};
+        CallSheetScheduleBeat beat;
+        beat.id = QUuid::createUuid();
+        beat.label = QStringLiteral("Hair & make-up");
+        beat.time = QStringLiteral("08:00");
+        draft.schedule = {beat};
+        draft.productionContactName = QStringLiteral("Rena Castell");
+        draft.productionContactPhone = QStringLiteral("+33 1 99 00 27 45");
+        return draft;
+    }
+
+};
+
+TEST_F(DemoDocumentPrintsTest, ACallSheetPreviewPrintsTheWholeSheetAsTyped)
+{
+    const CallSheetDraft draft = typedSheet();
+    const QByteArray pdf = run(service->previewCallSheet(draft, QStringLiteral("draft"), 0, std::nullopt));
+    const ReadBack read = readBack(pdf);
+    savePages(pdf, QStringLiteral("printed-call-sheet"));
+    ASSERT_GE(read.pages, 1);
+    EXPECT_EQ(read.pageSize.toSize(), QSize(595, 842)) << "A4 for a European sheet";
+    expectHolds(read, {draft.productionTitle, draft.unitLabel, draft.clientName, QStringLiteral("Friday 14 March 2031"),
+                       QStringLiteral("07:30"), QStringLiteral("19:15"), QStringLiteral("Europe/Paris"),
+                       draft.locationName, draft.locationAddress, draft.locationNotes, QStringLiteral("Rooftop"),
+                       QStringLiteral("Quai de Jemmapes"), QStringLiteral("Hair & make-up"), QStringLiteral("08:00"),
+                       QStringLiteral("PHOTO"), QStringLiteral("Photographer"), QStringLiteral("Inès Duval"),
+                       QStringLiteral("+33 6 11 22 33 44"), QStringLiteral("STYLING"), QStringLiteral("Bo & Co"),
+                       QStringLiteral("Bring the steamer"), QStringLiteral("Rena Castell"), draft.hospitalName,
+                       draft.hospitalPhone, draft.weatherNote, draft.generalNotes, QStringLiteral("DRAFT")});
+    EXPECT_FALSE(read.text.contains(QStringLiteral("Hair Stylist"))) << "an empty slot does not print";
+
+    EXPECT_EQ(run(service->previewCallSheet(draft, QStringLiteral("draft"), 0, std::nullopt)), pdf)
+        << "the same draft, the same bytes";
+    CallSheetDraft changed = draft;
+    changed.weatherNote = QStringLiteral("Sun");
+    EXPECT_NE(run(service->previewCallSheet(changed, QStringLiteral("draft"), 0, std::nullopt)), pdf);
+
+    // More than a page of notes takes more pages; an American sheet is on Letter.
+    changed.timezone = QStringLiteral("America/New_York");
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.append(QStringLiteral("Note line %1 for the crew.").arg(i));
+    changed.generalNotes = lines.join(u'\n');
+    const ReadBack longer = readBack(run(service->previewCallSheet(changed, QStringLiteral("active"), 3, std::nullopt)));
+    EXPECT_GE(longer.pages, 2);
+    EXPECT_EQ(longer.pageSize.toSize(), QSize(612, 792));
+    expectHolds(longer, {QStringLiteral("Note line 1 for the crew."), QStringLiteral("Note line 120 for the crew."),
+                         QStringLiteral("Page 1 of %1").arg(longer.pages), QStringLiteral("REVISION 3")});
+}
+
+TEST_F(DemoDocumentPrintsTest, AStoredSheetPrintsItsCrewWithTheirCallTimes)
+{
+    const QUuid tenant = localbackend::demo::tenantId();
+    std::optional<CallSheetRead> live;
+    for (const CallSheetRead &sheet : run(service->loadCallSheets(tenant))) {
+        if (sheet.productionTitle == QStringLiteral("Summer Linen Story"))
+            live = sheet;
+    }
+    ASSERT_TRUE(live);
+    const ReadBack read = readBack(run(service->renderCallSheet(live->id)));
+    ASSERT_GE(read.pages, 1);
+    expectHolds(read, {QStringLiteral("Summer Linen Story"), QStringLiteral("Alex Sample"),
+                       QStringLiteral("Camille Moreau"), QStringLiteral("Studio North"), QStringLiteral("08:00")});
+}
+
+TEST_F(DemoDocumentPrintsTest, ALetterPrintsItsLetterheadBearerProjectDatesBodyAndSignature)
+{
+    LORDraft draft;
+    draft.bearerName = QStringLiteral("Inès Duval");
+    draft.projectTitle = QStringLiteral("Salt & Cedar");
+    draft.issueLabel = QStringLiteral("Issue 12 <b>x</b>");
+    draft.issuedPlace = QStringLiteral("Paris");
+    draft.bodyText = QStringLiteral("Please lend the bearer the pieces for the shoot.\n\nWe answer for them.");
+    draft.signatoryName = QStringLiteral("Édith Marchand");
+    draft.signatoryTitle = QStringLiteral("Fashion & features director");
+    const QByteArray pdf = run(service->previewCredential(draft, QStringLiteral("2031-03-14")));
+    savePages(pdf, QStringLiteral("printed-letter"));
+    const ReadBack read = readBack(pdf);
+    ASSERT_GE(read.pages, 1);
+    expectHolds(read, {QStringLiteral("Orvo Demo Studio"), draft.bearerName, draft.projectTitle, draft.issueLabel,
+                       QStringLiteral("Paris, Friday 14 March 2031"), QStringLiteral("Please lend the bearer the pieces"),
+                       QStringLiteral("We answer for them."), draft.signatoryName, draft.signatoryTitle});
+    EXPECT_EQ(run(service->previewCredential(draft, QStringLiteral("2031-03-14"))), pdf);
+
+    // A rendered letter prints its stored facts, its validity among them.
+    const QUuid tenant = localbackend::demo::tenantId();
+    std::optional<VerifyCredential> issued;
+    for (const VerifyCredential &letter : run(service->loadCredentials(tenant))) {
+        if (letter.pdfPath && letter.validUntil && letter.bearerFullName)
+            issued = letter;
+    }
+    ASSERT_TRUE(issued);
+    run(service->renderCredential(issued->id));
+    const ReadBack stored = readBack(run(service->documentData(*issued->pdfPath)));
+    const QDate until = QDate::fromString(issued->validUntil->left(10), Qt::ISODate);
+    expectHolds(stored, {issued->projectTitle, *issued->bearerFullName,
+                         QLocale(QLocale::English, QLocale::UnitedKingdom).toString(until, QStringLiteral("d MMMM yyyy"))});
 }
 
 } // namespace

@@ -41,6 +41,10 @@ struct SheetGateFlipRow
     // A module's sheet hides while another module is shown; the shell's own
     // stay over any module.
     bool followsItsModule = true;
+    // The gate also goes to sign-in required and back for the same operator:
+    // the sheet waits hidden with what was typed. (Areas turn this on as
+    // their sheets hold it.)
+    bool signInRequiredToo = false;
 };
 
 // Where a table runs: the application state whose gate flips, and the
@@ -113,13 +117,13 @@ inline void answerDiscardQuestion(SheetHost &sheet, bool discard)
 // back; takes the recovery path a lost answer takes (the gate to recovering
 // with the backend session paused, the stores' recovery reset the session
 // runs on it, a turn of the event loop for what was in flight, and the gate
-// opened again as the probe's first answer opens it); leaves the module and
-// comes back; and expects after each the same sheet shown with the text in it
-// and its request standing. Then closes the
-// window: a sheet holding typed input keeps it open behind "Discard this
-// input?" ("Keep editing" keeps the text, "Discard" ends the sheet and the
-// window goes); any other sheet closes with the window. The window is shown
-// again for the next row.
+// opened again as the probe's first answer opens it); for a row that says
+// so, sends the gate to sign-in required and back; leaves the module and
+// comes back; and expects after each the same sheet shown with the text in
+// it and its request standing. Then closes the window: a sheet holding typed
+// input keeps it open behind "Discard this input?" ("Keep editing" keeps the
+// text, "Discard" ends the sheet and the window goes); any other sheet
+// closes with the window. The window is shown again for the next row.
 inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGateFlipRow &row)
 {
     SCOPED_TRACE(row.name);
@@ -148,6 +152,19 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     ASSERT_NE(sheet, nullptr) << "the recovery took the sheet down";
     ASSERT_TRUE(sheet->isShown()) << "the sheet is back once the session recovered";
     EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives a recovery";
+
+    if (row.signInRequiredToo) {
+        stage.app.setSessionGate(TovelSessionGate::signInRequired);
+        QCoreApplication::processEvents();
+        ASSERT_NE(sheet, nullptr) << "sign-in required took the sheet down";
+        EXPECT_FALSE(sheet->isShown()) << "nothing is shown while sign-in is required";
+        EXPECT_TRUE(sheet->isRequested()) << "sign-in required ended the sheet";
+        stage.app.setSessionGate(TovelSessionGate::open);
+        QCoreApplication::processEvents();
+        ASSERT_NE(sheet, nullptr) << "sign-in required took the sheet down";
+        ASSERT_TRUE(sheet->isShown()) << "the sheet is back for the same operator";
+        EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives sign-in required";
+    }
 
     // The module's resets run after the switch has been published.
     stage.leaveModule();

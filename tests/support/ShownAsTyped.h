@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,6 +86,31 @@ inline void expectShownAsTyped(const QWidget &root, const QStringList &data = {}
         const bool shown = std::any_of(items.cbegin(), items.cend(),
                                        [&](const ShownActionItem &item) { return item.read.shown.contains(text); });
         EXPECT_TRUE(shown) << "no action or button shows \"" << text.toStdString() << "\"";
+    }
+}
+
+// Labels and pickers under `root` show their text as typed: no label reads
+// markup from data ("<b>x</b>" stays five characters and a tag), and each of
+// `data` shows whole in a label or a picker's item.
+inline void expectLabelsShownAsTyped(const QWidget &root, const QStringList &data = {})
+{
+    QStringList shown;
+    for (const QLabel *label : root.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        shown.append(label->text());
+        const bool readsMarkup = label->textFormat() == Qt::RichText
+                                 || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        EXPECT_FALSE(readsMarkup) << label->metaObject()->className() << ' ' << label->objectName().toStdString()
+                                  << ": \"" << label->text().toStdString() << "\" is read as markup";
+    }
+    for (const QComboBox *picker : root.findChildren<QComboBox *>()) {
+        for (int i = 0; i < picker->count(); ++i)
+            shown.append(picker->itemText(i));
+    }
+    for (const QString &text : data) {
+        const bool found = std::any_of(shown.cbegin(), shown.cend(), [&](const QString &line) { return line.contains(text); });
+        EXPECT_TRUE(found) << "no label or picker shows \"" << text.toStdString() << "\"";
     }
 }
 

@@ -195,6 +195,13 @@ struct WriteFaultRow
     // The request guard lets the write through a read-only workspace by its
     // own rule (the operator's own portrait): that fault is not one for it.
     bool passesReadOnlyGuard = false;
+    // The network manager the write's request goes out on, when it is not the
+    // console's own (a renderer reached with its own): what a time-out ends.
+    QNetworkAccessManager *network = nullptr;
+    // The console refuses the write before sending it (its input cannot be
+    // saved as it stands): under every fault nothing is sent and the refusal
+    // is shown, what was typed kept.
+    bool refusedBeforeSending = false;
 };
 
 // What the matrix needs of the workspace a row runs in.
@@ -432,12 +439,27 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         keptBefore = context.keychain->items();
     GuardSwitch guard(fault);
 
+    if (row.refusedBeforeSending) {
+        ASSERT_TRUE(finishes(row.start())) << "the refusal ends";
+        context.standIn.clearFaults();
+        guard.lift();
+        EXPECT_EQ(requestsMatching(context.standIn, row.request), sentBefore) << "nothing was sent";
+        EXPECT_EQ(made(), 0) << "nothing was changed";
+        const ShownOutcome refused = row.shown();
+        EXPECT_EQ(refused.kind, Kind::failure)
+            << "a refusal, shown " << shownKindName(refused.kind) << ": " << refused.text.toStdString();
+        EXPECT_FALSE(refused.text.isEmpty()) << "the refusal says why";
+        typedKept("after the refusal");
+        return;
+    }
+
     auto state = std::make_shared<detail::AwaitState<void>>();
     detail::drive<void>(row.start(), state);
     bool lookedElsewhere = false;
     if (fault == WriteFault::appliedThenTimedOut) {
         ASSERT_TRUE(waitUntil([&] { return made() >= 1; }, kStandInFinishes)) << "the write reached the stand-in";
-        ASSERT_GE(timeOutReplies(context.network, row.request.path, row.request.isPrefix), 1) << "the console waits for the answer";
+        ASSERT_GE(timeOutReplies(row.network ? row.network : context.network, row.request.path, row.request.isPrefix), 1)
+            << "the console waits for the answer";
     } else if (fault == WriteFault::gateRecovering) {
         ASSERT_TRUE(context.standIn.waitForSuspended()) << "the write reached the stand-in";
         context.app.setSessionGate(TovelSessionGate::recovering);

@@ -84,7 +84,9 @@ void LivePDFPreview::start()
         co_await std::move(pausing);
         if (!self || token.isCancelled() || run != self->m_run || !render)
             co_return;
-        self->m_loading = true;
+        // The letters dim the shown document while it is rebuilt; the call
+        // sheets keep it as it is, showing the building only before a first one.
+        self->m_loading = self->m_superseded == Superseded::keepsLoading || !self->m_data;
         self->m_failed = false;
         self->showState();
         QCoro::Task<std::optional<QByteArray>> rendering = render();
@@ -93,9 +95,12 @@ void LivePDFPreview::start()
         if (!self || token.isCancelled() || run != self->m_run)
             co_return;
         if (data) {
-            self->m_data = data;
-            self->m_revision = QUuid::createUuid();
-            self->m_preview->setDocument(*data, self->m_revision);
+            // The same bytes again change nothing: the document keeps its zoom and scroll.
+            if (self->m_data != data) {
+                self->m_data = data;
+                self->m_revision = QUuid::createUuid();
+                self->m_preview->setDocument(*data, self->m_revision);
+            }
             self->m_failed = false;
         } else {
             self->m_failed = !self->m_data;

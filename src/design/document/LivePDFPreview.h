@@ -21,8 +21,9 @@ class OrvoSecondaryButton;
 
 // A server rendering that follows a draft: 400 ms after the last change of
 // the request's key the document is rendered again. Only the latest key's
-// answer applies; a failure shows only while there is no earlier document,
-// which otherwise stays (dimmed while a rebuild runs).
+// answer applies, and bytes equal to those shown change nothing; a failure
+// shows only while there is no earlier document, which otherwise stays (the
+// letters dim it while a rebuild runs, the call sheets do not).
 class LivePDFPreview final : public QWidget
 {
     Q_OBJECT

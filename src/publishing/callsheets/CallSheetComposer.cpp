@@ -59,6 +59,22 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
 
 std::optional<QString> callSheetDraftProblem(const CallSheetDraft &draft)
 {
+    // A stored list that could not be read would be written back empty (an
+    // unreadable team removes the whole crew): such a sheet is not saved.
+    if (!draft.canEdit()) {
+        QStringList named;
+        for (const QString &list : draft.unreadableLists) {
+            if (list == QLatin1String("enabled_roles"))
+                named.append(QStringLiteral("team"));
+            else if (list == QLatin1String("contacts"))
+                named.append(QStringLiteral("day contacts"));
+            else
+                named.append(list);
+        }
+        const QString last = named.takeLast();
+        const QString lists = named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        return QStringLiteral("This sheet cannot be saved: its stored %1 could not be read. Nothing was changed.").arg(lists);
+    }
     if (draft.productionTitle.trimmed().isEmpty())
         return QStringLiteral("A production title is required.");
     if (draft.timezone.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 // The crew rows of a stored sheet, their Directory contact, and the PDFs.
 #include "publishing/callsheets/CallSheetState.h"
 
+#include "backend/TovelRequestFacts.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -30,6 +31,34 @@ std::optional<double> coordinate(const std::optional<QString> &text)
 QString textOr(const std::optional<QString> &text)
 {
     return text.value_or(QString());
+}
+
+// Whether a stored crew row holds what a crew write sent, field by field as
+// the service sends them: an update writes on set, the call place with its
+// coordinates, phone, note, and the label and name when given; an add writes
+// those and the e-mail, the contact and a custom role's department too.
+bool crewRowHolds(const CallSheetRecipientRead &row, const CallSheetCrewDraft &sent, bool adding)
+{
+    const auto same = [](const std::optional<QString> &stored, const QString &written) {
+        return callSheetNonEmptyText(stored) == callSheetNonEmptyText(written);
+    };
+    if (row.onSet.value_or(true) != sent.onSet || !same(row.callLocationName, sent.callLocationName)
+        || !same(row.callLocationAddress, sent.callLocationAddress)
+        || !same(row.callLocationPlaceId, sent.callLocationPlaceId) || row.callLocationLat != sent.callLocationLat
+        || !same(row.phoneOverride, sent.phoneOverride) || !same(row.personalNote, sent.personalNote))
+        return false;
+    if (callSheetNonEmptyText(sent.roleLabel) && !same(row.roleLabel, sent.roleLabel))
+        return false;
+    if (callSheetNonEmptyText(sent.fullName) && !same(row.fullName, sent.fullName))
+        return false;
+    if (row.callLocationLng != sent.callLocationLng)
+        return false;
+    if (!adding)
+        return true;
+    if (!callSheetSameText(row.email, sent.email) || (sent.contactId && row.contactId != sent.contactId))
+        return false;
+    return sent.roleKey != QLatin1String("custom") || !callSheetNonEmptyText(sent.customDepartment)
+           || same(row.department, sent.customDepartment);
 }
 
 QCoro::Task<void> addOrUpdate(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
@@ -165,15 +194,14 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     write.call = [calls, editing, id = sheet.id, sent, box](CancelToken) {
         return callsheet_writes::keeping(addOrUpdate(calls, editing, id, sent), box);
     };
-    // An add whose answer was lost is found by its slot and name on the sheet.
+    // A write whose answer was lost is found by its row (an add by its slot)
+    // holding every field it sent; a colleague's change is no receipt.
     write.confirm = [calls, editing, id = sheet.id, sent](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
         for (const CallSheetRecipientRead &row : rows) {
             const bool same = editing ? row.id == *editing : row.roleKey == sent.roleKey && row.slotIndex == sent.slotIndex;
-            if (same && row.fullName.value_or(QString()).trimmed() == sent.fullName.trimmed()
-                && row.onSet.value_or(true) == sent.onSet
-                && row.personalNote.value_or(QString()) == sent.personalNote)
+            if (same && crewRowHolds(row, sent, !editing))
                 co_return true;
         }
         co_return false;
@@ -197,18 +225,33 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         if (!self)
             co_return;
         if (sheet.status != QLatin1String("draft") && selectedCallSheetId == sheet.id) {
-            // Holdings follow the crew; a failed delivery is caught up by the next activation.
+            // Holdings follow the crew. The crew is saved whatever a delivery
+            // answers; a refused one is said (the next activation catches it
+            // up); session trouble goes on to the session, stops the deliveries
+            // and leaves them unclear.
             const QList<CallSheetRecipientRead> rows = crew;
             for (const CallSheetRecipientRead &row : rows) {
                 if (!row.memberId)
                     continue;
+                std::exception_ptr failure;
                 try {
                     QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
                     co_await std::move(delivering);
                 } catch (...) {
+                    failure = std::current_exception();
                 }
                 if (!self)
                     co_return;
+                if (!failure || TovelRequestFacts::fromError(failure, true).code == QLatin1String("not_a_linked_member"))
+                    continue;
+                // Session trouble: the delivery may or may not have landed, and
+                // the closed crew sheet must not read as all done.
+                const std::optional<QString> text = message(failure);
+                if (!text) {
+                    crewError = QString::fromLatin1(WriteOutcome::kUnclearText);
+                    break;
+                }
+                crewError = QString::fromLatin1(kCrewHoldingFailedText).arg(*text);
             }
         }
     }

@@ -197,13 +197,14 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
         request.department = sendDepartment;
     request.changeKind = callSheetChangeKindWire(sendChangeKind);
     request.alsoEmailHolders = effectiveAlsoEmailHolders();
-    // A press and its retries keep one key until what they send changes.
+    // A press and its retries keep one key until the send settles: the mail
+    // function answers a key it took with its first answer, so a send whose
+    // answer was lost is sent again under its key, never mailed twice. Other
+    // choices are a send of their own.
     const QString basis = QJsonDocument(request.body()).toJson(QJsonDocument::Compact);
-    if (!m_sendKey || m_sendKeyBasis != basis) {
-        m_sendKey = QUuid::createUuid();
-        m_sendKeyBasis = basis;
-    }
-    request.sendKey = *m_sendKey;
+    if (!m_sendKeys.contains(basis))
+        m_sendKeys.insert(basis, QUuid::createUuid());
+    request.sendKey = m_sendKeys.value(basis);
     sending = true;
     emit changed();
 
@@ -216,37 +217,43 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     write.call = [calls, request, box, counts](CancelToken) {
         return callsheet_writes::keeping(sendOnce(calls, request, counts), box);
     };
-    // No read tells whether a mail went: a send whose answer was lost stays
-    // unclear, and its key is not sent again.
-    write.confirm = [](CancelToken) -> QCoro::Task<bool> {
-        throw PublishingError(QString::fromLatin1(WriteOutcome::kUnclearText));
-        co_return false;
-    };
+    // No read tells whether a mail went: a lost answer stays unclear, and the
+    // next press asks the mail function again under the same key.
     QCoro::Task<WriteResult<void>> running = runWrite(m_sendWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return;
     if (!result.outcome.isApplied()) {
-        if (result.outcome.kind() == WriteOutcome::Kind::refused)
-            m_sendKey.reset();
         std::optional<QString> text;
+        bool settled = result.outcome.kind() == WriteOutcome::Kind::refused;
         try {
             if (*box)
                 std::rethrow_exception(*box);
         } catch (const LetterSendRefusal &refusal) {
             if (refusal.status() < 500 && refusal.status() != 408) {
+                settled = true;
                 const QHash<QString, QString> &known = callSheetErrorMessages();
-                text = refusal.code() && known.contains(*refusal.code()) ? known.value(*refusal.code())
-                                                                         : QString::fromLatin1(kSendFailedText);
+                if (refusal.code() == QLatin1String("send_in_progress")) {
+                    // The first send of this key is still running: it may yet mail.
+                    settled = false;
+                    text = QString::fromLatin1(kSendInProgressText);
+                } else {
+                    text = refusal.code() && known.contains(*refusal.code()) ? known.value(*refusal.code())
+                                                                             : QString::fromLatin1(kSendFailedText);
+                }
+            } else {
+                settled = false;
             }
         } catch (...) {
         }
+        if (settled)
+            m_sendKeys.remove(basis);
         sendError = text ? text : callsheet_writes::failureText(*this, result.outcome, *box);
         sending = false;
         emit changed();
         co_return;
     }
-    m_sendKey.reset();
+    m_sendKeys.remove(basis);
     showSend = false;
     showNotify = false;
     m_sendSheet.reset();

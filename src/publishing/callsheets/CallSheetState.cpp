@@ -7,8 +7,10 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/SupabaseManager.h"
 #include "backend/TovelRequestFacts.h"
+#include "platform/async/CancelledError.h"
 #include "platform/backend/BackendClient.h"
 #include "publishing/records/CallSheetErrorMessages.h"
+#include "publishing/records/CallSheetTeam.h"
 #include "publishing/services/PublishingErrors.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -116,6 +118,16 @@ void CallSheetState::clearTransientState()
     activateError.reset();
     crewError.reset();
     sentNotice.reset();
+    emit changed();
+}
+
+void CallSheetState::suspendForSignIn()
+{
+    // A write still out lowers its own flag when it ends: lowering it here
+    // would let a second press send the same change again meanwhile.
+    loading = false;
+    m_crewSearch.cancel();
+    crewSearching = false;
     emit changed();
 }
 
@@ -284,6 +296,24 @@ QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
     crew = std::move(rows);
     emit changed();
     co_return true;
+}
+
+QCoro::Task<QList<CallSheetCrewCredit>> CallSheetState::headlineCredits(CallSheetRead sheet)
+{
+    QPointer<CallSheetState> self(this);
+    const auto stillFor = [&] { return self && sessionActive() && m_tenant == sheet.tenantId; };
+    if (!stillFor())
+        throw CancelledError();
+    QList<CallSheetCrewCredit> credits;
+    // A sheet with nobody on it has no crew to read: its draft slots may name someone.
+    if (sheet.recipientCount.value_or(0) > 0) {
+        const PublishingService calls = service();
+        QCoro::Task<QList<CallSheetCrewCredit>> reading = calls.loadCrewCredits(sheet);
+        credits = co_await std::move(reading);
+        if (!stillFor())
+            throw CancelledError();
+    }
+    co_return callSheetHeadlineCredits(sheet, credits);
 }
 
 QCoro::Task<CallSheetRead> CallSheetState::readSheet(QUuid id, QUuid tenantId)

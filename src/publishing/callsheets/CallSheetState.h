@@ -8,6 +8,7 @@
 #include "publishing/services/PublishingService.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -72,8 +73,13 @@ public:
     // Reads the bound workspace's sheets and the authoring right; never throws.
     QCoro::Task<void> reload();
     QCoro::Task<void> reload(QUuid tenantId);
-    // Ends what the operator had under way: mode, messages, searches.
+    // Ends what the operator had under way: mode, drafts, sheets, messages,
+    // searches (a sign-out).
     void clearTransientState();
+    // The sign-in is needed again: what the operator had under way waits for
+    // them (the mode, the drafts and the open sheets stay, hidden by their
+    // hosts); searches stop and reads stop showing as busy.
+    void suspendForSignIn();
     // The change handler of every assignment to selectedCallSheetId.
     void selectedCallSheetIdDidSet(std::optional<QUuid> previous);
     // Assigns the selection and runs its change handler.
@@ -88,6 +94,12 @@ public:
     // The one way to open a sheet from elsewhere (the work calendar, a Story):
     // lists it (replacing a stale copy), shows its own segment and selects it.
     void openSheet(const CallSheetRead &sheet);
+
+    // Who holds a sheet's headline roles, at most two: the active crew read
+    // (only for a sheet with people on it), else a draft's typed slot names.
+    // Throws CancelledError without an active session or for another
+    // workspace's sheet, before or after the read; a failed read passes on.
+    QCoro::Task<QList<CallSheetCrewCredit>> headlineCredits(CallSheetRead sheet);
 
     // Reads the crew of a sheet; true when `crew` was replaced by it.
     QCoro::Task<bool> loadCrew(QUuid sheetId);
@@ -209,6 +221,8 @@ public:
     static constexpr char kDateUnconfirmedText[] = "Choose the production date before saving.";
     static constexpr char kSignInToSaveText[] = "Sign in again to save. Your input is kept.";
     static constexpr char kSendFailedText[] = "The call sheet could not be sent.";
+    static constexpr char kSendInProgressText[] = "This call sheet is still being sent. Check again in a moment.";
+    static constexpr char kCrewHoldingFailedText[] = "The crew is saved, but the sheet could not be delivered into Orvo ID: %1";
     static constexpr char kCrewNotSavedText[] = "The call sheet is saved, but its crew could not be saved. Save again.";
 
 private:
@@ -247,9 +261,9 @@ private:
     std::optional<QString> m_crewLinkedName;
     // The search follows the latest name: a newer one cancels the older.
     TaskSlot m_crewSearch;
-    // The send key of a press; kept until the send settles or its choices change.
-    std::optional<QUuid> m_sendKey;
-    QString m_sendKeyBasis;
+    // The send keys of sends not settled yet, by what they send: a press
+    // with the same choices goes under the same key.
+    QHash<QString, QUuid> m_sendKeys;
 };
 
 } // namespace orvo

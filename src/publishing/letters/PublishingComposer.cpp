@@ -6,6 +6,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "publishing/letters/LetterErrorTexts.h"
 #include "publishing/letters/PublishingLetterWrites.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -69,6 +70,8 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
             }
         }
     }
+    // Another letter begun meanwhile replaces the one held under the letterhead.
+    m_composerUnderLetterhead.reset();
     m_composer.draft = draft.value_or(LORDraft());
     m_composer.sheetOpeningDraft = m_composer.draft;
     m_composer.issueError.reset();
@@ -272,11 +275,11 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             // The sentence says the list was reloaded only when it was.
             bool reloaded = false;
             if (result.landed) {
-                QCoro::Task<void> reloading = loadLetters(context);
-                co_await std::move(reloading);
+                // Its own read decides: the list's error line may be another load's.
+                QCoro::Task<bool> reloading = readLetters(context, false);
+                reloaded = co_await std::move(reloading);
                 if (!self)
                     co_return false;
-                reloaded = !m_letters.error;
             }
             m_composer.issueError = QString::fromUtf8(reloaded ? kIssueUnclearText : kIssueUnclearUnreadText);
         }
@@ -292,26 +295,41 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     QPointer<PublishingState> self(this);
     const qint64 run = ++m_renderRun;
     const std::optional<QUuid> tenant = m_tenant;
+    // The renderer is reached outside the request guard: its refusal is the guard's, asked here.
+    std::optional<QString> refused;
+    if (refuseReadOnly(context, refused) || (refused = workspaceGuardRefusalSentence(appState()))) {
+        m_composer.pdfError = refused;
+        emit changed();
+        co_return;
+    }
     m_composer.rendering = true;
     m_composer.pdfError.reset();
     emit changed();
     const PublishingService calls = service();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> rendering = calls.renderCredential(id);
-        co_await std::move(rendering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto box = std::make_shared<std::exception_ptr>();
+    Write<void> write;
+    write.key = QStringLiteral("render:") + id.toString(QUuid::WithoutBraces);
+    write.call = [calls, id, box](CancelToken) { return keepingFailure(calls.renderCredential(id), box); };
+    // A render whose answer was lost built the document when the letter now
+    // has one that is current; building it again changes nothing else.
+    write.confirm = [calls, tenant = context.tenantId, id](CancelToken) {
+        return publishing_writes::letterIsNow(calls, tenant, id, [](const std::optional<VerifyCredential> &letter) {
+            return letter && letter->pdfPath && !letter->documentIsStale;
+        });
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_renderWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
     // A newer render, or another workspace, owns what is shown now; a
     // render that was replaced is no failure.
     if (!self || run != m_renderRun || !sameTenant(tenant))
         co_return;
-    if (failure) {
+    if (!result.outcome.isApplied()) {
         if (contextualRendered)
             contextualRendered(id, false);
         diagnostic(u"Orvo LOR", QStringLiteral("render failed"));
-        m_composer.pdfError = QString::fromUtf8(kRenderFailedText);
+        m_composer.pdfError = result.outcome.isUnsettled()
+                                  ? QString::fromUtf8(WriteOutcome::kUnclearText)
+                                  : (*box ? guardRefusalText(*box) : std::nullopt).value_or(QString::fromUtf8(kRenderFailedText));
         m_composer.rendering = false;
         emit changed();
         co_return;

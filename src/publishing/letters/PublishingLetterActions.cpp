@@ -44,20 +44,8 @@ QCoro::Task<void> letterRevoke(PublishingService calls, QUuid id, std::optional<
     co_await std::move(calling);
 }
 
-// The check of a filing or delivery whose answer was lost: what the letter
-// (none when it is gone) is now on the backend.
-using LetterNowTest = std::function<bool(const std::optional<VerifyCredential> &)>;
-QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test)
-{
-    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
-    const QList<VerifyCredential> letters = co_await std::move(reading);
-    std::optional<VerifyCredential> found;
-    for (const VerifyCredential &letter : letters) {
-        if (letter.id == id)
-            found = letter;
-    }
-    co_return test(found);
-}
+using publishing_writes::LetterNowTest;
+using publishing_writes::letterIsNow;
 
 std::function<QCoro::Task<bool>(CancelToken)> letterConfirm(PublishingService calls, QUuid tenant, QUuid id,
                                                             LetterNowTest test)

@@ -18,6 +18,18 @@ QCoro::Task<void> keepingFailure(QCoro::Task<void> running, FailureBox box)
     rethrowForWriteRules(failure);
 }
 
+QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test)
+{
+    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
+    const QList<VerifyCredential> letters = co_await std::move(reading);
+    std::optional<VerifyCredential> found;
+    for (const VerifyCredential &letter : letters) {
+        if (letter.id == id)
+            found = letter;
+    }
+    co_return test(found);
+}
+
 void rethrowForWriteRules(const std::exception_ptr &failure)
 {
     try {

@@ -3,10 +3,17 @@
 // What the letter writes share: the call wrappers that keep the failure for
 // the letter texts and hand the write rules a failure they can judge.
 
+#include "publishing/records/LetterRecords.h"
+#include "publishing/services/PublishingService.h"
+
+#include <QUuid>
+
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvo::publishing_writes {
 
@@ -21,6 +28,11 @@ QCoro::Task<void> keepingFailure(QCoro::Task<void> running, FailureBox box);
 
 template <typename T>
 QCoro::Task<T> keepingFailure(QCoro::Task<T> running, FailureBox box);
+
+// Whether the letter (none when it is gone) now passes `test` on the
+// backend: the check of a letter write whose answer was lost.
+using LetterNowTest = std::function<bool(const std::optional<VerifyCredential> &)>;
+QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test);
 
 // Rethrows the failure as the write rules should see it.
 [[noreturn]] void rethrowForWriteRules(const std::exception_ptr &failure);

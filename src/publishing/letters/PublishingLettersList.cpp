@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -18,6 +20,12 @@ QString lettersListTrimmed(const std::optional<QString> &text)
 } // namespace
 
 QCoro::Task<void> PublishingState::loadLetters(TenantContext context, bool afterReceipt)
+{
+    QCoro::Task<bool> reading = readLetters(std::move(context), afterReceipt);
+    co_await std::move(reading);
+}
+
+QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool afterReceipt)
 {
     QPointer<PublishingState> self(this);
     const QUuid tenant = context.tenantId;
@@ -46,7 +54,7 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context, bool after
     }
     // A late answer for a workspace no longer adopted is dropped too.
     if (superseded())
-        co_return;
+        co_return read.has_value();
     if (read) {
         m_letters.credentials = std::move(*read);
         m_letters.hasLoaded = true;
@@ -66,24 +74,24 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context, bool after
     QCoro::Task<void> stationery = loadStationery(context);
     co_await std::move(stationery);
     if (superseded())
-        co_return;
+        co_return read.has_value();
 
     bool checked = false;
     try {
         QCoro::Task<bool> issuing = calls.canIssueLetters(tenant);
         const bool canIssue = co_await std::move(issuing);
         if (superseded())
-            co_return;
+            co_return read.has_value();
         m_letters.canIssue = canIssue;
         QCoro::Task<bool> enabled = calls.isDocumentServiceEnabled(tenant, QStringLiteral("verify"));
         const bool verify = co_await std::move(enabled);
         if (superseded())
-            co_return;
+            co_return read.has_value();
         m_letters.verifyAllocated = verify;
         checked = true;
     } catch (...) {
         if (superseded())
-            co_return;
+            co_return read.has_value();
     }
     if (!checked) {
         m_letters.canIssue = false;
@@ -92,6 +100,7 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context, bool after
     m_letters.letterAccessFailed = !checked;
     m_letters.loading = false;
     emit changed();
+    co_return read.has_value();
 }
 
 QList<VerifyCredential> PublishingState::segmentCredentials() const
@@ -233,9 +242,26 @@ void PublishingState::openLetterhead(TenantContext context)
     });
 }
 
+void PublishingState::openLetterheadOverComposer(TenantContext context)
+{
+    if (sheetMode && !m_composer.issuing) {
+        m_composerUnderLetterhead = HeldComposer{*sheetMode, m_composer.draft, m_composer.sheetOpeningDraft};
+        closeSheet();
+        // A composer that cannot close (a Story's) stays as it is.
+        if (sheetMode)
+            m_composerUnderLetterhead.reset();
+    }
+    openLetterhead(std::move(context));
+}
+
 void PublishingState::closeLetterhead()
 {
     m_stationery.showStationery = false;
+    if (std::optional<HeldComposer> held = std::exchange(m_composerUnderLetterhead, std::nullopt); held && !sheetMode) {
+        // Back to the letter as it was typed, still unsaved.
+        openComposer(held->mode, held->draft);
+        m_composer.sheetOpeningDraft = held->openingDraft;
+    }
     emit changed();
 }
 

@@ -55,6 +55,7 @@ void PublishingState::adoptTenant(QUuid tenantId)
     m_letters.hasLoaded = false;
     m_letters.credentials.clear();
     selectCredential(std::nullopt);
+    m_composerUnderLetterhead.reset();
     resetDocumentState();
 }
 

@@ -260,7 +260,11 @@ public:
     static constexpr std::chrono::milliseconds kSetupPreviewPause{400};
     // Raises the letterhead sheet and reads the stationery for it.
     void openLetterhead(TenantContext context);
+    // The letterhead sheet over a composer that gives way to it: the letter
+    // as typed is kept and the composer opens on it again when the sheet closes.
+    void openLetterheadOverComposer(TenantContext context);
     void closeLetterhead();
+    bool holdsComposerForLetterhead() const noexcept { return m_composerUnderLetterhead.has_value(); }
 
     // --- the composer ---
     // Open for a new letter or an amendment; the sheet mode is public for the shell.
@@ -342,6 +346,9 @@ private:
     // A letter's late answer may select it again only while the operator has
     // selected nothing else since.
     bool stillSelecting(const QUuid &id) const;
+    // loadLetters, answering whether this load read the list itself (a
+    // load started meanwhile never answers for it).
+    QCoro::Task<bool> readLetters(TenantContext context, bool afterReceipt);
     QCoro::Task<void> fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run);
     QCoro::Task<void> writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run);
     QCoro::Task<void> renderSetupCallSheet(QUuid tenant, QString footer, bool debounce, qint64 generation,
@@ -366,6 +373,15 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    // The composer that gave way to the letterhead sheet: its mode, its letter
+    // as typed and the letter it opened on.
+    struct HeldComposer
+    {
+        LORSheetMode mode;
+        LORDraft draft;
+        std::optional<LORDraft> openingDraft;
+    };
+    std::optional<HeldComposer> m_composerUnderLetterhead;
     PublishingSetupPreview m_setupPreview;
     // A stationery load asked for while a write ran, owed when it ends.
     bool m_refreshAfterSave = false;
@@ -381,6 +397,7 @@ private:
     WriteSlot m_letterWrites;
     WriteSlot m_deliveryWrites;
     WriteSlot m_stationeryWrites;
+    WriteSlot m_renderWrites;
     // Last: their runs are cancelled first when the store goes away.
     TaskSlot m_renderTask;
     TaskSlot m_letterheadTask;

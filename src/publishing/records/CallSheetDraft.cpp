@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
+
 namespace orvo {
 
 ORVO_WIRE_DEFINE_ENCODING(CallSheetNamedLocationWrite)
@@ -368,14 +370,62 @@ bool CallSheetTeamRow::offersKeepInDirectory() const
 
 void CallSheetDraft::adoptScheduleCallTimesIfNeeded()
 {
-    if (callTimesFollowSchedule)
-        return;
-    for (const CallSheetScheduleBeat &beat : schedule) {
-        if (!beat.assignedPeople().isEmpty() || !beat.assignedTeams().isEmpty()) {
-            callTimesFollowSchedule = true;
+    if (!callTimesFollowSchedule) {
+        const bool namesSomeone = std::any_of(schedule.cbegin(), schedule.cend(), [](const CallSheetScheduleBeat &beat) {
+            return !beat.assignedPeople().isEmpty() || !beat.assignedTeams().isEmpty();
+        });
+        if (!namesSomeone)
             return;
+    }
+    applyScheduleCallTimes();
+}
+
+void CallSheetDraft::applyScheduleCallTimes()
+{
+    callTimesFollowSchedule = true;
+    for (CallSheetTeamRow &row : team) {
+        const std::optional<QTime> derived = scheduleCallTime(row);
+        // Two times with the same "HH:mm" are the same call time: the row stays as it is.
+        if (callSheetHourMinute(row.callTime) != callSheetHourMinute(derived))
+            row.callTime = derived;
+    }
+}
+
+std::optional<QTime> CallSheetDraft::scheduleCallTime(const CallSheetTeamRow &row) const
+{
+    return callSheetScheduleCallTime(schedule, row);
+}
+
+std::optional<QTime> callSheetScheduleCallTime(const QList<CallSheetScheduleBeat> &schedule, const CallSheetTeamRow &row)
+{
+    // "Latest" is by time of day: "9:30" is earlier than "10:00" however it is written.
+    std::optional<QTime> personTime;
+    std::optional<QTime> teamTime;
+    int teamSpecificity = 0;
+    for (const CallSheetScheduleBeat &beat : schedule) {
+        const std::optional<QTime> time = callSheetParseTime(callSheetShortTime(beat.time));
+        if (!time)
+            continue;
+        const QList<CallSheetBeatPerson> people = beat.assignedPeople();
+        const bool named = std::any_of(people.cbegin(), people.cend(), [&row](const CallSheetBeatPerson &person) {
+            return person.roleKey == row.key && person.slot == row.slot;
+        });
+        if (named) {
+            if (!personTime || *personTime < *time)
+                personTime = time;
+            continue;
+        }
+        for (const QString &team : beat.assignedTeams()) {
+            if (!callSheetBeatTeamIncludes(team, row))
+                continue;
+            const int specificity = callSheetBeatTeamSpecificity(team);
+            if (specificity > teamSpecificity || (specificity == teamSpecificity && (!teamTime || *teamTime < *time))) {
+                teamSpecificity = specificity;
+                teamTime = time;
+            }
         }
     }
+    return personTime ? personTime : teamTime;
 }
 
 bool CallSheetDraft::hasRepresentedTeam() const

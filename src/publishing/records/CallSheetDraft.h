@@ -346,9 +346,14 @@ struct CallSheetDraft
     QJsonObject previewJSON(const QString &publicState, qint64 revision) const;
     // A change detector over what the preview draws.
     QString previewSignature(const QString &publicState, qint64 revision) const;
-    // Switches to schedule-driven call times once a schedule line names
-    // people or departments.
+    // Once a schedule line names people or teams (or once call times follow
+    // the schedule), every row's call time is the schedule's.
     void adoptScheduleCallTimesIfNeeded();
+    // Turns schedule-driven call times on and gives each row its derived
+    // time; a row no line concerns loses its call time.
+    void applyScheduleCallTimes();
+    // The call time the schedule gives a row, if any.
+    std::optional<QTime> scheduleCallTime(const CallSheetTeamRow &row) const;
     // Whether some row carries agent representation.
     bool hasRepresentedTeam() const;
     // The production and location contacts, then the extra ones.
@@ -396,6 +401,13 @@ struct CallSheetDraft
                           field(u"callTimesFollowSchedule", &R::callTimesFollowSchedule)};
     }
 };
+
+// The call time a schedule gives a row: the latest line naming its slot in
+// person; without one, the line of the most specific team covering it, the
+// latest of equally specific ones. Lines whose time does not read count for
+// nothing.
+std::optional<QTime> callSheetScheduleCallTime(const QList<CallSheetScheduleBeat> &schedule,
+                                               const CallSheetTeamRow &row);
 
 // A complete sample sheet for the setup preview; touches nothing.
 CallSheetDraft sampleCallSheet();

@@ -8,6 +8,7 @@
 #include "publishing/records/PublishingSettings.h"
 #include "publishing/records/VerificationLink.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -83,6 +84,13 @@ CredentialPublicState VerifyCredential::publicState() const
         return CredentialPublicState::expired;
     if (publicStateRaw == QLatin1String("revoked"))
         return CredentialPublicState::revoked;
+    // A letter whose last valid day is behind us is never shown valid,
+    // whatever a state read before that day still says.
+    if (validUntil) {
+        const std::optional<QDateTime> lastDay = dayDate(*validUntil);
+        if (lastDay && lastDay->date() < QDate::currentDate())
+            return CredentialPublicState::expired;
+    }
     return CredentialPublicState::active;
 }
 

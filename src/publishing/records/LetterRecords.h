@@ -33,8 +33,9 @@ std::optional<QDateTime> dayDate(QStringView text);
 // The local calendar day of an instant as "yyyy-MM-dd".
 QString localDayText(const QDateTime &instant);
 
-// One issued letter of responsibility as the letter read answers it. The
-// server's public state is the only source of what the letter is now.
+// One issued letter of responsibility as the letter read answers it. What
+// the letter is now is the server's public state, except that a letter past
+// its last valid day is expired.
 struct VerifyCredential
 {
     QUuid id;
@@ -83,7 +84,8 @@ struct VerifyCredential
     QJsonObject toJson() const;
     bool operator==(const VerifyCredential &) const = default;
 
-    // Any text but the three raw values counts as active.
+    // Any text but the three raw values counts as active, unless the
+    // letter's valid-until day has passed.
     CredentialPublicState publicState() const;
     LettersSegment segment() const;
     bool isExpiredOrRevoked() const;

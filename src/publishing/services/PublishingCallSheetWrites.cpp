@@ -59,6 +59,13 @@ EditorialJSON sheetUuidOrNull(const std::optional<QUuid> &id)
     return id ? EditorialJSON::string(lowerUuidText(*id)) : EditorialJSON::null();
 }
 
+// A draft whose stored lists did not all read would write them back empty.
+void refuseUnreadLists(const CallSheetDraft &draft)
+{
+    if (!draft.canEdit())
+        throw PublishingError(QStringLiteral("The call sheet was not saved: part of it could not be read."));
+}
+
 CallSheetDraft adopted(CallSheetDraft draft)
 {
     draft.adoptScheduleCallTimesIfNeeded();
@@ -152,6 +159,7 @@ QJsonObject CallSheetWriteParams::toJson() const
 
 QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft draft) const
 {
+    refuseUnreadLists(draft);
     const PublishingService service(m_connection);
     if (draft.hasRepresentedTeam()) {
         QCoro::Task<RepresentationSheetReceipt> save = saveRepresented(service, std::move(draft), std::nullopt);
@@ -180,6 +188,7 @@ QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft 
 
 QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft) const
 {
+    refuseUnreadLists(draft);
     const PublishingService service(m_connection);
     if (draft.hasRepresentedTeam()) {
         QCoro::Task<RepresentationSheetReceipt> save = saveRepresented(service, std::move(draft), id);
@@ -300,6 +309,7 @@ EditorialJSON::Object PublishingService::representedSheetInput(const CallSheetDr
 QCoro::Task<RepresentationSheetReceipt> PublishingService::saveRepresentedCallSheet(CallSheetDraft draft,
                                                                                     std::optional<QUuid> documentId) const
 {
+    refuseUnreadLists(draft);
     const std::shared_ptr<const Connection> c = m_connection;
     const EditorialJSON::Object payload = representedPayload(draft, documentId);
     if (!draft.representationOperation)

@@ -8,7 +8,9 @@
 #include "platform/net/SendOnce.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 
+#include <QJsonObject>
 #include <QNetworkReply>
+#include <QSet>
 
 #include <memory>
 
@@ -31,7 +33,23 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonO
 
 QCoro::Task<QJsonArray> allRows(PostgrestQuery query)
 {
-    return allRowsInPages(std::move(query), kAnswerRowCap);
+    QCoro::Task<QJsonArray> reading = allRowsInPages(std::move(query), kAnswerRowCap);
+    const QJsonArray rows = co_await std::move(reading);
+    // Pages are read by offset: a record made between two of them shifts the
+    // later ones, and the row at the edge comes back once more. The first of
+    // a record's rows is kept; rows without an id are kept as they came.
+    QJsonArray once;
+    QSet<QString> seen;
+    for (const QJsonValue &row : rows) {
+        const QJsonValue id = row.toObject().value(QStringLiteral("id"));
+        if (id.isString()) {
+            if (seen.contains(id.toString()))
+                continue;
+            seen.insert(id.toString());
+        }
+        once.append(row);
+    }
+    co_return once;
 }
 
 bool booleanAnswer(const QJsonValue &answer)

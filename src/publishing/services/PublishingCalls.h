@@ -32,8 +32,9 @@ QCoro::Task<QJsonValue> procedure(BackendHttp http, QString name, QJsonObject pa
 // Any successful answer completes the call; its body is not read.
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonObject params);
 
-// Every row of a view read, in pages of the answer cap; the query must name
-// an order that is stable (ending with a unique column).
+// Every row of a view read, in pages of the answer cap, each record once
+// (by its "id") when one is made between two pages; the query must name an
+// order that is stable (ending with a unique column).
 QCoro::Task<QJsonArray> allRows(PostgrestQuery query);
 
 // One JSON Boolean answer.

@@ -12,6 +12,8 @@
 #include "publishing/services/PublishingErrors.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 namespace orvo {
 
@@ -314,9 +316,18 @@ QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendR
         const std::optional<CallSheetMailAnswer> answer = decodedBody<CallSheetMailAnswer>(e.body());
         throw LetterSendRefusal(answer ? answer->code : std::nullopt, e.status(), fallback);
     }
-    const CallSheetMailAnswer answer = wire::decodeObject<CallSheetMailAnswer>(parseJson(response.body));
-    // An error without `success: true` did not send, whatever else it says.
-    if (answer.success == false || (answer.error && answer.success != true)) {
+    const QJsonValue parsed = parseJson(response.body);
+    // An error without `success: true` did not send, whatever else it says
+    // and whatever form the error takes (a text or an object).
+    const QJsonObject raw = parsed.toObject();
+    if (raw.value(QStringLiteral("success")) != QJsonValue(true) && raw.contains(QStringLiteral("error"))
+        && !raw.value(QStringLiteral("error")).isNull()) {
+        const QJsonValue code = raw.value(QStringLiteral("code"));
+        logStage(QStringLiteral("sheet-send"), 200, code.toString());
+        throw LetterSendRefusal(code.isString() ? std::optional<QString>(code.toString()) : std::nullopt, 200, fallback);
+    }
+    const CallSheetMailAnswer answer = wire::decodeObject<CallSheetMailAnswer>(parsed);
+    if (answer.success == false) {
         logStage(QStringLiteral("sheet-send"), 200, answer.code.value_or(QString()));
         throw LetterSendRefusal(answer.code, 200, fallback);
     }

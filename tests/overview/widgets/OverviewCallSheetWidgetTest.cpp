@@ -227,10 +227,18 @@ TEST_F(OverviewCallSheetWidgetTest, DayShowsTimesPlaceAndCrew)
     EXPECT_EQ(childText(*day, "dayLocation"), QStringLiteral("Studio North"));
     standIn.clearFaults();
 
-    // The draft without a wrap keeps its call row only.
+    // The draft without a wrap keeps its call row only; nobody is on it, so
+    // no crew is read for its credits.
     const CallSheetRead draft = demoSheet(QStringLiteral("Night Tailoring"));
+    const auto crewReads = [&] {
+        return standIn.requestsTo(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")).size();
+    };
+    const qsizetype readsBefore = crewReads();
     widget = show(sheetInstance(WidgetSize::m, uuidText(draft.id)));
     ASSERT_TRUE(widget->day());
+    ASSERT_TRUE(waitUntil([&] { return widget->day()->team() != OverviewCallSheetDay::Team::loading; }, kStandInFinishes));
+    EXPECT_EQ(widget->day()->team(), OverviewCallSheetDay::Team::loaded);
+    EXPECT_EQ(crewReads(), readsBefore);
     EXPECT_EQ(childText(*widget, "summaryStatus"), QStringLiteral("DRAFT"));
     EXPECT_TRUE(widget->day()->findChild<QWidget *>(QStringLiteral("callRow")));
     EXPECT_FALSE(widget->day()->findChild<QWidget *>(QStringLiteral("wrapRow")));

@@ -16,14 +16,17 @@
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
 #include "support/Await.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -410,6 +413,77 @@ TEST_F(CallSheetComposerViewTest, TypedInputSurvivesASave)
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1) << "an update, not a create";
 }
 
+// A save that left this composer open made the sheet: the composer now
+// edits it, says so, and its next press updates that sheet instead of
+// making another. Both ways a create stays open: typing while it ran, and
+// a crew that could not be saved ("Save again.").
+TEST_F(CallSheetComposerViewTest, ThePressAfterACreateThatStayedOpenUpdatesTheSheetItMade)
+{
+    const struct {
+        const char *name;
+        bool crewFails;
+    } cases[] = {{"typed on while it ran", false}, {"the crew could not be saved", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QString::fromLatin1(c.crewFails ? "Wool" : "Linen");
+        const auto titled = [&] {
+            int count = 0;
+            for (const QJsonObject &row : documents->callSheets)
+                count += row.value("production_title").toString() == title;
+            return count;
+        };
+        CallSheetComposerView &sheet = openNew();
+        EXPECT_EQ(sheet.titleText(), QStringLiteral("NEW CALL SHEET"));
+        typeInto(QStringLiteral("Title"), title);
+        std::optional<quint64> crewFault;
+        if (c.crewFails) {
+            store->draft.team[0].name = QStringLiteral("Ana");
+            crewFault = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
+                                         localbackend::Fault::status(500));
+        }
+        sheet.primaryButton()->click();
+        ASSERT_TRUE(store->saving);
+        if (!c.crewFails)
+            typeInto(QStringLiteral("Weather note"), QStringLiteral("Bring rain covers"));
+        ASSERT_TRUE(waitUntil([this] { return !store->saving; }, kStandInFinishes));
+        if (crewFault)
+            standIn.removeFault(*crewFault);
+        ASSERT_TRUE(store->sheetMode);
+        EXPECT_EQ(titled(), 1);
+        EXPECT_EQ(sheet.titleText(), QStringLiteral("EDIT CALL SHEET"));
+        EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ SAVE SHEET ]"));
+        EXPECT_EQ(sheet.discardText(),
+                  QStringLiteral("These edits have not been saved. Closing leaves the stored sheet unchanged."));
+
+        const qsizetype creates = standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size();
+        sheet.primaryButton()->click();
+        ASSERT_TRUE(waitUntil([this] { return !store->saving; }, kStandInFinishes));
+        EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).size(), creates) << "no second create";
+        EXPECT_EQ(titled(), 1) << "one sheet of that title";
+        EXPECT_FALSE(store->sheetMode) << store->saveError.value_or(QString()).toStdString();
+        composer.reset();
+    }
+}
+
+// A row of the shown-as-typed table: the call-sheet composer, its team card
+// and its schedule line.
+TEST_F(CallSheetComposerViewTest, TypedTextShowsAsTyped)
+{
+    CallSheetComposerView &sheet = openNew();
+    typeInto(QStringLiteral("Title"), QStringLiteral("Salt & <b>x</b>"));
+    typeInto(QStringLiteral("Unit"), QStringLiteral("Main & <i>u</i>"));
+    store->draft.team[0].name = QStringLiteral("Bo & <b>Co</b>");
+    CallSheetScheduleBeat beat;
+    beat.id = QUuid::createUuid();
+    beat.label = QStringLiteral("Hair & <b>make-up</b>");
+    beat.time = QStringLiteral("08:00");
+    store->draft.schedule = {beat};
+    emit store->changed();
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet);
+    EXPECT_EQ(sheet.field(QStringLiteral("Title"))->text(), QStringLiteral("Salt & <b>x</b>"));
+}
+
 TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPauses)
 {
     CallSheetComposerView &sheet = openNew();
@@ -431,6 +505,39 @@ TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPause
     QTest::qWait(500);
     EXPECT_EQ(previews(), 2);
     EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789"));
+}
+
+// A character typed and taken back renders the same bytes: the shown PDF is
+// not loaded again, keeps its scroll and is never dimmed meanwhile.
+TEST_F(CallSheetComposerViewTest, TheSameBytesAgainLeaveThePreviewWhereItWas)
+{
+    CallSheetComposerView &sheet = openNew();
+    typeInto(QStringLiteral("Title"), QStringLiteral("Linen"));
+    LivePDFPreview &preview = *sheet.livePreview();
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading() && previews() >= 1; },
+                          kStandInFinishes));
+    QTest::qWait(500);
+    const qsizetype before = previews();
+    LORPDFPreview &pdf = *preview.preview();
+    const int loads = pdf.loads();
+    const std::optional<QUuid> revision = pdf.revision();
+    pdf.verticalScrollBar()->setValue(pdf.verticalScrollBar()->maximum() / 2 + 1);
+    const int scrolled = pdf.verticalScrollBar()->value();
+
+    QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
+    QTest::keyClicks(title, QStringLiteral("x"));
+    QTest::keyClick(title, Qt::Key_Backspace);
+    bool dimmed = false;
+    ASSERT_TRUE(waitUntil([&] {
+        dimmed = dimmed || pdf.graphicsEffect() != nullptr || preview.isLoading();
+        return previews() == before + 1 && !preview.isLoading();
+    }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pdf.loads(), loads) << "the same bytes are not parsed again";
+    EXPECT_EQ(pdf.revision(), revision);
+    EXPECT_EQ(pdf.verticalScrollBar()->value(), scrolled);
+    EXPECT_FALSE(dimmed) << "a call sheet's preview is not dimmed while it is rebuilt";
 }
 
 TEST_F(CallSheetComposerViewTest, AFirstPreviewRefusedOffersRetry)

@@ -60,6 +60,24 @@ protected:
         }
     }
 
+    // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+    ShownOutcome saveShown()
+    {
+        if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+            return ShownOutcome::success();
+        return shownFromErrorText(store().saveError);
+    }
+
+    // What was typed while the save ran, as shown and as held: the field and the draft agree.
+    QString typedNow()
+    {
+        if (!composer)
+            return QString();
+        if (typesTeam)
+            return teamName()->text() == store().draft.team.first().name ? teamName()->text() : QString();
+        return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
+    }
+
     WriteFaultRow saveRow(bool existing, bool represented = false, bool team = false)
     {
         typesTeam = team;
@@ -95,22 +113,54 @@ protected:
             return press();
         };
         made.applied = [this] { return sheetsTitled(kSheetFaultTitle); };
-        made.shown = [this] {
-            // A sheet saved without its crew is saved: the composer says so and asks for the crew.
-            if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
-                return ShownOutcome::success();
-            return shownFromErrorText(store().saveError);
-        };
-        made.typed = [this] {
-            // As shown and as held: the field and the draft agree.
-            if (!composer)
-                return QString();
-            if (typesTeam)
-                return teamName()->text() == store().draft.team.first().name ? teamName()->text() : QString();
-            return weather()->text() == store().draft.weatherNote ? weather()->text() : QString();
-        };
+        made.shown = [this] { return saveShown(); };
+        made.typed = [this] { return typedNow(); };
         made.typedText = team ? kTypedTeamName : kTypedWhileSaving;
         return made;
+    }
+
+    // A new sheet created while the operator typed on: the composer stays open
+    // on the sheet it made, and the next press on the same composer is the
+    // write, an update of that sheet carrying what was typed.
+    WriteFaultRow secondPressRow()
+    {
+        typesTeam = false;
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet"));
+        made.prepare = [this] {
+            prepare(draftId, [this] {
+                composer.reset();
+                store().beginCreate();
+                composer = std::make_unique<CallSheetComposerView>(store(), tenantContext(), &appState());
+                composer->show();
+                type(composer->field(QStringLiteral("Title"))->field(), kSheetFaultTitle);
+                ASSERT_TRUE(finishesPress());
+                ASSERT_TRUE(store().sheetMode) << "typed while it ran: the composer stays";
+                ASSERT_EQ(sheetsTitled(kSheetFaultTitle), 1);
+            });
+        };
+        made.start = [this] { return press(); };
+        made.retry = [this] {
+            emit store().changed();
+            return press();
+        };
+        made.applied = [this] {
+            int count = 0;
+            for (const QJsonObject &row : documents->callSheets)
+                count += row.value("production_title").toString() == kSheetFaultTitle
+                         && row.value("weather_note").toString() == kTypedWhileSaving;
+            // A second sheet of the same title is a create, never this change.
+            return sheetsTitled(kSheetFaultTitle) == 1 ? count : 2;
+        };
+        made.shown = [this] { return saveShown(); };
+        made.typed = [this] { return typedNow(); };
+        made.typedText = kTypedWhileSaving;
+        return made;
+    }
+
+    bool finishesPress()
+    {
+        return write_fault_detail::finishes(press());
     }
 
     std::unique_ptr<CallSheetComposerView> composer;
@@ -156,6 +206,7 @@ const std::vector<WriteFaultRowEntry<CcT>> &CallSheetComposerWriteFaultTest::row
         {"SaveExistingSheet", [](CcT &t) { return t.saveRow(true); }},
         {"SaveRepresentedSheet", [](CcT &t) { return t.saveRow(true, true); }},
         {"SaveNewSheetTeamRowTyped", [](CcT &t) { return t.saveRow(false, false, true); }},
+        {"SecondPressAfterACreateLeftOpen", [](CcT &t) { return t.secondPressRow(); }},
     };
     return table;
 }

@@ -102,8 +102,8 @@ protected:
         WriteFaultRow made;
         made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
         made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
-        // No read tells whether a mail went.
-        made.noReadBack = true;
+        // No read tells whether a mail went, but the retry goes under the
+        // press's own key, which the mail function answers as it did first.
         made.prepare = [this, kind, open] {
             prepare(liveId, [this, kind, open] {
                 open();

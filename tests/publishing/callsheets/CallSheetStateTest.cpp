@@ -2,6 +2,7 @@
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/Fault.h"
+#include "platform/async/CancelledError.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "platform/json/UuidText.h"
@@ -145,6 +146,122 @@ TEST_F(CallSheetStateTest, SavingChecksTheDateAndTheDraftThenCreatesAndSelects)
     EXPECT_EQ(store->segment, CallSheetsSegment::current);
 }
 
+// A stored list that could not be read is never written back as empty: the
+// sheet cannot be saved, the save says which list, and nothing is sent (an
+// unreadable team would otherwise remove the whole crew).
+TEST_F(CallSheetStateTest, ASheetWithAnUnreadableListIsNotSavedAndSaysWhichList)
+{
+    const struct {
+        const char *column;
+        QJsonValue broken;
+        const char *text;
+    } cases[] = {
+        {"enabled_roles", QJsonArray{QJsonObject{{"slot", 1}}},
+         "This sheet cannot be saved: its stored team could not be read. Nothing was changed."},
+        {"schedule", QStringLiteral("[{"),
+         "This sheet cannot be saved: its stored schedule could not be read. Nothing was changed."},
+        {"locations", QStringLiteral("[{"),
+         "This sheet cannot be saved: its stored locations could not be read. Nothing was changed."},
+        {"contacts", QStringLiteral("[{"),
+         "This sheet cannot be saved: its stored day contacts could not be read. Nothing was changed."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QUuid sheet = addSheet({{"status", "draft"}, {c.column, c.broken}});
+        addCrew(sheet, {{"full_name", "Ana"}});
+        addCrew(sheet, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Mia"}});
+        reload();
+        run(store->beginEdit(*store->sheetWithId(sheet)));
+        ASSERT_TRUE(store->sheetMode);
+        EXPECT_FALSE(store->draft.canEdit());
+        store->draft.productionTitle = QStringLiteral("Renamed");
+        const qsizetype updates = standIn.callsOf(QStringLiteral("orvo_verify_update_call_sheet")).size();
+        EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+        EXPECT_EQ(store->saveError, QString::fromLatin1(c.text));
+        EXPECT_EQ(callSheetDraftProblem(store->draft), QString::fromLatin1(c.text)) << "the composer's button says it too";
+        EXPECT_TRUE(store->sheetMode) << "the typed title stays";
+        EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_update_call_sheet")).size(), updates);
+        int crew = 0;
+        for (const QJsonObject &row : documents->recipients)
+            crew += row.value("call_sheet_id").toString() == uuidText(sheet).toLower()
+                    && row.value("status").toString() == QLatin1String("active");
+        EXPECT_EQ(crew, 2) << "the crew is untouched";
+        store->closeComposer();
+    }
+}
+
+// A stored draft whose schedule names a crew member: their call time is the
+// schedule's as the sheet opens, and it is stored with the next save.
+TEST_F(CallSheetStateTest, ScheduleDrivenCallTimesAreAdoptedAndStored)
+{
+    const QUuid sheet = addSheet(
+        {{"status", "draft"},
+         {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}}},
+         {"schedule", QJsonArray{QJsonObject{{"label", "Photographer call"}, {"time", "06:45:00"},
+                                             {"role_key", "photographer"}, {"slot", 1}}}}});
+    const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    reload();
+    run(store->beginEdit(*store->sheetWithId(sheet)));
+    ASSERT_TRUE(store->sheetMode);
+    ASSERT_EQ(store->draft.team.size(), 1);
+    EXPECT_TRUE(store->draft.callTimesFollowSchedule);
+    EXPECT_EQ(store->draft.team[0].callTime, QTime(6, 45));
+    store->draft.productionTitle = QStringLiteral("Linen, day 2");
+    EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+    QString stored;
+    for (const QJsonObject &row : documents->recipients) {
+        if (QUuid::fromString(row.value("id").toString()) == ana)
+            stored = row.value("call_time").toString();
+    }
+    EXPECT_EQ(stored, QStringLiteral("06:45:00"));
+}
+
+// The headline credits the Overview shows: the crew is read only for a
+// sheet with people on it; a draft names its typed slots; another
+// workspace's sheet or a session that is not active reads nothing.
+TEST_F(CallSheetStateTest, HeadlineCreditsReadTheCrewOnlyOfASheetWithPeopleOnIt)
+{
+    const QUuid crewed = addSheet({{"status", "active"}, {"recipient_count", 3}});
+    addCrew(crewed, {{"full_name", "  "}});
+    addCrew(crewed, {{"slot_index", 2}, {"full_name", "Ana"}});
+    addCrew(crewed, {{"role_key", "producer"}, {"department", "production"}, {"full_name", "Cy"}});
+    addCrew(crewed, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo"}});
+    const QJsonArray named{QJsonObject{{"key", "talent"}, {"slot", 1}, {"name", "Tia"}},
+                           QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", "Pia"}}};
+    const QUuid draft = addSheet({{"status", "draft"}, {"recipient_count", 0}, {"enabled_roles", named}});
+    const QUuid empty = addSheet({{"status", "active"}, {"recipient_count", 0}, {"enabled_roles", named}});
+    reload();
+    const auto reads = [&] { return standIn.requestsTo(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")).size(); };
+    const auto names = [](const QList<CallSheetCrewCredit> &credits) {
+        QStringList out;
+        for (const CallSheetCrewCredit &credit : credits)
+            out.append(credit.role + u'=' + credit.name);
+        return out;
+    };
+    const struct {
+        QUuid sheet;
+        QStringList credits;
+        qsizetype crewReads;
+    } cases[] = {
+        {crewed, {"photographer=Ana", "stylist=Bo"}, 1},
+        {draft, {"photographer=Pia", "talent=Tia"}, 0},
+        {empty, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.credits.join(u',').toStdString());
+        const qsizetype before = reads();
+        EXPECT_EQ(names(run(store->headlineCredits(*store->sheetWithId(c.sheet)))), c.credits);
+        EXPECT_EQ(reads() - before, c.crewReads);
+    }
+
+    CallSheetRead foreign = *store->sheetWithId(crewed);
+    foreign.tenantId = QUuid::createUuid();
+    EXPECT_THROW(run(store->headlineCredits(foreign)), CancelledError);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    EXPECT_THROW(run(store->headlineCredits(*store->sheetWithId(crewed))), CancelledError);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+}
+
 TEST_F(CallSheetStateTest, AnUpdateThatMovesALiveSheetProposesToNotify)
 {
     const QUuid live = addSheet({{"status", "active"}, {"general_call", "08:00:00"}});
@@ -265,7 +382,82 @@ TEST_F(CallSheetStateTest, ASendAnsweredWithAnErrorAndNoSuccessFails)
                      localbackend::Fault::respond(localbackend::HttpResponse::json(
                          409, QJsonObject{{"success", false}, {"code", "send_in_progress"}})));
     run(store->send(tenant()));
-    EXPECT_EQ(store->sendError, QString::fromLatin1(CallSheetState::kSendFailedText));
+    EXPECT_EQ(store->sendError, QString::fromLatin1(CallSheetState::kSendInProgressText))
+        << "the first send may still go: nothing is said to have failed";
+}
+
+// A send whose answer was lost is sent again under its own key, from the same
+// sheet or after reopening it with the same choices: the mail function
+// answers a key it already took with its first answer, so nobody is mailed
+// twice. Only a changed choice is a send of its own.
+TEST_F(CallSheetStateTest, ALostSendIsSentAgainUnderItsOwnKey)
+{
+    const QUuid live = addSheet({{"status", "active"}});
+    addCrew(live, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    addCrew(live, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo"}, {"email", "bo@example.test"}});
+    reload();
+    store->select(live);
+    const auto keys = [&] {
+        QStringList sent;
+        for (const localbackend::HttpRequest &request : standIn.requestsTo(kSendPath))
+            sent.append(request.jsonBody().toObject().value("send_key").toString());
+        return sent;
+    };
+    const auto mailed = [&] {
+        int count = 0;
+        for (auto it = documents->acceptedSends.cbegin(); it != documents->acceptedSends.cend(); ++it)
+            count += it.key().startsWith(QLatin1String("sheet:"));
+        return count;
+    };
+    const auto sendPost = localbackend::RequestMatch::prefix(kSendPath, QStringLiteral("POST"));
+
+    // Nothing mailed, the answer a 500: unclear, and the same press again sends.
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::all;
+    standIn.addFault(sendPost, localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                   500, QJsonObject{{"success", false}, {"error", "Failed for the test."}})));
+    run(store->send(tenant()));
+    EXPECT_EQ(store->sendError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_TRUE(store->showSend);
+    run(store->send(tenant()));
+    EXPECT_FALSE(store->sendError) << store->sendError.value_or(QString()).toStdString();
+    EXPECT_EQ(mailed(), 1);
+    ASSERT_EQ(keys().size(), 2);
+    EXPECT_EQ(keys().at(0), keys().at(1)) << "the retry goes under the same key";
+
+    // Mailed, the answer lost; the list read again and the sheet reopened
+    // with the same choices: the press settles under the first key.
+    standIn.clearRequests();
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::department;
+    store->sendDepartment = QStringLiteral("styling");
+    standIn.addFault(sendPost, localbackend::Fault::applyThenDrop());
+    run(store->send(tenant()));
+    EXPECT_EQ(store->sendError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_EQ(mailed(), 2);
+    reload();
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::department;
+    store->sendDepartment = QStringLiteral("styling");
+    run(store->send(tenant()));
+    EXPECT_FALSE(store->sendError) << store->sendError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->showSend);
+    EXPECT_EQ(mailed(), 2) << "nobody was mailed twice";
+    ASSERT_EQ(keys().size(), 2);
+    EXPECT_EQ(keys().at(0), keys().at(1));
+
+    // Lost again, then another choice: a send of its own, under a new key.
+    standIn.clearRequests();
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::all;
+    standIn.addFault(sendPost, localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                   502, QJsonObject{{"error", "Bad gateway."}})));
+    run(store->send(tenant()));
+    store->sendAudience = CallSheetAudience::department;
+    store->sendDepartment = QStringLiteral("photo");
+    run(store->send(tenant()));
+    ASSERT_EQ(keys().size(), 2);
+    EXPECT_NE(keys().at(0), keys().at(1));
 }
 
 TEST_F(CallSheetStateTest, AFailedCancelKeepsTheSheetItsReasonAndItsMessage)

@@ -25,6 +25,7 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "support/Await.h"
 #include "support/ScreenRefresh.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -477,7 +478,31 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
     }
 }
 
-// Delivery: the counts, the viewed person's own link, the team's teamSlots and the crew actions.
+// A member's own copy takes the composer's rule: the latest of their own
+// lines, else the latest line of their department.
+TEST_F(CallSheetViewsTest, AMembersCopyTakesTheLatestOfItsScheduleLines)
+{
+    const QUuid id = addSheet(
+        {{"status", "active"}, {"general_call", "06:00:00"},
+         {"schedule", QJsonArray{QJsonObject{{"label", "Photographer call"}, {"time", "08:00"}, {"role_key", "photographer"},
+                                             {"slot", 1}},
+                                 QJsonObject{{"label", "Photo call"}, {"time", "07:00"}, {"department", "photo"}},
+                                 QJsonObject{{"label", "Photographer again"}, {"time", "09:30"},
+                                             {"role_key", "photographer"}, {"slot", 1}},
+                                 QJsonObject{{"label", "Photo again"}, {"time", "07:45"}, {"department", "photo"}}}}});
+    const QUuid photographer = addCrew(id, {{"full_name", "Ana"}});
+    const QUuid assistant = addCrew(id, {{"role_key", "photo_assistant"}, {"full_name", "Leo"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 2; }, kBackendFinishes));
+    detail().setViewerId(photographer);
+    EXPECT_EQ(detail().readPane()->callTimeText(), QStringLiteral("09:30"));
+    detail().setViewerId(assistant);
+    EXPECT_EQ(detail().readPane()->callTimeText(), QStringLiteral("07:45"));
+}
+
+// Delivery: the counts, the viewed person's own link, the team's slots and the crew actions.
 TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
 {
     const QUuid id = addSheet(
@@ -531,6 +556,22 @@ TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
     pane.slotButton(1, QStringLiteral("[ ADD PERSON ]"))->click();
     EXPECT_TRUE(store->showCrewAdd);
     EXPECT_EQ(store->crewDraft.roleKey, QStringLiteral("stylist"));
+}
+
+// A sheet with no roles and nobody on it says how its team comes about.
+TEST_F(CallSheetViewsTest, AnEmptyTeamSaysWhereItIsMade)
+{
+    const QUuid id = addSheet({{"status", "draft"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return !store->loading; }, kBackendFinishes));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    QStringList texts;
+    for (const QLabel *label : detail().deliveryPane()->findChildren<QLabel *>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Add the team when you edit the sheet. Empty slots stay here and do not print.")))
+        << texts.join(u'|').toStdString();
 }
 
 TEST_F(CallSheetViewsTest, ReadOnlyKeepsTheLinksAndTurnsTheCrewWritesOff)
@@ -737,6 +778,56 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
     EXPECT_FALSE(readOnly.confirmButton()->isEnabled());
 }
 
+// Rows of the shown-as-typed table: what an operator typed ("&", "<b>x</b>")
+// shows as typed in the list's painted rows, the header, the "View as"
+// picker, the read pane and the team slots (the crew sheet's matches: below).
+TEST_F(CallSheetViewsTest, TypedTextShowsAsTypedOnEveryCallSheetScreen)
+{
+    const QString title = QStringLiteral("Salt & Cedar <b>x</b>");
+    const QString unit = QStringLiteral("Main & <i>u</i>");
+    const QString person = QStringLiteral("Bo & <b>Co</b>");
+    const QString label = QStringLiteral("Lead & <i>l</i>");
+    const QString place = QStringLiteral("Quai & <b>Ouest</b>");
+    const QUuid id = addSheet({{"status", "active"}, {"production_title", title}, {"unit_label", unit},
+                               {"location_name", place}, {"general_call", "08:00:00"}, {"recipient_count", 2},
+                               {"enabled_roles", QJsonArray{QJsonObject{{"key", "stylist"}, {"slot", 1}},
+                                                            QJsonObject{{"key", "custom"}, {"slot", 1},
+                                                                        {"label", label}, {"department", "other"}}}}});
+    const QUuid bo = addCrew(id, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", person},
+                                  {"personal_note", "Steam & <b>press</b>"}});
+    addCrew(id, {{"role_key", "custom"}, {"role_label", label}, {"department", "other"},
+                 {"full_name", QStringLiteral("Ana <Lis>")}});
+    reload();
+    makeList();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 2; }, kBackendFinishes));
+
+    // The list paints the row's texts with no mnemonic and no markup.
+    const CallSheetRowTexts row = callSheetRowTexts(*store->sheetWithId(id));
+    EXPECT_EQ(row.title, title);
+    EXPECT_EQ(row.kicker, unit.toUpper());
+    expectShownAsTyped(*list);
+
+    expectShownAsTyped(*column);
+    expectLabelsShownAsTyped(*column, {title, place});
+    QStringList viewAs;
+    for (int i = 0; i < detail().viewAsPicker()->count(); ++i)
+        viewAs.append(detail().viewAsPicker()->itemText(i));
+    EXPECT_TRUE(viewAs.contains(person)) << viewAs.join(u'|').toStdString();
+    detail().setViewerId(bo);
+    EXPECT_EQ(detail().readPane()->captionText(), QStringLiteral("For \u00b7 ") + person);
+    expectLabelsShownAsTyped(*detail().readPane(), {QStringLiteral("Steam & <b>press</b>")});
+    EXPECT_TRUE(detail().readPane()->plateRows(QStringLiteral("Crew")).join(u'|').contains(person));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    expectShownAsTyped(*detail().deliveryPane());
+    expectLabelsShownAsTyped(*detail().deliveryPane(), {person, QStringLiteral("Ana <Lis>")});
+    bool slotShown = false;
+    for (const QStringList &slot : detail().deliveryPane()->slotTexts())
+        slotShown = slotShown || slot.contains(person);
+    EXPECT_TRUE(slotShown);
+}
+
 // The Directory's matches for a typed name: a pick links the contact and the
 // save-contact choice goes; the typed name unlinks it and the choice is back.
 TEST_F(CallSheetViewsTest, TheCrewSheetOffersMatchesAndTheTypedName)
@@ -754,10 +845,13 @@ TEST_F(CallSheetViewsTest, TheCrewSheetOffersMatchesAndTheTypedName)
     ana.phone = QStringLiteral("0601");
     LegacyContact bo;
     bo.id = QUuid::createUuid();
-    bo.displayName = QStringLiteral("Bo & Co");
+    bo.displayName = QStringLiteral("Bo & <b>Co</b>");
     store->crewMatches = {ana, bo};
     emit store->changed();
-    ASSERT_EQ(sheet.matchNames(), (QStringList{"Ana Lis", "Bo & Co"}));
+    ASSERT_EQ(sheet.matchNames(), (QStringList{"Ana Lis", "Bo & <b>Co</b>"}));
+    // A row of the shown-as-typed table too.
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet, {bo.displayName});
     const auto detailOf = [&](int row) {
         const QList<QLabel *> lines = sheet.matchButtons().at(row)->findChildren<QLabel *>();
         return lines.size() == 2 ? lines.at(1)->text() : QString();
@@ -929,6 +1023,101 @@ TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
         for (QJsonObject &row : documents->recipients)
             if (row.value("id").toString() == uuidText(edited).toLower())
                 row.insert("phone_override", QJsonValue());
+        publish();
+        reload();
+    }
+}
+
+// Rows of the refresh table: the crew, send and cancel sheets while the
+// operator works in them, through a read that changes nothing, another
+// sheet's new title and the operator's own write on this sheet (its
+// holdings brought up to date).
+TEST_F(CallSheetViewsTest, TheCrewSendAndCancelSheetsAreRowsOfTheRefreshTable)
+{
+    const QUuid live = addSheet({{"status", "active"}, {"production_title", "Summer Linen"}, {"is_sendable", true},
+                                 {"recipient_count", 1}, {"behind_count", 1}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Harbour Coats"}});
+    addCrew(live, {{"full_name", "Ana Lis"}, {"email", "ana@example.test"}, {"is_behind", true}});
+    reload();
+    store->select(live);
+    ASSERT_TRUE(run(store->loadCrew(live)));
+    const auto titled = [&](const QUuid &id) {
+        const std::optional<CallSheetRead> sheet = store->sheetWithId(id);
+        return sheet ? sheet->productionTitle.value_or(QString()) : QString();
+    };
+    struct Sheet
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::function<ScreenWork(QWidget &)> work;
+    };
+    std::unique_ptr<QWidget> shown;
+    const auto typed = [](QLineEdit *edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(edit, QStringLiteral("Bring the long lens"));
+        selectInLineEdit(*edit, 5, 3);
+        return ScreenWork{edit, nullptr, nullptr, {}};
+    };
+    const QList<Sheet> sheets{
+        {"Crew sheet, a note typed",
+         [&]() -> QWidget * {
+             store->beginCrewEdit(store->crew.at(0));
+             return new CallSheetCrewSheet(true, *store, context(), nullptr);
+         },
+         [&](QWidget &sheet) {
+             return typed(static_cast<CallSheetCrewSheet &>(sheet).field(QStringLiteral("Personal note"))->field());
+         }},
+        {"Send sheet, an audience chosen",
+         [&]() -> QWidget * {
+             store->beginSend(*store->sheetWithId(live));
+             return new CallSheetSendSheet(CallSheetSendSheet::Kind::send, *store, context(), nullptr);
+         },
+         [&](QWidget &sheet) {
+             QRadioButton *all = static_cast<CallSheetSendSheet &>(sheet).audienceChoice(2);
+             all->click();
+             all->setFocus(Qt::OtherFocusReason);
+             return ScreenWork{};
+         }},
+        {"Cancel sheet, a reason typed",
+         [&]() -> QWidget * {
+             store->cancelReason.clear();
+             store->beginCancel(*store->sheetWithId(live));
+             return new CallSheetCancelSheet(*store, context(), nullptr);
+         },
+         [&](QWidget &sheet) { return typed(static_cast<CallSheetCancelSheet &>(sheet).reasonField()); }},
+    };
+    for (const Sheet &sheet : sheets) {
+        runScreenRefreshRow({
+            sheet.name,
+            [&]() -> QWidget * {
+                shown.reset(sheet.make());
+                shown->resize(640, 700);
+                shown->show();
+                QApplication::setActiveWindow(shown.get());
+                return shown.get();
+            },
+            sheet.work,
+            [&] {
+                reload();
+                run(store->loadCrew(live));
+            },
+            [&] {
+                for (QJsonObject &row : documents->callSheets)
+                    if (row.value("id").toString() == uuidText(other).toLower())
+                        row.insert("production_title", "Harbour Coats & Hats");
+                publish();
+                reload();
+            },
+            [&] { run(store->activate(tenant())); },
+            [&](QWidget &) { return titled(other) == QStringLiteral("Harbour Coats & Hats"); },
+            [&](QWidget &) {
+                return store->sentNotice == QStringLiteral("Holdings are up to date. No new Orvo ID deliveries.");
+            },
+        });
+        shown.reset();
+        for (QJsonObject &row : documents->callSheets)
+            if (row.value("id").toString() == uuidText(other).toLower())
+                row.insert("production_title", "Harbour Coats");
         publish();
         reload();
     }

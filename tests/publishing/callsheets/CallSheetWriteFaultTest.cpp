@@ -4,6 +4,8 @@
 // demo workspace.
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
 
+#include "platform/json/UuidText.h"
+
 namespace orvo::test {
 namespace {
 
@@ -54,6 +56,79 @@ protected:
         return made;
     }
 
+    // An edit of Ana's row that changes one field the update writes; the
+    // change counts as made once the stored row holds it.
+    WriteFaultRow crewEditRow(std::function<void(CallSheetCrewDraft &)> edit, std::function<bool(const QJsonObject &)> holds)
+    {
+        WriteFaultRow made = sheetWrite(
+            QStringLiteral("orvo_verify_update_call_sheet_recipient"), liveId,
+            [this, edit] {
+                ASSERT_FALSE(store().crew.isEmpty());
+                store().beginCrewEdit(store().crew.at(0));
+                edit(store().crewDraft);
+            },
+            [this] { return store().saveCrew(tenant()); },
+            [this, holds] {
+                int count = 0;
+                for (const QJsonObject &row : documents->recipients)
+                    count += QUuid::fromString(row.value("id").toString()) == crewId && holds(row);
+                return count;
+            },
+            [this]() -> const std::optional<QString> & { return store().crewError; });
+        return made;
+    }
+
+    // A sheet made live, or a crew row saved on a live sheet, delivers the
+    // sheet into the linked members' Orvo IDs; the delivery is the write.
+    WriteFaultRow holdingRow(bool activating)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_call_sheet_holding"));
+        made.prepare = [this, activating] {
+            const QUuid sheet = activating ? draftId : liveId;
+            QJsonObject linked = documents->recipientRow({{"call_sheet_id", uuidText(sheet).toLower()},
+                                                          {"role_key", "stylist"},
+                                                          {"slot_index", 1},
+                                                          {"department", "styling"},
+                                                          {"full_name", "Mia Held"},
+                                                          {"email", "mia@example.test"},
+                                                          {"member_id", uuidText(QUuid::createUuid()).toLower()}});
+            heldId = QUuid::fromString(linked.value("id").toString());
+            documents->recipients.append(linked);
+            documents->publish();
+            prepare(sheet, [this, activating] {
+                if (!activating) {
+                    ASSERT_FALSE(store().crew.isEmpty());
+                    for (const CallSheetRecipientRead &row : store().crew) {
+                        if (row.id == crewId)
+                            store().beginCrewEdit(row);
+                    }
+                    store().crewDraft.personalNote = kSheetFaultTitle;
+                }
+            });
+        };
+        made.start = [this, activating] { return activating ? store().activate(tenant()) : store().saveCrew(tenant()); };
+        made.applied = [this] {
+            for (const QJsonObject &row : documents->recipients) {
+                if (QUuid::fromString(row.value("id").toString()) == heldId)
+                    return int(row.value("held_in_orvo_id").toBool());
+            }
+            return 0;
+        };
+        made.shown = [this, activating] {
+            if (!activating)
+                return store().crewError ? shownFromErrorText(store().crewError)
+                                         : (store().showCrewEdit ? ShownOutcome{} : ShownOutcome::success());
+            if (store().activateError)
+                return shownFromErrorText(store().activateError);
+            return store().sentNotice && store().sentNotice->startsWith(QLatin1String("Sheet is live."))
+                       ? ShownOutcome::success()
+                       : ShownOutcome{};
+        };
+        return made;
+    }
+
+    QUuid heldId;
 };
 
 using CsT = CallSheetWriteFaultTest;
@@ -64,6 +139,34 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
         {"SaveNewSheet", [](CsT &t) { return t.saveRow(false); }},
         {"SaveExistingSheet", [](CsT &t) { return t.saveRow(true); }},
         {"SaveRepresentedSheet", [](CsT &t) { return t.saveRow(true, true); }},
+        {"SaveSheetWithAnUnreadableTeam",
+         [](CsT &t) {
+             // One enabled role without its key: the team cannot be read, and a
+             // save would write it back empty and remove the crew.
+             WriteFaultRow made = t.saveRow(true);
+             made.prepare = [&t] {
+                 QJsonObject *row = nullptr;
+                 for (QJsonObject &sheet : t.documents->callSheets) {
+                     if (QUuid::fromString(sheet.value("id").toString()) == t.draftId)
+                         row = &sheet;
+                 }
+                 ASSERT_NE(row, nullptr);
+                 row->insert("enabled_roles", QJsonArray{QJsonObject{{"slot", 1}}});
+                 t.documents->recipients.append(t.documents->recipientRow({{"call_sheet_id", uuidText(t.draftId).toLower()},
+                                                                          {"role_key", "photographer"},
+                                                                          {"slot_index", 1},
+                                                                          {"full_name", "Kept Crew"}}));
+                 t.documents->publish();
+                 t.prepare(t.draftId, [&t] {
+                     ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.draftId)), kStandInFinishes));
+                     t.store().draft.productionTitle = kSheetFaultTitle;
+                     t.saved = false;
+                 });
+             };
+             made.applied = [&t] { return t.sheetsTitled(kSheetFaultTitle) + (t.activeCrewNamed(QStringLiteral("Kept Crew")) ? 0 : 1); };
+             made.refusedBeforeSending = true;
+             return made;
+         }},
         {"SaveDietary",
          [](CsT &t) {
              WriteFaultRow made;
@@ -122,8 +225,8 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
-             // No read tells whether a mail went.
-             made.noReadBack = true;
+             // No read tells whether a mail went, but the retry goes under the
+             // press's own key, which the mail function answers as it did first.
              return made;
          }},
         {"NotifySheet",
@@ -136,7 +239,6 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
-             made.noReadBack = true;
              return made;
          }},
         {"AddCrew",
@@ -176,6 +278,55 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              made.typedText = kSheetFaultTitle;
              return made;
          }},
+        {"EditCrewPhone",
+         [](CsT &t) {
+             return t.crewEditRow([](CallSheetCrewDraft &d) { d.phoneOverride = QStringLiteral("+33 6 12 00 00 01"); },
+                                  [](const QJsonObject &row) {
+                                      return row.value("phone_override").toString() == QLatin1String("+33 6 12 00 00 01");
+                                  });
+         }},
+        {"EditCrewCallPlace",
+         [](CsT &t) {
+             return t.crewEditRow(
+                 [](CallSheetCrewDraft &d) {
+                     d.callLocationName = QStringLiteral("Quai Ouest");
+                     d.callLocationAddress = QStringLiteral("2 Quai Ouest, Paris");
+                     d.callLocationPlaceId = QStringLiteral("place-quai-ouest");
+                     d.callLocationLat = 48.8566;
+                     d.callLocationLng = 2.3522;
+                 },
+                 [](const QJsonObject &row) {
+                     return row.value("call_location_name").toString() == QLatin1String("Quai Ouest")
+                            && row.value("call_location_lat").toDouble() == 48.8566;
+                 });
+         }},
+        {"EditCrewCallPlaceCoordinates",
+         [](CsT &t) {
+             // The same place moved on the map: only the coordinates change.
+             return t.crewEditRow([](CallSheetCrewDraft &d) { d.callLocationLng = 2.2945; },
+                                  [](const QJsonObject &row) { return row.value("call_location_lng").toDouble() == 2.2945; });
+         }},
+        {"EditCrewLabel",
+         [](CsT &t) {
+             return t.crewEditRow([](CallSheetCrewDraft &d) { d.roleLabel = QStringLiteral("Lead photographer"); },
+                                  [](const QJsonObject &row) {
+                                      return row.value("role_label").toString() == QLatin1String("Lead photographer");
+                                  });
+         }},
+        {"EditCrewOnSet",
+         [](CsT &t) {
+             return t.crewEditRow([](CallSheetCrewDraft &d) { d.onSet = false; },
+                                  [](const QJsonObject &row) { return row.value("on_set") == QJsonValue(false); });
+         }},
+        {"EditCrewName",
+         [](CsT &t) {
+             return t.crewEditRow([](CallSheetCrewDraft &d) { d.fullName = QStringLiteral("Ana Lise Varn"); },
+                                  [](const QJsonObject &row) {
+                                      return row.value("full_name").toString() == QLatin1String("Ana Lise Varn");
+                                  });
+         }},
+        {"HoldingAfterActivation", [](CsT &t) { return t.holdingRow(true); }},
+        {"HoldingAfterCrewSave", [](CsT &t) { return t.holdingRow(false); }},
         {"RemoveCrew",
          [](CsT &t) {
              return t.sheetWrite(

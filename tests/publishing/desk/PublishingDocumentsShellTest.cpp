@@ -12,6 +12,9 @@
 #include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
@@ -74,7 +77,7 @@ protected:
     }
     SheetGateFlipRow composerRow(const char *name, std::function<void()> open)
     {
-        return {name,
+        SheetGateFlipRow row{name,
                 [this, open]() -> SheetHost * {
                     open();
                     return shown([](PublishingModuleFrame &frame) { return frame.composerSheet(); });
@@ -85,6 +88,8 @@ protected:
                     typeIntoLineEdit(*title, text);
                 },
                 [](SheetHost &sheet) { return composerTitle(sheet) ? composerTitle(sheet)->text() : QString(); }};
+        row.signInRequiredToo = true;
+        return row;
     }
 };
 
@@ -151,7 +156,7 @@ TEST_F(PublishingDocumentsShellTest, AWithdrawalsTypedReasonSurvivesTheGateTheMo
         auto *filing = qobject_cast<LetterFilingSheet *>(sheet.content());
         return filing ? filing->reasonField() : nullptr;
     };
-    const SheetGateFlipRow row{
+    SheetGateFlipRow row{
         "withdraw sheet",
         [this]() -> SheetHost * {
             store().setRevokeReason({});
@@ -164,6 +169,7 @@ TEST_F(PublishingDocumentsShellTest, AWithdrawalsTypedReasonSurvivesTheGateTheMo
             typeIntoLineEdit(*field, text);
         },
         [reason](SheetHost &sheet) { return reason(sheet) ? reason(sheet)->text() : QString(); }};
+    row.signInRequiredToo = true;
     runSheetGateFlipRow(stage->stage(), row);
 }
 
@@ -256,13 +262,15 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
     };
     const auto lineRow = [](const char *name, std::function<SheetHost *()> open,
                             std::function<QLineEdit *(SheetHost &)> edit) {
-        return SheetGateFlipRow{name, std::move(open),
-                                [edit](SheetHost &sheet, const QString &text) {
-                                    QLineEdit *field = edit(sheet);
-                                    ASSERT_NE(field, nullptr);
-                                    typeIntoLineEdit(*field, text);
-                                },
-                                [edit](SheetHost &sheet) { return edit(sheet) ? edit(sheet)->text() : QString(); }};
+        SheetGateFlipRow row{name, std::move(open),
+                             [edit](SheetHost &sheet, const QString &text) {
+                                 QLineEdit *field = edit(sheet);
+                                 ASSERT_NE(field, nullptr);
+                                 typeIntoLineEdit(*field, text);
+                             },
+                             [edit](SheetHost &sheet) { return edit(sheet) ? edit(sheet)->text() : QString(); }};
+        row.signInRequiredToo = true;
+        return row;
     };
     // The send sheets take no typed text: the audience chosen is what they hold.
     const auto audienceRow = [](const char *name, std::function<SheetHost *()> open) {
@@ -282,6 +290,7 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
                              }};
         row.text = QStringLiteral("Everyone with an email");
         row.holdsTypedInput = false;
+        row.signInRequiredToo = true;
         return row;
     };
     CallSheetEnabledRole extra;
@@ -291,22 +300,35 @@ TEST_F(PublishingDocumentsShellTest, TheCallSheetSheetsKeepTheirInputAcrossTheGa
         auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
         return composer ? composer->field(QStringLiteral("Title"))->field() : nullptr;
     };
+    // A new sheet's first team card and its typed name.
+    const auto firstCard = [](SheetHost &sheet) -> CallSheetTeamCard * {
+        auto *composer = qobject_cast<CallSheetComposerView *>(sheet.content());
+        if (!composer || composer->teamEditor()->cards().isEmpty())
+            return nullptr;
+        return composer->teamEditor()->cards().first();
+    };
+    const auto newComposer = [this, page = &sheets]() -> SheetHost * {
+        // A gate that opened again may have routed the module to the desk: back to the Documents.
+        store().setSubarea(PublishingSubarea::documents);
+        PublishingDocumentsPage *documents = nullptr;
+        waitUntil([&] {
+            PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
+            documents = frame ? frame->documentsPage() : nullptr;
+            return documents != nullptr;
+        });
+        if (!documents)
+            return nullptr;
+        documents->newCallSheetAction()->trigger();
+        EXPECT_TRUE(page->sheetMode);
+        return shown([](PublishingModuleFrame &frame) { return frame.callSheetComposerSheet(); });
+    };
     const QList<SheetGateFlipRow> rows{
-        lineRow("new call-sheet composer",
-                [this, page = &sheets]() -> SheetHost * {
-                    PublishingDocumentsPage *documents = nullptr;
-                    waitUntil([&] {
-                        PublishingModuleFrame *frame = stage->moduleView<PublishingModuleFrame>();
-                        documents = frame ? frame->documentsPage() : nullptr;
-                        return documents != nullptr;
-                    });
-                    if (!documents)
-                        return nullptr;
-                    // The Documents page's "New call sheet…" opens it.
-                    documents->newCallSheetAction()->trigger();
-                    EXPECT_TRUE(page->sheetMode);
-                    return shown([](PublishingModuleFrame &frame) { return frame.callSheetComposerSheet(); });
-                },
+        lineRow("new call-sheet composer's team name", newComposer,
+                [firstCard](SheetHost &sheet) -> QLineEdit * {
+                    CallSheetTeamCard *card = firstCard(sheet);
+                    return card ? card->nameField()->edit() : nullptr;
+                }),
+        lineRow("new call-sheet composer", newComposer,
                 composerTitle),
         lineRow("call-sheet composer editing",
                 [this, &sheets, live]() -> SheetHost * {
@@ -366,7 +388,7 @@ TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateThe
         }, kStandInFinishes);
         return field;
     };
-    const SheetGateFlipRow row{
+    SheetGateFlipRow row{
         "letterhead sheet from the letter composer",
         [this]() -> SheetHost * {
             store().beginNewLetter(context());
@@ -384,6 +406,7 @@ TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateThe
             field->insertPlainText(text);
         },
         [footer](SheetHost &sheet) { return footer(sheet) ? footer(sheet)->toPlainText() : QString(); }};
+    row.signInRequiredToo = true;
     runSheetGateFlipRow(stage->stage(), row);
 }
 

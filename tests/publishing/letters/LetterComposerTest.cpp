@@ -10,9 +10,12 @@
 #include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/letters/views/LetterLivePreview.h"
+#include "publishing/letters/views/LetterTexts.h"
 #include "support/Await.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -89,10 +92,74 @@ TEST_F(LetterComposerTest, TheFooterNamesTheFirstMissingInputInOrder)
     typeInto("signatoryName", QStringLiteral(" "));
     EXPECT_EQ(sheet.statusText(), QStringLiteral("A signatory is required."));
     typeInto("signatoryName", QStringLiteral("Ed"));
-    EXPECT_TRUE(sheet.statusText().isEmpty());
+    EXPECT_EQ(sheet.statusText(), QString::fromLatin1(LetterComposer::kExpiredOnIssueText))
+        << "the button says it before the letter goes out";
     EXPECT_TRUE(sheet.primaryButton()->isEnabled()) << "a past date does not block issuing";
+    store->editDraft([](LORDraft &d) { d.validUntil = QDate::currentDate().startOfDay(); });
+    EXPECT_TRUE(sheet.statusText().isEmpty()) << "its last day is today: still valid";
     EXPECT_TRUE(sheet.noticeTexts().contains(
         QStringLiteral("No signature on file \u2014 this letter will print the signatory's name without one.")));
+}
+
+// A letter issued with a validity that has already ended is never shown
+// valid: it lists under Past, as expired.
+TEST_F(LetterComposerTest, ALetterIssuedPastItsValidityIsListedAsExpired)
+{
+    LetterComposer &sheet = open();
+    store->editDraft([](LORDraft &d) {
+        d = validDraft();
+        d.validUntil = QDate::currentDate().addDays(-20).startOfDay();
+    });
+    EXPECT_EQ(sheet.statusText(), QString::fromLatin1(LetterComposer::kExpiredOnIssueText));
+    sheet.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing && !store->sheetMode; }, kStandInFinishes))
+        << store->composer().issueError.value_or(QString()).toStdString();
+    const std::optional<VerifyCredential> issued = store->selectedCredential();
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(issued->publicState(), CredentialPublicState::expired);
+    EXPECT_EQ(issued->segment(), LettersSegment::past);
+    EXPECT_EQ(letterStateText(issued->publicState()), QStringLiteral("EXPIRED"));
+
+    // A state read before the last day passed says nothing against the date.
+    VerifyCredential stale = *issued;
+    stale.publicStateRaw = QStringLiteral("active");
+    EXPECT_EQ(stale.publicState(), CredentialPublicState::expired);
+    stale.validUntil = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(stale.publicState(), CredentialPublicState::active) << "valid through its last day";
+    stale.publicStateRaw = QStringLiteral("revoked");
+    EXPECT_EQ(stale.publicState(), CredentialPublicState::revoked);
+}
+
+// [ LETTERHEAD ] takes the operator to the letterhead sheet without losing the
+// letter: it comes back as typed, still unsaved, when that sheet closes.
+TEST_F(LetterComposerTest, TheLetterheadGivesTheLetterBackAsTypedWhenItCloses)
+{
+    LetterComposer &sheet = open();
+    typeInto("projectTitle", QStringLiteral("Salt & Cedar"));
+    auto *letterhead = sheet.findChild<QAbstractButton *>(QStringLiteral("composerLetterhead"));
+    ASSERT_NE(letterhead, nullptr);
+    letterhead->click();
+    EXPECT_FALSE(store->sheetMode) << "the composer gives way";
+    EXPECT_TRUE(store->stationery().showStationery);
+    store->closeLetterhead();
+    ASSERT_TRUE(store->sheetMode);
+    EXPECT_TRUE(std::holds_alternative<LORSheetMode::Issue>(store->sheetMode->mode));
+    EXPECT_EQ(store->composer().draft.projectTitle, QStringLiteral("Salt & Cedar"));
+    ASSERT_TRUE(store->composer().sheetOpeningDraft);
+    EXPECT_NE(store->composer().draft, *store->composer().sheetOpeningDraft) << "still unsaved: closing asks";
+    store->requestCloseSheet();
+    EXPECT_TRUE(store->composer().showDiscardConfirm);
+}
+
+// A row of the shown-as-typed table: the letter composer.
+TEST_F(LetterComposerTest, TypedTextShowsAsTyped)
+{
+    LetterComposer &sheet = open();
+    type(sheet.bearer()->nameField(), QStringLiteral("Ines & <b>Co</b>"));
+    typeInto("projectTitle", QStringLiteral("Salt & <i>Cedar</i>"));
+    expectShownAsTyped(sheet);
+    expectLabelsShownAsTyped(sheet);
+    EXPECT_EQ(store->composer().draft.bearerName, QStringLiteral("Ines & <b>Co</b>"));
 }
 
 TEST_F(LetterComposerTest, ClosingAsksOnlyForAChangedDraftAndAFailureKeepsEverything)

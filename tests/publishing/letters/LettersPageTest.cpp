@@ -4,6 +4,7 @@
 #include "publishing/letters/PublishingStateFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "localbackend/Fault.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/document/DocumentFiles.h"
 #include "design/document/DocumentKit.h"
@@ -16,9 +17,12 @@
 #include "publishing/letters/views/LettersListView.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "support/Await.h"
+#include "support/ScreenRefresh.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -182,9 +186,9 @@ TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
     const Case cases[] = {
         {"an unknown state reads as active",
          {{"public_state", "paused"}, {"bearer_name", "Camille Moreau"}, {"issued_on", "2026-03-05"},
-          {"valid_until", "2026-09-30"}, {"body_text", "   "}},
+          {"valid_until", "2036-09-30"}, {"body_text", "   "}},
          QStringLiteral("VALID"), {}, QStringLiteral("CAMILLE MOREAU"),
-         QStringLiteral("Issued 5 Mar 2026 \u00b7 Valid until 30 Sept 2026"), QStringLiteral("Not held"),
+         QStringLiteral("Issued 5 Mar 2026 \u00b7 Valid until 30 Sept 2036"), QStringLiteral("Not held"),
          QStringLiteral("WITHDRAW LETTER"), true},
         {"withdrawn without a time",
          {{"public_state", "revoked"}, {"issued_on", "2026-03-05"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}},
@@ -357,6 +361,83 @@ TEST_F(LettersPageTest, SavingThePdfNamesItSafelyAndSaysWhenItFails)
     EXPECT_TRUE(waitUntil([&] { return !detail().localNotice().isEmpty(); }, kStandInFinishes));
     EXPECT_EQ(detail().localNotice(), QString::fromUtf8(kPdfNotSavedText));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A document whose address cannot be signed, or whose bytes cannot be
+// fetched, says so where the operator pressed.
+// A row of the shown-as-typed table: a letter's typed texts show as typed
+// in the list and the detail.
+TEST_F(LettersPageTest, TypedTextShowsAsTypedOnTheLettersPage)
+{
+    const QString project = QStringLiteral("Salt & Cedar <b>x</b>");
+    const QString bearer = QStringLiteral("In\u00e8s & <i>Co</i>");
+    const QUuid id = addRendered({{"project_title", project}, {"bearer_name", bearer},
+                                  {"issue_label", "Issue & <b>12</b>"}, {"signatory_name", "Ed & Jo"}});
+    makePage(false, "Salt & <b>Cedar</b>");
+    select(id);
+    EXPECT_TRUE(titles().contains(project));
+    expectShownAsTyped(*page);
+    expectLabelsShownAsTyped(*page, {project, QStringLiteral("Salt & <b>Cedar</b>")});
+    EXPECT_EQ(detail().titleText(), project);
+}
+
+TEST_F(LettersPageTest, OpeningOrSavingAPdfThatCannotBeHadSaysSo)
+{
+    const QUuid id = addRendered({{"project_title", "Linen"}, {"bearer_email", "ana@example.org"}});
+    makePage();
+    select(id);
+    OpenedLinks links;
+    detail().chooseSavePath = [](const QString &name) { return name; };
+    const quint64 refused = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign")),
+                                             localbackend::Fault::status(400).persistent());
+    ASSERT_NE(detail().menuAction(QStringLiteral("Save PDF\u2026")), nullptr);
+    detail().menuAction(QStringLiteral("Save PDF\u2026"))->trigger();
+    EXPECT_TRUE(waitUntil([&] { return detail().localNotice() == QString::fromUtf8(kPdfNotSavedText); }, kStandInFinishes));
+
+    ASSERT_NE(detail().menuAction(QStringLiteral("Open PDF")), nullptr);
+    detail().menuAction(QStringLiteral("Open PDF"))->trigger();
+    EXPECT_TRUE(waitUntil([&] { return detail().localNotice() == QString::fromUtf8(kDocumentNotOpenedText); },
+                          kStandInFinishes));
+    EXPECT_TRUE(links.urls.isEmpty());
+    standIn.removeFault(refused);
+}
+
+// A row of the refresh table: the letter detail with its Actions menu open on
+// an item, through a read that changes nothing, another letter's new title
+// and the operator's own rebuild of this letter's PDF.
+TEST_F(LettersPageTest, TheDetailWithItsActionsMenuOpenIsARowOfTheRefreshTable)
+{
+    const QUuid id = addRendered({{"project_title", "Linen"}, {"bearer_email", "ana@example.org"}});
+    const QUuid other = addRendered({{"project_title", "Wool"}});
+    runScreenRefreshRow({
+        "Letter detail with its actions",
+        [&]() -> QWidget * {
+            makePage();
+            QApplication::setActiveWindow(page.get());
+            return page.get();
+        },
+        [&](QWidget &) {
+            select(id);
+            EXPECT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+            QMenu *menu = openMenuOnItem(*detail().actionsMenu(), *detail().actionsButton(), 0);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
+            return ScreenWork{nullptr, menu, nullptr, {}};
+        },
+        [&] { run(store->loadLetters(context())); },
+        [&] {
+            for (QJsonObject &row : documents->letters)
+                if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == other)
+                    row.insert(QStringLiteral("project_title"), QStringLiteral("Wool & silk"));
+            publish();
+            run(store->loadLetters(context()));
+        },
+        [&] {
+            run(store->renderDocument(id, context()));
+            EXPECT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
+        },
+        [&](QWidget &) { return titles().contains(QStringLiteral("Wool & silk")) && detail().titleText() == QStringLiteral("Linen"); },
+        [&](QWidget &) { return store->composer().pdfEpoch > 0 && detail().titleText() == QStringLiteral("Linen"); },
+    });
 }
 
 TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterLeft)

@@ -229,6 +229,39 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
     EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(QStringLiteral("Bo Ray")));
 }
 
+// The sentence after a lost issue answer speaks of its own reload: another
+// load of the list that starts meanwhile (a render's) and is still reading
+// when it ends says nothing for it.
+TEST_F(PublishingStateTest, AnUnclearIssueSpeaksOnlyOfItsOwnReload)
+{
+    load();
+    store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
+    const localbackend::RequestMatch letters =
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    const quint64 unread = standIn.addFault(letters, localbackend::Fault::status(503).persistent());
+    // The issue's own reload is held after its list read failed.
+    standIn.suspendNext(QStringLiteral("orvo_current_document_services"));
+    auto issuing = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive<bool>(store->submit(context(), LORSheetMode::issue()), issuing);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    const quint64 held = standIn.suspendedRequests().first().id;
+
+    // Another load starts and is still reading its list when the issue ends.
+    standIn.removeFault(unread);
+    standIn.addFault(letters, localbackend::Fault::suspend());
+    auto other = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(store->loadLetters(context()), other);
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    standIn.releaseSuspended(held);
+    ASSERT_TRUE(waitUntil([&] { return issuing->done; }, kStandInFinishes));
+    EXPECT_EQ(store->composer().issueError,
+              std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearUnreadText)))
+        << "the issue's own reload failed";
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return other->done; }, kStandInFinishes));
+}
+
 TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
 {
     // After an issue whose answer was lost and could not be checked, a draft

@@ -4,6 +4,8 @@
 // starts them in the demo workspace.
 #include "publishing/letters/LetterWriteFaultFixture.h"
 
+#include "publishing/services/PublishingCalls.h"
+
 namespace orvo::test {
 namespace {
 
@@ -58,6 +60,31 @@ protected:
         made.start = std::move(start);
         made.applied = std::move(applied);
         made.shown = [error] { return shownFromErrorText(error()); };
+        return made;
+    }
+
+    // BUILD PDF on the held letter without a document, or REGENERATE PDF on
+    // it built with an earlier letterhead: the change is a current document.
+    WriteFaultRow renderRow(bool regenerating)
+    {
+        WriteFaultRow made;
+        made.request = localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/render"), QStringLiteral("POST"));
+        made.prepare = [this, regenerating] {
+            if (regenerating) {
+                heldLetter().insert(QStringLiteral("document_is_stale"), true);
+            } else {
+                heldLetter().insert(QStringLiteral("pdf_path"), QJsonValue::Null);
+            }
+            documents->publish();
+            prepare([] {});
+        };
+        made.start = [this] { return store().renderDocument(letterId, tenantContext()); };
+        made.applied = [this] {
+            return int(heldLetter().value(QStringLiteral("pdf_path")).isString()
+                       && !heldLetter().value(QStringLiteral("document_is_stale")).toBool());
+        };
+        made.shown = [this] { return shownFromErrorText(store().composer().pdfError); };
+        made.network = publishing_calls::documentsNetwork();
         return made;
     }
 
@@ -134,6 +161,8 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
              };
              return made;
          }},
+        {"BuildLetterPdf", [](PubT &t) { return t.renderRow(false); }},
+        {"RegenerateLetterPdf", [](PubT &t) { return t.renderRow(true); }},
         {"SaveDocumentDefaults",
          [](PubT &t) {
              WriteFaultRow made = t.letterRow(

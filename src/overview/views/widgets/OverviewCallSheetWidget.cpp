@@ -2,7 +2,6 @@
 
 #include "appstate/AppState.h"
 #include "appstate/ConnectionMonitor.h"
-#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -160,13 +159,12 @@ QCoro::Task<void> OverviewCallSheetDay::readTeam(quint64 stamp)
     const CallSheetRead sheet = m_sheet;
     QPointer<CallSheetState> sheets(m_sheets);
     std::optional<QList<CallSheetCrewCredit>> credits;
-    // Another workspace's sheet or an inactive session reads nothing.
-    if (sheets && sheets->tenant() == sheet.tenantId
-        && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active) {
+    // The store reads nothing for another workspace's sheet, an inactive
+    // session or a sheet with nobody on it.
+    if (sheets) {
         try {
-            QCoro::Task<QList<CallSheetCrewCredit>> read = sheets->service().loadCrewCredits(sheet);
-            const QList<CallSheetCrewCredit> answer = co_await std::move(read);
-            credits = callSheetHeadlineCredits(sheet, answer);
+            QCoro::Task<QList<CallSheetCrewCredit>> read = sheets->headlineCredits(sheet);
+            credits = co_await std::move(read);
         } catch (...) {
             credits.reset();
         }

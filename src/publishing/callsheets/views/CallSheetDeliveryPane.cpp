@@ -236,7 +236,7 @@ void CallSheetDeliveryPane::rebuild()
     header->addWidget(line(m_summary, withTracking(monoFont(10), 0.08), deliveryMuted(), team));
     teamColumn->addLayout(header);
     if (roles.isEmpty() && m_state.crew.isEmpty()) {
-        QLabel *note = line(QStringLiteral("Add the team when you edit the sheet. Empty teamSlots stay here and do not print."),
+        QLabel *note = line(QStringLiteral("Add the team when you edit the sheet. Empty slots stay here and do not print."),
                             interFont(13), deliveryMuted(), team);
         note->setContentsMargins(20, 0, 20, 20);
         teamColumn->addWidget(note);

@@ -127,44 +127,6 @@ private:
     QFont m_font;
 };
 
-std::optional<QTime> callSheetScheduledCallTime(const QString &roleKey, qint64 slot, const QString &department,
-                                                const QList<CallSheetScheduleBeat> &schedule)
-{
-    // A line that names the slot in person decides.
-    for (const CallSheetScheduleBeat &beat : schedule) {
-        bool named = beat.roleKey && beat.roleKey->trimmed() == roleKey && beat.slot && *beat.slot == slot;
-        for (const CallSheetBeatPerson &person : beat.people)
-            named = named || (person.roleKey.trimmed() == roleKey && person.slot == slot);
-        if (named) {
-            if (const std::optional<QTime> time = callSheetParseTime(beat.time))
-                return time;
-        }
-    }
-    CallSheetTeamRow row = callSheetTeamRowForSlot(roleKey, slot);
-    row.department = department;
-    row.name.clear();
-    std::optional<QTime> best;
-    int bestSpecificity = -1;
-    for (const CallSheetScheduleBeat &beat : schedule) {
-        QStringList targets;
-        if (beat.department)
-            targets.append(*beat.department);
-        targets.append(beat.departments);
-        for (const QString &target : targets) {
-            const QString key = target.trimmed();
-            if (key.isEmpty() || !callSheetBeatTeamIncludes(key, row))
-                continue;
-            const int specificity = callSheetBeatTeamSpecificity(key);
-            const std::optional<QTime> time = callSheetParseTime(beat.time);
-            if (time && specificity > bestSpecificity) {
-                best = time;
-                bestSpecificity = specificity;
-            }
-        }
-    }
-    return best;
-}
-
 CallSheetReadPane::CallSheetReadPane(QWidget *parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
@@ -198,8 +160,10 @@ void CallSheetReadPane::setSheet(const CallSheetRead &sheet, const QList<CallShe
 
     std::optional<QString> callText = sheet.generalCall;
     if (viewer) {
-        const QString scheduled = callSheetHourMinute(callSheetScheduledCallTime(
-            viewer->roleKey, viewer->slotIndex, viewer->department.value_or(QString()), schedule));
+        // The composer's own rule: the sheet's schedule as an empty draft's.
+        CallSheetTeamRow row = callSheetTeamRowForSlot(viewer->roleKey, viewer->slotIndex);
+        row.department = viewer->department.value_or(QString());
+        const QString scheduled = callSheetHourMinute(callSheetScheduleCallTime(schedule, row));
         callText = !scheduled.isEmpty() ? std::optional<QString>(scheduled)
                    : viewer->effectiveCallTime ? viewer->effectiveCallTime
                                                : viewer->callTime;

@@ -21,12 +21,6 @@ class LORFactPlate;
 class LORFactList;
 struct CallSheetScheduleBeat;
 
-// The time the schedule gives a crew slot: a line naming its role and slot
-// in person first, else the line for the most specific beat team that holds
-// it; none when no line concerns it.
-std::optional<QTime> callSheetScheduledCallTime(const QString &roleKey, qint64 slot, const QString &department,
-                                                const QList<CallSheetScheduleBeat> &schedule);
-
 // The sheet as the people on it read it: the master copy, or one crew
 // member's copy (their call time, place and note, and "(You)" in the crew).
 // It reads what it is given and changes nothing.

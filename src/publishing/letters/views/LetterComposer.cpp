@@ -159,11 +159,12 @@ QWidget *LetterComposer::buildForm()
     connect(letterhead, &QAbstractButton::clicked, this, [this] {
         QPointer<PublishingState> state(&m_state);
         const TenantContext context = m_context;
-        // Outside a Story the composer's sheet gives way to the letterhead's;
-        // closing it may take this composer with it.
+        // Outside a Story the composer's sheet gives way to the letterhead's,
+        // keeping the letter as typed for when the letterhead closes; closing
+        // may take this composer's view with it.
         if (!contextual())
-            state->closeSheet();
-        if (state)
+            state->openLetterheadOverComposer(context);
+        else
             state->openLetterhead(context);
     });
     blocks->addWidget(m_signatureNotice);
@@ -295,7 +296,12 @@ void LetterComposer::refresh()
     m_mismatch->setVisible(mismatch);
 
     const std::optional<QString> invalid = draft.validationMessage();
-    m_frame.showStatus(composer.issueError, invalid);
+    // A complete letter whose validity has already ended is said by the button, in amber, before it goes out.
+    const std::optional<QString> warning =
+        composer.issueError ? composer.issueError
+        : !invalid && past  ? std::optional<QString>(QString::fromLatin1(kExpiredOnIssueText))
+                            : std::nullopt;
+    m_frame.showStatus(warning, invalid);
     const bool issuing = composer.issuing;
     m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
                                : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));

@@ -36,6 +36,9 @@ public:
                    QWidget *parent = nullptr);
     ~LetterComposer() override;
 
+    static constexpr char kExpiredOnIssueText[] =
+        "The validity date has passed: this letter will be issued as expired.";
+
     bool holdsInput() const override;
     bool refusesClose() const override;
 

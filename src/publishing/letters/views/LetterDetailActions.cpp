@@ -90,30 +90,65 @@ void LetterDetailView::showActions()
     if (m_primary)
         static_cast<QHBoxLayout *>(m_actionRow->layout())->insertWidget(0, m_primary);
 
-    m_menu->clear();
-    if (!ro && letter.isSendable && !sendPrimary) {
-        QAction *send = m_menu->addAction(delivered ? QStringLiteral("Send again") : QStringLiteral("Send to bearer"));
-        send->setEnabled(!busySending);
-        connect(send, &QAction::triggered, this, sendLetter);
-        m_menu->addSeparator();
-    }
+    // The menu's items, each acting on the letter shown when it is chosen. The
+    // same items keep their actions, so a refresh never closes the open menu
+    // nor moves the operator off the item they are on.
+    struct Item
+    {
+        QString text;
+        bool enabled = true;
+        std::function<void()> run;
+        bool separatorAfter = false;
+    };
+    QList<Item> items;
+    const auto shownLetter = [this]() -> std::optional<VerifyCredential> { return m_letter; };
+    if (!ro && letter.isSendable && !sendPrimary)
+        items.append({delivered ? QStringLiteral("Send again") : QStringLiteral("Send to bearer"), !busySending,
+                      [store, context, shownLetter] {
+                          if (store && shownLetter())
+                              QCoro::connect(store->send(*shownLetter(), context), store.data(), [] {});
+                      },
+                      true});
     if (hasPdf && !openIsPrimary)
-        connect(m_menu->addAction(QStringLiteral("Open PDF")), &QAction::triggered, this, &LetterDetailView::openDocument);
+        items.append({QStringLiteral("Open PDF"), true, [this] { openDocument(); }});
     if (hasPdf)
-        connect(m_menu->addAction(QStringLiteral("Save PDF\u2026")), &QAction::triggered, this,
-                &LetterDetailView::saveDocument);
-    if (!ro && !buildPrimary) {
-        QAction *build = m_menu->addAction(hasPdf ? QStringLiteral("Regenerate PDF") : QStringLiteral("Build PDF"));
-        build->setEnabled(!rendering);
-        connect(build, &QAction::triggered, this, renderLetter);
+        items.append({QStringLiteral("Save PDF\u2026"), true, [this] { saveDocument(); }});
+    if (!ro && !buildPrimary)
+        items.append({hasPdf ? QStringLiteral("Regenerate PDF") : QStringLiteral("Build PDF"), !rendering,
+                      [store, context, shownLetter] {
+                          if (store && shownLetter())
+                              QCoro::connect(store->renderDocument(shownLetter()->id, context), store.data(), [] {});
+                      }});
+    if (!ro && state != CredentialPublicState::revoked && !archived)
+        items.append({QStringLiteral("Amend letter\u2026"), m_state.letters().canIssue, [store, shownLetter] {
+                          if (store && shownLetter())
+                              store->beginAmend(*shownLetter());
+                      }});
+    QStringList layout;
+    for (const Item &item : items)
+        layout.append(item.text + (item.separatorAfter ? QStringLiteral("|-") : QString()));
+    QStringList shown;
+    for (QAction *action : m_menu->actions()) {
+        if (action->isSeparator())
+            shown.last() += QStringLiteral("|-");
+        else
+            shown.append(action->text());
     }
-    if (!ro && state != CredentialPublicState::revoked && !archived) {
-        QAction *amend = m_menu->addAction(QStringLiteral("Amend letter\u2026"));
-        amend->setEnabled(m_state.letters().canIssue);
-        connect(amend, &QAction::triggered, this, [store, letter] {
-            if (store)
-                store->beginAmend(letter);
-        });
+    if (layout != shown) {
+        m_menu->clear();
+        for (const Item &item : items) {
+            QAction *action = m_menu->addAction(item.text);
+            connect(action, &QAction::triggered, this, [run = item.run] { run(); });
+            if (item.separatorAfter)
+                m_menu->addSeparator();
+        }
+    }
+    qsizetype next = 0;
+    for (QAction *action : m_menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        action->setEnabled(items.at(next).enabled);
+        ++next;
     }
     m_actionsButton->setEnabled(!(ro && !hasPdf));
 
@@ -256,6 +291,7 @@ void LetterDetailView::openAddress(const std::optional<QUrl> &address)
     // Only a web page with a host is handed to the browser.
     if (!address || !address->isValid() || address->host().isEmpty()
         || (address->scheme() != QLatin1String("https") && address->scheme() != QLatin1String("http"))) {
+        setLocalNotice(QString::fromUtf8(kDocumentNotOpenedText));
         return;
     }
     if (!QDesktopServices::openUrl(*address))
@@ -267,9 +303,13 @@ void LetterDetailView::openDocument()
     if (!m_letter)
         return;
     QPointer<LetterDetailView> self(this);
-    QPointer<PublishingState> store(&m_state);
     QCoro::connect(m_state.documentURL(*m_letter), this, [self](const std::optional<QUrl> &address) {
-        if (self && address)
+        if (!self)
+            return;
+        // An address that could not be signed is a document that did not open.
+        if (!address)
+            self->setLocalNotice(QString::fromUtf8(kDocumentNotOpenedText));
+        else
             self->openAddress(address);
     });
 }
@@ -281,8 +321,12 @@ void LetterDetailView::saveDocument()
     QPointer<LetterDetailView> self(this);
     const VerifyCredential letter = *m_letter;
     QCoro::connect(m_state.documentData(letter), this, [self, letter](const std::optional<QByteArray> &data) {
-        if (!self || !data)
+        if (!self)
             return;
+        if (!data) {
+            self->setLocalNotice(QString::fromUtf8(kPdfNotSavedText));
+            return;
+        }
         const QString suggested =
             suggestedDocumentFileName(letter.projectTitle + QStringLiteral(" \u2014 Letter of Responsibility.pdf"));
         const QString path = self->chooseSavePath

@@ -106,16 +106,12 @@ CallSheetComposerView::CallSheetComposerView(CallSheetState &state, TenantContex
     , m_state(state)
     , m_context(std::move(context))
     , m_app(app)
-    , m_mode(state.sheetMode.value_or(CallSheetState::SheetMode{}))
     , m_teamFingerprint(teamFingerprint(state.draft.team))
 {
     setObjectName(QStringLiteral("CallSheetComposer"));
     QWidget *form = buildForm();
     QWidget *preview = buildPreview();
-    m_frame = ComposerFrame::build(
-        *this, contextual(), editing() ? QStringLiteral("EDIT CALL SHEET") : QStringLiteral("NEW CALL SHEET"), form, preview,
-        editing() ? QStringLiteral("These edits have not been saved. Closing leaves the stored sheet unchanged.")
-                  : QStringLiteral("This sheet has not been saved. Closing discards the draft."));
+    m_frame = ComposerFrame::build(*this, contextual(), titleFor(editing()), form, preview, discardFor(editing()));
     m_title = m_frame.title;
     m_close = m_frame.close;
     m_status = m_frame.status;
@@ -134,8 +130,11 @@ CallSheetComposerView::CallSheetComposerView(CallSheetState &state, TenantContex
     });
     connect(m_discardButton, &QAbstractButton::clicked, this, [this] { m_state.closeComposer(); });
     connect(m_primary, &QAbstractButton::clicked, this, [this] {
+        // The mode as the store holds it now: a sheet this composer created is updated, never made again.
+        if (!m_state.sheetMode)
+            return;
         QPointer<CallSheetState> store(&m_state);
-        QCoro::connect(m_state.save(m_context.tenantId, m_mode), store.data(), [](bool) {});
+        QCoro::connect(m_state.save(m_context.tenantId, *m_state.sheetMode), store.data(), [](bool) {});
     });
     connect(&m_state, &CallSheetState::changed, this, &CallSheetComposerView::refresh);
     followWorkspaceWrites(m_app, this, [this] { refresh(); });
@@ -146,7 +145,24 @@ CallSheetComposerView::CallSheetComposerView(CallSheetState &state, TenantContex
 
 bool CallSheetComposerView::contextual() const { return static_cast<bool>(m_state.contextualSubmit); }
 
-bool CallSheetComposerView::editing() const { return m_mode.mode == CallSheetState::Mode::edit; }
+bool CallSheetComposerView::editing() const
+{
+    // A closed composer keeps the words it last had.
+    if (m_state.sheetMode)
+        m_editing = m_state.sheetMode->mode == CallSheetState::Mode::edit;
+    return m_editing;
+}
+
+QString CallSheetComposerView::titleFor(bool editing)
+{
+    return editing ? QStringLiteral("EDIT CALL SHEET") : QStringLiteral("NEW CALL SHEET");
+}
+
+QString CallSheetComposerView::discardFor(bool editing)
+{
+    return editing ? QStringLiteral("These edits have not been saved. Closing leaves the stored sheet unchanged.")
+                   : QStringLiteral("This sheet has not been saved. Closing discards the draft.");
+}
 
 LORLabeledField *CallSheetComposerView::textField(const QString &label, const QString &placeholder,
                                                   QString CallSheetDraft::*member)
@@ -639,6 +655,14 @@ void CallSheetComposerView::refresh()
                         });
     }
 
+    // A save may have turned a new sheet into a stored one under this composer.
+    const bool stored = editing();
+    if (m_title->text() != titleFor(stored))
+        m_title->setText(titleFor(stored));
+    if (m_discardMessage->text() != discardFor(stored))
+        m_discardMessage->setText(discardFor(stored));
+    if (m_notice)
+        m_notice->setVisible(!stored);
     const std::optional<QString> problem = callSheetDraftProblem(draft);
     m_frame.showStatus(m_state.saveError, problem);
     const bool saving = m_state.saving;

@@ -96,12 +96,14 @@ private:
     void refresh();
     bool contextual() const;
     bool editing() const;
+    static QString titleFor(bool editing);
+    static QString discardFor(bool editing);
 
     CallSheetState &m_state;
     TenantContext m_context;
     QPointer<AppState> m_app;
-    CallSheetState::SheetMode m_mode;
     ComposerFrame m_frame;
+    mutable bool m_editing = false;
     QString m_locationCity;
     QString m_teamFingerprint;
     QLabel *m_title = nullptr;
