@@ -36,7 +36,7 @@ struct ScreenWork
     // What else the operator set on the screen and expects to find again (a
     // week turned to, a source switched off, a line selected, a page, a
     // pause), read back as text; empty for none.
-    std::function<QString()> kept;
+    std::function<QString()> kept = {}; // a default, so rows that leave it out need not name it
 };
 
 // One screen as the refresh table runs it: how it is put to work, then the
