@@ -306,11 +306,14 @@ bool EditorialMoodboardState::refusedByGuard()
 QCoro::Task<bool> EditorialMoodboardState::journalChange(EditorialAssetPending pending)
 {
     QPointer<EditorialMoodboardState> self(this);
+    const quint64 epoch = m_epoch;
     try {
         QCoro::Task<void> persist = persistPending(pending);
         co_await std::move(persist);
     } catch (...) {
-        if (self) {
+        // A binding that moved on meanwhile (a new access revision, another
+        // Story) is not this change's failure: the new one reads the journal.
+        if (self && m_epoch == epoch) {
             reportFailure(std::current_exception(), false);
             m_changeOutcome = WriteOutcome::refused(m_notice.value_or(QString()));
             announce();
@@ -589,7 +592,7 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
                 if (moved())
                     co_return;
                 if (!readable) {
-                    m_notice = QString::fromLatin1(kUnfinishedText);
+                    m_notice = QString::fromUtf8(kUnfinishedText);
                     m_busy = false;
                     m_progress.clear();
                     announce();

@@ -89,7 +89,7 @@ public:
         Content content = Content::loading;
         QImage image;
     };
-    static constexpr qint64 kThumbnailBudgetBytes = 25 * 1024 * 1024;
+    static constexpr qint64 kThumbnailBudgetBytes = 24 * 1024 * 1024;
     static constexpr int kThumbnailLoadsAtOnce = 2;
     const QHash<QUuid, Thumbnail> &thumbnails() const noexcept { return m_thumbnails; }
     // Renders a version's bytes into a thumbnail off the GUI thread (the
