@@ -283,11 +283,12 @@ QCoro::Task<void> SharedShootState::refreshThenIdle(quint64 epoch)
     }
 }
 
-QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object payload)
+QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object payload,
+                                           std::optional<QUuid> operationId)
 {
     if (!canEdit() || !m_context || !m_scope || guardRefuses())
         co_return false;
-    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload));
+    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload), operationId);
     co_return co_await std::move(run);
 }
 
@@ -296,17 +297,20 @@ QCoro::Task<bool> SharedShootState::resubmit(QString action, EditorialJSON::Obje
     if (!m_conflict || m_busy || !m_pending || !m_context || !m_scope || !m_workspace || !m_workspace->access.canWrite
         || guardRefuses())
         co_return false;
-    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload));
+    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload), std::nullopt);
     co_return co_await std::move(run);
 }
 
-QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON::Object payload)
+QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON::Object payload,
+                                                   std::optional<QUuid> operationId)
 {
     QPointer<SharedShootState> self(this);
     const quint64 epoch = m_epoch;
     const QString scope = *m_scope;
     EditorialMutation change =
         EditorialMutation::create(m_context->tenant, m_context->actor, std::move(action), std::move(payload));
+    if (operationId)
+        change.id = *operationId;
     m_busy = true; // nothing else starts while the input is protected
     emit changed();
     try {

@@ -107,8 +107,11 @@ public:
         return m_formOpen || m_pending.has_value() || m_busy || m_unreadableJournal || m_journalFailed;
     }
 
-    // Journals a new change and sends it; true only when the server applied it.
-    QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
+    // Journals a new change and sends it; true only when the server applied
+    // it. The caller may name the change's operation id (an editor that
+    // watches for its own change being settled); a fresh one otherwise.
+    QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload,
+                             std::optional<QUuid> operationId = std::nullopt);
     // Sends the pending change again under its own id; true when applied.
     QCoro::Task<bool> sendPending();
     // After a conflict: the change rebuilt on the refreshed records, as a new
@@ -146,7 +149,7 @@ private:
     QCoro::Task<bool> eraseJournal(std::optional<QString> scope, quint64 epoch);
     // Reads the workspace again, then lowers busy while the context is epoch's.
     QCoro::Task<void> refreshThenIdle(quint64 epoch);
-    QCoro::Task<bool> journalAndSend(QString action, EditorialJSON::Object payload);
+    QCoro::Task<bool> journalAndSend(QString action, EditorialJSON::Object payload, std::optional<QUuid> operationId);
     EditorialJSON::Object storyParam() const;
     void failRead(const std::exception_ptr &failure);
     void setNotice(std::optional<QString> notice);

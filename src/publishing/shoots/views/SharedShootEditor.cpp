@@ -381,14 +381,24 @@ bool SharedShootEditor::refusesClose() const
 
 void SharedShootEditor::save()
 {
-    if (!canSave() || !m_state.canEdit())
+    if (m_closedAsSaved || !canSave() || !m_state.canEdit())
         return;
     const EditorialJSON::Object payload = shootActionPayload(m_intent, form(), m_state.workspace());
+    // Each press after the last one ended is a change of its own; the editor
+    // knows it by its id, however it is settled.
+    m_operation = QUuid::createUuid();
     // A refusal keeps the sheet open with its input; the store says why.
-    QCoro::connect(m_state.mutate(m_intent.action, payload), this, [this](bool applied) {
+    QCoro::connect(m_state.mutate(m_intent.action, payload, m_operation), this, [this](bool applied) {
         if (applied)
-            m_close();
+            closeAsSaved();
     });
+}
+
+void SharedShootEditor::closeAsSaved()
+{
+    if (std::exchange(m_closedAsSaved, true))
+        return;
+    m_close();
 }
 
 void SharedShootEditor::keyPressEvent(QKeyEvent *event)
@@ -756,6 +766,15 @@ void SharedShootEditor::edited()
 
 void SharedShootEditor::sync()
 {
+    // Its own change found saved (a check after a lost answer) and the
+    // shoots read again: done, and never sent a second time.
+    if (m_operation && m_state.lastApplied() == m_operation && !m_state.pending() && !m_state.busy()) {
+        closeAsSaved();
+        if (m_closedAsSaved) {
+            m_primary->setEnabled(false);
+            return;
+        }
+    }
     m_syncing = true;
     const bool loaded = m_state.phase() == EditorialLoad::loaded;
     m_sections->setVisible(loaded);

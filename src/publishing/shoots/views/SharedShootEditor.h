@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -102,6 +103,8 @@ private:
     // After a field changed: the derived rules, the dependent controls, the footer.
     void edited();
     void sync();
+    // Closes once, however the save was settled.
+    void closeAsSaved();
     void syncLists();
 
     SharedShootState &m_state;
@@ -142,6 +145,9 @@ private:
     QWidget *m_choices = nullptr; // Call Sheets or shoots to link
     QTimer *m_search = nullptr;
     bool m_syncing = false;
+    // The operation of the last save pressed, and whether it was found saved.
+    std::optional<QUuid> m_operation;
+    bool m_closedAsSaved = false;
 };
 
 } // namespace orvo
