@@ -233,7 +233,8 @@ TEST_F(SharedShootEditorTest, CloseGuard)
     recoverIfNeeded();
     ASSERT_TRUE(store->pending());
     EXPECT_EQ(field(*editor, "shootTitle")->text(), QStringLiteral("Dunes II"));
-    EXPECT_FALSE(editor->findChild<QWidget *>(QStringLiteral("shootSections"))->isEnabled());
+    EXPECT_TRUE(field(*editor, "shootTitle")->isReadOnly()) << "what was typed is held still";
+    EXPECT_FALSE(editor->findChild<QAbstractButton *>(QStringLiteral("shootOrganiser"))->isEnabled());
     EXPECT_FALSE(primary(*editor)->isEnabled());
     editor->requestClose();
     EXPECT_EQ(closed, 1);

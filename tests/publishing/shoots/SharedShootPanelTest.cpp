@@ -6,8 +6,10 @@
 #include "support/ThemeScreenshots.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
+#include "publishing/shoots/views/SharedShootPending.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -214,9 +218,13 @@ TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)
         << "a Story team member goes by its candidate id";
 }
 
+// The strip of a kept change: its line (the store's notice, or "A saved
+// change needs checking." when it has none, as after a restart) and what the
+// last check allows; a retry the console's guard would refuse is off and
+// says why.
 TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
 {
-    SharedShootPanel panel(*store, EditorialStory{});
+    auto panel = std::make_unique<SharedShootPanel>(*store, EditorialStory{});
     bind();
     standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::status(503));
     standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
@@ -225,17 +233,51 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
     recoverIfNeeded();
     QApplication::processEvents();
-    EXPECT_EQ(stripButtons(panel), QStringList{"[ CHECK ]"}) << "unconfirmed: check before anything else";
-    ASSERT_TRUE(panel.cards());
-    for (const SharedShootCards::Target &target : panel.cards()->targets())
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"}) << "unconfirmed: check before anything else";
+    ASSERT_TRUE(panel->cards());
+    for (const SharedShootCards::Target &target : panel->cards()->targets())
         EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
-    EXPECT_TRUE(texts(panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
+    EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
     shot(QStringLiteral("shoot-banner-unconfirmed"));
+
+    // The console opened again: the kept change has no notice of its own.
+    store = makeStore();
+    panel = std::make_unique<SharedShootPanel>(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"});
+    EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootPending::kNeedsCheckingText)));
 
     await(store->checkPending(), kStandInFinishes);
     QApplication::processEvents();
-    EXPECT_EQ(stripButtons(panel), (QStringList{"[ CHECK ]", "[ RETRY ]", "[ DISCARD ]"}));
+    EXPECT_EQ(stripButtons(*panel), (QStringList{"[ CHECK SAVE ]", "[ RETRY ]", "[ DISCARD UNSAVED CHANGE ]"}));
     shot(QStringLiteral("shoot-banner-not-saved"));
+
+    auto *retry = panel->findChild<OrvoCompactButton *>(QStringLiteral("retryShootSave"));
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isEnabled());
+    store->writeGuard = [] { return std::optional<QString>(QStringLiteral("This workspace is read-only.")); };
+    store->guardChanged();
+    EXPECT_FALSE(retry->isEnabled()) << "the guard would refuse it";
+    EXPECT_EQ(retry->toolTip(), plainToolTip(QStringLiteral("This workspace is read-only.")));
+    EXPECT_TRUE(panel->findChild<OrvoCompactButton *>(QStringLiteral("checkShootSave"))->isEnabled()) << "a check reads";
+    store->writeGuard = {};
+    store->guardChanged();
+    EXPECT_TRUE(retry->isEnabled());
+
+    // Opened again while the keychain fails its one read: the strip says so
+    // and reads again, and the kept change comes back to be checked.
+    store = makeStore();
+    panel = std::make_unique<SharedShootPanel>(*store, EditorialStory{});
+    runs.keychain.failNextReads(1);
+    bind();
+    QApplication::processEvents();
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ TRY AGAIN ]"});
+    EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootState::kJournalUnreadText)));
+    panel->findChild<OrvoCompactButton *>(QStringLiteral("readShootJournalAgain"))->click();
+    ASSERT_TRUE(waitUntil([&] { return store->pending().has_value(); }, kStandInFinishes));
+    QApplication::processEvents();
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"});
 }
 
 TEST_F(SharedShootPanelTest, Screenshots)

@@ -103,45 +103,6 @@ QString titleCase(const QString &text)
     return words.join(QLatin1Char(' '));
 }
 
-// A selectable row: the mark, a title and an optional second line, on the
-// row card (or the selection wash when it is the chosen one).
-class ShootChoiceRow final : public QAbstractButton
-{
-public:
-    ShootChoiceRow(const QString &title, const QString &subtitle, bool selected, bool wash, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("shootChoiceRow"));
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(title);
-        setCheckable(false);
-        setProperty("selected", selected);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(12);
-        auto *mark = new QLabel(this);
-        const QIcon icon = selected ? tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"),
-                                                       palette::entry(palette::Name::accent))
-                                    : tintedSymbolIcon(QStringLiteral("circle"), muted());
-        mark->setPixmap(icon.pixmap(18, 18));
-        row->addWidget(mark, 0, Qt::AlignVCenter);
-        auto *names = new QVBoxLayout;
-        names->setSpacing(4);
-        names->addWidget(plainLine(title, interFont(14, FontWeight::Medium), ink(), this));
-        if (!subtitle.isEmpty())
-            names->addWidget(plainLine(subtitle, interFont(12), muted(), this));
-        row->addLayout(names, 1);
-        for (QWidget *child : findChildren<QWidget *>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setThemedPlate(this, ThemedPlate{palette::entry(selected && wash ? palette::Name::accentWash
-                                                                         : palette::Name::surfaceInset),
-                                         palette::entry(palette::Name::surfaceInset), 8});
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
 void clearRows(QWidget *box)
 {
     QLayout *layout = box->layout();
@@ -152,6 +113,108 @@ void clearRows(QWidget *box)
             widget->deleteLater();
         }
         delete item;
+    }
+}
+
+// A selectable row: the mark, a title and an optional second line, on the
+// row card (or the selection wash when it is the chosen one).
+class ShootChoiceRow final : public QAbstractButton
+{
+public:
+    ShootChoiceRow(const QString &title, const QString &subtitle, bool wash, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_wash(wash)
+    {
+        setObjectName(QStringLiteral("shootChoiceRow"));
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(title);
+        setCheckable(false);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        m_mark = new QLabel(this);
+        row->addWidget(m_mark, 0, Qt::AlignVCenter);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(4);
+        names->addWidget(plainLine(title, interFont(14, FontWeight::Medium), ink(), this));
+        if (!subtitle.isEmpty())
+            names->addWidget(plainLine(subtitle, interFont(12), muted(), this));
+        row->addLayout(names, 1);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_selected = true;
+        setSelected(false);
+    }
+
+    // The mark and the wash of the chosen row, changed in place.
+    void setSelected(bool selected)
+    {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        setProperty("selected", selected);
+        const QIcon icon = selected ? tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"),
+                                                       palette::entry(palette::Name::accent))
+                                    : tintedSymbolIcon(QStringLiteral("circle"), muted());
+        m_mark->setPixmap(icon.pixmap(18, 18));
+        setThemedPlate(this, ThemedPlate{palette::entry(selected && m_wash ? palette::Name::accentWash
+                                                                           : palette::Name::surfaceInset),
+                                         palette::entry(palette::Name::surfaceInset), 8});
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+
+private:
+    QLabel *m_mark = nullptr;
+    bool m_wash = false;
+    bool m_selected = false;
+};
+
+// One row a list of choices offers.
+struct ShootChoice
+{
+    QString key; // the record's id, stable across reads
+    QString title;
+    QString subtitle;
+    bool selected = false;
+    bool enabled = true;
+    std::function<void()> pick;
+};
+
+// Shows `choices` in `box`: its rows are made again only when which records,
+// in which order and with which texts, changed (a read that changed nothing
+// leaves them, and the focus on one, alone); the choice and whether a row may
+// be picked change in place. `heading` goes above a list that is not empty,
+// a divider under it.
+void showChoices(QWidget *box, const QList<ShootChoice> &choices, bool wash, bool frozen, const QString &heading = {})
+{
+    QStringList keys;
+    for (const ShootChoice &choice : choices)
+        keys << choice.key + QChar(0x1f) + choice.title + QChar(0x1f) + choice.subtitle;
+    const QString signature = keys.join(QChar(0x1e)) + QChar(0x1d) + QString::number(choices.size());
+    QLayout *layout = box->layout();
+    if (box->property("choices").toString() != signature) {
+        clearRows(box);
+        box->setProperty("choices", signature);
+        if (!heading.isEmpty() && !choices.isEmpty())
+            layout->addWidget(plainLine(heading, monoFont(10), muted(), box));
+        for (const ShootChoice &choice : choices) {
+            auto *row = new ShootChoiceRow(choice.title, choice.subtitle, wash, box);
+            QObject::connect(row, &QAbstractButton::clicked, box, choice.pick);
+            layout->addWidget(row);
+        }
+        if (!heading.isEmpty() && !choices.isEmpty())
+            layout->addWidget(themedDivider(box));
+    }
+    qsizetype at = 0;
+    for (int n = 0; n < layout->count() && at < choices.size(); ++n) {
+        auto *row = dynamic_cast<ShootChoiceRow *>(layout->itemAt(n)->widget());
+        if (!row)
+            continue;
+        row->setSelected(choices.at(at).selected);
+        row->setEnabled(choices.at(at).enabled && !frozen);
+        ++at;
     }
 }
 
@@ -730,9 +793,8 @@ void SharedShootEditor::build()
     scroll->setWidget(inside);
     column->addWidget(scroll);
 
-    m_pendingSlot = new QVBoxLayout;
-    m_pendingSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_pendingSlot);
+    m_pending = new SharedShootPending(m_state, {}, body);
+    column->addWidget(m_pending);
     m_reason = plainLine(QString(), interFont(12), muted(), body);
     m_reason->setObjectName(QStringLiteral("shootSaveReason"));
     column->addWidget(m_reason);
@@ -780,7 +842,8 @@ void SharedShootEditor::sync()
     m_sections->setVisible(loaded);
     m_unavailable->setVisible(!loaded);
     m_unavailable->setText(m_state.notice().value_or(QString::fromUtf8(kEditorUnavailableText)));
-    m_sections->setEnabled(!m_state.busy() && !m_state.pending());
+    // What was typed is held still while a change runs or is kept.
+    setFrozen(m_state.busy() || m_state.pending().has_value());
 
     if (m_organiserMenu) {
         const bool external = m_form.organiser == QLatin1String("external");
@@ -815,11 +878,6 @@ void SharedShootEditor::sync()
     }
     syncLists();
 
-    if (m_pending)
-        m_pending->deleteLater();
-    m_pending = sharedShootPendingStrip(m_state, {}, m_reason->parentWidget());
-    m_pendingSlot->addWidget(m_pending);
-
     QStringList reasons;
     if (!m_seededZone.isEmpty() && !QTimeZone::isTimeZoneIdAvailable(m_seededZone.toUtf8()))
         reasons.append(QStringLiteral("Time zone ") + m_seededZone + QStringLiteral(" is unknown here"));
@@ -837,58 +895,68 @@ void SharedShootEditor::syncLists()
 {
     const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
     if (m_candidates) {
-        clearRows(m_candidates);
-        QList<SharedShootCandidate> remaining;
+        // The day as the shoots read now: a person removed from it meanwhile
+        // can be added again.
+        std::optional<SharedShootDay> current = m_intent.day;
+        if (workspace && m_intent.day)
+            for (const SharedShoot &shoot : workspace->shoots)
+                for (const SharedShootDay &day : shoot.days)
+                    if (day.id == m_intent.day->id)
+                        current = day;
+        QList<ShootChoice> remaining;
         if (workspace)
             for (const SharedShootCandidate &candidate : workspace->candidates) {
-                const bool onDay = m_intent.day && std::any_of(m_intent.day->people.begin(), m_intent.day->people.end(),
-                                                               [&](const SharedShootPerson &p) {
-                                                                   return p.candidateId == candidate.id;
-                                                               });
-                if (!onDay)
-                    remaining.append(candidate);
+                const bool onDay = current && std::any_of(current->people.begin(), current->people.end(),
+                                                          [&](const SharedShootPerson &p) {
+                                                              return p.candidateId == candidate.id;
+                                                          });
+                if (onDay)
+                    continue;
+                remaining.append({idText(candidate.id), candidate.identity.name, storyRoleLabel(candidate.roleKey),
+                                  m_form.choice == candidate.id,
+                                  candidate.identity.state == QLatin1String("available"),
+                                  [this, id = candidate.id] { choose(id); }});
             }
-        QLayout *rows = m_candidates->layout();
-        if (!remaining.isEmpty())
-            rows->addWidget(plainLine(QStringLiteral("RE-ADD FROM STORY TEAM"), monoFont(10), muted(), m_candidates));
-        for (const SharedShootCandidate &candidate : remaining) {
-            auto *row = new ShootChoiceRow(candidate.identity.name, storyRoleLabel(candidate.roleKey),
-                                           m_form.choice == candidate.id, true, m_candidates);
-            row->setEnabled(candidate.identity.state == QLatin1String("available"));
-            connect(row, &QAbstractButton::clicked, this, [this, id = candidate.id] { choose(id); });
-            rows->addWidget(row);
-        }
-        if (!remaining.isEmpty())
-            rows->addWidget(themedDivider(m_candidates));
+        showChoices(m_candidates, remaining, true, m_frozen, QStringLiteral("RE-ADD FROM STORY TEAM"));
         m_candidates->setVisible(!remaining.isEmpty());
     }
     if (m_results) {
-        clearRows(m_results);
-        for (const EditorialIdentity &person : m_state.people()) {
-            const bool selected = m_person && stableKey(*m_person) == stableKey(person);
-            auto *row = new ShootChoiceRow(person.name, person.sourceLabel(), selected, false, m_results);
-            connect(row, &QAbstractButton::clicked, this, [this, person] { choosePerson(person); });
-            m_results->layout()->addWidget(row);
-        }
+        QList<ShootChoice> people;
+        for (const EditorialIdentity &person : m_state.people())
+            people.append({stableKey(person), person.name, person.sourceLabel(),
+                           m_person && stableKey(*m_person) == stableKey(person), true,
+                           [this, person] { choosePerson(person); }});
+        showChoices(m_results, people, false, m_frozen);
     }
     if (m_choices) {
-        clearRows(m_choices);
+        QList<ShootChoice> choices;
         if (workspace && m_intent.action == QLatin1String("day_designate")) {
-            for (const SharedShootSheet &sheet : workspace->sheets) {
-                const QString subtitle = shootDisplayDate(sheet.productionDate) + QStringLiteral(" \u00b7 ")
-                                         + sheet.timezone + QStringLiteral(" \u00b7 ") + titleCase(sheet.status);
-                auto *row = new ShootChoiceRow(sheet.title, subtitle, m_form.choice == sheet.id, true, m_choices);
-                connect(row, &QAbstractButton::clicked, this, [this, id = sheet.id] { choose(id); });
-                m_choices->layout()->addWidget(row);
-            }
+            for (const SharedShootSheet &sheet : workspace->sheets)
+                choices.append({idText(sheet.id), sheet.title,
+                                shootDisplayDate(sheet.productionDate) + QStringLiteral(" \u00b7 ") + sheet.timezone
+                                    + QStringLiteral(" \u00b7 ") + titleCase(sheet.status),
+                                m_form.choice == sheet.id, true, [this, id = sheet.id] { choose(id); }});
         } else if (workspace) {
-            for (const SharedShootChoice &shoot : workspace->available) {
-                auto *row = new ShootChoiceRow(shoot.title, QString(), m_form.choice == shoot.id, true, m_choices);
-                connect(row, &QAbstractButton::clicked, this, [this, id = shoot.id] { choose(id); });
-                m_choices->layout()->addWidget(row);
-            }
+            for (const SharedShootChoice &shoot : workspace->available)
+                choices.append({idText(shoot.id), shoot.title, QString(), m_form.choice == shoot.id, true,
+                                [this, id = shoot.id] { choose(id); }});
         }
+        showChoices(m_choices, choices, true, m_frozen);
     }
+}
+
+void SharedShootEditor::setFrozen(bool frozen)
+{
+    if (frozen == m_frozen)
+        return;
+    m_frozen = frozen;
+    // Fields take no typing but keep their caret, selection and focus; the
+    // other controls are off (the choice rows follow in syncLists).
+    for (QLineEdit *field : m_sections->findChildren<QLineEdit *>())
+        field->setReadOnly(frozen);
+    for (QAbstractButton *control : m_sections->findChildren<QAbstractButton *>())
+        if (!dynamic_cast<ShootChoiceRow *>(control))
+            control->setEnabled(!frozen);
 }
 
 } // namespace orvo

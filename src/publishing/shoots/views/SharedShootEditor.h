@@ -106,6 +106,7 @@ private:
     // Closes once, however the save was settled.
     void closeAsSaved();
     void syncLists();
+    void setFrozen(bool frozen);
 
     SharedShootState &m_state;
     QString m_storyTitle;
@@ -124,7 +125,6 @@ private:
     QToolButton *m_closeButton = nullptr;
     QWidget *m_sections = nullptr;
     QLabel *m_unavailable = nullptr;
-    QVBoxLayout *m_pendingSlot = nullptr;
     QWidget *m_pending = nullptr;
     QLabel *m_reason = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
@@ -145,6 +145,7 @@ private:
     QWidget *m_choices = nullptr; // Call Sheets or shoots to link
     QTimer *m_search = nullptr;
     bool m_syncing = false;
+    bool m_frozen = false;
     // The operation of the last save pressed, and whether it was found saved.
     std::optional<QUuid> m_operation;
     bool m_closedAsSaved = false;
