@@ -297,6 +297,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      if (!cards->isVisible())
                          continue;
                      for (int target = 0; target < int(cards->targets().size()); ++target) {
+                         // The history's disclosure only reads.
+                         if (cards->targets().at(target).kind == SharedShootCards::Kind::history)
+                             continue;
                          SCOPED_TRACE(cards->targets().at(target).accessibleName.toStdString());
                          EXPECT_FALSE(cards->targets().at(target).enabled) << "it is off";
                          EXPECT_TRUE(windowSaysWriteBlock(*screen.window(), block)) << "the window says why";

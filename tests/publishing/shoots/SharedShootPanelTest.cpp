@@ -10,6 +10,7 @@
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
 #include "publishing/shoots/views/SharedShootPending.h"
+#include "publishing/shoots/views/ShootDaySchedule.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -236,7 +237,8 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"}) << "unconfirmed: check before anything else";
     ASSERT_TRUE(panel->cards());
     for (const SharedShootCards::Target &target : panel->cards()->targets())
-        EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
+        if (target.kind != SharedShootCards::Kind::history)
+            EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
     EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
     shot(QStringLiteral("shoot-banner-unconfirmed"));
 
@@ -278,6 +280,128 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     ASSERT_TRUE(waitUntil([&] { return store->pending().has_value(); }, kStandInFinishes));
     QApplication::processEvents();
     EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"});
+}
+
+// A day's block on its card reads as the work calendar's schedule of that
+// day, line for line: the status ("Shoot completed" in the positive green),
+// the completion line, the schedule's zone, the location and the Call Sheet
+// it follows.
+TEST_F(SharedShootPanelTest, TheDayBlockReadsAsTheCalendarsSchedule)
+{
+    struct Row
+    {
+        const char *what;
+        QJsonObject facts;
+        QStringList lines; // in order, as the block shows them
+    };
+    const Row rows[] = {
+        {"completed on a day", {{"state", "completed"}, {"occurred_on", "2027-03-10"}, {"occurrence_source", "Producer"}},
+         {"Shoot completed", "10 Mar 2027 \u00b7 Producer", "Europe/Paris"}},
+        {"completed, no date", {{"state", "completed"}, {"occurrence_source", "Producer"}},
+         {"Shoot completed", "Actual date not recorded \u00b7 Producer"}},
+        {"planned in a zone, at a place", {{"schedule_timezone", "America/New_York"}, {"location", "Pier 4 & dock"}},
+         {"America/New York", "Pier 4 & dock"}},
+        {"following an untitled Call Sheet",
+         {{"sheet_designated", true}, {"schedule_source", "call_sheet"}, {"sheet_title", QJsonValue::Null}},
+         {"Linked Call Sheet", "Date and operational details follow this Call Sheet. Edit them in Call Sheets.",
+          "Crew is managed in the linked Call Sheet."}},
+        {"following a Call Sheet", {{"sheet_designated", true}, {"schedule_source", "call_sheet"}, {"sheet_title", "Dunes A"}},
+         {"Dunes A"}},
+    };
+    SharedShootPanel panel(*store, EditorialStory{});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+        QJsonArray days = stored.value("days").toArray();
+        QJsonObject day = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-14", "Europe/Paris", "proposed");
+        day.insert("id", lowerUuidText(kShootsDay));
+        day.insert("shoot_id", lowerUuidText(kShootsShoot));
+        for (auto it = row.facts.begin(); it != row.facts.end(); ++it)
+            day.insert(it.key(), it.value());
+        days.replace(0, day);
+        stored.insert("days", days);
+        store->setContext(std::nullopt);
+        bind();
+        QApplication::processEvents();
+        ASSERT_TRUE(panel.cards());
+        const QStringList shown = panel.cards()->texts();
+        qsizetype at = -1;
+        for (const QString &line : row.lines) {
+            const qsizetype found = shown.indexOf(line, at + 1);
+            EXPECT_GT(found, at) << "\"" << line.toStdString() << "\" in order in " << shown.join(" | ").toStdString();
+            at = std::max(at, found);
+        }
+        // The calendar's schedule of the day shows the same lines in the same order.
+        const ShootDaySchedule schedule(SharedShootDay(this->day()));
+        const QStringList calendar = schedule.texts();
+        const qsizetype start = shown.indexOf(calendar.first());
+        ASSERT_GE(start, 0);
+        EXPECT_EQ(shown.mid(start, calendar.size()), calendar) << "one way to draw a day";
+        // A completed day says so in the positive green, any other in the primary ink.
+        const bool completed = row.facts.value("state").toString() == QLatin1String("completed");
+        for (const SharedShootCards::Line &line : panel.cards()->lines())
+            if (line.text == calendar.first())
+                EXPECT_EQ(line.color.current(), palette::entry(completed ? palette::Name::accent
+                                                                         : palette::Name::textPrimary).current());
+    }
+}
+
+// A card's history is a closed "Shoot history" disclosure; opened, it lists
+// the first twenty of the shoot's entries in the workspace's order (never
+// another shoot's), each with its label, detail and actor line, the time
+// in UTC; an unreadable time says so. It stays open across reads.
+TEST_F(SharedShootPanelTest, HistoryOpensOnItsFirstTwentyEntries)
+{
+    for (int n = 0; n < 25; ++n)
+        data->history.append({{"id", 100 + n}, {"shoot_id", lowerUuidText(kShootsShoot)}, {"day_id", QJsonValue::Null},
+                              {"action", "edit"}, {"actor_name", QStringLiteral("Di & Co %1").arg(n)},
+                              {"recorded_at", n == 1 ? QStringLiteral("not a time")
+                                                     : QStringLiteral("2027-03-%1T14:05:00Z").arg(n + 1, 2, 10, QLatin1Char('0'))},
+                              {"detail", QJsonObject{}}});
+    data->history.append({{"id", 200}, {"shoot_id", lowerUuidText(kShootsLinkable)}, {"day_id", QJsonValue::Null},
+                          {"action", "edit"}, {"actor_name", "Elsewhere"}, {"recorded_at", "2027-03-01T10:00:00Z"},
+                          {"detail", QJsonObject{}}});
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    const QList<int> toggles = cards->targetsOf(SharedShootCards::Kind::history);
+    ASSERT_EQ(toggles.size(), 1);
+    EXPECT_EQ(cards->targets().at(toggles.first()).text, QStringLiteral("Shoot history"));
+    EXPECT_FALSE(cards->texts().contains(QStringLiteral("Di & Co 0 \u00b7 1 MAR, 14:05"))) << "closed at first";
+
+    cards->activate(toggles.first());
+    const QStringList shown = cards->texts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Di & Co 0 \u00b7 1 MAR, 14:05")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Di & Co 1 \u00b7 Date unavailable")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Di & Co 19 \u00b7 20 MAR, 14:05")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Di & Co 20 \u00b7 21 MAR, 14:05"))) << "the first twenty";
+    EXPECT_FALSE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("Elsewhere"))) << "another shoot's entry";
+
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    EXPECT_TRUE(cards->texts().contains(QStringLiteral("Di & Co 0 \u00b7 1 MAR, 14:05"))) << "still open";
+
+    // A completed day and its open history, dark and light.
+    QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+    QJsonArray days = stored.value("days").toArray();
+    QJsonObject done = days.first().toObject();
+    done.insert("state", "completed");
+    done.insert("occurred_on", "2027-03-10");
+    done.insert("occurrence_source", "Producer");
+    days.replace(0, done);
+    stored.insert("days", days);
+    data->history.erase(data->history.begin() + 3, data->history.end());
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    saveThemeScreenshots(dir(), QStringLiteral("shoot-panel-history"),
+                         [&](QWidget &window) { return new SharedShootPanel(*store, EditorialStory{}, &window); },
+                         QSize(560, 520), [](QWidget &window) -> QWidget * {
+                             for (SharedShootCards *shown : window.findChildren<SharedShootCards *>())
+                                 for (int toggle : shown->targetsOf(SharedShootCards::Kind::history))
+                                     shown->activate(toggle);
+                             QApplication::processEvents();
+                             return &window;
+                         });
 }
 
 TEST_F(SharedShootPanelTest, Screenshots)
