@@ -329,9 +329,8 @@ QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKi
                                                     std::optional<EditorialAssetReference> reference,
                                                     std::optional<QUuid> target)
 {
-    if (!canEdit() || !m_context)
-        co_return false;
-    if (refusedByGuard())
+    // The guard says why; any other reason not to start says nothing.
+    if (!m_context || m_phase != Phase::loaded || refusedByGuard() || !canEdit())
         co_return false;
     EditorialAssetOrganisation change;
     change.action = kind;
@@ -364,9 +363,7 @@ QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKi
 QCoro::Task<void> EditorialMoodboardState::perform(EditorialAssetActionKind kind, EditorialAssetReference reference,
                                                    std::optional<QUuid> versionId)
 {
-    if (!canEdit() || !m_context)
-        co_return;
-    if (refusedByGuard())
+    if (!m_context || m_phase != Phase::loaded || refusedByGuard() || !canEdit())
         co_return;
     EditorialAssetAction action;
     action.action = kind;
@@ -389,9 +386,7 @@ QCoro::Task<void> EditorialMoodboardState::perform(EditorialAssetActionKind kind
 
 QCoro::Task<void> EditorialMoodboardState::attach(QList<QString> paths, std::optional<QUuid> folder)
 {
-    if (!canEdit() || !m_context || paths.isEmpty())
-        co_return;
-    if (refusedByGuard())
+    if (!m_context || paths.isEmpty() || m_phase != Phase::loaded || refusedByGuard() || !canEdit())
         co_return;
     QPointer<EditorialMoodboardState> self(this);
     const quint64 epoch = m_epoch;

@@ -108,7 +108,16 @@ std::optional<EditorialAssetFolder> EditorialMoodboardState::selectedFolderRecor
 
 bool EditorialMoodboardState::canEdit() const
 {
-    return m_phase == Phase::loaded && m_writable && !m_busy && !m_pending && !m_unreadableJournal;
+    return m_phase == Phase::loaded && m_writable && !m_busy && !m_pending && !m_unreadableJournal && !guardRefusal();
+}
+
+void EditorialMoodboardState::guardChanged()
+{
+    std::optional<QString> refusal = guardRefusal();
+    if (refusal == m_shownRefusal)
+        return;
+    m_shownRefusal = std::move(refusal);
+    announce();
 }
 
 bool EditorialMoodboardState::unclearFailure(const std::exception_ptr &failure)
