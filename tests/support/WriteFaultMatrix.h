@@ -195,6 +195,10 @@ struct WriteFaultRow
     // The request guard lets the write through a read-only workspace by its
     // own rule (the operator's own portrait): that fault is not one for it.
     bool passesReadOnlyGuard = false;
+    // The console's network manager once the row is prepared, when preparing
+    // opens the console again (a fresh store with a manager of its own); the
+    // context's otherwise.
+    std::function<QNetworkAccessManager *()> network;
 };
 
 // What the matrix needs of the workspace a row runs in.
@@ -437,7 +441,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     bool lookedElsewhere = false;
     if (fault == WriteFault::appliedThenTimedOut) {
         ASSERT_TRUE(waitUntil([&] { return made() >= 1; }, kStandInFinishes)) << "the write reached the stand-in";
-        ASSERT_GE(timeOutReplies(context.network, row.request.path, row.request.isPrefix), 1) << "the console waits for the answer";
+        QNetworkAccessManager *network = row.network ? row.network() : context.network;
+        ASSERT_GE(timeOutReplies(network, row.request.path, row.request.isPrefix), 1) << "the console waits for the answer";
     } else if (fault == WriteFault::gateRecovering) {
         ASSERT_TRUE(context.standIn.waitForSuspended()) << "the write reached the stand-in";
         context.app.setSessionGate(TovelSessionGate::recovering);
