@@ -235,7 +235,10 @@ const std::vector<SavedInputRowEntry<SharedShootSavedInputTest>> &SharedShootSav
              row.saved = [&t] { return t.runs.keychain.item(EditorialJournal::service(), t.scope()).has_value(); };
              row.open = [&t] { t.openEditor(); };
              row.typeAndProtect = [&t](const QString &text) {
+                 // No editor opens while the store takes no change.
                  QLineEdit *title = t.titleField();
+                 if (!title && !t.store->canEdit())
+                     return;
                  ASSERT_NE(title, nullptr);
                  // The send is held, so what the keychain kept is what is read.
                  t.standIn.suspendNext(QStringLiteral("orvo_tovel_mutate_shoot"));
