@@ -3,6 +3,7 @@
 // strip, and screenshots of each, dark and light.
 #include "SharedShootsFixture.h"
 
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -12,6 +13,7 @@
 #include "publishing/shoots/views/SharedShootPending.h"
 #include "publishing/shoots/views/ShootDaySchedule.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QLabel>
@@ -124,6 +126,55 @@ TEST_F(SharedShootPanelTest, PlainTextAndOrganiserLines)
     for (int edit : cards->targetsOf(SharedShootCards::Kind::edit))
         editNames.append(cards->targets().at(edit).accessibleName);
     EXPECT_TRUE(editNames.contains(QStringLiteral("Edit shoot: Sand & <b>sea</b>")));
+}
+
+// Shoot titles, day labels and participants' names show as typed: in the
+// painted cards, the names screen readers read, the shoot menu's titles and
+// day submenus, and the editor's rows of shoots to link.
+TEST_F(SharedShootPanelTest, NamesShowAsTyped)
+{
+    const QJsonObject person{{"id", "9e000000-0000-4000-8000-0000000000fc"}, {"candidate_id", QJsonValue::Null},
+                             {"role_key", "stylist"}, {"name", "Di & <i>Lane</i>"}, {"available", true},
+                             {"revision", 1}, {"contact_id", QJsonValue::Null}, {"member_id", QJsonValue::Null}};
+    QJsonObject cliffs = localbackend::SharedShootsStandIn::newDay({}, "Cliffs & <u>Caves</u>", "2027-03-14",
+                                                                   "Europe/Paris", "proposed");
+    cliffs.insert("people", QJsonArray{person});
+    QJsonObject second = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-15", "Europe/Paris", "proposed");
+    const QUuid named = QUuid::createUuid();
+    data->addShoot(lowerUuidText(kShootsStory), shootJson(named, "Sand & <b>sea</b>", {cliffs, second}));
+    localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsLinkable))->insert("title", "Harbour & <b>quay</b>");
+    QWidget window;
+    auto &panel = *new SharedShootPanel(*store, EditorialStory{}, &window);
+    window.show();
+    bind();
+    QApplication::processEvents();
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    const QStringList shown = cards->texts();
+    for (const QString &text : {QStringLiteral("Sand & <b>sea</b>"), QStringLiteral("CLIFFS & <U>CAVES</U>"),
+                                QStringLiteral("Di & <i>Lane</i>")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    QStringList names;
+    for (const SharedShootCards::Target &target : cards->targets())
+        names << target.accessibleName;
+    EXPECT_TRUE(names.contains(QStringLiteral("Remove Di & <i>Lane</i> from this day")));
+
+    const SharedShoot &sand = shoot(named);
+    QMenu menu;
+    panel.fillShootMenu(&menu, sand);
+    expectShownAsTyped(menu, {QStringLiteral("Cliffs & <u>Caves</u> \u00b7 14 Mar 2027 \u00b7 Provisional")});
+
+    panel.openEditor(QStringLiteral("link"), std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return panel.editor() != nullptr; }, kStandInFinishes));
+    bool listed = false;
+    for (QAbstractButton *row : panel.editor()->findChildren<QAbstractButton *>(QStringLiteral("shootChoiceRow")))
+        listed = listed || row->accessibleName() == QLatin1String("Harbour & <b>quay</b>");
+    EXPECT_TRUE(listed) << "the shoot to link, named as typed";
+    for (const QLabel *label : panel.editor()->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("Harbour")))
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    expectShownAsTyped(*panel.editor());
+    panel.editor()->requestClose();
 }
 
 TEST_F(SharedShootPanelTest, StoryNeedsShoot)
