@@ -178,6 +178,31 @@ QWidget *publishingReadOnlyReferences(ReadOnlyShell &console, bool kept)
     });
 }
 
+
+// The demo Story with a planned shoot of two days, opened on its Shoot panel
+// once `ready` holds; `before` runs with the desk and the Story first (a
+// change of an earlier run left in the keychain).
+QWidget *publishingReadOnlyShoots(ReadOnlyShell &console, const std::function<bool(QWidget &)> &ready,
+                                  const std::function<void(EditorialDeskState &, const EditorialStory &)> &before = {})
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
+                                    [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
+    if (coast == desk->storyData()->stories.end())
+        return nullptr;
+    if (before)
+        before(*desk, *coast);
+    desk->openStory(coast->id);
+    return readOnlySheet(console, [ready](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        if (view && view->sheet().panel() != QLatin1String("Shoot"))
+            view->sheet().setPanel(QStringLiteral("Shoot"));
+        return ready(sheet);
+    });
+}
+
 const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
@@ -320,19 +345,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              ReadOnlyRow row;
              row.sheet = true;
              row.open = [&console]() -> QWidget * {
-                 EditorialDeskState *desk = publishingReadOnlyStories(console);
-                 if (!desk)
-                     return nullptr;
-                 // The demo Story with a planned shoot of two days.
-                 const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
-                                                 [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
-                 if (coast == desk->storyData()->stories.end())
-                     return nullptr;
-                 desk->openStory(coast->id);
-                 return readOnlySheet(console, [](QWidget &sheet) {
-                     auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
-                     if (view && view->sheet().panel() != QLatin1String("Shoot"))
-                         view->sheet().setPanel(QStringLiteral("Shoot"));
+                 return publishingReadOnlyShoots(console, [](QWidget &sheet) {
                      for (SharedShootCards *cards : sheet.findChildren<SharedShootCards *>())
                          if (cards->isVisible() && !cards->targets().isEmpty())
                              return true;
@@ -439,35 +452,29 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              ReadOnlyRow row;
              row.sheet = true;
              row.open = [&console]() -> QWidget * {
-                 EditorialDeskState *desk = publishingReadOnlyStories(console);
-                 if (!desk)
-                     return nullptr;
-                 const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
-                                                 [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
-                 if (coast == desk->storyData()->stories.end() || !desk->access() || !desk->access()->tenantId
-                     || !desk->access()->actorId)
-                     return nullptr;
-                 // A shoot change of an earlier run, kept: it is checked, and
-                 // found unsaved, so its retry is offered.
-                 const SharedShootContext shoots{*desk->access()->tenantId, *desk->access()->actorId, coast->id};
-                 EditorialJournal journal(console.app().auth().keychain());
-                 await(journal.write(EditorialMutation::create(shoots.tenant, shoots.actor, QStringLiteral("edit"),
-                                                               {{QStringLiteral("title"), EditorialJSON::string(
-                                                                     QStringLiteral("Kept & unsaved"))}}),
-                                     SharedShootState::journalScope(shoots)),
-                       kStandInFinishes);
-                 desk->openStory(coast->id);
-                 return readOnlySheet(console, [](QWidget &sheet) {
-                     auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
-                     if (view && view->sheet().panel() != QLatin1String("Shoot"))
-                         view->sheet().setPanel(QStringLiteral("Shoot"));
-                     auto *check = sheet.findChild<QAbstractButton *>(QStringLiteral("checkShootSave"));
-                     if (check && check->isVisible() && check->isEnabled()
-                         && !sheet.findChild<QAbstractButton *>(QStringLiteral("retryShootSave")))
-                         check->click();
-                     auto *retry = sheet.findChild<QAbstractButton *>(QStringLiteral("retryShootSave"));
-                     return retry && retry->isVisible();
-                 });
+                 return publishingReadOnlyShoots(
+                     console,
+                     [](QWidget &sheet) {
+                         auto *check = sheet.findChild<QAbstractButton *>(QStringLiteral("checkShootSave"));
+                         if (check && check->isVisible() && check->isEnabled()
+                             && !sheet.findChild<QAbstractButton *>(QStringLiteral("retryShootSave")))
+                             check->click();
+                         auto *retry = sheet.findChild<QAbstractButton *>(QStringLiteral("retryShootSave"));
+                         return retry && retry->isVisible();
+                     },
+                     [&console](EditorialDeskState &desk, const EditorialStory &story) {
+                         // A shoot change of an earlier run, kept: it is checked,
+                         // and found unsaved, so its retry is offered.
+                         if (!desk.access() || !desk.access()->tenantId || !desk.access()->actorId)
+                             return;
+                         const SharedShootContext shoots{*desk.access()->tenantId, *desk.access()->actorId, story.id};
+                         EditorialJournal journal(console.app().auth().keychain());
+                         await(journal.write(EditorialMutation::create(shoots.tenant, shoots.actor, QStringLiteral("edit"),
+                                                                       {{QStringLiteral("title"),
+                                                                         EditorialJSON::string(QStringLiteral("Kept & unsaved"))}}),
+                                             SharedShootState::journalScope(shoots)),
+                               kStandInFinishes);
+                     });
              };
              row.writeControls = {QStringLiteral("retryShootSave")};
              // Checking a kept change reads whether it was saved.
