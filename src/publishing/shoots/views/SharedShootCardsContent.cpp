@@ -10,6 +10,7 @@
 #include "publishing/shoots/views/ShootDaySchedule.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QLocale>
 
 #include <algorithm>
