@@ -415,9 +415,11 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                          if (shown->isVisible())
                              menu = shown;
                      ASSERT_TRUE(menu) << "its menu opens";
-                     for (QAction *action : menu->actions())
-                         if (!action->isSeparator() && action->text() != QLatin1String("Reload preview"))
+                     for (QAction *action : menu->actions()) {
+                         if (!action->isSeparator() && action->text() != QLatin1String("Reload preview")) {
                              EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+                         }
+                     }
                      menu->close();
                      QCoreApplication::processEvents();
                  }

@@ -129,8 +129,9 @@ TEST_F(MoodboardFrameTest, TheHeadingAndItsControlsFollowWhereTheOperatorIs)
             EXPECT_EQ(add->toolTip(), plainToolTip(row.addTip));
             EXPECT_TRUE(add->isEnabled());
         }
-        if (auto *menu = named<QToolButton>(view, "folderMenu"))
+        if (auto *menu = named<QToolButton>(view, "folderMenu")) {
             EXPECT_EQ(menu->accessibleName(), QStringLiteral("Creative organisation"));
+        }
         EXPECT_EQ(named<QAbstractButton>(view, "allReferences") != nullptr, row.wayBack);
         EXPECT_EQ(named<QAbstractButton>(view, "showRecentlyDeleted") != nullptr, row.heading != QLatin1String("Recently deleted"))
             << "the count button outside Recently deleted";

@@ -170,9 +170,11 @@ TEST_F(SharedShootPanelTest, NamesShowAsTyped)
     for (QAbstractButton *row : panel.editor()->findChildren<QAbstractButton *>(QStringLiteral("shootChoiceRow")))
         listed = listed || row->accessibleName() == QLatin1String("Harbour & <b>quay</b>");
     EXPECT_TRUE(listed) << "the shoot to link, named as typed";
-    for (const QLabel *label : panel.editor()->findChildren<QLabel *>())
-        if (label->text().contains(QStringLiteral("Harbour")))
+    for (const QLabel *label : panel.editor()->findChildren<QLabel *>()) {
+        if (label->text().contains(QStringLiteral("Harbour"))) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
     expectShownAsTyped(*panel.editor());
     panel.editor()->requestClose();
 }
@@ -287,9 +289,11 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     QApplication::processEvents();
     EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"}) << "unconfirmed: check before anything else";
     ASSERT_TRUE(panel->cards());
-    for (const SharedShootCards::Target &target : panel->cards()->targets())
-        if (target.kind != SharedShootCards::Kind::history)
+    for (const SharedShootCards::Target &target : panel->cards()->targets()) {
+        if (target.kind != SharedShootCards::Kind::history) {
             EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
+        }
+    }
     EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
     shot(QStringLiteral("shoot-banner-unconfirmed"));
 
@@ -390,10 +394,12 @@ TEST_F(SharedShootPanelTest, TheDayBlockReadsAsTheCalendarsSchedule)
         EXPECT_EQ(shown.mid(start, calendar.size()), calendar) << "one way to draw a day";
         // A completed day says so in the positive green, any other in the primary ink.
         const bool completed = row.facts.value("state").toString() == QLatin1String("completed");
-        for (const SharedShootCards::Line &line : panel.cards()->lines())
-            if (line.text == calendar.first())
+        for (const SharedShootCards::Line &line : panel.cards()->lines()) {
+            if (line.text == calendar.first()) {
                 EXPECT_EQ(line.color.current(), palette::entry(completed ? palette::Name::accent
                                                                          : palette::Name::textPrimary).current());
+            }
+        }
     }
 }
 
@@ -447,9 +453,9 @@ TEST_F(SharedShootPanelTest, HistoryOpensOnItsFirstTwentyEntries)
     saveThemeScreenshots(dir(), QStringLiteral("shoot-panel-history"),
                          [&](QWidget &window) { return new SharedShootPanel(*store, EditorialStory{}, &window); },
                          QSize(560, 520), [](QWidget &window) -> QWidget * {
-                             for (SharedShootCards *shown : window.findChildren<SharedShootCards *>())
-                                 for (int toggle : shown->targetsOf(SharedShootCards::Kind::history))
-                                     shown->activate(toggle);
+                             for (SharedShootCards *painted : window.findChildren<SharedShootCards *>())
+                                 for (int toggle : painted->targetsOf(SharedShootCards::Kind::history))
+                                     painted->activate(toggle);
                              QApplication::processEvents();
                              return &window;
                          });
