@@ -64,6 +64,14 @@ Fault Fault::applyThenRespond(HttpResponse response)
     return fault;
 }
 
+Fault Fault::applyThenStallAfter(qsizetype bodyBytes)
+{
+    Fault fault;
+    fault.action = Action::ApplyThenStall;
+    fault.stallAfterBytes = bodyBytes;
+    return fault;
+}
+
 Fault Fault::after(std::chrono::milliseconds wait) const
 {
     Fault fault = *this;

@@ -33,6 +33,10 @@ struct Fault {
         // Normal handling, then `response` goes out instead of the handler's
         // answer (a gateway's 504 after the write was made).
         ApplyThenRespond,
+        // Normal handling, then the answer starts (its status, headers and
+        // full length) but its body stops after `stallAfterBytes`; the rest
+        // never comes and the connection stays open (a stalled download).
+        ApplyThenStall,
     };
     static constexpr int kPersistent = -1;
 
@@ -41,6 +45,7 @@ struct Fault {
     HttpResponse response;
     int count = 1; // matching requests it applies to, or kPersistent
     std::chrono::milliseconds answerDelay{0}; // ApplyThenAnswerLate only
+    qsizetype stallAfterBytes = 0;            // ApplyThenStall only
 
     static Fault delay(std::chrono::milliseconds wait);
     static Fault status(int status, QByteArray body = {}, QByteArray contentType = "application/json");
@@ -50,6 +55,7 @@ struct Fault {
     static Fault applyThenDrop();
     static Fault applyThenAnswerAfter(std::chrono::milliseconds answerDelay);
     static Fault applyThenRespond(HttpResponse response);
+    static Fault applyThenStallAfter(qsizetype bodyBytes);
 
     Fault after(std::chrono::milliseconds wait) const; // wait first, then the action
     Fault times(int count) const;

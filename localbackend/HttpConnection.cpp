@@ -181,6 +181,17 @@ void HttpConnection::respond(quint64 exchange, const HttpResponse &response)
     }
 }
 
+void HttpConnection::respondInPart(quint64 exchange, const HttpResponse &response, qsizetype bodyBytes)
+{
+    if (!isWaiting(exchange) || m_request.webSocketUpgrade)
+        return;
+    writeResponse(response, false, bodyBytes);
+    releaseBody();
+    m_timer->stop();
+    // Neither idle nor answered: closed for this side, the socket left open.
+    m_state = State::Closed;
+}
+
 void HttpConnection::abort(quint64 exchange)
 {
     if (m_state != State::Waiting || exchange != m_exchange || !m_socket)
@@ -440,7 +451,7 @@ void HttpConnection::reject(int status, const QByteArray &reason)
     writeResponse(response, true);
 }
 
-void HttpConnection::writeResponse(const HttpResponse &response, bool close)
+void HttpConnection::writeResponse(const HttpResponse &response, bool close, std::optional<qsizetype> bodyBytes)
 {
     const int status = response.status;
     const bool noBody = (status >= 100 && status < 200) || status == 204 || status == 304;
@@ -466,7 +477,7 @@ void HttpConnection::writeResponse(const HttpResponse &response, bool close)
         out += "Connection: close\r\n";
     out += "\r\n";
     if (!noBody && !m_headRequest)
-        out += response.body;
+        out += bodyBytes ? response.body.left(*bodyBytes) : response.body;
 
     m_socket->write(out);
     if (close) {

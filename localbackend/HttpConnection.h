@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QSslSocket;
 class QTimer;
@@ -61,6 +62,10 @@ public:
     // Each does nothing unless the exchange is the one waiting.
     void respond(quint64 exchange, const HttpResponse &response);
     void abort(quint64 exchange);
+    // Sends the answer's head with its full length and only the first
+    // `bodyBytes` of its body; the connection then waits for the client to
+    // give up (nothing more is read or written on it).
+    void respondInPart(quint64 exchange, const HttpResponse &response, qsizetype bodyBytes);
     // Releases the socket of an upgrade request (head unread, no signal of ours
     // connected, no parent). The connection deletes itself afterwards.
     QSslSocket *takeUpgradeSocket(quint64 exchange);
@@ -87,7 +92,8 @@ private:
     bool readTrailers();
     void dispatch();
     void reject(int status, const QByteArray &reason);
-    void writeResponse(const HttpResponse &response, bool close);
+    // `bodyBytes`: how much of the body goes out (all when absent).
+    void writeResponse(const HttpResponse &response, bool close, std::optional<qsizetype> bodyBytes = std::nullopt);
     void onDisconnected();
     void armIdleTimer();
     void onTimeout();

@@ -484,6 +484,10 @@ void LocalBackend::applyFault(const HttpRequest &request, const Responder &respo
         responder.d->answerInstead = fault.response;
         dispatch(request, responder);
         break;
+    case Fault::Action::ApplyThenStall:
+        responder.d->stallAfter = fault.stallAfterBytes;
+        dispatch(request, responder);
+        break;
     }
 }
 

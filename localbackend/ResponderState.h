@@ -23,6 +23,7 @@ struct Responder::State {
     bool dropAnswer = false;
     std::chrono::milliseconds answerDelay{0};
     std::optional<HttpResponse> answerInstead;
+    std::optional<qsizetype> stallAfter;
 };
 
 } // namespace orvo::localbackend

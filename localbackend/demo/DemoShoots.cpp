@@ -74,8 +74,22 @@ QList<QJsonObject> demoShootSheets(const DocumentsStandIn *documents)
     return sheets;
 }
 
+// One recorded change of a demo shoot, as the shoots procedure records it.
+void demoShootEvent(SharedShootsStandIn &s, const char *shoot, const char *day, const char *action,
+                    const char *actor, const char *at, QJsonObject change = {})
+{
+    s.history.append({{QStringLiteral("id"), qint64(s.history.size() + 1)},
+                      {QStringLiteral("shoot_id"), demoShootsId(QStringLiteral("shoots/shoot/") + QLatin1String(shoot))},
+                      {QStringLiteral("day_id"), day ? QJsonValue(demoShootsId(QString::fromLatin1(day))) : QJsonValue()},
+                      {QStringLiteral("action"), QString::fromLatin1(action)},
+                      {QStringLiteral("actor_name"), QString::fromUtf8(actor)},
+                      {QStringLiteral("recorded_at"), QString::fromLatin1(at)},
+                      {QStringLiteral("detail"), QJsonObject{{QStringLiteral("change"), change}}}});
+}
+
 // The coast's planned shoot of two days, the second following the live call
-// sheet; the ateliers' completed shoot; the night's cancelled one.
+// sheet; the ateliers' completed shoot; the night's cancelled one; each with
+// the changes that brought it there.
 void seedDemoShoots(SharedShootsStandIn &s)
 {
     const QString coast = demoShootsId(QStringLiteral("desk/story/coast"));
@@ -109,6 +123,17 @@ void seedDemoShoots(SharedShootsStandIn &s)
                                              "2027-02-02", "proposed", "cancelled");
     s.addShoot(demoShootsId(QStringLiteral("desk/story/night")),
                demoShoot("night", "Rooftops after dark", "Long exposures over the city.", "10 selects", {rooftop}));
+
+    demoShootEvent(s, "coast", nullptr, "create", kOperatorName, "2027-01-12T09:40:00Z");
+    demoShootEvent(s, "coast", "storydocs/day/coast-1", "day_plan", kOperatorName, "2027-01-19T15:05:00Z",
+                   {{QStringLiteral("planned_on"), QStringLiteral("2027-03-14")}});
+    demoShootEvent(s, "coast", "shoots/day/coast-2", "day_designate", "In\u00e8s Marchetti", "2027-02-03T11:20:00Z");
+    demoShootEvent(s, "ateliers", nullptr, "create", kOperatorName, "2026-10-28T10:00:00Z");
+    demoShootEvent(s, "ateliers", "shoots/day/ateliers-1", "day_complete", kOperatorName, "2026-11-21T08:30:00Z",
+                   {{QStringLiteral("occurred_on"), QStringLiteral("2026-11-20")},
+                    {QStringLiteral("source"), QStringLiteral("Photographer's report")}});
+    demoShootEvent(s, "night", "shoots/day/night-1", "day_cancel", kOperatorName, "2027-01-25T17:45:00Z",
+                   {{QStringLiteral("reason"), QStringLiteral("No permit for the rooftops")}});
 }
 
 std::weak_ptr<SharedShootsStandIn> g_demoShoots;

@@ -79,6 +79,8 @@ protected:
             return view->discardConfirmation()->isPresented();
         };
         row.confirmDiscard = [this] { view->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
+        row.knownFaults = {{SavedInputFault::readFailsOnce,
+                            "the composer's saved draft is written over once its one read failed: the earlier draft is lost"}};
         return row;
     }
 

@@ -179,6 +179,22 @@ TEST_F(FaultTest, AppliedWritesWhoseAnswersAreLost)
     const ClientReply gateway = call("POST", "/rest/v1/rpc/write", "{}");
     EXPECT_EQ(gateway.status, 504);
     EXPECT_EQ(applied, 1);
+
+    // A download that stalls: the head and the start of the body arrive, the
+    // rest never does, and the client's time-out ends the wait.
+    applied = 0;
+    backend->route(RequestMatch::exact("GET", "/rest/v1/large"), [&applied](const HttpRequest &, Responder r) {
+        ++applied;
+        r.respond(HttpResponse::text(200, QByteArray(4096, 'x'), "application/octet-stream"));
+    });
+    backend->addFault(RequestMatch::exact("GET", "/rest/v1/large"), Fault::applyThenStallAfter(100));
+    QNetworkRequest stalled = request("/rest/v1/large");
+    stalled.setTransferTimeout(300);
+    const ClientReply cut = call("GET", stalled);
+    EXPECT_EQ(cut.error, QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(cut.status, 200) << "the head arrived";
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(call("GET", "/rest/v1/next").status, 200) << "other connections answer";
 }
 
 TEST_F(FaultTest, DelayBeforeAnAction)

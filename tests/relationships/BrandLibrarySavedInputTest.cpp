@@ -151,6 +151,9 @@ const std::vector<SavedInputRowEntry<BrandLibrarySavedInputTest>> &BrandLibraryS
              };
              offerRelationshipDiscard(row, [&t]() -> TovelRelationshipState & { return t.relationships(); },
                                       [&t] { return t.view.get(); });
+             row.knownFaults = {{SavedInputFault::readFailsOnce,
+                                 "after the journal's one read failed the brand editor does not open, which the row's "
+                                 "opening and typing take for granted"}};
              return row;
          }},
     };

@@ -27,18 +27,23 @@ namespace orvo::test {
 //   the operator confirms;
 // - typed text leaves its field only once it is protected; when protecting
 //   fails it stays in the field, with a notice that stays until the operator
-//   acts (other work settling meanwhile does not take it away).
+//   acts (other work settling meanwhile does not take it away);
+// - a saved copy whose one read failed is neither written over nor erased
+//   before it was read: new input stays in its field, and the copy is there
+//   to be read the next time.
 
 enum class SavedInputFault {
     unreadable,   // the store's item is there but cannot be read (not JSON, an older shape)
     writeRefused, // the keychain reads but refuses to write or remove
     unavailable,  // the keychain answers nothing at all
+    readFailsOnce, // the item is there but its read fails once (a locked item, a Secret Service that timed out)
 };
 
 inline constexpr SavedInputFault kSavedInputFaults[] = {
     SavedInputFault::unreadable,
     SavedInputFault::writeRefused,
     SavedInputFault::unavailable,
+    SavedInputFault::readFailsOnce,
 };
 
 inline const char *savedInputFaultName(SavedInputFault fault)
@@ -47,6 +52,7 @@ inline const char *savedInputFaultName(SavedInputFault fault)
     case SavedInputFault::unreadable: return "Unreadable";
     case SavedInputFault::writeRefused: return "WriteRefused";
     case SavedInputFault::unavailable: return "Unavailable";
+    case SavedInputFault::readFailsOnce: return "ReadFailsOnce";
     }
     return "Unknown";
 }
@@ -72,6 +78,7 @@ struct SavedInputRow
     std::function<void()> open;
     // Types `text` into the field and takes the step that protects it (the
     // store's save, its protection after a pause), finishing when it ended.
+    // On a screen that takes no input now it types nothing.
     std::function<void(const QString &text)> typeAndProtect;
     // What the field shows now.
     std::function<QString()> field;
@@ -137,6 +144,31 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
             row.typeAndProtect(text);
             EXPECT_TRUE(row.saved()) << "new input is protected again";
         }
+        return;
+    }
+
+    if (fault == SavedInputFault::readFailsOnce) {
+        // A copy saved by an earlier visit, then read once without an answer.
+        row.open();
+        row.typeAndProtect(text);
+        ASSERT_TRUE(row.saved()) << "a copy to read";
+        const auto kept = row.keychain->items();
+        row.keychain->failNextReads(1);
+        row.open();
+        row.keychain->failNextReads(0);
+        EXPECT_TRUE(row.keychain->items() == kept) << "the copy not read is left as it was";
+        const QString later = QStringLiteral("Typed after the copy could not be read & kept");
+        row.typeAndProtect(later);
+        EXPECT_TRUE(row.keychain->items() == kept) << "nothing is written over a copy that was not read";
+        if (!row.field().isEmpty()) {
+            EXPECT_EQ(row.field().toStdString(), later.toStdString()) << "unprotected text stays in its field";
+            const std::optional<QString> said = row.notice();
+            EXPECT_TRUE(said && !said->isEmpty()) << "why it is not protected is said";
+        }
+        if (row.otherSettles)
+            row.otherSettles();
+        leavesEveryWay(row, "after its saved copy could not be read");
+        EXPECT_TRUE(row.saved()) << "the copy is there to be read the next time";
         return;
     }
 

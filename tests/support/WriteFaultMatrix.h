@@ -195,9 +195,11 @@ struct WriteFaultRow
     // The request guard lets the write through a read-only workspace by its
     // own rule (the operator's own portrait): that fault is not one for it.
     bool passesReadOnlyGuard = false;
-    // The network manager the write's request goes out on, when it is not the
-    // console's own (a renderer reached with its own): what a time-out ends.
-    QNetworkAccessManager *network = nullptr;
+    // The network manager the write's request goes out on once the row is
+    // prepared, when it is not the context's: a renderer reached with a
+    // manager of its own, or a fresh store opened by preparing. What a
+    // time-out ends.
+    std::function<QNetworkAccessManager *()> network;
     // The console refuses the write before sending it (its input cannot be
     // saved as it stands): under every fault nothing is sent and the refusal
     // is shown, what was typed kept.
@@ -458,8 +460,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     bool lookedElsewhere = false;
     if (fault == WriteFault::appliedThenTimedOut) {
         ASSERT_TRUE(waitUntil([&] { return made() >= 1; }, kStandInFinishes)) << "the write reached the stand-in";
-        ASSERT_GE(timeOutReplies(row.network ? row.network : context.network, row.request.path, row.request.isPrefix), 1)
-            << "the console waits for the answer";
+        QNetworkAccessManager *network = row.network ? row.network() : context.network;
+        ASSERT_GE(timeOutReplies(network, row.request.path, row.request.isPrefix), 1) << "the console waits for the answer";
     } else if (fault == WriteFault::gateRecovering) {
         ASSERT_TRUE(context.standIn.waitForSuspended()) << "the write reached the stand-in";
         context.app.setSessionGate(TovelSessionGate::recovering);

@@ -115,11 +115,30 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
     });
     token.abortOnCancel(raw);
     if (maxResponseBytes) {
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, limit = *maxResponseBytes](qint64 received, qint64 total) {
-            if (received > limit || total > limit) {
-                raw->setProperty(tooLargeProperty, true);
-                raw->abort();
-            }
+        // Checked as the answer arrives: its stated length once the head is
+        // in, then what has come so far. Qt throttles its progress signal, so
+        // a body that stalls after a first chunk would otherwise be waited for.
+        const auto cutOff = [raw] {
+            if (raw->property(tooLargeProperty).toBool())
+                return;
+            raw->setProperty(tooLargeProperty, true);
+            // Not from inside the reply's own signal.
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+        };
+        const qint64 limit = *maxResponseBytes;
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, limit, cutOff] {
+            bool known = false;
+            const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && length > limit)
+                cutOff();
+        });
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, limit, cutOff] {
+            if (raw->bytesAvailable() > limit)
+                cutOff();
+        });
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [limit, cutOff](qint64 received, qint64 total) {
+            if (received > limit || total > limit)
+                cutOff();
         });
     }
 

@@ -6,6 +6,10 @@ QCoro::Task<KeychainResult> InMemoryKeychainStore::read(QString service, QString
 {
     if (m_unavailable)
         co_return KeychainResult::unavailable(*m_unavailable);
+    if (m_failingReads > 0) {
+        --m_failingReads;
+        co_return KeychainResult::unavailable(QStringLiteral("keychain read failed"));
+    }
     const auto it = m_items.find({service, account});
     if (it == m_items.end())
         co_return KeychainResult::notFound();

@@ -31,6 +31,10 @@ public:
     // reads still answer what is held (a locked item, a full keychain).
     void setWritesRefused(bool refused) { m_writesRefused = refused; }
     bool writesRefused() const noexcept { return m_writesRefused; }
+    // The next `count` reads answer Unavailable (a locked item, a Secret
+    // Service that timed out), whatever is held; then reads answer again.
+    void failNextReads(int count) { m_failingReads = count; }
+    int failingReads() const noexcept { return m_failingReads; }
 
     std::optional<QByteArray> item(const QString &service, const QString &account) const;
     void setItem(const QString &service, const QString &account, const QByteArray &secret);
@@ -40,6 +44,7 @@ private:
     std::map<Key, QByteArray> m_items;
     std::optional<QString> m_unavailable;
     bool m_writesRefused = false;
+    int m_failingReads = 0;
 };
 
 } // namespace orvo

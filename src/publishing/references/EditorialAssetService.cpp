@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvo {
@@ -60,6 +61,8 @@ struct AssetRequest
     QList<QPair<QString, QString>> query;
     std::optional<QByteArray> body;
     QByteArray contentType = "application/json";
+    // A longer answer is cut off while it arrives.
+    std::optional<qint64> maxResponseBytes;
 };
 
 // Frames one request, sends it and maps its answer: the body of a 2xx answer,
@@ -104,9 +107,14 @@ QCoro::Task<QByteArray> sendAsset(std::shared_ptr<AssetCore> core, AssetRequest 
     sent.headers = {{"Content-Type", request.contentType},
                     {"Authorization", "Bearer " + credential.token.toUtf8()},
                     {"Cache-Control", "no-store"}};
+    sent.maxResponseBytes = request.maxResponseBytes;
     BackendResponse response;
     try {
         response = co_await core->http.send(sent);
+    } catch (const ResponseTooLargeError &) {
+        if (core->epoch != epoch || core->context != bound)
+            failAsset("context_changed");
+        failAsset("invalid_response");
     } catch (const TransportError &) {
         // Offline or timed out: no answer, never lost access.
         if (core->epoch != epoch || core->context != bound)
@@ -185,6 +193,8 @@ QCoro::Task<QByteArray> assetVersionBytes(std::shared_ptr<AssetCore> core, QUuid
     request.path = QStringLiteral("references/") + uuidText(referenceId) + QStringLiteral("/versions/")
         + uuidText(version.id) + QStringLiteral("/bytes");
     request.query = {{QStringLiteral("story"), uuidText(core->context->storyId)}};
+    // No more than the version says it holds, and never past the ceiling.
+    request.maxResponseBytes = std::min(std::max<qint64>(version.byteSize, 0), EditorialAssetService::kMaxDownloadBytes);
     const QByteArray bytes = co_await sendAsset(core, request);
     if (core->epoch != epoch)
         failAsset("context_changed");

@@ -306,11 +306,14 @@ bool EditorialMoodboardState::refusedByGuard()
 QCoro::Task<bool> EditorialMoodboardState::journalChange(EditorialAssetPending pending)
 {
     QPointer<EditorialMoodboardState> self(this);
+    const quint64 epoch = m_epoch;
     try {
         QCoro::Task<void> persist = persistPending(pending);
         co_await std::move(persist);
     } catch (...) {
-        if (self) {
+        // A binding that moved on meanwhile (a new access revision, another
+        // Story) is not this change's failure: the new one reads the journal.
+        if (self && m_epoch == epoch) {
             reportFailure(std::current_exception(), false);
             m_changeOutcome = WriteOutcome::refused(m_notice.value_or(QString()));
             announce();
@@ -326,9 +329,8 @@ QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKi
                                                     std::optional<EditorialAssetReference> reference,
                                                     std::optional<QUuid> target)
 {
-    if (!canEdit() || !m_context)
-        co_return false;
-    if (refusedByGuard())
+    // The guard says why; any other reason not to start says nothing.
+    if (!m_context || m_phase != Phase::loaded || refusedByGuard() || !canEdit())
         co_return false;
     EditorialAssetOrganisation change;
     change.action = kind;
@@ -361,9 +363,7 @@ QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKi
 QCoro::Task<void> EditorialMoodboardState::perform(EditorialAssetActionKind kind, EditorialAssetReference reference,
                                                    std::optional<QUuid> versionId)
 {
-    if (!canEdit() || !m_context)
-        co_return;
-    if (refusedByGuard())
+    if (!m_context || m_phase != Phase::loaded || refusedByGuard() || !canEdit())
         co_return;
     EditorialAssetAction action;
     action.action = kind;
@@ -386,9 +386,7 @@ QCoro::Task<void> EditorialMoodboardState::perform(EditorialAssetActionKind kind
 
 QCoro::Task<void> EditorialMoodboardState::attach(QList<QString> paths, std::optional<QUuid> folder)
 {
-    if (!canEdit() || !m_context || paths.isEmpty())
-        co_return;
-    if (refusedByGuard())
+    if (!m_context || paths.isEmpty() || m_phase != Phase::loaded || refusedByGuard() || !canEdit())
         co_return;
     QPointer<EditorialMoodboardState> self(this);
     const quint64 epoch = m_epoch;
@@ -589,7 +587,7 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
                 if (moved())
                     co_return;
                 if (!readable) {
-                    m_notice = QString::fromLatin1(kUnfinishedText);
+                    m_notice = QString::fromUtf8(kUnfinishedText);
                     m_busy = false;
                     m_progress.clear();
                     announce();

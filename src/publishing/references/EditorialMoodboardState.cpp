@@ -4,11 +4,13 @@
 #include "platform/json/UuidText.h"
 #include "publishing/references/EditorialAssetService.h"
 
+#include "platform/async/CancelledError.h"
 #include "platform/async/OffThread.h"
 #include "platform/async/SleepFor.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvo {
@@ -106,7 +108,16 @@ std::optional<EditorialAssetFolder> EditorialMoodboardState::selectedFolderRecor
 
 bool EditorialMoodboardState::canEdit() const
 {
-    return m_phase == Phase::loaded && m_writable && !m_busy && !m_pending && !m_unreadableJournal;
+    return m_phase == Phase::loaded && m_writable && !m_busy && !m_pending && !m_unreadableJournal && !guardRefusal();
+}
+
+void EditorialMoodboardState::guardChanged()
+{
+    std::optional<QString> refusal = guardRefusal();
+    if (refusal == m_shownRefusal)
+        return;
+    m_shownRefusal = std::move(refusal);
+    announce();
 }
 
 bool EditorialMoodboardState::unclearFailure(const std::exception_ptr &failure)
@@ -225,11 +236,12 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
         }
         if (m_context != bound)
             co_return;
-        // An opening or a shown file whose version is gone from the list ends.
+        // An opening or a shown file whose version the collection no longer
+        // shows ends: gone from the list, detached or revoked meanwhile.
         const auto listed = [&list](const std::optional<QUuid> &reference, const std::optional<QUuid> &version) {
             for (const EditorialAssetReference &entry : list) {
                 if (reference && entry.id == *reference)
-                    return entry.selectedVersion && version && entry.selectedVersion->id == *version;
+                    return entry.isActive() && entry.selectedVersion && version && entry.selectedVersion->id == *version;
             }
             return false;
         };
@@ -293,13 +305,13 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
                 co_return;
             }
             if (unreadable && !m_notice)
-                m_notice = QString::fromLatin1(kPreservedText);
+                m_notice = QString::fromUtf8(kPreservedText);
             m_pending = saved;
             if (m_pending && m_pending->problems)
                 m_uploadProblems = *m_pending->problems;
         }
         if (m_pending && !m_notice)
-            m_notice = QString::fromLatin1(kUnfinishedText);
+            m_notice = QString::fromUtf8(kUnfinishedText);
         announce();
     } while (m_refreshAgain && m_context);
     m_refreshing = false;
@@ -311,7 +323,7 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
     if (code && (*code == QLatin1String("access_required") || *code == QLatin1String("context_changed"))) {
         reset();
         m_phase = Phase::denied;
-        m_notice = QString::fromLatin1(kDeniedText);
+        m_notice = QString::fromUtf8(kDeniedText);
         announce();
         return;
     }
@@ -326,7 +338,7 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
     }
     if (code && (*code == QLatin1String("asset_request_failed") || *code == QLatin1String("request_failed"))
         && m_pending && unclearFailure(failure))
-        m_notice = QString::fromLatin1(kUnconfirmedText);
+        m_notice = QString::fromUtf8(kUnconfirmedText);
     else if (code)
         m_notice = assetErrorMessage(*code);
     else {
@@ -336,7 +348,7 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
         } catch (const GuardRefusalError &e) {
             m_notice = e.description();
         } catch (...) {
-            m_notice = QString::fromLatin1(kPreservedText);
+            m_notice = QString::fromUtf8(kPreservedText);
         }
     }
     announce();
@@ -396,7 +408,7 @@ void EditorialMoodboardState::importFailed(ImportFailure failure)
 {
     if (failure == ImportFailure::cancelled)
         return;
-    m_notice = QString::fromLatin1(kImportFailedText);
+    m_notice = QString::fromUtf8(kImportFailedText);
     announce();
 }
 
@@ -413,10 +425,12 @@ QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetRefere
     const quint64 epoch = m_epoch;
     Thumbnail loading;
     loading.version = version.id;
-    if (existing != m_thumbnails.cend() && existing->version == version.id)
-        loading.image = existing->image; // kept on screen until the new one lands
+    // A tile without an entry already shows the wait: only a picture or its
+    // "unavailable" giving way to it is a change anyone sees.
+    const bool shownBefore = existing != m_thumbnails.cend() && existing->content != Thumbnail::Content::loading;
     m_thumbnails.insert(reference.id, loading);
-    announce();
+    if (shownBefore)
+        announce();
     // Two at a time; the others look again every 40 ms.
     while (m_thumbnailLoads >= kThumbnailLoadsAtOnce) {
         QCoro::Task<void> wait = sleepFor(std::chrono::milliseconds(40), CancelToken());
@@ -429,7 +443,7 @@ QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetRefere
     }
     ++m_thumbnailLoads;
     QImage image;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         QCoro::Task<QByteArray> fetch = m_service->versionBytes(reference.id, version);
         const QByteArray bytes = co_await std::move(fetch);
@@ -440,9 +454,12 @@ QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetRefere
         const QString type = version.contentType;
         QCoro::Task<QImage> rendered = runOffThread([render, bytes, type] { return render(bytes, type); });
         image = co_await std::move(rendered);
-        failed = image.isNull();
+        if (image.isNull())
+            throw EditorialAssetFailure(version.contentType == QLatin1String("application/pdf")
+                                            ? QStringLiteral("asset_invalid_pdf")
+                                            : QStringLiteral("asset_invalid_image"));
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
@@ -450,9 +467,23 @@ QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetRefere
     if (m_epoch != epoch)
         co_return;
     const auto entry = m_thumbnails.constFind(reference.id);
-    if (entry == m_thumbnails.cend() || entry->version != version.id)
-        co_return; // replaced or evicted meanwhile
-    if (failed) {
+    if (failure) {
+        if (entry == m_thumbnails.cend() || entry->version != version.id)
+            co_return; // replaced or evicted meanwhile
+        const std::optional<QString> code = assetFailureCode(failure);
+        if (code && (*code == QLatin1String("access_required") || *code == QLatin1String("context_changed"))) {
+            // Lost access ends the collection here as everywhere.
+            reportFailure(failure, false);
+            co_return;
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CancelledError &) {
+            // Asked for again the next time its tile shows.
+            m_thumbnails.remove(reference.id);
+            co_return;
+        } catch (...) {
+        }
         Thumbnail unavailable;
         unavailable.version = version.id;
         unavailable.content = Thumbnail::Content::unavailable;
@@ -460,6 +491,14 @@ QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetRefere
         announce();
         co_return;
     }
+    // Only a version the collection still shows keeps its picture.
+    const QDateTime now = estimatedServerTime();
+    const bool current = std::any_of(m_references.cbegin(), m_references.cend(), [&](const EditorialAssetReference &r) {
+        return r.id == reference.id && r.selectedVersion && r.selectedVersion->id == version.id && !r.revokedAt
+               && (!r.detachedAt || moodboardDeadlineAhead(r.recoveryUntil, now));
+    });
+    if (!current)
+        co_return;
     storeThumbnail(reference.id, version.id, image);
 }
 
@@ -475,11 +514,12 @@ void EditorialMoodboardState::storeThumbnail(const QUuid &reference, const QUuid
     // Bounded by decoded bytes: the oldest go first.
     qint64 total = 0;
     for (const Thumbnail &entry : std::as_const(m_thumbnails))
-        total += entry.image.sizeInBytes();
+        total += entry.content == Thumbnail::Content::ready ? entry.image.bytesPerLine() * entry.image.height() : 0;
     while (total > kThumbnailBudgetBytes && m_thumbnailOrder.size() > 1) {
         const QUuid oldest = m_thumbnailOrder.takeFirst();
-        total -= m_thumbnails.value(oldest).image.sizeInBytes();
-        m_thumbnails.remove(oldest);
+        const Thumbnail gone = m_thumbnails.take(oldest);
+        if (gone.content == Thumbnail::Content::ready)
+            total -= gone.image.bytesPerLine() * gone.image.height();
     }
     announce();
 }

@@ -53,6 +53,11 @@ public:
     // The console's own refusal of writes right now (read-only, paused); a
     // change it refuses is not journalled and says the sentence.
     std::function<std::optional<QString>()> writeGuard;
+    // That refusal now, if any: every control that starts or continues a
+    // change stays off meanwhile (canEdit is false).
+    std::optional<QString> writeRefusal() const { return guardRefusal(); }
+    // The guard's inputs may have changed: announces when its refusal did.
+    void guardChanged();
 
     // --- published ---
     Phase phase() const noexcept { return m_phase; }
@@ -89,7 +94,7 @@ public:
         Content content = Content::loading;
         QImage image;
     };
-    static constexpr qint64 kThumbnailBudgetBytes = 25 * 1024 * 1024;
+    static constexpr qint64 kThumbnailBudgetBytes = 24 * 1024 * 1024;
     static constexpr int kThumbnailLoadsAtOnce = 2;
     const QHash<QUuid, Thumbnail> &thumbnails() const noexcept { return m_thumbnails; }
     // Renders a version's bytes into a thumbnail off the GUI thread (the
@@ -200,6 +205,7 @@ private:
     bool m_refreshAgain = false;
     bool m_writable = false;
     bool m_unreadableJournal = false;
+    std::optional<QString> m_shownRefusal; // what guardChanged last saw
     double m_serverOffset = 0;
     std::optional<QUuid> m_lastSavedOperation;
     std::optional<WriteOutcome> m_changeOutcome;

@@ -1,5 +1,7 @@
 #include "publishing/shoots/SharedShootState.h"
 
+#include "backend/TovelRequestDisposition.h"
+#include "backend/TovelRequestFacts.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
@@ -13,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+
+#include <utility>
 
 namespace orvo {
 
@@ -45,6 +49,16 @@ SharedShootLookup SharedShootLookup::read(const EditorialReader &reader)
 bool shootOperationFound(const QByteArray &body)
 {
     return EditorialReader::decode(body, &SharedShootLookup::read).found;
+}
+
+// A refusal that says nothing of the change: the console's own guard kept the
+// request back, or the sign-in is gone (no session, a 401, an expired token).
+bool refusedBeforeJudged(const std::exception_ptr &failure)
+{
+    if (guardRefusalText(failure))
+        return true;
+    return TovelRequestDisposition(TovelRequestFacts::fromError(failure, true)).kind()
+           == TovelRequestDisposition::Kind::signInRequired;
 }
 
 bool shootConflictCode(const std::optional<QString> &code)
@@ -117,6 +131,8 @@ void SharedShootState::setContext(std::optional<SharedShootContext> context)
     m_conflict = false;
     m_checkedMissing = false;
     m_unreadableJournal = false;
+    m_journalRead = false;
+    m_journalFailed = false;
     m_lastApplied.reset();
     m_writes.reset();
     m_scope = m_context ? std::optional<QString>(journalScope(*m_context)) : std::nullopt;
@@ -142,7 +158,7 @@ void SharedShootState::guardChanged()
 bool SharedShootState::canEdit() const
 {
     return m_phase == EditorialLoad::loaded && m_workspace && m_workspace->access.canWrite && !m_busy && !m_pending
-           && !m_unreadableJournal;
+           && !m_unreadableJournal && m_journalRead && !m_journalFailed;
 }
 
 void SharedShootState::failRead(const std::exception_ptr &failure)
@@ -186,12 +202,25 @@ QCoro::Task<void> SharedShootState::refresh()
             try {
                 item = co_await std::move(reading);
             } catch (const EditorialFailure &) {
-                // The keychain did not answer: the shoots stay shown, the
-                // notice stays, and the next read tries the journal again.
+                // The keychain did not answer: the shoots stay shown, but no
+                // change starts over an item nobody could read; the next
+                // read tries the journal again. Once read, this store is
+                // what writes the item, so a later failed read changes nothing.
+                if (!self || self->m_epoch != epoch || m_journalRead)
+                    co_return;
+                m_journalFailed = true;
+                setNotice(QString::fromUtf8(kJournalUnreadText));
+                emit changed();
                 co_return;
             }
             if (!self || self->m_epoch != epoch)
                 co_return;
+            const bool wasFailed = std::exchange(m_journalFailed, false);
+            const bool learned = !std::exchange(m_journalRead, true);
+            if (wasFailed && m_notice == QString::fromUtf8(kJournalUnreadText))
+                m_notice.reset();
+            if (learned)
+                emit changed();
             if (item && !m_pending) {
                 try {
                     m_pending = EditorialMutation::fromJson(QJsonDocument::fromJson(*item).object());
@@ -254,11 +283,12 @@ QCoro::Task<void> SharedShootState::refreshThenIdle(quint64 epoch)
     }
 }
 
-QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object payload)
+QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object payload,
+                                           std::optional<QUuid> operationId)
 {
     if (!canEdit() || !m_context || !m_scope || guardRefuses())
         co_return false;
-    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload));
+    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload), operationId);
     co_return co_await std::move(run);
 }
 
@@ -267,17 +297,20 @@ QCoro::Task<bool> SharedShootState::resubmit(QString action, EditorialJSON::Obje
     if (!m_conflict || m_busy || !m_pending || !m_context || !m_scope || !m_workspace || !m_workspace->access.canWrite
         || guardRefuses())
         co_return false;
-    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload));
+    QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload), std::nullopt);
     co_return co_await std::move(run);
 }
 
-QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON::Object payload)
+QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON::Object payload,
+                                                   std::optional<QUuid> operationId)
 {
     QPointer<SharedShootState> self(this);
     const quint64 epoch = m_epoch;
     const QString scope = *m_scope;
     EditorialMutation change =
         EditorialMutation::create(m_context->tenant, m_context->actor, std::move(action), std::move(payload));
+    if (operationId)
+        change.id = *operationId;
     m_busy = true; // nothing else starts while the input is protected
     emit changed();
     try {
@@ -307,7 +340,7 @@ QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON
     m_pending = std::move(change);
     m_conflict = false;
     m_checkedMissing = false;
-    QCoro::Task<bool> sending = sendPending();
+    QCoro::Task<bool> sending = send(epoch, true);
     co_return co_await std::move(sending);
 }
 
@@ -316,11 +349,14 @@ QCoro::Task<bool> SharedShootState::sendPending()
     if (m_busy || m_conflict || !m_pending || !m_context || m_pending->tenantId != m_context->tenant
         || m_pending->actorId != m_context->actor)
         co_return false;
-    QCoro::Task<bool> run = send(m_epoch);
+    // Refused here, the kept change is neither sent nor ended.
+    if (guardRefuses())
+        co_return false;
+    QCoro::Task<bool> run = send(m_epoch, false);
     co_return co_await std::move(run);
 }
 
-QCoro::Task<bool> SharedShootState::send(quint64 epoch)
+QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
 {
     QPointer<SharedShootState> self(this);
     const EditorialMutation change = *m_pending;
@@ -336,9 +372,16 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch)
     params.insert(QStringLiteral("p_payload"), EditorialJSON::object(change.payload));
     const std::shared_ptr<EditorialClient> client = m_client;
     auto checkedAbsent = std::make_shared<bool>(false);
+    auto thrown = std::make_shared<std::exception_ptr>();
     Write<QByteArray> write;
-    write.call = [client, params](CancelToken token) {
-        return client->rpcData(QString::fromLatin1(kMutateShoot), params, token);
+    write.call = [client, params, thrown](CancelToken token) -> QCoro::Task<QByteArray> {
+        try {
+            QCoro::Task<QByteArray> calling = client->rpcData(QString::fromLatin1(kMutateShoot), params, token);
+            co_return co_await std::move(calling);
+        } catch (...) {
+            *thrown = std::current_exception();
+            throw;
+        }
     };
     write.confirm = [client, lookup, checkedAbsent](CancelToken token) -> QCoro::Task<bool> {
         QCoro::Task<QByteArray> asking = client->rpcData(QString::fromLatin1(kShootOperation), lookup, token);
@@ -389,6 +432,16 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch)
         QCoro::Task<void> settling = refreshThenIdle(epoch);
         co_await std::move(settling);
         co_return true;
+    }
+    if (outcome.kind() == WriteOutcome::Kind::refused && !firstAttempt && *thrown && refusedBeforeJudged(*thrown)) {
+        // The console's guard, or a session the server no longer knows: no
+        // verdict on a change an earlier attempt may have made, which stays
+        // journalled to go again once the operator may write. (A change on
+        // its first attempt ends: it never left, and the editor keeps it.)
+        m_busy = false;
+        setNotice(outcome.message());
+        emit changed();
+        co_return false;
     }
     if (outcome.kind() == WriteOutcome::Kind::refused && *checkedAbsent) {
         // The lost answer was checked: the change is not on the server.

@@ -48,6 +48,8 @@ public:
     static constexpr char kSavedText[] = "The change was saved.";
     static constexpr char kUnreadableText[] =
         "A saved shoot change could not be read. Discard it to make new changes.";
+    static constexpr char kJournalUnreadText[] =
+        "Saved shoot input could not be opened just now. Try again before making another change.";
 
     SharedShootState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain, QObject *parent = nullptr);
     ~SharedShootState() override;
@@ -75,6 +77,10 @@ public:
     // A journal item that does not read: the panel shows and offers its
     // discard (discardUnreadable); nothing new starts meanwhile.
     bool unreadableJournal() const noexcept { return m_unreadableJournal; }
+    // The keychain did not answer the read of the journal: whatever it holds
+    // is neither shown nor written over; nothing new starts until a refresh
+    // reads it (the strip's [ TRY AGAIN ]).
+    bool journalUnread() const noexcept { return m_journalFailed; }
     const QList<EditorialIdentity> &people() const noexcept { return m_people; }
     EditorialLoad peoplePhase() const noexcept { return m_peoplePhase; }
     // The operation id of the last change the server applied.
@@ -93,12 +99,19 @@ public:
     void setContext(std::optional<SharedShootContext> context);
     // Reads the Story's shoot workspace, then restores a journalled change.
     QCoro::Task<void> refresh();
-    // Loaded, writable, not busy, nothing pending or unreadable.
+    // Loaded, writable, not busy, the journal read and nothing pending or
+    // unreadable in it.
     bool canEdit() const;
-    bool isBusyOrPending() const { return m_formOpen || m_pending.has_value() || m_busy || m_unreadableJournal; }
+    bool isBusyOrPending() const
+    {
+        return m_formOpen || m_pending.has_value() || m_busy || m_unreadableJournal || m_journalFailed;
+    }
 
-    // Journals a new change and sends it; true only when the server applied it.
-    QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
+    // Journals a new change and sends it; true only when the server applied
+    // it. The caller may name the change's operation id (an editor that
+    // watches for its own change being settled); a fresh one otherwise.
+    QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload,
+                             std::optional<QUuid> operationId = std::nullopt);
     // Sends the pending change again under its own id; true when applied.
     QCoro::Task<bool> sendPending();
     // After a conflict: the change rebuilt on the refreshed records, as a new
@@ -126,14 +139,17 @@ public:
     SharedShootDocumentDays &documentDays() const { return *m_documentDays; }
 
 private:
-    QCoro::Task<bool> send(quint64 epoch);
-    // The console's own refusal, told as the notice; nothing is journalled.
+    // `firstAttempt`: the change was journalled for this send; an earlier
+    // attempt may have made any other.
+    QCoro::Task<bool> send(quint64 epoch, bool firstAttempt);
+    // The console's own refusal, told as the notice; nothing is journalled
+    // and a kept change stays as it is.
     bool guardRefuses();
     // Erases the scope's journal item; true while the context is epoch's.
     QCoro::Task<bool> eraseJournal(std::optional<QString> scope, quint64 epoch);
     // Reads the workspace again, then lowers busy while the context is epoch's.
     QCoro::Task<void> refreshThenIdle(quint64 epoch);
-    QCoro::Task<bool> journalAndSend(QString action, EditorialJSON::Object payload);
+    QCoro::Task<bool> journalAndSend(QString action, EditorialJSON::Object payload, std::optional<QUuid> operationId);
     EditorialJSON::Object storyParam() const;
     void failRead(const std::exception_ptr &failure);
     void setNotice(std::optional<QString> notice);
@@ -152,6 +168,10 @@ private:
     bool m_checkedMissing = false;
     bool m_formOpen = false;
     bool m_unreadableJournal = false;
+    // Whether the journal of the context was read (a change may be there
+    // until it was), and whether its last read failed.
+    bool m_journalRead = false;
+    bool m_journalFailed = false;
     // The refusal guardChanged last saw.
     std::optional<QString> m_shownRefusal;
     QList<EditorialIdentity> m_people;

@@ -119,6 +119,14 @@ public:
     // (it outlives the sheet); none without a session.
     void setReferences(EditorialMoodboardState *references) { m_references = references; }
     EditorialMoodboardState *references() const { return m_references; }
+    // Reads the operator's desk access again and binds the references anew
+    // (their "[ CHECK AGAIN ]" once denied); set by the opener.
+    void setReferencesRecheck(std::function<void()> recheck) { m_referencesRecheck = std::move(recheck); }
+    void recheckReferences() const
+    {
+        if (m_referencesRecheck)
+            m_referencesRecheck();
+    }
     // The Story's shoot store, made beside the sheet by its opener.
     void setShootState(SharedShootState *shoots) { m_shootState = shoots; }
     SharedShootState *shootState() const { return m_shootState; }
@@ -355,6 +363,7 @@ private:
 
     StoryDocumentState *m_documents = nullptr; // cleared when the store goes
     EditorialMoodboardState *m_references = nullptr;
+    std::function<void()> m_referencesRecheck;
     SharedShootState *m_shootState = nullptr;
     StoryDocumentShoots *m_documentShoots = nullptr; // cleared when the store goes
     StorySheetSideWork m_files;

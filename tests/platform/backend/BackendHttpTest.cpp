@@ -181,6 +181,36 @@ TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
     EXPECT_EQ(error->code(), QNetworkReply::RemoteHostClosedError);
 }
 
+// A limit on the answer ends the call as soon as the answer is known to pass
+// it: a whole answer over the limit, and one whose body stalls after its
+// first bytes (the rest would be waited for until the time-out).
+TEST_F(BackendHttpTest, AnAnswerPastItsLimitIsCutOffAsItArrives)
+{
+    backend->answer(RequestMatch::prefix("/rest/v1/file"),
+                    HttpResponse::text(200, QByteArray(64 * 1024, 'x'), "application/octet-stream"));
+    struct Row
+    {
+        const char *what;
+        std::optional<Fault> fault;
+        qint64 limit;
+    };
+    const Row rows[] = {
+        {"whole", std::nullopt, 4096},
+        {"stalled", Fault::applyThenStallAfter(8192), 4096},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.fault)
+            backend->addFault(RequestMatch::prefix("/rest/v1/file"), *row.fault);
+        BackendRequest request = get(QStringLiteral("/rest/v1/file"));
+        request.maxResponseBytes = row.limit;
+        EXPECT_TRUE(runExpecting<ResponseTooLargeError>(http->send(request)));
+    }
+    BackendRequest within = get(QStringLiteral("/rest/v1/file"));
+    within.maxResponseBytes = 64 * 1024;
+    EXPECT_EQ(run(http->send(within)).body.size(), 64 * 1024) << "an answer of exactly the limit is taken";
+}
+
 // The backend applied the request, then the connection closed before its
 // answer. Qt would send the request again on a new connection; a write must
 // not reach the server twice, so the caller hears of an unclear outcome.

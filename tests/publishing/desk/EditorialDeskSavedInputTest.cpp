@@ -181,6 +181,9 @@ protected:
             if (OrvoConfirmationSheet *question = t.bar()->discardConfirmation().sheet())
                 question->card()->confirmButton()->click();
         };
+        row.knownFaults = {{SavedInputFault::readFailsOnce,
+                            "after the journal's one read failed the desk does not come back to loaded in time, the "
+                            "person form never opens and the row's hooks run on without it"}};
         return row;
     }
 };

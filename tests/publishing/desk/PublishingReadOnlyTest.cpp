@@ -14,6 +14,13 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/shoots/views/SharedShootCards.h"
+#include "editorial/EditorialJournal.h"
+#include "publishing/references/EditorialAssetJournal.h"
+#include "publishing/references/EditorialAssetService.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
+#include "publishing/references/views/EditorialReferenceGrid.h"
+#include "publishing/shoots/SharedShootState.h"
 #include "publishing/stories/StorySheetState.h"
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
@@ -127,6 +134,73 @@ ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStr
                 row.stillWorks = sayWhyThemselves(console.block(), saysWhy);
                 return row;
             }};
+}
+
+
+// The demo Story with creative references (pictures, a folder, one recently
+// deleted), open on its Files page once its collection is read; with `kept`
+// an upload of an earlier run is waiting in the keychain.
+QWidget *publishingReadOnlyReferences(ReadOnlyShell &console, bool kept)
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    const QUuid coast = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast"));
+    if (kept) {
+        EditorialAssetPending pending;
+        pending.context = EditorialAssetContext{console.app().auth().currentSession()->user.id,
+                                                localbackend::demo::tenantId(), coast};
+        pending.operationId = QUuid::createUuid();
+        pending.cancelId = QUuid::createUuid();
+        EditorialAssetUpload upload;
+        upload.operationId = pending.operationId;
+        upload.input.storyId = coast;
+        upload.input.originalName = QStringLiteral("Kept & waiting.png");
+        upload.input.contentType = QStringLiteral("image/png");
+        upload.input.byteSize = 3;
+        upload.input.sha256 = assetDigest(QByteArray("png"));
+        pending.upload = upload;
+        EditorialAssetJournal journal(console.app().auth().keychain());
+        await(journal.save(pending), kStandInFinishes);
+    }
+    desk->openStory(coast);
+    return readOnlySheet(console, [kept](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        if (view && view->sheet().tab() != QLatin1String("Files"))
+            view->sheet().setTab(QStringLiteral("Files"));
+        EditorialMoodboardState *references = view ? view->sheet().references() : nullptr;
+        if (!references || references->phase() != EditorialMoodboardState::Phase::loaded)
+            return false;
+        if (kept)
+            return references->pending().has_value();
+        auto *grid = sheet.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        return grid && grid->isVisible() && grid->tileCount() > 0;
+    });
+}
+
+
+// The demo Story with a planned shoot of two days, opened on its Shoot panel
+// once `ready` holds; `before` runs with the desk and the Story first (a
+// change of an earlier run left in the keychain).
+QWidget *publishingReadOnlyShoots(ReadOnlyShell &console, const std::function<bool(QWidget &)> &ready,
+                                  const std::function<void(EditorialDeskState &, const EditorialStory &)> &before = {})
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
+                                    [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
+    if (coast == desk->storyData()->stories.end())
+        return nullptr;
+    if (before)
+        before(*desk, *coast);
+    desk->openStory(coast->id);
+    return readOnlySheet(console, [ready](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        if (view && view->sheet().panel() != QLatin1String("Shoot"))
+            view->sheet().setPanel(QStringLiteral("Shoot"));
+        return ready(sheet);
+    });
 }
 
 const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
@@ -271,19 +345,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              ReadOnlyRow row;
              row.sheet = true;
              row.open = [&console]() -> QWidget * {
-                 EditorialDeskState *desk = publishingReadOnlyStories(console);
-                 if (!desk)
-                     return nullptr;
-                 // The demo Story with a planned shoot of two days.
-                 const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
-                                                 [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
-                 if (coast == desk->storyData()->stories.end())
-                     return nullptr;
-                 desk->openStory(coast->id);
-                 return readOnlySheet(console, [](QWidget &sheet) {
-                     auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
-                     if (view && view->sheet().panel() != QLatin1String("Shoot"))
-                         view->sheet().setPanel(QStringLiteral("Shoot"));
+                 return publishingReadOnlyShoots(console, [](QWidget &sheet) {
                      for (SharedShootCards *cards : sheet.findChildren<SharedShootCards *>())
                          if (cards->isVisible() && !cards->targets().isEmpty())
                              return true;
@@ -297,6 +359,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      if (!cards->isVisible())
                          continue;
                      for (int target = 0; target < int(cards->targets().size()); ++target) {
+                         // The history's disclosure only reads.
+                         if (cards->targets().at(target).kind == SharedShootCards::Kind::history)
+                             continue;
                          SCOPED_TRACE(cards->targets().at(target).accessibleName.toStdString());
                          EXPECT_FALSE(cards->targets().at(target).enabled) << "it is off";
                          EXPECT_TRUE(windowSaysWriteBlock(*screen.window(), block)) << "the window says why";
@@ -312,6 +377,110 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      read = read || (cards->isVisible() && cards->cardCount() > 0);
                  EXPECT_TRUE(read) << "the shoots are read";
              };
+             return row;
+         }},
+        {"CreativeReferences", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * { return publishingReadOnlyReferences(console, false); };
+             // The header's folder menu: each item that changes something.
+             row.writeActions = [](QWidget &screen) {
+                 QList<QAction *> items;
+                 if (auto *menu = screen.findChild<QToolButton *>(QStringLiteral("folderMenu")); menu && menu->menu())
+                     for (QAction *action : menu->menu()->actions())
+                         if (action->objectName() != QLatin1String("openRecentlyDeleted"))
+                             items.append(action);
+                 return items;
+             };
+             // The tiles' painted controls: the delete buttons, each tile's
+             // "Move to" and a folder tile's actions are off, and a press
+             // asks nothing; Recently deleted's [ RESTORE ] too.
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+                 ASSERT_TRUE(grid);
+                 EXPECT_TRUE(windowSaysWriteBlock(*screen.window(), block)) << "the window says why";
+                 for (int tile = 0; tile < grid->tileCount(); ++tile) {
+                     SCOPED_TRACE(grid->tileName(tile).toStdString());
+                     if (!grid->isFolderTile(tile)) {
+                         EXPECT_FALSE(grid->partEnabled(tile, EditorialReferenceGrid::Part::remove));
+                         grid->activate(tile, EditorialReferenceGrid::Part::remove);
+                         QCoreApplication::processEvents();
+                         EXPECT_FALSE(shownSheetUnder(screen)) << "a press asks nothing";
+                     }
+                     grid->activate(tile, EditorialReferenceGrid::Part::menu);
+                     QCoreApplication::processEvents();
+                     QMenu *menu = nullptr;
+                     for (QMenu *shown : grid->findChildren<QMenu *>())
+                         if (shown->isVisible())
+                             menu = shown;
+                     ASSERT_TRUE(menu) << "its menu opens";
+                     for (QAction *action : menu->actions()) {
+                         if (!action->isSeparator() && action->text() != QLatin1String("Reload preview")) {
+                             EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+                         }
+                     }
+                     menu->close();
+                     QCoreApplication::processEvents();
+                 }
+                 auto *view = screen.findChild<EditorialMoodboardView *>();
+                 ASSERT_TRUE(view);
+                 view->setShowDeleted(true);
+                 const QList<QAbstractButton *> restores =
+                     view->findChildren<QAbstractButton *>(QStringLiteral("restoreReference"));
+                 EXPECT_FALSE(restores.isEmpty());
+                 for (QAbstractButton *restore : restores)
+                     EXPECT_FALSE(restore->isEnabled()) << "[ RESTORE ]";
+                 view->setShowDeleted(false);
+             };
+             row.stillWorks = [](QWidget &screen) {
+                 auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+                 ASSERT_TRUE(grid);
+                 EXPECT_GT(grid->tileCount(), 0) << "the collection is read";
+             };
+             return row;
+         }},
+        {"CreativeReferencesUnfinished", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * { return publishingReadOnlyReferences(console, true); };
+             // The kept upload's buttons: none acts.
+             row.writeControls = {QStringLiteral("continuePending"), QStringLiteral("cancelUpload")};
+             return row;
+         }},
+        {"ShootPendingStrip", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 return publishingReadOnlyShoots(
+                     console,
+                     [](QWidget &sheet) {
+                         auto *check = sheet.findChild<QAbstractButton *>(QStringLiteral("checkShootSave"));
+                         if (check && check->isVisible() && check->isEnabled()
+                             && !sheet.findChild<QAbstractButton *>(QStringLiteral("retryShootSave")))
+                             check->click();
+                         auto *retry = sheet.findChild<QAbstractButton *>(QStringLiteral("retryShootSave"));
+                         return retry && retry->isVisible();
+                     },
+                     [&console](EditorialDeskState &desk, const EditorialStory &story) {
+                         // A shoot change of an earlier run, kept: it is checked,
+                         // and found unsaved, so its retry is offered.
+                         if (!desk.access() || !desk.access()->tenantId || !desk.access()->actorId)
+                             return;
+                         const SharedShootContext shoots{*desk.access()->tenantId, *desk.access()->actorId, story.id};
+                         EditorialJournal journal(console.app().auth().keychain());
+                         await(journal.write(EditorialMutation::create(shoots.tenant, shoots.actor, QStringLiteral("edit"),
+                                                                       {{QStringLiteral("title"),
+                                                                         EditorialJSON::string(QStringLiteral("Kept & unsaved"))}}),
+                                             SharedShootState::journalScope(shoots)),
+                               kStandInFinishes);
+                     });
+             };
+             row.writeControls = {QStringLiteral("retryShootSave")};
+             // Checking a kept change reads whether it was saved.
+             row.notWrites = {QStringLiteral("checkShootSave")};
              return row;
          }},
         {"RelationshipPage", TovelModule::publishing,

@@ -84,7 +84,7 @@ protected:
                        && !heldLetter().value(QStringLiteral("document_is_stale")).toBool());
         };
         made.shown = [this] { return shownFromErrorText(store().composer().pdfError); };
-        made.network = publishing_calls::documentsNetwork();
+        made.network = [] { return publishing_calls::documentsNetwork(); };
         return made;
     }
 

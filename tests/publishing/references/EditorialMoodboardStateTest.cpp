@@ -1,6 +1,10 @@
 #include "MoodboardFixture.h"
 
 #include "localbackend/demo/DemoAreas.h"
+#include "platform/async/SleepFor.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
+
+#include <chrono>
 
 namespace orvo::test {
 namespace {
@@ -271,6 +275,58 @@ TEST_F(MoodboardTest, AnUnreadableJournalShowsTheCollectionAndWaitsForDiscard)
                                                         EditorialAssetJournal::keyOf(context)),
                       kStandInFinishes)
                     .isNotFound());
+}
+
+// A keychain whose writes wait until released (a slow Secret Service).
+class HeldWritesKeychain final : public KeychainStore
+{
+public:
+    QCoro::Task<KeychainResult> read(QString service, QString account) override
+    {
+        return inner.read(std::move(service), std::move(account));
+    }
+    QCoro::Task<KeychainResult> write(QString service, QString account, QByteArray secret) override
+    {
+        ++waiting;
+        while (held)
+            co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
+        --waiting;
+        co_return co_await inner.write(std::move(service), std::move(account), std::move(secret));
+    }
+    QCoro::Task<KeychainResult> remove(QString service, QString account) override
+    {
+        return inner.remove(std::move(service), std::move(account));
+    }
+    InMemoryKeychainStore inner;
+    bool held = true;
+    int waiting = 0;
+};
+
+// The desk's access moves on while a change is being journalled: the store
+// is bound again, and the journal write that finishes after it belongs to
+// the old binding. It closes nothing: the new binding reads the change back
+// as unfinished.
+TEST_F(MoodboardTest, ARebindDuringTheJournalWriteClosesNothing)
+{
+    HeldWritesKeychain keychain;
+    state = std::make_unique<EditorialMoodboardState>(
+        std::make_unique<EditorialAssetService>(desk().makeAssetService()), keychain);
+    opened();
+    auto creating = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive<bool>(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, QStringLiteral("Mood"),
+                                        std::nullopt, std::nullopt),
+                        creating);
+    ASSERT_TRUE(waitUntil([&] { return keychain.waiting == 1; }, kStandInFinishes));
+    state->open(context, QStringLiteral("2"), true);
+    keychain.held = false;
+    ASSERT_TRUE(waitUntil([&] { return creating->done; }, kStandInFinishes));
+    EXPECT_FALSE(*creating->result);
+    EXPECT_NE(state->phase(), EditorialMoodboardState::Phase::denied);
+    EXPECT_NE(state->notice(), QString::fromUtf8(EditorialMoodboardState::kDeniedText));
+    await(state->refresh(), kStandInFinishes);
+    EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::loaded);
+    ASSERT_TRUE(state->pending()) << "the journalled change is offered to continue";
+    EXPECT_TRUE(storyRows("folders").isEmpty()) << "nothing was sent";
 }
 
 // The demo's first two Stories have references whose files are in storage:

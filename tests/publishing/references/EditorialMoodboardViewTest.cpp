@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
@@ -139,7 +140,7 @@ TEST_F(MoodboardViewTest, RecentlyDeletedTakesTheCollectionsPlaceUntilLeft)
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(title(), QStringLiteral("Creative references"));
 
-    // The header menu's item, then a folder chip as the way back into that folder.
+    // The header menu's item; "All creative references" leads back.
     auto *menuButton = named<QToolButton>(view, "folderMenu");
     ASSERT_TRUE(menuButton && menuButton->menu());
     QAction *item = nullptr;
@@ -149,9 +150,11 @@ TEST_F(MoodboardViewTest, RecentlyDeletedTakesTheCollectionsPlaceUntilLeft)
     ASSERT_TRUE(item);
     item->trigger();
     EXPECT_TRUE(listShown());
-    named<QAbstractButton>(view, "folderChip")->click();
+    EXPECT_FALSE(named<QToolButton>(view, "folderMenu")) << "no folder menu in Recently deleted";
+    EXPECT_FALSE(named<QAbstractButton>(view, "addReferences")) << "nothing is added in Recently deleted";
+    named<QAbstractButton>(view, "allReferences")->click();
     EXPECT_FALSE(view.showsDeleted());
-    EXPECT_EQ(state->selectedFolder(), state->folders().first().id);
+    EXPECT_FALSE(named<QAbstractButton>(view, "allReferences")) << "the main collection needs no way back";
 
     // Restored, nothing is left to list: no button, and the list says so.
     state->selectFolder(std::nullopt);
@@ -183,7 +186,9 @@ TEST_F(MoodboardViewTest, StatusAreaWithQueuedUploads)
     saveThemeScreenshots(screenshots(), QStringLiteral("status-queued"), [&](QWidget &window) {
         auto *view = new EditorialMoodboardView(*state, &window);
         QLabel *summary = named<QLabel>(*view, "pendingSummary");
-        EXPECT_TRUE(summary && summary->text().contains(QStringLiteral("2 more selected")));
+        EXPECT_TRUE(summary && summary->text() == QStringLiteral("one.png"));
+        QLabel *more = named<QLabel>(*view, "pendingMore");
+        EXPECT_TRUE(more && more->text() == QStringLiteral("2 more selected"));
         QStringList captions;
         for (QAbstractButton *button : view->findChildren<QAbstractButton *>())
             captions << button->text();
@@ -222,43 +227,51 @@ TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
     EXPECT_EQ(state->folders().first().name, QStringLiteral("Sea & sky"));
 }
 
-// A tile's drag text dropped on a folder chip as the window system delivers
-// it moves the reference there; the same text where the reference is now,
-// text of another Story, or the text with a trailing space move nothing.
-TEST_F(MoodboardViewTest, DropsOnAFolderMoveTheReference)
+// Inside a folder, a tile's drag text dropped on "All creative references"
+// as the window system delivers it moves the reference to the main
+// collection, with the drop tint while it hovers; text of another Story, the
+// text with a trailing space, or a drop while no change may start move
+// nothing.
+TEST_F(MoodboardViewTest, DropsOnTheWayBackMoveTheReferenceOutOfItsFolder)
 {
+    const QString into = assets->addFolder(storyText(), QStringLiteral("Into")).value(QStringLiteral("id")).toString();
     assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
-                         referencePng(20, 20, Qt::red));
-    assets->addFolder(storyText(), QStringLiteral("Into"));
+                         referencePng(20, 20, Qt::red), into);
     opened();
     EditorialMoodboardView view(*state);
     view.show();
+    state->selectFolder(state->folders().first().id);
     const std::optional<QString> text = state->dragText(state->activeReferences().first());
     ASSERT_TRUE(text);
-    const auto deliver = [&](const char *target, const QString &dropped) {
-        QWidget *chip = named<QWidget>(view, target);
-        EXPECT_TRUE(chip);
-        if (!chip)
+    const auto deliver = [&](const QString &dropped) {
+        auto *back = named<QPushButton>(view, "allReferences");
+        EXPECT_TRUE(back);
+        if (!back)
             return false;
         QMimeData data;
         data.setText(dropped);
-        const QPoint at = chip->rect().center();
+        const QPoint at = back->rect().center();
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chip, &enter);
-        if (!enter.isAccepted())
+        QCoreApplication::sendEvent(back, &enter);
+        if (!enter.isAccepted()) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(back, &leave);
             return false;
+        }
         QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chip, &drop);
+        QCoreApplication::sendEvent(back, &drop);
         return drop.isAccepted();
     };
     QString otherStory = *text;
     otherStory.replace(uuidText(context.storyId), uuidText(QUuid::createUuid()));
-    EXPECT_FALSE(deliver("allReferences", *text)) << "already in the main collection";
-    EXPECT_FALSE(deliver("folderChip", otherStory));
-    EXPECT_FALSE(deliver("folderChip", *text + QLatin1Char(' ')));
-    EXPECT_TRUE(deliver("folderChip", *text));
+    EXPECT_FALSE(deliver(otherStory));
+    EXPECT_FALSE(deliver(*text + QLatin1Char(' ')));
+    state->setWritable(false);
+    EXPECT_FALSE(deliver(*text)) << "no change may start";
+    state->setWritable(true);
+    EXPECT_TRUE(deliver(*text));
     ASSERT_TRUE(waitUntil([&] { return !state->busy() && !state->pending(); }, kStandInFinishes));
-    EXPECT_EQ(state->activeReferences().first().folderId, state->folders().first().id);
+    EXPECT_FALSE(state->activeReferences().first().folderId) << "in the main collection";
 }
 
 // Columns adapt to the width: as many as fit at 190 points or more with 14

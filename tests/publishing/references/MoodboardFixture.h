@@ -34,13 +34,7 @@ protected:
             std::make_unique<EditorialAssetService>(desk().makeAssetService()), appState().auth().keychain());
         context = EditorialAssetContext{appState().auth().currentSession()->user.id, localbackend::demo::tenantId(),
                                         QUuid::createUuid()};
-        state->writeGuard = [] () -> std::optional<QString> {
-            if (ReadOnlyGuardURLProtocol::workspaceReadOnly())
-                return ReadOnlyGuardURLProtocol::readOnlyRefusal().description;
-            if (ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
-                return TovelSessionPausedError::errorDescription();
-            return std::nullopt;
-        };
+        state->writeGuard = guard;
         ASSERT_TRUE(files.isValid());
     }
 
@@ -64,6 +58,16 @@ protected:
     QJsonArray storyRows(const char *key) const
     {
         return assets->stories.value(storyText()).value(QLatin1String(key)).toArray();
+    }
+
+    // The console's request guard as the desk words its refusal.
+    static std::optional<QString> guard()
+    {
+        if (ReadOnlyGuardURLProtocol::workspaceReadOnly())
+            return ReadOnlyGuardURLProtocol::readOnlyRefusal().description;
+        if (ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+            return TovelSessionPausedError::errorDescription();
+        return std::nullopt;
     }
 
     std::shared_ptr<localbackend::AssetFilesStandIn> assets;

@@ -215,6 +215,72 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.shown = [&t] { return t.shown(); };
              return row;
          }},
+        {"AttachPrepare",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("prepare"));
+             row.prepare = [&t] {
+                 t.opened();
+                 t.onePng = t.png(QStringLiteral("one.png"), 40, 40);
+             };
+             row.start = [&t] { return t.state->attach({t.onePng}, std::nullopt); };
+             row.retry = [&t] { return t.continueOr([&t] { return t.state->attach({t.onePng}, std::nullopt); }); };
+             // The upload's operation on the stand-in: prepared once under its id.
+             row.applied = [&t] { return int(t.assets->operations.size()); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"AttachIntoAFolder",
+         [](T &t) {
+             WriteFaultRow row;
+             // The move of the new reference into its folder, under its placement id.
+             row.request = post(QStringLiteral("organisation"));
+             row.prepare = [&t] {
+                 t.assets->addFolder(t.storyText(), QStringLiteral("Into"));
+                 t.opened();
+                 t.onePng = t.png(QStringLiteral("one.png"), 30, 50);
+             };
+             const auto attach = [&t] { return t.state->attach({t.onePng}, t.state->folders().first().id); };
+             row.start = attach;
+             row.retry = [&t, attach] { return t.continueOr(attach); };
+             row.applied = [&t] {
+                 int placed = 0;
+                 for (const QJsonValue &reference : t.storyRows("references"))
+                     placed += reference.toObject().contains(QStringLiteral("folder_id")) ? 1 : 0;
+                 return placed;
+             };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"KeptChangeContinued",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("organisation"));
+             // A folder made in an earlier run: its answer and check lost
+             // before it was made, kept; the console opened again.
+             row.prepare = [&t] {
+                 t.opened();
+                 t.standIn.addFault(post(QStringLiteral("organisation")), localbackend::Fault::status(503, "down", "text/plain"));
+                 t.standIn.addFault(localbackend::RequestMatch::prefix(kAssetFunction + QStringLiteral("stories/"),
+                                                                       QStringLiteral("GET")),
+                                    localbackend::Fault::status(503, "down", "text/plain"));
+                 await(t.createFolder(), kStandInFinishes);
+                 t.standIn.clearFaults();
+                 t.recoverIfNeeded();
+                 ASSERT_TRUE(t.state->pending());
+                 t.state = std::make_unique<EditorialMoodboardState>(
+                     std::make_unique<EditorialAssetService>(t.desk().makeAssetService()), t.appState().auth().keychain());
+                 t.state->writeGuard = t.guard;
+                 t.opened();
+                 ASSERT_TRUE(t.state->pending()) << "read back from the journal";
+             };
+             row.start = [&t] { return t.state->drainPending(); };
+             row.retry = [&t] { return t.continueOr([&t] { return t.createFolder(); }); };
+             row.network = [&t] { return t.state->service().network(); };
+             row.applied = [&t] { return t.foldersNamed(QStringLiteral("Mood")); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
         {"CancelUpload",
          [](T &t) {
              WriteFaultRow row;

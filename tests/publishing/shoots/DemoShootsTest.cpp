@@ -14,6 +14,7 @@
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
 #include "publishing/shoots/CalendarShootDay.h"
+#include "publishing/shoots/SharedShootState.h"
 #include "publishing/shoots/views/CalendarShootDetail.h"
 #include "publishing/shoots/views/ShootDaySchedule.h"
 #include "support/ThemeScreenshots.h"
@@ -93,6 +94,32 @@ TEST_F(DemoShootsTest, TheDeskReadsTheStoriesShoots)
     for (SharedShootDay &day : withoutPlaces.days)
         day.location.reset();
     EXPECT_EQ(savedCoast->shoots->first(), withoutPlaces) << "everything else as read";
+}
+
+// Each demo shoot has the changes that brought it where it is, for its
+// card's history.
+TEST_F(DemoShootsTest, EachShootHasItsHistory)
+{
+    auto client = std::make_shared<EditorialService>(session->appState().tenant().supabase(), std::chrono::milliseconds(1500));
+    const QByteArray probe = await(client->rpcData(QStringLiteral("orvo_tovel_get_shoots"),
+                                                   {{QStringLiteral("p_story_id"), EditorialJSON::null()}}),
+                                   kStandInFinishes);
+    const QUuid actor(QJsonDocument::fromJson(probe).object().value("access").toObject().value("actor_id").toString());
+    for (const char *key : {"coast", "ateliers", "night"}) {
+        SCOPED_TRACE(key);
+        SharedShootState shoots(client, runs.keychain);
+        shoots.setContext(SharedShootContext{localbackend::demo::tenantId(), actor, demoShootsStory(key)});
+        ASSERT_NO_THROW(await(shoots.refresh(), kStandInFinishes));
+        ASSERT_TRUE(shoots.workspace() && shoots.workspace()->shoots.size() == 1);
+        const QUuid shoot = shoots.workspace()->shoots.first().id;
+        int entries = 0;
+        for (const SharedShootEvent &event : shoots.workspace()->history) {
+            EXPECT_EQ(event.shootId, shoot) << "only the Story's shoot";
+            EXPECT_FALSE(shootEventLabel(event.action).isEmpty());
+            ++entries;
+        }
+        EXPECT_GE(entries, 1);
+    }
 }
 
 TEST_F(DemoShootsTest, PrepareOffersTheShootsDay)

@@ -233,7 +233,8 @@ TEST_F(SharedShootEditorTest, CloseGuard)
     recoverIfNeeded();
     ASSERT_TRUE(store->pending());
     EXPECT_EQ(field(*editor, "shootTitle")->text(), QStringLiteral("Dunes II"));
-    EXPECT_FALSE(editor->findChild<QWidget *>(QStringLiteral("shootSections"))->isEnabled());
+    EXPECT_TRUE(field(*editor, "shootTitle")->isReadOnly()) << "what was typed is held still";
+    EXPECT_FALSE(editor->findChild<QAbstractButton *>(QStringLiteral("shootOrganiser"))->isEnabled());
     EXPECT_FALSE(primary(*editor)->isEnabled());
     editor->requestClose();
     EXPECT_EQ(closed, 1);
@@ -257,6 +258,60 @@ TEST_F(SharedShootEditorTest, SavesAndClosesOnlyOnItsReceipt)
     EXPECT_EQ(day().state, QStringLiteral("cancelled"));
     ASSERT_TRUE(store->lastApplied());
     EXPECT_EQ(appliedTimes(*store->lastApplied()), 1);
+}
+
+// The save's answer is lost after the server made the change, and the first
+// look-up fails too: the editor stays with its input. A check that then finds
+// the editor's own change saved closes it as saved, so it cannot send the
+// change a second time; another operation found saved leaves it open.
+TEST_F(SharedShootEditorTest, ACheckThatFindsItsOwnSaveClosesTheEditor)
+{
+    struct Row
+    {
+        const char *action;
+        bool withShoot;
+        const char *made; // the history entry of the change
+    };
+    for (const Row &row : {Row{"create", false, "create"}, Row{"day_add", true, "day_add"}}) {
+        SCOPED_TRACE(row.action);
+        store = makeStore();
+        bind();
+        const auto made = [&] {
+            int times = 0;
+            for (const QJsonObject &event : data->history)
+                times += event.value("action").toString() == QLatin1String(row.made);
+            return times;
+        };
+        const int before = made();
+        std::unique_ptr<SharedShootEditor> editor = open(QString::fromLatin1(row.action), row.withShoot, false);
+        standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::applyThenDrop());
+        standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+        ASSERT_TRUE(primary(*editor)->isEnabled());
+        primary(*editor)->click();
+        ASSERT_TRUE(waitUntil([&] { return !store->busy() && store->pending(); }, kStandInFinishes));
+        recoverIfNeeded();
+        EXPECT_EQ(closed, 0) << "unclear: the editor stays with its input";
+        EXPECT_EQ(made(), before + 1);
+
+        await(store->checkPending(), kStandInFinishes);
+        EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kSavedText));
+        EXPECT_EQ(closed, 1) << "its own change was found saved";
+        EXPECT_FALSE(primary(*editor)->isEnabled());
+        editor->save();
+        QApplication::processEvents();
+        EXPECT_EQ(made(), before + 1) << "never made twice";
+    }
+
+    // Another editor open while a change of the panel is found saved stays.
+    store = makeStore();
+    bind();
+    std::unique_ptr<SharedShootEditor> other = open(QStringLiteral("edit"), true, false);
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::applyThenDrop());
+    standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+    EXPECT_FALSE(mutate(QStringLiteral("unlink"), SharedShootState::actionPayload(shoot(), std::nullopt)));
+    recoverIfNeeded();
+    await(store->checkPending(), kStandInFinishes);
+    EXPECT_EQ(closed, 0) << "not the editor's change";
 }
 
 TEST_F(SharedShootEditorTest, DirectorySearchWaitsForTheLastText)

@@ -3,12 +3,17 @@
 // strip, and screenshots of each, dark and light.
 #include "SharedShootsFixture.h"
 
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
+#include "publishing/shoots/views/SharedShootPending.h"
+#include "publishing/shoots/views/ShootDaySchedule.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QLabel>
@@ -16,6 +21,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -121,6 +128,57 @@ TEST_F(SharedShootPanelTest, PlainTextAndOrganiserLines)
     EXPECT_TRUE(editNames.contains(QStringLiteral("Edit shoot: Sand & <b>sea</b>")));
 }
 
+// Shoot titles, day labels and participants' names show as typed: in the
+// painted cards, the names screen readers read, the shoot menu's titles and
+// day submenus, and the editor's rows of shoots to link.
+TEST_F(SharedShootPanelTest, NamesShowAsTyped)
+{
+    const QJsonObject person{{"id", "9e000000-0000-4000-8000-0000000000fc"}, {"candidate_id", QJsonValue::Null},
+                             {"role_key", "stylist"}, {"name", "Di & <i>Lane</i>"}, {"available", true},
+                             {"revision", 1}, {"contact_id", QJsonValue::Null}, {"member_id", QJsonValue::Null}};
+    QJsonObject cliffs = localbackend::SharedShootsStandIn::newDay({}, "Cliffs & <u>Caves</u>", "2027-03-14",
+                                                                   "Europe/Paris", "proposed");
+    cliffs.insert("people", QJsonArray{person});
+    QJsonObject second = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-15", "Europe/Paris", "proposed");
+    const QUuid named = QUuid::createUuid();
+    data->addShoot(lowerUuidText(kShootsStory), shootJson(named, "Sand & <b>sea</b>", {cliffs, second}));
+    localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsLinkable))->insert("title", "Harbour & <b>quay</b>");
+    QWidget window;
+    auto &panel = *new SharedShootPanel(*store, EditorialStory{}, &window);
+    window.show();
+    bind();
+    QApplication::processEvents();
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    const QStringList shown = cards->texts();
+    for (const QString &text : {QStringLiteral("Sand & <b>sea</b>"), QStringLiteral("CLIFFS & <U>CAVES</U>"),
+                                QStringLiteral("Di & <i>Lane</i>")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    QStringList names;
+    for (const SharedShootCards::Target &target : cards->targets())
+        names << target.accessibleName;
+    EXPECT_TRUE(names.contains(QStringLiteral("Remove Di & <i>Lane</i> from this day")));
+
+    const SharedShoot &sand = shoot(named);
+    QMenu menu;
+    panel.fillShootMenu(&menu, sand);
+    expectShownAsTyped(menu, {QStringLiteral("Cliffs & <u>Caves</u> \u00b7 14 Mar 2027 \u00b7 Provisional")});
+
+    panel.openEditor(QStringLiteral("link"), std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return panel.editor() != nullptr; }, kStandInFinishes));
+    bool listed = false;
+    for (QAbstractButton *row : panel.editor()->findChildren<QAbstractButton *>(QStringLiteral("shootChoiceRow")))
+        listed = listed || row->accessibleName() == QLatin1String("Harbour & <b>quay</b>");
+    EXPECT_TRUE(listed) << "the shoot to link, named as typed";
+    for (const QLabel *label : panel.editor()->findChildren<QLabel *>()) {
+        if (label->text().contains(QStringLiteral("Harbour"))) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+    expectShownAsTyped(*panel.editor());
+    panel.editor()->requestClose();
+}
+
 TEST_F(SharedShootPanelTest, StoryNeedsShoot)
 {
     struct Case
@@ -214,9 +272,13 @@ TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)
         << "a Story team member goes by its candidate id";
 }
 
+// The strip of a kept change: its line (the store's notice, or "A saved
+// change needs checking." when it has none, as after a restart) and what the
+// last check allows; a retry the console's guard would refuse is off and
+// says why.
 TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
 {
-    SharedShootPanel panel(*store, EditorialStory{});
+    auto panel = std::make_unique<SharedShootPanel>(*store, EditorialStory{});
     bind();
     standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::status(503));
     standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
@@ -225,17 +287,178 @@ TEST_F(SharedShootPanelTest, ThePendingStripOffersWhatTheCheckAllows)
     EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
     recoverIfNeeded();
     QApplication::processEvents();
-    EXPECT_EQ(stripButtons(panel), QStringList{"[ CHECK ]"}) << "unconfirmed: check before anything else";
-    ASSERT_TRUE(panel.cards());
-    for (const SharedShootCards::Target &target : panel.cards()->targets())
-        EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
-    EXPECT_TRUE(texts(panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"}) << "unconfirmed: check before anything else";
+    ASSERT_TRUE(panel->cards());
+    for (const SharedShootCards::Target &target : panel->cards()->targets()) {
+        if (target.kind != SharedShootCards::Kind::history) {
+            EXPECT_FALSE(target.enabled) << target.accessibleName.toStdString() << ": nothing starts while a change is pending";
+        }
+    }
+    EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootState::kUnconfirmedText)));
     shot(QStringLiteral("shoot-banner-unconfirmed"));
+
+    // The console opened again: the kept change has no notice of its own.
+    store = makeStore();
+    panel = std::make_unique<SharedShootPanel>(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"});
+    EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootPending::kNeedsCheckingText)));
 
     await(store->checkPending(), kStandInFinishes);
     QApplication::processEvents();
-    EXPECT_EQ(stripButtons(panel), (QStringList{"[ CHECK ]", "[ RETRY ]", "[ DISCARD ]"}));
+    EXPECT_EQ(stripButtons(*panel), (QStringList{"[ CHECK SAVE ]", "[ RETRY ]", "[ DISCARD UNSAVED CHANGE ]"}));
     shot(QStringLiteral("shoot-banner-not-saved"));
+
+    auto *retry = panel->findChild<OrvoCompactButton *>(QStringLiteral("retryShootSave"));
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isEnabled());
+    store->writeGuard = [] { return std::optional<QString>(QStringLiteral("This workspace is read-only.")); };
+    store->guardChanged();
+    EXPECT_FALSE(retry->isEnabled()) << "the guard would refuse it";
+    EXPECT_EQ(retry->toolTip(), plainToolTip(QStringLiteral("This workspace is read-only.")));
+    EXPECT_TRUE(panel->findChild<OrvoCompactButton *>(QStringLiteral("checkShootSave"))->isEnabled()) << "a check reads";
+    store->writeGuard = {};
+    store->guardChanged();
+    EXPECT_TRUE(retry->isEnabled());
+
+    // Opened again while the keychain fails its one read: the strip says so
+    // and reads again, and the kept change comes back to be checked.
+    store = makeStore();
+    panel = std::make_unique<SharedShootPanel>(*store, EditorialStory{});
+    runs.keychain.failNextReads(1);
+    bind();
+    QApplication::processEvents();
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ TRY AGAIN ]"});
+    EXPECT_TRUE(texts(*panel).contains(QString::fromUtf8(SharedShootState::kJournalUnreadText)));
+    panel->findChild<OrvoCompactButton *>(QStringLiteral("readShootJournalAgain"))->click();
+    ASSERT_TRUE(waitUntil([&] { return store->pending().has_value(); }, kStandInFinishes));
+    QApplication::processEvents();
+    EXPECT_EQ(stripButtons(*panel), QStringList{"[ CHECK SAVE ]"});
+}
+
+// A day's block on its card reads as the work calendar's schedule of that
+// day, line for line: the status ("Shoot completed" in the positive green),
+// the completion line, the schedule's zone, the location and the Call Sheet
+// it follows.
+TEST_F(SharedShootPanelTest, TheDayBlockReadsAsTheCalendarsSchedule)
+{
+    struct Row
+    {
+        const char *what;
+        QJsonObject facts;
+        QStringList lines; // in order, as the block shows them
+    };
+    const Row rows[] = {
+        {"completed on a day", {{"state", "completed"}, {"occurred_on", "2027-03-10"}, {"occurrence_source", "Producer"}},
+         {"Shoot completed", "10 Mar 2027 \u00b7 Producer", "Europe/Paris"}},
+        {"completed, no date", {{"state", "completed"}, {"occurrence_source", "Producer"}},
+         {"Shoot completed", "Actual date not recorded \u00b7 Producer"}},
+        {"planned in a zone, at a place", {{"schedule_timezone", "America/New_York"}, {"location", "Pier 4 & dock"}},
+         {"America/New York", "Pier 4 & dock"}},
+        {"following an untitled Call Sheet",
+         {{"sheet_designated", true}, {"schedule_source", "call_sheet"}, {"sheet_title", QJsonValue::Null}},
+         {"Linked Call Sheet", "Date and operational details follow this Call Sheet. Edit them in Call Sheets.",
+          "Crew is managed in the linked Call Sheet."}},
+        {"following a Call Sheet", {{"sheet_designated", true}, {"schedule_source", "call_sheet"}, {"sheet_title", "Dunes A"}},
+         {"Dunes A"}},
+    };
+    SharedShootPanel panel(*store, EditorialStory{});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+        QJsonArray days = stored.value("days").toArray();
+        QJsonObject day = localbackend::SharedShootsStandIn::newDay({}, "", "2027-03-14", "Europe/Paris", "proposed");
+        day.insert("id", lowerUuidText(kShootsDay));
+        day.insert("shoot_id", lowerUuidText(kShootsShoot));
+        for (auto it = row.facts.begin(); it != row.facts.end(); ++it)
+            day.insert(it.key(), it.value());
+        days.replace(0, day);
+        stored.insert("days", days);
+        store->setContext(std::nullopt);
+        bind();
+        QApplication::processEvents();
+        ASSERT_TRUE(panel.cards());
+        const QStringList shown = panel.cards()->texts();
+        qsizetype at = -1;
+        for (const QString &line : row.lines) {
+            const qsizetype found = shown.indexOf(line, at + 1);
+            EXPECT_GT(found, at) << "\"" << line.toStdString() << "\" in order in " << shown.join(" | ").toStdString();
+            at = std::max(at, found);
+        }
+        // The calendar's schedule of the day shows the same lines in the same order.
+        const ShootDaySchedule schedule(SharedShootDay(this->day()));
+        const QStringList calendar = schedule.texts();
+        const qsizetype start = shown.indexOf(calendar.first());
+        ASSERT_GE(start, 0);
+        EXPECT_EQ(shown.mid(start, calendar.size()), calendar) << "one way to draw a day";
+        // A completed day says so in the positive green, any other in the primary ink.
+        const bool completed = row.facts.value("state").toString() == QLatin1String("completed");
+        for (const SharedShootCards::Line &line : panel.cards()->lines()) {
+            if (line.text == calendar.first()) {
+                EXPECT_EQ(line.color.current(), palette::entry(completed ? palette::Name::accent
+                                                                         : palette::Name::textPrimary).current());
+            }
+        }
+    }
+}
+
+// A card's history is a closed "Shoot history" disclosure; opened, it lists
+// the first twenty of the shoot's entries in the workspace's order (never
+// another shoot's), each with its label, detail and actor line, the time
+// in UTC; an unreadable time says so. It stays open across reads.
+TEST_F(SharedShootPanelTest, HistoryOpensOnItsFirstTwentyEntries)
+{
+    for (int n = 0; n < 25; ++n)
+        data->history.append({{"id", 100 + n}, {"shoot_id", lowerUuidText(kShootsShoot)}, {"day_id", QJsonValue::Null},
+                              {"action", "edit"}, {"actor_name", QStringLiteral("Di & Co %1").arg(n)},
+                              {"recorded_at", n == 1 ? QStringLiteral("not a time")
+                                                     : QStringLiteral("2027-03-%1T14:05:00Z").arg(n + 1, 2, 10, QLatin1Char('0'))},
+                              {"detail", QJsonObject{}}});
+    data->history.append({{"id", 200}, {"shoot_id", lowerUuidText(kShootsLinkable)}, {"day_id", QJsonValue::Null},
+                          {"action", "edit"}, {"actor_name", "Elsewhere"}, {"recorded_at", "2027-03-01T10:00:00Z"},
+                          {"detail", QJsonObject{}}});
+    SharedShootPanel panel(*store, EditorialStory{});
+    bind();
+    QApplication::processEvents();
+    SharedShootCards *cards = panel.cards();
+    ASSERT_TRUE(cards);
+    const QList<int> toggles = cards->targetsOf(SharedShootCards::Kind::history);
+    ASSERT_EQ(toggles.size(), 1);
+    EXPECT_EQ(cards->targets().at(toggles.first()).text, QStringLiteral("Shoot history"));
+    EXPECT_FALSE(cards->texts().contains(QStringLiteral("Di & Co 0 \u00b7 1 MAR, 14:05"))) << "closed at first";
+
+    cards->activate(toggles.first());
+    const QStringList shown = cards->texts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Di & Co 0 \u00b7 1 MAR, 14:05")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Di & Co 1 \u00b7 Date unavailable")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Di & Co 19 \u00b7 20 MAR, 14:05")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Di & Co 20 \u00b7 21 MAR, 14:05"))) << "the first twenty";
+    EXPECT_FALSE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("Elsewhere"))) << "another shoot's entry";
+
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    EXPECT_TRUE(cards->texts().contains(QStringLiteral("Di & Co 0 \u00b7 1 MAR, 14:05"))) << "still open";
+
+    // A completed day and its open history, dark and light.
+    QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+    QJsonArray days = stored.value("days").toArray();
+    QJsonObject done = days.first().toObject();
+    done.insert("state", "completed");
+    done.insert("occurred_on", "2027-03-10");
+    done.insert("occurrence_source", "Producer");
+    days.replace(0, done);
+    stored.insert("days", days);
+    data->history.erase(data->history.begin() + 3, data->history.end());
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    saveThemeScreenshots(dir(), QStringLiteral("shoot-panel-history"),
+                         [&](QWidget &window) { return new SharedShootPanel(*store, EditorialStory{}, &window); },
+                         QSize(560, 520), [](QWidget &window) -> QWidget * {
+                             for (SharedShootCards *painted : window.findChildren<SharedShootCards *>())
+                                 for (int toggle : painted->targetsOf(SharedShootCards::Kind::history))
+                                     painted->activate(toggle);
+                             QApplication::processEvents();
+                             return &window;
+                         });
 }
 
 TEST_F(SharedShootPanelTest, Screenshots)

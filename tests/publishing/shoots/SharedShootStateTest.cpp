@@ -239,6 +239,109 @@ TEST_F(SharedShootStateTest, TheJournalComesBackAfterARestart)
     EXPECT_TRUE(store->canEdit());
 }
 
+// A change whose answer and check were lost stays in the journal. When the
+// Story opens again and the keychain fails the one read of it, the shoots
+// still show but no new change starts: the kept one is neither overwritten
+// nor erased unread. Read again, it comes back to be checked.
+TEST_F(SharedShootStateTest, AJournalThatFailsToReadBlocksNewChangesUntilReadAgain)
+{
+    bind();
+    standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::applyThenDrop());
+    standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Storm");
+    EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+    recoverIfNeeded();
+    ASSERT_TRUE(store->pending());
+    const QUuid kept = store->pending()->id;
+    const std::optional<QByteArray> item = journalItem();
+    ASSERT_TRUE(item);
+
+    store = makeStore(); // the Story sheet opened again
+    runs.keychain.failNextReads(1);
+    bind();
+    EXPECT_TRUE(store->workspace()) << "the shoots stay shown";
+    EXPECT_FALSE(store->canEdit());
+    EXPECT_TRUE(store->isBusyOrPending()) << "the Story sheet holds back as for a kept change";
+    ASSERT_TRUE(store->notice());
+    EXPECT_EQ(*store->notice(), QString::fromUtf8(SharedShootState::kJournalUnreadText));
+
+    SharedShootForm plan;
+    plan.date = QDate(2027, 3, 21);
+    const qsizetype sent = calls("orvo_tovel_mutate_shoot");
+    EXPECT_FALSE(mutate(QStringLiteral("day_plan"), payloadOf(QStringLiteral("day_plan"), plan)));
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), sent) << "nothing sent";
+    EXPECT_EQ(journalItem(), item) << "the unread change is not written over";
+
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes)); // the strip's [ TRY AGAIN ]
+    ASSERT_TRUE(store->pending());
+    EXPECT_EQ(store->pending()->id, kept);
+    EXPECT_NE(store->notice(), QString::fromUtf8(SharedShootState::kJournalUnreadText));
+    await(store->checkPending(), kStandInFinishes);
+    EXPECT_FALSE(store->pending()) << "checked: it was saved";
+    EXPECT_EQ(appliedTimes(kept), 1);
+}
+
+// A kept change sent again while the Story's access or the session says no
+// before the server could judge it (the console's guard, a session the
+// server no longer knows) is not refused: it stays journalled with the
+// reason, and goes once the block lifts.
+TEST_F(SharedShootStateTest, AKeptChangeOutlivesARetryRefusedBeforeItCouldBeJudged)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<void()> block;
+        std::function<void()> lift;
+    };
+    const Row rows[] = {
+        {"the console's guard",
+         [this] { store->writeGuard = [] { return std::optional<QString>(QStringLiteral("This workspace is read-only.")); }; },
+         [this] { store->writeGuard = {}; }},
+        {"a session the server no longer knows",
+         [this] {
+             standIn.addFault(rpc("orvo_tovel_mutate_shoot"),
+                              localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                  401, QJsonObject{{"code", "PGRST301"}, {"message", "JWT expired"},
+                                                   {"details", QJsonValue()}, {"hint", QJsonValue()}})));
+         },
+         [this] {
+             // The same operator signs in again over the kept shell.
+             ASSERT_NO_THROW(await(appState().completeSignIn(), kStandInFinishes));
+             ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        store = makeStore();
+        bind();
+        standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::status(503));
+        standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+        SharedShootForm details;
+        details.title = QStringLiteral("Fog & dunes");
+        EXPECT_FALSE(mutate(QStringLiteral("edit"), payloadOf(QStringLiteral("edit"), details, false)));
+        standIn.clearFaults();
+        recoverIfNeeded();
+        store = makeStore(); // opened again
+        bind();
+        ASSERT_TRUE(store->pending());
+        const QUuid kept = store->pending()->id;
+        await(store->checkPending(), kStandInFinishes);
+        ASSERT_TRUE(store->checkedMissing());
+
+        row.block();
+        EXPECT_FALSE(await(store->sendPending(), kStandInFinishes));
+        EXPECT_TRUE(store->pending()) << "kept";
+        EXPECT_TRUE(journalItem()) << "still journalled";
+        EXPECT_TRUE(store->notice() && !store->notice()->isEmpty()) << "the reason is said";
+        EXPECT_EQ(appliedTimes(kept), 0);
+        row.lift();
+        EXPECT_TRUE(await(store->sendPending(), kStandInFinishes));
+        EXPECT_EQ(appliedTimes(kept), 1);
+        EXPECT_FALSE(journalItem());
+    }
+}
+
 TEST_F(SharedShootStateTest, AStorySwitchedMidSaveChangesNothingThere)
 {
     data->addShoot(lowerUuidText(kShootsOtherStory), shootJson(QUuid::createUuid(), "Night", {}));

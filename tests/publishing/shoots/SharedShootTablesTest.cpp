@@ -12,6 +12,8 @@
 #include "publishing/shoots/views/SharedShootEditor.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
 
+#include <QAbstractButton>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -137,6 +139,63 @@ TEST_F(SharedShootTablesTest, ARefreshChangingNothingLeavesThePanelAlone)
     EXPECT_EQ(cards->workspace().shoots.at(focused.shoot).id, kShootsShoot);
 }
 
+// The editor adding a person to a day: its Story team rows and the search
+// field outlive a read that changes nothing; a new team member and the
+// operator's own removal of one from the day show in place.
+TEST_F(SharedShootTablesTest, ARefreshChangingNothingLeavesTheEditorAlone)
+{
+    const QJsonObject onDay{{"id", "9e000000-0000-4000-8000-0000000000fb"}, {"candidate_id", lowerUuidText(kShootsCandidate)},
+                            {"role_key", "stylist"}, {"name", "Di Lane"}, {"available", true}, {"revision", 1},
+                            {"contact_id", QJsonValue::Null}, {"member_id", QJsonValue::Null}};
+    QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot));
+    QJsonArray days = stored.value("days").toArray();
+    QJsonObject first = days.first().toObject();
+    first.insert("people", QJsonArray{onDay});
+    days.replace(0, first);
+    stored.insert("days", days);
+    data->candidates[lowerUuidText(kShootsStory)].append(
+        QJsonObject{{"id", "ca000000-0000-4000-8000-0000000000f2"}, {"role_key", "photographer"},
+                    {"identity", QJsonObject{{"state", "available"}, {"name", "Ana Ruiz"}}}});
+    const auto rowNamed = [](QWidget &screen, const QString &name) {
+        for (const QAbstractButton *row : screen.findChildren<QAbstractButton *>(QStringLiteral("shootChoiceRow")))
+            if (row->isVisibleTo(&screen) && row->accessibleName() == name)
+                return true;
+        return false;
+    };
+    runScreenRefreshRow({
+        "ShootEditor",
+        [&]() -> QWidget * {
+            bind();
+            showPanel(600);
+            panel->openEditor(QStringLiteral("participant_add"), shoot(), day());
+            waitUntil([&] { return panel->editor() != nullptr; }, kStandInFinishes);
+            return panel->editor();
+        },
+        [&](QWidget &screen) {
+            auto *search = screen.findChild<QLineEdit *>(QStringLiteral("shootPersonSearch"));
+            EXPECT_TRUE(search);
+            if (search) {
+                search->setText(QStringLiteral("Dunes crew"));
+                selectInLineEdit(*search, 2, 4);
+            }
+            return ScreenWork{search, nullptr, screen.findChild<QScrollArea *>(QStringLiteral("shootEditorScroll")), {}};
+        },
+        [&] { ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes)); },
+        [&] {
+            data->candidates[lowerUuidText(kShootsStory)].append(
+                QJsonObject{{"id", "ca000000-0000-4000-8000-0000000000f3"}, {"role_key", "stylist"},
+                            {"identity", QJsonObject{{"state", "available"}, {"name", "Noor & Sam"}}}});
+            ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+        },
+        [&] {
+            EXPECT_TRUE(mutate(QStringLiteral("participant_remove"),
+                               shootRemovePayload(shoot(), day(), day().people.first())));
+        },
+        [&](QWidget &screen) { return rowNamed(screen, QStringLiteral("Noor & Sam")); },
+        [&](QWidget &screen) { return rowNamed(screen, QStringLiteral("Di Lane")); },
+    });
+}
+
 class SharedShootSavedInputTest : public SharedShootTablesTest, public ::testing::WithParamInterface<SavedInputCase>
 {
 public:
@@ -176,7 +235,10 @@ const std::vector<SavedInputRowEntry<SharedShootSavedInputTest>> &SharedShootSav
              row.saved = [&t] { return t.runs.keychain.item(EditorialJournal::service(), t.scope()).has_value(); };
              row.open = [&t] { t.openEditor(); };
              row.typeAndProtect = [&t](const QString &text) {
+                 // No editor opens while the store takes no change.
                  QLineEdit *title = t.titleField();
+                 if (!title && !t.store->canEdit())
+                     return;
                  ASSERT_NE(title, nullptr);
                  // The send is held, so what the keychain kept is what is read.
                  t.standIn.suspendNext(QStringLiteral("orvo_tovel_mutate_shoot"));

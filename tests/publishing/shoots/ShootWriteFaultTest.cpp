@@ -96,6 +96,35 @@ public:
         return made;
     }
 
+    // A change kept from an earlier run: its answer and check lost, the
+    // console opened again and the check found it unsaved; the write is the
+    // strip's [ RETRY ] of it from that fresh store.
+    WriteFaultRow keptRetried()
+    {
+        WriteFaultRow made = row("edit", {}, [](auto &f) { f.title = QStringLiteral("Kept & retried"); }, false);
+        const std::function<void()> bindFresh = made.prepare;
+        made.prepare = [this, bindFresh] {
+            bindFresh();
+            standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::status(503));
+            standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+            ASSERT_FALSE(mutate(action, payloadNow()));
+            standIn.clearFaults();
+            recoverIfNeeded();
+            ASSERT_TRUE(store->pending());
+            store = makeStore();
+            bind();
+            ASSERT_TRUE(store->pending());
+            ASSERT_NO_THROW(await(store->checkPending(), kStandInFinishes));
+            ASSERT_TRUE(store->checkedMissing());
+            appliedBefore = store->lastApplied();
+        };
+        made.start = [this]() -> QCoro::Task<void> {
+            QCoro::Task<bool> running = store->sendPending();
+            co_await std::move(running);
+        };
+        return made;
+    }
+
     QString action;
     bool dayAction = true;
     SharedShootForm form;
@@ -143,6 +172,7 @@ const std::vector<WriteFaultRowEntry<ShootWriteFaultTest>> &ShootWriteFaultTest:
         {"ReconcileTeam", [](T &t) { return t.row("reconcile_team", {}, [](auto &) {}); }},
         {"Link", [](T &t) { return t.row("link", {}, [](auto &f) { f.choice = kShootsLinkable; }, false); }},
         {"Unlink", [](T &t) { return t.row("unlink", {}, [](auto &) {}, false); }},
+        {"KeptChangeRetried", [](T &t) { return t.keptRetried(); }},
     };
     return table;
 }
@@ -156,9 +186,9 @@ TEST_P(ShootWriteFaultTest, HoldsTheWriteRules)
 INSTANTIATE_TEST_SUITE_P(Shoots, ShootWriteFaultTest, writeFaultCases(ShootWriteFaultTest::rows()),
                          writeFaultCaseName(ShootWriteFaultTest::rows()));
 
-TEST(ShootWriteFaultRows, AreTheFifteenActions)
+TEST(ShootWriteFaultRows, AreTheFifteenActionsAndTheKeptChangesRetry)
 {
-    EXPECT_EQ(ShootWriteFaultTest::rows().size(), sharedShootActionKeys().size());
+    EXPECT_EQ(ShootWriteFaultTest::rows().size(), sharedShootActionKeys().size() + 1);
 }
 
 } // namespace

@@ -50,8 +50,10 @@ QList<bool> cardButtons(QWidget &sheet)
     for (SharedShootCards *cards : sheet.findChildren<SharedShootCards *>()) {
         if (!cards->isVisible())
             continue;
+        // The history's disclosure only reads.
         for (const SharedShootCards::Target &target : cards->targets())
-            on.append(target.enabled);
+            if (target.kind != SharedShootCards::Kind::history)
+                on.append(target.enabled);
     }
     return on;
 }

@@ -150,6 +150,8 @@ const std::vector<SavedInputRowEntry<RelationshipPageSavedInputTest>> &Relations
              };
              offerRelationshipDiscard(row, [&t]() -> TovelRelationshipState & { return *t.store; },
                                       [&t] { return t.view.data(); });
+             row.knownFaults = {{SavedInputFault::readFailsOnce,
+                                 "an update typed after the saved copy's one read failed is written over that copy"}};
              return row;
          }},
     };

@@ -12,7 +12,9 @@
 #include <optional>
 
 class QDialog;
+class QLabel;
 class QMenu;
+class QToolButton;
 class QVBoxLayout;
 
 namespace orvo {
@@ -22,13 +24,16 @@ class OrvoWindowConfirmation;
 class EditorialReferenceGrid;
 class SheetHost;
 
-// A Story's creative references inside its sheet: the folders and the
-// collection of the chosen one (a painted grid of tiles with their menus,
-// the main collection's folders first),
-// Recently deleted and the area of the unfinished change; the folder editor
-// and the reference viewer are sheets over it. It reads the store and calls
-// its operations. Rebuilt when the store announces a change; the grid and the
-// sheets, with what was typed into them, live across rebuilds.
+// A Story's creative references inside its sheet: the heading (the open
+// folder's name, "Recently deleted" or "Creative references") with the
+// folder menu and "[ + ADD ]", the way back to the main collection (also its
+// drop target), what each load phase shows, the collection as a painted grid
+// of tiles (the main collection's folders first) or Recently deleted in its
+// place, and the area of the unfinished change; the folder editor, the
+// deletion question and the reference viewer are sheets over it. It reads the
+// store and calls its operations. Each part is built again only when what it
+// shows changed; the grid and the sheets, with what was typed into them, live
+// throughout.
 class EditorialMoodboardView final : public QWidget
 {
     Q_OBJECT
@@ -36,9 +41,12 @@ class EditorialMoodboardView final : public QWidget
 public:
     explicit EditorialMoodboardView(EditorialMoodboardState &state, QWidget *parent = nullptr);
 
-    // Asks for files to add: the application's chooser by default; tests
-    // answer it themselves.
-    std::function<QStringList(QWidget *parent)> chooseFiles;
+    // Asks for files to add (several, or one when choosing an upload's file
+    // again): the application's chooser by default; tests answer it themselves.
+    std::function<QStringList(QWidget *parent, bool several)> chooseFiles;
+    // "[ CHECK AGAIN ]" of a denied collection: the Story sheet reads the
+    // operator's access again and binds the collection anew.
+    std::function<void()> recheck;
     // The question before an unfinished change is discarded, asked of the window.
     OrvoWindowConfirmation *confirmation() const { return m_confirmation; }
     // What "Delete reference?" or "Delete folder?" asks about; a folder
@@ -58,27 +66,42 @@ public:
     // The sheet of the reference shown full size; shown while the store
     // holds a preview.
     SheetHost *viewerSheet() const { return m_viewerSheet; }
-    // Recently deleted in the collection's place (the header's way back, the
-    // main collection or a folder, turns it off).
+    // Recently deleted in the collection's place (the way back to the main
+    // collection turns it off).
     bool showsDeleted() const noexcept { return m_showDeleted; }
     void setShowDeleted(bool shown);
 
 private:
+    // Changes may start now: the store takes one and the console writes.
+    bool editingAllowed() const;
+    // The pending change's buttons may act: the collection is writable and
+    // the console writes (whatever runs or is kept).
+    bool controlsEnabled() const;
+
     void rebuild();
+    void syncPhase();
     // Shows the viewer for the store's preview, a new one for another version.
     void syncViewer();
-    void build();
-    QWidget *header(QWidget *parent);
+    // The parts of the column, each built again only when its key changed.
+    void place(int slot, const QString &key, const std::function<QWidget *()> &make);
+    QString headerKey() const;
+    QWidget *header();
+    void syncHeader();
+    QString contentKey() const;
+    QWidget *content();
+    void syncContent();
+    void syncGrid();
+    QString statusKey() const;
+    QWidget *pendingArea();
+    void syncStatus();
+    QString tailKey() const;
+    QWidget *tail();
+
     QWidget *folderEditor(QDialog &dialog);
     QWidget *deletionQuestion(QDialog &dialog);
-    // The line over an empty collection or folder; none otherwise.
-    QWidget *emptyText(QWidget *parent);
-    // Hands the grid the references shown; false when there are none.
-    bool fillGrid();
     QMenu *referenceMenu(const EditorialAssetReference &reference, QWidget *anchor);
     QMenu *folderMenu(const EditorialAssetFolder &folder, QWidget *anchor);
     QWidget *recentlyDeleted(QWidget *parent);
-    QWidget *pendingArea(QWidget *parent);
     void addFiles(std::optional<QUuid> folder);
     void reselect();
     // Asks the window, then runs `then` once confirmed.
@@ -87,11 +110,17 @@ private:
 
     QPointer<EditorialMoodboardState> m_state;
     QVBoxLayout *m_column = nullptr;
-    QWidget *m_body = nullptr;
-    QWidget *m_tail = nullptr;
+    QList<QString> m_keys; // per slot: what it was built from
     EditorialReferenceGrid *m_grid = nullptr;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
+    int m_lastPhase = -1;
+    bool m_rootTargeted = false;
+    // The header's parts that follow the store in place.
+    QPointer<QLabel> m_title;
+    QPointer<QToolButton> m_menuButton;
+    QPointer<QWidget> m_addButton;
+    QPointer<QWidget> m_allReferences;
     OrvoWindowConfirmation *m_confirmation = nullptr;
     std::function<void()> m_confirmed;
     std::optional<QUuid> m_editing;

@@ -150,6 +150,10 @@ EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, Editoria
     references->WorkspaceStore::attach(&gate);
     // The guard's own sentence, as a refused send would end.
     references->writeGuard = [&desk]() -> std::optional<QString> { return desk.guardRefusalNotice(); };
+    // The collection's controls follow the guard at once (paused, resumed,
+    // read-only), not at its next answer.
+    references->guardChanged();
+    QObject::connect(&desk, &EditorialDeskState::changed, references, [references] { references->guardChanged(); });
     sheet.setReferences(references);
     const auto bind = [references, held = QPointer<EditorialStorySheet>(&sheet), &desk] {
         if (!held)
@@ -164,6 +168,9 @@ EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, Editoria
             QCoro::connect(references->refresh(), references, [] {});
     };
     QObject::connect(&sheet, &EditorialStorySheet::changed, references, bind);
+    sheet.setReferencesRecheck([bind, references, &desk] {
+        QCoro::connect(desk.load(true, false, false), references, bind);
+    });
     QObject::connect(references, &WorkspaceStore::changed, &sheet, [references, held = QPointer<EditorialStorySheet>(&sheet)] {
         if (held)
             held->setFiles(StorySheetSideWork{references->busy(), references->pending().has_value(), false});

@@ -133,8 +133,13 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
     m_creative = [this](EditorialStorySheet &story, QWidget *body) -> QWidget * {
         if (!story.references())
             return nullptr;
-        if (!m_moodboard)
+        if (!m_moodboard) {
             m_moodboard = new EditorialMoodboardView(*story.references(), body);
+            m_moodboard->recheck = [held = QPointer<EditorialStorySheet>(&story)] {
+                if (held)
+                    held->recheckReferences();
+            };
+        }
         m_moodboard->setParent(body);
         m_moodboard->show();
         return m_moodboard;

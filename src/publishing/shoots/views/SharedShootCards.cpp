@@ -6,10 +6,9 @@
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "publishing/records/EditorialStoryLabels.h"
-#include "publishing/records/SharedShootLabels.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
@@ -25,6 +25,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvo {
@@ -36,33 +37,18 @@ namespace {
 constexpr int kCardPadding = 18;
 constexpr int kCardRadius = 12;
 constexpr int kCardSpacing = 16;
-constexpr int kCardColumnSpacing = 14;
-constexpr int kDaySpacing = 10;
-constexpr int kHistorySpacing = 4;
 constexpr int kTitleSpacing = 5;
 constexpr int kRowSpacing = 8;
 constexpr int kIconButton = 24;
+constexpr int kSymbol = 12;
+constexpr int kSymbolGap = 6;
+constexpr int kChevron = 10;
 // The compact buttons' chrome (DeskButtonChrome): radius, disabled and pressed opacity.
 constexpr qreal kChromeRadius = 6;
 constexpr qreal kDisabledOpacity = 0.45;
 constexpr qreal kPressedOpacity = 0.92;
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-
-DynamicColor cardInk()
-{
-    return palette::entry(palette::Name::textPrimary);
-}
-
-DynamicColor cardMuted()
-{
-    return palette::entry(palette::Name::textSecondary);
-}
-
-bool isPlanned(const SharedShootDay &day)
-{
-    return day.state == QLatin1String("planned");
-}
 
 } // namespace
 
@@ -100,6 +86,13 @@ void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool 
 {
     if (workspace == m_workspace && canEdit == m_canEdit)
         return;
+    m_workspace = workspace;
+    m_canEdit = canEdit;
+    rebuild();
+}
+
+void SharedShootCards::rebuild()
+{
     const QString focused = m_focus >= 0 && m_focus < m_targets.size() ? targetKey(m_focus) : QString();
     for (const QPointer<QLabel> &label : std::as_const(m_labels))
         delete label.data();
@@ -110,9 +103,7 @@ void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool 
     m_dividers.clear();
     m_hovered.reset();
     m_pressed.reset();
-    m_workspace = workspace;
-    m_canEdit = canEdit;
-    build(canEdit);
+    build(m_canEdit);
     m_focus = -1;
     for (int n = 0; !focused.isEmpty() && n < m_targets.size(); ++n)
         if (targetKey(n) == focused)
@@ -124,28 +115,6 @@ void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool 
     m_labelsWidth = -1;
     updateGeometry();
     update();
-}
-
-QString SharedShootCards::targetKey(int index) const
-{
-    const Target &target = m_targets.at(index);
-    const SharedShoot &shoot = m_workspace.shoots.at(target.shoot);
-    QString key = QString::number(int(target.kind)) + QLatin1Char(':') + shoot.id.toString();
-    if (target.day >= 0) {
-        const SharedShootDay &day = shoot.days.at(target.day);
-        key += QLatin1Char(':') + day.id.toString();
-        if (target.person >= 0)
-            key += QLatin1Char(':') + day.people.at(target.person).id.toString();
-    }
-    return key;
-}
-
-int SharedShootCards::addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable)
-{
-    m_lines.append(Line{text, font, std::move(color), {}, selectable});
-    // A note's selectable label is made when the pointer first comes to it.
-    m_labels.append(nullptr);
-    return int(m_lines.size() - 1);
 }
 
 QLabel *SharedShootCards::labelFor(int index)
@@ -163,127 +132,14 @@ QLabel *SharedShootCards::labelFor(int index)
     return label;
 }
 
-int SharedShootCards::addTarget(Target target)
-{
-    m_targets.append(std::move(target));
-    return int(m_targets.size() - 1);
-}
-
-void SharedShootCards::build(bool canEdit)
-{
-    for (int shoot = 0; shoot < m_workspace.shoots.size(); ++shoot)
-        addCard(shoot, canEdit);
-}
-
-void SharedShootCards::addCard(int index, bool canEdit)
-{
-    const SharedShoot &shoot = m_workspace.shoots.at(index);
-    Card card;
-    const auto row = [&card](Row::Shape shape, int gap, QList<int> lines, int target = -1) {
-        card.rows.append(Row{shape, card.rows.isEmpty() ? 0 : gap, std::move(lines), target});
-    };
-    const QString organiser =
-        shoot.organiser == QLatin1String("external")
-            ? QStringLiteral("Organised externally")
-            : QStringLiteral("Organised by ") + m_workspace.access.tenantName.value_or(QStringLiteral("your organisation"));
-    const Target edit{Kind::edit, QStringLiteral("[ EDIT ]"), QStringLiteral("Edit shoot: ") + shoot.title, {}, canEdit, index, -1, -1, {}};
-    row(Row::Shape::title, 0,
-        {addLine(shoot.title, interFont(16, FontWeight::Bold), cardInk()),
-         addLine(organiser, interFont(10), cardMuted())},
-        addTarget(edit));
-    if (!shoot.note.isEmpty())
-        row(Row::Shape::line, kCardColumnSpacing, {addLine(shoot.note, interFont(13), cardInk(), true)});
-    if (!shoot.expectedMaterial.isEmpty())
-        row(Row::Shape::line, kCardColumnSpacing,
-            {addLine(QStringLiteral("Expected material \u00b7 ") + shoot.expectedMaterial, interFont(12), cardMuted())});
-    if (shoot.deliveryOn)
-        row(Row::Shape::line, kCardColumnSpacing,
-            {addLine(QStringLiteral("Delivery \u00b7 ") + shootDisplayDate(*shoot.deliveryOn), monoFont(10), cardMuted())});
-    for (int day = 0; day < shoot.days.size(); ++day)
-        addDay(card, index, day, canEdit);
-    bool first = true;
-    for (const SharedShootEvent &event : m_workspace.history) {
-        if (event.shootId != shoot.id)
-            continue;
-        QString line = event.recordedAt.left(10) + QStringLiteral(" \u00b7 ") + shootEventLabel(event.action)
-                       + QStringLiteral(" \u00b7 ") + event.actorName;
-        if (const std::optional<QString> detail = shootEventDetail(event))
-            line += QStringLiteral(" \u00b7 ") + *detail;
-        row(Row::Shape::line, first ? kCardColumnSpacing : kHistorySpacing, {addLine(line, monoFont(10), cardMuted())});
-        first = false;
-    }
-    m_cards.append(std::move(card));
-}
-
-void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool canEdit)
-{
-    const SharedShoot &shoot = m_workspace.shoots.at(shootIndex);
-    const SharedShootDay &day = shoot.days.at(dayIndex);
-    const auto row = [&card](Row::Shape shape, QList<int> lines, int target = -1) {
-        card.rows.append(Row{shape, kDaySpacing, std::move(lines), target});
-    };
-    card.rows.append(Row{Row::Shape::divider, kCardColumnSpacing, {}, -1});
-    if (shoot.days.size() > 1) {
-        const QString heading = day.label.isEmpty() ? QStringLiteral("DAY %1").arg(dayIndex + 1) : day.label.toUpper();
-        row(Row::Shape::line, {addLine(heading, monoFont(9), cardMuted())});
-    }
-    QString state;
-    if (day.state == QLatin1String("completed"))
-        state = QStringLiteral(" \u00b7 Completed");
-    else if (day.state == QLatin1String("cancelled"))
-        state = QStringLiteral(" \u00b7 Cancelled");
-    row(Row::Shape::line, {addLine(shootDayScheduleLabel(day) + state, interFont(13, FontWeight::Bold), cardInk())});
-    if (day.sheetDesignated && day.sheetTitle)
-        row(Row::Shape::line, {addLine(QStringLiteral("Call Sheet \u00b7 ") + *day.sheetTitle, interFont(12), cardMuted())});
-    if (day.state == QLatin1String("completed") && !day.occurrenceSource.isEmpty())
-        row(Row::Shape::line, {addLine(shootDisplayDate(day.occurredOn.value_or(QString())) + QStringLiteral(" \u00b7 ")
-                                           + day.occurrenceSource,
-                                       interFont(12), cardMuted())});
-    if (day.sheetDesignated) {
-        row(Row::Shape::line,
-            {addLine(QStringLiteral("Crew is managed in the linked Call Sheet."), interFont(12), cardMuted())});
-        return;
-    }
-    const bool planned = isPlanned(day);
-    const int heading = addLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
-                                interFont(12, FontWeight::Medium), cardInk());
-    row(Row::Shape::strip, {heading},
-        planned ? addTarget(Target{Kind::addPerson, QStringLiteral("[ + PERSON ]"), QStringLiteral("[ + PERSON ]"), {},
-                                   canEdit, shootIndex, dayIndex, -1, {}})
-                : -1);
-    if (day.people.isEmpty())
-        row(Row::Shape::line, {addLine(planned ? QStringLiteral("Selected Story contributors appear here automatically.")
-                                               : QStringLiteral("No participants recorded."),
-                                       interFont(12), cardMuted())});
-    for (int person = 0; person < day.people.size(); ++person) {
-        const SharedShootPerson &who = day.people.at(person);
-        const QList<int> texts{addLine(who.name, interFont(13), cardInk()),
-                               addLine(storyRoleLabel(who.roleKey), monoFont(9), cardMuted())};
-        // No confirmation: the store reports a refusal.
-        row(Row::Shape::strip, texts,
-            planned ? addTarget(Target{Kind::removePerson, {},
-                                       QStringLiteral("Remove ") + who.name + QStringLiteral(" from this day"), {},
-                                       canEdit, shootIndex, dayIndex, person, {}})
-                    : -1);
-    }
-    const bool outsideTeam =
-        std::any_of(day.people.begin(), day.people.end(), [](const SharedShootPerson &p) { return !p.candidateId; });
-    if (planned && outsideTeam)
-        row(Row::Shape::button, {},
-            addTarget(Target{Kind::reconcile, QStringLiteral("[ UPDATE STORY TEAM ]"),
-                             QStringLiteral("[ UPDATE STORY TEAM ]"),
-                             QStringLiteral("Add the existing participants from this day to the Story team, keeping "
-                                            "their roles and history."),
-                             canEdit, shootIndex, dayIndex, -1, {}}));
-}
-
 int SharedShootCards::advanceOf(const QString &text, const QFont &font) const
 {
     // Cards repeat their captions, names and roles: each is shaped once per font.
     QHash<QString, int> &advances = m_advances[font.key()];
     if (const auto known = advances.constFind(text); known != advances.cend())
         return *known;
-    return *advances.insert(text, QFontMetrics(font).horizontalAdvance(text));
+    // Rounded up: a text drawn in its exact whole-pixel width may wrap.
+    return *advances.insert(text, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
 }
 
 int SharedShootCards::selectableExtra(const QFont &font) const
@@ -366,6 +222,9 @@ QSize SharedShootCards::targetSize(const Target &target) const
     case Kind::reconcile:
         m_compactMeasure->setText(target.text);
         return m_compactMeasure->sizeHint();
+    case Kind::history:
+        // The disclosure: a chevron, then its title.
+        return textSize(target.text, interFont(12), 1 << 16) + QSize(kChevron + kRowSpacing, 4);
     }
     return {};
 }
@@ -406,9 +265,11 @@ int SharedShootCards::arrange(int width)
                 break;
             case Row::Shape::line: {
                 Line &line = m_lines[row.lines.first()];
-                // A selectable label lays its text out as a document, a little taller.
-                const int height =
-                    textSize(line.text, line.font, inner).height() + (line.selectable ? selectableExtra(line.font) : 0);
+                // A selectable label lays its text out as a document, a little
+                // taller; a symbol takes its place before the text.
+                const int indent = line.symbol.isNull() ? 0 : kSymbol + kSymbolGap;
+                const int height = textSize(line.text, line.font, std::max(inner - indent, 1)).height()
+                                   + (line.selectable ? selectableExtra(line.font) : 0);
                 line.rect = QRect(x, y, inner, height);
                 y += height;
                 break;
@@ -549,7 +410,13 @@ void SharedShootCards::paintEvent(QPaintEvent *event)
             pen = color.rgba();
         }
         painter.setFont(line.font);
-        painter.drawText(line.rect, kTextFlags, line.text);
+        QRect text = line.rect;
+        if (!line.symbol.isNull()) {
+            const QRect mark(text.left(), text.top() + (QFontMetrics(line.font).height() - kSymbol) / 2, kSymbol, kSymbol);
+            line.symbol.paint(&painter, mark);
+            text.setLeft(text.left() + kSymbol + kSymbolGap);
+        }
+        painter.drawText(text, kTextFlags, line.text);
     }
     for (int n = 0; n < m_targets.size(); ++n)
         if (m_targets.at(n).rect.adjusted(-8, -8, 8, 8).intersects(dirty))
@@ -596,6 +463,37 @@ void SharedShootCards::paintTarget(QPainter &painter, int index) const
         }
         painter.save();
         style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+        painter.restore();
+        return;
+    }
+    if (target.kind == Kind::history) {
+        // A disclosure: the chevron turns down when open; no chrome.
+        const bool open = m_historyOpen.contains(m_workspace.shoots.at(target.shoot).id);
+        const QColor ink = palette::entry(palette::Name::textSecondary).current();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF mid(target.rect.left() + kChevron / 2.0, target.rect.center().y() + 0.5);
+        QPainterPath chevron;
+        if (open) {
+            chevron.moveTo(mid + QPointF(-3.5, -1.75));
+            chevron.lineTo(mid + QPointF(0, 1.75));
+            chevron.lineTo(mid + QPointF(3.5, -1.75));
+        } else {
+            chevron.moveTo(mid + QPointF(-1.75, -3.5));
+            chevron.lineTo(mid + QPointF(1.75, 0));
+            chevron.lineTo(mid + QPointF(-1.75, 3.5));
+        }
+        painter.setPen(QPen(hovered ? palette::entry(palette::Name::textPrimary).current() : ink, 1.4, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(chevron);
+        painter.setFont(interFont(12));
+        painter.drawText(target.rect.adjusted(kChevron + kRowSpacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         target.text);
+        if (focused && m_keyboardFocus) {
+            painter.setPen(QPen(palette::focusRing(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(continuousRoundedRect(QRectF(target.rect).adjusted(-4, -2, 4, 2), 6));
+        }
         painter.restore();
         return;
     }
@@ -700,6 +598,14 @@ void SharedShootCards::activate(int index)
     case Kind::reconcile:
         emit reconcileRequested(target.shoot, target.day);
         return;
+    case Kind::history: {
+        // Opened and closed in place; the keyboard stays on it.
+        const QUuid shoot = m_workspace.shoots.at(target.shoot).id;
+        if (!m_historyOpen.remove(shoot))
+            m_historyOpen.insert(shoot);
+        rebuild();
+        return;
+    }
     }
 }
 

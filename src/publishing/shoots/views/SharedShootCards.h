@@ -9,6 +9,8 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 #include <optional>
@@ -21,19 +23,24 @@ namespace orvo {
 class OrvoCompactButton;
 
 // The cards of a Story's shoots, painted in one widget: each shoot's title,
-// organiser, details, day blocks with their participants, and history. A
+// organiser, details, day blocks (each day's schedule as the work calendar
+// shows it, then its crew note or participants), and its history behind a
+// closed "Shoot history" disclosure (the first twenty entries). A
 // Story of many shoots and days costs a few measured lines, not hundreds of
 // labels and buttons. Only a note is a real label (to be selected), made
 // when the pointer first comes to it. The card
 // buttons ("[ EDIT ]", "[ + PERSON ]", a participant's removal, "[ UPDATE
-// STORY TEAM ]") are painted with their controls' looks and reached with Tab,
-// Space and Enter as buttons are; pressing one is reported, not acted on.
+// STORY TEAM ]", the history's disclosure) are painted with their controls'
+// looks and reached with Tab, Space and Enter as buttons are; pressing one is
+// reported, not acted on, except the disclosure, which opens in place.
 class SharedShootCards final : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Kind { edit, addPerson, removePerson, reconcile };
+    enum class Kind { edit, addPerson, removePerson, reconcile, history };
+    // Entries a card's history lists at most.
+    static constexpr int kHistoryShown = 20;
 
     // One painted button: its card's shoot and, for day buttons, its day and
     // participant (positions in the workspace's lists).
@@ -57,6 +64,7 @@ public:
         DynamicColor color;
         QRect rect;
         bool selectable = false; // a real label once the pointer comes to it
+        QIcon symbol;            // drawn before the text (a day's Call Sheet)
     };
 
     SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon, QWidget *parent = nullptr);
@@ -121,11 +129,16 @@ private:
     };
 
     void build(bool canEdit);
+    // Builds the cards again from the answer held, the keyboard kept on the
+    // same button while it is still there.
+    void rebuild();
+    void addHistory(Card &card, int shoot);
     // What a target stands for, across answers: its kind and its records' ids.
     QString targetKey(int target) const;
     void addCard(int shoot, bool canEdit);
     void addDay(Card &card, int shoot, int day, bool canEdit);
-    int addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable = false);
+    int addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable = false,
+                QIcon symbol = {});
     int addTarget(Target target);
     // Lays the cards out at `width` (rects of cards, lines and targets); the height.
     int arrange(int width);
@@ -166,6 +179,7 @@ private:
     std::optional<int> m_pressed;
     int m_focus = -1;
     bool m_keyboardFocus = false;
+    QSet<QUuid> m_historyOpen; // shoots whose history is open, across answers
 };
 
 } // namespace orvo

@@ -13,6 +13,7 @@
 #include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/records/SharedShootLabels.h"
 #include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootEditorParts.h"
 #include "publishing/shoots/views/SharedShootPending.h"
 
 #include <QAbstractButton>
@@ -34,138 +35,15 @@
 #include <utility>
 
 namespace orvo {
-
 namespace {
 
 constexpr char kEditorUnavailableText[] = "Shoot details are unavailable. Refresh before continuing.";
 constexpr char kSheetGoneText[] = "The chosen Call Sheet is no longer listed. Choose another one.";
 constexpr char kShootGoneText[] = "The chosen shoot is no longer listed. Choose another one.";
 
-DynamicColor ink()
-{
-    return palette::entry(palette::Name::textPrimary);
-}
-
-DynamicColor muted()
-{
-    return palette::entry(palette::Name::textSecondary);
-}
-
-bool oneOf(const QString &action, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys)
-        if (action == QLatin1String(key))
-            return true;
-    return false;
-}
-
-QLabel *plainLine(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, font, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QString idText(const std::optional<QUuid> &id)
-{
-    return id ? id->toString(QUuid::WithoutBraces) : QString();
-}
-
-// Contact id, else member id, else the name.
-QString stableKey(const EditorialIdentity &identity)
-{
-    if (identity.contactId)
-        return idText(identity.contactId);
-    if (identity.memberId)
-        return idText(identity.memberId);
-    return identity.name;
-}
-
-std::optional<QDate> readDay(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    return shootPlanDateFormatter(QTimeZone::systemTimeZone()).parse(*text);
-}
-
-QString dayText(const std::optional<QDate> &date)
-{
-    return date ? shootPlanDateFormatter(QTimeZone::systemTimeZone()).format(*date) : QString();
-}
-
-QString titleCase(const QString &text)
-{
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString &word : words)
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
-}
-
-// A selectable row: the mark, a title and an optional second line, on the
-// row card (or the selection wash when it is the chosen one).
-class ShootChoiceRow final : public QAbstractButton
-{
-public:
-    ShootChoiceRow(const QString &title, const QString &subtitle, bool selected, bool wash, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("shootChoiceRow"));
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(title);
-        setCheckable(false);
-        setProperty("selected", selected);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(12);
-        auto *mark = new QLabel(this);
-        const QIcon icon = selected ? tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"),
-                                                       palette::entry(palette::Name::accent))
-                                    : tintedSymbolIcon(QStringLiteral("circle"), muted());
-        mark->setPixmap(icon.pixmap(18, 18));
-        row->addWidget(mark, 0, Qt::AlignVCenter);
-        auto *names = new QVBoxLayout;
-        names->setSpacing(4);
-        names->addWidget(plainLine(title, interFont(14, FontWeight::Medium), ink(), this));
-        if (!subtitle.isEmpty())
-            names->addWidget(plainLine(subtitle, interFont(12), muted(), this));
-        row->addLayout(names, 1);
-        for (QWidget *child : findChildren<QWidget *>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setThemedPlate(this, ThemedPlate{palette::entry(selected && wash ? palette::Name::accentWash
-                                                                         : palette::Name::surfaceInset),
-                                         palette::entry(palette::Name::surfaceInset), 8});
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-void clearRows(QWidget *box)
-{
-    QLayout *layout = box->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // A row may be the one whose click brought us here.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QWidget *rowsBox(QWidget *parent, int spacing, const char *name)
-{
-    auto *box = new QWidget(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return box;
-}
-
 } // namespace
+
+using namespace shoot_editor_parts;
 
 SharedShootEditor::SharedShootEditor(SharedShootState &state, QString storyTitle, QString storyDescription,
                                      QList<EditorialChoice> owners, SharedShootIntent intent,
@@ -381,14 +259,24 @@ bool SharedShootEditor::refusesClose() const
 
 void SharedShootEditor::save()
 {
-    if (!canSave() || !m_state.canEdit())
+    if (m_closedAsSaved || !canSave() || !m_state.canEdit())
         return;
     const EditorialJSON::Object payload = shootActionPayload(m_intent, form(), m_state.workspace());
+    // Each press after the last one ended is a change of its own; the editor
+    // knows it by its id, however it is settled.
+    m_operation = QUuid::createUuid();
     // A refusal keeps the sheet open with its input; the store says why.
-    QCoro::connect(m_state.mutate(m_intent.action, payload), this, [this](bool applied) {
+    QCoro::connect(m_state.mutate(m_intent.action, payload, m_operation), this, [this](bool applied) {
         if (applied)
-            m_close();
+            closeAsSaved();
     });
+}
+
+void SharedShootEditor::closeAsSaved()
+{
+    if (std::exchange(m_closedAsSaved, true))
+        return;
+    m_close();
 }
 
 void SharedShootEditor::keyPressEvent(QKeyEvent *event)
@@ -432,214 +320,6 @@ void SharedShootEditor::setOwner(const QUuid &owner)
 {
     m_form.owner = owner;
     edited();
-}
-
-QLineEdit *SharedShootEditor::plainField(const QString &placeholder, const QString &accessible, QString *bound,
-                                         QWidget *parent)
-{
-    auto *field = new QLineEdit(bound ? *bound : QString(), parent);
-    field->setPlaceholderText(placeholder);
-    field->setAccessibleName(accessible);
-    applyEditorialPlainFieldStyle(field);
-    if (bound)
-        connect(field, &QLineEdit::textEdited, this, [this, bound](const QString &text) {
-            *bound = text;
-            edited();
-        });
-    return field;
-}
-
-LORDateField *SharedShootEditor::dateField(const QString &label, std::optional<QDate> *bound, QWidget *parent)
-{
-    auto *field = new LORDateField(label, false, QString(), parent);
-    if (*bound)
-        field->setDate(QDateTime(**bound, QTime(0, 0)));
-    connect(field, &LORDateField::dateChanged, this, [this, bound](const std::optional<QDateTime> &moment) {
-        *bound = moment ? std::optional<QDate>(moment->toLocalTime().date()) : std::nullopt;
-        edited();
-    });
-    return field;
-}
-
-QWidget *SharedShootEditor::detailsSection(QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    QLineEdit *title = plainField(QStringLiteral("Shoot title"), QStringLiteral("Shoot title"), &m_form.title, box);
-    title->setObjectName(QStringLiteral("shootTitle"));
-    column->addWidget(title);
-
-    m_organiserMenu = new OrvoFilterMenu(box);
-    m_organiserMenu->setObjectName(QStringLiteral("shootOrganiser"));
-    m_organiserMenu->setActive(true);
-    m_organiserMenu->setAccessibilityTitle(QStringLiteral("Who organises the shoot"));
-    connect(m_organiserMenu, &OrvoFilterMenu::choiceTriggered, this,
-            [this](const QVariant &data) { setOrganiser(data.toString()); });
-    column->addWidget(m_organiserMenu, 0, Qt::AlignLeft);
-
-    m_ownerMenu = new OrvoFilterMenu(box);
-    m_ownerMenu->setObjectName(QStringLiteral("shootOwner"));
-    m_ownerMenu->setActive(true);
-    m_ownerMenu->setAccessibilityTitle(QStringLiteral("Accountable shoot owner"));
-    OrvoFilterMenu::Choices owners;
-    for (const EditorialChoice &owner : m_owners)
-        owners.append({owner.name, owner.id});
-    m_ownerMenu->setChoices(owners);
-    connect(m_ownerMenu, &OrvoFilterMenu::choiceTriggered, this,
-            [this](const QVariant &data) { setOwner(data.toUuid()); });
-    column->addWidget(m_ownerMenu, 0, Qt::AlignLeft);
-
-    m_brief = plainField(QString(), QStringLiteral("Shoot brief"), &m_form.note, box);
-    m_brief->setObjectName(QStringLiteral("shootBrief"));
-    column->addWidget(m_brief);
-    if (m_intent.action == QLatin1String("edit"))
-        column->addWidget(dateField(QStringLiteral("DELIVERY DEADLINE"), &m_form.delivery, box));
-    return box;
-}
-
-QWidget *SharedShootEditor::dateSection(QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    m_date = dateField(QStringLiteral("SHOOT DATE"), &m_form.date, box);
-    if (m_intent.action == QLatin1String("create")) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(24);
-        row->addWidget(m_date, 1, Qt::AlignTop | Qt::AlignLeft);
-        row->addWidget(dateField(QStringLiteral("DELIVERY DEADLINE"), &m_form.delivery, box), 1,
-                       Qt::AlignTop | Qt::AlignLeft);
-        column->addLayout(row);
-    } else {
-        column->addWidget(m_date);
-    }
-    m_confirmed = new QCheckBox(QStringLiteral("Date confirmed"), box);
-    m_confirmed->setFont(interFont(13));
-    m_confirmed->setChecked(m_form.confirmed);
-    connect(m_confirmed, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_syncing)
-            return;
-        m_form.confirmed = on;
-        edited();
-    });
-    column->addWidget(m_confirmed);
-    m_externalNote = plainLine(
-        QStringLiteral("Track only what you know. External crew and call times are not required."), interFont(12),
-        muted(), box);
-    column->addWidget(m_externalNote);
-    return box;
-}
-
-void SharedShootEditor::completionSection(QVBoxLayout *into, QWidget *parent)
-{
-    into->addWidget(plainLine(QStringLiteral("Record what happened. This does not complete or publish the Story."),
-                              interFont(13), muted(), parent));
-    m_date = dateField(QStringLiteral("ACTUAL DATE"), &m_form.date, parent);
-    into->addWidget(m_date);
-    QLineEdit *source = plainField(QStringLiteral("Who confirmed it / source"), QStringLiteral("Completion source"),
-                                   &m_form.source, parent);
-    source->setObjectName(QStringLiteral("shootSource"));
-    into->addWidget(source);
-}
-
-QLineEdit *SharedShootEditor::reasonField(QWidget *parent)
-{
-    QLineEdit *reason = plainField(QStringLiteral("Reason"), QStringLiteral("Production correction reason"),
-                                   &m_form.reason, parent);
-    reason->setObjectName(QStringLiteral("shootReason"));
-    return reason;
-}
-
-QWidget *SharedShootEditor::participantsSection(QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(plainLine(
-        QStringLiteral("Add to the Story team and this shoot. Day attendance can be adjusted separately."),
-        interFont(12), muted(), box));
-    m_candidates = rowsBox(box, 10, "shootCandidates");
-    column->addWidget(m_candidates);
-    QLineEdit *search =
-        plainField(QStringLiteral("Search Directory"), QStringLiteral("Search shoot participants"), nullptr, box);
-    search->setObjectName(QStringLiteral("shootPersonSearch"));
-    connect(search, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_personQuery = text;
-        // Each keystroke starts the wait again: only the last text is asked.
-        m_search->start();
-        edited();
-    });
-    column->addWidget(search);
-    m_searching = new QProgressBar(box);
-    m_searching->setRange(0, 0);
-    m_searching->setTextVisible(false);
-    m_searching->setFixedHeight(4);
-    column->addWidget(m_searching);
-    m_searchFailed = new QWidget(box);
-    auto *failed = new QVBoxLayout(m_searchFailed);
-    failed->setContentsMargins(0, 0, 0, 0);
-    failed->setSpacing(10);
-    failed->addWidget(plainLine(QStringLiteral("Directory could not be searched. Try again."), interFont(12), muted(),
-                                m_searchFailed));
-    auto *again = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary,
-                                        m_searchFailed);
-    connect(again, &OrvoCompactButton::clicked, this,
-            [this] { QCoro::connect(m_state.searchPeople(m_personQuery), this, [] {}); });
-    failed->addWidget(again, 0, Qt::AlignLeft);
-    column->addWidget(m_searchFailed);
-    m_results = rowsBox(box, 10, "shootPeople");
-    column->addWidget(m_results);
-    m_roleMenu = new OrvoFilterMenu(box);
-    m_roleMenu->setObjectName(QStringLiteral("shootPersonRole"));
-    m_roleMenu->setActive(true);
-    m_roleMenu->setAccessibilityTitle(QStringLiteral("Additional participant role"));
-    OrvoFilterMenu::Choices roles;
-    for (const CallSheetCatalogRole &role : CallSheetCatalogRole::all())
-        roles.append({role.label, role.key});
-    m_roleMenu->setChoices(roles);
-    connect(m_roleMenu, &OrvoFilterMenu::choiceTriggered, this,
-            [this](const QVariant &data) { chooseRole(data.toString()); });
-    column->addWidget(m_roleMenu, 0, Qt::AlignLeft);
-    return box;
-}
-
-void SharedShootEditor::teamSection(QVBoxLayout *into, QWidget *parent)
-{
-    into->addWidget(plainLine(QStringLiteral("Add these existing shoot participants to the Story team. Their roles "
-                                             "and day attendance are kept. This does not book anyone."),
-                              interFont(13), muted(), parent));
-    if (!m_intent.day)
-        return;
-    for (const SharedShootPerson &person : m_intent.day->people)
-        if (!person.candidateId)
-            into->addWidget(plainLine(person.name + QStringLiteral(" \u00b7 ") + storyRoleLabel(person.roleKey),
-                                      interFont(14), ink(), parent));
-}
-
-QWidget *SharedShootEditor::callSheetSection(QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(plainLine(QStringLiteral("This sheet will provide the date and operational details for this day."),
-                                interFont(13), ink(), box));
-    if (m_intent.day) {
-        QString plan = QStringLiteral("Current plan \u00b7 ") + shootDayScheduleLabel(*m_intent.day);
-        if (m_intent.day->scheduleTimezone)
-            plan += QStringLiteral(" \u00b7 ") + *m_intent.day->scheduleTimezone;
-        column->addWidget(plainLine(plan, interFont(12), muted(), box));
-    }
-    m_noSheets = plainLine(QStringLiteral("No eligible Call Sheets. Create one in Call Sheets first."), interFont(13),
-                           muted(), box);
-    column->addWidget(m_noSheets);
-    m_choices = rowsBox(box, 10, "shootChoices");
-    column->addWidget(m_choices);
-    return box;
 }
 
 void SharedShootEditor::build()
@@ -720,9 +400,8 @@ void SharedShootEditor::build()
     scroll->setWidget(inside);
     column->addWidget(scroll);
 
-    m_pendingSlot = new QVBoxLayout;
-    m_pendingSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_pendingSlot);
+    m_pending = new SharedShootPending(m_state, {}, body);
+    column->addWidget(m_pending);
     m_reason = plainLine(QString(), interFont(12), muted(), body);
     m_reason->setObjectName(QStringLiteral("shootSaveReason"));
     column->addWidget(m_reason);
@@ -756,12 +435,22 @@ void SharedShootEditor::edited()
 
 void SharedShootEditor::sync()
 {
+    // Its own change found saved (a check after a lost answer) and the
+    // shoots read again: done, and never sent a second time.
+    if (m_operation && m_state.lastApplied() == m_operation && !m_state.pending() && !m_state.busy()) {
+        closeAsSaved();
+        if (m_closedAsSaved) {
+            m_primary->setEnabled(false);
+            return;
+        }
+    }
     m_syncing = true;
     const bool loaded = m_state.phase() == EditorialLoad::loaded;
     m_sections->setVisible(loaded);
     m_unavailable->setVisible(!loaded);
     m_unavailable->setText(m_state.notice().value_or(QString::fromUtf8(kEditorUnavailableText)));
-    m_sections->setEnabled(!m_state.busy() && !m_state.pending());
+    // What was typed is held still while a change runs or is kept.
+    setFrozen(m_state.busy() || m_state.pending().has_value());
 
     if (m_organiserMenu) {
         const bool external = m_form.organiser == QLatin1String("external");
@@ -796,11 +485,6 @@ void SharedShootEditor::sync()
     }
     syncLists();
 
-    if (m_pending)
-        m_pending->deleteLater();
-    m_pending = sharedShootPendingStrip(m_state, {}, m_reason->parentWidget());
-    m_pendingSlot->addWidget(m_pending);
-
     QStringList reasons;
     if (!m_seededZone.isEmpty() && !QTimeZone::isTimeZoneIdAvailable(m_seededZone.toUtf8()))
         reasons.append(QStringLiteral("Time zone ") + m_seededZone + QStringLiteral(" is unknown here"));
@@ -812,64 +496,6 @@ void SharedShootEditor::sync()
     m_primary->setText(primaryCaption());
     m_primary->setEnabled(canSave() && m_state.canEdit());
     m_syncing = false;
-}
-
-void SharedShootEditor::syncLists()
-{
-    const std::optional<SharedShootWorkspace> &workspace = m_state.workspace();
-    if (m_candidates) {
-        clearRows(m_candidates);
-        QList<SharedShootCandidate> remaining;
-        if (workspace)
-            for (const SharedShootCandidate &candidate : workspace->candidates) {
-                const bool onDay = m_intent.day && std::any_of(m_intent.day->people.begin(), m_intent.day->people.end(),
-                                                               [&](const SharedShootPerson &p) {
-                                                                   return p.candidateId == candidate.id;
-                                                               });
-                if (!onDay)
-                    remaining.append(candidate);
-            }
-        QLayout *rows = m_candidates->layout();
-        if (!remaining.isEmpty())
-            rows->addWidget(plainLine(QStringLiteral("RE-ADD FROM STORY TEAM"), monoFont(10), muted(), m_candidates));
-        for (const SharedShootCandidate &candidate : remaining) {
-            auto *row = new ShootChoiceRow(candidate.identity.name, storyRoleLabel(candidate.roleKey),
-                                           m_form.choice == candidate.id, true, m_candidates);
-            row->setEnabled(candidate.identity.state == QLatin1String("available"));
-            connect(row, &QAbstractButton::clicked, this, [this, id = candidate.id] { choose(id); });
-            rows->addWidget(row);
-        }
-        if (!remaining.isEmpty())
-            rows->addWidget(themedDivider(m_candidates));
-        m_candidates->setVisible(!remaining.isEmpty());
-    }
-    if (m_results) {
-        clearRows(m_results);
-        for (const EditorialIdentity &person : m_state.people()) {
-            const bool selected = m_person && stableKey(*m_person) == stableKey(person);
-            auto *row = new ShootChoiceRow(person.name, person.sourceLabel(), selected, false, m_results);
-            connect(row, &QAbstractButton::clicked, this, [this, person] { choosePerson(person); });
-            m_results->layout()->addWidget(row);
-        }
-    }
-    if (m_choices) {
-        clearRows(m_choices);
-        if (workspace && m_intent.action == QLatin1String("day_designate")) {
-            for (const SharedShootSheet &sheet : workspace->sheets) {
-                const QString subtitle = shootDisplayDate(sheet.productionDate) + QStringLiteral(" \u00b7 ")
-                                         + sheet.timezone + QStringLiteral(" \u00b7 ") + titleCase(sheet.status);
-                auto *row = new ShootChoiceRow(sheet.title, subtitle, m_form.choice == sheet.id, true, m_choices);
-                connect(row, &QAbstractButton::clicked, this, [this, id = sheet.id] { choose(id); });
-                m_choices->layout()->addWidget(row);
-            }
-        } else if (workspace) {
-            for (const SharedShootChoice &shoot : workspace->available) {
-                auto *row = new ShootChoiceRow(shoot.title, QString(), m_form.choice == shoot.id, true, m_choices);
-                connect(row, &QAbstractButton::clicked, this, [this, id = shoot.id] { choose(id); });
-                m_choices->layout()->addWidget(row);
-            }
-        }
-    }
 }
 
 } // namespace orvo

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -102,7 +103,10 @@ private:
     // After a field changed: the derived rules, the dependent controls, the footer.
     void edited();
     void sync();
+    // Closes once, however the save was settled.
+    void closeAsSaved();
     void syncLists();
+    void setFrozen(bool frozen);
 
     SharedShootState &m_state;
     QString m_storyTitle;
@@ -121,7 +125,6 @@ private:
     QToolButton *m_closeButton = nullptr;
     QWidget *m_sections = nullptr;
     QLabel *m_unavailable = nullptr;
-    QVBoxLayout *m_pendingSlot = nullptr;
     QWidget *m_pending = nullptr;
     QLabel *m_reason = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
@@ -142,6 +145,10 @@ private:
     QWidget *m_choices = nullptr; // Call Sheets or shoots to link
     QTimer *m_search = nullptr;
     bool m_syncing = false;
+    bool m_frozen = false;
+    // The operation of the last save pressed, and whether it was found saved.
+    std::optional<QUuid> m_operation;
+    bool m_closedAsSaved = false;
 };
 
 } // namespace orvo

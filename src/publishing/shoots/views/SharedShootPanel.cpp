@@ -266,12 +266,6 @@ void SharedShootPanel::rebuild()
         contentKey = QStringLiteral("none");
     else
         contentKey = workspace->shoots.isEmpty() ? QStringLiteral("empty") : QStringLiteral("cards");
-    const bool phaseShowsNotice = phase == EditorialLoad::failed || phase == EditorialLoad::denied;
-    const QString stripKey = QStringList{phaseShowsNotice ? QString() : m_state.notice().value_or(QString()),
-                                         QString::number(m_state.pending().has_value()),
-                                         QString::number(m_state.checkedMissing()), QString::number(m_state.conflict()),
-                                         QString::number(m_state.busy()), QString::number(m_state.unreadableJournal())}
-                                 .join(QLatin1Char('|'));
     if (contentKey == QLatin1String("cards") && m_shown[1] == contentKey)
         if (SharedShootCards *shown = cards())
             shown->setWorkspace(*workspace, editable());
@@ -292,7 +286,10 @@ void SharedShootPanel::rebuild()
     };
     place(0, headerKey, [this] { return header(); });
     place(1, contentKey, [this] { return content(); });
-    place(2, stripKey, [this] { return pendingStrip(); });
+    // The strip follows the store itself.
+    place(2, QStringLiteral("strip"), [this] { return pendingStrip(); });
+    if (auto *strip = qobject_cast<SharedShootPending *>(m_column->itemAt(2)->widget()))
+        strip->setNoticeShownElsewhere(phase == EditorialLoad::failed || phase == EditorialLoad::denied);
 }
 
 QWidget *SharedShootPanel::header()
@@ -389,7 +386,7 @@ SharedShootCards *SharedShootPanel::cards() const
 
 QWidget *SharedShootPanel::pendingStrip()
 {
-    return sharedShootPendingStrip(m_state, [this] { requestDiscardUnreadable(); }, m_body);
+    return new SharedShootPending(m_state, [this] { requestDiscardUnreadable(); }, m_body);
 }
 
 } // namespace orvo

@@ -55,6 +55,56 @@ QStringList ShootDaySchedule::texts() const
     return out;
 }
 
+QString ShootDayLine::name() const
+{
+    switch (role) {
+    case Role::heading: return QStringLiteral("shootDayHeading");
+    case Role::status: return QStringLiteral("shootDayStatus");
+    case Role::completion: return QStringLiteral("shootDayCompletion");
+    case Role::zone: return QStringLiteral("shootDayZone");
+    case Role::location: return QStringLiteral("shootDayLocation");
+    case Role::sheet: return QStringLiteral("shootDaySheetTitle");
+    case Role::sheetNote: return QStringLiteral("shootDaySheetNote");
+    }
+    return {};
+}
+
+QList<ShootDayLine> shootDayScheduleLines(const SharedShootDay &day, const std::optional<QString> &heading)
+{
+    using Role = ShootDayLine::Role;
+    QList<ShootDayLine> lines;
+    const auto add = [&lines](Role role, QString text, QFont font, DynamicColor color, QString symbol = {}) {
+        lines.append(ShootDayLine{role, std::move(text), std::move(font), std::move(color), std::move(symbol)});
+    };
+    if (heading)
+        add(Role::heading, *heading, monoFont(9), scheduleMuted());
+    const bool completed = day.state == QLatin1String("completed");
+    const bool cancelled = day.state == QLatin1String("cancelled");
+    const QString status = completed   ? QStringLiteral("Shoot completed")
+                           : cancelled ? QStringLiteral("Cancelled")
+                                       : shootDayScheduleLabel(day);
+    add(Role::status, status, interFont(14, FontWeight::Medium),
+        completed ? palette::entry(palette::Name::accent) : scheduleInk());
+    if (completed)
+        add(Role::completion,
+            (day.occurredOn ? shootDisplayDate(*day.occurredOn) : QStringLiteral("Actual date not recorded"))
+                + QStringLiteral(" \u00b7 ") + day.occurrenceSource,
+            interFont(12), scheduleMuted());
+    if (day.scheduleTimezone)
+        add(Role::zone, QString(*day.scheduleTimezone).replace(u'_', u' '), monoFont(9), scheduleMuted());
+    if (day.location && !day.location->isEmpty())
+        add(Role::location, *day.location, interFont(12), scheduleMuted());
+    if (!day.sheetDesignated)
+        return lines;
+    add(Role::sheet, day.sheetTitle.value_or(QStringLiteral("Linked Call Sheet")), interFont(12), scheduleMuted(),
+        QStringLiteral("doc.text"));
+    if (day.scheduleSource == QLatin1String("call_sheet"))
+        add(Role::sheetNote,
+            QStringLiteral("Date and operational details follow this Call Sheet. Edit them in Call Sheets."),
+            interFont(11), scheduleMuted());
+    return lines;
+}
+
 void ShootDaySchedule::build()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
@@ -62,58 +112,39 @@ void ShootDaySchedule::build()
             delete widget;
         delete item;
     }
-    const auto line = [](QWidget *parent, QVBoxLayout *into, const QString &text, const QFont &font, DynamicColor color,
-                         const QString &name) {
-        QLabel *label = themedLabel(text, font, std::move(color), parent, name);
-        label->setWordWrap(true);
-        into->addWidget(label);
-        return label;
-    };
-
+    using Role = ShootDayLine::Role;
     auto *top = new QWidget(this);
     auto *stack = new QVBoxLayout(top);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(5);
-    if (m_heading)
-        line(top, stack, *m_heading, monoFont(9), scheduleMuted(), QStringLiteral("shootDayHeading"));
-    const bool completed = m_day.state == QLatin1String("completed");
-    const bool cancelled = m_day.state == QLatin1String("cancelled");
-    const QString status = completed   ? QStringLiteral("Shoot completed")
-                           : cancelled ? QStringLiteral("Cancelled")
-                                       : shootDayScheduleLabel(m_day);
-    line(top, stack, status, interFont(14, FontWeight::Medium),
-         completed ? palette::entry(palette::Name::accent) : scheduleInk(), QStringLiteral("shootDayStatus"));
-    if (completed)
-        line(top, stack,
-             (m_day.occurredOn ? shootDisplayDate(*m_day.occurredOn) : QStringLiteral("Actual date not recorded"))
-                 + QStringLiteral(" \u00b7 ") + m_day.occurrenceSource,
-             interFont(12), scheduleMuted(), QStringLiteral("shootDayCompletion"));
-    if (m_day.scheduleTimezone)
-        line(top, stack, QString(*m_day.scheduleTimezone).replace(u'_', u' '), monoFont(9), scheduleMuted(),
-             QStringLiteral("shootDayZone"));
-    if (m_day.location && !m_day.location->isEmpty())
-        line(top, stack, *m_day.location, interFont(12), scheduleMuted(), QStringLiteral("shootDayLocation"));
     m_column->addWidget(top);
-
-    if (!m_day.sheetDesignated)
-        return;
-    auto *sheet = new QWidget(this);
-    sheet->setObjectName(QStringLiteral("shootDaySheet"));
-    auto *row = new QHBoxLayout(sheet);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto *icon = new QLabel(sheet);
-    setTintedSymbol(icon, QStringLiteral("doc.text"), 12, scheduleMuted());
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    QLabel *title = themedLabel(m_day.sheetTitle.value_or(QStringLiteral("Linked Call Sheet")), interFont(12), scheduleMuted(),
-                                sheet, QStringLiteral("shootDaySheetTitle"));
-    title->setWordWrap(true);
-    row->addWidget(title, 1);
-    m_column->addWidget(sheet);
-    if (m_day.scheduleSource == QLatin1String("call_sheet"))
-        line(this, m_column,
-             QStringLiteral("Date and operational details follow this Call Sheet. Edit them in Call Sheets."),
-             interFont(11), scheduleMuted(), QStringLiteral("shootDaySheetNote"));
+    for (const ShootDayLine &line : shootDayScheduleLines(m_day, m_heading)) {
+        // Server text as plain text: "&" shows as typed.
+        if (line.role == Role::sheet) {
+            auto *sheet = new QWidget(this);
+            sheet->setObjectName(QStringLiteral("shootDaySheet"));
+            auto *row = new QHBoxLayout(sheet);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(6);
+            auto *icon = new QLabel(sheet);
+            setTintedSymbol(icon, line.symbol, 12, line.color);
+            row->addWidget(icon, 0, Qt::AlignVCenter);
+            QLabel *title = themedLabel(line.text, line.font, line.color, sheet, line.name());
+            title->setTextFormat(Qt::PlainText);
+            title->setWordWrap(true);
+            row->addWidget(title, 1);
+            m_column->addWidget(sheet);
+            continue;
+        }
+        QWidget *into = line.role == Role::sheetNote ? this : top;
+        QLabel *label = themedLabel(line.text, line.font, line.color, into, line.name());
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        if (line.role == Role::sheetNote)
+            m_column->addWidget(label);
+        else
+            stack->addWidget(label);
+    }
 }
 
 } // namespace orvo
