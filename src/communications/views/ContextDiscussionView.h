@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace orvo {
 
@@ -131,8 +132,16 @@ protected:
 
 private:
     void placeBadge();
+    // The view's parts, built in this order (the header, the archived
+    // conversations, the writing area), each refreshed from the store.
     void build();
+    void buildHeader(QVBoxLayout *stack);
+    void buildStrip(QVBoxLayout *stack);
+    void buildWriting(QVBoxLayout *stack);
     void refresh();
+    void refreshHeader();
+    void refreshStrip();
+    void refreshWriting();
     void openDiscussionTask();
     void reopenDiscussion();
     std::optional<QUuid> target() const;
