@@ -46,6 +46,37 @@ private:
     std::shared_ptr<detail::AwaitState<void>> m_state;
 };
 
+// A keychain that answers every call after a delay, as a real one may; what
+// it holds is the inner keychain's.
+class DelayedKeychain final : public KeychainStore
+{
+public:
+    DelayedKeychain(InMemoryKeychainStore &inner, std::chrono::milliseconds delay)
+        : m_inner(inner)
+        , m_delay(delay)
+    {
+    }
+    QCoro::Task<KeychainResult> read(QString service, QString account) override
+    {
+        co_await sleepFor(m_delay, CancelToken());
+        co_return co_await m_inner.read(std::move(service), std::move(account));
+    }
+    QCoro::Task<KeychainResult> write(QString service, QString account, QByteArray secret) override
+    {
+        co_await sleepFor(m_delay, CancelToken());
+        co_return co_await m_inner.write(std::move(service), std::move(account), std::move(secret));
+    }
+    QCoro::Task<KeychainResult> remove(QString service, QString account) override
+    {
+        co_await sleepFor(m_delay, CancelToken());
+        co_return co_await m_inner.remove(std::move(service), std::move(account));
+    }
+
+private:
+    InMemoryKeychainStore &m_inner;
+    std::chrono::milliseconds m_delay;
+};
+
 // The demo workspace ready, its discussions on the stand-in, and a discussion
 // store of the test's own over the workspace's backend client, protecting its
 // input in a keychain of the test.
@@ -68,10 +99,10 @@ protected:
         DemoWorkspaceTest::TearDown();
     }
 
-    std::unique_ptr<ContextDiscussionState> makeStore()
+    std::unique_ptr<ContextDiscussionState> makeStore(ContextDraftQueue *over = nullptr)
     {
         auto made = std::make_unique<ContextDiscussionState>(directContextTransport(runs.manager().client().http()),
-                                                             keychainInputHooks(*drafts));
+                                                             keychainInputHooks(over ? *over : *drafts));
         made->attach(&session->appState());
         // No tick unless a test asks for one.
         made->setSleep([](std::chrono::milliseconds, CancelToken token) { return sleepFor(std::chrono::hours(1), token); });

@@ -50,10 +50,11 @@ class ContextDiscussionViewTest : public DiscussionTest
 protected:
     std::unique_ptr<ContextDiscussionView> makeView(const char *key, Presentation presentation = Presentation::embedded,
                                                     std::optional<QUuid> thread = std::nullopt,
-                                                    std::optional<QUuid> target = std::nullopt)
+                                                    std::optional<QUuid> target = std::nullopt,
+                                                    ContextDraftQueue *over = nullptr)
     {
         ContextDiscussionView::Inputs inputs{story(key), actor(), tenant(), thread, target, presentation};
-        auto view = std::make_unique<ContextDiscussionView>(inputs, makeStore());
+        auto view = std::make_unique<ContextDiscussionView>(inputs, makeStore(over));
         view->resize(480, 640);
         return view;
     }
@@ -344,6 +345,37 @@ TEST_F(ContextDiscussionViewTest, LeavingClosesTheStoreAndReturningReopensWithTh
     ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
     EXPECT_EQ(standIn.callsOf(read).last().value("p_message_id").toString(), uuidText(targetId));
     EXPECT_EQ(view->composer()->text(), QStringLiteral("Half-typed")) << "kept across the threads";
+}
+
+// A keychain that takes its time: leaving writes the typed text at once, and
+// coming straight back reads it only after that write, never the older copy.
+TEST_F(ContextDiscussionViewTest, LeavingAndComingBackAtOnceOverASlowKeychainKeepsTheTypedText)
+{
+    DelayedKeychain slow(keychain, std::chrono::milliseconds(120));
+    ContextDraftQueue queue(slow);
+    auto view = makeView("coast", Presentation::embedded, std::nullopt, std::nullopt, &queue);
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    const QString key = *view->store().journalScope();
+    type(*view, QStringLiteral("Typed before leaving"));
+
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded && view->store().inputReady(); },
+                          kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Typed before leaving"));
+    type(*view, QStringLiteral("!"));
+    ASSERT_TRUE(waitUntil([&] { return !queue.hasScheduled(key); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<ContextSavedInput> saved = protectedInput(key);
+            return saved && saved->text.endsWith(QLatin1Char('!'));
+        },
+        kStandInFinishes));
+    EXPECT_EQ(protectedInput(key)->text, QStringLiteral("Typed before leaving!"));
+    view.reset();
+    // The queue's last writes land before the keychain goes.
+    waitUntil([] { return false; }, std::chrono::milliseconds(600));
 }
 
 TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTheWritingArea)
