@@ -246,7 +246,13 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
 void ContextDiscussionState::succeeded(const ContextPendingOperation &operation, const std::optional<ContextResponse> &answer)
 {
     if (m_sendingNote && m_sendingNote->id == operation.id) {
-        m_sendingNote->messageId = answer ? answer->messageId : std::nullopt;
+        const std::optional<QUuid> message = answer ? answer->messageId : std::nullopt;
+        // Confirmed without the message it made (the check found a lost
+        // answer committed): the note goes, and the read that follows shows it.
+        if (message)
+            m_sendingNote->messageId = message;
+        else
+            m_sendingNote.reset();
         ++m_sendGeneration;
     }
     m_input.pending.reset();
