@@ -43,7 +43,7 @@ protected:
     NotificationRow *rowTitled(const QString &title) const
     {
         for (NotificationRow *row : panel->rows())
-            if (row->notification().title == title)
+            if (row->notification().title() == title)
                 return row;
         return nullptr;
     }
@@ -56,10 +56,23 @@ protected:
     QList<TenantNotification> opened;
 };
 
-TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
+// The inbox stores what happened and to whom; each row says it in words of
+// its own type, naming the demo's people in the records they open.
+TEST_F(NotificationsPanelTest, RowsSayWhatHappenedTheAgeAndTheGuestsSource)
 {
+    // A row of the hosted inbox: its eight keys, no words of its own.
+    localbackend::demo::addInboxNotification(
+        QJsonObject{{"notification_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                    {"tenant_id", lowerUuidText(tenant())},
+                    {"source_type", "event"},
+                    {"source_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                    {"notification_type", "rsvp_confirmed"},
+                    {"payload", QJsonObject{{"member_name", "Ada Voss"}, {"event_title", "Spring Gala"}}},
+                    {"is_read", false},
+                    {"created_at", QDateTime::currentDateTimeUtc().addSecs(-120).toString(Qt::ISODate)}},
+        false);
     NotificationsPanel &p = open();
-    ASSERT_EQ(p.rows().size(), 15);
+    ASSERT_EQ(p.rows().size(), 16);
     EXPECT_TRUE(p.message().isEmpty());
 
     struct Case
@@ -71,9 +84,12 @@ TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
         bool unread;
     };
     const Case cases[] = {
-        {"Connection Accepted", "CONNECTION ACCEPTED", "Ines Laurent accepted your connection request.", "ORVO", true},
-        {"RSVP Declined", "RSVP DECLINED", "Jonah Koss declined the invitation to Spring Preview.", "LEGACY", true},
+        {"RSVP Confirmed", "RSVP CONFIRMED", "Ada Voss confirmed for Spring Gala.", "ORVO", true},
+        {"RSVP Declined", "RSVP DECLINED", "Marcus Hale declined the invitation to SS27 Runway Show.", "LEGACY", true},
+        {"Guest Checked In", "GUEST CHECKED IN", "Noor Haddad checked in to SS27 Runway Show.", "ORVO", true},
         {"Batch Completed", "BATCH COMPLETED", "Your import of 42 contacts is complete.", "", false},
+        {"Dispatch Acknowledged", "DISPATCH ACKNOWLEDGED", "Camille Moreau acknowledged \u201CCall sheet: Summer Linen Story\u201D.",
+         "ORVO", false},
         // Server text as typed: the ampersand stays one.
         {"System", "SYSTEM", "Scheduled maintenance on Sunday & Monday night.", "", false},
     };
@@ -86,10 +102,12 @@ TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
         EXPECT_EQ(NotificationRow::sourceBadge(row->notification()), QString::fromLatin1(c.badge));
         EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("notification-source"))->isHidden(), *c.badge == '\0');
         EXPECT_EQ(!row->notification().isRead, c.unread);
+        EXPECT_EQ(row->accessibleName(), QString::fromLatin1(c.title));
     }
-    // The newest first, five minutes old.
-    EXPECT_EQ(p.rows().first()->shownTime(), QStringLiteral("5m ago"));
-    // Fifteen rows are taller than the list may be.
+    // The newest first: the row just added, two minutes old, before the demo's five.
+    EXPECT_EQ(p.rows().first()->shownTime(), QStringLiteral("2m ago"));
+    EXPECT_EQ(p.rows().at(1)->shownTime(), QStringLiteral("5m ago"));
+    // Sixteen rows are taller than the list may be.
     EXPECT_EQ(p.findChild<QScrollArea *>(QStringLiteral("notifications-scroll"))->height(),
               NotificationsPanel::kListMaxHeight);
 }
@@ -149,7 +167,7 @@ TEST_F(NotificationsPanelTest, OpeningARowMarksItReadClosesThePanelAndHandsItOn)
     EXPECT_FALSE(inbox().isPanelOpen());
     EXPECT_FALSE(p.isVisible());
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().title, QStringLiteral("Connection Accepted"));
+    EXPECT_EQ(opened.first().title(), QStringLiteral("Connection Accepted"));
     EXPECT_EQ(inbox().unreadCount(), unread - 1);
     ASSERT_TRUE(waitUntil([&] { return !inbox().writes().busy(); }, kStandInFinishes));
 
