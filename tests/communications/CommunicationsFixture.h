@@ -28,6 +28,12 @@ inline QUuid demoStory(const char *key)
     return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/") + QLatin1String(key));
 }
 
+inline QUuid demoThread(const char *key)
+{
+    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/thread/")
+                                                               + QLatin1String(key));
+}
+
 // A caller the test lets run while it does other things.
 class Started
 {

@@ -29,12 +29,6 @@ using localbackend::Fault;
 using localbackend::HttpResponse;
 using write_fault_detail::postgrestError;
 
-QUuid demoThread(const char *key)
-{
-    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/thread/")
-                                                               + QLatin1String(key));
-}
-
 class ConversationsTest : public DiscussionTest
 {
 protected:

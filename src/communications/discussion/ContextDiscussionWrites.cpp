@@ -501,12 +501,24 @@ QCoro::Task<void> ContextDiscussionState::resumePrivateReply()
     const QString key = privateReplyKey(*m_actor, *m_tenant, intent.personId);
     setBusy(true);
     std::optional<ContextSavedInput> saved;
+    bool unreadable = false;
     try {
         saved = co_await m_hooks.read(key);
+    } catch (const JsonError &) {
+        unreadable = true;
     } catch (...) {
     }
     if (!self)
         co_return;
+    if (unreadable) {
+        // Bytes no version of the console writes: the continuation opens on
+        // them, where the operator may discard them and write again.
+        m_privateReply = intent;
+        co_await loadInput(key);
+        if (self)
+            setBusy(false);
+        co_return;
+    }
     if (!saved) {
         setNotice(QString::fromLatin1(kPrivateKeptText));
         setBusy(false);

@@ -3,6 +3,7 @@
 #include "communications/ContextSignalBus.h"
 #include "communications/views/PanelWindow.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
@@ -182,6 +183,22 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     m_notice->setWordWrap(true);
     m_notice->setContentsMargins(12, 12, 12, 12);
     column->addWidget(m_notice);
+    // A saved read action no version of the console wrote goes only once the
+    // operator says so.
+    m_discardSaved = new OrvoCompactButton(QStringLiteral("Discard saved read action"), OrvoCompactButton::Kind::secondary,
+                                           this);
+    m_discardSaved->setObjectName(QStringLiteral("conversations-discard-saved"));
+    auto *discardBox = new QHBoxLayout;
+    discardBox->setContentsMargins(12, 0, 12, 12);
+    discardBox->addWidget(m_discardSaved, 0, Qt::AlignLeft);
+    column->addLayout(discardBox);
+    m_discardQuestion = new OrvoWindowConfirmation(
+        this, QStringLiteral("Discard saved read action"),
+        QStringLiteral("The saved read action of these conversations cannot be read.\nDiscard it to mark them read again?"),
+        QStringLiteral("Discard"), QStringLiteral("Cancel"), true);
+    connect(m_discardSaved, &QAbstractButton::clicked, this, [this] { m_discardQuestion->setPresented(true); });
+    connect(m_discardQuestion, &OrvoWindowConfirmation::confirmed, this,
+            [this] { QCoro::connect(m_store->attention().discardUnreadable(), this, [] {}); });
 
     m_kindRow = new QWidget(this);
     auto *kindLayout = new QHBoxLayout(m_kindRow);
@@ -294,6 +311,9 @@ void ContextConversationsPanel::sync()
     m_markAll->setVisible(offerMarkAll);
     m_notice->setText(attention.notice().value_or(QString()));
     m_notice->setVisible(attention.notice().has_value());
+    m_discardSaved->setVisible(!conversation && attention.unreadable());
+    if (!attention.unreadable() && m_discardQuestion->isPresented())
+        m_discardQuestion->setPresented(false);
     m_kindRow->setVisible(!conversation);
     if (m_kinds->selection().toString() != s.kind())
         m_kinds->setSelection(s.kind());
@@ -411,7 +431,8 @@ bool ContextConversationsPanel::eventFilter(QObject *watched, QEvent *event)
     // A press in another window of the application closes the panel (its
     // own menus and the entry's toggle do not; nor anything while its
     // thread asks the operator a question).
-    if (!(m_thread && m_thread->asksOperator()) && panel_window::pressedElsewhere(*this, m_anchor, watched, event))
+    const bool asks = (m_thread && m_thread->asksOperator()) || m_discardQuestion->isPresented();
+    if (!asks && panel_window::pressedElsewhere(*this, m_anchor, watched, event))
         m_store->setVisible(false);
     return QWidget::eventFilter(watched, event);
 }

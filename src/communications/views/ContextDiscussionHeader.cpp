@@ -125,7 +125,17 @@ void ContextDiscussionView::buildHeader(QVBoxLayout *stack)
             fillPrivateOptions(*page);
     });
     headerRow->addWidget(m_privateOptions, 0, Qt::AlignVCenter);
+    if (popover) {
+        // The popover's own close, at the end of the header's row, with a divider under it.
+        m_close = symbolButton(QStringLiteral("xmark"), QSize(20, 24), QStringLiteral("Close discussion"), m_header);
+        m_close->setObjectName(QStringLiteral("discussion-close"));
+        m_close->setToolTip(QStringLiteral("Close discussion"));
+        connect(m_close, &QAbstractButton::clicked, this, &ContextDiscussionView::closeRequested);
+        headerRow->addWidget(m_close, 0, Qt::AlignVCenter);
+    }
     stack->addWidget(m_header);
+    if (popover)
+        stack->addWidget(themedDivider(this));
 
     // The sheet stands while a selection does; a paused session hides it until the session is back.
     m_archiveSheet = new SheetHost(

@@ -105,6 +105,8 @@ public:
     void askRemoval(const ContextMessage &message);
     QToolButton *historyMenuButton() const noexcept { return m_history; }
     OrvoCompactButton *followButton() const noexcept { return m_follow; }
+    // The popover's close button, at the end of its header row.
+    QToolButton *closeButton() const noexcept { return m_close; }
 
     // Archiving: the header's button fixes the selection and opens the sheet;
     // confirming checks the discussion again before anything is sent.
@@ -124,6 +126,10 @@ public:
     // The header is too narrow for the title, the badge and its controls on
     // one row: the badge is on its own line under the title.
     bool headerIsNarrow() const noexcept { return m_narrowHeader; }
+
+signals:
+    // The popover's close button was pressed.
+    void closeRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -173,6 +179,7 @@ private:
     std::optional<ArchiveSelection> m_archiving;
     SheetHost *m_archiveSheet = nullptr;
     QToolButton *m_privateOptions = nullptr;
+    QToolButton *m_close = nullptr;
     QMenu *m_privateMenu = nullptr;
     OrvoWindowConfirmation *m_shareHistory = nullptr;
     std::optional<ContextPerson> m_adding;
