@@ -5,6 +5,8 @@
 #include "support/WriteFaultMatrix.h"
 
 #include "backend/TovelSessionGate.h"
+#include "communications/ContextConversations.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
@@ -718,6 +720,62 @@ TEST_F(ContextDiscussionViewTest, ThePrivateOptionsGoBackAdmitAfterAskingAndWith
     body = QJsonDocument::fromJson(standIn.rpcRequests(mutate).first().body).object();
     EXPECT_EQ(bodyValue(body, QStringLiteral("person_id")), QJsonValue(uuidText(granted->id)));
     ASSERT_TRUE(waitUntil([&] { return !holdsGrantIn(view->store().page(), granted->id); }, kStandInFinishes));
+}
+
+// A colleague picked from the "@" list with the mouse goes into the note;
+// the popover or inbox the thread is in stays open, with its conversation.
+TEST_F(ContextDiscussionViewTest, AMentionChosenWithTheMouseKeepsItsHostOpen)
+{
+    const auto chooseFirst = [](ContextDiscussionView &view) {
+        view.composer()->field()->setFocus();
+        view.composer()->field()->selectAll();
+        type(view, QStringLiteral("Ask @"));
+        ComposerTextField *field = view.composer()->field();
+        ComposerMentionPanel *list = field->mentionPanel();
+        EXPECT_TRUE(list && list->isVisible());
+        if (!list)
+            return QString();
+        const QString first = list->choices().value(0).name;
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first;
+    };
+
+    QWidget window;
+    window.resize(700, 760);
+    window.show();
+    auto *thread = makeView("coast", Presentation::popover).release();
+    QPointer<ContextDiscussionPopover> popover = new ContextDiscussionPopover(thread, &window);
+    popover->show();
+    ASSERT_TRUE(waitUntil([&] { return thread->store().phase() == Phase::loaded && thread->store().inputReady(); },
+                          kStandInFinishes));
+    const QString colleague = chooseFirst(*thread);
+    ASSERT_TRUE(popover) << "the popover is still there";
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(thread->composer()->text(), QStringLiteral("Ask @") + colleague + QLatin1Char(' '));
+    EXPECT_TRUE(thread->store().page().has_value()) << "its discussion still open";
+    delete popover;
+
+    auto inbox = std::make_unique<ContextConversations>(tenant(), directContextTransport(runs.manager().client().http()),
+                                                        keychainInputHooks(*drafts));
+    inbox->attention().attach(&session->appState());
+    inbox->setPollInterval(std::chrono::hours(1));
+    ContextConversationsPanel panel(
+        std::move(inbox),
+        [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+            return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
+        },
+        [](const ContextDestination &) {}, &window);
+    panel.store().open(ContextPointer{demoThread("coast"), std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return panel.thread() && panel.thread()->store().phase() == Phase::loaded
+                                       && panel.thread()->store().inputReady(); },
+                          kStandInFinishes));
+    QPointer<ContextDiscussionView> conversation = panel.thread();
+    const QString mentioned = chooseFirst(*conversation);
+    EXPECT_TRUE(panel.isVisible()) << "the inbox stays open";
+    ASSERT_TRUE(conversation) << "with its conversation";
+    EXPECT_TRUE(panel.store().destination().has_value());
+    EXPECT_EQ(conversation->composer()->text(), QStringLiteral("Ask @") + mentioned + QLatin1Char(' '));
 }
 
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
