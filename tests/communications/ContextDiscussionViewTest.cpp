@@ -4,6 +4,7 @@
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionGate.h"
 #include "communications/ContextConversations.h"
 #include "communications/views/ContextConversationsPanel.h"
@@ -35,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
@@ -776,6 +778,197 @@ TEST_F(ContextDiscussionViewTest, AMentionChosenWithTheMouseKeepsItsHostOpen)
     ASSERT_TRUE(conversation) << "with its conversation";
     EXPECT_TRUE(panel.store().destination().has_value());
     EXPECT_EQ(conversation->composer()->text(), QStringLiteral("Ask @") + mentioned + QLatin1Char(' '));
+}
+
+// Replying privately says so above the composer, which then holds the
+// private reply's own input; "Back to Discussion" brings the team note back,
+// and the private reply on its way shows where it is written.
+TEST_F(ContextDiscussionViewTest, APrivateReplyIsNamedCanBeLeftAndShowsWhileSent)
+{
+    auto view = makeView("coast", Presentation::conversation);
+    view->resize(520, 760);
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    type(*view, QStringLiteral("Team note draft"));
+    const auto replyPrivately = [&] {
+        hoverRowBy(*view, QStringLiteral("Oskar Berg"));
+        QToolButton *reply = view->feed()->control(ContextMessageFeed::Control::reply);
+        ASSERT_TRUE(reply->menu());
+        for (QAction *action : reply->menu()->actions())
+            if (action->text() == QLatin1String("Reply privately"))
+                action->trigger();
+        ASSERT_TRUE(waitUntil([&] { return view->store().privateReply() && view->store().inputReady() && !view->store().busy(); },
+                              kStandInFinishes));
+    };
+    replyPrivately();
+    QWidget *header = named(*view, "discussion-private-header");
+    ASSERT_TRUE(shown(header)) << "the private reply is named";
+    EXPECT_EQ(named<QLabel>(*view, "discussion-private-name")->text(), QStringLiteral("Private Oskar Berg"));
+    EXPECT_TRUE(view->composer()->text().isEmpty()) << "its own input";
+    // The discussion's messages wait, and say why.
+    hoverRowBy(*view, QStringLiteral("Mina Sato"));
+    QToolButton *react = view->feed()->control(ContextMessageFeed::Control::reaction);
+    EXPECT_FALSE(react->isEnabled());
+    EXPECT_TRUE(react->toolTip().contains(QStringLiteral("Back to Discussion"))) << react->toolTip().toStdString();
+
+    QAbstractButton *back = button(*view, QStringLiteral("Back to Discussion"));
+    ASSERT_TRUE(shown(back));
+    back->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && view->store().inputReady(); }, kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "the team note is back";
+    EXPECT_FALSE(shown(header));
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded && view->store().inputReady(); },
+                          kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    EXPECT_FALSE(view->store().privateReply().has_value()) << "left for good, not resumed";
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft"));
+
+    replyPrivately();
+    type(*view, QStringLiteral("Privately noted"));
+    standIn.suspendNext(QStringLiteral("orvo_tovel_send_private_reply"));
+    pressReturn(*view);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    auto *sending = named<ContextMessageFeed>(*view, "discussion-private-sending");
+    ASSERT_TRUE(shown(sending)) << "the private reply on its way, in the writing area";
+    ASSERT_TRUE(sending->content().note.has_value());
+    EXPECT_EQ(sending->content().note->text, QStringLiteral("Privately noted"));
+    EXPECT_EQ(sending->content().noteAuthor, QString::fromLatin1(localbackend::demo::kOperatorName));
+    EXPECT_FALSE(view->feed()->content().note.has_value()) << "not in the discussion's feed";
+    EXPECT_TRUE(waitUntil([&] { return sending->sendingShown(); }, std::chrono::seconds(2))) << "\"Sending…\" after a moment";
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && !view->store().busy(); }, kStandInFinishes));
+    EXPECT_FALSE(shown(sending));
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Privately noted")), 1);
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "back to the team note once sent";
+}
+
+QUuid demoPerson(const char *key)
+{
+    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/person/")
+                                                               + QLatin1String(key));
+}
+
+// The "@" beside the composer lists who may be mentioned and puts the one
+// chosen at the caret, each choice again; the operator is never listed.
+TEST_F(ContextDiscussionViewTest, TheMentionMenuOffersTheColleaguesAndInsertsTheOneChosen)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    QToolButton *menu = view->mentionMenuButton();
+    ASSERT_TRUE(shown(menu));
+    EXPECT_EQ(menu->accessibleName(), QStringLiteral("Mention colleague"));
+    EXPECT_EQ(menu->text(), QStringLiteral("@"));
+    emit menu->menu()->aboutToShow();
+    QStringList items;
+    for (QAction *action : menu->menu()->actions())
+        items.append(action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("@Rhea Vance"), QStringLiteral("@Oskar Berg"), QStringLiteral("@Mina Sato")}))
+        << "the page's people but the operator, in their order";
+
+    type(*view, QStringLiteral("Thanks "));
+    const auto choose = [&](const QString &item) {
+        emit menu->menu()->aboutToShow();
+        for (QAction *action : menu->menu()->actions())
+            if (action->text() == item)
+                action->trigger();
+    };
+    choose(QStringLiteral("@Mina Sato"));
+    type(*view, QStringLiteral("and "));
+
+    choose(QStringLiteral("@Mina Sato"));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Thanks @Mina Sato and @Mina Sato "));
+    ASSERT_TRUE(view->store().input().mentionTokens.has_value());
+    ASSERT_EQ(view->store().input().mentionTokens->size(), 1) << "one mention of her";
+    EXPECT_EQ(view->store().input().mentionTokens->first().id, demoPerson("mina"));
+    EXPECT_TRUE(view->composer()->field()->hasFocus() || !view->isActiveWindow());
+
+    // Off with the composer.
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    emit view->store().changed();
+    EXPECT_FALSE(menu->isEnabled());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+}
+
+// An older input names its mentions without tokens: each one shows as a chip
+// that takes the person out of the saved input at once.
+TEST_F(ContextDiscussionViewTest, SavedMentionsShowAsChipsThatRemoveThem)
+{
+    open("coast");
+    const QString key = *store->journalScope();
+    store->close();
+    const QUuid rhea = demoPerson("rhea");
+    const QUuid mina = demoPerson("mina");
+    const QUuid gone = QUuid::createUuid();
+    ContextSavedInput older;
+    older.text = QStringLiteral("See the ferry times");
+    older.mentions = {mina, rhea, gone, mina};
+    keychain.setItem(ContextDraftQueue::service(), key, older.toBody());
+
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    QStringList chips;
+    for (QAbstractButton *chip : view->savedMentionChips())
+        chips.append(chip->text());
+    EXPECT_EQ(chips, (QStringList{QStringLiteral("@Rhea Vance \u00D7"), QStringLiteral("@Mina Sato \u00D7")}))
+        << "one per colleague offered, in the page's order";
+    ASSERT_FALSE(view->savedMentionChips().isEmpty());
+    EXPECT_EQ(view->savedMentionChips().last()->toolTip(), QStringLiteral("Remove saved mention"));
+    view->savedMentionChips().last()->click();
+    EXPECT_EQ(view->store().input().mentions, (QList<QUuid>{rhea, gone})) << "every time she was there; the rest stays";
+    ASSERT_TRUE(waitUntil([&] { return protectedInput(key)->mentions == (QList<QUuid>{rhea, gone}); }, kStandInFinishes))
+        << "protected at once";
+    chips.clear();
+    for (QAbstractButton *chip : view->savedMentionChips())
+        chips.append(chip->text());
+    EXPECT_EQ(chips, QStringList{QStringLiteral("@Rhea Vance \u00D7")});
+
+    // Input saved with its tokens shows them in the field, and no chips.
+    view.reset();
+    older.mentionTokens = QList<ContextMention>{{rhea, QStringLiteral("Rhea Vance"), std::nullopt}};
+    older.text = QStringLiteral("Ask @Rhea Vance");
+    keychain.setItem(ContextDraftQueue::service(), key, older.toBody());
+    view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    EXPECT_TRUE(view->savedMentionChips().isEmpty());
+}
+
+// A private reply kept in the record's input is taken up in Conversations:
+// the record's page and the popover lead there; the conversation resumes it.
+TEST_F(ContextDiscussionViewTest, ASavedPrivateReplyLeadsToConversations)
+{
+    open("coast");
+    const QString key = *store->journalScope();
+    const QUuid thread = *store->page()->threadId;
+    store->close();
+    ContextSavedInput withIntent;
+    withIntent.privateIntent =
+        ContextPrivateReply{demoPerson("oskar"), QStringLiteral("Oskar Berg"), QUuid::createUuid(), thread, std::nullopt};
+    keychain.setItem(ContextDraftQueue::service(), key, withIntent.toBody());
+    const QString label = QStringLiteral("Open saved private reply in Conversations");
+    for (const Presentation presentation : {Presentation::embedded, Presentation::popover, Presentation::conversation}) {
+        SCOPED_TRACE(int(presentation));
+        auto view = makeView("coast", presentation);
+        std::optional<ContextPointer> posted;
+        QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, view.get(),
+                         [&](const ContextPointer &pointer) { posted = pointer; });
+        showAndSettle(*view);
+        ASSERT_TRUE(waitUntil([&] { return view->store().inputReady() && !view->store().busy(); }, kStandInFinishes));
+        QAbstractButton *open = button(*view, label);
+        if (presentation == Presentation::conversation) {
+            EXPECT_FALSE(shown(open)) << "never in Conversations itself";
+            continue;
+        }
+        ASSERT_TRUE(shown(open));
+        open->click();
+        ASSERT_TRUE(posted.has_value());
+        EXPECT_EQ(posted->thread, thread);
+        EXPECT_FALSE(posted->message.has_value());
+    }
 }
 
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)

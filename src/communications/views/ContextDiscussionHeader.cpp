@@ -239,7 +239,8 @@ void ContextDiscussionView::refreshHeader()
     const ContextDiscussionState &s = *m_store;
     const std::optional<ContextPage> &page = s.page();
     const bool popover = m_inputs.presentation == Presentation::popover;
-    const std::optional<QString> refusal = workspaceWriteRefusalSentence(s.appState());
+    // One sentence for every refusal: the one a press the guard refused would end with.
+    const std::optional<QString> refusal = workspaceGuardRefusalSentence(s.appState());
     const bool live = page && isLiveConversation(*page);
     const bool isPrivate = page && page->audience == QLatin1String("private");
     m_lock->setVisible(isPrivate);
@@ -264,10 +265,12 @@ void ContextDiscussionView::refreshHeader()
     m_archive->setVisible(page && page->threadId && page->archive && page->archive->canManage
                           && !page->archive->archivedAt);
     m_archive->setEnabled(conversationActionsEnabled() && !refusal);
+    m_archive->setToolTip(refusal.value_or(QStringLiteral("Archive conversation")));
     const bool privateOptions = page && m_inputs.presentation == Presentation::conversation && isPrivate
                                 && page->subjectType != QLatin1String("operator_pair");
     m_privateOptions->setVisible(privateOptions);
     m_privateOptions->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !refusal);
+    m_privateOptions->setToolTip(refusal.value_or(QString()));
 }
 
 void ContextDiscussionView::refreshStrip()
@@ -280,6 +283,7 @@ void ContextDiscussionView::refreshStrip()
     if (!hasHistory)
         return;
     const bool actionsOn = conversationActionsEnabled();
+    const std::optional<QString> refusal = workspaceGuardRefusalSentence(m_store->appState());
     m_history->setText(QStringLiteral("Archived conversations (%1)").arg(archive->history.size()));
     m_history->setEnabled(actionsOn);
     m_archivedLine->setVisible(archive->archivedAt.has_value());
@@ -291,8 +295,12 @@ void ContextDiscussionView::refreshStrip()
     m_openActive->setVisible(viewingOther);
     m_reopen->setVisible(!archive->activeId && archive->canManage && archive->archivedAt);
     m_start->setVisible(!archive->activeId && archive->canManage);
-    for (OrvoCompactButton *b : {m_openActive, m_reopen, m_start})
-        b->setEnabled(actionsOn);
+    m_openActive->setEnabled(actionsOn);
+    // Reopening and starting change the record's conversations: off, and why, while refused.
+    for (OrvoCompactButton *b : {m_reopen, m_start}) {
+        b->setEnabled(actionsOn && !refusal);
+        b->setToolTip(refusal.value_or(QString()));
+    }
 }
 
 void ContextDiscussionView::placeBadge()

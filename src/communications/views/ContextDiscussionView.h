@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -93,7 +94,15 @@ public:
     // a short local date and time, a text that is no date as it is.
     static QString archiveDateText(const QString &date);
 
+    // The colleagues that may be mentioned: the page's people but the
+    // operator, in a private discussion only those holding a grant.
+    static QList<ContextPerson> mentionCandidates(const ContextPage &page, const QUuid &actor);
+
     TovelMessageComposer *composer() const noexcept { return m_composer; }
+    // The "@" menu beside the composer ("Mention colleague").
+    QToolButton *mentionMenuButton() const noexcept { return m_mentionMenu; }
+    // The saved mentions of an older input, one chip each ("@Name ×").
+    QList<QAbstractButton *> savedMentionChips() const;
     ContextMessageFeed *feed() const noexcept { return m_feed; }
     ContextReplyBar *replyBar() const noexcept { return m_replyBar; }
     OrvoWindowConfirmation *removalConfirmation() const noexcept { return m_removal; }
@@ -148,6 +157,10 @@ private:
     void refreshHeader();
     void refreshStrip();
     void refreshWriting();
+    void refreshChips(const ContextPage &page);
+    void showPrivateSending(const ContextPage &page);
+    // Why the rows and the conversation's controls are off now, if they are.
+    std::optional<QString> rowRefusal() const;
     void openDiscussionTask();
     void reopenDiscussion();
     std::optional<QUuid> target() const;
@@ -208,6 +221,15 @@ private:
     QLabel *m_stale = nullptr;
     QLabel *m_readOnly = nullptr;
     TovelMessageComposer *m_composer = nullptr;
+    QToolButton *m_mentionMenu = nullptr;
+    QMenu *m_mentionItems = nullptr;
+    QWidget *m_privateHeader = nullptr;
+    QLabel *m_privateName = nullptr;
+    QPushButton *m_backToDiscussion = nullptr;
+    QPushButton *m_openPrivate = nullptr;
+    QWidget *m_chips = nullptr;
+    QList<QUuid> m_chipIds;
+    ContextMessageFeed *m_privateSending = nullptr;
     OrvoCompactButton *m_openSaved = nullptr;
     OrvoCompactButton *m_discardSaved = nullptr;
     OrvoWindowConfirmation *m_discard = nullptr;

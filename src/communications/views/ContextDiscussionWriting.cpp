@@ -22,8 +22,12 @@
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
@@ -38,9 +42,52 @@ using Presentation = ContextDiscussionPresentation;
 void ContextDiscussionView::buildWriting(QVBoxLayout *stack)
 {
     const bool popover = m_inputs.presentation == Presentation::popover;
+    // While a private reply is written: whom it goes to, and the way back to
+    // the discussion's own input.
+    m_privateHeader = new QWidget(this);
+    m_privateHeader->setObjectName(QStringLiteral("discussion-private-header"));
+    auto *privateRow = new QHBoxLayout(m_privateHeader);
+    privateRow->setContentsMargins(0, 0, 0, 0);
+    privateRow->setSpacing(6);
+    auto *lock = new QLabel(m_privateHeader);
+    setTintedSymbol(lock, QStringLiteral("lock"), 12, kc::textPrimary());
+    privateRow->addWidget(lock);
+    m_privateName = themedLabel(QString(), interFont(12, FontWeight::Semibold), kc::textPrimary(), m_privateHeader,
+                                QStringLiteral("discussion-private-name"));
+    m_privateName->setTextFormat(Qt::PlainText);
+    privateRow->addWidget(m_privateName);
+    privateRow->addStretch(1);
+    m_backToDiscussion = plainButton(QStringLiteral("Back to Discussion"), m_privateHeader);
+    connect(m_backToDiscussion, &QPushButton::clicked, this, [this] { start(m_store->leavePrivateReply(false), this); });
+    privateRow->addWidget(m_backToDiscussion);
+    stack->addWidget(m_privateHeader);
+
     m_replyBar = new ContextReplyBar(this);
     connect(m_replyBar, &ContextReplyBar::cancelled, this, [this] { m_store->cancelReply(); });
     stack->addWidget(m_replyBar);
+
+    m_openPrivate = plainButton(QStringLiteral("Open saved private reply in Conversations"), this);
+    connect(m_openPrivate, &QPushButton::clicked, this, [this] {
+        const std::optional<ContextPage> &page = m_store->page();
+        if (page && page->threadId)
+            ContextSignalBus::shared().postOpen(ContextPointer{*page->threadId, std::nullopt});
+    });
+    stack->addWidget(m_openPrivate, 0, Qt::AlignLeft);
+
+    m_chips = new QWidget(this);
+    m_chips->setObjectName(QStringLiteral("discussion-saved-mentions"));
+    auto *chipRow = new QHBoxLayout(m_chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->addStretch(1);
+    stack->addWidget(m_chips);
+
+    // A private reply on its way shows here, not in the discussion's feed.
+    m_privateSending = new ContextMessageFeed(this);
+    m_privateSending->setObjectName(QStringLiteral("discussion-private-sending"));
+    m_privateSending->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_privateSending, &ContextMessageFeed::contentHeightChanged, m_privateSending,
+            [this](int height) { m_privateSending->setFixedHeight(height); });
+    stack->addWidget(m_privateSending);
 
     m_composer = new TovelMessageComposer(
         popover ? QStringLiteral("Write note or @mention…") : QStringLiteral("Write note…"),
@@ -67,6 +114,31 @@ void ContextDiscussionView::buildWriting(QVBoxLayout *stack)
         m_store->setText(text, ids, tokens);
     });
     connect(m_composer, &TovelMessageComposer::sendRequested, this, &ContextDiscussionView::sendNote);
+    // The "@" menu: one item per colleague, each asking the field for a mention.
+    m_mentionMenu = new QToolButton(m_composer);
+    m_mentionMenu->setObjectName(QStringLiteral("discussion-mention-menu"));
+    m_mentionMenu->setText(QStringLiteral("@"));
+    m_mentionMenu->setFont(interFont(13, FontWeight::Medium));
+    m_mentionMenu->setAutoRaise(true);
+    m_mentionMenu->setFixedSize(28, 28);
+    m_mentionMenu->setAccessibleName(QStringLiteral("Mention colleague"));
+    m_mentionMenu->setToolTip(QStringLiteral("Mention colleague"));
+    m_mentionMenu->setPopupMode(QToolButton::InstantPopup);
+    m_mentionMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_mentionItems = new QMenu(m_mentionMenu);
+    m_mentionMenu->setMenu(m_mentionItems);
+    // Built as it opens: a rebuild on every store change would delete the item being chosen.
+    connect(m_mentionItems, &QMenu::aboutToShow, this, [this] {
+        m_mentionItems->clear();
+        const std::optional<ContextPage> &page = m_store->page();
+        if (!page)
+            return;
+        for (const ContextPerson &person : mentionCandidates(*page, m_inputs.actor))
+            m_mentionItems->addAction(plainActionText(QLatin1Char('@') + person.name), this, [this, person] {
+                m_composer->field()->insertMention(MentionCandidate{person.id, person.name});
+            });
+    });
+    m_composer->addAccessory(m_mentionMenu);
     stack->addWidget(m_composer);
 
     m_openSaved = new OrvoCompactButton(QStringLiteral("Open saved input"), OrvoCompactButton::Kind::secondary, this);
@@ -108,15 +180,30 @@ void ContextDiscussionView::refreshWriting()
     const ContextDiscussionState &s = *m_store;
     const std::optional<ContextPage> &page = s.page();
     const Phase phase = s.phase();
-    const std::optional<QString> refusal = workspaceWriteRefusalSentence(s.appState());
+    const std::optional<QString> refusal = workspaceGuardRefusalSentence(s.appState());
     const bool live = page && isLiveConversation(*page);
 
     const bool canPost = page && page->canPost;
+    const std::optional<ContextPrivateReply> &privateReply = s.privateReply();
     m_readOnly->setVisible(page && !canPost && live);
     m_composer->setVisible(canPost);
-    m_replyBar->setVisible(canPost && s.input().replyTo.has_value());
+    m_privateHeader->setVisible(canPost && privateReply);
+    if (privateReply)
+        m_privateName->setText(QStringLiteral("Private ") + privateReply->personName);
+    m_backToDiscussion->setEnabled(!s.busy() && !s.input().pending);
+    m_replyBar->setVisible(canPost && !privateReply && s.input().replyTo.has_value());
     if (s.input().replyTo)
         m_replyBar->setReference(*s.input().replyTo);
+    m_openPrivate->setVisible(canPost && m_inputs.presentation != Presentation::conversation
+                              && s.input().privateIntent.has_value());
+    const bool chips = canPost && s.inputReady() && !s.input().mentionTokens && !s.input().mentions.isEmpty();
+    if (chips)
+        refreshChips(*page);
+    m_chips->setVisible(chips && !m_chipIds.isEmpty());
+    const bool privateSending = canPost && privateReply && s.sendingNote() && s.sendingNote()->privateReply;
+    if (privateSending)
+        showPrivateSending(*page);
+    m_privateSending->setVisible(privateSending);
     // While a note is out the field is empty; its text comes back if the send fails.
     const bool sending = s.sendingNote() && s.busy();
     m_composer->setText(sending ? QString() : s.input().text);
@@ -129,6 +216,7 @@ void ContextDiscussionView::refreshWriting()
     const bool writable = phase == Phase::loaded && !s.input().pending && s.inputReady() && !refusal;
     m_composer->setComposerDisabled(writable ? s.busy() : true);
     m_composer->setToolTip(refusal.value_or(QString()));
+    m_mentionMenu->setEnabled(!m_composer->composerDisabled());
 
     // Opening an unreadable copy again reads the same bytes: only its discard helps.
     m_openSaved->setVisible(page && !s.inputReady() && !s.inputUnreadable());
@@ -209,15 +297,10 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     const ContextDiscussionState &s = *m_store;
     const Presentation presentation = m_inputs.presentation;
     const ContextSavedInput &input = s.input();
-    const bool canWrite = !s.privateReply() && page.canPost && s.inputReady() && s.phase() == Phase::loaded
-                          && !s.busy() && !input.pending;
-    QList<ContextPerson> candidates;
-    for (const ContextPerson &person : page.people) {
-        const bool granted = std::any_of(page.grants.begin(), page.grants.end(),
-                                         [&](const ContextPerson &g) { return g.id == person.id; });
-        if (person.id != m_inputs.actor && (page.audience != QLatin1String("private") || granted))
-            candidates.append(person);
-    }
+    const std::optional<QString> refusal = rowRefusal();
+    const bool canWrite = !refusal && page.canPost && s.inputReady() && s.phase() == Phase::loaded && !s.busy()
+                          && !input.pending;
+    const QList<ContextPerson> candidates = mentionCandidates(page, m_inputs.actor);
     {
         QList<MentionCandidate> offered;
         for (const ContextPerson &person : candidates)
@@ -232,6 +315,7 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     content.cardPadding = presentation == Presentation::popover ? 9 : presentation == Presentation::conversation ? 12 : 0;
     const QString thread = page.threadId ? uuidText(*page.threadId) : QStringLiteral("empty");
     content.readScope = uuidText(page.actorId) + QLatin1Char(':') + uuidText(page.tenantId) + QLatin1Char(':') + thread;
+    content.refusal = refusal;
     content.rows.reserve(page.messages.size());
     for (const ContextMessage &message : page.messages) {
         ContextMessageRowValue row;
@@ -274,6 +358,92 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
             editing.append(MentionCandidate{token.id, token.label});
         m_feed->editor()->setMentions(editing);
     }
+}
+
+QList<ContextPerson> ContextDiscussionView::mentionCandidates(const ContextPage &page, const QUuid &actor)
+{
+    QList<ContextPerson> candidates;
+    const bool isPrivate = page.audience == QLatin1String("private");
+    for (const ContextPerson &person : page.people) {
+        const bool granted = std::any_of(page.grants.begin(), page.grants.end(),
+                                         [&](const ContextPerson &g) { return g.id == person.id; });
+        if (person.id != actor && (!isPrivate || granted))
+            candidates.append(person);
+    }
+    return candidates;
+}
+
+std::optional<QString> ContextDiscussionView::rowRefusal() const
+{
+    if (std::optional<QString> refusal = workspaceGuardRefusalSentence(m_store->appState()))
+        return refusal;
+    if (const std::optional<ContextPrivateReply> &reply = m_store->privateReply())
+        return QStringLiteral("Writing a private reply to %1. Go Back to Discussion to act on these messages.")
+            .arg(reply->personName);
+    return std::nullopt;
+}
+
+QList<QAbstractButton *> ContextDiscussionView::savedMentionChips() const
+{
+    QList<QAbstractButton *> chips;
+    if (m_chips->isHidden())
+        return chips;
+    for (QAbstractButton *chip : m_chips->findChildren<QAbstractButton *>())
+        if (!chip->isHidden())
+            chips.append(chip);
+    return chips;
+}
+
+void ContextDiscussionView::refreshChips(const ContextPage &page)
+{
+    // One chip per candidate saved in the input, in the page's order; a saved
+    // person no longer offered keeps no chip and stays saved.
+    QList<ContextPerson> shown;
+    for (const ContextPerson &person : mentionCandidates(page, m_inputs.actor))
+        if (m_store->input().mentions.contains(person.id))
+            shown.append(person);
+    QList<QUuid> ids;
+    for (const ContextPerson &person : shown)
+        ids.append(person.id);
+    if (ids == m_chipIds)
+        return;
+    m_chipIds = ids;
+    auto *row = static_cast<QHBoxLayout *>(m_chips->layout());
+    for (QAbstractButton *old : m_chips->findChildren<QAbstractButton *>()) {
+        row->removeWidget(old);
+        old->hide();
+        // Later: it may be the chip whose press asked for this change.
+        old->deleteLater();
+    }
+    int at = 0;
+    for (const ContextPerson &person : shown) {
+        QPushButton *chip = plainButton(QLatin1Char('@') + person.name + QStringLiteral(" \u00D7"), m_chips);
+        setThemedInk(chip, kc::green());
+        chip->setToolTip(QStringLiteral("Remove saved mention"));
+        connect(chip, &QPushButton::clicked, this, [this, id = person.id] { m_store->removeSavedMention(id); });
+        row->insertWidget(at++, chip);
+        chip->show();
+    }
+}
+
+void ContextDiscussionView::showPrivateSending(const ContextPage &page)
+{
+    const ContextDiscussionState::SendingNote &note = *m_store->sendingNote();
+    ContextFeedContent content;
+    content.note = note;
+    content.noteAuthor = QStringLiteral("You");
+    for (const ContextPerson &person : page.people)
+        if (person.id == m_inputs.actor) {
+            content.noteAuthor = person.name;
+            break;
+        }
+    content.noteAuthorId = m_inputs.actor;
+    content.dayHeadings = false;
+    content.cardPadding = m_inputs.presentation == Presentation::popover      ? 9
+                          : m_inputs.presentation == Presentation::conversation ? 12
+                                                                                : 0;
+    content.readScope = QStringLiteral("private-sending");
+    m_privateSending->setContent(std::move(content), ContextFeedAnchor{});
 }
 
 void ContextDiscussionView::sendNote()

@@ -290,7 +290,8 @@ std::optional<QString> ContextFeedCanvas::toolTipAt(const QPoint &point) const
     const ContextMessage &m = content.rows.at(*index).message;
     for (int c = 0; c < g.chips.size(); ++c)
         if (g.chips.at(c).contains(local))
-            return reactionToolTip(m.reactions->at(c));
+            return !content.rows.at(*index).canWrite && content.refusal ? *content.refusal
+                                                                        : reactionToolTip(m.reactions->at(c));
     if (g.time.contains(local))
         return plainToolTip(m.createdAt);
     return std::nullopt;

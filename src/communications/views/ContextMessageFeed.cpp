@@ -369,6 +369,10 @@ void ContextMessageFeed::placeControls()
         m_reply->setMenu(value.canPrivateReply ? menu : nullptr);
         m_reply->setPopupMode(value.canPrivateReply ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
         m_strip->setEnabled(value.canWrite);
+        // A control that is off says why.
+        const std::optional<QString> &refusal = m_canvas->content.refusal;
+        for (QToolButton *b : {m_react, m_reply, m_edit, m_remove})
+            b->setToolTip(!value.canWrite && refusal ? *refusal : b->accessibleName());
         m_strip->adjustSize();
         const QRect rect = rowRect(*row);
         const int p = m_canvas->content.cardPadding;
@@ -385,7 +389,9 @@ void ContextMessageFeed::placeControls()
     if (editing) {
         const QRect form = m_canvas->geometry.at(size_t(*editing))->editor.translated(rowRect(*editing).topLeft());
         m_editorForm->setGeometry(form);
-        m_editorForm->setEnabled(m_canvas->content.rows.at(*editing).canWrite);
+        const bool writable = m_canvas->content.rows.at(*editing).canWrite;
+        m_editorForm->setEnabled(writable);
+        m_save->setToolTip(!writable && m_canvas->content.refusal ? *m_canvas->content.refusal : QString());
         m_editorForm->show();
     } else {
         m_editorForm->hide();

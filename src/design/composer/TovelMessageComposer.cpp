@@ -259,7 +259,10 @@ void ComposerTextField::chooseChoice(int index)
 void ComposerTextField::insertMention(const MentionCandidate &person)
 {
     QTextCursor cursor = textCursor();
-    if (const std::optional<MentionQuery> open = query()) {
+    // Only a query that offers someone is replaced: the text after an earlier
+    // mention ("@Mina Sato and ") stays as typed.
+    const std::optional<MentionQuery> open = m_choices.isEmpty() ? std::nullopt : query();
+    if (open) {
         cursor.setPosition(open->start);
         cursor.setPosition(open->start + open->length, QTextCursor::KeepAnchor);
     }
