@@ -1070,6 +1070,98 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
     });
 }
 
+// The same three legs while the operator edits their own message in place.
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheMessageEditorAsTyped)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "DiscussionEditing",
+        [&]() -> QWidget * {
+            view = leadView();
+            showAndSettle(*view);
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+            hoverRowBy(*view, QString::fromLatin1(localbackend::demo::kOperatorName));
+            view->feed()->control(ContextMessageFeed::Control::edit)->click();
+            ComposerTextField *editor = view->feed()->editor();
+            editor->setFocus();
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("Draft on Friday & Monday"));
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(6);
+            cursor.setPosition(12, QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+            return ScreenWork{editor, nullptr, nullptr, {}, {}};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            await(store->open(view->inputs().subject, std::nullopt, actor(), tenant()), kStandInFinishes);
+            colleagueWrites(9, QStringLiteral("Friday works for Verrier."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        [&] {
+            const ContextMessage rhea = view->feed()->content().rows.first().message;
+            await(view->store().react(rhea, QStringLiteral("✅")), kStandInFinishes);
+        },
+        [&](QWidget &) { return view->feed()->content().rows.last().message.body == QStringLiteral("Friday works for Verrier."); },
+        [&](QWidget &) {
+            const std::optional<QList<ContextReaction>> &reactions = view->feed()->content().rows.first().message.reactions;
+            return reactions && std::any_of(reactions->begin(), reactions->end(),
+                                            [](const ContextReaction &r) { return r.emoji == QStringLiteral("✅") && r.mine; });
+        },
+    });
+}
+
+// And while the operator picks a colleague from the composer's "@" list.
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheMentionListOpen)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "DiscussionMentioning",
+        [&]() -> QWidget * {
+            view = makeView("coast");
+            showAndSettle(*view);
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+            type(*view, QStringLiteral("Ask @"));
+            QTest::keyClick(view->composer()->field(), Qt::Key_Down);
+            ComposerTextField *field = view->composer()->field();
+            const QString text = field->toPlainText();
+            const int caret = field->textCursor().position();
+            const QUuid picked = field->choices().value(field->choiceIndex()).id;
+            return ScreenWork{nullptr, nullptr, nullptr, {}, [field, text, caret, picked] {
+                                  return field->mentionPanel() && field->mentionPanel()->isVisible()
+                                         && field->toPlainText() == text && field->textCursor().position() == caret
+                                         && field->choices().value(field->choiceIndex()).id == picked;
+                              }};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            open("coast");
+            colleagueWrites(5, QStringLiteral("The tide table is in the sheet."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        [&] {
+            const ContextMessage mina = view->feed()->content().rows.at(3).message;
+            await(view->store().react(mina, QStringLiteral("🔥")), kStandInFinishes);
+        },
+        [&](QWidget &) {
+            return view->feed()->content().rows.last().message.body == QStringLiteral("The tide table is in the sheet.");
+        },
+        [&](QWidget &) {
+            const std::optional<QList<ContextReaction>> &reactions = view->feed()->content().rows.at(3).message.reactions;
+            return reactions && std::any_of(reactions->begin(), reactions->end(),
+                                            [](const ContextReaction &r) { return r.emoji == QStringLiteral("🔥") && r.mine; });
+        },
+    });
+}
+
 TEST_F(ContextDiscussionViewTest, ANarrowHeaderPutsTheBadgeUnderTheTitle)
 {
     struct Case

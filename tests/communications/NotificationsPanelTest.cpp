@@ -8,6 +8,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "localbackend/Fault.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -240,6 +242,51 @@ TEST_F(NotificationsPanelTest, AnEmptyListSaysWhetherItIsLoadingFailedOrEmpty)
     standIn.removeFault(fault);
     await(inbox().loadList(), kStandInFinishes);
     EXPECT_EQ(panel->message(), QString::fromLatin1(NotificationsPanel::kEmptyText));
+}
+
+// The bell's list as a row of the refresh table: a read that changes
+// nothing rebuilds no row, and a new notification or the operator's own mark
+// shows in place, the list where the operator scrolled it.
+TEST_F(NotificationsPanelTest, RefreshesKeepThePlaceInTheList)
+{
+    TenantNotification marked;
+    runScreenRefreshRow({
+        "NotificationsPanel",
+        [&]() -> QWidget * { return &open(); },
+        [&](QWidget &) {
+            auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("notifications-scroll"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 1);
+            return ScreenWork{nullptr, nullptr, scroll, {}, {}};
+        },
+        [&] { await(inbox().loadList(), kStandInFinishes); },
+        [&] {
+            localbackend::demo::addInboxNotification(
+                QJsonObject{{"tenant_id", lowerUuidText(tenant())},
+                            {"notification_type", "connection_accepted"},
+                            {"payload", QJsonObject{{"member_name", "Tomas Ek"}}}},
+                false);
+            await(inbox().loadList(), kStandInFinishes);
+        },
+        [&] {
+            for (const TenantNotification &n : inbox().notifications())
+                if (!n.isRead && n.payloadString(QStringLiteral("member_name")) != QLatin1String("Tomas Ek")) {
+                    marked = n;
+                    break;
+                }
+            await(inbox().markRead(marked), kStandInFinishes);
+        },
+        [&](QWidget &) {
+            return !panel->rows().isEmpty()
+                   && panel->rows().first()->findChild<QLabel *>(QStringLiteral("notification-body"))->text()
+                          == QStringLiteral("Tomas Ek accepted your connection request.");
+        },
+        [&](QWidget &) {
+            for (NotificationRow *row : panel->rows())
+                if (row->notification().notificationId == marked.notificationId)
+                    return row->notification().isRead;
+            return false;
+        },
+    });
 }
 
 TEST_F(NotificationsPanelTest, Screenshots)

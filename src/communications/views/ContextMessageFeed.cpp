@@ -93,7 +93,8 @@ ContextMessageFeed::ContextMessageFeed(QWidget *parent)
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_editor->toPlainText();
         const QString trimmed = text.trimmed();
-        m_save->setEnabled(!trimmed.isEmpty() && graphemeCount(text) <= TovelMessageComposer::kMaxCharacters);
+        m_editValid = !trimmed.isEmpty() && graphemeCount(text) <= TovelMessageComposer::kMaxCharacters;
+        m_save->setEnabled(m_editValid && m_editWritable);
         if (!m_editor->property("orvo-showing").toBool())
             emit editTextEdited(text);
     });
@@ -389,8 +390,13 @@ void ContextMessageFeed::placeControls()
     if (editing) {
         const QRect form = m_canvas->geometry.at(size_t(*editing))->editor.translated(rowRect(*editing).topLeft());
         m_editorForm->setGeometry(form);
+        // Read-only rather than disabled while it may not be saved: the
+        // focus stays in the editor through another change going out.
         const bool writable = m_canvas->content.rows.at(*editing).canWrite;
-        m_editorForm->setEnabled(writable);
+        m_editWritable = writable;
+        m_editor->setReadOnly(!writable);
+        m_cancel->setEnabled(writable);
+        m_save->setEnabled(m_editValid && writable);
         m_save->setToolTip(!writable && m_canvas->content.refusal ? *m_canvas->content.refusal : QString());
         m_editorForm->show();
     } else {

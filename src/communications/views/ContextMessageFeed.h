@@ -162,6 +162,8 @@ private:
     ComposerTextField *m_editor = nullptr;
     OrvoCompactButton *m_cancel = nullptr;
     OrvoCompactButton *m_save = nullptr;
+    bool m_editValid = false;
+    bool m_editWritable = true;
     QSet<QString> m_reported;
     bool m_checkScheduled = false;
     int m_stripRow = -1;
