@@ -217,11 +217,13 @@ void ContextDiscussionView::buildStrip(QVBoxLayout *stack)
     });
     actions->addWidget(m_openActive);
     m_reopen = new OrvoCompactButton(QStringLiteral("Reopen"), OrvoCompactButton::Kind::secondary, m_strip);
+    m_reopen->setObjectName(QStringLiteral("discussion-reopen"));
     connect(m_reopen, &QAbstractButton::clicked, this, [this] {
         QCoro::connect(m_store->submit(QStringLiteral("reopen"), {}), this, [](std::optional<QUuid>) {});
     });
     actions->addWidget(m_reopen);
     m_start = new OrvoCompactButton(QStringLiteral("Start conversation"), OrvoCompactButton::Kind::secondary, m_strip);
+    m_start->setObjectName(QStringLiteral("discussion-start"));
     connect(m_start, &QAbstractButton::clicked, this, [this] {
         QCoro::connect(m_store->submit(QStringLiteral("start"), {}), this, [this](std::optional<QUuid> thread) {
             if (thread)
