@@ -4,6 +4,8 @@
 
 #include "communications/NotificationsState.h"
 #include "communications/views/NotificationsPanel.h"
+#include "app/session/WorkspaceSession.h"
+#include "events/EventsState.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -13,6 +15,9 @@
 #include "support/WriteFaultMatrix.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -287,6 +292,75 @@ TEST_F(NotificationsPanelTest, RefreshesKeepThePlaceInTheList)
             return false;
         },
     });
+}
+
+// The panel opens under the bell and stays on the screen that holds the
+// window, whole, at its width, whatever its rows say (a word too long for a
+// line included); it follows when its rows arrive after it opened.
+TEST_F(NotificationsPanelTest, ThePanelStaysWholeOnTheWindowsScreen)
+{
+    localbackend::demo::addInboxNotification(
+        QJsonObject{{"tenant_id", lowerUuidText(tenant())},
+                    {"notification_type", "an_unusually_long_kind_of_notification_about_something_else"},
+                    {"payload", QJsonObject{{"message", QStringLiteral("https://example.test/") + QString(160, QLatin1Char('x'))}}}},
+        false);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(screen.right() - 500, screen.top() + 20, 500, 300);
+    auto *anchor = new QToolButton(&window);
+    anchor->setGeometry(window.width() - 30, 4, 26, 26);
+    window.show();
+    panel = new NotificationsPanel(inbox(), {}, anchor);
+    // Opened before its rows are read, as the bell does.
+    inbox().setPanelOpen(true);
+    await(inbox().loadList(), kStandInFinishes);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->width(), NotificationsPanel::kWidth) << "its width, whatever its rows say";
+    EXPECT_TRUE(screen.contains(panel->geometry()))
+        << "inside the screen: " << panel->geometry().x() << "," << panel->geometry().y() << " "
+        << panel->width() << "x" << panel->height();
+    const QRect bell(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    EXPECT_GE(panel->geometry().top(), bell.bottom()) << "under the bell";
+    EXPECT_TRUE(panel->markAllReadButton()->isVisible());
+    EXPECT_TRUE(panel->rect().contains(panel->markAllReadButton()->geometry().translated(
+        panel->markAllReadButton()->parentWidget()->mapTo(panel.data(), QPoint(0, 0)))))
+        << "its header whole";
+}
+
+// The demo's inbox speaks of the demo's own records: a row about a guest
+// opens that guest, named as the row names them, in the event whose title
+// the row gives.
+TEST_F(NotificationsPanelTest, TheDemoRowsOpenTheGuestsTheyName)
+{
+    await(inbox().loadList(), kStandInFinishes);
+    EventsState &events = session->eventsState();
+    await(events.loadEvents(true), kStandInFinishes);
+    int checked = 0;
+    for (const TenantNotification &n : inbox().notifications()) {
+        const QString &type = n.notificationType;
+        if (type != QLatin1String("rsvp_confirmed") && type != QLatin1String("rsvp_declined")
+            && type != QLatin1String("event_checkin"))
+            continue;
+        SCOPED_TRACE(n.body().toStdString());
+        events.revealGuest({n.sourceId, payloadUuid(n, QStringLiteral("member_id")),
+                            payloadUuid(n, QStringLiteral("legacy_guest_id"))});
+        await(events.loadEventDetail(n.sourceId, false), kStandInFinishes);
+        const auto event = std::find_if(events.events.cbegin(), events.events.cend(),
+                                        [&](const EventRow &row) { return row.id == n.sourceId; });
+        ASSERT_NE(event, events.events.cend()) << "the event is the demo's";
+        EXPECT_EQ(event->title, n.payloadString(QStringLiteral("event_title")));
+        ASSERT_TRUE(events.revealedGuestId.has_value()) << "the guest is on its list";
+        EXPECT_FALSE(events.guestActionError.has_value());
+        bool named = false;
+        for (const EventGuest &guest : events.guests)
+            named = named || (guest.outId == *events.revealedGuestId && guest.outDisplayName == n.guestName());
+        for (const LegacyEventGuest &guest : events.legacyGuests)
+            named = named || guest.id == *events.revealedGuestId;
+        EXPECT_TRUE(named) << "the guest the row names";
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST_F(NotificationsPanelTest, Screenshots)

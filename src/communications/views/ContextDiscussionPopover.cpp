@@ -1,6 +1,7 @@
 #include "communications/views/ContextDiscussionPopover.h"
 
 #include "communications/views/ContextDiscussionView.h"
+#include "communications/views/PanelWindow.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/kit/KitColors.h"
 
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -53,8 +53,7 @@ QPoint ContextDiscussionPopover::placement(const QRect &anchor, QSize size, cons
 void ContextDiscussionPopover::placeNear(const QWidget &anchor)
 {
     const QRect global(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    const QScreen *screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
-    move(placement(global, size(), screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size())));
+    move(placement(global, size(), panel_window::screenAreaOf(anchor, size())));
 }
 
 bool ContextDiscussionPopover::eventFilter(QObject *watched, QEvent *event)

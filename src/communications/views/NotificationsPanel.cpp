@@ -304,9 +304,10 @@ void NotificationsPanel::sync()
 
     if (m_store.isPanelOpen() && !isVisible()) {
         fitHeight();
+        layout()->activate();
         adjustSize();
         if (m_anchor)
-            panel_window::placeUnder(*this, *m_anchor, sizeHint());
+            panel_window::placeUnder(*this, *m_anchor, size());
         show();
         raise();
         m_ages.start();
@@ -378,6 +379,15 @@ void NotificationsPanel::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void NotificationsPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Rows arriving after it opened make it taller: it stays under the bell,
+    // whole on the bell's screen.
+    if (isVisible() && m_anchor)
+        panel_window::placeUnder(*this, *m_anchor, size());
 }
 
 void NotificationsPanel::hideEvent(QHideEvent *event)
