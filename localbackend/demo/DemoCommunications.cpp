@@ -286,7 +286,9 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const st
     QHash<QString, qsizetype> next;
     qsizetype nextConnected = 0;
     int minutes = 5;
+    int index = 0;
     for (const Row &row : rows) {
+        ++index;
         const QString type = QString::fromLatin1(row.type);
         const QString key = QString::fromLatin1(row.key);
         QJsonObject payload;
@@ -314,7 +316,8 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const st
                 if (fits(type, guest))
                     guests.append(guest);
             if (!guests.isEmpty()) {
-                const Person &person = guests.at(next[type]++ % guests.size());
+                // Started at the row's place, so the rows name different guests.
+                const Person &person = guests.at((index + next[type]++) % guests.size());
                 payload.insert(key, person.name);
                 payload.insert(legacy ? QStringLiteral("legacy_guest_id") : QStringLiteral("member_id"), person.id);
                 payload.insert("track", legacy ? QStringLiteral("legacy") : QStringLiteral("member"));

@@ -1510,31 +1510,76 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
     };
     saveThemeScreenshots(dir, QStringLiteral("removal"), leadThread, QSize(520, 560), removal);
 
-    // The mention panel under the caret: a window of its own, drawn over the thread's.
+    // The mention list by the caret, part of the popover's own picture.
     const auto mentioning = [&](QWidget &window) -> QWidget * {
-        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded; }, kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded && shown->store().inputReady(); },
+                              kStandInFinishes));
         window.activateWindow();
         ComposerTextField *field = shown->composer()->field();
         field->setFocus();
+        field->selectAll();
         QTest::keyClicks(field, QStringLiteral("Ferry times, @"));
-        ComposerMentionPanel *panel = field->mentionPanel();
-        EXPECT_TRUE(panel && panel->isVisible());
-        QPixmap picture = window.grab();
-        if (panel) {
-            QPainter painter(&picture);
-            const QPoint at = window.mapFromGlobal(panel->geometry().topLeft());
-            const QPoint inside(std::clamp(at.x(), 0, std::max(0, picture.width() - panel->width())),
-                                std::clamp(at.y(), 0, std::max(0, picture.height() - panel->height())));
-            painter.drawPixmap(inside, panel->grab());
-        }
-        auto *composed = new QLabel(&window);
-        composed->setPixmap(picture);
-        composed->resize(picture.size());
-        composed->hide();
-        return composed;
+        EXPECT_TRUE(field->mentionPanel() && field->mentionPanel()->isVisible());
+        QApplication::processEvents();
+        return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("mention-panel"), thread(Presentation::popover, std::nullopt), QSize(380, 560),
                          mentioning);
+
+    // Writing a private reply in a conversation: its header, then the reply
+    // on its way above the composer.
+    const auto privately = [&](QWidget &window, bool sending) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded && shown->store().inputReady(); },
+                              kStandInFinishes));
+        hoverRowBy(*shown, QStringLiteral("Oskar Berg"));
+        for (QAction *action : shown->feed()->control(ContextMessageFeed::Control::reply)->menu()->actions())
+            if (action->text() == QLatin1String("Reply privately"))
+                action->trigger();
+        EXPECT_TRUE(waitUntil([&] { return shown->store().privateReply() && shown->store().inputReady(); }, kStandInFinishes));
+        type(*shown, QStringLiteral("Only between us & the budget"));
+        if (sending) {
+            standIn.suspendNext(QStringLiteral("orvo_tovel_send_private_reply"));
+            pressReturn(*shown);
+            EXPECT_TRUE(standIn.waitForSuspended());
+            auto *row = named<ContextMessageFeed>(*shown, "discussion-private-sending");
+            EXPECT_TRUE(waitUntil([&] { return row && row->sendingShown(); }, std::chrono::seconds(2)));
+        }
+        shown->feed()->hoverRow(std::nullopt);
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("private-continuation"), thread(Presentation::conversation, std::nullopt),
+                         QSize(520, 700), [&](QWidget &window) { return privately(window, false); });
+    saveThemeScreenshots(
+        dir, QStringLiteral("private-sending"),
+        [&](QWidget &window) -> QWidget * {
+            // Each theme from the start: the reply held for the last one is let go, its input gone.
+            standIn.releaseSuspended();
+            finish(drafts->erase(actor(), tenant()));
+            return thread(Presentation::conversation, std::nullopt)(window);
+        },
+        QSize(520, 700), [&](QWidget &window) { return privately(window, true); });
+    standIn.releaseSuspended();
+
+    // An older input's saved mentions, as chips above the composer.
+    open("coast");
+    const QString key = *store->journalScope();
+    store->close();
+    ContextSavedInput older;
+    older.text = QStringLiteral("Check the ferry & the tides");
+    older.mentions = {demoPerson("rhea"), demoPerson("mina")};
+    saveThemeScreenshots(
+        dir, QStringLiteral("saved-mentions"),
+        [&](QWidget &window) -> QWidget * {
+            keychain.setItem(ContextDraftQueue::service(), key, older.toBody());
+            return thread(Presentation::embedded, std::nullopt)(window);
+        },
+        QSize(520, 620), [&](QWidget &window) -> QWidget * {
+            EXPECT_TRUE(waitUntil([&] { return shown->store().inputReady() && !shown->savedMentionChips().isEmpty(); },
+                                  kStandInFinishes));
+            QApplication::processEvents();
+            return &window;
+        });
 }
 
 } // namespace

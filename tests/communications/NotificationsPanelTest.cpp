@@ -93,7 +93,7 @@ TEST_F(NotificationsPanelTest, RowsSayWhatHappenedTheAgeAndTheGuestsSource)
     const Case cases[] = {
         {"RSVP Confirmed", "RSVP CONFIRMED", "Ada Voss confirmed for Spring Gala.", "ORVO", true},
         {"RSVP Declined", "RSVP DECLINED", "Marcus Hale declined the invitation to SS27 Runway Show.", "LEGACY", true},
-        {"Guest Checked In", "GUEST CHECKED IN", "Noor Haddad checked in to SS27 Runway Show.", "ORVO", true},
+        {"Guest Checked In", "GUEST CHECKED IN", "Tomás Reyes checked in to SS27 Runway Show.", "ORVO", true},
         {"Batch Completed", "BATCH COMPLETED", "Your import of 42 contacts is complete.", "", false},
         {"Dispatch Acknowledged", "DISPATCH ACKNOWLEDGED", "Camille Moreau acknowledged \u201CCall sheet: Summer Linen Story\u201D.",
          "ORVO", false},

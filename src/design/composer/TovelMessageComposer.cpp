@@ -283,6 +283,10 @@ void ComposerTextField::insertMention(const MentionCandidate &person)
 
 void ComposerTextField::textEdited()
 {
+    // A list closed at this text (Escape, a kept draft) opens again once the
+    // text is edited, even back to the same text.
+    if (!m_selecting)
+        m_dismissedAt.reset();
     const QList<MentionCandidate> standing = mentionsStanding(m_mentions, toPlainText());
     const bool changed = standing != m_mentions;
     m_mentions = standing;
