@@ -4,6 +4,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "appstate/AppState.h"
 #include "backend/SupabaseManager.h"
+#include "communications/ContextConversations.h"
 #include "communications/discussion/ContextDiscussionState.h"
 #include "communications/discussion/ContextDraftQueue.h"
 #include "localbackend/communications/CommunicationsStandIn.h"
@@ -112,6 +113,17 @@ protected:
         made->attach(&session->appState());
         // No tick unless a test asks for one.
         made->setSleep([](std::chrono::milliseconds, CancelToken token) { return sleepFor(std::chrono::hours(1), token); });
+        return made;
+    }
+
+    // A conversations inbox of the test's own over the workspace's client,
+    // its mark-all-read attached to the session, polling only when asked.
+    std::unique_ptr<ContextConversations> makeInbox()
+    {
+        auto made = std::make_unique<ContextConversations>(
+            tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
+        made->attention().attach(&session->appState());
+        made->setPollInterval(std::chrono::hours(1));
         return made;
     }
 

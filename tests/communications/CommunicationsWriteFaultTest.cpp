@@ -496,12 +496,8 @@ protected:
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure));
         row.prepare = [this] {
-            auto made = std::make_unique<ContextConversations>(
-                tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
-            made->attention().attach(&session->appState());
-            made->setPollInterval(std::chrono::hours(1));
             conversations = std::make_unique<ContextConversationsPanel>(
-                std::move(made),
+                makeInbox(),
                 [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
                     return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
                 },

@@ -38,16 +38,6 @@ protected:
         DiscussionTest::TearDown();
     }
 
-    std::unique_ptr<ContextConversations> makeInbox()
-    {
-        auto made = std::make_unique<ContextConversations>(
-            tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
-        made->attention().attach(&session->appState());
-        // No poll unless a test asks for one.
-        made->setPollInterval(std::chrono::hours(1));
-        return made;
-    }
-
     // The panel over an inbox of the test, its conversations over stores of the test.
     ContextConversations &makePanel()
     {

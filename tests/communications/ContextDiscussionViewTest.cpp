@@ -758,12 +758,8 @@ TEST_F(ContextDiscussionViewTest, AMentionChosenWithTheMouseKeepsItsHostOpen)
     EXPECT_TRUE(thread->store().page().has_value()) << "its discussion still open";
     delete popover;
 
-    auto inbox = std::make_unique<ContextConversations>(tenant(), directContextTransport(runs.manager().client().http()),
-                                                        keychainInputHooks(*drafts));
-    inbox->attention().attach(&session->appState());
-    inbox->setPollInterval(std::chrono::hours(1));
     ContextConversationsPanel panel(
-        std::move(inbox),
+        makeInbox(),
         [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
             return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
         },

@@ -50,15 +50,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::unique_ptr<ContextConversations> makeInbox()
-    {
-        auto made = std::make_unique<ContextConversations>(
-            tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
-        made->attention().attach(&session->appState());
-        made->setPollInterval(std::chrono::hours(1));
-        return made;
-    }
-
     void openPanel()
     {
         panel = new ContextConversationsPanel(
@@ -68,6 +59,23 @@ protected:
             },
             [](const ContextDestination &) {}, nullptr);
         panel->store().setVisible(true);
+    }
+
+    // The ways off the conversations panel: its close button and Escape.
+    std::vector<std::pair<const char *, std::function<bool()>>> panelLeaveWays()
+    {
+        return {
+            {"its close button",
+             [this] {
+                 panel->findChild<QToolButton *>(QStringLiteral("conversations-close"))->click();
+                 return !panel->isVisible();
+             }},
+            {"Escape",
+             [this] {
+                 QTest::keyClick(panel, Qt::Key_Escape);
+                 return !panel->isVisible();
+             }},
+        };
     }
 
     // The thread the row shows, in its host.
@@ -193,23 +201,13 @@ protected:
             break;
         case Host::conversation:
         case Host::privateReply:
-            row.leave = {
-                {"its close button",
-                 [this] {
-                     panel->findChild<QToolButton *>(QStringLiteral("conversations-close"))->click();
-                     return !panel->isVisible();
-                 }},
-                {"Escape",
-                 [this] {
-                     QTest::keyClick(panel, Qt::Key_Escape);
-                     return !panel->isVisible();
-                 }},
+            row.leave = panelLeaveWays();
+            row.leave.push_back(
                 {"back to the list",
                  [this] {
                      panel->findChild<QToolButton *>(QStringLiteral("conversations-back"))->click();
                      return !panel->thread() || !panel->thread()->isVisible();
-                 }},
-            };
+                 }});
             break;
         }
         row.offersDiscard = [this] {
@@ -254,18 +252,7 @@ protected:
             ASSERT_TRUE(waitUntil([this] { return !panel->store().attention().busy(); }, kStandInFinishes));
         };
         row.notice = [this] { return panel->store().attention().notice(); };
-        row.leave = {
-            {"its close button",
-             [this] {
-                 panel->findChild<QToolButton *>(QStringLiteral("conversations-close"))->click();
-                 return !panel->isVisible();
-             }},
-            {"Escape",
-             [this] {
-                 QTest::keyClick(panel, Qt::Key_Escape);
-                 return !panel->isVisible();
-             }},
-        };
+        row.leave = panelLeaveWays();
         row.offersDiscard = [this] {
             return waitUntil([this] { return panel->discardSavedButton()->isVisible(); }, std::chrono::seconds(1));
         };

@@ -112,8 +112,7 @@ TEST_F(DiscussionShownAsTypedTest, EveryDiscussionScreenShowsItsDataAsTyped)
         {"a conversation's title",
          [this]() -> QWidget * {
              panel = new ContextConversationsPanel(
-                 std::make_unique<ContextConversations>(tenant(), directContextTransport(runs.manager().client().http()),
-                                                        keychainInputHooks(*drafts)),
+                 makeInbox(),
                  [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
                      return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
                  },

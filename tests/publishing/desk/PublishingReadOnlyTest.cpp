@@ -105,6 +105,30 @@ EditorialDeskState *publishingReadOnlyStories(ReadOnlyShell &console)
     return &desk;
 }
 
+// The thread of a demo Story's discussion entry, opened from its sheet (reading
+// it is no change); null when it does not open.
+ContextDiscussionView *openStoryDiscussion(ReadOnlyShell &console, const char *story)
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/") + QLatin1String(story)));
+    ContextDiscussionButton *entry = nullptr;
+    readOnlySheet(console, [&](QWidget &sheet) {
+        entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+        return entry && entry->isEnabled() && entry->count().has_value();
+    });
+    if (!entry)
+        return nullptr;
+    entry->click();
+    ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
+    if (!thread
+        || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; }, kStandInFinishes))
+        return nullptr;
+    return thread;
+}
+
+
 // One of the desk's pages, once its Stories are read.
 ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStringList saysWhy = {})
 {
@@ -368,26 +392,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              ReadOnlyRow row;
              // The popover hangs from the Story's sheet.
              row.sheet = true;
-             row.open = [&console]() -> QWidget * {
-                 EditorialDeskState *desk = publishingReadOnlyStories(console);
-                 if (!desk)
-                     return nullptr;
-                 desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast")));
-                 ContextDiscussionButton *entry = nullptr;
-                 readOnlySheet(console, [&](QWidget &sheet) {
-                     entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
-                     return entry && entry->isEnabled() && entry->count().has_value();
-                 });
-                 if (!entry)
-                     return nullptr;
-                 // Reading the discussion is no change: it opens.
-                 entry->click();
-                 ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
-                 if (!thread || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; },
-                                           kStandInFinishes))
-                     return nullptr;
-                 return thread;
-             };
+             row.open = [&console]() -> QWidget * { return openStoryDiscussion(console, "coast"); };
              row.writeControls = {QStringLiteral("discussion-follow")};
              row.stillWorks = threadReadsAndSendsNothing(console.block());
              return row;
@@ -406,21 +411,8 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      for (QJsonObject &thread : data->threads)
                          if (thread.value("id").toString() == threadId("ateliers-2").toString(QUuid::WithoutBraces))
                              thread.insert("archived_at", "2026-01-02T00:00:00Z");
-                 EditorialDeskState *desk = publishingReadOnlyStories(console);
-                 if (!desk)
-                     return nullptr;
-                 desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/ateliers")));
-                 ContextDiscussionButton *entry = nullptr;
-                 readOnlySheet(console, [&](QWidget &sheet) {
-                     entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
-                     return entry && entry->isEnabled() && entry->count().has_value();
-                 });
-                 if (!entry)
-                     return nullptr;
-                 entry->click();
-                 ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
-                 if (!thread || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; },
-                                           kStandInFinishes))
+                 ContextDiscussionView *thread = openStoryDiscussion(console, "ateliers");
+                 if (!thread)
                      return nullptr;
                  // Reading an archived conversation is no change: it opens.
                  thread->openBranch(threadId("ateliers-1"));
