@@ -967,6 +967,31 @@ TEST_F(ContextDiscussionViewTest, ASavedPrivateReplyLeadsToConversations)
     }
 }
 
+// The popover names its record once, in the thread's header, whose row ends
+// with the close button.
+TEST_F(ContextDiscussionViewTest, ThePopoversHeaderNamesTheRecordOnceAndCloses)
+{
+    QWidget window;
+    window.resize(700, 760);
+    window.show();
+    auto *thread = makeView("coast", Presentation::popover).release();
+    QPointer<ContextDiscussionPopover> popover = new ContextDiscussionPopover(thread, &window);
+    popover->show();
+    ASSERT_TRUE(waitUntil([&] { return thread->store().phase() == Phase::loaded; }, kStandInFinishes));
+    int named = 0;
+    for (const QLabel *label : popover->findChildren<QLabel *>())
+        named += label->isVisible() && label->text().compare(QStringLiteral("The Northern Coast"), Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(named, 1) << "the record's title once";
+    QToolButton *close = thread->closeButton();
+    ASSERT_TRUE(shown(close));
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close discussion"));
+    EXPECT_EQ(close->parentWidget(), thread->followButton()->parentWidget()) << "in the header's row";
+    EXPECT_GT(close->x(), thread->followButton()->x()) << "at its end";
+    close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popover.isNull()) << "closed";
+}
+
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
 {
     const QRect screen(0, 0, 1440, 900);
