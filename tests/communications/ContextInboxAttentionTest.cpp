@@ -12,6 +12,7 @@ namespace orvo::test {
 namespace {
 
 using localbackend::Fault;
+using write_fault_detail::postgrestError;
 
 class InboxAttentionTest : public DiscussionTest
 {
