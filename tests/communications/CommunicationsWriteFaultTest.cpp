@@ -507,6 +507,9 @@ protected:
         };
         const auto press = [this]() -> QCoro::Task<void> {
             ContextConversations &store = conversations->store();
+            // The matrix switches the guard by itself; in the console the
+            // session's change redraws the panel.
+            emit store.changed();
             auto *button = conversations->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
             if (button->isHidden())
                 co_await store.loadInbox();
@@ -519,7 +522,13 @@ protected:
         row.start = press;
         row.retry = press;
         row.applied = [this] { return markedThrough(); };
-        row.shown = [this] { return attentionShown(conversations->store().attention()); };
+        row.shown = [this] {
+            // Refused before the press: the button is off and says why.
+            auto *button = conversations->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
+            if (button->isVisible() && !button->isEnabled() && !conversations->store().attention().busy())
+                return ShownOutcome::failure(button->toolTip());
+            return attentionShown(conversations->store().attention());
+        };
         row.saysNoBody = kSaysNo;
         row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
         return row;

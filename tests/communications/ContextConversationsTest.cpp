@@ -4,6 +4,8 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/ScreenRefresh.h"
+#include "backend/TovelSessionGate.h"
+#include "workspace/WorkspaceWrites.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
@@ -310,6 +312,24 @@ TEST_F(ConversationsTest, ALateAnswerForAnotherCursorKindOrEpochIsDropped)
         waitUntil([&] { return listed() == c.items; }, kStandInFinishes);
         EXPECT_EQ(listed(), c.items);
     }
+}
+
+// A paused session sends nothing: MARK ALL READ is off before it is pressed,
+// and says why; back on, it marks again.
+TEST_F(ConversationsTest, APausedSessionHoldsMarkAllReadAndSaysWhy)
+{
+    ContextConversations &inbox = makePanel();
+    inbox.setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return inbox.inbox() && !inbox.isLoading() && inbox.attention().ready(); },
+                          kStandInFinishes));
+    auto *markAll = panel->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
+    ASSERT_TRUE(markAll && markAll->isVisible());
+    AppState &app = session->appState();
+    app.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_FALSE(markAll->isEnabled());
+    EXPECT_EQ(markAll->toolTip(), workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused));
+    app.setSessionGate(TovelSessionGate::open);
+    EXPECT_TRUE(markAll->isEnabled());
 }
 
 TEST_F(ConversationsTest, OpenedFromTheBusItShowsTheConversationAndRoutesToItsRecord)

@@ -12,6 +12,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -164,8 +165,6 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     headerRow->addStretch(1);
     m_markAll = textButton(QString(), monoFont(9, FontWeight::Medium), kc::blue(), header,
                            QStringLiteral("conversations-mark-all-read"));
-    m_markAll->setToolTip(QStringLiteral("Mark accessible followed discussions and private conversations read. "
-                                         "Messages and bell notifications stay intact."));
     connect(m_markAll, &QToolButton::clicked, this, [this] { QCoro::connect(m_store->markAllRead(), this, [] {}); });
     headerRow->addWidget(m_markAll);
     auto *close = new QToolButton(header);
@@ -274,6 +273,7 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     column->addWidget(m_scroll, 1);
 
     connect(m_store.get(), &ContextConversations::changed, this, &ContextConversationsPanel::sync);
+    followWorkspaceWrites(m_store->attention().appState(), this, [this] { sync(); });
     connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, this,
             [this](const ContextPointer &pointer) { m_store->open(pointer); });
     qApp->installEventFilter(this);
@@ -307,7 +307,13 @@ void ContextConversationsPanel::sync()
     m_markAll->setText(attention.busy()      ? QStringLiteral("MARKING\u2026")
                        : attention.pending() ? QStringLiteral("RETRY MARK ALL READ")
                                              : QStringLiteral("MARK ALL READ"));
-    m_markAll->setEnabled(!attention.busy() && attention.ready());
+    // A read-only workspace may still mark its conversations read; a paused
+    // session sends nothing, and the button says so before it is pressed.
+    const bool paused = workspaceWriteRefusal(attention.appState()) == WorkspaceWriteRefusal::sessionPaused;
+    m_markAll->setEnabled(!attention.busy() && attention.ready() && !paused);
+    m_markAll->setToolTip(paused ? workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused)
+                                 : QStringLiteral("Mark accessible followed discussions and private conversations read. "
+                                                  "Messages and bell notifications stay intact."));
     m_markAll->setVisible(offerMarkAll);
     m_notice->setText(attention.notice().value_or(QString()));
     m_notice->setVisible(attention.notice().has_value());
