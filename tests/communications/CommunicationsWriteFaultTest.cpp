@@ -181,14 +181,17 @@ protected:
             emit s.changed();
             if (!s.input().pending && s.phase() != ContextDiscussionState::Phase::loaded)
                 co_await s.read();
-            co_await press([this, act] {
+            std::function<void()> again = [this, act] {
                 for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
                     if (b->isVisible() && b->text() == QLatin1String("[ CHECK / RETRY ]")) {
                         b->click();
                         return;
                     }
                 act();
-            });
+            };
+            // A local: GCC 12 may destroy a co_await operand's temporaries twice.
+            QCoro::Task<void> pressing = press(std::move(again));
+            co_await std::move(pressing);
         };
         row.applied = std::move(applied);
         row.shown = [this] { return operationShownBy(view->store()); };
