@@ -179,6 +179,16 @@ QJsonObject markOf(const CommunicationsStandIn &s, const QString &thread, const 
     return s.marks.value(markKey(thread, user));
 }
 
+qint64 nextNumber(const CommunicationsStandIn &s, const QJsonObject &subject)
+{
+    qint64 last = 0;
+    for (const QJsonObject &thread : s.threads) {
+        if (ofSubject(thread, subject) && text(thread, "audience") == QLatin1String("internal"))
+            last = std::max(last, thread.value(QLatin1String("number")).toInteger());
+    }
+    return last + 1;
+}
+
 RpcResult readContext(CommunicationsStandIn &s, const RpcCall &call)
 {
     const std::optional<Caller> caller = callerOf(s, call);
@@ -263,17 +273,25 @@ RpcResult readContext(CommunicationsStandIn &s, const RpcCall &call)
                      {"people", people},
                      {"grants", grants},
                      {"branches", branches}};
+    QJsonArray history;
+    for (const QJsonObject &old : s.threads) {
+        if (ofSubject(old, *subject) && old.value(QLatin1String("archived_at")).isString()
+            && text(old, "audience") == QLatin1String("internal"))
+            history.append(QJsonObject{{"id", text(old, "id")}, {"number", old.value(QLatin1String("number"))},
+                                       {"date", text(old, "archived_at")}});
+    }
+    if (!thread && !history.isEmpty()) {
+        // Every conversation archived and none started since: the history
+        // without a thread, so a manager may start the next.
+        page.insert("archive", QJsonObject{{"number", nextNumber(s, *subject)},
+                                           {"message_sequence", 0},
+                                           {"can_manage", true},
+                                           {"history", history}});
+    }
     if (thread) {
         page.insert("thread_id", threadId);
         if (thread->value(QLatin1String("parent_id")).isString())
             page.insert("parent_id", text(*thread, "parent_id"));
-        QJsonArray history;
-        for (const QJsonObject &old : s.threads) {
-            if (ofSubject(old, *subject) && old.value(QLatin1String("archived_at")).isString()
-                && text(old, "audience") == QLatin1String("internal"))
-                history.append(QJsonObject{{"id", text(old, "id")}, {"number", old.value(QLatin1String("number"))},
-                                           {"date", text(old, "archived_at")}});
-        }
         QJsonObject archive{{"number", thread->value(QLatin1String("number")).toInteger(1)},
                             {"message_sequence", all.isEmpty() ? 0 : all.last().value(QLatin1String("sequence")).toInteger()},
                             {"can_manage", true},
@@ -312,16 +330,6 @@ qint64 nextSequence(const CommunicationsStandIn &s, const QString &thread)
     for (const QJsonObject &message : s.messages) {
         if (sameId(text(message, "thread_id"), thread))
             last = std::max(last, message.value(QLatin1String("sequence")).toInteger());
-    }
-    return last + 1;
-}
-
-qint64 nextNumber(const CommunicationsStandIn &s, const QJsonObject &subject)
-{
-    qint64 last = 0;
-    for (const QJsonObject &thread : s.threads) {
-        if (ofSubject(thread, subject) && text(thread, "audience") == QLatin1String("internal"))
-            last = std::max(last, thread.value(QLatin1String("number")).toInteger());
     }
     return last + 1;
 }

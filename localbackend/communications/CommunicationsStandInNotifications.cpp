@@ -100,8 +100,7 @@ void CommunicationsStandIn::publishInbox()
     for (const char *column : {"notification_id", "tenant_id", "source_id"})
         spec.columns.append({QString::fromLatin1(column), ColumnType::Uuid});
     // Declared, so an emptied inbox still answers its ordered read.
-    for (const char *column : {"source_type", "notification_type", "payload", "is_read", "created_at", "read_at", "title",
-                               "body"})
+    for (const char *column : {"source_type", "notification_type", "payload", "is_read", "created_at", "read_at"})
         spec.columns.append({QString::fromLatin1(column), ColumnType::Json});
     spec.workspaceColumn = QStringLiteral("tenant_id");
     m_rest->setTable(QString::fromLatin1(kInbox), kept(notifications), spec);

@@ -2,7 +2,7 @@
 // Stories and on a lead (one with a private reply, one conversation
 // archived), and fifteen notifications of the inbox, some of them unread:
 // those about a person name a Directory connection or a guest of the runway
-// show.
+// show, in the record they open.
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -14,6 +14,7 @@
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 
@@ -176,42 +177,12 @@ void seedDiscussions(Seed &seed)
     s.marks.insert(verrier + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 2}, {"following", true}});
 }
 
-// The title and sentence the hosted inbox words for a row of the demo.
-std::pair<QString, QString> notificationTexts(const QString &type, const QString &name, const QString &value)
-{
-    const QString who = name.isEmpty() ? QStringLiteral("A guest") : name;
-    const QString event = QStringLiteral("Spring Preview");
-    if (type == QLatin1String("connection_accepted"))
-        return {QStringLiteral("Connection Accepted"), who + QStringLiteral(" accepted your connection request.")};
-    if (type == QLatin1String("rsvp_confirmed"))
-        return {QStringLiteral("RSVP Confirmed"), who + QStringLiteral(" confirmed for ") + event + QLatin1Char('.')};
-    if (type == QLatin1String("rsvp_declined"))
-        return {QStringLiteral("RSVP Declined"), who + QStringLiteral(" declined the invitation to ") + event + QLatin1Char('.')};
-    if (type == QLatin1String("event_checkin"))
-        return {QStringLiteral("Guest Checked In"), who + QStringLiteral(" checked in to ") + event + QLatin1Char('.')};
-    if (type == QLatin1String("request_accepted"))
-        return {QStringLiteral("Request Accepted"), who + QStringLiteral(" accepted your request.")};
-    if (type == QLatin1String("request_declined"))
-        return {QStringLiteral("Request Declined"), who + QStringLiteral(" declined your request.")};
-    if (type == QLatin1String("std_saved"))
-        return {QStringLiteral("Date Saved"), who + QStringLiteral(" saved the date for ") + event + QLatin1Char('.')};
-    if (type == QLatin1String("std_dismissed"))
-        return {QStringLiteral("Date Dismissed"), who + QStringLiteral(" dismissed the date for ") + event + QLatin1Char('.')};
-    if (type == QLatin1String("dispatch_acknowledged"))
-        return {QStringLiteral("Dispatch Acknowledged"), who + QStringLiteral(" acknowledged \u201C") + value + QStringLiteral("\u201D.")};
-    if (type == QLatin1String("relationship_upgraded"))
-        return {QStringLiteral("Relationship Upgraded"), who + QStringLiteral(" accepted the Direct relationship upgrade.")};
-    if (type == QLatin1String("batch_completed"))
-        return {QStringLiteral("Batch Completed"), value};
-    if (type == QLatin1String("request_expired"))
-        return {QStringLiteral("Request Expired"), value};
-    return {QStringLiteral("System"), value};
-}
-
 struct Person
 {
     QString name;
-    QString memberId;
+    QString id; // the member's, or the legacy guest's
+    QString rsvp;
+    bool checkedIn = false;
 };
 
 // The Directory's first connections, for the relationship rows.
@@ -221,30 +192,55 @@ QList<Person> connectedPeople(const std::shared_ptr<DirectoryStandIn> &directory
     if (!directory)
         return people;
     for (const QJsonObject &row : directory->connections)
-        people.append({row.value(QLatin1String("display_name")).toString(), row.value(QLatin1String("member_id")).toString()});
+        people.append({row.value(QLatin1String("display_name")).toString(), row.value(QLatin1String("member_id")).toString(),
+                       QString(), false});
     return people;
 }
 
-// The runway show (the demo's night of today) and its member guests, for
-// the guest activity rows.
-std::pair<QString, QList<Person>> showGuests()
+// The runway show (the demo's night of today) with its member and legacy
+// guests, for the rows about a guest or a save-the-date.
+struct Show
 {
+    QString id;
+    QString title;
+    QList<Person> members;
+    QList<Person> legacy;
+};
+
+Show runwayShow()
+{
+    Show show;
     for (const DemoEventFixture &fixture : eventFixtures()) {
         if (fixture.kind != QLatin1String("show"))
             continue;
-        QList<Person> guests;
+        show.id = fixture.event.value(QLatin1String("id")).toString();
+        show.title = fixture.event.value(QLatin1String("title")).toString();
         for (const QJsonValue &guest : fixture.answers.value(QLatin1String("orvo_console_get_event_guests")).toArray()) {
             const QJsonObject row = guest.toObject();
             const QString name = row.value(QLatin1String("out_display_name")).toString();
             const QString member = row.value(QLatin1String("out_member_id")).toString();
-            if (!name.isEmpty() && !member.isEmpty())
-                guests.append({name, member});
+            if (!name.isEmpty() && !member.isEmpty() && row.value(QLatin1String("out_guest_kind")).toString() == QLatin1String("member"))
+                show.members.append({name, member, row.value(QLatin1String("out_rsvp_status")).toString(),
+                                     row.value(QLatin1String("out_checked_in_at")).isString()});
         }
-        return {fixture.event.value(QLatin1String("id")).toString(), guests};
+        // A legacy guest's name is the one its invitation went to.
+        for (const QJsonValue &invitation :
+             fixture.answers.value(QLatin1String("orvo_tovel_get_legacy_invitation_status")).toArray()) {
+            const QJsonObject row = invitation.toObject();
+            const QString name = row.value(QLatin1String("recipient_name")).toString();
+            const QString guest = row.value(QLatin1String("legacy_guest_id")).toString();
+            if (!name.isEmpty() && !guest.isEmpty())
+                show.legacy.append({name, guest, row.value(QLatin1String("rsvp_status")).toString(), false});
+        }
+        break;
     }
-    return {};
+    return show;
 }
 
+// The rows carry what the hosted inbox stores: a type, its record and its
+// payload; the console words them. Every row about a person names one the
+// demo holds, in the record it opens: a Directory connection, or a member or
+// legacy guest of the runway show (whose title its event rows carry).
 void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const std::shared_ptr<DirectoryStandIn> &directory)
 {
     struct Row
@@ -255,63 +251,86 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const st
         bool read;
     };
     const Row rows[] = {
-        {"connection_accepted", "member_name", "Ines Laurent", false},
-        {"rsvp_confirmed", "member_name", "Amara Diallo", false},
-        {"rsvp_declined", "recipient_name", "Jonah Koss", false},
-        {"event_checkin", "member_name", "Kenji Mori", false},
+        {"connection_accepted", "member_name", "", false},
+        {"rsvp_confirmed", "member_name", "", false},
+        {"rsvp_declined", "recipient_name", "", false},
+        {"event_checkin", "member_name", "", false},
         {"request_accepted", "member_name", "Noor Haddad", false},
-        {"std_saved", "member_name", "Sami Okafor", true},
-        {"dispatch_acknowledged", "dispatch_title", "Call sheet: The Northern Coast", true},
-        {"relationship_upgraded", "member_name", "Ada Brook", true},
+        {"std_saved", "member_name", "", true},
+        {"dispatch_acknowledged", "dispatch_title", "Call sheet: Summer Linen Story", true},
+        {"relationship_upgraded", "member_name", "", true},
         {"request_declined", "member_name", "Luca Ferri", true},
-        {"std_dismissed", "recipient_name", "Mara Quinn", true},
+        {"std_dismissed", "recipient_name", "", true},
         {"batch_completed", "message", "Your import of 42 contacts is complete.", true},
         {"request_expired", "message", "A request expired without an answer.", true},
-        {"rsvp_confirmed", "member_name", "Theo Lind", true},
-        {"event_checkin", "member_name", "Ines Laurent", true},
+        {"rsvp_confirmed", "member_name", "", true},
+        {"event_checkin", "member_name", "", true},
         {"system_alert", "message", "Scheduled maintenance on Sunday & Monday night.", true},
     };
     const QSet<QString> relationshipTypes{"connection_accepted", "relationship_upgraded", "member_invite_claimed",
                                           "member_approved"};
-    const QSet<QString> guestTypes{"rsvp_confirmed", "rsvp_declined", "event_checkin"};
+    const QSet<QString> showTypes{"rsvp_confirmed", "rsvp_declined", "event_checkin", "std_saved", "std_dismissed"};
     const QList<Person> connected = connectedPeople(directory);
-    const auto [show, guests] = showGuests();
+    const Show show = runwayShow();
+    // Each row names a guest whose state it tells: a check-in one who came, a
+    // confirmation one who accepted, a declined invitation one who declined.
+    const auto fits = [](const QString &type, const Person &guest) {
+        if (type == QLatin1String("event_checkin"))
+            return guest.checkedIn;
+        if (type == QLatin1String("rsvp_confirmed"))
+            return guest.rsvp == QLatin1String("accepted");
+        if (type == QLatin1String("rsvp_declined"))
+            return guest.rsvp == QLatin1String("declined");
+        return true;
+    };
+    QHash<QString, qsizetype> next;
     qsizetype nextConnected = 0;
-    qsizetype nextGuest = 0;
     int minutes = 5;
+    int index = 0;
     for (const Row &row : rows) {
-        const QString id = demoId(QStringLiteral("notification/%1").arg(minutes));
+        ++index;
         const QString type = QString::fromLatin1(row.type);
-        QJsonObject payload{{QString::fromLatin1(row.key), QString::fromUtf8(row.value)}, {"event_title", "Spring Preview"}};
+        const QString key = QString::fromLatin1(row.key);
+        QJsonObject payload;
+        if (*row.value)
+            payload.insert(key, QString::fromUtf8(row.value));
+        // The live call sheet's stylist, who has it.
+        if (type == QLatin1String("dispatch_acknowledged"))
+            payload.insert("member_name", QStringLiteral("Camille Moreau"));
+        QString sourceType = QStringLiteral("system");
         QString source = demoId(QStringLiteral("notification-source/%1").arg(minutes));
-        // A row about a person names one the demo holds, so it opens them.
-        const Person *person = nullptr;
-        if (relationshipTypes.contains(type) && nextConnected < connected.size())
-            person = &connected.at(nextConnected++);
-        if (guestTypes.contains(type) && !guests.isEmpty()) {
-            person = &guests.at(nextGuest++ % guests.size());
-            source = lowerUuid(QUuid::fromString(show));
-            payload.insert("event_title", "SS27 Runway Show");
+        if (relationshipTypes.contains(type) && nextConnected < connected.size()) {
+            const Person &person = connected.at(nextConnected++);
+            sourceType = QStringLiteral("member");
+            source = person.id;
+            payload.insert(key, person.name);
+            payload.insert("member_id", person.id);
         }
-        if (person) {
-            payload.insert(QString::fromLatin1(row.key), person->name);
-            payload.insert("member_id", person->memberId);
+        if (showTypes.contains(type) && !show.id.isEmpty()) {
+            sourceType = QStringLiteral("event");
+            source = lowerUuid(QUuid::fromString(show.id));
+            payload.insert("event_title", show.title);
+            const bool legacy = key == QLatin1String("recipient_name");
+            QList<Person> guests;
+            for (const Person &guest : legacy ? show.legacy : show.members)
+                if (fits(type, guest))
+                    guests.append(guest);
+            if (!guests.isEmpty()) {
+                // Started at the row's place, so the rows name different guests.
+                const Person &person = guests.at((index + next[type]++) % guests.size());
+                payload.insert(key, person.name);
+                payload.insert(legacy ? QStringLiteral("legacy_guest_id") : QStringLiteral("member_id"), person.id);
+                payload.insert("track", legacy ? QStringLiteral("legacy") : QStringLiteral("member"));
+            }
         }
-        QJsonObject notification{{"notification_id", id},
+        QJsonObject notification{{"notification_id", demoId(QStringLiteral("notification/%1").arg(minutes))},
                                  {"tenant_id", tenant},
-                                 {"source_type", "event"},
+                                 {"source_type", sourceType},
                                  {"source_id", source},
                                  {"notification_type", type},
                                  {"payload", payload},
                                  {"is_read", row.read},
                                  {"created_at", ago(minutes)}};
-        const QString key = QString::fromLatin1(row.key);
-        const bool names = key == QLatin1String("member_name") || key == QLatin1String("recipient_name");
-        const auto [title, body] = notificationTexts(QString::fromLatin1(row.type),
-                                                     names ? QString::fromUtf8(row.value) : QString(),
-                                                     QString::fromUtf8(row.value));
-        notification.insert("title", title);
-        notification.insert("body", body);
         if (row.read)
             notification.insert("read_at", ago(minutes - 1));
         s.notifications.append(notification);

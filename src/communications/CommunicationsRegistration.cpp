@@ -10,8 +10,10 @@
 #include "platform/async/CancelledError.h"
 #include "appstate/TenantContext.h"
 #include "backend/AuthService.h"
+#include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/keychain/KeychainStore.h"
 
 #include <map>
@@ -75,9 +77,21 @@ ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport tra
 {
     auto drafts = sessionDrafts(state);
     AppState *session = &state;
-    return [session, drafts, transport](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+    // The operator's signals come over the realtime client of the session's
+    // own backend client, as its reads go over that client.
+    std::function<RealtimeClient *()> realtime = [session = QPointer<AppState>(&state)]() -> RealtimeClient * {
+        if (!session)
+            return nullptr;
+        try {
+            return &session->auth().manager().client().realtime();
+        } catch (const ConfigurationError &) {
+            return nullptr;
+        }
+    };
+    return [session, drafts, transport, realtime](ContextDiscussionView::Inputs inputs, QWidget *parent) {
         auto store = std::make_unique<ContextDiscussionState>(transport, keychainInputHooks(*drafts));
         store->attach(session);
+        store->setRealtime(realtime);
         auto *view = new ContextDiscussionView(std::move(inputs), std::move(store), parent);
         // The queue outlives every view that writes through it.
         QObject::connect(view, &QObject::destroyed, [drafts] {});

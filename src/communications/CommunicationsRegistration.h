@@ -19,7 +19,8 @@ class RealtimeClient;
 AreaRegistration communicationsRegistration();
 
 // Thread views over `transport` whose input the session's keychain protects,
-// all through the session's one draft queue.
+// all through the session's one draft queue, listening to the operator's
+// signals over the session's backend client (not only its 10-second poll).
 ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport);
 
 // The conversations inbox of the signed-in workspace under `anchor`, hidden

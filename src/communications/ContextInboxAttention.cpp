@@ -1,6 +1,7 @@
 #include "communications/ContextInboxAttention.h"
 
 #include "communications/ContextSignalBus.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
@@ -40,6 +41,7 @@ QCoro::Task<void> ContextInboxAttention::configure(std::optional<QUuid> actor, Q
     m_notice.reset();
     m_saved = ContextSavedInput{};
     m_scope.reset();
+    m_unreadableScope.reset();
     emit changed();
     if (!actor)
         co_return;
@@ -47,12 +49,21 @@ QCoro::Task<void> ContextInboxAttention::configure(std::optional<QUuid> actor, Q
     QPointer<ContextInboxAttention> self(this);
     const QString scope = scopeFor(*actor, tenant);
     std::optional<ContextSavedInput> read;
+    bool unreadable = false;
     try {
         read = co_await m_hooks.read(scope);
+    } catch (const JsonError &) {
+        // The keychain answered, with bytes no version of this console writes.
+        unreadable = true;
     } catch (...) {
     }
     if (!self || m_epoch != epoch)
         co_return;
+    if (unreadable) {
+        m_unreadableScope = scope;
+        setNotice(QString::fromLatin1(kUnreadableText));
+        co_return;
+    }
     if (!read) {
         setNotice(QString::fromLatin1(kNotOpenedText));
         co_return;
@@ -76,6 +87,7 @@ void ContextInboxAttention::reset()
     m_actor.reset();
     m_tenant.reset();
     m_scope.reset();
+    m_unreadableScope.reset();
     m_saved = ContextSavedInput{};
     m_ready = false;
     m_pending = false;
@@ -102,6 +114,34 @@ QCoro::Task<bool> ContextInboxAttention::clearSettled(QString scope)
         m_settled.reset();
     }
     co_return cleared;
+}
+
+QCoro::Task<void> ContextInboxAttention::discardUnreadable()
+{
+    if (!m_unreadableScope || !m_hooks.discard || m_busy)
+        co_return;
+    QPointer<ContextInboxAttention> self(this);
+    const qint64 epoch = m_epoch;
+    const QString scope = *m_unreadableScope;
+    bool removed = true;
+    try {
+        co_await m_hooks.discard(scope);
+    } catch (...) {
+        removed = false;
+    }
+    if (!self || m_epoch != epoch || m_unreadableScope != scope)
+        co_return;
+    if (!removed) {
+        setNotice(QString::fromLatin1(kNotOpenedText));
+        co_return;
+    }
+    m_unreadableScope.reset();
+    m_saved = ContextSavedInput{};
+    m_scope = scope;
+    m_pending = false;
+    m_ready = true;
+    m_notice.reset();
+    emit changed();
 }
 
 QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)

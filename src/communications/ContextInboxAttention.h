@@ -32,8 +32,10 @@ public:
         "Saved read action could not be opened. Allow access on this computer, then try again.";
     static constexpr char kNotProtectedText[] = "This read action could not be protected. Try again.";
     static constexpr char kNotConfirmedText[] = "Read status could not be confirmed. Retry the saved action.";
+    static constexpr char kUnreadableText[] =
+        "The saved read action cannot be read. Discard it to mark conversations read again.";
 
-    // Only the hooks' read and save are used.
+    // Only the hooks' read, save and discard are used.
     explicit ContextInboxAttention(ContextInputHooks input, QObject *parent = nullptr);
 
     static QString scopeFor(const QUuid &actor, const QUuid &tenant);
@@ -42,6 +44,9 @@ public:
     bool pending() const noexcept { return m_pending; }
     bool busy() const noexcept { return m_busy; }
     bool ready() const noexcept { return m_ready; }
+    // The saved copy was read but holds nothing this console wrote: only
+    // discarding it (discardUnreadable) lets the operator mark again.
+    bool unreadable() const noexcept { return m_unreadableScope.has_value(); }
     const std::optional<QString> &notice() const noexcept { return m_notice; }
 
     // --- for the inbox and tests ---
@@ -59,6 +64,9 @@ public:
     void reset();
     // Returns when the attempt is over, whatever its outcome.
     QCoro::Task<void> markAllRead(ContextTransport transport);
+    // Removes the unreadable saved copy (the operator confirmed) and starts
+    // with none in its place.
+    QCoro::Task<void> discardUnreadable();
 
 private:
     void setNotice(std::optional<QString> notice);
@@ -73,6 +81,7 @@ private:
     std::optional<QUuid> m_actor;
     std::optional<QUuid> m_tenant;
     std::optional<QString> m_scope;
+    std::optional<QString> m_unreadableScope;
     ContextSavedInput m_saved;
     qint64 m_epoch = 0;
     // The operation that ended (confirmed, or definitely refused) whose saved

@@ -286,8 +286,11 @@ QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
-    co_await write(QStringLiteral("mark:") + uuidText(id), [service, id] { return service->markRead(id); },
-                   [service, id] { return rowRead(service, id, false); });
+    // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
+    std::function<QCoro::Task<void>()> call = [service, id] { return service->markRead(id); };
+    std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, false); };
+    QCoro::Task<void> written = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm));
+    co_await std::move(written);
 }
 
 QCoro::Task<void> NotificationsState::markAllRead()
@@ -297,8 +300,11 @@ QCoro::Task<void> NotificationsState::markAllRead()
     m_unreadCount = 0;
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
-    co_await write(QStringLiteral("mark-all"), [service] { return service->markAllOperationalRead(); },
-                   [service] { return noRowsLeft(service, true); });
+    // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
+    std::function<QCoro::Task<void>()> call = [service] { return service->markAllOperationalRead(); };
+    std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, true); };
+    QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm));
+    co_await std::move(written);
 }
 
 QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
@@ -310,8 +316,11 @@ QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
-    co_await write(QStringLiteral("dismiss:") + uuidText(id), [service, id] { return service->remove(id); },
-                   [service, id] { return rowRead(service, id, true); });
+    // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
+    std::function<QCoro::Task<void>()> call = [service, id] { return service->remove(id); };
+    std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, true); };
+    QCoro::Task<void> written = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm));
+    co_await std::move(written);
 }
 
 QCoro::Task<void> NotificationsState::clearAll()
@@ -322,8 +331,11 @@ QCoro::Task<void> NotificationsState::clearAll()
     m_unreadCount = 0;
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
-    co_await write(QStringLiteral("clear"), [service] { return service->clearOperational(); },
-                   [service] { return noRowsLeft(service, false); });
+    // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
+    std::function<QCoro::Task<void>()> call = [service] { return service->clearOperational(); };
+    std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, false); };
+    QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm));
+    co_await std::move(written);
 }
 
 } // namespace orvo

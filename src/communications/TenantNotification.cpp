@@ -19,9 +19,7 @@ auto TenantNotification::wireFields()
                       field(u"payload", &R::payload),
                       field(u"is_read", &R::isRead),
                       field(u"created_at", &R::createdAt),
-                      field(u"read_at", &R::readAt),
-                      field(u"title", &R::title),
-                      field(u"body", &R::body)};
+                      field(u"read_at", &R::readAt)};
 }
 ORVO_WIRE_DEFINE_CODING(TenantNotification)
 
@@ -69,26 +67,124 @@ QString TenantNotification::guestName() const
     return QStringLiteral("A guest");
 }
 
-QString TenantNotification::relationshipLabel() const
+namespace {
+
+// What a type says of itself: its title, its two tags (null: the title
+// upper-cased) and its sentence, where "{actor}", "{event}", "{dispatch}" and
+// "{request}" stand for the payload's parts (null: the payload's message).
+// A type with a request has a second sentence for a row without one.
+struct TypeTexts
 {
-    if (notificationType == QLatin1String("connection_accepted"))
-        return QStringLiteral("CONNECTED");
-    if (notificationType == QLatin1String("relationship_upgraded"))
-        return QStringLiteral("DIRECT");
-    if (notificationType == QLatin1String("member_invite_claimed") || notificationType == QLatin1String("member_approved"))
-        return QStringLiteral("JOINED");
-    return notificationType.toUpper();
+    const char *type;
+    const char *title;
+    const char *relationshipTag;
+    const char *activityTag;
+    const char *body;
+    const char *bodyWithoutRequest = nullptr;
+};
+
+const TypeTexts kTypeTexts[] = {
+    {"request_accepted", "Request Accepted", nullptr, nullptr, "{actor} accepted your request \u201C{request}\u201D.",
+     "{actor} accepted your request."},
+    {"request_declined", "Request Declined", nullptr, nullptr, "{actor} declined your request \u201C{request}\u201D.",
+     "{actor} declined your request."},
+    {"request_expired", "Request Expired", nullptr, nullptr, nullptr},
+    {"rsvp_confirmed", "RSVP Confirmed", nullptr, "CONFIRMED", "{actor} confirmed for {event}."},
+    {"rsvp_declined", "RSVP Declined", nullptr, "DECLINED", "{actor} declined the invitation to {event}."},
+    {"batch_completed", "Batch Completed", nullptr, nullptr, nullptr},
+    {"relationship_upgraded", "Relationship Upgraded", "DIRECT", nullptr, "{actor} accepted the Direct relationship upgrade."},
+    {"connection_accepted", "Connection Accepted", "CONNECTED", nullptr, "{actor} accepted your connection request."},
+    {"event_checkin", "Guest Checked In", nullptr, "CHECKED IN", "{actor} checked in to {event}."},
+    {"system_alert", "System", nullptr, nullptr, nullptr},
+    {"std_saved", "Date Saved", nullptr, nullptr, "{actor} saved the date for {event}."},
+    {"std_dismissed", "Date Dismissed", nullptr, nullptr, "{actor} dismissed the date for {event}."},
+    {"dispatch_acknowledged", "Dispatch Acknowledged", nullptr, nullptr, "{actor} acknowledged \u201C{dispatch}\u201D."},
+    {"dispatch_follow_up", "Follow-Up Requested", nullptr, nullptr,
+     "{actor} requested a follow-up on \u201C{dispatch}\u201D."},
+    {"member_invite_claimed", "Member Joined", "JOINED", nullptr, "{actor} is now an Orvo member in your directory."},
+    {"member_approved", "Member Joined", "JOINED", nullptr, "{actor} is now an Orvo member in your directory."},
+};
+
+const TypeTexts *textsOf(const QString &type)
+{
+    for (const TypeTexts &texts : kTypeTexts)
+        if (type == QLatin1String(texts.type))
+            return &texts;
+    return nullptr;
 }
 
-QString TenantNotification::guestActivityLabel() const
+// An unknown type in words: "guest_wait_listed" reads "Guest Wait Listed".
+QString typeInWords(const QString &type)
 {
-    if (notificationType == QLatin1String("rsvp_confirmed"))
-        return QStringLiteral("CONFIRMED");
-    if (notificationType == QLatin1String("rsvp_declined"))
-        return QStringLiteral("DECLINED");
-    if (notificationType == QLatin1String("event_checkin"))
-        return QStringLiteral("CHECKED IN");
-    return notificationType.toUpper();
+    QStringList words = QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char(' '));
+    for (QString &word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString TenantNotification::title() const
+{
+    if (sampleRequestId())
+        return QStringLiteral("New Samples reply");
+    if (const TypeTexts *texts = textsOf(notificationType))
+        return QString::fromLatin1(texts->title);
+    return typeInWords(notificationType);
+}
+
+QString TenantNotification::body() const
+{
+    const auto nonEmpty = [this](const char *key) -> std::optional<QString> {
+        std::optional<QString> text = payloadString(QString::fromLatin1(key));
+        return text && !text->isEmpty() ? text : std::nullopt;
+    };
+    const std::optional<QString> request = nonEmpty("request_title");
+    if (sampleRequestId()) {
+        const QString name = nonEmpty("member_name").value_or(QStringLiteral("A stylist"));
+        return request ? name + QStringLiteral(" sent a message for \u201C") + *request + QStringLiteral("\u201D.")
+                       : name + QStringLiteral(" replied to your Samples request.");
+    }
+    const TypeTexts *texts = textsOf(notificationType);
+    if (!texts || !texts->body)
+        return payloadString(QStringLiteral("message")).value_or(QStringLiteral("New notification."));
+    const char *form = texts->bodyWithoutRequest && !request ? texts->bodyWithoutRequest : texts->body;
+    // Each part put in once, so a name that reads like a placeholder stays as typed.
+    QString out;
+    const QString sentence = QString::fromUtf8(form);
+    for (qsizetype at = 0; at < sentence.size();) {
+        const qsizetype open = sentence.indexOf(QLatin1Char('{'), at);
+        if (open < 0) {
+            out += sentence.mid(at);
+            break;
+        }
+        const qsizetype close = sentence.indexOf(QLatin1Char('}'), open);
+        out += sentence.mid(at, open - at);
+        const QString part = sentence.mid(open + 1, close - open - 1);
+        if (part == QLatin1String("actor"))
+            out += guestName();
+        else if (part == QLatin1String("event"))
+            out += nonEmpty("event_title").value_or(QStringLiteral("your event"));
+        else if (part == QLatin1String("dispatch"))
+            out += nonEmpty("dispatch_title").value_or(QStringLiteral("a dispatch"));
+        else if (part == QLatin1String("request"))
+            out += request.value_or(QString());
+        at = close + 1;
+    }
+    return out;
+}
+
+QString TenantNotification::relationshipTag() const
+{
+    const TypeTexts *texts = sampleRequestId() ? nullptr : textsOf(notificationType);
+    return texts && texts->relationshipTag ? QString::fromLatin1(texts->relationshipTag) : title().toUpper();
+}
+
+QString TenantNotification::guestActivityTag() const
+{
+    const TypeTexts *texts = sampleRequestId() ? nullptr : textsOf(notificationType);
+    return texts && texts->activityTag ? QString::fromLatin1(texts->activityTag) : title().toUpper();
 }
 
 QString notificationRelativeTime(const QString &isoText, const QDateTime &now)

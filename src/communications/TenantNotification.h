@@ -13,7 +13,8 @@ class JsonReader;
 
 // One workspace notification of the bell: a row of the inbox relation, read
 // under its snake_case keys (a missing required key, a malformed UUID or a
-// value of another type fails the row). The times are kept as sent.
+// value of another type fails the row). The times are kept as sent; every
+// text shown of it is derived from its type and payload.
 struct TenantNotification
 {
     QUuid notificationId;
@@ -24,9 +25,6 @@ struct TenantNotification
     bool isRead = false;
     QString createdAt;
     std::optional<QString> readAt;
-    // The texts the bell's panel shows, as the server words them.
-    std::optional<QString> title;
-    std::optional<QString> body;
 
     static auto wireFields();
     static TenantNotification fromJson(const JsonReader &reader);
@@ -44,11 +42,17 @@ struct TenantNotification
     // Who the row is about: the payload's "member_name", else its
     // "recipient_name" (the first that is not empty), else "A guest".
     QString guestName() const;
+    // What happened, by type: "RSVP Confirmed", "New Samples reply" for a
+    // Samples reply; an unknown type in words, each capitalised.
+    QString title() const;
+    // The sentence: "Ada Voss confirmed for Spring Gala.", or the payload's
+    // "message" for a type without one of its own, else "New notification.".
+    QString body() const;
     // The upper-case word of a relationship row ("CONNECTED", "DIRECT",
     // "JOINED") or of a guest's activity ("CONFIRMED", "DECLINED", "CHECKED
-    // IN"); another type reads as its type, upper-cased.
-    QString relationshipLabel() const;
-    QString guestActivityLabel() const;
+    // IN"); any other row's title, upper-cased.
+    QString relationshipTag() const;
+    QString guestActivityTag() const;
     // Whose guest the notification is about: the payload's "track" when it
     // names one, else a member when it names a "member_name", a legacy guest
     // when it names a "recipient_name".

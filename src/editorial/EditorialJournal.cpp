@@ -279,6 +279,21 @@ QCoro::Task<void> runDelist(QCoro::Task<void> change)
     }
 }
 
+// Takes the key's turn as it is called, then lists the key and writes its
+// item within that turn: a call on the key made meanwhile waits for both.
+QCoro::Task<void> runWriteListed(KeychainStore &keychain, Queues queues, QString index, QString key, QByteArray data)
+{
+    const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
+    const TurnRelease release(queues, key, queue);
+    QCoro::Task<void> listed = runEnlist(runIndex(keychain, queues, index, key, true));
+    co_await std::move(listed);
+    QCoro::Task<void> write = writeItem(keychain, key, std::move(data));
+    co_await std::move(write);
+}
+
 QCoro::Task<void> runDiscardListed(KeychainStore &keychain, Queues queues, QString index)
 {
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, index);
@@ -400,6 +415,11 @@ QCoro::Task<void> EditorialJournal::discard(QString key)
 QCoro::Task<void> EditorialJournal::enlist(QString index, QString key)
 {
     return ejd::runEnlist(ejd::runIndex(m_keychain, m_queues, std::move(index), std::move(key), true));
+}
+
+QCoro::Task<void> EditorialJournal::writeListed(QString index, QByteArray data, QString key)
+{
+    return ejd::runWriteListed(m_keychain, m_queues, std::move(index), std::move(key), std::move(data));
 }
 
 QCoro::Task<void> EditorialJournal::delist(QString index, QString key)

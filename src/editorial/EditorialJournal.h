@@ -75,6 +75,10 @@ public:
     // unlisted; fails as a write does ("could not be protected"). An index
     // that does not read starts again from this key.
     QCoro::Task<void> enlist(QString index, QString key);
+    // Writes the item listed in the index, holding the key's turn from the
+    // call on: a read of the key made before the write ends waits for it.
+    // Fails as a write does. Never within a turn on the index itself.
+    QCoro::Task<void> writeListed(QString index, QByteArray data, QString key);
     // Takes the key out of the index whatever happens (a stale entry only
     // costs removing an absent item later).
     QCoro::Task<void> delist(QString index, QString key);

@@ -77,6 +77,9 @@ public:
     using GuestSortColumn = orvo::GuestSortColumn;
     using GuestNameMode = orvo::GuestNameMode;
 
+    // Said on the guest list when the guest a notification names is on it no more.
+    static constexpr char kRevealedGuestGoneText[] = "This guest is no longer on the event's guest list.";
+
     // A request to show one guest of an event (or just its guest list).
     struct GuestReveal
     {

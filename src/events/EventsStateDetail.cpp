@@ -329,7 +329,11 @@ void EventsState::applyPendingGuestReveal(QUuid eventId)
     const GuestReveal reveal = *pendingGuestReveal;
     pendingGuestReveal.reset();
     detailTab = EventDetailTab::guests;
-    std::optional<QUuid> target = reveal.legacyGuestId;
+    std::optional<QUuid> target;
+    if (reveal.legacyGuestId
+        && std::any_of(legacyGuests.cbegin(), legacyGuests.cend(),
+                       [&](const LegacyEventGuest &guest) { return guest.id == *reveal.legacyGuestId; }))
+        target = reveal.legacyGuestId;
     if (!target && reveal.memberId) {
         for (const EventGuest &guest : std::as_const(guests)) {
             const bool companion = guest.outGuestKind && *guest.outGuestKind == QLatin1String("companion");
@@ -342,6 +346,9 @@ void EventsState::applyPendingGuestReveal(QUuid eventId)
     if (target) {
         revealedGuestId = target;
         clearRevealedGuestLater(*target);
+    } else if ((reveal.memberId || reveal.legacyGuestId) && !guestsError && !legacyGuestsError) {
+        // The lists read and the guest named is on neither: said, not another highlighted.
+        guestActionError = QString::fromLatin1(kRevealedGuestGoneText);
     }
     emit changed();
 }

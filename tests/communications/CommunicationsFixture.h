@@ -4,6 +4,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "appstate/AppState.h"
 #include "backend/SupabaseManager.h"
+#include "communications/ContextConversations.h"
 #include "communications/discussion/ContextDiscussionState.h"
 #include "communications/discussion/ContextDraftQueue.h"
 #include "localbackend/communications/CommunicationsStandIn.h"
@@ -28,6 +29,12 @@ inline QUuid demoStory(const char *key)
     return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/") + QLatin1String(key));
 }
 
+inline QUuid demoThread(const char *key)
+{
+    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/thread/")
+                                                               + QLatin1String(key));
+}
+
 // A caller the test lets run while it does other things.
 class Started
 {
@@ -44,6 +51,37 @@ public:
 
 private:
     std::shared_ptr<detail::AwaitState<void>> m_state;
+};
+
+// A keychain that answers every call after a delay, as a real one may; what
+// it holds is the inner keychain's.
+class DelayedKeychain final : public KeychainStore
+{
+public:
+    DelayedKeychain(InMemoryKeychainStore &inner, std::chrono::milliseconds delay)
+        : m_inner(inner)
+        , m_delay(delay)
+    {
+    }
+    QCoro::Task<KeychainResult> read(QString service, QString account) override
+    {
+        co_await sleepFor(m_delay, CancelToken());
+        co_return co_await m_inner.read(std::move(service), std::move(account));
+    }
+    QCoro::Task<KeychainResult> write(QString service, QString account, QByteArray secret) override
+    {
+        co_await sleepFor(m_delay, CancelToken());
+        co_return co_await m_inner.write(std::move(service), std::move(account), std::move(secret));
+    }
+    QCoro::Task<KeychainResult> remove(QString service, QString account) override
+    {
+        co_await sleepFor(m_delay, CancelToken());
+        co_return co_await m_inner.remove(std::move(service), std::move(account));
+    }
+
+private:
+    InMemoryKeychainStore &m_inner;
+    std::chrono::milliseconds m_delay;
 };
 
 // The demo workspace ready, its discussions on the stand-in, and a discussion
@@ -68,13 +106,24 @@ protected:
         DemoWorkspaceTest::TearDown();
     }
 
-    std::unique_ptr<ContextDiscussionState> makeStore()
+    std::unique_ptr<ContextDiscussionState> makeStore(ContextDraftQueue *over = nullptr)
     {
         auto made = std::make_unique<ContextDiscussionState>(directContextTransport(runs.manager().client().http()),
-                                                             keychainInputHooks(*drafts));
+                                                             keychainInputHooks(over ? *over : *drafts));
         made->attach(&session->appState());
         // No tick unless a test asks for one.
         made->setSleep([](std::chrono::milliseconds, CancelToken token) { return sleepFor(std::chrono::hours(1), token); });
+        return made;
+    }
+
+    // A conversations inbox of the test's own over the workspace's client,
+    // its mark-all-read attached to the session, polling only when asked.
+    std::unique_ptr<ContextConversations> makeInbox()
+    {
+        auto made = std::make_unique<ContextConversations>(
+            tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
+        made->attention().attach(&session->appState());
+        made->setPollInterval(std::chrono::hours(1));
         return made;
     }
 

@@ -15,6 +15,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/async/SleepFor.h"
 
@@ -23,6 +24,8 @@
 
 namespace orvo::test {
 namespace {
+
+using Presentation = ContextDiscussionPresentation;
 
 const QString kMutate = QStringLiteral("orvo_tovel_mutate_context");
 const QByteArray kSaysNo = R"({"success":false,"message":"Refused for the test."})";
@@ -139,119 +142,238 @@ protected:
         return row;
     }
 
-    // The note as the operator sends it from the thread view: typed into the
-    // composer, Return, and "[ CHECK / RETRY ]" for a kept operation.
-    WriteFaultRow viewNoteRow(const char *text)
+    // A change as the operator makes it in the thread view of `subject`:
+    // `ready` brings the view to where the operator starts (it is open, its
+    // input read), `act` presses the change's controls; the retry presses
+    // "[ CHECK / RETRY ]" for a kept operation, else acts again.
+    WriteFaultRow viewRow(ContextSubject subject, std::function<void()> ready, std::function<void()> act,
+                          std::function<int()> applied, QString procedure = kMutate,
+                          Presentation presentation = Presentation::embedded)
     {
         WriteFaultRow row;
-        row.request = StandIn::rpcMatch(kMutate);
-        row.prepare = [this, text] {
+        row.request = StandIn::rpcMatch(procedure);
+        row.prepare = [this, subject, ready, presentation] {
             view = std::make_unique<ContextDiscussionView>(
-                ContextDiscussionView::Inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
-                                              ContextDiscussionPresentation::embedded},
-                makeStore());
-            view->show();
-            ASSERT_TRUE(waitUntil([this] { return view->store().phase() == ContextDiscussionState::Phase::loaded
-                                                  && view->store().inputReady(); },
-                                  kStandInFinishes));
-            QTest::keyClicks(view->composer()->field(), QString::fromUtf8(text));
-            ASSERT_TRUE(await(view->store().saveInput(), kStandInFinishes));
-        };
-        const auto press = [this](std::function<void()> act) -> QCoro::Task<void> {
-            act();
-            while (view->store().busy())
-                co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
-        };
-        row.start = [this, press] {
-            return press([this] { QTest::keyClick(view->composer()->field(), Qt::Key_Return); });
-        };
-        row.retry = [this, press]() -> QCoro::Task<void> {
-            ContextDiscussionState &s = view->store();
-            // The matrix lifts the guard's read-only flag by itself; in the
-            // console it lifts with a new context, which redraws the view.
-            emit s.changed();
-            if (!s.input().pending && s.phase() != ContextDiscussionState::Phase::loaded)
-                co_await s.read();
-            co_await press([this] {
-                for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
-                    if (b->isVisible() && b->text() == QLatin1String("[ CHECK / RETRY ]")) {
-                        b->click();
-                        return;
-                    }
-                QTest::keyClick(view->composer()->field(), Qt::Key_Return);
-            });
-        };
-        row.applied = [this, text] { return messagesWithBody(QString::fromUtf8(text)); };
-        row.shown = [this] { return operationShownBy(view->store()); };
-        row.saysNoBody = kSaysNo;
-        row.typed = [this] { return view->composer()->text(); };
-        row.typedText = QString::fromUtf8(text);
-        return row;
-    }
-
-    // The removal as the operator confirms it in the thread view: the row's
-    // remove control, then "Remove" in the confirmation; "[ CHECK / RETRY ]"
-    // for a kept operation.
-    WriteFaultRow viewRemoveRow()
-    {
-        const ContextSubject lead{QStringLiteral("editorial_lead"),
-                                  localbackend::demo::demo_directory_detail::stableId(
-                                      QStringLiteral("relationships/lead/verrier-cover"))};
-        auto id = std::make_shared<QString>();
-        WriteFaultRow row;
-        row.request = StandIn::rpcMatch(kMutate);
-        row.prepare = [this, lead, id] {
-            view = std::make_unique<ContextDiscussionView>(
-                ContextDiscussionView::Inputs{lead, actor(), tenant(), std::nullopt, std::nullopt,
-                                              ContextDiscussionPresentation::embedded},
+                ContextDiscussionView::Inputs{subject, actor(), tenant(), std::nullopt, std::nullopt, presentation},
                 makeStore());
             view->resize(480, 640);
             view->show();
             ASSERT_TRUE(waitUntil([this] { return view->store().phase() == ContextDiscussionState::Phase::loaded
                                                   && view->store().inputReady(); },
                                   kStandInFinishes));
-            for (const ContextMessageRowValue &r : view->feed()->content().rows)
-                if (r.message.actorName == QLatin1String(localbackend::demo::kOperatorName))
-                    *id = lowerId(r.message.id);
-            ASSERT_FALSE(id->isEmpty());
-            // The opened input is protected before the row begins, as the composer's row does.
+            if (ready)
+                ready();
+            // The opened input is protected before the row begins.
             ASSERT_TRUE(await(view->store().saveInput(), kStandInFinishes));
         };
-        const auto confirmRemoval = [this, id] {
-            const QList<ContextMessageRowValue> &rows = view->feed()->content().rows;
-            for (int i = 0; i < rows.size(); ++i)
-                if (lowerId(rows.at(i).message.id) == *id)
-                    view->feed()->hoverRow(i);
-            view->feed()->control(ContextMessageFeed::Control::remove)->click();
-            if (view->removalConfirmation()->isPresented())
-                view->removalConfirmation()->sheet()->card()->confirmButton()->click();
-        };
-        const auto press = [this](std::function<void()> act) -> QCoro::Task<void> {
-            act();
-            while (view->store().busy())
+        // Pressed, then done once the store is idle and its page read (a
+        // change may move the view to another thread).
+        const auto press = [this](std::function<void()> pressed) -> QCoro::Task<void> {
+            pressed();
+            while (view->store().busy() || view->store().phase() == ContextDiscussionState::Phase::loading)
                 co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
         };
-        row.start = [press, confirmRemoval] { return press(confirmRemoval); };
-        row.retry = [this, press, confirmRemoval]() -> QCoro::Task<void> {
+        row.start = [press, act] { return press(act); };
+        row.retry = [this, press, act]() -> QCoro::Task<void> {
             ContextDiscussionState &s = view->store();
+            // The matrix lifts the guard's read-only flag by itself; in the
+            // console it lifts with a new context, which redraws the view.
             emit s.changed();
             if (!s.input().pending && s.phase() != ContextDiscussionState::Phase::loaded)
                 co_await s.read();
-            co_await press([this, confirmRemoval] {
+            std::function<void()> again = [this, act] {
                 for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
                     if (b->isVisible() && b->text() == QLatin1String("[ CHECK / RETRY ]")) {
                         b->click();
                         return;
                     }
-                confirmRemoval();
-            });
+                act();
+            };
+            // A local: GCC 12 may destroy a co_await operand's temporaries twice.
+            QCoro::Task<void> pressing = press(std::move(again));
+            co_await std::move(pressing);
         };
-        row.applied = [this, id] {
-            const QJsonObject *m = localbackend::procedure_kit::rowWithId(data->messages, *id);
-            return m && m->value("removed_at").isString() ? 1 : 0;
-        };
+        row.applied = std::move(applied);
         row.shown = [this] { return operationShownBy(view->store()); };
         row.saysNoBody = kSaysNo;
+        if (procedure == QLatin1String("orvo_tovel_context_attention"))
+            row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+        return row;
+    }
+
+    // The row of the feed whose message `matches`, hovered so its controls show.
+    int hoverRow(const std::function<bool(const ContextMessage &)> &matches)
+    {
+        const QList<ContextMessageRowValue> &rows = view->feed()->content().rows;
+        for (int i = 0; i < rows.size(); ++i)
+            if (matches(rows.at(i).message)) {
+                view->feed()->hoverRow(i);
+                return i;
+            }
+        return -1;
+    }
+
+    static const ContextSubject &verrierLead()
+    {
+        static const ContextSubject lead{QStringLiteral("editorial_lead"),
+                                         localbackend::demo::demo_directory_detail::stableId(
+                                             QStringLiteral("relationships/lead/verrier-cover"))};
+        return lead;
+    }
+
+    // The note as the operator sends it from the thread view: typed into the
+    // composer and Return.
+    WriteFaultRow viewNoteRow(const char *text)
+    {
+        WriteFaultRow row = viewRow(
+            story("coast"),
+            [this, text] { QTest::keyClicks(view->composer()->field(), QString::fromUtf8(text)); },
+            [this] { QTest::keyClick(view->composer()->field(), Qt::Key_Return); },
+            [this, text] { return messagesWithBody(QString::fromUtf8(text)); });
+        row.typed = [this] { return view->composer()->text(); };
+        row.typedText = QString::fromUtf8(text);
+        return row;
+    }
+
+    // The removal as the operator confirms it: the row's remove control, then
+    // "Remove" in the confirmation.
+    WriteFaultRow viewRemoveRow()
+    {
+        auto id = std::make_shared<QString>();
+        return viewRow(
+            verrierLead(),
+            [this, id] {
+                for (const ContextMessageRowValue &r : view->feed()->content().rows)
+                    if (r.message.actorName == QLatin1String(localbackend::demo::kOperatorName))
+                        *id = lowerId(r.message.id);
+                ASSERT_FALSE(id->isEmpty());
+            },
+            [this, id] {
+                hoverRow([&](const ContextMessage &m) { return lowerId(m.id) == *id; });
+                view->feed()->control(ContextMessageFeed::Control::remove)->click();
+                if (view->removalConfirmation()->isPresented())
+                    view->removalConfirmation()->sheet()->card()->confirmButton()->click();
+            },
+            [this, id] {
+                const QJsonObject *m = localbackend::procedure_kit::rowWithId(data->messages, *id);
+                return m && m->value("removed_at").isString() ? 1 : 0;
+            });
+    }
+
+    // The operator's own message edited in place: its edit control, the new
+    // text, Save.
+    WriteFaultRow viewEditRow()
+    {
+        const QString edited = QStringLiteral("Edited in place & saved");
+        WriteFaultRow row = viewRow(
+            verrierLead(),
+            [this, edited] {
+                hoverRow([](const ContextMessage &m) {
+                    return m.actorName == QLatin1String(localbackend::demo::kOperatorName);
+                });
+                view->feed()->control(ContextMessageFeed::Control::edit)->click();
+                ASSERT_TRUE(view->store().input().editingId.has_value());
+                ComposerTextField *editor = view->feed()->editor();
+                editor->selectAll();
+                QTest::keyClicks(editor, edited);
+            },
+            [this] {
+                if (view->feed()->saveButton()->isVisible())
+                    view->feed()->saveButton()->click();
+            },
+            [this, edited] { return messagesWithBody(edited); });
+        row.typed = [this] { return view->store().input().editText.value_or(QString()); };
+        row.typedText = edited;
+        return row;
+    }
+
+    // A reaction taken back with a press on its chip under the message.
+    WriteFaultRow viewReactRow()
+    {
+        auto id = std::make_shared<QString>();
+        const auto thumbs = QStringLiteral("👍");
+        return viewRow(
+            story("coast"),
+            [this, id, thumbs] {
+                for (const ContextMessageRowValue &r : view->feed()->content().rows)
+                    for (const ContextReaction &reaction : r.message.reactions.value_or(QList<ContextReaction>{}))
+                        if (reaction.emoji == thumbs && reaction.mine)
+                            *id = lowerId(r.message.id);
+                ASSERT_FALSE(id->isEmpty());
+            },
+            [this, id, thumbs] {
+                const int at = hoverRow([&](const ContextMessage &m) { return lowerId(m.id) == *id; });
+                const ContextMessage message = view->feed()->content().rows.at(at).message;
+                const QList<QRect> chips = view->feed()->chipRects(at);
+                for (int c = 0; c < chips.size(); ++c)
+                    if (message.reactions->at(c).emoji == thumbs) {
+                        view->feed()->ensureVisible(chips.at(c).center().x(), chips.at(c).center().y());
+                        QTest::mouseClick(view->feed()->widget(), Qt::LeftButton, {}, chips.at(c).center());
+                    }
+            },
+            [this, id, thumbs] {
+                const QJsonObject *m = localbackend::procedure_kit::rowWithId(data->messages, *id);
+                if (!m)
+                    return 0;
+                const QJsonArray who = m->value("reactions").toObject().value(thumbs).toArray();
+                return who.contains(QJsonValue(lowerId(actor()))) ? 0 : 1;
+            },
+            QStringLiteral("orvo_tovel_react_context"));
+    }
+
+    // Following the discussion from the header.
+    WriteFaultRow viewFollowRow()
+    {
+        return viewRow(
+            story("coast"), {}, [this] { view->followButton()->click(); },
+            [this] {
+                const QString key = lowerId(demoId(QStringLiteral("thread/coast"))) + QLatin1Char(':') + lowerId(actor());
+                return data->marks.value(key).value("following").toBool(true) ? 0 : 1;
+            },
+            QStringLiteral("orvo_tovel_context_attention"));
+    }
+
+    // "Start conversation" on a record whose conversations are all archived:
+    // the conversation started is the one the view then shows.
+    WriteFaultRow viewStartRow()
+    {
+        const auto started = [this] {
+            int count = 0;
+            for (const QJsonObject &thread : data->threads)
+                count += thread.value("subject_id").toString() == lowerId(demoStory("ateliers"))
+                             && thread.value("audience").toString() == QLatin1String("internal")
+                             && !thread.value("archived_at").isString()
+                    ? 1
+                    : 0;
+            return count;
+        };
+        WriteFaultRow row = viewRow(
+            story("ateliers"), {},
+            [this] {
+                for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
+                    if (b->isVisible() && b->text() == QLatin1String("Start conversation"))
+                        b->click();
+            },
+            started);
+        const auto prepare = row.prepare;
+        row.prepare = [this, prepare] {
+            threadRow(QStringLiteral("ateliers-2"))->insert("archived_at", "2026-01-02T00:00:00Z");
+            prepare();
+        };
+        // Done once the view shows the conversation started (the view opens
+        // it afresh, so the operation's own outcome goes with the old page).
+        row.shown = [this, started] {
+            const ShownOutcome outcome = operationShownBy(view->store());
+            if (outcome.kind == ShownOutcome::Kind::failure || outcome.kind == ShownOutcome::Kind::unclear)
+                return outcome;
+            const std::optional<ContextPage> &page = view->store().page();
+            const bool showsIt = page && page->threadId && page->archive && page->archive->activeId == page->threadId;
+            if (showsIt && started() == 1)
+                return ShownOutcome::success();
+            return outcome.kind == ShownOutcome::Kind::success
+                       ? ShownOutcome::unclear(QStringLiteral("the view stays on the archived conversations"))
+                       : outcome;
+        };
         return row;
     }
 
@@ -377,12 +499,8 @@ protected:
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure));
         row.prepare = [this] {
-            auto made = std::make_unique<ContextConversations>(
-                tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
-            made->attention().attach(&session->appState());
-            made->setPollInterval(std::chrono::hours(1));
             conversations = std::make_unique<ContextConversationsPanel>(
-                std::move(made),
+                makeInbox(),
                 [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
                     return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
                 },
@@ -392,6 +510,9 @@ protected:
         };
         const auto press = [this]() -> QCoro::Task<void> {
             ContextConversations &store = conversations->store();
+            // The matrix switches the guard by itself; in the console the
+            // session's change redraws the panel.
+            emit store.changed();
             auto *button = conversations->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
             if (button->isHidden())
                 co_await store.loadInbox();
@@ -404,7 +525,13 @@ protected:
         row.start = press;
         row.retry = press;
         row.applied = [this] { return markedThrough(); };
-        row.shown = [this] { return attentionShown(conversations->store().attention()); };
+        row.shown = [this] {
+            // Refused before the press: the button is off and says why.
+            auto *button = conversations->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
+            if (button->isVisible() && !button->isEnabled() && !conversations->store().attention().busy())
+                return ShownOutcome::failure(button->toolTip());
+            return attentionShown(conversations->store().attention());
+        };
         row.saysNoBody = kSaysNo;
         row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
         return row;
@@ -424,6 +551,10 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
         {"Post", [](T &t) { return t.noteRow("Matrix note & more"); }},
         {"ViewSend", [](T &t) { return t.viewNoteRow("Composer note & more"); }},
         {"ViewRemove", [](T &t) { return t.viewRemoveRow(); }},
+        {"ViewEdit", [](T &t) { return t.viewEditRow(); }},
+        {"ViewReact", [](T &t) { return t.viewReactRow(); }},
+        {"ViewFollow", [](T &t) { return t.viewFollowRow(); }},
+        {"ViewStart", [](T &t) { return t.viewStartRow(); }},
         {"Edit",
          [](T &t) {
              const ContextSubject lead{QStringLiteral("editorial_lead"),
@@ -542,6 +673,21 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        const QJsonArray grants = t.threadRow(QStringLiteral("coast"))->value("grants").toArray();
                                        return int(std::count(grants.begin(), grants.end(), QJsonValue(mina)));
                                    });
+         }},
+        {"GrantRemove",
+         [](T &t) {
+             const QString mina = lowerId(T::demoId(QStringLiteral("person/mina")));
+             return t.operationRow(
+                 [&t, mina] {
+                     t.threadRow(QStringLiteral("coast"))->insert("grants", QJsonArray{mina});
+                     t.openTyped(T::story("coast"), QString());
+                 },
+                 t.submitted(QStringLiteral("grant_remove"),
+                             {{QStringLiteral("person_id"), uuidText(T::demoId(QStringLiteral("person/mina")))}}),
+                 [&t, mina] {
+                     const QJsonArray grants = t.threadRow(QStringLiteral("coast"))->value("grants").toArray();
+                     return grants.contains(QJsonValue(mina)) ? 0 : 1;
+                 });
          }},
         {"Follow",
          [](T &t) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,15 +103,18 @@ TEST(ComposerMentionsTest, ThePanelHangsUnderTheCaretAndStaysInsideTheScreen)
     }
 }
 
-// A field in a window of its own, with the people to mention.
+// A field in a window of its own, with the people to mention and a button
+// after it, as a composer has its send button.
 struct ShownField
 {
     ShownField()
     {
-        window.resize(420, 120);
+        window.resize(420, 400);
         field = new ComposerTextField(&window);
-        field->setGeometry(10, 10, 400, 60);
+        field->setGeometry(10, 300, 400, 60);
         field->setMentionCandidates(kPeople);
+        next = new QPushButton(QStringLiteral("Send"), &window);
+        next->setGeometry(10, 365, 80, 28);
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -127,6 +131,7 @@ struct ShownField
     }
     QWidget window;
     ComposerTextField *field = nullptr;
+    QPushButton *next = nullptr;
 };
 
 TEST(ComposerMentionFieldTest, ReturnChoosesWhileTheListIsOpenElseSendsAndShiftReturnBreaksTheLine)
@@ -137,7 +142,7 @@ TEST(ComposerMentionFieldTest, ReturnChoosesWhileTheListIsOpenElseSendsAndShiftR
     ASSERT_EQ(shown.offered(), (QStringList{QStringLiteral("Jonas Berg"), QStringLiteral("Marjorie Ode")}));
     ASSERT_TRUE(shown.field->mentionPanel() && shown.field->mentionPanel()->isVisible());
     EXPECT_TRUE(shown.field->hasFocus()) << "the panel never takes the focus";
-    EXPECT_TRUE(shown.field->mentionPanel()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(shown.field->mentionPanel()->focusPolicy(), Qt::NoFocus);
 
     shown.key(Qt::Key_Down);
     EXPECT_EQ(shown.field->choiceIndex(), 1);
@@ -239,6 +244,63 @@ TEST(ComposerMentionFieldTest, LosingTheFocusClosesTheListAndNamesShowAsTyped)
     shown.field->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(shown.field->choices().isEmpty()) << "focus back without a change keeps it closed";
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The list belongs to the field's window: a click on it is a click inside
+// that window (no host closes over it), it paints there, and Tab chooses
+// though the focus could move on to the next control.
+TEST(ComposerMentionFieldTest, TheListIsPartOfTheFieldsWindowAndTakesClicksAndTab)
+{
+    ShownField shown;
+    shown.type(QStringLiteral("Ask @jo"));
+    ComposerMentionPanel *panel = shown.field->mentionPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_FALSE(panel->isWindow()) << "no window of its own";
+    EXPECT_EQ(panel->window(), &shown.window);
+    EXPECT_TRUE(shown.window.rect().contains(panel->geometry())) << "inside the window";
+    const QRect caret = shown.field->cursorRect();
+    EXPECT_LT(panel->geometry().bottom(), shown.field->viewport()->mapTo(&shown.window, caret.topLeft()).y())
+        << "above the caret's line, no room being under it";
+    // Painted on the window: its rows show on the window's own picture.
+    const QImage picture = shown.window.grab().toImage();
+    const QPoint inRow = panel->mapTo(&shown.window, panel->rowRect(0).center());
+    EXPECT_NE(picture.pixelColor(inRow), picture.pixelColor(QPoint(2, 2))) << "the list is drawn";
+
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rowRect(1).center());
+    EXPECT_EQ(shown.field->toPlainText(), QStringLiteral("Ask @Marjorie Ode "));
+    EXPECT_TRUE(shown.field->hasFocus()) << "the click leaves the focus in the field";
+    EXPECT_FALSE(panel->isVisible());
+
+    shown.type(QStringLiteral("@bo"));
+    ASSERT_EQ(shown.offered(), (QStringList{QStringLiteral("Bo Lind")}));
+    shown.key(Qt::Key_Tab);
+    EXPECT_EQ(shown.field->toPlainText(), QStringLiteral("Ask @Marjorie Ode @Bo Lind ")) << "Tab chooses";
+    EXPECT_TRUE(shown.field->hasFocus()) << "and stays";
+    shown.key(Qt::Key_Tab);
+    EXPECT_TRUE(shown.next->hasFocus()) << "without a list Tab moves on";
+}
+
+// Text the host puts back (a kept draft) opens no list; the operator's own
+// next keystroke does.
+TEST(ComposerMentionFieldTest, TextShownByTheHostOpensNoList)
+{
+    ShownField shown;
+    TovelMessageComposer composer(QStringLiteral("Write note…"), QStringLiteral("Send"), &shown.window);
+    composer.setGeometry(10, 200, 400, 40);
+    composer.field()->setMentionCandidates(kPeople);
+    composer.show();
+    composer.field()->setFocus();
+    composer.setText(QStringLiteral("Ping @Jo"));
+    EXPECT_TRUE(composer.field()->choices().isEmpty());
+    EXPECT_FALSE(composer.field()->mentionPanel() && composer.field()->mentionPanel()->isVisible());
+    QTest::keyClicks(composer.field(), QStringLiteral("n"));
+    EXPECT_EQ(composer.field()->choices().size(), 1) << "typing opens it";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/ScreenRefresh.h"
+#include "backend/TovelSessionGate.h"
+#include "workspace/WorkspaceWrites.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
@@ -29,12 +31,6 @@ using localbackend::Fault;
 using localbackend::HttpResponse;
 using write_fault_detail::postgrestError;
 
-QUuid demoThread(const char *key)
-{
-    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/thread/")
-                                                               + QLatin1String(key));
-}
-
 class ConversationsTest : public DiscussionTest
 {
 protected:
@@ -42,16 +38,6 @@ protected:
     {
         delete panel;
         DiscussionTest::TearDown();
-    }
-
-    std::unique_ptr<ContextConversations> makeInbox()
-    {
-        auto made = std::make_unique<ContextConversations>(
-            tenant(), directContextTransport(runs.manager().client().http()), keychainInputHooks(*drafts));
-        made->attention().attach(&session->appState());
-        // No poll unless a test asks for one.
-        made->setPollInterval(std::chrono::hours(1));
-        return made;
     }
 
     // The panel over an inbox of the test, its conversations over stores of the test.
@@ -326,6 +312,24 @@ TEST_F(ConversationsTest, ALateAnswerForAnotherCursorKindOrEpochIsDropped)
         waitUntil([&] { return listed() == c.items; }, kStandInFinishes);
         EXPECT_EQ(listed(), c.items);
     }
+}
+
+// A paused session sends nothing: MARK ALL READ is off before it is pressed,
+// and says why; back on, it marks again.
+TEST_F(ConversationsTest, APausedSessionHoldsMarkAllReadAndSaysWhy)
+{
+    ContextConversations &inbox = makePanel();
+    inbox.setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return inbox.inbox() && !inbox.isLoading() && inbox.attention().ready(); },
+                          kStandInFinishes));
+    auto *markAll = panel->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
+    ASSERT_TRUE(markAll && markAll->isVisible());
+    AppState &app = session->appState();
+    app.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_FALSE(markAll->isEnabled());
+    EXPECT_EQ(markAll->toolTip(), workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused));
+    app.setSessionGate(TovelSessionGate::open);
+    EXPECT_TRUE(markAll->isEnabled());
 }
 
 TEST_F(ConversationsTest, OpenedFromTheBusItShowsTheConversationAndRoutesToItsRecord)

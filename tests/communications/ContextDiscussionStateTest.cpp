@@ -125,6 +125,34 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
     EXPECT_FALSE(protectedInput(*store->journalScope())->pending.has_value());
 }
 
+// The check finds a note whose answer was lost committed: the note is sent,
+// shown from the page and no longer as on its way, and the thread goes on
+// taking what its reads bring.
+TEST_F(ContextDiscussionStateTest, ALostAnswerTheCheckFindsCommittedEndsTheNoteAndTheThreadKeepsReading)
+{
+    open("coast");
+    const QString body = QStringLiteral("Committed though unanswered");
+    store->setText(body, {});
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), Fault::applyThenDrop());
+    finish(store->send());
+    standIn.clearFaults();
+    AppState &app = session->appState();
+    if (app.sessionGate() == TovelSessionGate::recovering)
+        finish(app.handleRecovered());
+    EXPECT_FALSE(store->input().pending.has_value()) << "the check settled it";
+    EXPECT_EQ(messagesWithBody(body), 1);
+    EXPECT_FALSE(store->sendingNote().has_value()) << "no longer on its way";
+    const auto shows = [this](const QString &text) {
+        return store->page() && std::any_of(store->page()->messages.begin(), store->page()->messages.end(),
+                                            [&](const ContextMessage &m) { return m.body == text; });
+    };
+    EXPECT_TRUE(shows(body)) << "the page shows the note";
+
+    colleagueWrites(99, QStringLiteral("A colleague answers"));
+    finish(store->read());
+    EXPECT_TRUE(shows(QStringLiteral("A colleague answers"))) << "a later read is applied";
+}
+
 TEST_F(ContextDiscussionStateTest, ADefiniteRefusalEndsTheChangeAndKeepsTheText)
 {
     open("coast");

@@ -4,7 +4,10 @@
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionGate.h"
+#include "communications/ContextConversations.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
@@ -33,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
@@ -50,10 +54,11 @@ class ContextDiscussionViewTest : public DiscussionTest
 protected:
     std::unique_ptr<ContextDiscussionView> makeView(const char *key, Presentation presentation = Presentation::embedded,
                                                     std::optional<QUuid> thread = std::nullopt,
-                                                    std::optional<QUuid> target = std::nullopt)
+                                                    std::optional<QUuid> target = std::nullopt,
+                                                    ContextDraftQueue *over = nullptr)
     {
         ContextDiscussionView::Inputs inputs{story(key), actor(), tenant(), thread, target, presentation};
-        auto view = std::make_unique<ContextDiscussionView>(inputs, makeStore());
+        auto view = std::make_unique<ContextDiscussionView>(inputs, makeStore(over));
         view->resize(480, 640);
         return view;
     }
@@ -344,6 +349,37 @@ TEST_F(ContextDiscussionViewTest, LeavingClosesTheStoreAndReturningReopensWithTh
     ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded; }, kStandInFinishes));
     EXPECT_EQ(standIn.callsOf(read).last().value("p_message_id").toString(), uuidText(targetId));
     EXPECT_EQ(view->composer()->text(), QStringLiteral("Half-typed")) << "kept across the threads";
+}
+
+// A keychain that takes its time: leaving writes the typed text at once, and
+// coming straight back reads it only after that write, never the older copy.
+TEST_F(ContextDiscussionViewTest, LeavingAndComingBackAtOnceOverASlowKeychainKeepsTheTypedText)
+{
+    DelayedKeychain slow(keychain, std::chrono::milliseconds(120));
+    ContextDraftQueue queue(slow);
+    auto view = makeView("coast", Presentation::embedded, std::nullopt, std::nullopt, &queue);
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    const QString key = *view->store().journalScope();
+    type(*view, QStringLiteral("Typed before leaving"));
+
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded && view->store().inputReady(); },
+                          kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Typed before leaving"));
+    type(*view, QStringLiteral("!"));
+    ASSERT_TRUE(waitUntil([&] { return !queue.hasScheduled(key); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<ContextSavedInput> saved = protectedInput(key);
+            return saved && saved->text.endsWith(QLatin1Char('!'));
+        },
+        kStandInFinishes));
+    EXPECT_EQ(protectedInput(key)->text, QStringLiteral("Typed before leaving!"));
+    view.reset();
+    // The queue's last writes land before the keychain goes.
+    waitUntil([] { return false; }, std::chrono::milliseconds(600));
 }
 
 TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTheWritingArea)
@@ -688,6 +724,274 @@ TEST_F(ContextDiscussionViewTest, ThePrivateOptionsGoBackAdmitAfterAskingAndWith
     ASSERT_TRUE(waitUntil([&] { return !holdsGrantIn(view->store().page(), granted->id); }, kStandInFinishes));
 }
 
+// A colleague picked from the "@" list with the mouse goes into the note;
+// the popover or inbox the thread is in stays open, with its conversation.
+TEST_F(ContextDiscussionViewTest, AMentionChosenWithTheMouseKeepsItsHostOpen)
+{
+    const auto chooseFirst = [](ContextDiscussionView &view) {
+        view.composer()->field()->setFocus();
+        view.composer()->field()->selectAll();
+        type(view, QStringLiteral("Ask @"));
+        ComposerTextField *field = view.composer()->field();
+        ComposerMentionPanel *list = field->mentionPanel();
+        EXPECT_TRUE(list && list->isVisible());
+        if (!list)
+            return QString();
+        const QString first = list->choices().value(0).name;
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first;
+    };
+
+    QWidget window;
+    window.resize(700, 760);
+    window.show();
+    auto *thread = makeView("coast", Presentation::popover).release();
+    QPointer<ContextDiscussionPopover> popover = new ContextDiscussionPopover(thread, &window);
+    popover->show();
+    ASSERT_TRUE(waitUntil([&] { return thread->store().phase() == Phase::loaded && thread->store().inputReady(); },
+                          kStandInFinishes));
+    const QString colleague = chooseFirst(*thread);
+    ASSERT_TRUE(popover) << "the popover is still there";
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(thread->composer()->text(), QStringLiteral("Ask @") + colleague + QLatin1Char(' '));
+    EXPECT_TRUE(thread->store().page().has_value()) << "its discussion still open";
+    delete popover;
+
+    ContextConversationsPanel panel(
+        makeInbox(),
+        [this](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+            return new ContextDiscussionView(std::move(inputs), makeStore(), parent);
+        },
+        [](const ContextDestination &) {}, &window);
+    panel.store().open(ContextPointer{demoThread("coast"), std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return panel.thread() && panel.thread()->store().phase() == Phase::loaded
+                                       && panel.thread()->store().inputReady(); },
+                          kStandInFinishes));
+    QPointer<ContextDiscussionView> conversation = panel.thread();
+    const QString mentioned = chooseFirst(*conversation);
+    EXPECT_TRUE(panel.isVisible()) << "the inbox stays open";
+    ASSERT_TRUE(conversation) << "with its conversation";
+    EXPECT_TRUE(panel.store().destination().has_value());
+    EXPECT_EQ(conversation->composer()->text(), QStringLiteral("Ask @") + mentioned + QLatin1Char(' '));
+}
+
+// Replying privately says so above the composer, which then holds the
+// private reply's own input; "Back to Discussion" brings the team note back,
+// and the private reply on its way shows where it is written.
+TEST_F(ContextDiscussionViewTest, APrivateReplyIsNamedCanBeLeftAndShowsWhileSent)
+{
+    auto view = makeView("coast", Presentation::conversation);
+    view->resize(520, 760);
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    type(*view, QStringLiteral("Team note draft"));
+    const auto replyPrivately = [&] {
+        hoverRowBy(*view, QStringLiteral("Oskar Berg"));
+        QToolButton *reply = view->feed()->control(ContextMessageFeed::Control::reply);
+        ASSERT_TRUE(reply->menu());
+        for (QAction *action : reply->menu()->actions())
+            if (action->text() == QLatin1String("Reply privately"))
+                action->trigger();
+        ASSERT_TRUE(waitUntil([&] { return view->store().privateReply() && view->store().inputReady() && !view->store().busy(); },
+                              kStandInFinishes));
+    };
+    replyPrivately();
+    QWidget *header = named(*view, "discussion-private-header");
+    ASSERT_TRUE(shown(header)) << "the private reply is named";
+    EXPECT_EQ(named<QLabel>(*view, "discussion-private-name")->text(), QStringLiteral("Private Oskar Berg"));
+    EXPECT_TRUE(view->composer()->text().isEmpty()) << "its own input";
+    // The discussion's messages wait, and say why.
+    hoverRowBy(*view, QStringLiteral("Mina Sato"));
+    QToolButton *react = view->feed()->control(ContextMessageFeed::Control::reaction);
+    EXPECT_FALSE(react->isEnabled());
+    EXPECT_TRUE(react->toolTip().contains(QStringLiteral("Back to Discussion"))) << react->toolTip().toStdString();
+
+    QAbstractButton *back = button(*view, QStringLiteral("Back to Discussion"));
+    ASSERT_TRUE(shown(back));
+    back->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && view->store().inputReady(); }, kStandInFinishes));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "the team note is back";
+    EXPECT_FALSE(shown(header));
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == Phase::loaded && view->store().inputReady(); },
+                          kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    EXPECT_FALSE(view->store().privateReply().has_value()) << "left for good, not resumed";
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft"));
+
+    replyPrivately();
+    type(*view, QStringLiteral("Privately noted"));
+    standIn.suspendNext(QStringLiteral("orvo_tovel_send_private_reply"));
+    pressReturn(*view);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    auto *sending = named<ContextMessageFeed>(*view, "discussion-private-sending");
+    ASSERT_TRUE(shown(sending)) << "the private reply on its way, in the writing area";
+    ASSERT_TRUE(sending->content().note.has_value());
+    EXPECT_EQ(sending->content().note->text, QStringLiteral("Privately noted"));
+    EXPECT_EQ(sending->content().noteAuthor, QString::fromLatin1(localbackend::demo::kOperatorName));
+    EXPECT_FALSE(view->feed()->content().note.has_value()) << "not in the discussion's feed";
+    EXPECT_TRUE(waitUntil([&] { return sending->sendingShown(); }, std::chrono::seconds(2))) << "\"Sending…\" after a moment";
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && !view->store().busy(); }, kStandInFinishes));
+    EXPECT_FALSE(shown(sending));
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Privately noted")), 1);
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "back to the team note once sent";
+}
+
+QUuid demoPerson(const char *key)
+{
+    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/person/")
+                                                               + QLatin1String(key));
+}
+
+// The "@" beside the composer lists who may be mentioned and puts the one
+// chosen at the caret, each choice again; the operator is never listed.
+TEST_F(ContextDiscussionViewTest, TheMentionMenuOffersTheColleaguesAndInsertsTheOneChosen)
+{
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    QToolButton *menu = view->mentionMenuButton();
+    ASSERT_TRUE(shown(menu));
+    EXPECT_EQ(menu->accessibleName(), QStringLiteral("Mention colleague"));
+    EXPECT_EQ(menu->text(), QStringLiteral("@"));
+    emit menu->menu()->aboutToShow();
+    QStringList items;
+    for (QAction *action : menu->menu()->actions())
+        items.append(action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("@Rhea Vance"), QStringLiteral("@Oskar Berg"), QStringLiteral("@Mina Sato")}))
+        << "the page's people but the operator, in their order";
+
+    type(*view, QStringLiteral("Thanks "));
+    const auto choose = [&](const QString &item) {
+        emit menu->menu()->aboutToShow();
+        for (QAction *action : menu->menu()->actions())
+            if (action->text() == item)
+                action->trigger();
+    };
+    choose(QStringLiteral("@Mina Sato"));
+    type(*view, QStringLiteral("and "));
+
+    choose(QStringLiteral("@Mina Sato"));
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Thanks @Mina Sato and @Mina Sato "));
+    ASSERT_TRUE(view->store().input().mentionTokens.has_value());
+    ASSERT_EQ(view->store().input().mentionTokens->size(), 1) << "one mention of her";
+    EXPECT_EQ(view->store().input().mentionTokens->first().id, demoPerson("mina"));
+    EXPECT_TRUE(view->composer()->field()->hasFocus() || !view->isActiveWindow());
+
+    // Off with the composer.
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    emit view->store().changed();
+    EXPECT_FALSE(menu->isEnabled());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+}
+
+// An older input names its mentions without tokens: each one shows as a chip
+// that takes the person out of the saved input at once.
+TEST_F(ContextDiscussionViewTest, SavedMentionsShowAsChipsThatRemoveThem)
+{
+    open("coast");
+    const QString key = *store->journalScope();
+    store->close();
+    const QUuid rhea = demoPerson("rhea");
+    const QUuid mina = demoPerson("mina");
+    const QUuid gone = QUuid::createUuid();
+    ContextSavedInput older;
+    older.text = QStringLiteral("See the ferry times");
+    older.mentions = {mina, rhea, gone, mina};
+    keychain.setItem(ContextDraftQueue::service(), key, older.toBody());
+
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    QStringList chips;
+    for (QAbstractButton *chip : view->savedMentionChips())
+        chips.append(chip->text());
+    EXPECT_EQ(chips, (QStringList{QStringLiteral("@Rhea Vance \u00D7"), QStringLiteral("@Mina Sato \u00D7")}))
+        << "one per colleague offered, in the page's order";
+    ASSERT_FALSE(view->savedMentionChips().isEmpty());
+    EXPECT_EQ(view->savedMentionChips().last()->toolTip(), QStringLiteral("Remove saved mention"));
+    view->savedMentionChips().last()->click();
+    EXPECT_EQ(view->store().input().mentions, (QList<QUuid>{rhea, gone})) << "every time she was there; the rest stays";
+    ASSERT_TRUE(waitUntil([&] { return protectedInput(key)->mentions == (QList<QUuid>{rhea, gone}); }, kStandInFinishes))
+        << "protected at once";
+    chips.clear();
+    for (QAbstractButton *chip : view->savedMentionChips())
+        chips.append(chip->text());
+    EXPECT_EQ(chips, QStringList{QStringLiteral("@Rhea Vance \u00D7")});
+
+    // Input saved with its tokens shows them in the field, and no chips.
+    view.reset();
+    older.mentionTokens = QList<ContextMention>{{rhea, QStringLiteral("Rhea Vance"), std::nullopt}};
+    older.text = QStringLiteral("Ask @Rhea Vance");
+    keychain.setItem(ContextDraftQueue::service(), key, older.toBody());
+    view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    EXPECT_TRUE(view->savedMentionChips().isEmpty());
+}
+
+// A private reply kept in the record's input is taken up in Conversations:
+// the record's page and the popover lead there; the conversation resumes it.
+TEST_F(ContextDiscussionViewTest, ASavedPrivateReplyLeadsToConversations)
+{
+    open("coast");
+    const QString key = *store->journalScope();
+    const QUuid thread = *store->page()->threadId;
+    store->close();
+    ContextSavedInput withIntent;
+    withIntent.privateIntent =
+        ContextPrivateReply{demoPerson("oskar"), QStringLiteral("Oskar Berg"), QUuid::createUuid(), thread, std::nullopt};
+    keychain.setItem(ContextDraftQueue::service(), key, withIntent.toBody());
+    const QString label = QStringLiteral("Open saved private reply in Conversations");
+    for (const Presentation presentation : {Presentation::embedded, Presentation::popover, Presentation::conversation}) {
+        SCOPED_TRACE(int(presentation));
+        auto view = makeView("coast", presentation);
+        std::optional<ContextPointer> posted;
+        QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, view.get(),
+                         [&](const ContextPointer &pointer) { posted = pointer; });
+        showAndSettle(*view);
+        ASSERT_TRUE(waitUntil([&] { return view->store().inputReady() && !view->store().busy(); }, kStandInFinishes));
+        QAbstractButton *open = button(*view, label);
+        if (presentation == Presentation::conversation) {
+            EXPECT_FALSE(shown(open)) << "never in Conversations itself";
+            continue;
+        }
+        ASSERT_TRUE(shown(open));
+        open->click();
+        ASSERT_TRUE(posted.has_value());
+        EXPECT_EQ(posted->thread, thread);
+        EXPECT_FALSE(posted->message.has_value());
+    }
+}
+
+// The popover names its record once, in the thread's header, whose row ends
+// with the close button.
+TEST_F(ContextDiscussionViewTest, ThePopoversHeaderNamesTheRecordOnceAndCloses)
+{
+    QWidget window;
+    window.resize(700, 760);
+    window.show();
+    auto *thread = makeView("coast", Presentation::popover).release();
+    QPointer<ContextDiscussionPopover> popover = new ContextDiscussionPopover(thread, &window);
+    popover->show();
+    ASSERT_TRUE(waitUntil([&] { return thread->store().phase() == Phase::loaded; }, kStandInFinishes));
+    int named = 0;
+    for (const QLabel *label : popover->findChildren<QLabel *>())
+        named += label->isVisible() && label->text().compare(QStringLiteral("The Northern Coast"), Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(named, 1) << "the record's title once";
+    QToolButton *close = thread->closeButton();
+    ASSERT_TRUE(shown(close));
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close discussion"));
+    EXPECT_EQ(close->parentWidget(), thread->followButton()->parentWidget()) << "in the header's row";
+    EXPECT_GT(close->x(), thread->followButton()->x()) << "at its end";
+    close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popover.isNull()) << "closed";
+}
+
 TEST_F(ContextDiscussionViewTest, ThePopoverStaysOnTheAnchorsScreen)
 {
     const QRect screen(0, 0, 1440, 900);
@@ -783,6 +1087,98 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
             return reactions && std::any_of(reactions->begin(), reactions->end(), [](const ContextReaction &r) {
                        return r.emoji == QStringLiteral("🔥") && r.mine;
                    });
+        },
+    });
+}
+
+// The same three legs while the operator edits their own message in place.
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheMessageEditorAsTyped)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "DiscussionEditing",
+        [&]() -> QWidget * {
+            view = leadView();
+            showAndSettle(*view);
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+            hoverRowBy(*view, QString::fromLatin1(localbackend::demo::kOperatorName));
+            view->feed()->control(ContextMessageFeed::Control::edit)->click();
+            ComposerTextField *editor = view->feed()->editor();
+            editor->setFocus();
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("Draft on Friday & Monday"));
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(6);
+            cursor.setPosition(12, QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+            return ScreenWork{editor, nullptr, nullptr, {}, {}};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            await(store->open(view->inputs().subject, std::nullopt, actor(), tenant()), kStandInFinishes);
+            colleagueWrites(9, QStringLiteral("Friday works for Verrier."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        [&] {
+            const ContextMessage rhea = view->feed()->content().rows.first().message;
+            await(view->store().react(rhea, QStringLiteral("✅")), kStandInFinishes);
+        },
+        [&](QWidget &) { return view->feed()->content().rows.last().message.body == QStringLiteral("Friday works for Verrier."); },
+        [&](QWidget &) {
+            const std::optional<QList<ContextReaction>> &reactions = view->feed()->content().rows.first().message.reactions;
+            return reactions && std::any_of(reactions->begin(), reactions->end(),
+                                            [](const ContextReaction &r) { return r.emoji == QStringLiteral("✅") && r.mine; });
+        },
+    });
+}
+
+// And while the operator picks a colleague from the composer's "@" list.
+TEST_F(ContextDiscussionViewTest, RefreshesKeepTheMentionListOpen)
+{
+    std::unique_ptr<ContextDiscussionView> view;
+    runScreenRefreshRow({
+        "DiscussionMentioning",
+        [&]() -> QWidget * {
+            view = makeView("coast");
+            showAndSettle(*view);
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+            type(*view, QStringLiteral("Ask @"));
+            QTest::keyClick(view->composer()->field(), Qt::Key_Down);
+            ComposerTextField *field = view->composer()->field();
+            const QString text = field->toPlainText();
+            const int caret = field->textCursor().position();
+            const QUuid picked = field->choices().value(field->choiceIndex()).id;
+            return ScreenWork{nullptr, nullptr, nullptr, {}, [field, text, caret, picked] {
+                                  return field->mentionPanel() && field->mentionPanel()->isVisible()
+                                         && field->toPlainText() == text && field->textCursor().position() == caret
+                                         && field->choices().value(field->choiceIndex()).id == picked;
+                              }};
+        },
+        [&] { await(view->store().read(), kStandInFinishes); },
+        [&] {
+            open("coast");
+            colleagueWrites(5, QStringLiteral("The tide table is in the sheet."));
+            await(view->store().read(), kStandInFinishes);
+        },
+        [&] {
+            const ContextMessage mina = view->feed()->content().rows.at(3).message;
+            await(view->store().react(mina, QStringLiteral("🔥")), kStandInFinishes);
+        },
+        [&](QWidget &) {
+            return view->feed()->content().rows.last().message.body == QStringLiteral("The tide table is in the sheet.");
+        },
+        [&](QWidget &) {
+            const std::optional<QList<ContextReaction>> &reactions = view->feed()->content().rows.at(3).message.reactions;
+            return reactions && std::any_of(reactions->begin(), reactions->end(),
+                                            [](const ContextReaction &r) { return r.emoji == QStringLiteral("🔥") && r.mine; });
         },
     });
 }
@@ -1135,31 +1531,76 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
     };
     saveThemeScreenshots(dir, QStringLiteral("removal"), leadThread, QSize(520, 560), removal);
 
-    // The mention panel under the caret: a window of its own, drawn over the thread's.
+    // The mention list by the caret, part of the popover's own picture.
     const auto mentioning = [&](QWidget &window) -> QWidget * {
-        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded; }, kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded && shown->store().inputReady(); },
+                              kStandInFinishes));
         window.activateWindow();
         ComposerTextField *field = shown->composer()->field();
         field->setFocus();
+        field->selectAll();
         QTest::keyClicks(field, QStringLiteral("Ferry times, @"));
-        ComposerMentionPanel *panel = field->mentionPanel();
-        EXPECT_TRUE(panel && panel->isVisible());
-        QPixmap picture = window.grab();
-        if (panel) {
-            QPainter painter(&picture);
-            const QPoint at = window.mapFromGlobal(panel->geometry().topLeft());
-            const QPoint inside(std::clamp(at.x(), 0, std::max(0, picture.width() - panel->width())),
-                                std::clamp(at.y(), 0, std::max(0, picture.height() - panel->height())));
-            painter.drawPixmap(inside, panel->grab());
-        }
-        auto *composed = new QLabel(&window);
-        composed->setPixmap(picture);
-        composed->resize(picture.size());
-        composed->hide();
-        return composed;
+        EXPECT_TRUE(field->mentionPanel() && field->mentionPanel()->isVisible());
+        QApplication::processEvents();
+        return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("mention-panel"), thread(Presentation::popover, std::nullopt), QSize(380, 560),
                          mentioning);
+
+    // Writing a private reply in a conversation: its header, then the reply
+    // on its way above the composer.
+    const auto privately = [&](QWidget &window, bool sending) -> QWidget * {
+        EXPECT_TRUE(waitUntil([&] { return shown->store().phase() == Phase::loaded && shown->store().inputReady(); },
+                              kStandInFinishes));
+        hoverRowBy(*shown, QStringLiteral("Oskar Berg"));
+        for (QAction *action : shown->feed()->control(ContextMessageFeed::Control::reply)->menu()->actions())
+            if (action->text() == QLatin1String("Reply privately"))
+                action->trigger();
+        EXPECT_TRUE(waitUntil([&] { return shown->store().privateReply() && shown->store().inputReady(); }, kStandInFinishes));
+        type(*shown, QStringLiteral("Only between us & the budget"));
+        if (sending) {
+            standIn.suspendNext(QStringLiteral("orvo_tovel_send_private_reply"));
+            pressReturn(*shown);
+            EXPECT_TRUE(standIn.waitForSuspended());
+            auto *row = named<ContextMessageFeed>(*shown, "discussion-private-sending");
+            EXPECT_TRUE(waitUntil([&] { return row && row->sendingShown(); }, std::chrono::seconds(2)));
+        }
+        shown->feed()->hoverRow(std::nullopt);
+        QApplication::processEvents();
+        return &window;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("private-continuation"), thread(Presentation::conversation, std::nullopt),
+                         QSize(520, 700), [&](QWidget &window) { return privately(window, false); });
+    saveThemeScreenshots(
+        dir, QStringLiteral("private-sending"),
+        [&](QWidget &window) -> QWidget * {
+            // Each theme from the start: the reply held for the last one is let go, its input gone.
+            standIn.releaseSuspended();
+            finish(drafts->erase(actor(), tenant()));
+            return thread(Presentation::conversation, std::nullopt)(window);
+        },
+        QSize(520, 700), [&](QWidget &window) { return privately(window, true); });
+    standIn.releaseSuspended();
+
+    // An older input's saved mentions, as chips above the composer.
+    open("coast");
+    const QString key = *store->journalScope();
+    store->close();
+    ContextSavedInput older;
+    older.text = QStringLiteral("Check the ferry & the tides");
+    older.mentions = {demoPerson("rhea"), demoPerson("mina")};
+    saveThemeScreenshots(
+        dir, QStringLiteral("saved-mentions"),
+        [&](QWidget &window) -> QWidget * {
+            keychain.setItem(ContextDraftQueue::service(), key, older.toBody());
+            return thread(Presentation::embedded, std::nullopt)(window);
+        },
+        QSize(520, 620), [&](QWidget &window) -> QWidget * {
+            EXPECT_TRUE(waitUntil([&] { return shown->store().inputReady() && !shown->savedMentionChips().isEmpty(); },
+                                  kStandInFinishes));
+            QApplication::processEvents();
+            return &window;
+        });
 }
 
 } // namespace

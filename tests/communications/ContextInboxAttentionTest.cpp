@@ -12,6 +12,7 @@ namespace orvo::test {
 namespace {
 
 using localbackend::Fault;
+using write_fault_detail::postgrestError;
 
 class InboxAttentionTest : public DiscussionTest
 {
@@ -191,12 +192,28 @@ TEST_F(InboxAttentionTest, ConfigurationReadsTheSavedOperationOncePerPair)
     const QUuid other = QUuid::createUuid();
     EXPECT_NE(ContextInboxAttention::scopeFor(actor(), other), scope());
 
-    // An unreadable item: not ready, the notice says so.
+    // An unreadable item: not ready, the notice says so, and only its
+    // discard lets the operator mark again.
     keychain.setItem(ContextDraftQueue::service(), scope(), "not json");
     attention->reset();
     await(attention->configure(actor(), tenant()), kStandInFinishes);
     EXPECT_FALSE(attention->ready());
+    EXPECT_TRUE(attention->unreadable());
+    EXPECT_EQ(attention->notice(), QString::fromLatin1(ContextInboxAttention::kUnreadableText));
+    await(attention->discardUnreadable(), kStandInFinishes);
+    EXPECT_FALSE(keychain.item(ContextDraftQueue::service(), scope()).has_value());
+    EXPECT_TRUE(attention->ready());
+    EXPECT_FALSE(attention->unreadable());
+    EXPECT_FALSE(attention->notice().has_value());
+
+    // A keychain that cannot be read: not ready, nothing to discard.
+    keychain.setUnavailable();
+    attention->reset();
+    await(attention->configure(actor(), tenant()), kStandInFinishes);
+    EXPECT_FALSE(attention->ready());
+    EXPECT_FALSE(attention->unreadable());
     EXPECT_EQ(attention->notice(), QString::fromLatin1(ContextInboxAttention::kNotOpenedText));
+    keychain.setAvailable();
 }
 
 TEST_F(InboxAttentionTest, UnprotectedMarkSendsNothing)

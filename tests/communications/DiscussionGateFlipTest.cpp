@@ -23,12 +23,6 @@
 namespace orvo::test {
 namespace {
 
-QUuid demoThread(const char *key)
-{
-    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/thread/")
-                                                               + QLatin1String(key));
-}
-
 bool readyForInput(const ContextDiscussionView *view)
 {
     return view && view->isVisible() && view->store().phase() == ContextDiscussionState::Phase::loaded

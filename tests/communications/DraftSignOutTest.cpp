@@ -6,6 +6,7 @@
 #include "communications/CommunicationsRegistration.h"
 #include "communications/ContextInboxAttention.h"
 #include "communications/views/ContextDiscussionView.h"
+#include "localbackend/realtime/RealtimeService.h"
 
 namespace orvo::test {
 namespace {
@@ -108,6 +109,34 @@ TEST_F(DraftSignOutTest, TheSessionsThreadViewsShareOneQueue)
     await(state.signOut(), kStandInFinishes);
     session->disappear();
     EXPECT_TRUE(waitUntil([&] { return !kept(key); }, kStandInFinishes));
+}
+
+// The inbox's and the desk's thread views hear the operator's signals, not
+// only the poll: a change on their signal rows reads the discussion again.
+TEST_F(DraftSignOutTest, TheSessionsThreadViewsListenForTheOperatorsSignals)
+{
+    AppState &state = session->appState();
+    const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
+    std::unique_ptr<ContextDiscussionView> view(sessionThreadMaker(state, transport)(
+        {{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
+         ContextDiscussionPresentation::conversation},
+        nullptr));
+    view->resize(480, 640);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store().phase() == ContextDiscussionState::Phase::loaded; },
+                          kStandInFinishes));
+    EXPECT_TRUE(view->store().listening()) << "a channel for the operator's signals";
+    const qsizetype reads = standIn.callsOf(QStringLiteral("orvo_tovel_read_context")).size();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return standIn.realtime().pushPostgresChange(QStringLiteral("public"), QStringLiteral("orvo_context_user_signals"),
+                                                         QStringLiteral("INSERT"), QJsonObject{{"user_id", uuidText(me)}})
+                   > 0;
+        },
+        kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return standIn.callsOf(QStringLiteral("orvo_tovel_read_context")).size() > reads; },
+                          kStandInFinishes))
+        << "the signal reads again";
 }
 
 } // namespace

@@ -4,17 +4,24 @@
 
 #include "communications/NotificationsState.h"
 #include "communications/views/NotificationsPanel.h"
+#include "app/session/WorkspaceSession.h"
+#include "events/EventsState.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "localbackend/Fault.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,7 +50,7 @@ protected:
     NotificationRow *rowTitled(const QString &title) const
     {
         for (NotificationRow *row : panel->rows())
-            if (row->notification().title == title)
+            if (row->notification().title() == title)
                 return row;
         return nullptr;
     }
@@ -56,10 +63,23 @@ protected:
     QList<TenantNotification> opened;
 };
 
-TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
+// The inbox stores what happened and to whom; each row says it in words of
+// its own type, naming the demo's people in the records they open.
+TEST_F(NotificationsPanelTest, RowsSayWhatHappenedTheAgeAndTheGuestsSource)
 {
+    // A row of the hosted inbox: its eight keys, no words of its own.
+    localbackend::demo::addInboxNotification(
+        QJsonObject{{"notification_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                    {"tenant_id", lowerUuidText(tenant())},
+                    {"source_type", "event"},
+                    {"source_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                    {"notification_type", "rsvp_confirmed"},
+                    {"payload", QJsonObject{{"member_name", "Ada Voss"}, {"event_title", "Spring Gala"}}},
+                    {"is_read", false},
+                    {"created_at", QDateTime::currentDateTimeUtc().addSecs(-120).toString(Qt::ISODate)}},
+        false);
     NotificationsPanel &p = open();
-    ASSERT_EQ(p.rows().size(), 15);
+    ASSERT_EQ(p.rows().size(), 16);
     EXPECT_TRUE(p.message().isEmpty());
 
     struct Case
@@ -71,9 +91,12 @@ TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
         bool unread;
     };
     const Case cases[] = {
-        {"Connection Accepted", "CONNECTION ACCEPTED", "Ines Laurent accepted your connection request.", "ORVO", true},
-        {"RSVP Declined", "RSVP DECLINED", "Jonah Koss declined the invitation to Spring Preview.", "LEGACY", true},
+        {"RSVP Confirmed", "RSVP CONFIRMED", "Ada Voss confirmed for Spring Gala.", "ORVO", true},
+        {"RSVP Declined", "RSVP DECLINED", "Marcus Hale declined the invitation to SS27 Runway Show.", "LEGACY", true},
+        {"Guest Checked In", "GUEST CHECKED IN", "Tomás Reyes checked in to SS27 Runway Show.", "ORVO", true},
         {"Batch Completed", "BATCH COMPLETED", "Your import of 42 contacts is complete.", "", false},
+        {"Dispatch Acknowledged", "DISPATCH ACKNOWLEDGED", "Camille Moreau acknowledged \u201CCall sheet: Summer Linen Story\u201D.",
+         "ORVO", false},
         // Server text as typed: the ampersand stays one.
         {"System", "SYSTEM", "Scheduled maintenance on Sunday & Monday night.", "", false},
     };
@@ -86,10 +109,12 @@ TEST_F(NotificationsPanelTest, RowsShowTheServersTextsTheAgeAndTheGuestsSource)
         EXPECT_EQ(NotificationRow::sourceBadge(row->notification()), QString::fromLatin1(c.badge));
         EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("notification-source"))->isHidden(), *c.badge == '\0');
         EXPECT_EQ(!row->notification().isRead, c.unread);
+        EXPECT_EQ(row->accessibleName(), QString::fromLatin1(c.title));
     }
-    // The newest first, five minutes old.
-    EXPECT_EQ(p.rows().first()->shownTime(), QStringLiteral("5m ago"));
-    // Fifteen rows are taller than the list may be.
+    // The newest first: the row just added, two minutes old, before the demo's five.
+    EXPECT_EQ(p.rows().first()->shownTime(), QStringLiteral("2m ago"));
+    EXPECT_EQ(p.rows().at(1)->shownTime(), QStringLiteral("5m ago"));
+    // Sixteen rows are taller than the list may be.
     EXPECT_EQ(p.findChild<QScrollArea *>(QStringLiteral("notifications-scroll"))->height(),
               NotificationsPanel::kListMaxHeight);
 }
@@ -149,7 +174,7 @@ TEST_F(NotificationsPanelTest, OpeningARowMarksItReadClosesThePanelAndHandsItOn)
     EXPECT_FALSE(inbox().isPanelOpen());
     EXPECT_FALSE(p.isVisible());
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().title, QStringLiteral("Connection Accepted"));
+    EXPECT_EQ(opened.first().title(), QStringLiteral("Connection Accepted"));
     EXPECT_EQ(inbox().unreadCount(), unread - 1);
     ASSERT_TRUE(waitUntil([&] { return !inbox().writes().busy(); }, kStandInFinishes));
 
@@ -222,6 +247,120 @@ TEST_F(NotificationsPanelTest, AnEmptyListSaysWhetherItIsLoadingFailedOrEmpty)
     standIn.removeFault(fault);
     await(inbox().loadList(), kStandInFinishes);
     EXPECT_EQ(panel->message(), QString::fromLatin1(NotificationsPanel::kEmptyText));
+}
+
+// The bell's list as a row of the refresh table: a read that changes
+// nothing rebuilds no row, and a new notification or the operator's own mark
+// shows in place, the list where the operator scrolled it.
+TEST_F(NotificationsPanelTest, RefreshesKeepThePlaceInTheList)
+{
+    TenantNotification marked;
+    runScreenRefreshRow({
+        "NotificationsPanel",
+        [&]() -> QWidget * { return &open(); },
+        [&](QWidget &) {
+            auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("notifications-scroll"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 1);
+            return ScreenWork{nullptr, nullptr, scroll, {}, {}};
+        },
+        [&] { await(inbox().loadList(), kStandInFinishes); },
+        [&] {
+            localbackend::demo::addInboxNotification(
+                QJsonObject{{"tenant_id", lowerUuidText(tenant())},
+                            {"notification_type", "connection_accepted"},
+                            {"payload", QJsonObject{{"member_name", "Tomas Ek"}}}},
+                false);
+            await(inbox().loadList(), kStandInFinishes);
+        },
+        [&] {
+            for (const TenantNotification &n : inbox().notifications())
+                if (!n.isRead && n.payloadString(QStringLiteral("member_name")) != QLatin1String("Tomas Ek")) {
+                    marked = n;
+                    break;
+                }
+            await(inbox().markRead(marked), kStandInFinishes);
+        },
+        [&](QWidget &) {
+            return !panel->rows().isEmpty()
+                   && panel->rows().first()->findChild<QLabel *>(QStringLiteral("notification-body"))->text()
+                          == QStringLiteral("Tomas Ek accepted your connection request.");
+        },
+        [&](QWidget &) {
+            for (NotificationRow *row : panel->rows())
+                if (row->notification().notificationId == marked.notificationId)
+                    return row->notification().isRead;
+            return false;
+        },
+    });
+}
+
+// The panel opens under the bell and stays on the screen that holds the
+// window, whole, at its width, whatever its rows say (a word too long for a
+// line included); it follows when its rows arrive after it opened.
+TEST_F(NotificationsPanelTest, ThePanelStaysWholeOnTheWindowsScreen)
+{
+    localbackend::demo::addInboxNotification(
+        QJsonObject{{"tenant_id", lowerUuidText(tenant())},
+                    {"notification_type", "an_unusually_long_kind_of_notification_about_something_else"},
+                    {"payload", QJsonObject{{"message", QStringLiteral("https://example.test/") + QString(160, QLatin1Char('x'))}}}},
+        false);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(screen.right() - 500, screen.top() + 20, 500, 300);
+    auto *anchor = new QToolButton(&window);
+    anchor->setGeometry(window.width() - 30, 4, 26, 26);
+    window.show();
+    panel = new NotificationsPanel(inbox(), {}, anchor);
+    // Opened before its rows are read, as the bell does.
+    inbox().setPanelOpen(true);
+    await(inbox().loadList(), kStandInFinishes);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->width(), NotificationsPanel::kWidth) << "its width, whatever its rows say";
+    EXPECT_TRUE(screen.contains(panel->geometry()))
+        << "inside the screen: " << panel->geometry().x() << "," << panel->geometry().y() << " "
+        << panel->width() << "x" << panel->height();
+    const QRect bell(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    EXPECT_GE(panel->geometry().top(), bell.bottom()) << "under the bell";
+    EXPECT_TRUE(panel->markAllReadButton()->isVisible());
+    EXPECT_TRUE(panel->rect().contains(panel->markAllReadButton()->geometry().translated(
+        panel->markAllReadButton()->parentWidget()->mapTo(panel.data(), QPoint(0, 0)))))
+        << "its header whole";
+}
+
+// The demo's inbox speaks of the demo's own records: a row about a guest
+// opens that guest, named as the row names them, in the event whose title
+// the row gives.
+TEST_F(NotificationsPanelTest, TheDemoRowsOpenTheGuestsTheyName)
+{
+    await(inbox().loadList(), kStandInFinishes);
+    EventsState &events = session->eventsState();
+    await(events.loadEvents(true), kStandInFinishes);
+    int checked = 0;
+    for (const TenantNotification &n : inbox().notifications()) {
+        const QString &type = n.notificationType;
+        if (type != QLatin1String("rsvp_confirmed") && type != QLatin1String("rsvp_declined")
+            && type != QLatin1String("event_checkin"))
+            continue;
+        SCOPED_TRACE(n.body().toStdString());
+        events.revealGuest({n.sourceId, payloadUuid(n, QStringLiteral("member_id")),
+                            payloadUuid(n, QStringLiteral("legacy_guest_id"))});
+        await(events.loadEventDetail(n.sourceId, false), kStandInFinishes);
+        const auto event = std::find_if(events.events.cbegin(), events.events.cend(),
+                                        [&](const EventRow &row) { return row.id == n.sourceId; });
+        ASSERT_NE(event, events.events.cend()) << "the event is the demo's";
+        EXPECT_EQ(event->title, n.payloadString(QStringLiteral("event_title")));
+        ASSERT_TRUE(events.revealedGuestId.has_value()) << "the guest is on its list";
+        EXPECT_FALSE(events.guestActionError.has_value());
+        bool named = false;
+        for (const EventGuest &guest : events.guests)
+            named = named || (guest.outId == *events.revealedGuestId && guest.outDisplayName == n.guestName());
+        for (const LegacyEventGuest &guest : events.legacyGuests)
+            named = named || guest.id == *events.revealedGuestId;
+        EXPECT_TRUE(named) << "the guest the row names";
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST_F(NotificationsPanelTest, Screenshots)

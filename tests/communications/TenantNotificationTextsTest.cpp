@@ -44,28 +44,72 @@ TEST(TenantNotificationTextsTest, GuestNameTakesTheFirstNonEmptyName)
     }
 }
 
-TEST(TenantNotificationTextsTest, LabelsByType)
+// Every text of a row comes from its type and payload, as a row of the
+// hosted inbox carries no title or sentence of its own.
+TEST(TenantNotificationTextsTest, TitleBodyAndTagsByType)
 {
     struct Case
     {
         const char *type;
-        const char *relationship;
+        std::optional<QJsonObject> payload;
+        const char *title;
+        const char *body;
+        const char *relationship; // empty: the title upper-cased
         const char *activity;
     };
+    const QString request = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Case cases[] = {
-        {"connection_accepted", "CONNECTED", "CONNECTION_ACCEPTED"},
-        {"relationship_upgraded", "DIRECT", "RELATIONSHIP_UPGRADED"},
-        {"member_invite_claimed", "JOINED", "MEMBER_INVITE_CLAIMED"},
-        {"member_approved", "JOINED", "MEMBER_APPROVED"},
-        {"rsvp_confirmed", "RSVP_CONFIRMED", "CONFIRMED"},
-        {"rsvp_declined", "RSVP_DECLINED", "DECLINED"},
-        {"event_checkin", "EVENT_CHECKIN", "CHECKED IN"},
+        {"rsvp_confirmed", QJsonObject{{"member_name", "Ada Voss"}, {"event_title", "Spring Gala"}}, "RSVP Confirmed",
+         "Ada Voss confirmed for Spring Gala.", "", "CONFIRMED"},
+        {"rsvp_confirmed", QJsonObject{{"recipient_name", "Bo Lind"}, {"event_title", ""}}, "RSVP Confirmed",
+         "Bo Lind confirmed for your event.", "", "CONFIRMED"},
+        {"rsvp_declined", std::nullopt, "RSVP Declined", "A guest declined the invitation to your event.", "", "DECLINED"},
+        {"event_checkin", QJsonObject{{"member_name", "Kenji Mori"}, {"event_title", "SS27 Runway Show"}},
+         "Guest Checked In", "Kenji Mori checked in to SS27 Runway Show.", "", "CHECKED IN"},
+        {"request_accepted", QJsonObject{{"member_name", "Noor Haddad"}, {"request_title", "Spring looks"}},
+         "Request Accepted", "Noor Haddad accepted your request \u201CSpring looks\u201D.", "", ""},
+        {"request_declined", QJsonObject{{"member_name", "Luca Ferri"}}, "Request Declined",
+         "Luca Ferri declined your request.", "", ""},
+        {"request_expired", QJsonObject{{"message", "A request expired."}}, "Request Expired", "A request expired.", "", ""},
+        {"batch_completed", std::nullopt, "Batch Completed", "New notification.", "", ""},
+        {"relationship_upgraded", QJsonObject{{"member_name", "Ada Brook"}}, "Relationship Upgraded",
+         "Ada Brook accepted the Direct relationship upgrade.", "DIRECT", ""},
+        {"connection_accepted", QJsonObject{{"member_name", "Ines Laurent"}}, "Connection Accepted",
+         "Ines Laurent accepted your connection request.", "CONNECTED", ""},
+        {"std_saved", QJsonObject{{"member_name", "Sami Okafor"}, {"event_title", "SS27 Runway Show"}}, "Date Saved",
+         "Sami Okafor saved the date for SS27 Runway Show.", "", ""},
+        {"std_dismissed", QJsonObject{{"recipient_name", "Mara Quinn"}}, "Date Dismissed",
+         "Mara Quinn dismissed the date for your event.", "", ""},
+        {"dispatch_acknowledged", QJsonObject{{"member_name", "Ana"}, {"dispatch_title", "Call sheet"}},
+         "Dispatch Acknowledged", "Ana acknowledged \u201CCall sheet\u201D.", "", ""},
+        {"dispatch_follow_up", QJsonObject{{"member_name", "Ana"}}, "Follow-Up Requested",
+         "Ana requested a follow-up on \u201Ca dispatch\u201D.", "", ""},
+        {"member_invite_claimed", QJsonObject{{"member_name", "Tomas Ek"}}, "Member Joined",
+         "Tomas Ek is now an Orvo member in your directory.", "JOINED", ""},
+        {"member_approved", std::nullopt, "Member Joined", "A guest is now an Orvo member in your directory.", "JOINED", ""},
+        {"system_alert", QJsonObject{{"message", "Maintenance on Sunday & Monday."}}, "System",
+         "Maintenance on Sunday & Monday.", "", ""},
+        {"system_alert", QJsonObject{{"sample_request_id", "not-a-uuid"}}, "System", "New notification.", "", ""},
+        // A Samples reply is told by its request, whatever else the row says.
+        {"system_alert", QJsonObject{{"sample_request_id", request}, {"member_name", "Rhea"}, {"request_title", "SS27"}},
+         "New Samples reply", "Rhea sent a message for \u201CSS27\u201D.", "NEW SAMPLES REPLY", "NEW SAMPLES REPLY"},
+        {"system_alert", QJsonObject{{"sample_request_id", request}, {"member_name", ""}}, "New Samples reply",
+         "A stylist replied to your Samples request.", "NEW SAMPLES REPLY", "NEW SAMPLES REPLY"},
+        // A type of its own is read in words; an empty message stays empty.
+        {"guest_wait_LISTED", QJsonObject{{"message", ""}}, "Guest Wait Listed", "", "", ""},
+        {"guest_wait_listed", std::nullopt, "Guest Wait Listed", "New notification.", "", ""},
+        // Names as typed, placeholders included.
+        {"rsvp_confirmed", QJsonObject{{"member_name", "Sami & <b>{event}</b>"}, {"event_title", "Gala"}}, "RSVP Confirmed",
+         "Sami & <b>{event}</b> confirmed for Gala.", "", "CONFIRMED"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.type);
-        const TenantNotification row = ofType(QString::fromLatin1(c.type));
-        EXPECT_EQ(row.relationshipLabel(), QLatin1String(c.relationship));
-        EXPECT_EQ(row.guestActivityLabel(), QLatin1String(c.activity));
+        SCOPED_TRACE(std::string(c.type) + " / " + c.body);
+        const TenantNotification row = ofType(QString::fromLatin1(c.type), c.payload);
+        const QString title = QString::fromUtf8(c.title);
+        EXPECT_EQ(row.title(), title);
+        EXPECT_EQ(row.body(), QString::fromUtf8(c.body));
+        EXPECT_EQ(row.relationshipTag(), *c.relationship ? QString::fromUtf8(c.relationship) : title.toUpper());
+        EXPECT_EQ(row.guestActivityTag(), *c.activity ? QString::fromUtf8(c.activity) : title.toUpper());
     }
 }
 

@@ -80,7 +80,8 @@ struct SavedInputRow
     // store's save, its protection after a pause), finishing when it ended.
     // On a screen that takes no input now it types nothing.
     std::function<void(const QString &text)> typeAndProtect;
-    // What the field shows now.
+    // What the field shows now. Empty for a store whose saved input is an
+    // action the operator asked for (a saved mark), with no field to keep.
     std::function<QString()> field;
     // The notice the screen shows about the input; none when it shows none.
     std::function<std::optional<QString>()> notice;
@@ -118,7 +119,7 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
 {
     using namespace saved_input_detail;
     SCOPED_TRACE(savedInputFaultName(fault));
-    ASSERT_TRUE(row.keychain && row.seed && row.saved && row.open && row.typeAndProtect && row.field && row.notice);
+    ASSERT_TRUE(row.keychain && row.seed && row.saved && row.open && row.typeAndProtect && row.notice);
     for (const auto &[known, what] : row.knownFaults) {
         if (known == fault) {
             GTEST_SKIP() << "known fault, not fixed here: " << what;
@@ -178,12 +179,16 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
     else
         row.keychain->setUnavailable();
     row.typeAndProtect(text);
-    EXPECT_EQ(row.field().toStdString(), text.toStdString()) << "unprotected text stays in its field";
+    if (row.field) {
+        EXPECT_EQ(row.field().toStdString(), text.toStdString()) << "unprotected text stays in its field";
+    }
     const std::optional<QString> said = row.notice();
     EXPECT_TRUE(said && !said->isEmpty()) << "the failed protection is said";
     if (row.otherSettles) {
         row.otherSettles();
-        EXPECT_EQ(row.field().toStdString(), text.toStdString()) << "still in its field after other work settled";
+        if (row.field) {
+            EXPECT_EQ(row.field().toStdString(), text.toStdString()) << "still in its field after other work settled";
+        }
         EXPECT_EQ(row.notice(), said) << "the notice stays until the operator acts";
     }
     leavesEveryWay(row, "while protecting fails");

@@ -25,14 +25,19 @@ namespace orvo::test {
 
 // What the operator is in the middle of on a screen: the widget they type in
 // (its caret mid-text and a selection), the menu they opened, the scroll area
-// they moved, whatever holds the keyboard focus, and a drag in progress. A
-// row leaves out what its screen does not have.
+// they moved, whatever holds the keyboard focus, a drag in progress and a
+// list of choices they are picking from (a field's mention list). A row
+// leaves out what its screen does not have.
 struct ScreenWork
 {
     QPointer<QWidget> edit; // a QLineEdit or a QPlainTextEdit
     QPointer<QMenu> menu;
     QPointer<QAbstractScrollArea> scroll;
     std::function<bool()> dragging;
+    // The list is open on the same choice, the text and caret under it as
+    // they were (a list open over a selection cannot be, so `edit` stays
+    // empty for such a row).
+    std::function<bool()> choosing = {};
     // What else the operator set on the screen and expects to find again (a
     // week turned to, a source switched off, a line selected, a page, a
     // pause), read back as text; empty for none.
@@ -77,6 +82,7 @@ struct ScreenWorkShot
     int scrollX = 0;
     int scrollY = 0;
     bool dragging = false;
+    bool choosing = false;
     QString kept;
 
     static ScreenWorkShot of(const ScreenWork &work)
@@ -105,6 +111,7 @@ struct ScreenWorkShot
             shot.scrollY = work.scroll->verticalScrollBar()->value();
         }
         shot.dragging = work.dragging && work.dragging();
+        shot.choosing = work.choosing && work.choosing();
         if (work.kept)
             shot.kept = work.kept();
         return shot;
@@ -152,6 +159,7 @@ inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before,
     EXPECT_EQ(now.scrollX, before.scrollX) << "the view stays where it was put";
     EXPECT_EQ(now.scrollY, before.scrollY) << "the view stays where it was put";
     EXPECT_EQ(now.dragging, before.dragging) << "the drag goes on";
+    EXPECT_EQ(now.choosing, before.choosing) << "the list of choices stays open on its choice";
     EXPECT_EQ(now.kept.toStdString(), before.kept.toStdString()) << "what the operator set stays";
 }
 
@@ -173,6 +181,9 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     }
     if (work.menu) {
         ASSERT_TRUE(before.menuOpen) << "the row opens its menu";
+    }
+    if (work.choosing) {
+        ASSERT_TRUE(before.choosing) << "the row opens its list of choices";
     }
     if (work.scroll && work.scroll->verticalScrollBar()->maximum() > 0) {
         ASSERT_GT(before.scrollY, 0) << "the row scrolls its view";

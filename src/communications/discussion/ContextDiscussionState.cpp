@@ -162,6 +162,15 @@ void ContextDiscussionState::setEditText(QString text, std::optional<QList<Conte
     scheduleInputSave();
 }
 
+void ContextDiscussionState::removeSavedMention(const QUuid &person)
+{
+    if (m_input.pending || !m_input.mentions.contains(person))
+        return;
+    m_input.mentions.removeAll(person);
+    emit changed();
+    QCoro::connect(saveInput(), this, [](bool) {});
+}
+
 void ContextDiscussionState::startLater(std::function<QCoro::Task<void>()> run)
 {
     QTimer::singleShot(0, this, [run = std::move(run)] { QCoro::connect(run(), qApp, [] {}); });

@@ -128,6 +128,9 @@ public:
     // The text of the message in edit, and the people it mentions when the
     // editor says (else those it was opened with stay).
     void setEditText(QString text, std::optional<QList<ContextMention>> tokens = std::nullopt);
+    // Takes a person out of an older input's saved mentions (every time it
+    // is there) and protects the input at once.
+    void removeSavedMention(const QUuid &person);
 
     // --- opening and reading ---
     QCoro::Task<void> open(ContextSubject subject, std::optional<QUuid> thread, QUuid actor, QUuid tenant,

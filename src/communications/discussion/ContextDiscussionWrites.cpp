@@ -246,7 +246,13 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
 void ContextDiscussionState::succeeded(const ContextPendingOperation &operation, const std::optional<ContextResponse> &answer)
 {
     if (m_sendingNote && m_sendingNote->id == operation.id) {
-        m_sendingNote->messageId = answer ? answer->messageId : std::nullopt;
+        const std::optional<QUuid> message = answer ? answer->messageId : std::nullopt;
+        // Confirmed without the message it made (the check found a lost
+        // answer committed): the note goes, and the read that follows shows it.
+        if (message)
+            m_sendingNote->messageId = message;
+        else
+            m_sendingNote.reset();
         ++m_sendGeneration;
     }
     m_input.pending.reset();
@@ -495,12 +501,24 @@ QCoro::Task<void> ContextDiscussionState::resumePrivateReply()
     const QString key = privateReplyKey(*m_actor, *m_tenant, intent.personId);
     setBusy(true);
     std::optional<ContextSavedInput> saved;
+    bool unreadable = false;
     try {
         saved = co_await m_hooks.read(key);
+    } catch (const JsonError &) {
+        unreadable = true;
     } catch (...) {
     }
     if (!self)
         co_return;
+    if (unreadable) {
+        // Bytes no version of the console writes: the continuation opens on
+        // them, where the operator may discard them and write again.
+        m_privateReply = intent;
+        co_await loadInput(key);
+        if (self)
+            setBusy(false);
+        co_return;
+    }
     if (!saved) {
         setNotice(QString::fromLatin1(kPrivateKeptText));
         setBusy(false);

@@ -82,16 +82,14 @@ ContextDraftQueue::~ContextDraftQueue() = default;
 
 QCoro::Task<void> ContextDraftQueue::write(QByteArray body, QString key)
 {
-    // The index first: an item the index does not name could outlive a sign-out.
+    // The index first: an item the index does not name could outlive a
+    // sign-out. Both within the key's turn, taken as the write is asked, so a
+    // read asked after it never finds the older copy.
     const QString index = indexOf(key);
-    if (!index.isEmpty()) {
-        QStringList keys = keysIn(co_await m_journal->read(index));
-        if (!keys.contains(key)) {
-            keys.append(key);
-            co_await m_journal->write(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact), index);
-        }
-    }
-    co_await m_journal->write(std::move(body), key);
+    if (index.isEmpty())
+        co_await m_journal->write(std::move(body), key);
+    else
+        co_await m_journal->writeListed(index, std::move(body), key);
 }
 
 QCoro::Task<ContextSavedInput> ContextDraftQueue::read(QString key)

@@ -3,6 +3,7 @@
 #include "communications/ContextSignalBus.h"
 #include "communications/views/PanelWindow.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
@@ -11,6 +12,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -163,8 +165,6 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     headerRow->addStretch(1);
     m_markAll = textButton(QString(), monoFont(9, FontWeight::Medium), kc::blue(), header,
                            QStringLiteral("conversations-mark-all-read"));
-    m_markAll->setToolTip(QStringLiteral("Mark accessible followed discussions and private conversations read. "
-                                         "Messages and bell notifications stay intact."));
     connect(m_markAll, &QToolButton::clicked, this, [this] { QCoro::connect(m_store->markAllRead(), this, [] {}); });
     headerRow->addWidget(m_markAll);
     auto *close = new QToolButton(header);
@@ -182,6 +182,22 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     m_notice->setWordWrap(true);
     m_notice->setContentsMargins(12, 12, 12, 12);
     column->addWidget(m_notice);
+    // A saved read action no version of the console wrote goes only once the
+    // operator says so.
+    m_discardSaved = new OrvoCompactButton(QStringLiteral("Discard saved read action"), OrvoCompactButton::Kind::secondary,
+                                           this);
+    m_discardSaved->setObjectName(QStringLiteral("conversations-discard-saved"));
+    auto *discardBox = new QHBoxLayout;
+    discardBox->setContentsMargins(12, 0, 12, 12);
+    discardBox->addWidget(m_discardSaved, 0, Qt::AlignLeft);
+    column->addLayout(discardBox);
+    m_discardQuestion = new OrvoWindowConfirmation(
+        this, QStringLiteral("Discard saved read action"),
+        QStringLiteral("The saved read action of these conversations cannot be read.\nDiscard it to mark them read again?"),
+        QStringLiteral("Discard"), QStringLiteral("Cancel"), true);
+    connect(m_discardSaved, &QAbstractButton::clicked, this, [this] { m_discardQuestion->setPresented(true); });
+    connect(m_discardQuestion, &OrvoWindowConfirmation::confirmed, this,
+            [this] { QCoro::connect(m_store->attention().discardUnreadable(), this, [] {}); });
 
     m_kindRow = new QWidget(this);
     auto *kindLayout = new QHBoxLayout(m_kindRow);
@@ -257,6 +273,7 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     column->addWidget(m_scroll, 1);
 
     connect(m_store.get(), &ContextConversations::changed, this, &ContextConversationsPanel::sync);
+    followWorkspaceWrites(m_store->attention().appState(), this, [this] { sync(); });
     connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, this,
             [this](const ContextPointer &pointer) { m_store->open(pointer); });
     qApp->installEventFilter(this);
@@ -290,10 +307,19 @@ void ContextConversationsPanel::sync()
     m_markAll->setText(attention.busy()      ? QStringLiteral("MARKING\u2026")
                        : attention.pending() ? QStringLiteral("RETRY MARK ALL READ")
                                              : QStringLiteral("MARK ALL READ"));
-    m_markAll->setEnabled(!attention.busy() && attention.ready());
+    // A read-only workspace may still mark its conversations read; a paused
+    // session sends nothing, and the button says so before it is pressed.
+    const bool paused = workspaceWriteRefusal(attention.appState()) == WorkspaceWriteRefusal::sessionPaused;
+    m_markAll->setEnabled(!attention.busy() && attention.ready() && !paused);
+    m_markAll->setToolTip(paused ? workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused)
+                                 : QStringLiteral("Mark accessible followed discussions and private conversations read. "
+                                                  "Messages and bell notifications stay intact."));
     m_markAll->setVisible(offerMarkAll);
     m_notice->setText(attention.notice().value_or(QString()));
     m_notice->setVisible(attention.notice().has_value());
+    m_discardSaved->setVisible(!conversation && attention.unreadable());
+    if (!attention.unreadable() && m_discardQuestion->isPresented())
+        m_discardQuestion->setPresented(false);
     m_kindRow->setVisible(!conversation);
     if (m_kinds->selection().toString() != s.kind())
         m_kinds->setSelection(s.kind());
@@ -411,7 +437,8 @@ bool ContextConversationsPanel::eventFilter(QObject *watched, QEvent *event)
     // A press in another window of the application closes the panel (its
     // own menus and the entry's toggle do not; nor anything while its
     // thread asks the operator a question).
-    if (!(m_thread && m_thread->asksOperator()) && panel_window::pressedElsewhere(*this, m_anchor, watched, event))
+    const bool asks = (m_thread && m_thread->asksOperator()) || m_discardQuestion->isPresented();
+    if (!asks && panel_window::pressedElsewhere(*this, m_anchor, watched, event))
         m_store->setVisible(false);
     return QWidget::eventFilter(watched, event);
 }

@@ -19,6 +19,7 @@ namespace orvo {
 
 class OrvoCompactButton;
 class OrvoSegmentedControl;
+class OrvoWindowConfirmation;
 
 // Makes the thread view of an open conversation (the session's backend
 // client and protected input).
@@ -71,6 +72,10 @@ public:
     QList<ContextConversationRow *> rows() const;
     // The mark-all-read button's caption, or empty when it is not offered.
     QString markAllReadCaption() const;
+    QToolButton *markAllReadButton() const noexcept { return m_markAll; }
+    // Shown while the saved read action cannot be read; asks before it goes.
+    OrvoCompactButton *discardSavedButton() const noexcept { return m_discardSaved; }
+    OrvoWindowConfirmation *discardConfirmation() const noexcept { return m_discardQuestion; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,6 +95,8 @@ private:
     QToolButton *m_back = nullptr;
     QToolButton *m_markAll = nullptr;
     QLabel *m_notice = nullptr;
+    OrvoCompactButton *m_discardSaved = nullptr;
+    OrvoWindowConfirmation *m_discardQuestion = nullptr;
     QWidget *m_kindRow = nullptr;
     OrvoSegmentedControl *m_kinds = nullptr;
     QToolButton *m_latest = nullptr;

@@ -1,20 +1,14 @@
 #include "communications/views/ContextDiscussionPopover.h"
 
 #include "communications/views/ContextDiscussionView.h"
+#include "communications/views/PanelWindow.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
-#include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
-#include "design/kit/ThemedWidgets.h"
-#include "design/theme/Fonts.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -31,25 +25,8 @@ ContextDiscussionPopover::ContextDiscussionPopover(ContextDiscussionView *thread
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 0);
     column->setSpacing(0);
-    auto *header = new QHBoxLayout;
-    QLabel *name = themedLabel(QString(), interFont(13, FontWeight::Medium), kc::textPrimary(), this,
-                               QStringLiteral("discussion-popover-title"));
-    name->setTextFormat(Qt::PlainText);
-    header->addWidget(name, 1);
-    const auto retitle = [name, thread] {
-        const std::optional<ContextPage> &page = thread->store().page();
-        name->setText(page ? page->title : QString());
-    };
-    connect(&thread->store(), &WorkspaceStore::changed, name, retitle);
-    retitle();
-    auto *close = new QToolButton(this);
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
-    close->setFixedSize(20, 24);
-    close->setAccessibleName(QStringLiteral("Close discussion"));
-    connect(close, &QToolButton::clicked, this, &QWidget::close);
-    header->addWidget(close);
-    column->addLayout(header);
+    // The thread's header names the record and holds the close button.
+    connect(thread, &ContextDiscussionView::closeRequested, this, &QWidget::close);
     thread->setParent(this);
     column->addWidget(thread, 1);
     qApp->installEventFilter(this);
@@ -76,8 +53,7 @@ QPoint ContextDiscussionPopover::placement(const QRect &anchor, QSize size, cons
 void ContextDiscussionPopover::placeNear(const QWidget &anchor)
 {
     const QRect global(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    const QScreen *screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
-    move(placement(global, size(), screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size())));
+    move(placement(global, size(), panel_window::screenAreaOf(anchor, size())));
 }
 
 bool ContextDiscussionPopover::eventFilter(QObject *watched, QEvent *event)

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace orvo {
 
@@ -92,7 +94,15 @@ public:
     // a short local date and time, a text that is no date as it is.
     static QString archiveDateText(const QString &date);
 
+    // The colleagues that may be mentioned: the page's people but the
+    // operator, in a private discussion only those holding a grant.
+    static QList<ContextPerson> mentionCandidates(const ContextPage &page, const QUuid &actor);
+
     TovelMessageComposer *composer() const noexcept { return m_composer; }
+    // The "@" menu beside the composer ("Mention colleague").
+    QToolButton *mentionMenuButton() const noexcept { return m_mentionMenu; }
+    // The saved mentions of an older input, one chip each ("@Name ×").
+    QList<QAbstractButton *> savedMentionChips() const;
     ContextMessageFeed *feed() const noexcept { return m_feed; }
     ContextReplyBar *replyBar() const noexcept { return m_replyBar; }
     OrvoWindowConfirmation *removalConfirmation() const noexcept { return m_removal; }
@@ -104,6 +114,8 @@ public:
     void askRemoval(const ContextMessage &message);
     QToolButton *historyMenuButton() const noexcept { return m_history; }
     OrvoCompactButton *followButton() const noexcept { return m_follow; }
+    // The popover's close button, at the end of its header row.
+    QToolButton *closeButton() const noexcept { return m_close; }
 
     // Archiving: the header's button fixes the selection and opens the sheet;
     // confirming checks the discussion again before anything is sent.
@@ -124,6 +136,10 @@ public:
     // one row: the badge is on its own line under the title.
     bool headerIsNarrow() const noexcept { return m_narrowHeader; }
 
+signals:
+    // The popover's close button was pressed.
+    void closeRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -131,8 +147,20 @@ protected:
 
 private:
     void placeBadge();
+    // The view's parts, built in this order (the header, the archived
+    // conversations, the writing area), each refreshed from the store.
     void build();
+    void buildHeader(QVBoxLayout *stack);
+    void buildStrip(QVBoxLayout *stack);
+    void buildWriting(QVBoxLayout *stack);
     void refresh();
+    void refreshHeader();
+    void refreshStrip();
+    void refreshWriting();
+    void refreshChips(const ContextPage &page);
+    void showPrivateSending(const ContextPage &page);
+    // Why the rows and the conversation's controls are off now, if they are.
+    std::optional<QString> rowRefusal() const;
     void openDiscussionTask();
     void reopenDiscussion();
     std::optional<QUuid> target() const;
@@ -164,6 +192,7 @@ private:
     std::optional<ArchiveSelection> m_archiving;
     SheetHost *m_archiveSheet = nullptr;
     QToolButton *m_privateOptions = nullptr;
+    QToolButton *m_close = nullptr;
     QMenu *m_privateMenu = nullptr;
     OrvoWindowConfirmation *m_shareHistory = nullptr;
     std::optional<ContextPerson> m_adding;
@@ -192,6 +221,15 @@ private:
     QLabel *m_stale = nullptr;
     QLabel *m_readOnly = nullptr;
     TovelMessageComposer *m_composer = nullptr;
+    QToolButton *m_mentionMenu = nullptr;
+    QMenu *m_mentionItems = nullptr;
+    QWidget *m_privateHeader = nullptr;
+    QLabel *m_privateName = nullptr;
+    QPushButton *m_backToDiscussion = nullptr;
+    QPushButton *m_openPrivate = nullptr;
+    QWidget *m_chips = nullptr;
+    QList<QUuid> m_chipIds;
+    ContextMessageFeed *m_privateSending = nullptr;
     OrvoCompactButton *m_openSaved = nullptr;
     OrvoCompactButton *m_discardSaved = nullptr;
     OrvoWindowConfirmation *m_discard = nullptr;

@@ -67,6 +67,9 @@ struct ContextFeedContent
     int cardPadding = 0; // 0: plain rows, else the card's inner padding
     // Read marks: what ties a seen row to this operator, workspace and thread.
     QString readScope;
+    // Why the rows' controls are off when they are (the workspace is
+    // read-only, a private reply is being written), said on each of them.
+    std::optional<QString> refusal;
 };
 
 class ContextFeedCanvas;
@@ -159,6 +162,8 @@ private:
     ComposerTextField *m_editor = nullptr;
     OrvoCompactButton *m_cancel = nullptr;
     OrvoCompactButton *m_save = nullptr;
+    bool m_editValid = false;
+    bool m_editWritable = true;
     QSet<QString> m_reported;
     bool m_checkScheduled = false;
     int m_stripRow = -1;

@@ -104,14 +104,16 @@ QString NotificationRow::sourceBadge(const TenantNotification &notification)
 void NotificationRow::setNotification(TenantNotification notification, const QDateTime &now)
 {
     m_notification = std::move(notification);
-    m_title->setText(m_notification.title.value_or(QString()).toUpper());
+    const QString title = m_notification.title();
+    const QString body = m_notification.body();
+    m_title->setText(title.toUpper());
     const QString badge = sourceBadge(m_notification);
     m_badge->setText(badge);
     m_badge->setVisible(!badge.isEmpty());
-    m_body->setText(m_notification.body.value_or(QString()));
+    m_body->setText(body);
     m_time->setText(m_notification.relativeTime(now));
-    setAccessibleName(m_notification.title.value_or(QString()));
-    setAccessibleDescription(m_notification.body.value_or(QString()));
+    setAccessibleName(title);
+    setAccessibleDescription(body);
     update();
 }
 
@@ -302,9 +304,10 @@ void NotificationsPanel::sync()
 
     if (m_store.isPanelOpen() && !isVisible()) {
         fitHeight();
+        layout()->activate();
         adjustSize();
         if (m_anchor)
-            panel_window::placeUnder(*this, *m_anchor, sizeHint());
+            panel_window::placeUnder(*this, *m_anchor, size());
         show();
         raise();
         m_ages.start();
@@ -376,6 +379,15 @@ void NotificationsPanel::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void NotificationsPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Rows arriving after it opened make it taller: it stays under the bell,
+    // whole on the bell's screen.
+    if (isVisible() && m_anchor)
+        panel_window::placeUnder(*this, *m_anchor, size());
 }
 
 void NotificationsPanel::hideEvent(QHideEvent *event)

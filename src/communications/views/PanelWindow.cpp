@@ -12,8 +12,20 @@ namespace orvo::panel_window {
 void placeUnder(QWidget &panel, const QWidget &anchor, QSize size)
 {
     const QRect global(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    const QScreen *screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
-    panel.move(ContextDiscussionPopover::placement(global, size, screen ? screen->availableGeometry() : QRect(QPoint(), size)));
+    panel.move(ContextDiscussionPopover::placement(global, size, screenAreaOf(anchor, size)));
+}
+
+QRect screenAreaOf(const QWidget &anchor, QSize fallback)
+{
+    // The screen the anchor is on, as its window is: not the primary one
+    // when the window sits on another.
+    const QPoint centre = anchor.mapToGlobal(anchor.rect().center());
+    const QScreen *screen = QGuiApplication::screenAt(centre);
+    if (!screen && anchor.window())
+        screen = anchor.window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(), fallback);
 }
 
 bool pressedElsewhere(const QWidget &panel, const QWidget *anchor, QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QRect>
 #include <QSize>
 
 class QEvent;
@@ -15,6 +16,8 @@ namespace orvo::panel_window {
 
 // Moves `panel` under `anchor`, inside the anchor's screen.
 void placeUnder(QWidget &panel, const QWidget &anchor, QSize size);
+// The available area of the screen that holds `anchor` (its window's).
+QRect screenAreaOf(const QWidget &anchor, QSize fallback);
 
 // A press in another window of the application than the panel: not in its
 // own windows, a menu or a tooltip, nor on the anchor (whose click toggles it).

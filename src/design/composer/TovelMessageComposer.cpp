@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTextLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -29,14 +28,13 @@ constexpr int kPanelMargin = 5;
 
 // --- the mention panel ---
 
-ComposerMentionPanel::ComposerMentionPanel(QWidget *field)
-    : QWidget(field, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+ComposerMentionPanel::ComposerMentionPanel(QWidget *window)
+    : QWidget(window)
 {
     setObjectName(QStringLiteral("mention-panel"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
+    hide();
 }
 
 void ComposerMentionPanel::setChoices(QList<MentionCandidate> choices, int highlighted)
@@ -222,10 +220,11 @@ void ComposerTextField::closeChoices(bool remember)
 
 void ComposerTextField::showChoices()
 {
-    if (!window() || m_choices.isEmpty() || !isVisible())
+    QWidget *host = window();
+    if (!host || m_choices.isEmpty() || !isVisible())
         return;
     if (!m_panel) {
-        m_panel = new ComposerMentionPanel(this);
+        m_panel = new ComposerMentionPanel(host);
         connect(m_panel, &ComposerMentionPanel::chosen, this, &ComposerTextField::chooseChoice);
         connect(m_panel, &ComposerMentionPanel::hovered, this, [this](int row) {
             if (row >= 0 && row < m_choices.size() && row != m_choiceIndex) {
@@ -233,14 +232,19 @@ void ComposerTextField::showChoices()
                 showChoices();
             }
         });
+    } else if (m_panel->parentWidget() != host) {
+        // The field moved to another window (a thread taken into a popover).
+        m_panel->setParent(host);
     }
     m_panel->setChoices(m_choices, m_choiceIndex);
+    // Placed by the caret inside the window that holds the field.
     const QRect caret(viewport()->mapToGlobal(cursorRect().topLeft()), cursorRect().size());
-    const QScreen *screen = window()->screen();
-    const QRect available = screen ? screen->availableGeometry() : window()->frameGeometry();
-    const QRect placed = mentionPanelGeometry(int(m_choices.size()), width(), caret, available);
-    if (m_panel->geometry() != placed)
-        m_panel->setGeometry(placed);
+    const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
+    const QRect placed = mentionPanelGeometry(int(m_choices.size()), width(), caret, area);
+    const QRect local(host->mapFromGlobal(placed.topLeft()), placed.size());
+    if (m_panel->geometry() != local)
+        m_panel->setGeometry(local);
+    m_panel->raise();
     if (!m_panel->isVisible())
         m_panel->show();
 }
@@ -255,7 +259,10 @@ void ComposerTextField::chooseChoice(int index)
 void ComposerTextField::insertMention(const MentionCandidate &person)
 {
     QTextCursor cursor = textCursor();
-    if (const std::optional<MentionQuery> open = query()) {
+    // Only a query that offers someone is replaced: the text after an earlier
+    // mention ("@Mina Sato and ") stays as typed.
+    const std::optional<MentionQuery> open = m_choices.isEmpty() ? std::nullopt : query();
+    if (open) {
         cursor.setPosition(open->start);
         cursor.setPosition(open->start + open->length, QTextCursor::KeepAnchor);
     }
@@ -276,6 +283,10 @@ void ComposerTextField::insertMention(const MentionCandidate &person)
 
 void ComposerTextField::textEdited()
 {
+    // A list closed at this text (Escape, a kept draft) opens again once the
+    // text is edited, even back to the same text.
+    if (!m_selecting)
+        m_dismissedAt.reset();
     const QList<MentionCandidate> standing = mentionsStanding(m_mentions, toPlainText());
     const bool changed = standing != m_mentions;
     m_mentions = standing;
@@ -302,6 +313,27 @@ void ComposerTextField::restyle()
         }
     }
     setExtraSelections(marks);
+}
+
+void ComposerTextField::showText(const QString &text)
+{
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+    closeChoices(true);
+}
+
+bool ComposerTextField::event(QEvent *event)
+{
+    // Tab chooses from an open list before it could move the focus on.
+    if (event->type() == QEvent::KeyPress && !m_choices.isEmpty()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            chooseChoice(m_choiceIndex);
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void ComposerTextField::keyPressEvent(QKeyEvent *event)
@@ -414,8 +446,7 @@ void TovelMessageComposer::setText(const QString &text)
     if (m_field->toPlainText() == text)
         return;
     m_showing = true;
-    m_field->setPlainText(text);
-    m_field->moveCursor(QTextCursor::End);
+    m_field->showText(text);
     m_showing = false;
 }
 

@@ -14,15 +14,16 @@ class QToolButton;
 
 namespace orvo {
 
-// The list of people offered for an open mention query, floating under the
-// caret in a window of its own that never takes focus: keys stay with the
-// field, which moves the highlight itself.
+// The list of people offered for an open mention query, floating by the
+// caret over the field's window: part of that window (a click on it is a
+// click inside whatever hosts the field, and it paints with the window), and
+// never taking focus: keys stay with the field, which moves the highlight.
 class ComposerMentionPanel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ComposerMentionPanel(QWidget *field);
+    explicit ComposerMentionPanel(QWidget *window);
 
     void setChoices(QList<MentionCandidate> choices, int highlighted);
     const QList<MentionCandidate> &choices() const noexcept { return m_choices; }
@@ -72,6 +73,10 @@ public:
     void setMentions(QList<MentionCandidate> mentions);
     // Puts a mention at the open query, else over the selection.
     void insertMention(const MentionCandidate &person);
+    // Shows the host's text (a kept draft, an emptied field), the caret at
+    // its end, without opening a list there: only the operator's own typing
+    // or caret moves do.
+    void showText(const QString &text);
 
     // The list offered now (empty: closed) and its highlighted row.
     const QList<MentionCandidate> &choices() const noexcept { return m_choices; }
@@ -83,6 +88,7 @@ signals:
     void mentionsChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;

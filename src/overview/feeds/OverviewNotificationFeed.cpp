@@ -38,13 +38,13 @@ QStringList overviewNotificationIds(const QList<TenantNotification> &rows)
 QString overviewRelationshipLine(const TenantNotification &notification, const QDateTime &now)
 {
     return joinOverviewLine(
-        {notification.relationshipLabel(), notificationRelativeTime(notification.createdAt, now).toUpper()});
+        {notification.relationshipTag(), notificationRelativeTime(notification.createdAt, now).toUpper()});
 }
 
 QString overviewGuestActivityLine(const TenantNotification &notification, const QDateTime &now)
 {
     return joinOverviewLine(
-        {notification.guestActivityLabel(), notificationRelativeTime(notification.createdAt, now).toUpper()});
+        {notification.guestActivityTag(), notificationRelativeTime(notification.createdAt, now).toUpper()});
 }
 
 std::optional<QString> overviewRelationshipPortrait(const TenantNotification &notification,

@@ -1,3 +1,7 @@
+#include "communications/ContextSignalBus.h"
+#include "communications/DiscussionReadOnlyChecks.h"
+#include "communications/views/ContextConversationsPanel.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QAbstractButton>
@@ -47,6 +51,36 @@ const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
              row.stillWorks = [&console](QWidget &) {
                  EXPECT_TRUE(console.shell().switchToModule(TovelModule::directory));
                  EXPECT_EQ(console.app().selectedModule(), TovelModule::directory);
+             };
+             return row;
+         }},
+        {"ConversationsInbox", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             // A conversation of the inbox, opened as a notification's or a quote's route opens it.
+             row.open = [&console]() -> QWidget * {
+                 auto *panel = console.shell().window()->findChild<ContextConversationsPanel *>();
+                 if (!panel)
+                     return nullptr;
+                 ContextSignalBus::shared().postOpen(
+                     ContextPointer{localbackend::demo::demo_directory_detail::stableId(
+                                        QStringLiteral("communications/thread/coast")),
+                                    std::nullopt});
+                 if (!waitUntil([&] { return panel->isVisible() && panel->thread()
+                                             && panel->thread()->store().phase() == ContextDiscussionState::Phase::loaded
+                                             && panel->thread()->store().inputReady(); },
+                                kStandInFinishes))
+                     return nullptr;
+                 return panel;
+             };
+             // The follow control is a toggle the caption rule cannot read.
+             row.writeControls = {QStringLiteral("discussion-follow")};
+             // The inbox's own mark-all-read goes through a read-only workspace by design.
+             row.notWrites = {QStringLiteral("conversations-mark-all-read")};
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 auto *panel = qobject_cast<ContextConversationsPanel *>(&screen);
+                 ASSERT_TRUE(panel && panel->thread());
+                 threadRefusesAndSaysWhy(*panel->thread(), block);
              };
              return row;
          }},

@@ -72,12 +72,23 @@ TEST_F(EventsDetailTest, RevealHighlightsThePrimaryRowThenEnds)
     EXPECT_FALSE(store->pendingGuestReveal);
     EXPECT_TRUE(waitUntil([this] { return !store->revealedGuestId; }, std::chrono::seconds(6)));
 
-    // A member not on the list: the guest list, nothing highlighted.
-    store->pendingGuestReveal = EventsState::GuestReveal{eventId, QUuid::createUuid(), std::nullopt};
-    store->detailTab = EventDetailTab::overview;
+    // A member or a legacy guest no longer on the list: the guest list,
+    // nothing highlighted, and it says so.
+    for (const EventsState::GuestReveal &gone : {EventsState::GuestReveal{eventId, QUuid::createUuid(), std::nullopt},
+                                                 EventsState::GuestReveal{eventId, std::nullopt, QUuid::createUuid()}}) {
+        store->guestActionError.reset();
+        store->pendingGuestReveal = gone;
+        store->detailTab = EventDetailTab::overview;
+        store->applyPendingGuestReveal(eventId);
+        EXPECT_EQ(store->detailTab, EventDetailTab::guests);
+        EXPECT_FALSE(store->revealedGuestId);
+        EXPECT_EQ(store->guestActionError, QString::fromLatin1(EventsState::kRevealedGuestGoneText));
+    }
+    // Only the guest list asked for: nothing to say.
+    store->guestActionError.reset();
+    store->pendingGuestReveal = EventsState::GuestReveal{eventId, std::nullopt, std::nullopt};
     store->applyPendingGuestReveal(eventId);
-    EXPECT_EQ(store->detailTab, EventDetailTab::guests);
-    EXPECT_FALSE(store->revealedGuestId);
+    EXPECT_FALSE(store->guestActionError);
 }
 
 // One channel per subscribed event, bound to the five roster tables with the

@@ -482,8 +482,10 @@ TEST_F(OverviewNotificationWidgetsTest, TheDemoInboxOpensItsPeople)
     const QList<TenantNotification> rowsShown = activity->activity();
     ASSERT_FALSE(rowsShown.isEmpty());
     EXPECT_EQ(rowsShown.size(), session->notificationsState().guestActivity().size()) << "all of it is the show's";
+    // Each names a member or a legacy guest of the show.
     for (const TenantNotification &row : rowsShown)
-        EXPECT_TRUE(payloadUuid(row, QStringLiteral("member_id"))) << row.guestName().toStdString();
+        EXPECT_TRUE(payloadUuid(row, QStringLiteral("member_id")) || payloadUuid(row, QStringLiteral("legacy_guest_id")))
+            << row.guestName().toStdString();
 }
 
 // Both are registered by their exact type ids and read the session's

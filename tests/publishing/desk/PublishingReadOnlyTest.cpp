@@ -23,6 +23,8 @@
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/stories/StorySheetState.h"
 #include "relationships/TovelRelationshipState.h"
+#include "communications/DiscussionReadOnlyChecks.h"
+#include "localbackend/communications/CommunicationsStandIn.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QAction>
@@ -52,17 +54,14 @@ public:
 // The controls that must say why themselves, in their tooltip, not only
 // through a line of the window: each is on the screen, off, and names the
 // block's reason (what `stillWorks` runs once the rest was pressed).
-// A record's thread under the block: nothing is sent, the composer says why,
-// and its notes are still read.
+// A record's thread under the block: nothing is sent, the composer and
+// every message's controls say why, and its notes are still read.
 std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block)
 {
     return [block](QWidget &screen) {
         auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
         ASSERT_NE(thread, nullptr);
-        EXPECT_FALSE(thread->composer()->sendButton()->isEnabled()) << "nothing is sent";
-        EXPECT_TRUE(saysWriteBlock(thread->composer()->toolTip(), block))
-            << "the composer says why: " << thread->composer()->toolTip().toStdString();
-        EXPECT_FALSE(thread->store().page()->messages.isEmpty()) << "the notes are read";
+        threadRefusesAndSaysWhy(*thread, block);
     };
 }
 
@@ -112,6 +111,30 @@ EditorialDeskState *publishingReadOnlyStories(ReadOnlyShell &console)
     }
     return &desk;
 }
+
+// The thread of a demo Story's discussion entry, opened from its sheet (reading
+// it is no change); null when it does not open.
+ContextDiscussionView *openStoryDiscussion(ReadOnlyShell &console, const char *story)
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/") + QLatin1String(story)));
+    ContextDiscussionButton *entry = nullptr;
+    readOnlySheet(console, [&](QWidget &sheet) {
+        entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+        return entry && entry->isEnabled() && entry->count().has_value();
+    });
+    if (!entry)
+        return nullptr;
+    entry->click();
+    ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
+    if (!thread
+        || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; }, kStandInFinishes))
+        return nullptr;
+    return thread;
+}
+
 
 // One of the desk's pages, once its Stories are read.
 ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStringList saysWhy = {})
@@ -538,28 +561,40 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              ReadOnlyRow row;
              // The popover hangs from the Story's sheet.
              row.sheet = true;
+             row.open = [&console]() -> QWidget * { return openStoryDiscussion(console, "coast"); };
+             row.writeControls = {QStringLiteral("discussion-follow")};
+             row.stillWorks = threadReadsAndSendsNothing(console.block());
+             return row;
+         }},
+        {"StoryConversations", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
              row.open = [&console]() -> QWidget * {
-                 EditorialDeskState *desk = publishingReadOnlyStories(console);
-                 if (!desk)
+                 // Every conversation of the ateliers archived: Reopen and Start.
+                 const auto threadId = [](const char *key) {
+                     return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/thread/")
+                                                                                + QLatin1String(key));
+                 };
+                 if (const auto data = localbackend::demo::demoCommunicationsStandIn())
+                     for (QJsonObject &thread : data->threads)
+                         if (thread.value("id").toString() == threadId("ateliers-2").toString(QUuid::WithoutBraces))
+                             thread.insert("archived_at", "2026-01-02T00:00:00Z");
+                 ContextDiscussionView *thread = openStoryDiscussion(console, "ateliers");
+                 if (!thread)
                      return nullptr;
-                 desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast")));
-                 ContextDiscussionButton *entry = nullptr;
-                 readOnlySheet(console, [&](QWidget &sheet) {
-                     entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
-                     return entry && entry->isEnabled() && entry->count().has_value();
-                 });
-                 if (!entry)
-                     return nullptr;
-                 // Reading the discussion is no change: it opens.
-                 entry->click();
-                 ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
-                 if (!thread || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; },
-                                           kStandInFinishes))
+                 // Reading an archived conversation is no change: it opens.
+                 thread->openBranch(threadId("ateliers-1"));
+                 if (!waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded
+                                             && thread->store().page()->archive
+                                             && thread->store().page()->archive->archivedAt; },
+                                kStandInFinishes))
                      return nullptr;
                  return thread;
              };
-             row.writeControls = {QStringLiteral("discussion-follow")};
-             row.stillWorks = threadReadsAndSendsNothing(console.block());
+             row.writeControls = {QStringLiteral("discussion-reopen"), QStringLiteral("discussion-start")};
+             row.stillWorks = sayWhyThemselves(console.block(),
+                                               {QStringLiteral("discussion-reopen"), QStringLiteral("discussion-start")});
              return row;
          }},
         {"BrandLibrary", TovelModule::publishing,
