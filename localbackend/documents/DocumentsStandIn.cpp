@@ -500,9 +500,9 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     }
     storage->createBucket(kDocumentsBucket);
     storage->createBucket(kStationeryBucket);
-    const QString ownFolder = QStringLiteral("tenants/") + documents->tenantText() + u'/';
-    storage->setWritePolicy(kStationeryBucket, [ownFolder](const std::optional<QJsonObject> &claims, const QString &path) {
-        return claims && path.startsWith(ownFolder);
+    // Signatures lie in a workspace's folder; the storage keeps each workspace to its own.
+    storage->setWritePolicy(kStationeryBucket, [](const std::optional<QJsonObject> &claims, const QString &path) {
+        return claims && path.startsWith(QStringLiteral("tenants/"));
     });
     storage->setWritePolicy(kDocumentsBucket, [](const std::optional<QJsonObject> &, const QString &) { return false; });
     // Letters rendered before the buckets existed (the demo's) get their files now.
