@@ -397,9 +397,11 @@ TEST_F(LocalBackendTest, EveryDemoTableShowsItsRowsOnlyToTheWorkspace)
 // (not even one naming the first workspace) and keeps its rows through their
 // updates and removals. Every procedure, called with arguments naming the
 // first workspace's records, answers none of the first's records but those
-// it was given and changes none; what the second operator makes is theirs
-// alone. A signed-in caller of no workspace is refused every procedure of a
-// workspace. Sign-up stays closed to addresses nobody invited.
+// it was given, does not name the first's operator, and changes none; what
+// the second operator makes is theirs alone. A signed-in caller of no
+// workspace is refused every procedure of a workspace. Sign-up stays closed
+// to addresses nobody invited. (Buckets, functions and channels:
+// WorkspaceWallsTest.cpp.)
 TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFirst)
 {
     standIn->installDemo();
@@ -502,6 +504,8 @@ TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFi
         const ClientReply answer = procedure(name, second, params);
         for (const QString &id : idsIn(answer.body))
             EXPECT_FALSE(firstIds.contains(id) && !given.contains(id)) << id.toStdString() << " in " << answer.body.toStdString();
+        // Nor the first's operator, by name.
+        EXPECT_FALSE(answer.body.contains(demo::kOperatorName)) << answer.body.toStdString();
         if (!beforeMembership.contains(name)) {
             const ClientReply refused = procedure(name, noMember, params);
             EXPECT_EQ(refused.status, 403) << refused.body.toStdString();
