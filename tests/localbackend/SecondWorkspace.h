@@ -18,12 +18,19 @@
 
 namespace orvo::localbackend::test {
 
-// The first record a kept list of an area holds (a list, or lists keyed by
-// their owner), or null.
+// The first record a kept list of an area holds (a list, a list in chunks,
+// or lists keyed by their owner), or null.
 inline QJsonValue firstRecord(const QJsonValue &kept)
 {
-    if (kept.isArray())
-        return kept.toArray().isEmpty() ? QJsonValue() : kept.toArray().first();
+    if (kept.isArray()) {
+        for (const QJsonValue &item : kept.toArray()) {
+            if (item.isObject())
+                return item;
+            if (const QJsonValue record = firstRecord(item); record.isObject())
+                return record;
+        }
+        return QJsonValue();
+    }
     if (kept.isObject()) {
         for (const QJsonValue &list : kept.toObject()) {
             if (const QJsonValue record = firstRecord(list); record.isObject())
