@@ -188,7 +188,7 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
             return b.form;
         }
         qsizetype count = 1;
-        while (count * kChunk < records.size())
+        while (count * kBucket < records.size())
             count *= 2;
         b.buckets.resize(count);
         QList<QStringList> keys(count);

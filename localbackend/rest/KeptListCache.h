@@ -39,8 +39,10 @@ class KeptListCache
 {
 public:
     // Longer lists are kept in chunks of at most this many records, and
-    // more records by key in buckets of about this many.
+    // more records by key in buckets of about kBucket (a bucket's comparison
+    // reads its keys, a chunk's only its records' identities).
     static constexpr qsizetype kChunk = 128;
+    static constexpr qsizetype kBucket = 16;
 
     template <typename Records, typename Build>
     QJsonValue kept(const char *name, const Records &records, [[maybe_unused]] Build build)
