@@ -38,10 +38,11 @@ struct KeptListCache::Chunks
 };
 
 // Records by key in buckets by the key's hash; `order` is the records'
-// keys and identities in the hash's order as last kept.
+// keys and identities in the hash's order as last kept (the keys held, so
+// that no new key takes a gone key's place in memory).
 struct KeptListCache::Buckets
 {
-    std::vector<std::pair<const void *, const void *>> order;
+    std::vector<std::pair<QString, const void *>> order;
     QList<QJsonObject> buckets; // empty: kept as one flat object
     QJsonValue form;
 };
@@ -157,12 +158,14 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
     if (!rebuild) {
         std::size_t i = 0;
         for (auto it = records.cbegin(); it != records.cend(); ++it, ++i) {
-            if (it.key().constData() != b.order[i].first) {
+            if (it.key().constData() != b.order[i].first.constData()) {
                 rebuild = true;
                 break;
             }
-            if (identity(it.value()) != b.order[i].second)
+            if (const void *now = identity(it.value()); now != b.order[i].second) {
                 changed.append(it.key());
+                b.order[i].second = now;
+            }
         }
         if (!rebuild && changed.isEmpty())
             return b.form;
@@ -170,10 +173,12 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
     m_moved = true;
     if (!rebuild && b.buckets.isEmpty() && records.size() > kChunk)
         rebuild = true;
-    b.order.clear();
-    b.order.reserve(std::size_t(records.size()));
-    for (auto it = records.cbegin(); it != records.cend(); ++it)
-        b.order.emplace_back(it.key().constData(), identity(it.value()));
+    if (rebuild) {
+        b.order.clear();
+        b.order.reserve(std::size_t(records.size()));
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            b.order.emplace_back(it.key(), identity(it.value()));
+    }
     const auto bucketOf = [&b](const QString &key) { return qsizetype(qHash(key, 0) % std::size_t(b.buckets.size())); };
     if (rebuild) {
         b.buckets.clear();

@@ -328,8 +328,9 @@ TEST_F(WorkspaceWallsTest, EveryFunctionAnswersFromTheCallersWorkspace)
         const bool sent = answer.status == 200
                           && (said.value(QStringLiteral("success")).toBool() || said.value(QStringLiteral("sent")).toBool())
                           && said.value(QStringLiteral("sent")).toInt(1) != 0;
-        if (QByteArray(c.function).startsWith("orvo-send-"))
+        if (QByteArray(c.function).startsWith("orvo-send-")) {
             EXPECT_FALSE(sent) << answer.body.toStdString();
+        }
     }
     const QJsonObject after = firstWorkspacesRecords(*rest);
     for (auto it = before.begin(); it != before.end(); ++it)

@@ -86,13 +86,13 @@ TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
         const QJsonObject saved = save();
         EXPECT_EQ(takenBack(saved), std::pair(records, byKey));
         const QJsonArray steps = state_journal::changes(kept, saved);
-        if (change.steps == 0)
+        if (change.steps == 0) {
             EXPECT_TRUE(steps.isEmpty()) << QJsonDocument(steps).toJson().toStdString();
-        else if (change.steps > 0)
+        } else if (change.steps > 0) {
             EXPECT_LE(steps.size(), change.steps) << QJsonDocument(steps).toJson().toStdString();
-        // Whatever the list's length, at most a chunk's records.
-        if (change.steps > 0)
+            // Whatever the list's length, at most a chunk's records.
             EXPECT_LT(state_journal::record(1, steps).size(), 16 * 1024);
+        }
         // Replayed, the steps give what was saved.
         EXPECT_EQ(state_journal::applied(kept, steps), std::optional<QJsonObject>(saved));
         // Saved again unchanged: the very same state.
