@@ -11,6 +11,7 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoAreas.h"
+#include "localbackend/storage/StorageService.h"
 
 #include <QString>
 
@@ -18,6 +19,9 @@ namespace orvo::localbackend {
 
 void DemoWorkspace::install(LocalBackend &backend)
 {
+    // What the areas store for the demo outside a workspace's folder is the demo's.
+    if (auto *storage = backend.service<StorageService>())
+        storage->setHomeWorkspace(demo::tenantId());
     demo::installSignIn(backend);
     demo::installTenant(backend);
     demo::installSettings(backend);

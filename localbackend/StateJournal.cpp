@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +21,7 @@ namespace {
 const QString kSet = QStringLiteral("s");
 const QString kRemove = QStringLiteral("r");
 const QString kAppend = QStringLiteral("a");
+const QString kSplice = QStringLiteral("p");
 
 // The container a JSON object or array holds: both are one shared pointer
 // to it, and two values holding the same one are equal without a look inside.
@@ -59,22 +61,35 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
         }
         return;
     }
-    // A list that kept its records in place and perhaps grew is walked record
-    // by record; one that lost records is set whole.
-    if (before.isArray() && after.isArray() && after.toArray().size() >= before.toArray().size()
-        && !path.isEmpty()) {
+    // A list is walked record by record past the records it kept at either
+    // end: the same length, each record in place; records only added at the
+    // end, an append; any other change, a splice of the records between.
+    if (before.isArray() && after.isArray() && !path.isEmpty()) {
         const QJsonArray old = before.toArray();
         const QJsonArray now = after.toArray();
-        for (qsizetype i = 0; i < old.size(); ++i) {
-            if (!same(old.at(i), now.at(i)))
-                walk(old.at(i), now.at(i), extended(path, qint64(i)), steps);
+        const qsizetype n = old.size();
+        const qsizetype m = now.size();
+        const qsizetype shorter = std::min(n, m);
+        qsizetype p = 0;
+        while (p < shorter && same(old.at(p), now.at(p)))
+            ++p;
+        qsizetype q = 0;
+        while (q < shorter - p && same(old.at(n - 1 - q), now.at(m - 1 - q)))
+            ++q;
+        if (n == m) {
+            for (qsizetype i = p; i < n - q; ++i) {
+                if (!same(old.at(i), now.at(i)))
+                    walk(old.at(i), now.at(i), extended(path, qint64(i)), steps);
+            }
+            return;
         }
-        if (now.size() > old.size()) {
-            QJsonArray tail;
-            for (qsizetype i = old.size(); i < now.size(); ++i)
-                tail.append(now.at(i));
-            steps.append(QJsonArray{kAppend, path, tail});
-        }
+        QJsonArray between;
+        for (qsizetype i = p; i < m - q; ++i)
+            between.append(now.at(i));
+        if (p == n && q == 0)
+            steps.append(QJsonArray{kAppend, path, between});
+        else
+            steps.append(QJsonArray{kSplice, path, QJsonArray{qint64(p), qint64(n - q - p), between}});
         return;
     }
     steps.append(QJsonArray{kSet, path, after});
@@ -89,6 +104,24 @@ std::optional<QJsonValue> appliedAt(QJsonValue node, const QString &kind, const 
     if (depth == path.size()) {
         if (kind == kSet)
             return value;
+        if (kind == kSplice) {
+            // [start, how many go, the records that take their place]
+            const QJsonArray splice = value.toArray();
+            const qint64 start = splice.at(0).toInteger(-1);
+            const qint64 gone = splice.at(1).toInteger(-1);
+            if (!node.isArray() || splice.size() != 3 || !splice.at(2).isArray())
+                return std::nullopt;
+            QJsonArray array = node.toArray();
+            node = QJsonValue();
+            if (start < 0 || gone < 0 || start + gone > array.size())
+                return std::nullopt;
+            for (qint64 i = 0; i < gone; ++i)
+                array.removeAt(start);
+            const QJsonArray added = splice.at(2).toArray();
+            for (qsizetype i = 0; i < added.size(); ++i)
+                array.insert(start + i, added.at(i));
+            return array;
+        }
         if (kind != kAppend || !node.isArray() || !value.isArray())
             return std::nullopt;
         QJsonArray array = node.toArray();
@@ -184,7 +217,7 @@ std::optional<QJsonObject> applied(QJsonObject state, const QJsonArray &steps)
         const QJsonArray step = value.toArray();
         const QString kind = step.at(0).toString();
         const QJsonArray path = step.at(1).toArray();
-        if (path.isEmpty() || (kind != kSet && kind != kRemove && kind != kAppend))
+        if (path.isEmpty() || (kind != kSet && kind != kRemove && kind != kAppend && kind != kSplice))
             return std::nullopt;
         std::optional<QJsonValue> changed = appliedAt(QJsonValue(std::exchange(state, {})), kind, path, 0, step.at(2));
         if (!changed || !changed->isObject())

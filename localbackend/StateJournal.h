@@ -18,6 +18,9 @@ namespace orvo::localbackend {
 //   ["s", path, value]   set the value at path (a key added or replaced)
 //   ["r", path]          remove the key at path
 //   ["a", path, values]  append values to the array at path
+//   ["p", path, [start, count, values]]  replace count values of the array at
+//                        path from start with values (records added or
+//                        removed inside a list)
 // A journal record is one line, "<seq> <crc32 of the JSON, hex> <JSON>\n".
 // The snapshot holds the number of the last record folded into it, so a
 // journal left over from before a fold is skipped, never applied twice.

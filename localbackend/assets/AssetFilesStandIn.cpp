@@ -2,6 +2,7 @@
 
 #include "localbackend/HttpResponse.h"
 #include "localbackend/LocalBackend.h"
+#include "localbackend/functions/FunctionKit.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
@@ -57,6 +58,13 @@ int assetsIndexOf(const QJsonArray &rows, const QString &id)
 AssetFilesStandIn::AssetFilesStandIn(QUuid tenant)
     : m_tenant(tenant)
 {
+}
+
+std::shared_ptr<AssetFilesStandIn> AssetFilesStandIn::blankFor(const AssetFilesStandIn &home, const QUuid &workspace)
+{
+    auto blank = std::make_shared<AssetFilesStandIn>(workspace);
+    blank->operationSeconds = home.operationSeconds;
+    return blank;
 }
 
 namespace {
@@ -148,7 +156,7 @@ QJsonObject AssetFilesStandIn::addReference(LocalBackend &backend, const QString
     if (auto *storage = backend.service<StorageService>())
         storage->putObject(QString::fromLatin1(kBucket),
                            assetsObjectPath(story, version.value(QStringLiteral("id")).toString()), bytes,
-                           contentType.toUtf8());
+                           contentType.toUtf8(), m_tenant);
     QJsonObject reference{{QStringLiteral("id"), assetsNewId()},
                           {QStringLiteral("revision"), 1},
                           {QStringLiteral("story_id"), story},
@@ -236,11 +244,9 @@ public:
     }
 
 private:
-    bool ownStory(const QString &storyId) const
-    {
-        // Every signed-in caller works in the stand-in's workspace.
-        return !storyId.isEmpty();
-    }
+    // The records are the caller's workspace's own copy: another
+    // workspace's Stories have no references there.
+    bool ownStory(const QString &storyId) const { return !storyId.isEmpty(); }
 
     HttpResponse list(const QString &storyId)
     {
@@ -358,7 +364,7 @@ private:
             m_storage->putObject(QString::fromLatin1(AssetFilesStandIn::kBucket),
                                  assetsObjectPath(operation.value(QStringLiteral("story_id")).toString(),
                                                   operation.value(QStringLiteral("version_id")).toString()),
-                                 data, input.value(QStringLiteral("content_type")).toString().toUtf8());
+                                 data, input.value(QStringLiteral("content_type")).toString().toUtf8(), m_assets.tenant());
         operation.insert(QStringLiteral("state"), QStringLiteral("uploaded"));
         ++m_assets.applied[id + QStringLiteral(":bytes")];
         it.value() = operation;
@@ -538,14 +544,18 @@ void AssetFilesStandIn::install(LocalBackend &backend, const std::shared_ptr<Ass
     auto *functions = backend.service<FunctionsService>();
     if (!functions)
         return;
-    if (auto *rest = backend.service<RestService>())
+    RestService *rest = backend.service<RestService>();
+    if (rest)
         procedure_kit::keepArea(*rest, assets, QString::fromLatin1(kKeptAreaName));
     StorageService *storage = backend.service<StorageService>();
     if (storage)
         storage->createBucket(QString::fromLatin1(kBucket));
-    functions->setFunction(QString::fromLatin1(kFunctionName), [assets, storage](const FunctionCall &call) {
-        return AssetFilesCall(*assets, storage, call).answer();
-    });
+    function_kit::setWorkspaceFunction(*functions, rest, assets, QString::fromLatin1(kFunctionName),
+                                       [storage](AssetFilesStandIn *own, const FunctionCall &call) {
+                                           if (!own)
+                                               return assetsError(call.claims ? 403 : 401, "access_required");
+                                           return AssetFilesCall(*own, storage, call).answer();
+                                       });
 }
 
 } // namespace orvo::localbackend

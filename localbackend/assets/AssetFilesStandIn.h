@@ -31,6 +31,8 @@ public:
     static constexpr char kKeptAreaName[] = "asset-files";
 
     explicit AssetFilesStandIn(QUuid tenant);
+    // Another workspace's records start blank (procedure_kit::areaOfWorkspace).
+    static std::shared_ptr<AssetFilesStandIn> blankFor(const AssetFilesStandIn &home, const QUuid &workspace);
 
     static void install(LocalBackend &backend, const std::shared_ptr<AssetFilesStandIn> &assets);
 

@@ -720,7 +720,9 @@ void seedArtworkAndManifest(StorageService *storage)
                        drawnOnce(QStringLiteral("settings-wordmark"), draw(240, 60, 20)), "image/png");
     storage->putObject(t(kLogoBucket), stem + QStringLiteral("wordmark-dark-demo.png"),
                        drawnOnce(QStringLiteral("settings-wordmark-dark"), draw(240, 60, 235)), "image/png");
+    // The update feed is the service's: public to read, no operator's to write.
     storage->createBucket(t(kReleaseBucket), true);
+    storage->setServiceBucket(t(kReleaseBucket));
     const QJsonObject manifest{{"version", "3.2.0"},
                                {"build", "3200"},
                                {"url", "https://downloads.orvo-tovel.example/console/3.2.0"},

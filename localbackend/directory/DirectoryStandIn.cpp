@@ -133,17 +133,15 @@ const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString 
 
 QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 {
-    const QString tenantText = lowerUuid(m_tenant);
-    for (QJsonObject &row : legacy) {
-        if (sameText(rowText(row, "id"), id) && sameText(rowText(row, "tenant_id"), tenantText))
-            return &row;
-    }
-    return nullptr;
+    QJsonObject *row = legacyRows.find(legacy, id);
+    return row && sameText(rowText(*row, "tenant_id"), lowerUuid(m_tenant)) ? row : nullptr;
 }
 
 bool DirectoryStandIn::isOtherWorkspaces(const QString &legacyId) const
 {
     const QString tenantText = lowerUuid(m_tenant);
+    if (const QJsonObject *row = legacyRows.find(legacy, legacyId))
+        return !sameText(rowText(*row, "tenant_id"), tenantText);
     return std::any_of(legacy.begin(), legacy.end(), [&](const QJsonObject &row) {
         return sameText(rowText(row, "id"), legacyId) && !sameText(rowText(row, "tenant_id"), tenantText);
     });

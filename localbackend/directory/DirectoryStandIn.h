@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/rest/KeptListCache.h"
+#include "localbackend/rest/RowIndex.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -117,6 +118,11 @@ public:
 
     // The legacy contact of this workspace with that id (any letter case).
     QJsonObject *legacyContact(const QString &id);
+    // Where the long lists' rows are, by id (so a write to one row finds it
+    // without a pass over the list).
+    procedure_kit::RowIndex legacyRows{"id"};
+    procedure_kit::RowIndex connectionRows{"member_id"};
+    procedure_kit::RowIndex groupRows{"group_id"};
     bool isOtherWorkspaces(const QString &legacyId) const;
 
 private:

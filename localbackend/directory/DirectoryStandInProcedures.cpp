@@ -156,10 +156,13 @@ QJsonObject createdRow(const QJsonObject &contact)
 QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId)
 {
     const QString tenantText = lowerUuid(directory.tenant());
-    for (QJsonObject &row : directory.connections) {
-        if (sameText(row.value(QStringLiteral("member_id")).toString(), memberId)
-            && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
-            return &row;
+    QJsonObject *row = directory.connectionRows.find(directory.connections, memberId);
+    if (row && sameText(row->value(QStringLiteral("tenant_id")).toString(), tenantText))
+        return row;
+    for (QJsonObject &other : directory.connections) {
+        if (sameText(other.value(QStringLiteral("member_id")).toString(), memberId)
+            && sameText(other.value(QStringLiteral("tenant_id")).toString(), tenantText))
+            return &other;
     }
     return nullptr;
 }
@@ -184,6 +187,10 @@ bool markMemberRequest(DirectoryStandIn &directory, const QString &memberId, boo
 QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 {
     const QString tenantText = lowerUuid(directory.tenant());
+    QJsonObject *found = directory.groupRows.find(directory.groups, groupId);
+    if (found && found->value(QStringLiteral("group_id")).toString() == groupId
+        && sameText(found->value(QStringLiteral("tenant_id")).toString(), tenantText))
+        return found;
     for (QJsonObject &row : directory.groups) {
         if (row.value(QStringLiteral("group_id")).toString() == groupId
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))

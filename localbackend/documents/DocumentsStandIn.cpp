@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/documents/DocumentsPrint.h"
 #include "localbackend/documents/DocumentsStandInDetail.h"
+#include "localbackend/functions/FunctionKit.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/storage/StorageService.h"
@@ -499,11 +500,14 @@ void installChecksAndStationery(RestService &rest, const std::shared_ptr<Documen
                     });
 }
 
-void installSendFunction(FunctionsService &functions, const std::shared_ptr<DocumentsStandIn> &documents)
+void installSendFunction(FunctionsService &functions, RestService *rest, const std::shared_ptr<DocumentsStandIn> &home)
 {
-    functions.setFunction(QStringLiteral("orvo-send-lor"), [documents](const FunctionCall &call) {
+    function_kit::setWorkspaceFunction(functions, rest, home, QStringLiteral("orvo-send-lor"), [](DocumentsStandIn *documents,
+                                                                                                  const FunctionCall &call) {
         if (!call.claims)
             return documentsSendAnswer(401, {{"success", false}, {"error", "Sign in to send letters."}});
+        if (!documents)
+            return documentsSendAnswer(403, {{"success", false}, {"code", "42501"}, {"error", "permission denied"}});
         const QJsonObject body = call.request.jsonBody().toObject();
         const QString key = body.value("send_key").toString().toLower();
         if (key.isEmpty() || body.value("credential_id").toString().isEmpty())
@@ -552,9 +556,9 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     }
     storage->createBucket(kDocumentsBucket);
     storage->createBucket(kStationeryBucket);
-    const QString ownFolder = QStringLiteral("tenants/") + documents->tenantText() + u'/';
-    storage->setWritePolicy(kStationeryBucket, [ownFolder](const std::optional<QJsonObject> &claims, const QString &path) {
-        return claims && path.startsWith(ownFolder);
+    // Signatures lie in a workspace's folder; the storage keeps each workspace to its own.
+    storage->setWritePolicy(kStationeryBucket, [](const std::optional<QJsonObject> &claims, const QString &path) {
+        return claims && path.startsWith(QStringLiteral("tenants/"));
     });
     storage->setWritePolicy(kDocumentsBucket, [](const std::optional<QJsonObject> &, const QString &) { return false; });
     // Letters rendered before the buckets existed (the demo's) get their files now.
@@ -565,8 +569,8 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     }
     installLetterProcedures(*rest, documents);
     installChecksAndStationery(*rest, documents);
-    installSendFunction(*functions, documents);
-    installCallSheetSendFunction(*functions, documents);
+    installSendFunction(*functions, rest, documents);
+    installCallSheetSendFunction(*functions, rest, documents);
     installDocumentSheets(*rest, documents);
     installDocumentRenderer(backend, documents);
     installDocumentLetterExtras(*rest, documents);

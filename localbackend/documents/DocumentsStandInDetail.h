@@ -16,7 +16,8 @@ struct RpcCall;
 // The parts of DocumentsStandIn::install kept in their own files.
 void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents);
 // orvo-send-call-sheet: mails and pushes a sheet to the audience asked for.
-void installCallSheetSendFunction(FunctionsService &functions, const std::shared_ptr<DocumentsStandIn> &documents);
+void installCallSheetSendFunction(FunctionsService &functions, RestService *rest,
+                                  const std::shared_ptr<DocumentsStandIn> &home);
 void installDocumentRenderer(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents);
 // The bearer resolution and the withdrawal.
 void installDocumentLetterExtras(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents);

@@ -3,6 +3,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 
 #include "localbackend/documents/DocumentsStandInDetail.h"
+#include "localbackend/functions/FunctionKit.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/ProcedureKit.h"
 
@@ -275,12 +276,14 @@ HttpResponse sheetSendAnswer(int status, const QJsonObject &body)
 
 } // namespace
 
-void installCallSheetSendFunction(FunctionsService &functions, const std::shared_ptr<DocumentsStandIn> &documents)
+void installCallSheetSendFunction(FunctionsService &functions, RestService *rest,
+                                  const std::shared_ptr<DocumentsStandIn> &home)
 {
-    functions.setFunction(QStringLiteral("orvo-send-call-sheet"), [documents](const FunctionCall &call) {
+    function_kit::setWorkspaceFunction(functions, rest, home, QStringLiteral("orvo-send-call-sheet"), [](
+                                                                DocumentsStandIn *documents, const FunctionCall &call) {
         if (!call.claims)
             return sheetSendAnswer(401, {{"success", false}, {"code", "not_authenticated"}, {"error", "Sign in."}});
-        if (!documents->canAuthorSheets)
+        if (!documents || !documents->canAuthorSheets)
             return sheetSendAnswer(403, {{"success", false}, {"code", "42501"}, {"error", "permission denied"}});
         const QJsonObject body = call.request.jsonBody().toObject();
         const QString key = QStringLiteral("sheet:") + body.value("send_key").toString().toLower();

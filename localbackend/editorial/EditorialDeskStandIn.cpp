@@ -48,7 +48,7 @@ QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call
 {
     return {{QStringLiteral("tenant_id"), lowerUuid(s.tenant())},
             {QStringLiteral("actor_id"), deskStandInCaller(call)},
-            {QStringLiteral("actor_name"), s.actorName},
+            {QStringLiteral("actor_name"), s.actorName.isEmpty() ? QJsonValue() : QJsonValue(s.actorName)},
             {QStringLiteral("level"), s.canManage ? QStringLiteral("manage") : s.canWrite ? QStringLiteral("write")
                                                                                            : QStringLiteral("read")},
             {QStringLiteral("can_read"), s.canRead},
@@ -675,7 +675,10 @@ EditorialDeskStandIn::EditorialDeskStandIn(QUuid tenant) : m_tenant(tenant) {}
 std::shared_ptr<EditorialDeskStandIn> EditorialDeskStandIn::blankFor(const EditorialDeskStandIn &,
                                                                      const QUuid &workspace)
 {
-    return std::make_shared<EditorialDeskStandIn>(workspace);
+    // Another workspace's desk does not know its operator's name.
+    auto blank = std::make_shared<EditorialDeskStandIn>(workspace);
+    blank->actorName.clear();
+    return blank;
 }
 
 QJsonObject EditorialDeskStandIn::saveState() const

@@ -74,6 +74,7 @@ public:
     bool canWrite = true;
     bool canManage = true;
     bool directoryCanWrite = true;
+    // Empty: unknown, and the access names nobody.
     QString actorName = QStringLiteral("Demo Owner");
     QString accessRevision = QStringLiteral("1");
     // Moves on with every applied write.

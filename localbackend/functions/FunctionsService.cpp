@@ -43,6 +43,13 @@ void FunctionsService::removeFunction(const QString &name)
     m_functions.remove(name);
 }
 
+QStringList FunctionsService::functionNames() const
+{
+    QStringList names = m_functions.keys();
+    names.sort();
+    return names;
+}
+
 QList<FunctionCall> FunctionsService::calls(const QString &name) const
 {
     if (name.isEmpty())

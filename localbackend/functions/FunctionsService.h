@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -46,6 +47,8 @@ public:
     void setFunction(const QString &name, Handler handler, bool verifyJwt = true);
     void setFunctionAsync(const QString &name, AsyncHandler handler, bool verifyJwt = true);
     void removeFunction(const QString &name);
+    // Every function, sorted.
+    QStringList functionNames() const;
     // Calls that reached a function, oldest first; all when name is empty.
     QList<FunctionCall> calls(const QString &name = {}) const;
 

@@ -1,64 +1,91 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1String>
+#include <QList>
 #include <QString>
 
 #include <any>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace orvo::localbackend::procedure_kit {
 
-// What an area's kept lists were last turned into, by name. The lists are
-// implicitly shared and the copy held here shares them: a list that still
-// shares its data with that copy has not changed (any write to it detached
-// it), and its kept form is taken as it was. So the save after a request
-// that left an area alone costs the area nothing, and a write builds again
-// only the lists it changed.
+// What an area's kept lists were last turned into, by name, so that a write
+// costs what it changed, not the length of the list it belongs to.
+//
+// A list of records (QList<QJsonObject>) and records by key
+// (QHash<QString, QJsonObject>) are compared record by record with what was
+// last kept: a record still shares its data with its kept form until a write
+// changes it (the write detaches it), so a pass over the records' identities
+// finds what changed without holding a copy of the list (a copy would make
+// every write to the list copy it whole, which costs more). A long list
+// is kept in chunks (an array of arrays of records) and many records by key
+// in buckets (an array of objects), each built again only when one of its
+// records changed, so the journal's comparison walks one chunk. takeBack()
+// reads every form. Other lists are kept whole, built again only when they
+// changed (detected through a shared copy).
+//
+// The area's whole kept state then goes through settled(): the very object of
+// the last save while none of its lists and none of its other values moved,
+// which the backend's comparison with what it last wrote takes at once.
 class KeptListCache
 {
 public:
+    // Longer lists are kept in chunks of at most this many records, and
+    // more records by key in buckets of about kBucket (a bucket's comparison
+    // reads its keys, a chunk's only its records' identities).
+    static constexpr qsizetype kChunk = 128;
+    static constexpr qsizetype kBucket = 16;
+
     template <typename Records, typename Build>
-    QJsonValue kept(const char *name, const Records &records, Build build)
+    QJsonValue kept(const char *name, const Records &records, [[maybe_unused]] Build build)
     {
         Entry &entry = m_entries[QLatin1String(name)];
-        if (const auto *source = std::any_cast<Records>(&entry.source); source && source->isSharedWith(records))
+        if constexpr (std::is_same_v<Records, QList<QJsonObject>>) {
+            return keptList(entry, records);
+        } else if constexpr (std::is_same_v<Records, QHash<QString, QJsonObject>>) {
+            return keptByKey(entry, records);
+        } else {
+            if (const auto *source = std::any_cast<Records>(&entry.source); source && source->isSharedWith(records))
+                return entry.json;
+            m_moved = true;
+            entry.source = records;
+            entry.json = build(records);
             return entry.json;
-        m_moved = true;
-        entry.source = records;
-        entry.json = build(records);
-        return entry.json;
+        }
     }
 
-    // The area's whole kept state, its lists taken from kept() since the
-    // last call: the very object of the last save while none of its lists
-    // and none of its other values moved, which the backend's comparison
-    // with what it last wrote then takes at once.
-    QJsonObject settled(QJsonObject state)
-    {
-        bool same = !m_moved && m_previous && m_previous->size() == state.size();
-        for (auto it = state.constBegin(); same && it != state.constEnd(); ++it) {
-            if (!m_entries.contains(it.key()))
-                same = m_previous->value(it.key()) == it.value();
-        }
-        m_moved = false;
-        if (same)
-            return *m_previous;
-        m_previous = state;
-        return state;
-    }
+    QJsonObject settled(QJsonObject state);
 
 private:
+    struct Chunks;
+    struct Buckets;
     struct Entry
     {
         std::any source;
         QJsonValue json;
+        std::shared_ptr<Chunks> chunks;
+        std::shared_ptr<Buckets> buckets;
     };
+
+    QJsonValue keptList(Entry &entry, const QList<QJsonObject> &records);
+    QJsonValue keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records);
+
     QHash<QString, Entry> m_entries;
     std::optional<QJsonObject> m_previous;
     bool m_moved = false;
 };
+
+// The records a kept list holds, whole or in chunks; the records by key a
+// kept object holds, whole or in buckets.
+QList<QJsonObject> keptRecords(const QJsonValue &kept);
+QJsonObject keptRecordsByKey(const QJsonValue &kept);
 
 } // namespace orvo::localbackend::procedure_kit

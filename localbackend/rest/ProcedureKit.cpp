@@ -170,9 +170,8 @@ QJsonObject kept(const QHash<QString, bool> &records)
 
 void takeBack(const QJsonValue &kept, QList<QJsonObject> &records)
 {
-    records.clear();
-    for (const QJsonValue &value : kept.toArray())
-        records.append(value.toObject());
+    // Whole, or in chunks (KeptListCache).
+    records = keptRecords(kept);
 }
 
 template <typename Value, typename Convert>
@@ -195,7 +194,8 @@ void takeBack(const QJsonValue &kept, QHash<QString, QList<QJsonObject>> &record
 
 void takeBack(const QJsonValue &kept, QHash<QString, QJsonObject> &records)
 {
-    takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toObject(); });
+    // Whole, or in buckets (KeptListCache).
+    takeBackByKey(keptRecordsByKey(kept), records, [](const QJsonValue &value) { return value.toObject(); });
 }
 
 void takeBack(const QJsonValue &kept, QHash<QString, QJsonArray> &records)
@@ -211,6 +211,56 @@ void takeBack(const QJsonValue &kept, QHash<QString, QString> &records)
 void takeBack(const QJsonValue &kept, QHash<QString, bool> &records)
 {
     takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toBool(); });
+}
+
+RowIndex::RowIndex(const char *key)
+    : m_key(QLatin1String(key))
+{
+}
+
+QJsonObject *RowIndex::find(QList<QJsonObject> &rows, const QString &value)
+{
+    const std::optional<qsizetype> found = position(rows, value);
+    return found ? &rows[*found] : nullptr;
+}
+
+const QJsonObject *RowIndex::find(const QList<QJsonObject> &rows, const QString &value) const
+{
+    const std::optional<qsizetype> found = position(rows, value);
+    return found ? &rows.at(*found) : nullptr;
+}
+
+std::optional<qsizetype> RowIndex::position(const QList<QJsonObject> &rows, const QString &value) const
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    if (const std::optional<qsizetype> found = at(rows, value))
+        return found;
+    // Rows added at the end since, else rows that moved.
+    if (m_indexed < rows.size()) {
+        index(rows, m_indexed);
+        if (const std::optional<qsizetype> found = at(rows, value))
+            return found;
+    }
+    m_positions.clear();
+    index(rows, 0);
+    return at(rows, value);
+}
+
+std::optional<qsizetype> RowIndex::at(const QList<QJsonObject> &rows, const QString &value) const
+{
+    const auto it = m_positions.constFind(value.toLower());
+    if (it == m_positions.cend() || it.value() >= rows.size()
+        || !sameText(rows.at(it.value()).value(m_key).toString(), value))
+        return std::nullopt;
+    return it.value();
+}
+
+void RowIndex::index(const QList<QJsonObject> &rows, qsizetype from) const
+{
+    for (qsizetype i = from; i < rows.size(); ++i)
+        m_positions.insert(rows.at(i).value(m_key).toString().toLower(), i);
+    m_indexed = rows.size();
 }
 
 bool hasKeptArea(RestService &rest, const QString &name)

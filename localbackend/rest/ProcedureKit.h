@@ -2,6 +2,7 @@
 
 #include "localbackend/rest/KeptListCache.h"
 #include "localbackend/rest/RestService.h"
+#include "localbackend/rest/RowIndex.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 

@@ -389,7 +389,12 @@ bool RestService::rowVisibleTo(const QString &table, const QJsonObject &row,
                                const std::optional<QJsonObject> &claims) const
 {
     const auto it = m_tables.constFind(table);
-    return it == m_tables.cend() || inWorkspace(*it, row, workspaceOf(claims));
+    if (it != m_tables.cend())
+        return inWorkspace(*it, row, workspaceOf(claims));
+    // A table kept elsewhere still names its rows' workspace in "tenant_id",
+    // as every workspace table here does.
+    static const Table kWorkspaceTable{{}, {}, QStringLiteral("tenant_id"), {}, 0};
+    return !m_workspaceOf || !row.contains(QLatin1String("tenant_id")) || inWorkspace(kWorkspaceTable, row, workspaceOf(claims));
 }
 
 HttpResponse RestService::writeTable(const QString &name, const HttpRequest &request) const

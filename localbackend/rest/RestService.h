@@ -136,7 +136,9 @@ public:
     // For change payloads of the table (public schema): the row with its
     // cells typed as the table's columns are, the uuid columns, and whether
     // row-level security lets a caller with these verified claims see the
-    // row (always for a table without it, or no such table).
+    // row (always for a table without it). A table this service does not
+    // hold has the workspace policy on "tenant_id" once a resolver names
+    // workspaces, for a row that has the column.
     QJsonObject typedRow(const QString &table, const QJsonObject &row) const;
     QSet<QString> uuidColumns(const QString &table) const;
     bool rowVisibleTo(const QString &table, const QJsonObject &row, const std::optional<QJsonObject> &claims) const;

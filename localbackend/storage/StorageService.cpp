@@ -1,6 +1,7 @@
 #include "localbackend/storage/StorageService.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/rest/RestService.h"
 #include "localbackend/storage/MultipartForm.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -82,6 +83,25 @@ std::pair<QString, QString> splitFirst(const QString &rest)
     return {rest.left(slash), rest.mid(slash + 1)};
 }
 
+// The workspace whose folder holds the object: "tenants/<id>/…".
+std::optional<QString> folderWorkspace(const QString &path)
+{
+    static const QString folders = QStringLiteral("tenants/");
+    if (!path.startsWith(folders))
+        return std::nullopt;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), folders.size());
+    const QUuid id = slash < 0 ? QUuid() : QUuid::fromString(QStringView(path).sliced(folders.size(), slash - folders.size()));
+    if (id.isNull())
+        return std::nullopt;
+    return id.toString(QUuid::WithoutBraces);
+}
+
+HttpResponse refusedByPolicy()
+{
+    return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Unauthorized"),
+                        QStringLiteral("new row violates row-level security policy"));
+}
+
 HttpResponse notFoundRoute(const HttpRequest &request)
 {
     return HttpResponse::json(404, QJsonObject{{"statusCode", 404},
@@ -105,6 +125,17 @@ void StorageService::createBucket(const QString &name, bool isPublic)
     m_keptState.reset();
 }
 
+void StorageService::setServiceBucket(const QString &name)
+{
+    if (m_buckets.contains(name))
+        m_buckets[name].serviceOnly = true;
+}
+
+void StorageService::setHomeWorkspace(const QUuid &workspace)
+{
+    m_homeWorkspace = workspace.isNull() ? QString() : workspace.toString(QUuid::WithoutBraces);
+}
+
 QStringList StorageService::bucketNames() const
 {
     QStringList names = m_buckets.keys();
@@ -119,10 +150,11 @@ void StorageService::setWritePolicy(const QString &bucket, WritePolicy policy)
 }
 
 bool StorageService::putObject(const QString &bucket, const QString &path, const QByteArray &data,
-                               const QByteArray &contentType)
+                               const QByteArray &contentType, const std::optional<QUuid> &workspace)
 {
     return m_buckets.contains(bucket) && isValidObjectName(path)
-        && store(bucket, path, data, contentType, QStringLiteral("no-cache"));
+        && store(bucket, path, data, contentType, QStringLiteral("no-cache"),
+                 workspace ? workspace->toString(QUuid::WithoutBraces) : QString());
 }
 
 std::optional<QByteArray> StorageService::objectData(const QString &bucket, const QString &path) const
@@ -160,11 +192,12 @@ HttpResponse StorageService::route(const HttpRequest &request)
         return notFoundRoute(request);
     const QString rest = path.mid(QStringLiteral("/object/").size());
 
+    // The public address: anyone reads a public bucket's objects.
     if (read && rest.startsWith(QLatin1String("public/"))) {
         const auto [bucket, name] = splitFirst(rest.mid(7));
         if (!m_buckets.value(bucket).isPublic)
             return noSuchBucket();
-        return download(request, bucket, name);
+        return download(request, bucket, name, {});
     }
     if (read && rest.startsWith(QLatin1String("sign/"))) {
         const auto [bucket, name] = splitFirst(rest.mid(5));
@@ -179,52 +212,102 @@ HttpResponse StorageService::route(const HttpRequest &request)
                             QStringLiteral("headers must have required property 'authorization'"));
     if (!verified.claims && !anonymous)
         return invalidJwt(verified.expired ? QStringLiteral("jwt expired") : QStringLiteral("invalid signature"));
-
-    // A private bucket has no policy for the anonymous role: it lists
-    // nothing and finds no object. No bucket has a write policy for it:
-    // public means public reads, so it removes nothing and takes no object
-    // anywhere.
-    const bool signedIn = verified.claims && verified.claims->value(QStringLiteral("role")).toString() != QLatin1String("anon");
-    const auto hidden = [this, signedIn](const QString &bucket) {
-        return !signedIn && m_buckets.contains(bucket) && !m_buckets.value(bucket).isPublic;
+    const Caller caller = callerOf(verified.claims);
+    const auto reachOf = [this, &caller](const QString &bucket) -> Reach {
+        return [this, caller, bucket](const QString &name, const StoredObject &object) {
+            return reaches(caller, bucket, name, object);
+        };
     };
 
     if (method == QLatin1String("POST") && rest.startsWith(QLatin1String("list/")))
-        return hidden(rest.mid(5)) ? HttpResponse::json(200, QJsonArray()) : list(request, rest.mid(5));
+        return list(request, rest.mid(5), reachOf(rest.mid(5)));
     if (method == QLatin1String("POST") && rest.startsWith(QLatin1String("sign/"))) {
         const auto [bucket, name] = splitFirst(rest.mid(5));
-        if (hidden(bucket) && !name.isEmpty())
-            return noSuchKey();
-        return name.isEmpty() ? signMany(request, bucket, hidden(bucket)) : sign(request, bucket, name);
+        return name.isEmpty() ? signMany(request, bucket, reachOf(bucket)) : sign(request, bucket, name, reachOf(bucket));
     }
     if (read && rest.startsWith(QLatin1String("authenticated/"))) {
         const auto [bucket, name] = splitFirst(rest.mid(14));
-        return hidden(bucket) ? noSuchKey() : download(request, bucket, name);
+        return download(request, bucket, name, reachOf(bucket));
     }
     const auto [bucket, name] = splitFirst(rest);
     if (method == QLatin1String("DELETE") && name.isEmpty())
-        return !signedIn && m_buckets.contains(bucket) ? HttpResponse::json(200, QJsonArray())
-                                                       : remove(request, bucket, verified.claims);
+        return remove(request, bucket, caller);
     if (name.isEmpty())
         return notFoundRoute(request);
     if (read)
-        return hidden(bucket) ? noSuchKey() : download(request, bucket, name);
+        return download(request, bucket, name, reachOf(bucket));
     const bool writing = method == QLatin1String("POST") || method == QLatin1String("PUT");
-    if (writing
-        && ((!signedIn && m_buckets.contains(bucket))
-            || (m_buckets.contains(bucket) && m_buckets.value(bucket).mayWrite
-                && !m_buckets.value(bucket).mayWrite(verified.claims, name)))) {
-        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Unauthorized"),
-                            QStringLiteral("new row violates row-level security policy"));
-    }
+    if (writing && m_buckets.contains(bucket) && !mayStore(caller, bucket, name))
+        return refusedByPolicy();
+    // What a member stores outside any workspace's folder is their workspace's.
+    const QString workspace = caller.walled && !folderWorkspace(name) ? caller.workspace.value_or(QString()) : QString();
     if (method == QLatin1String("POST"))
-        return upload(request, bucket, name, request.header("x-upsert").trimmed().toLower() == "true");
+        return upload(request, bucket, name, request.header("x-upsert").trimmed().toLower() == "true", workspace);
     if (method == QLatin1String("PUT"))
-        return upload(request, bucket, name, true);
+        return upload(request, bucket, name, true, workspace);
     return notFoundRoute(request);
 }
 
-HttpResponse StorageService::upload(const HttpRequest &request, const QString &bucket, const QString &path, bool upsert)
+StorageService::Caller StorageService::callerOf(const std::optional<QJsonObject> &claims) const
+{
+    Caller caller;
+    caller.claims = claims;
+    caller.signedIn = claims && claims->value(QStringLiteral("role")).toString() != QLatin1String("anon");
+    const RestService *rest = backend() ? backend()->service<RestService>() : nullptr;
+    caller.walled = rest && rest->hasWorkspaceResolver();
+    if (caller.walled && caller.signedIn) {
+        if (const std::optional<QString> workspace = rest->workspaceFor(claims))
+            caller.workspace = QUuid::fromString(*workspace).toString(QUuid::WithoutBraces);
+    }
+    return caller;
+}
+
+std::optional<QString> StorageService::ownerOf(const QString &path, const StoredObject &object) const
+{
+    if (std::optional<QString> folder = folderWorkspace(path))
+        return folder;
+    if (!object.workspace.isEmpty())
+        return object.workspace;
+    if (!m_homeWorkspace.isEmpty())
+        return m_homeWorkspace;
+    return std::nullopt;
+}
+
+bool StorageService::reaches(const Caller &caller, const QString &bucket, const QString &path,
+                             const StoredObject &object) const
+{
+    const auto b = m_buckets.constFind(bucket);
+    if (b == m_buckets.cend())
+        return false;
+    // Before workspaces: a private bucket has no policy for the anonymous role.
+    if (!caller.walled)
+        return caller.signedIn || b->isPublic;
+    if (b->serviceOnly || !caller.workspace)
+        return false;
+    const std::optional<QString> owner = ownerOf(path, object);
+    return !owner || *owner == *caller.workspace;
+}
+
+bool StorageService::mayStore(const Caller &caller, const QString &bucket, const QString &path) const
+{
+    const auto b = m_buckets.constFind(bucket);
+    if (b == m_buckets.cend())
+        return false;
+    // Public means public reads: the anonymous role writes nowhere.
+    if (!caller.signedIn || (b->mayWrite && !b->mayWrite(caller.claims, path)))
+        return false;
+    if (!caller.walled)
+        return true;
+    if (b->serviceOnly || !caller.workspace)
+        return false;
+    if (const auto o = b->objects.constFind(path); o != b->objects.cend())
+        return reaches(caller, bucket, path, *o);
+    const std::optional<QString> folder = folderWorkspace(path);
+    return !folder || *folder == *caller.workspace;
+}
+
+HttpResponse StorageService::upload(const HttpRequest &request, const QString &bucket, const QString &path, bool upsert,
+                                    const QString &workspace)
 {
     if (!m_buckets.contains(bucket))
         return noSuchBucket();
@@ -248,20 +331,23 @@ HttpResponse StorageService::upload(const HttpRequest &request, const QString &b
             return invalidRequest(error);
         upload = std::move(*fromForm);
     }
-    if (!store(bucket, path, upload.data, upload.contentType, upload.cacheControl))
+    // A replaced object stays its workspace's.
+    const auto existing = m_buckets.value(bucket).objects.constFind(path);
+    const QString owner = existing != m_buckets.value(bucket).objects.cend() ? existing->workspace : workspace;
+    if (!store(bucket, path, upload.data, upload.contentType, upload.cacheControl, owner))
         return storageError(500, QStringLiteral("InternalError"), QStringLiteral("internal"),
                             QStringLiteral("could not write the object"));
     const StoredObject &object = m_buckets[bucket].objects[path];
     return HttpResponse::json(200, QJsonObject{{"Key", bucket + QLatin1Char('/') + path}, {"Id", object.id}});
 }
 
-HttpResponse StorageService::download(const HttpRequest &, const QString &bucket, const QString &path)
+HttpResponse StorageService::download(const HttpRequest &, const QString &bucket, const QString &path, const Reach &reach)
 {
     const auto b = m_buckets.find(bucket);
     if (b == m_buckets.end())
         return noSuchBucket();
     const auto o = b->objects.find(path);
-    if (o == b->objects.end())
+    if (o == b->objects.end() || (reach && !reach(path, *o)))
         return noSuchKey();
     const std::optional<QByteArray> bytes = objectBytes(*o);
     if (!bytes)
@@ -275,7 +361,7 @@ HttpResponse StorageService::download(const HttpRequest &, const QString &bucket
     return response;
 }
 
-HttpResponse StorageService::list(const HttpRequest &request, const QString &bucket) const
+HttpResponse StorageService::list(const HttpRequest &request, const QString &bucket, const Reach &reach) const
 {
     if (!m_buckets.contains(bucket))
         return noSuchBucket();
@@ -300,7 +386,7 @@ HttpResponse StorageService::list(const HttpRequest &request, const QString &buc
     QStringList folders;
     const QMap<QString, StoredObject> objects = m_buckets.value(bucket).objects;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-        if (!it.key().startsWith(prefix))
+        if (!it.key().startsWith(prefix) || !reach(it.key(), it.value()))
             continue;
         const QString rest = it.key().mid(prefix.size());
         const qsizetype slash = rest.indexOf(QLatin1Char('/'));
@@ -337,19 +423,21 @@ HttpResponse StorageService::list(const HttpRequest &request, const QString &buc
     return HttpResponse::json(200, page);
 }
 
-HttpResponse StorageService::sign(const HttpRequest &request, const QString &bucket, const QString &path) const
+HttpResponse StorageService::sign(const HttpRequest &request, const QString &bucket, const QString &path,
+                                  const Reach &reach) const
 {
     const QJsonValue expiresIn = request.jsonBody().toObject().value(QStringLiteral("expiresIn"));
     if (!expiresIn.isDouble() || expiresIn.toDouble() < 1)
         return invalidRequest(QStringLiteral("body/expiresIn must be >= 1"));
     if (!m_buckets.contains(bucket))
         return noSuchBucket();
-    if (!m_buckets[bucket].objects.contains(path))
+    const auto o = m_buckets[bucket].objects.constFind(path);
+    if (o == m_buckets[bucket].objects.cend() || !reach(path, *o))
         return noSuchKey();
     return HttpResponse::json(200, QJsonObject{{"signedURL", signedUrl(bucket, path, qint64(expiresIn.toDouble()))}});
 }
 
-HttpResponse StorageService::signMany(const HttpRequest &request, const QString &bucket, bool hidden) const
+HttpResponse StorageService::signMany(const HttpRequest &request, const QString &bucket, const Reach &reach) const
 {
     const QJsonObject body = request.jsonBody().toObject();
     const QJsonValue expiresIn = body.value(QStringLiteral("expiresIn"));
@@ -362,7 +450,8 @@ HttpResponse StorageService::signMany(const HttpRequest &request, const QString 
     QJsonArray answers;
     for (const QJsonValue &p : body.value(QStringLiteral("paths")).toArray()) {
         const QString path = p.toString();
-        if (!hidden && m_buckets[bucket].objects.contains(path)) {
+        const auto o = m_buckets[bucket].objects.constFind(path);
+        if (o != m_buckets[bucket].objects.cend() && reach(path, *o)) {
             answers.append(QJsonObject{{"error", QJsonValue::Null},
                                        {"path", path},
                                        {"signedURL", signedUrl(bucket, path, qint64(expiresIn.toDouble()))}});
@@ -389,11 +478,10 @@ HttpResponse StorageService::downloadSigned(const HttpRequest &request, const QS
         return storageError(400, QStringLiteral("InvalidSignature"), QStringLiteral("InvalidSignature"),
                             QStringLiteral("The url and token do not match"));
     }
-    return download(request, bucket, path);
+    return download(request, bucket, path, {});
 }
 
-HttpResponse StorageService::remove(const HttpRequest &request, const QString &bucket,
-                                    const std::optional<QJsonObject> &claims)
+HttpResponse StorageService::remove(const HttpRequest &request, const QString &bucket, const Caller &caller)
 {
     const QJsonValue prefixes = request.jsonBody().toObject().value(QStringLiteral("prefixes"));
     if (!prefixes.isArray())
@@ -405,8 +493,8 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
     for (const QJsonValue &p : prefixes.toArray()) {
         const QString path = p.toString();
         const auto o = b->objects.find(path);
-        // What the bucket's policy keeps from the caller is not there for it.
-        if (o == b->objects.end() || (b->mayWrite && !b->mayWrite(claims, path)))
+        // What the caller may not remove is not there for it.
+        if (o == b->objects.end() || !mayStore(caller, bucket, path))
             continue;
         QJsonObject item = objectJson(*o);
         item.insert(QStringLiteral("name"), path);
@@ -421,7 +509,7 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
 }
 
 bool StorageService::store(const QString &bucket, const QString &path, const QByteArray &data,
-                           const QByteArray &contentType, const QString &cacheControl)
+                           const QByteArray &contentType, const QString &cacheControl, const QString &workspace)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     StoredObject object = m_buckets[bucket].objects.value(path);
@@ -435,6 +523,7 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
     object.eTag = '"' + QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex() + '"';
     object.updatedAt = now;
     object.lastAccessedAt = now;
+    object.workspace = workspace;
 
     if (m_keptFolder.isEmpty()) {
         // Nothing is kept past the stand-in: the bytes stay in memory (files

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,15 @@ namespace orvo::localbackend {
 // every logical 4xx. Public and signed downloads need no API key. A private
 // bucket shows the anonymous caller nothing; no bucket takes its uploads,
 // overwrites or removals (a public bucket's objects are public to read only).
+//
+// Once the REST service names each caller's workspace (its resolver), every
+// object is a workspace's: the one whose folder ("tenants/<id>/") it lies
+// in, else the one whose member stored it, else the home workspace (the
+// stand-in's own, for what it stores itself). Only that workspace's members
+// list, download, sign, replace or remove it, and a caller stores nothing in
+// another workspace's folder; the anonymous key reaches objects only through
+// a public bucket's address. A service bucket's objects are nobody's: read
+// through the public address only, written by the stand-in alone.
 class StorageService : public Service
 {
     Q_OBJECT
@@ -35,17 +45,23 @@ public:
     ~StorageService() override;
 
     void createBucket(const QString &name, bool isPublic = false);
+    // The bucket is the service's (see above).
+    void setServiceBucket(const QString &name);
+    // The workspace of the objects the stand-in stores outside any
+    // workspace's folder (putObject without a workspace).
+    void setHomeWorkspace(const QUuid &workspace);
     // Who may write where in a bucket, as its row-level security would say:
     // given the caller's verified claims (none for the anonymous key) and the
     // object name; it also decides removals. Without a policy every signed-in
     // caller may write.
     using WritePolicy = std::function<bool(const std::optional<QJsonObject> &claims, const QString &path)>;
     void setWritePolicy(const QString &bucket, WritePolicy policy);
-    // Stores an object directly (for demo data and test set-up); false when
-    // the bucket is missing, the name is not a valid object name or the
-    // bytes cannot be written.
+    // Stores an object directly (for demo data and test set-up), for
+    // `workspace` when given; false when the bucket is missing, the name is
+    // not a valid object name or the bytes cannot be written.
     bool putObject(const QString &bucket, const QString &path, const QByteArray &data,
-                   const QByteArray &contentType = "application/octet-stream");
+                   const QByteArray &contentType = "application/octet-stream",
+                   const std::optional<QUuid> &workspace = std::nullopt);
     std::optional<QByteArray> objectData(const QString &bucket, const QString &path) const;
     // Object names of the bucket, sorted.
     QStringList objectNames(const QString &bucket) const;
@@ -69,34 +85,54 @@ private:
         QDateTime createdAt;
         QDateTime updatedAt;
         QDateTime lastAccessedAt;
+        // The lower-case id of the workspace whose member stored it outside
+        // any workspace's folder; empty: the folder's, or the home workspace.
+        QString workspace;
         // The bytes of an object no folder keeps (a stand-in without a state
         // folder holds them in memory); none: they are in the object's file.
         std::optional<QByteArray> bytes;
     };
     struct Bucket {
         bool isPublic = false;
+        bool serviceOnly = false;
         WritePolicy mayWrite;
         QMap<QString, StoredObject> objects;
     };
 
+    // Who calls: a user, and their workspace once the backend names workspaces.
+    struct Caller {
+        std::optional<QJsonObject> claims;
+        bool signedIn = false;
+        bool walled = false;
+        std::optional<QString> workspace; // lower case
+    };
+    // No object is there for a caller who may not reach it (none: it all is).
+    using Reach = std::function<bool(const QString &path, const StoredObject &object)>;
+
     HttpResponse route(const HttpRequest &request);
-    HttpResponse upload(const HttpRequest &request, const QString &bucket, const QString &path, bool upsert);
-    HttpResponse download(const HttpRequest &request, const QString &bucket, const QString &path);
-    HttpResponse list(const HttpRequest &request, const QString &bucket) const;
-    HttpResponse sign(const HttpRequest &request, const QString &bucket, const QString &path) const;
-    // `hidden`: the caller may see no object of the bucket.
-    HttpResponse signMany(const HttpRequest &request, const QString &bucket, bool hidden) const;
+    Caller callerOf(const std::optional<QJsonObject> &claims) const;
+    // Whether the caller may see the object, and store or remove one at `path`.
+    bool reaches(const Caller &caller, const QString &bucket, const QString &path, const StoredObject &object) const;
+    bool mayStore(const Caller &caller, const QString &bucket, const QString &path) const;
+    std::optional<QString> ownerOf(const QString &path, const StoredObject &object) const;
+    HttpResponse upload(const HttpRequest &request, const QString &bucket, const QString &path, bool upsert,
+                        const QString &workspace);
+    HttpResponse download(const HttpRequest &request, const QString &bucket, const QString &path, const Reach &reach);
+    HttpResponse list(const HttpRequest &request, const QString &bucket, const Reach &reach) const;
+    HttpResponse sign(const HttpRequest &request, const QString &bucket, const QString &path, const Reach &reach) const;
+    HttpResponse signMany(const HttpRequest &request, const QString &bucket, const Reach &reach) const;
     HttpResponse downloadSigned(const HttpRequest &request, const QString &bucket, const QString &path);
-    HttpResponse remove(const HttpRequest &request, const QString &bucket, const std::optional<QJsonObject> &claims);
+    HttpResponse remove(const HttpRequest &request, const QString &bucket, const Caller &caller);
 
     bool store(const QString &bucket, const QString &path, const QByteArray &data, const QByteArray &contentType,
-               const QString &cacheControl);
+               const QString &cacheControl, const QString &workspace);
     QString filePath(const StoredObject &object) const;
     std::optional<QByteArray> objectBytes(const StoredObject &object) const;
     QString signedUrl(const QString &bucket, const QString &path, qint64 expiresIn) const;
     QJsonObject objectJson(const StoredObject &object) const;
 
     QHash<QString, Bucket> m_buckets;
+    QString m_homeWorkspace; // lower case; empty: none
     QString m_keptFolder; // set: objects are kept here across restarts
     // saveState()'s answer, built again only after the buckets changed (every
     // change below resets it): the stand-in asks after every write.

@@ -32,16 +32,19 @@ QJsonObject StorageService::saveState() const
     for (auto b = m_buckets.cbegin(); b != m_buckets.cend(); ++b) {
         QJsonObject objects;
         for (auto o = b->objects.cbegin(); o != b->objects.cend(); ++o) {
-            objects.insert(o.key(), QJsonObject{
-                                        {QStringLiteral("id"), o->id},
-                                        {QStringLiteral("content_type"), QString::fromLatin1(o->contentType)},
-                                        {QStringLiteral("cache_control"), o->cacheControl},
-                                        {QStringLiteral("size"), o->size},
-                                        {QStringLiteral("etag"), QString::fromLatin1(o->eTag)},
-                                        {QStringLiteral("created_at"), timeValue(o->createdAt)},
-                                        {QStringLiteral("updated_at"), timeValue(o->updatedAt)},
-                                        {QStringLiteral("last_accessed_at"), timeValue(o->lastAccessedAt)},
-                                    });
+            QJsonObject entry{
+                {QStringLiteral("id"), o->id},
+                {QStringLiteral("content_type"), QString::fromLatin1(o->contentType)},
+                {QStringLiteral("cache_control"), o->cacheControl},
+                {QStringLiteral("size"), o->size},
+                {QStringLiteral("etag"), QString::fromLatin1(o->eTag)},
+                {QStringLiteral("created_at"), timeValue(o->createdAt)},
+                {QStringLiteral("updated_at"), timeValue(o->updatedAt)},
+                {QStringLiteral("last_accessed_at"), timeValue(o->lastAccessedAt)},
+            };
+            if (!o->workspace.isEmpty())
+                entry.insert(QStringLiteral("workspace"), o->workspace);
+            objects.insert(o.key(), entry);
         }
         buckets.insert(b.key(), QJsonObject{{QStringLiteral("public"), b->isPublic}, {QStringLiteral("objects"), objects}});
     }
@@ -75,6 +78,7 @@ void StorageService::restoreState(const QJsonObject &state, const QString &folde
             object.createdAt = timeOf(entry.value(QStringLiteral("created_at")));
             object.updatedAt = timeOf(entry.value(QStringLiteral("updated_at")));
             object.lastAccessedAt = timeOf(entry.value(QStringLiteral("last_accessed_at")));
+            object.workspace = entry.value(QStringLiteral("workspace")).toString();
             bucket.objects.insert(o.key(), object);
         }
     }

@@ -140,6 +140,12 @@ void CacheStore::noteFailure() noexcept
         rebuildIfDamaged();
 }
 
+void CacheStore::noteDamaged() noexcept
+{
+    m_damaged = true;
+    rebuildIfDamaged();
+}
+
 void CacheStore::rebuildIfDamaged() noexcept
 {
     if (!m_damaged || m_calls > 0)

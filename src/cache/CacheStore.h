@@ -230,6 +230,10 @@ public:
 
     SqliteDatabase &database() noexcept { return m_database; }
 
+    // The file was found damaged outside any call (a check of the whole
+    // file): it is built again as when a call meets the damage.
+    void noteDamaged() noexcept;
+
 private:
     // One call of the store under way; the last to end rebuilds a file found
     // damaged meanwhile, when none of the calls' statements is left.

@@ -6,6 +6,7 @@
 #include "cache/CacheStore.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/sqlite/SqliteStatement.h"
+#include "support/Await.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 
@@ -250,6 +252,60 @@ TEST_P(CachePageDamageTest, ADamagedTableIsRebuiltOnceAndTheCacheWorksAgain)
     EXPECT_EQ(store.lastSynced(CacheSyncEntity::events), kDamageT0);
     EXPECT_EQ(capture.lines().size(), 1);
     EXPECT_EQ(provider.store(), &store);
+}
+
+// A damaged page that nothing reads during a run (the empty legacy contacts
+// table's root): after a start that follows an unclean stop, the file's
+// integrity is checked once, off the GUI thread, and a damaged file is built
+// again as for any damage; after a clean stop nothing is checked.
+TEST_F(CachePageDamageTest, AFileLeftOpenIsCheckedOnceAtTheNextStart)
+{
+    struct Case {
+        const char *name;
+        bool unclean;
+        bool rebuilt;
+    };
+    for (const Case c : {Case{"after a clean stop", false, false}, Case{"after an unclean stop", true, true}}) {
+        SCOPED_TRACE(c.name);
+        CacheContainerProvider provider{root.path() + QLatin1Char('/') + QString::fromLatin1(c.name)};
+        const QString file = QDir(provider.folderFor(kDamageTenant)).filePath(QString::fromLatin1(CacheStore::kFileName));
+        provider.openStore(kDamageTenant);
+        ASSERT_TRUE(provider.store());
+        const QList<qint64> pages = pagesOf(*provider.store(), "legacy_contacts");
+        ASSERT_EQ(pages.size(), 1);
+        const qint64 size = pageSize(*provider.store());
+        provider.store()->database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        provider.close();
+        // A run that ended with the store open leaves its mark.
+        if (c.unclean) {
+            QFile marker(CacheContainerProvider::openMarkerPath(provider.folderFor(kDamageTenant)));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        }
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(damaged.seek((pages.first() - 1) * size));
+        damaged.write(QByteArray(size, '\x5a'));
+        damaged.close();
+
+        DiagnosticCapture capture;
+        provider.openStore(kDamageTenant);
+        ASSERT_TRUE(provider.store());
+        CacheStore &store = *provider.store();
+        // The open itself checks nothing.
+        EXPECT_TRUE(capture.lines().isEmpty());
+        const bool reported = test::waitUntil([&] { return !capture.lines().isEmpty(); }, std::chrono::seconds(c.rebuilt ? 10 : 1));
+        EXPECT_EQ(reported, c.rebuilt);
+        EXPECT_EQ(integrity(store) == QStringLiteral("ok"), c.rebuilt);
+        EXPECT_EQ(provider.store(), &store);
+        EXPECT_LE(capture.lines().size(), 1);
+        if (c.rebuilt) {
+            EXPECT_TRUE(capture.lines().first().contains(QStringLiteral("5E1D7A20-0000-4000-8000-00000000000B")));
+            store.saveLegacyContactRow(rowKey(1), std::nullopt, filler(1, 300), kDamageT0);
+            EXPECT_TRUE(store.legacyContactRow(rowKey(1)));
+        }
+        provider.close();
+        EXPECT_FALSE(QFile::exists(CacheContainerProvider::openMarkerPath(provider.folderFor(kDamageTenant))));
+    }
 }
 
 // The groups table is written and read by nothing, so nothing meets damage

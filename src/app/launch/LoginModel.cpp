@@ -3,6 +3,8 @@
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/backend/BackendError.h"
+#include "platform/json/JsonError.h"
 #include "platform/text/TextLength.h"
 
 #include <QRegularExpression>
@@ -32,6 +34,11 @@ QString LoginModel::notEligibleText()
 QString LoginModel::invalidCodeText()
 {
     return QStringLiteral("That code is invalid or has expired. Request another.");
+}
+
+QString LoginModel::unconfirmedText()
+{
+    return QStringLiteral("The sign-in could not be confirmed. Request a new code.");
 }
 
 bool LoginModel::isValidAddress(const QString &text)
@@ -165,19 +172,35 @@ QCoro::Task<void> LoginModel::runVerify()
     AuthService &auth = m_state.auth();
 
     // The code goes on exactly as typed: the server decides what it accepts.
-    bool failed = false;
+    // Only its refusal says the code is wrong; a lost or unreadable answer
+    // may have used it up.
+    enum class Outcome { verified, refused, unconfirmed };
+    Outcome outcome = Outcome::verified;
     try {
         co_await auth.verifySignInCode(address, code);
+    } catch (const AuthApiError &error) {
+        outcome = error.status() >= 500 || error.status() == 408 ? Outcome::unconfirmed : Outcome::refused;
+    } catch (const HttpError &error) {
+        outcome = error.status() >= 500 || error.status() == 408 ? Outcome::unconfirmed : Outcome::refused;
+    } catch (const TransportError &) {
+        outcome = Outcome::unconfirmed;
+    } catch (const JsonError &) {
+        outcome = Outcome::unconfirmed;
     } catch (...) {
-        failed = true;
+        outcome = Outcome::refused;
     }
     if (!guard)
         co_return;
-    if (failed) {
-        setErrorMessage(invalidCodeText());
+    if (outcome == Outcome::refused && m_unconfirmed == std::pair(address, code))
+        outcome = Outcome::unconfirmed;
+    if (outcome == Outcome::unconfirmed)
+        m_unconfirmed = std::pair(address, code);
+    if (outcome != Outcome::verified) {
+        setErrorMessage(outcome == Outcome::unconfirmed ? unconfirmedText() : invalidCodeText());
         setLoading(false);
         co_return;
     }
+    m_unconfirmed.reset();
     co_await m_state.completeSignIn();
     if (!guard)
         co_return;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -42,6 +43,8 @@ public:
     static QString sendFailedText();
     static QString notEligibleText();
     static QString invalidCodeText();
+    // The code may have been taken but its answer was lost.
+    static QString unconfirmedText();
 
     // Whether the text contains an address-shaped part anywhere (not
     // trimmed, not lower-cased, not anchored).
@@ -109,6 +112,9 @@ private:
     QString m_sentTo;
     QString m_email;
     QString m_code;
+    // The address and code of the last verification whose answer was lost:
+    // a refusal of the same code again is that attempt having used it.
+    std::optional<std::pair<QString, QString>> m_unconfirmed;
     std::chrono::milliseconds m_receiptDuration = kReceiptDuration;
 };
 

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <QCoro/QCoroTask>
 
 namespace orvo {
@@ -67,9 +69,12 @@ QCoro::Task<void> EditorialDeskLifecycle::run(TenantContext context, CancelToken
     if (desk->citiesPhase() != EditorialLoad::loaded)
         co_await desk->loadCities();
     // Each pass awaits its refresh before sleeping again, so refreshes never overlap.
+    std::chrono::seconds wait = kRefreshPeriod;
     while (self && desk && !token.isCancelled()) {
+        // While the reads fail (an outage), each wait is twice the last.
+        wait = desk->readsFailing() ? std::min(wait * 2, kLongestWait) : kRefreshPeriod;
         try {
-            co_await m_sleep(kRefreshPeriod, token);
+            co_await m_sleep(wait, token);
         } catch (const CancelledError &) {
             // A cancelled sleep ends the loop at the check below.
         }

@@ -17,7 +17,9 @@ class EditorialDeskState;
 // What keeps the desk store in step while the desk screen is shown: one task
 // per tenant that adopts the tenant, refreshes the desk, reads the city list
 // once and then re-reads the desk every 5 seconds, skipping a pass while the
-// store writes or its reads are paused (the session gate closed); a refresh
+// store writes or its reads are paused (the session gate closed), and backing
+// off while its reads fail (each wait twice the last, up to a minute, until a
+// read succeeds); a refresh
 // when the application becomes active and the keyboard's full re-read. A
 // change of tenant cancels the running task (its sleep ends at once, so the
 // old tenant is never read again) and starts one for the new tenant. GUI
@@ -28,6 +30,7 @@ class EditorialDeskLifecycle final : public QObject
 
 public:
     static constexpr std::chrono::seconds kRefreshPeriod{5};
+    static constexpr std::chrono::seconds kLongestWait{60};
     // Sleeps for the time on a monotonic clock; ends early (throwing or not)
     // once the token is cancelled.
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, CancelToken token)>;

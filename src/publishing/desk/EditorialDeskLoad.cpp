@@ -540,7 +540,12 @@ void EditorialDeskState::handleReadFailure(const LoadContext &context, std::exce
         return;
     }
     m_mirrorPhase = CacheScopePhase::failed;
-    diagnostic(u"Orvo Desk", deskFailureSummary(context.procedure, error));
+    // An outage fails every attempt alike: the log tells when the reads
+    // start failing or fail otherwise, not each attempt.
+    const QString failure = deskFailureSummary(context.procedure, error);
+    if (m_readFailure != failure)
+        diagnostic(u"Orvo Desk", failure);
+    m_readFailure = failure;
     if (m_tenant && m_access && m_access->actorId && admitsActor && !admitsActor(*m_tenant, *m_access->actorId)) {
         denyAccess();
         return;

@@ -120,6 +120,10 @@ void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::
                                 || namesMember(live.stories.candidates) || namesMember(live.leads.relationships);
     m_committedRevision = deskRevision;
     m_lastContentRead = now();
+    if (m_readFailure) {
+        diagnostic(u"Orvo Desk", QStringLiteral("reads the desk again"));
+        m_readFailure.reset();
+    }
     restartSavedCopyTimer();
     applySnapshot(live, false);
 

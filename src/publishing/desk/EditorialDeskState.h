@@ -215,6 +215,8 @@ public:
     qint64 readEpoch() const noexcept { return m_readEpoch; }
     qint64 identityEpoch() const noexcept { return m_identityEpoch; }
     CacheScopePhase mirrorPhase() const noexcept { return m_mirrorPhase; }
+    // The desk's reads fail since the last one that succeeded.
+    bool readsFailing() const noexcept { return m_readFailure.has_value(); }
     bool usingSavedCopy() const noexcept { return m_usingSavedCopy; }
     bool savedOnDisk() const noexcept { return m_savedOnDisk; }
     const std::optional<EditorialMirrorFilter> &committedFilter() const noexcept { return m_committedFilter; }
@@ -478,6 +480,8 @@ private:
 
     std::optional<QString> m_mirrorNotice;
     CacheScopePhase m_mirrorPhase = CacheScopePhase::neverDownloaded;
+    // What the last failed read logged, until a read succeeds.
+    std::optional<QString> m_readFailure;
     bool m_savedOnDisk = false;
     std::optional<EditorialMirrorFilter> m_committedFilter;
     std::optional<LastGood> m_lastGood;

@@ -297,6 +297,56 @@ TEST_F(LoginModelTest, RefusedCodeShowsTheInvalidTextAndKeepsIt)
     EXPECT_TRUE(waitUntil([&] { return state().phase().isReady() && !model->isLoading(); }, kAuthFinishes));
 }
 
+// A code whose answer was lost (the connection closed after the server took
+// it, or a gateway failed after it) may be used up: the sign-in could not be
+// confirmed and a new code is needed, also when the same code is tried again
+// and now refused. A new code signs in.
+TEST_F(LoginModelTest, LostAnswerSaysTheSignInCouldNotBeConfirmed)
+{
+    const QString unclear = QStringLiteral("The sign-in could not be confirmed. Request a new code.");
+    const auto verifyMatch = [] { return localbackend::RequestMatch::exact(QStringLiteral("POST"), verifyPath()); };
+    struct Case
+    {
+        const char *name;
+        std::function<localbackend::Fault()> fault;
+    };
+    const Case cases[]{
+        {"answer dropped after the code was taken", [] { return localbackend::Fault::applyThenDrop(); }},
+        {"gateway failure after the code was taken",
+         [] { return localbackend::Fault::applyThenRespond(localbackend::HttpResponse::text(504, "upstream timed out")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->clearRequests();
+        LoginModel &m = make();
+        reachCode();
+        const QString typed = mailedCode();
+        backend->addFault(verifyMatch(), c.fault());
+        m.setCode(typed);
+        m.verify();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(m.errorMessage(), std::optional<QString>(unclear));
+        EXPECT_EQ(m.phase(), LoginPhase::code);
+        EXPECT_EQ(m.code(), typed);
+        EXPECT_FALSE(auth().currentSession().has_value());
+
+        // The same code again: refused when the lost attempt used it, and
+        // still not called wrong.
+        m.verify();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(m.errorMessage(), std::optional<QString>(unclear));
+        EXPECT_EQ(bodiesAt(verifyPath()).size(), 2);
+    }
+
+    // A new code signs in.
+    model->send();
+    ASSERT_TRUE(idle());
+    model->setCode(mailedCode());
+    model->verify();
+    EXPECT_TRUE(waitUntil([&] { return state().phase().isReady() && !model->isLoading(); }, kAuthFinishes));
+    EXPECT_FALSE(model->errorMessage().has_value());
+}
+
 // A verified code hands over to the state, which resolves the workspace; the
 // model stays on the code form until the application replaces the screen.
 TEST_F(LoginModelTest, VerifiedCodeCompletesTheSignIn)

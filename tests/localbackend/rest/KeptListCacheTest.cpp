@@ -1,8 +1,15 @@
-// The kept form of an area's record lists is built again exactly when a list
-// changed, however it changed; a change never goes unsaved.
+// The kept form of an area's record lists follows every change to them, and
+// a change costs the journal what it changed, however long the list: one
+// record edited is one step, records added or removed inside a long list
+// one splice of their chunk; the journal's steps turn the last kept state
+// into the new one.
+#include "localbackend/StateJournal.h"
 #include "localbackend/rest/KeptListCache.h"
+#include "localbackend/rest/ProcedureKit.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 
@@ -13,59 +20,93 @@
 namespace orvo::localbackend::test {
 namespace {
 
-TEST(KeptListCacheTest, AListIsBuiltAgainExactlyWhenItChanged)
+QJsonObject record(int i)
 {
+    return QJsonObject{{"id", QStringLiteral("r%1").arg(i)}, {"name", QStringLiteral("Record %1").arg(i)}};
+}
+
+struct Change
+{
+    const char *name;
+    std::function<void(QList<QJsonObject> &, QHash<QString, QJsonObject> &)> apply;
+    // The most journal steps it may take; 0: none at all (nothing moved),
+    // -1: not counted (the records by key are built again).
+    qsizetype steps;
+};
+
+class KeptListCacheTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
+{
+    const int size = GetParam();
     procedure_kit::KeptListCache cache;
-    int builds = 0;
-    const auto build = [&builds](const QList<QJsonObject> &records) {
-        ++builds;
-        QJsonArray array;
-        for (const QJsonObject &record : records)
-            array.append(record);
-        return array;
-    };
-    QList<QJsonObject> records{QJsonObject{{"id", "a"}}, QJsonObject{{"id", "b"}}};
+    QList<QJsonObject> records;
+    QHash<QString, QJsonObject> byKey;
+    for (int i = 0; i < size; ++i) {
+        records.append(record(i));
+        byKey.insert(QStringLiteral("k%1").arg(i), record(i));
+    }
+    int version = 1;
     const auto save = [&] {
-        return cache.settled(QJsonObject{{"records", cache.kept("records", records, build)}, {"version", 1}});
+        const auto whole = [](const auto &list) { return QJsonValue(procedure_kit::kept(list)); };
+        return cache.settled(QJsonObject{{"records", cache.kept("records", records, whole)},
+                                         {"by_key", cache.kept("by_key", byKey, whole)},
+                                         {"version", version}});
+    };
+    const auto takenBack = [](const QJsonObject &state) {
+        QList<QJsonObject> list;
+        QHash<QString, QJsonObject> hash;
+        procedure_kit::takeBack(state.value("records"), list);
+        procedure_kit::takeBack(state.value("by_key"), hash);
+        return std::pair(list, hash);
     };
 
-    const QJsonObject first = save();
-    EXPECT_EQ(save(), first);
-    EXPECT_EQ(builds, 1) << "an unchanged list is not built again";
-
-    struct Change
-    {
-        const char *name;
-        std::function<void()> apply;
-        QJsonArray expected;
-    };
+    QJsonObject kept = save();
+    EXPECT_EQ(takenBack(kept), std::pair(records, byKey));
     const Change changes[] = {
-        {"a field changed in place", [&] { records[0].insert("name", "Ada"); },
-         QJsonArray{QJsonObject{{"id", "a"}, {"name", "Ada"}}, QJsonObject{{"id", "b"}}}},
-        {"a record added", [&] { records.append(QJsonObject{{"id", "c"}}); },
-         QJsonArray{QJsonObject{{"id", "a"}, {"name", "Ada"}}, QJsonObject{{"id", "b"}}, QJsonObject{{"id", "c"}}}},
-        {"a record removed", [&] { records.removeFirst(); },
-         QJsonArray{QJsonObject{{"id", "b"}}, QJsonObject{{"id", "c"}}}},
-        {"the list replaced by an equal one", [&] { records = QList<QJsonObject>(records.cbegin(), records.cend()); },
-         QJsonArray{QJsonObject{{"id", "b"}}, QJsonObject{{"id", "c"}}}},
-        {"the list emptied", [&] { records.clear(); }, QJsonArray{}},
+        {"nothing", [](auto &, auto &) {}, 0},
+        {"a field edited in place", [](auto &list, auto &) { list[list.size() / 2].insert("name", "Ada"); }, 1},
+        {"a record by key edited", [](auto &, auto &hash) { hash[QStringLiteral("k1")].insert("name", "Bo"); }, 1},
+        {"a record added at the end", [](auto &list, auto &) { list.append(record(-1)); }, 1},
+        {"a record added inside", [](auto &list, auto &) { list.insert(list.size() / 3, record(-2)); }, 1},
+        {"a record removed inside", [](auto &list, auto &) { list.removeAt(list.size() / 4); }, 1},
+        {"two records edited apart", [](auto &list, auto &) {
+             list[1].insert("name", "One");
+             list[list.size() - 2].insert("name", "Two");
+         }, 2},
+        {"the list replaced by an equal copy", [](auto &list, auto &) { list = QList<QJsonObject>(list.cbegin(), list.cend()); }, 0},
+        {"a record by key added", [](auto &, auto &hash) { hash.insert(QStringLiteral("new"), record(-3)); }, -1},
+        {"the list emptied", [](auto &list, auto &) { list.clear(); }, 1},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.name);
-        const int before = builds;
-        change.apply();
+        change.apply(records, byKey);
         const QJsonObject saved = save();
-        EXPECT_EQ(builds, before + 1);
-        EXPECT_EQ(saved.value("records").toArray(), change.expected);
-        EXPECT_EQ(save(), saved);
-        EXPECT_EQ(builds, before + 1);
+        EXPECT_EQ(takenBack(saved), std::pair(records, byKey));
+        const QJsonArray steps = state_journal::changes(kept, saved);
+        if (change.steps == 0) {
+            EXPECT_TRUE(steps.isEmpty()) << QJsonDocument(steps).toJson().toStdString();
+        } else if (change.steps > 0) {
+            EXPECT_LE(steps.size(), change.steps) << QJsonDocument(steps).toJson().toStdString();
+            // Whatever the list's length, at most a chunk's records.
+            EXPECT_LT(state_journal::record(1, steps).size(), 16 * 1024);
+        }
+        // Replayed, the steps give what was saved.
+        EXPECT_EQ(state_journal::applied(kept, steps), std::optional<QJsonObject>(saved));
+        // Saved again unchanged: the very same state.
+        EXPECT_TRUE(state_journal::changes(saved, save()).isEmpty());
+        kept = saved;
     }
 
     // A value beside the lists that moved is saved too.
-    const QJsonObject withVersion =
-        cache.settled(QJsonObject{{"records", cache.kept("records", records, build)}, {"version", 2}});
-    EXPECT_EQ(withVersion.value("version").toInt(), 2);
+    version = 2;
+    EXPECT_EQ(save().value("version").toInt(), 2);
 }
+
+// A short list and a long one (kept in chunks, its records by key in buckets).
+INSTANTIATE_TEST_SUITE_P(Sizes, KeptListCacheTest, ::testing::Values(3, 1000));
 
 } // namespace
 } // namespace orvo::localbackend::test

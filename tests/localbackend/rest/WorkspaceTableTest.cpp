@@ -3,6 +3,7 @@
 // signed-in caller only the rows of their own workspace and has no write
 // policy. Reads, writes and change payloads, over TLS.
 #include "../LocalBackendTestSupport.h"
+#include "../SecondWorkspace.h"
 
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/realtime/RealtimeService.h"
@@ -391,66 +392,16 @@ TEST_F(LocalBackendTest, EveryDemoTableShowsItsRowsOnlyToTheWorkspace)
     }
 }
 
-// The first record a kept list of an area holds (a list, or lists keyed by
-// their owner), or null.
-QJsonValue firstRecord(const QJsonValue &kept)
-{
-    if (kept.isArray())
-        return kept.toArray().isEmpty() ? QJsonValue() : kept.toArray().first();
-    if (kept.isObject()) {
-        for (const QJsonValue &list : kept.toObject()) {
-            if (const QJsonValue record = firstRecord(list); record.isObject())
-                return record;
-        }
-    }
-    return QJsonValue();
-}
-
-// The ids written in a text, in lower case.
-QSet<QString> idsIn(const QByteArray &text)
-{
-    static const QRegularExpression uuid(
-        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
-    QSet<QString> ids;
-    for (auto match = uuid.globalMatch(QString::fromUtf8(text)); match.hasNext();)
-        ids.insert(match.next().captured().toLower());
-    return ids;
-}
-
-// What the first workspace keeps: every area's records (a second
-// workspace's copy is kept under the area's name and "@<workspace>") and
-// the table rows of the workspace.
-QJsonObject firstWorkspacesRecords(const RestService &rest)
-{
-    QJsonObject records;
-    const QJsonObject areas = rest.saveState().value(QStringLiteral("areas")).toObject();
-    for (auto it = areas.begin(); it != areas.end(); ++it) {
-        if (!it.key().contains(QLatin1Char('@')))
-            records.insert(QStringLiteral("area ") + it.key(), it.value());
-    }
-    const QString workspace = demo::tenantId().toString(QUuid::WithoutBraces);
-    for (const QString &table : rest.tableNames()) {
-        // The workspaces' own table holds a row per workspace, keyed by its id.
-        const std::optional<QString> column =
-            table == QLatin1String("orvo_tenants") ? std::optional<QString>(QStringLiteral("id")) : rest.workspaceColumn(table);
-        QJsonArray rows;
-        for (const QJsonValue &row : rest.tableRows(table)) {
-            if (!column || row[*column].toString().compare(workspace, Qt::CaseInsensitive) == 0)
-                rows.append(row);
-        }
-        records.insert(QStringLiteral("table ") + table, rows);
-    }
-    return records;
-}
-
 // The demo's second workspace, its operator signed in as the console signs
 // in: every table of the first answers them no row, takes no row from them
 // (not even one naming the first workspace) and keeps its rows through their
 // updates and removals. Every procedure, called with arguments naming the
 // first workspace's records, answers none of the first's records but those
-// it was given and changes none; what the second operator makes is theirs
-// alone. A signed-in caller of no workspace is refused every procedure of a
-// workspace. Sign-up stays closed to addresses nobody invited.
+// it was given, does not name the first's operator, and changes none; what
+// the second operator makes is theirs alone. A signed-in caller of no
+// workspace is refused every procedure of a workspace. Sign-up stays closed
+// to addresses nobody invited. (Buckets, functions and channels:
+// WorkspaceWallsTest.cpp.)
 TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFirst)
 {
     standIn->installDemo();
@@ -553,6 +504,8 @@ TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFi
         const ClientReply answer = procedure(name, second, params);
         for (const QString &id : idsIn(answer.body))
             EXPECT_FALSE(firstIds.contains(id) && !given.contains(id)) << id.toStdString() << " in " << answer.body.toStdString();
+        // Nor the first's operator, by name.
+        EXPECT_FALSE(answer.body.contains(demo::kOperatorName)) << answer.body.toStdString();
         if (!beforeMembership.contains(name)) {
             const ClientReply refused = procedure(name, noMember, params);
             EXPECT_EQ(refused.status, 403) << refused.body.toStdString();

@@ -6,8 +6,13 @@
 
 #include "backend/TovelRequestDisposition.h"
 #include "publishing/desk/EditorialDeskLifecycle.h"
+#include "localbackend/Fault.h"
+#include "localbackend/RequestMatch.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 #include <QCoreApplication>
+
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -98,6 +103,46 @@ TEST_F(DeskLifecycleTest, ARecoveringSessionPausesThePassesAndKeepsTheDeskAsItWa
     EXPECT_EQ(desk().access(), access);
     EXPECT_EQ(desk().selectedEntry(), QUuid(kDeskEntryAda));
     EXPECT_EQ(desk().notice(), std::nullopt);
+}
+
+// An outage: every pass's read fails. The passes back off (each failed pass
+// waits twice as long as the one before, up to a minute), the log has one
+// line as the reads start failing and one when they read again, and the
+// first read that succeeds brings the period back.
+TEST_F(DeskLifecycleTest, AnOutageBacksOffAndLogsItsChangesNotItsAttempts)
+{
+    EditorialDeskLifecycle loop(desk());
+    loop.setSleep(sleeps.sleep());
+    loop.show(session->context());
+    ASSERT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded && sleeps.sleeping() == 1; },
+                          kStandInFinishes));
+    DiagnosticCapture capture;
+    standIn.backend().addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/")
+                                                                      + procedure(EditorialDeskState::kAccessProcedure)),
+                               localbackend::Fault::status(500, R"({"code":"XX000","message":"down"})").persistent());
+    // The waits before each read that was sent, in seconds.
+    const auto sent = [&] { return standIn.rpcRequests(procedure(EditorialDeskState::kAccessProcedure)).size(); };
+    std::vector<int> waits;
+    qsizetype reads = sent();
+    for (int waited = 0; waits.size() < 7 && waited < 400;) {
+        pass(1s);
+        ++waited;
+        if (sent() > reads) {
+            waits.push_back(waited);
+            waited = 0;
+            reads = sent();
+        }
+    }
+    EXPECT_EQ(waits, (std::vector<int>{5, 10, 20, 40, 60, 60, 60}));
+    ASSERT_EQ(capture.lines().size(), 1) << capture.lines().join(QLatin1Char('\n')).toStdString();
+
+    standIn.backend().clearFaults();
+    pass(60s);
+    ASSERT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded; }, kStandInFinishes));
+    EXPECT_EQ(capture.lines().size(), 2) << capture.lines().join(QLatin1Char('\n')).toStdString();
+    const qsizetype recovered = accessReads();
+    pass(5s);
+    EXPECT_EQ(accessReads(), recovered + 1) << "back to the period once the desk reads again";
 }
 
 TEST_F(DeskLifecycleTest, ATenantSwitchWhileSleepingEndsTheOldLoopBeforeItReadsAgain)

@@ -1,0 +1,266 @@
+#include "localbackend/rest/KeptListCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvo::localbackend::procedure_kit {
+
+namespace {
+
+// The data a record holds: one shared pointer, the same for two records
+// that share it.
+const void *identity(const QJsonObject &record)
+{
+    static_assert(sizeof(QJsonObject) == sizeof(void *));
+    const void *pointer = nullptr;
+    std::memcpy(&pointer, static_cast<const void *>(&record), sizeof pointer);
+    return pointer;
+}
+
+QJsonArray arrayOf(const QList<QJsonObject> &records, qsizetype from, qsizetype to)
+{
+    QJsonArray array;
+    for (qsizetype i = from; i < to; ++i)
+        array.append(records.at(i));
+    return array;
+}
+
+} // namespace
+
+// A long list as its chunks: chunk i holds the records [ends[i-1], ends[i]).
+struct KeptListCache::Chunks
+{
+    std::vector<const void *> ids; // each record's identity as last kept
+    std::vector<qsizetype> ends;
+    QList<QJsonArray> chunks;
+    bool whole = true; // kept as one flat array (a short list)
+    QJsonValue form;
+};
+
+// Records by key in buckets by the key's hash; `order` is the records'
+// keys and identities in the hash's order as last kept (the keys held, so
+// that no new key takes a gone key's place in memory).
+struct KeptListCache::Buckets
+{
+    std::vector<std::pair<QString, const void *>> order;
+    QList<QJsonObject> buckets; // empty: kept as one flat object
+    QJsonValue form;
+};
+
+QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &records)
+{
+    if (!entry.chunks)
+        entry.chunks = std::make_shared<Chunks>();
+    Chunks &c = *entry.chunks;
+    const qsizetype n = records.size();
+    const qsizetype m = qsizetype(c.ids.size());
+    const bool first = c.form.isUndefined();
+    // The records the same from either end.
+    const qsizetype shorter = std::min(n, m);
+    qsizetype p = 0;
+    while (p < shorter && identity(records.at(p)) == c.ids[std::size_t(p)])
+        ++p;
+    if (!first && p == n && n == m)
+        return c.form;
+    qsizetype q = 0;
+    while (q < shorter - p && identity(records.at(n - 1 - q)) == c.ids[std::size_t(m - 1 - q)])
+        ++q;
+    m_moved = true;
+
+    const bool whole = n <= kChunk;
+    if (first || whole || c.whole) {
+        // Built whole: a short list stays one array; a long one is split evenly.
+        c.ids.resize(std::size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            c.ids[std::size_t(i)] = identity(records.at(i));
+        c.chunks.clear();
+        c.ends.clear();
+        c.whole = whole;
+        if (whole) {
+            c.form = arrayOf(records, 0, n);
+            return c.form;
+        }
+        for (qsizetype from = 0; from < n; from += kChunk) {
+            const qsizetype to = std::min(n, from + kChunk);
+            c.chunks.append(arrayOf(records, from, to));
+            c.ends.push_back(to);
+        }
+    } else if (n == m) {
+        // Records changed in place: each chunk holding one is built again
+        // with its bounds as they were.
+        const auto chunkAt = [&c](qsizetype index) {
+            return qsizetype(std::upper_bound(c.ends.begin(), c.ends.end(), index) - c.ends.begin());
+        };
+        qsizetype built = -1;
+        for (qsizetype i = p; i < n - q; ++i) {
+            const void *now = identity(records.at(i));
+            if (now == c.ids[std::size_t(i)])
+                continue;
+            c.ids[std::size_t(i)] = now;
+            const qsizetype chunk = chunkAt(i);
+            if (chunk == built)
+                continue;
+            built = chunk;
+            c.chunks[chunk] = arrayOf(records, chunk == 0 ? 0 : c.ends[std::size_t(chunk - 1)], c.ends[std::size_t(chunk)]);
+        }
+    } else {
+        // The chunks holding the changed records [p, m - q) (or, for records
+        // only added at p, the chunk there) are built again from the records
+        // now in their place, split evenly into chunks no longer than kChunk.
+        const auto chunkAt = [&c](qsizetype index) {
+            return qsizetype(std::upper_bound(c.ends.begin(), c.ends.end(), index) - c.ends.begin());
+        };
+        const qsizetype last = qsizetype(c.chunks.size()) - 1;
+        const qsizetype c0 = std::min(chunkAt(p), last);
+        const qsizetype c1 = m - q > p ? std::min(chunkAt(m - q - 1), last) : c0;
+        const qsizetype start = c0 == 0 ? 0 : c.ends[std::size_t(c0 - 1)];
+        const qsizetype end = c.ends[std::size_t(c1)] + (n - m);
+        QList<QJsonArray> rebuilt;
+        std::vector<qsizetype> rebuiltEnds;
+        const qsizetype count = end - start;
+        const qsizetype pieces = (count + kChunk - 1) / kChunk;
+        for (qsizetype i = 0; i < pieces; ++i) {
+            const qsizetype from = start + count * i / pieces;
+            const qsizetype to = start + count * (i + 1) / pieces;
+            rebuilt.append(arrayOf(records, from, to));
+            rebuiltEnds.push_back(to);
+        }
+        c.chunks.remove(c0, c1 - c0 + 1);
+        for (qsizetype i = 0; i < rebuilt.size(); ++i)
+            c.chunks.insert(c0 + i, rebuilt.at(i));
+        std::vector<qsizetype> ends(c.ends.begin(), c.ends.begin() + c0);
+        ends.insert(ends.end(), rebuiltEnds.begin(), rebuiltEnds.end());
+        for (auto it = c.ends.begin() + c1 + 1; it != c.ends.end(); ++it)
+            ends.push_back(*it + (n - m));
+        c.ends = std::move(ends);
+        c.ids.erase(c.ids.begin() + p, c.ids.begin() + (m - q));
+        std::vector<const void *> added;
+        for (qsizetype i = p; i < n - q; ++i)
+            added.push_back(identity(records.at(i)));
+        c.ids.insert(c.ids.begin() + p, added.begin(), added.end());
+    }
+    QJsonArray form;
+    for (const QJsonArray &chunk : std::as_const(c.chunks))
+        form.append(chunk);
+    c.form = form;
+    return c.form;
+}
+
+QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records)
+{
+    if (!entry.buckets)
+        entry.buckets = std::make_shared<Buckets>();
+    Buckets &b = *entry.buckets;
+    // What moved, in the hash's own order; a key added, removed or moved
+    // builds the whole form again.
+    bool rebuild = b.form.isUndefined() || qsizetype(b.order.size()) != records.size();
+    QList<QString> changed;
+    if (!rebuild) {
+        std::size_t i = 0;
+        for (auto it = records.cbegin(); it != records.cend(); ++it, ++i) {
+            if (it.key().constData() != b.order[i].first.constData()) {
+                rebuild = true;
+                break;
+            }
+            if (const void *now = identity(it.value()); now != b.order[i].second) {
+                changed.append(it.key());
+                b.order[i].second = now;
+            }
+        }
+        if (!rebuild && changed.isEmpty())
+            return b.form;
+    }
+    m_moved = true;
+    if (!rebuild && b.buckets.isEmpty() && records.size() > kChunk)
+        rebuild = true;
+    if (rebuild) {
+        b.order.clear();
+        b.order.reserve(std::size_t(records.size()));
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            b.order.emplace_back(it.key(), identity(it.value()));
+    }
+    const auto bucketOf = [&b](const QString &key) { return qsizetype(qHash(key, 0) % std::size_t(b.buckets.size())); };
+    if (rebuild) {
+        b.buckets.clear();
+        if (records.size() <= kChunk) {
+            // Few: one object, its keys inserted in order.
+            QStringList keys = records.keys();
+            keys.sort();
+            QJsonObject object;
+            for (const QString &key : std::as_const(keys))
+                object.insert(key, records.value(key));
+            b.form = object;
+            return b.form;
+        }
+        qsizetype count = 1;
+        while (count * kBucket < records.size())
+            count *= 2;
+        b.buckets.resize(count);
+        QList<QStringList> keys(count);
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            keys[bucketOf(it.key())].append(it.key());
+        for (qsizetype i = 0; i < count; ++i) {
+            keys[i].sort();
+            for (const QString &key : std::as_const(keys[i]))
+                b.buckets[i].insert(key, records.value(key));
+        }
+    } else if (b.buckets.isEmpty()) {
+        QJsonObject object = b.form.toObject();
+        b.form = QJsonValue();
+        for (const QString &key : std::as_const(changed))
+            object.insert(key, records.value(key));
+        b.form = object;
+        return b.form;
+    } else {
+        for (const QString &key : std::as_const(changed))
+            b.buckets[bucketOf(key)].insert(key, records.value(key));
+    }
+    QJsonArray form;
+    for (const QJsonObject &bucket : std::as_const(b.buckets))
+        form.append(bucket);
+    b.form = form;
+    return b.form;
+}
+
+QJsonObject KeptListCache::settled(QJsonObject state)
+{
+    bool same = !m_moved && m_previous && m_previous->size() == state.size();
+    for (auto it = state.constBegin(); same && it != state.constEnd(); ++it) {
+        if (!m_entries.contains(it.key()))
+            same = m_previous->value(it.key()) == it.value();
+    }
+    m_moved = false;
+    if (same)
+        return *m_previous;
+    m_previous = state;
+    return state;
+}
+
+QList<QJsonObject> keptRecords(const QJsonValue &kept)
+{
+    QList<QJsonObject> records;
+    for (const QJsonValue &value : kept.toArray()) {
+        if (value.isArray()) {
+            for (const QJsonValue &record : value.toArray())
+                records.append(record.toObject());
+        } else {
+            records.append(value.toObject());
+        }
+    }
+    return records;
+}
+
+QJsonObject keptRecordsByKey(const QJsonValue &kept)
+{
+    if (!kept.isArray())
+        return kept.toObject();
+    QJsonObject records;
+    for (const QJsonValue &bucket : kept.toArray()) {
+        const QJsonObject object = bucket.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            records.insert(it.key(), it.value());
+    }
+    return records;
+}
+
+} // namespace orvo::localbackend::procedure_kit
