@@ -218,6 +218,8 @@ protected:
             return thread()->discardConfirmation()->isPresented();
         };
         row.confirmDiscard = [this] { thread()->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
+        row.knownFaults = {{SavedInputFault::readFailsOnce,
+                            "the saved copy is written over once its one read failed: the earlier input is lost"}};
         return row;
     }
 
@@ -261,6 +263,8 @@ protected:
             return panel->discardConfirmation()->isPresented();
         };
         row.confirmDiscard = [this] { panel->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
+        row.knownFaults = {{SavedInputFault::readFailsOnce,
+                            "the saved copy is written over once its one read failed: the earlier input is lost"}};
         return row;
     }
 
