@@ -34,6 +34,9 @@ public:
         EditorialIdentity person;
         // The host's store; without one the panel makes its own over `client`.
         TovelRelationshipState *shared = nullptr;
+        // The shared store is the session's, which no Directory host keeps
+        // current here: the panel reads it on appear, as the relationship page does.
+        bool readsShared = false;
         std::shared_ptr<EditorialClient> client;
         KeychainStore *keychain = nullptr;
         std::function<void()> linkRepresentative;

@@ -41,6 +41,8 @@
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorSections.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
+#include "relationships/brands/TovelContactBrandAssociations.h"
+#include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 #include "design/table/PaintedTable.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
@@ -128,6 +130,16 @@ TEST_F(DeskShellTest, TheInspectorHoldsTheRepresentationBlockAndLeadsListsTheDem
     desk().setFilters(filters);
     EXPECT_TRUE(waitUntil([&] { return view().findChild<QWidget *>(QStringLiteral("deskRepresentationBlock")); }))
         << "the representation area's block stands in the inspector";
+    // Its brand panel reads the session's one relationship store, as every
+    // other host does: no store of its own over the same keychain item.
+    TovelContactBrandAssociationsView *brands = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *block = view().findChild<QWidget *>(QStringLiteral("deskRepresentationBlock"));
+        brands = block ? block->findChild<TovelContactBrandAssociationsView *>() : nullptr;
+        return brands != nullptr;
+    })) << "the block holds the person's brand panel";
+    EXPECT_TRUE(brands->panel()->usesSharedRelationships());
+    EXPECT_EQ(&brands->panel()->store(), desk().relationships());
 
     desk().showPage(QStringLiteral("Leads"));
     QWidget *leads = nullptr;

@@ -2,6 +2,7 @@
 
 #include "directory/DirectoryState.h"
 #include "relationships/RelationshipDirectoryStore.h"
+#include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 
@@ -20,6 +21,13 @@ QWidget *makeContactBrandPanel(const ContactBrandPanelInputs &inputs, QWidget *p
     if (inputs.directory) {
         if (auto *shared = dynamic_cast<RelationshipDirectoryStore *>(inputs.directory->organisations()))
             panel.shared = &shared->store();
+    }
+    // A host without a Directory store (the desk's inspector) still shares the
+    // session's store: a second one over the same keychain item would take
+    // another screen's lost edit for its own.
+    if (!panel.shared && inputs.relationships) {
+        panel.shared = inputs.relationships.data();
+        panel.readsShared = true;
     }
     if (!panel.shared && (!panel.client || !panel.keychain))
         return new QWidget(parent); // nothing to read the links with
