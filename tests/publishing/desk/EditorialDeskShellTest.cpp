@@ -60,6 +60,9 @@
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 #include "DeskShellFixture.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+#include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
@@ -72,6 +75,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <QAbstractItemModel>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -388,6 +393,93 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return editor;
         };
     };
+    // The Story sheet shown now, over the desk's first Story.
+    const auto shownStory = [&]() -> EditorialStorySheetView * {
+        EditorialStorySheetView *story = nullptr;
+        waitUntil([&] {
+            SheetHost *shown = shownSheetUnder(stage->shell());
+            story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+            return story && story->sheet().currentStory() && story->sheet().canEdit();
+        }, kStandInFinishes);
+        return story;
+    };
+    // One of the Story sheet's item sheets, opened by `start` once the desk's
+    // first Story shows in its sheet.
+    const auto storyItem = [&](StorySheetItem item, std::function<void(EditorialStorySheet &)> start,
+                               std::function<QLineEdit *(SheetHost &)> field) {
+        return [&, item, start, field]() -> SheetHost * {
+            openFirstStory();
+            EditorialStorySheetView *story = shownStory();
+            if (!story)
+                return nullptr;
+            start(story->sheet());
+            SheetHost *shown = nullptr;
+            waitUntil([&] {
+                shown = story->itemSheet(item);
+                return shown && shown->isShown() && field(*shown);
+            }, kStandInFinishes);
+            return shown;
+        };
+    };
+    const auto reasonOf = [](const QString &name) {
+        return [name](SheetHost &sheet) -> QLineEdit * {
+            auto *field = sheet.content() ? sheet.content()->findChild<QLineEdit *>(name) : nullptr;
+            return field && field->isVisible() ? field : nullptr;
+        };
+    };
+    const auto candidateName = [](SheetHost &sheet) -> QLineEdit * {
+        auto *form = sheet.content() ? sheet.content()->findChild<EditorialPersonFormView *>() : nullptr;
+        if (!form)
+            form = qobject_cast<EditorialPersonFormView *>(sheet.content());
+        return form ? form->nameField() : nullptr;
+    };
+    // The desk's first Story commissioned on the stand-in, its first
+    // candidate chosen and booked: what the reversal and the release need.
+    const auto commissionFirstStory = [&](bool bookFirstCandidate) {
+        const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
+        ASSERT_TRUE(stood);
+        waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); }, std::chrono::seconds(8));
+        desk().storyReadsRequested = true;
+        if (!desk().storyData())
+            await(desk().load(true, false, false), kStandInFinishes);
+        ASSERT_TRUE(desk().storyData());
+        const QString story = lowerUuidText(desk().storyData()->stories.first().id);
+        for (QJsonObject &row : stood->stories) {
+            if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
+                row.insert(QStringLiteral("commission"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                     {"state", "commissioned"}, {"cycle", 1}, {"revision", 1},
+                                                                     {"actor_name", stood->actorName},
+                                                                     {"updated_at", "2026-12-01T09:00:00Z"}});
+        }
+        if (bookFirstCandidate) {
+            for (QJsonObject &row : stood->candidates) {
+                if (row.value(QStringLiteral("story_id")).toString().toLower() != story
+                    || row.contains(QStringLiteral("booking")))
+                    continue;
+                row.insert(QStringLiteral("selected"), true);
+                row.insert(QStringLiteral("booking"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                  {"state", "booked"}, {"cycle", 1}, {"revision", 1}, {"route_key", "direct"},
+                                                                  {"actor_name", stood->actorName},
+                                                                  {"updated_at", "2026-12-01T09:00:00Z"}});
+                break;
+            }
+        }
+        await(desk().load(true, false, false), kStandInFinishes);
+    };
+    const auto bookedCandidate = [&](EditorialStorySheet &sheet) -> std::optional<EditorialCandidate> {
+        for (const EditorialCandidate &candidate : sheet.visibleCandidates())
+            if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
+                return candidate;
+        return std::nullopt;
+    };
+    const auto briefField = [](SheetHost &sheet) -> QPlainTextEdit * {
+        auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+        if (!story)
+            return nullptr;
+        if (auto *begin = story->findChild<QAbstractButton *>(QStringLiteral("storyConcept")); begin && !story->sheet().editing())
+            begin->click();
+        return story->findChild<QPlainTextEdit *>(QStringLiteral("storyEditField"));
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -537,9 +629,63 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          readSheetLineEdit(QStringLiteral("shootTitle"))},
         {"the shoot editor's completion source", shootEditor("day_complete"),
          typeIntoSheetLineEdit(QStringLiteral("shootSource")), readSheetLineEdit(QStringLiteral("shootSource"))},
+        {"the Story's brief",
+         [&]() -> SheetHost * {
+             openFirstStory();
+             SheetHost *shown = nullptr;
+             waitUntil([&] {
+                 shown = shownSheetUnder(stage->shell());
+                 return shown && briefField(*shown);
+             });
+             return shown;
+         },
+         [&](SheetHost &sheet, const QString &text) {
+             QPlainTextEdit *brief = briefField(sheet);
+             ASSERT_NE(brief, nullptr);
+             brief->selectAll();
+             QTest::keyClicks(brief, text);
+         },
+         [](SheetHost &sheet) {
+             // As the title: the sheet holds the text until its field is back.
+             auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+             auto *field = story ? story->findChild<QPlainTextEdit *>(QStringLiteral("storyEditField")) : nullptr;
+             return field ? field->toPlainText() : story ? story->sheet().text() : QString();
+         }},
+        {"the person picker for a new candidate",
+         storyItem(StorySheetItem::candidate, [](EditorialStorySheet &sheet) { sheet.addCandidate(); }, candidateName),
+         typeInto(candidateName), readFrom(candidateName)},
+        {"the commission reversal reason",
+         storyItem(StorySheetItem::commission,
+                   [&](EditorialStorySheet &sheet) {
+                       commissionFirstStory(false);
+                       waitUntil([&] { return sheet.isCommissioned() && sheet.isIdle(); }, kStandInFinishes);
+                       sheet.openCommissionReview(*sheet.currentStory(), true);
+                   },
+                   reasonOf(QStringLiteral("commissionReason"))),
+         typeInto(reasonOf(QStringLiteral("commissionReason"))), readFrom(reasonOf(QStringLiteral("commissionReason")))},
+        {"the release reason",
+         storyItem(StorySheetItem::booking,
+                   [&](EditorialStorySheet &sheet) {
+                       commissionFirstStory(true);
+                       waitUntil([&] { return bookedCandidate(sheet) && sheet.isIdle(); }, kStandInFinishes);
+                       if (const std::optional<EditorialCandidate> booked = bookedCandidate(sheet))
+                           QCoro::connect(sheet.reviewBooking(*booked), &sheet, [] {});
+                   },
+                   reasonOf(QStringLiteral("releaseReason"))),
+         typeInto(reasonOf(QStringLiteral("releaseReason"))), readFrom(reasonOf(QStringLiteral("releaseReason")))},
     };
-    for (const SheetGateFlipRow &row : rows) {
-        runSheetGateFlipRow(stage->stage(), row);
+    SheetGateFlipStage flip = stage->stage();
+    flip.signInAgain = true;
+    // What signing in again does to the sheets other areas lay over the Story.
+    const std::map<std::string, const char *> signInFaults{
+        {"the Creative section's folder editor", "the references' folder sheet is built again, empty"},
+        {"the Story's letter composer", "the letter composer opens again without the typed title"},
+        {"the Story's call-sheet composer", "the call-sheet composer opens again without the typed title"},
+    };
+    for (SheetGateFlipRow row : rows) {
+        if (const auto fault = signInFaults.find(row.name); fault != signInFaults.end())
+            row.signInFault = fault->second;
+        runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
