@@ -105,7 +105,7 @@ QCoro::Task<void> TovelContactBrandAssociations::readStore()
 QCoro::Task<void> TovelContactBrandAssociations::load()
 {
     // A Directory host keeps its shared store current.
-    if (usesSharedRelationships() && !m_inputs.readsShared)
+    if (usesSharedRelationships() && !m_readsShared)
         co_return;
     QCoro::Task<void> reading = readStore();
     co_await std::move(reading);

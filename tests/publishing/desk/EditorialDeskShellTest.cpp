@@ -876,11 +876,13 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QApplication::processEvents();
         ASSERT_TRUE(cardWindow);
-        // Whatever the representation block says while it reads is on screen when shot.
-        const QList<QLabel *> progress = cardWindow->findChildren<QLabel *>(QStringLiteral("panelProgress"));
-        if (!progress.isEmpty()) {
-            EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](QLabel *label) { return label->isVisible(); }))
-                << "the representation block's \"Loading…\" shows in " << mode;
+        // Whatever the representation block's brand panel says is on screen
+        // when shot: its "Loading…" while the session's store reads, else its rows.
+        for (TovelContactBrandAssociationsView *panel : cardWindow->findChildren<TovelContactBrandAssociationsView *>()) {
+            const auto *progress = panel->findChild<QLabel *>(QStringLiteral("panelProgress"));
+            const bool reading = !panel->panel()->store().data();
+            EXPECT_EQ(progress && progress->isVisible(), reading) << "the panel's \"Loading…\" in " << mode;
+            EXPECT_TRUE(panel->panel()->usesSharedRelationships()) << "the session's one relationship store";
         }
         const QString file = QStringLiteral("story-contact-card-%1.png").arg(QString::fromLatin1(mode));
         EXPECT_TRUE(cardWindow->grab().save(QDir(shots).filePath(file))) << file.toStdString();

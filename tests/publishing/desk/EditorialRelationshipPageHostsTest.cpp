@@ -306,7 +306,9 @@ TEST_F(RelationshipPageHostsTest, TheUpdateSubPageKeepsItsInputOverTheGateAndThe
             QLineEdit *field = title(sheet);
             return field ? field->text() : QString();
         }};
-    runSheetGateFlipRow(stage->stage(), row);
+    SheetGateFlipStage flip = stage->stage();
+    flip.signInAgain = true;
+    runSheetGateFlipRow(flip, row);
 }
 
 

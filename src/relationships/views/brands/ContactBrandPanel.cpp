@@ -25,13 +25,13 @@ QWidget *makeContactBrandPanel(const ContactBrandPanelInputs &inputs, QWidget *p
     // A host without a Directory store (the desk's inspector) still shares the
     // session's store: a second one over the same keychain item would take
     // another screen's lost edit for its own.
-    if (!panel.shared && inputs.relationships) {
+    const bool sessionStore = !panel.shared && inputs.relationships;
+    if (sessionStore)
         panel.shared = inputs.relationships.data();
-        panel.readsShared = true;
-    }
     if (!panel.shared && (!panel.client || !panel.keychain))
         return new QWidget(parent); // nothing to read the links with
     auto *model = new TovelContactBrandAssociations(std::move(panel));
+    model->setReadsShared(sessionStore);
     if (!model->usesSharedRelationships()) {
         AppState *state = inputs.directory ? inputs.directory->appState() : nullptr;
         model->store().attach(state ? state : inputs.appState);
