@@ -21,7 +21,9 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
+#include "publishing/board/views/EditorialBoardCanvas.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "publishing/board/views/EditorialPersistentBoard.h"
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -80,6 +82,7 @@
 #include <string>
 #include <QAbstractItemModel>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QLabel>
@@ -934,6 +937,50 @@ TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
         EXPECT_FALSE(view().viewState().sheet.has_value());
         EXPECT_FALSE(view().sheets().boardEditor().has_value());
     }
+}
+
+// The board's open Cover slot, clicked: the new Story made there takes the
+// slot it was opened from (it does not land in Unassigned).
+TEST_F(DeskShellTest, AStoryAddedOnAnOpenSlotTakesThatSlot)
+{
+    desk().showPage(QStringLiteral("By Issue"));
+    EditorialPersistentBoard *board = nullptr;
+    const auto coverCard = [&]() -> std::optional<EditorialBoardLayout::Card> {
+        board = view().findChild<EditorialPersistentBoard *>();
+        if (!board || !board->isVisible())
+            return std::nullopt;
+        for (const EditorialBoardLayout::Card &card : board->canvas().layout().cards)
+            if (card.slot && card.slot->title == QLatin1String("Cover"))
+                return card;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return coverCard() && board->canvas().isVisible(); }, kStandInFinishes));
+    ASSERT_FALSE(coverCard()->story) << "the demo's Cover is open";
+    EXPECT_EQ(coverCard()->subtitle(), QStringLiteral("Open slot"));
+
+    const QPoint where = coverCard()->rect.center().toPoint();
+    QTest::mouseClick(&board->canvas(), Qt::LeftButton, {}, where);
+    EditorialNewStoryFormView *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        form = shown ? qobject_cast<EditorialNewStoryFormView *>(shown->content()) : nullptr;
+        return form != nullptr;
+    })) << "the open slot opens the new-Story form";
+    QTest::keyClicks(form->titleField(), QStringLiteral("Cover portrait"));
+    ASSERT_TRUE(waitUntil([&] { return form->createButton()->isEnabled(); }));
+    form->createButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !shownSheetUnder(stage->shell()); }, kStandInFinishes))
+        << desk().notice().value_or(QString()).toStdString();
+
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<EditorialBoardLayout::Card> cover = coverCard();
+        return cover && cover->story;
+    }, kStandInFinishes)) << "the Cover still reads \"Open slot\"";
+    EXPECT_EQ(coverCard()->title(), QStringLiteral("Cover portrait"));
+    for (const EditorialBoardLayout::Card &card : board->canvas().layout().cards)
+        EXPECT_FALSE(!card.slot && card.story && card.story->title == QLatin1String("Cover portrait"))
+            << "the Story is not also in Unassigned";
+    screenshots(QStringLiteral("board-cover-filled"));
 }
 
 // "Link Story" for a contributor: the desk's sheet with the relationship
