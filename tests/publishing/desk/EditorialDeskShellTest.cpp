@@ -484,6 +484,18 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             begin->click();
         return story->findChild<QPlainTextEdit *>(QStringLiteral("storyEditField"));
     };
+    // The desk's first Story in its sheet, once `field` of it is on screen.
+    const auto storyShowing = [&](auto field) {
+        return [&, field]() -> SheetHost * {
+            openFirstStory();
+            SheetHost *shown = nullptr;
+            waitUntil([&] {
+                shown = shownSheetUnder(stage->shell());
+                return shown && field(*shown);
+            });
+            return shown;
+        };
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -515,17 +527,7 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          typeInto(slotTitle), readFrom(slotTitle)},
         {"new Story", opens(EditorialSheet::newStory, [&](SheetHost &s) { return storyTitle(s) != nullptr; }),
          typeInto(storyTitle), readFrom(storyTitle)},
-        {"the Story's title",
-         [&]() -> SheetHost * {
-             openFirstStory();
-             SheetHost *shown = nullptr;
-             waitUntil([&] {
-                 shown = shownSheetUnder(stage->shell());
-                 return shown && sheetStoryTitle(*shown);
-             });
-             return shown;
-         },
-         typeInto(sheetStoryTitle),
+        {"the Story's title", storyShowing(sheetStoryTitle), typeInto(sheetStoryTitle),
          [](SheetHost &sheet) {
              // The field comes back once the desk has read the Story again;
              // until then the text is the sheet's.
@@ -633,16 +635,7 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          readSheetLineEdit(QStringLiteral("shootTitle"))},
         {"the shoot editor's completion source", shootEditor("day_complete"),
          typeIntoSheetLineEdit(QStringLiteral("shootSource")), readSheetLineEdit(QStringLiteral("shootSource"))},
-        {"the Story's brief",
-         [&]() -> SheetHost * {
-             openFirstStory();
-             SheetHost *shown = nullptr;
-             waitUntil([&] {
-                 shown = shownSheetUnder(stage->shell());
-                 return shown && briefField(*shown);
-             });
-             return shown;
-         },
+        {"the Story's brief", storyShowing(briefField),
          [&](SheetHost &sheet, const QString &text) {
              QPlainTextEdit *brief = briefField(sheet);
              ASSERT_NE(brief, nullptr);
@@ -706,8 +699,13 @@ TEST_F(DeskShellTest, EverySheetAndMenuTheDeskOpensShowsItsTextAsTyped)
     QWidget &window = stage->shell();
     const auto sweep = [&](const QStringList &data) {
         QApplication::processEvents();
+        // A menu's filling may build others again: each is asked only while it lives.
+        QList<QPointer<QMenu>> menus;
         for (QMenu *menu : window.findChildren<QMenu *>())
-            emit menu->aboutToShow();
+            menus.append(menu);
+        for (const QPointer<QMenu> &menu : menus)
+            if (menu)
+                emit menu->aboutToShow();
         QApplication::processEvents();
         expectShownAsTyped(window, data);
     };
