@@ -750,9 +750,9 @@ TEST_F(DeskShellTest, EverySheetAndMenuTheDeskOpensShowsItsTextAsTyped)
         desk().storyReadsRequested = true;
         if (!desk().storyData())
             await(desk().load(true, false, false), kStandInFinishes);
-        for (const EditorialStory &story : desk().storyData() ? desk().storyData()->stories : QList<EditorialStory>())
-            if (story.title == title)
-                return story;
+        for (const EditorialStory &listed : desk().storyData() ? desk().storyData()->stories : QList<EditorialStory>())
+            if (listed.title == title)
+                return listed;
         return std::nullopt;
     };
     const QString blackAndWhite = QStringLiteral("Black&White Studio");
