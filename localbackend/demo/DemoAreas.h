@@ -117,6 +117,9 @@ void installCacheSync(LocalBackend &backend);
 void installCommunications(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory = {});
 // The discussions and inbox installCommunications made, while they live.
 std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn();
+// Makes a lead's row (of the relationships stand-in) a record with a
+// discussion; one already known stays as it is.
+void addDemoLeadDiscussion(CommunicationsStandIn &communications, const QJsonObject &lead);
 // Adds a pushed notification's row to the inbox relation (without pushing it
 // again); answers 0 before installCommunications ran.
 int addInboxNotification(const QJsonObject &row, bool push = true);

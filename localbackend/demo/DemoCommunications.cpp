@@ -11,6 +11,7 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/demo/DemoEvents.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QDateTime>
@@ -353,8 +354,26 @@ void installCommunications(LocalBackend &backend, const std::shared_ptr<Director
         Seed seed{*s, lowerUuid(tenantId()), owner};
         seedDiscussions(seed);
         seedNotifications(*s, seed.tenant, directory);
+        // Every lead of the demo has its discussion, an empty one for most.
+        if (const std::shared_ptr<RelationshipsStandIn> relationships = demoRelationshipsStandIn())
+            for (const QJsonObject &lead : relationships->opportunities)
+                addDemoLeadDiscussion(*s, lead);
     }
     CommunicationsStandIn::install(backend, s);
+}
+
+void addDemoLeadDiscussion(CommunicationsStandIn &s, const QJsonObject &lead)
+{
+    const QString id = lead.value(QStringLiteral("id")).toString().toLower();
+    const QString tenant = lowerUuid(tenantId());
+    const QString type = QStringLiteral("editorial_lead");
+    for (const QJsonObject &subject : s.subjects) {
+        if (procedure_kit::sameId(subject.value(QStringLiteral("subject_id")).toString(), id)
+            && subject.value(QStringLiteral("subject_type")).toString() == type)
+            return;
+    }
+    s.subjects.append(QJsonObject{{"tenant_id", tenant}, {"subject_type", type}, {"subject_id", id},
+                                  {"title", lead.value(QStringLiteral("title")).toString()}, {"kind", "Lead"}});
 }
 
 std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn()

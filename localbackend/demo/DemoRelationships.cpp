@@ -380,6 +380,12 @@ void installRelationships(LocalBackend &backend, const std::shared_ptr<Directory
             return {};
         return receipt.value(QStringLiteral("story_id")).toString();
     };
+    // Every lead has its discussion: a new one becomes a record the
+    // conversations know (installed after this, so looked up when called).
+    relationships->opportunityCreated = [](const QJsonObject &lead) {
+        if (const std::shared_ptr<CommunicationsStandIn> conversations = demoCommunicationsStandIn())
+            addDemoLeadDiscussion(*conversations, lead);
+    };
     auto *rest = backend.service<RestService>();
     const bool kept = rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(RelationshipsStandIn::kKeptAreaName));
     if (!kept)

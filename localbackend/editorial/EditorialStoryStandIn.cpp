@@ -1,5 +1,6 @@
 #include "localbackend/editorial/EditorialStoryStandIn.h"
 
+#include "localbackend/editorial/EditorialBoardStandIn.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
@@ -149,6 +150,27 @@ struct StoryStandInWrite
                                             {QStringLiteral("removed"), false},
                                             {QStringLiteral("revision"), 1},
                                             {QStringLiteral("identity"), entry->value(QStringLiteral("identity"))}});
+        }
+        // Made for an open slot of its Issue's board: the Story takes that
+        // slot, on the board as the form saw it, or nothing is made.
+        if (payload.contains(QStringLiteral("slot_id"))) {
+            const QString issue = text("issue_id").toLower();
+            // The placement is this operation's: its undo offer names it.
+            QJsonObject placed{{QStringLiteral("operation_id"), receipt.value(QStringLiteral("operation_id"))}};
+            if (const std::optional<RpcResult> refused = applyEditorialBoardAction(
+                    s, QStringLiteral("board_place"),
+                    {{QStringLiteral("issue_id"), issue},
+                     {QStringLiteral("story_id"), id},
+                     {QStringLiteral("story_revision"), 1},
+                     {QStringLiteral("slot_id"), payload.value(QStringLiteral("slot_id"))},
+                     {QStringLiteral("mode"), QStringLiteral("place")},
+                     {QStringLiteral("revisions"), QJsonObject{{issue, payload.value(QStringLiteral("board_revision"))}}}},
+                    placed)) {
+                s.stories.removeLast();
+                if (entry)
+                    s.candidates.removeLast();
+                return void(refusal = *refused);
+            }
         }
         receipt.insert(QStringLiteral("entity_id"), id);
         receipt.insert(QStringLiteral("story_id"), id);

@@ -564,6 +564,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         write.event.insert(QStringLiteral("note_revision"), *first);
     s.events.prepend(write.event);
     s.receipts.insert(operation, write.receipt);
+    if (action == QLatin1String("opportunity_create") && s.opportunityCreated && !s.opportunities.isEmpty())
+        s.opportunityCreated(s.opportunities.last());
     if (s.changed)
         s.changed();
     return RpcResult::value(write.receipt);

@@ -89,6 +89,9 @@ public:
     std::function<QString(const QJsonObject &payload, const QString &caller)> developStory;
     // Called after every applied write (the Directory's checkpoint moves on).
     std::function<void()> changed;
+    // Called with each lead "opportunity_create" made (its row), so the
+    // backend's other parts know the new record (its discussion, say).
+    std::function<void(const QJsonObject &opportunity)> opportunityCreated;
     // Completes a link's person as the backend does from its own records: a
     // Directory contact or member is sent by id alone. Without it (or when
     // it knows nobody) the identity is kept as sent.

@@ -160,6 +160,58 @@ TEST_F(EditorialDeskTest, RefreshGateLoadsFiveSecondsAfterTheLastAccessCheck)
     EXPECT_EQ(desk().notice(), QStringLiteral("Editorial Desk access is no longer available."));
 }
 
+// Access lost for real and then back: the desk opens again without the loss's
+// notice; a change kept in the journal meanwhile asks to be checked instead.
+TEST_F(EditorialDeskTest, AccessThatComesBackClearsItsNotice)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> lose;
+        std::function<void()> restore;
+        bool changeKept;
+        QString lostNotice;
+        std::optional<QString> backNotice;
+    };
+    const QString gone = QStringLiteral("Editorial Desk access is no longer available.");
+    const QString changed =
+        QStringLiteral("Access has changed. Check with your workspace owner before repeating the change.");
+    const auto refusedOnce = [this] {
+        refuse(EditorialDeskState::kAccessProcedure, QStringLiteral("42501"), QStringLiteral("permission denied"));
+    };
+    const auto unreadable = [this] { data->canRead = false; };
+    const auto readable = [this] { data->canRead = true; };
+    const std::vector<Case> cases{
+        {"the access read refused", refusedOnce, [] {}, false, gone, std::nullopt},
+        {"the read right taken away", unreadable, readable, false, gone, std::nullopt},
+        {"a change kept meanwhile", unreadable, readable, true, changed,
+         QStringLiteral("A previous change needs checking. Your input is preserved.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk().reset(true);
+        data->entries[0].insert(QStringLiteral("archived"), false);
+        loaded();
+        if (c.changeKept) {
+            standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                             localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                 500, QJsonObject{{"code", "XX000"}, {"message", "down"}})));
+            EXPECT_FALSE(mutate("archive_entry", archiveAda(entryRow(kDeskEntryAda)->value("revision").toInteger())));
+            recoverIfNeeded();
+            ASSERT_TRUE(journal());
+        }
+        c.lose();
+        load();
+        ASSERT_EQ(desk().phase(), EditorialLoad::denied);
+        EXPECT_EQ(desk().notice(), c.lostNotice);
+        c.restore();
+        load();
+        ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+        EXPECT_EQ(desk().notice(), c.backNotice);
+        EXPECT_EQ(desk().pending().has_value(), c.changeKept);
+    }
+}
+
 TEST_F(EditorialDeskTest, ReadPlansAskForWhatThePageShows)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "publishing/EditorialDeskFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/forms/EditorialPersonForm.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -11,6 +12,8 @@
 #include "platform/json/UuidText.h"
 
 #include <QJsonDocument>
+
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -29,7 +32,6 @@ protected:
     {
         loaded();
         confirmed = false;
-        actor = *desk().access()->actorId;
     }
 
     QCoro::Task<void> retried(std::function<QCoro::Task<void>()> again)
@@ -37,19 +39,20 @@ protected:
         return retriedDeskWrite(desk(), confirmed, std::move(again));
     }
 
+    // The person as the operator adds them: typed into the shortlist's person
+    // form, which keeps what was typed in its fields until the change is saved.
     QCoro::Task<void> addPerson()
     {
-        const QJsonObject person =
-            deskIdentityJson(kDeskFaultPerson, QStringLiteral("7d000000-0000-4000-8000-0000000000f1"));
-        // Until the desk holds the person, the caller (the person form) does.
-        const QMetaObject::Connection watching = QObject::connect(&desk(), &EditorialDeskState::changed, &desk(), [this] {
-            deskTookPerson = deskTookPerson || desk().pending().has_value();
-        });
-        QCoro::Task<bool> writing = desk().mutate(
-            QStringLiteral("add_entry"),
-            {{QStringLiteral("issue_id"), id(kDeskIssueA)}, {QStringLiteral("identity"), EditorialJSON::fromJsonValue(person)}});
+        if (!personForm) {
+            personForm.reset(EditorialPersonForm::shortlist(desk()));
+            personForm->prepare();
+            EditorialManualDraft manual = personForm->draft().manual;
+            manual.name = kDeskFaultPerson;
+            manual.disciplines = {QStringLiteral("photographer")};
+            personForm->setManual(manual);
+        }
+        QCoro::Task<bool> writing = personForm->submit();
         confirmed = co_await std::move(writing);
-        QObject::disconnect(watching);
     }
     int peopleAdded() const
     {
@@ -58,21 +61,7 @@ protected:
             count += entry.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString() == kDeskFaultPerson;
         return count;
     }
-    // The operator's typed person, as the desk holds it now or brings it back.
-    QString typedPerson() const
-    {
-        auto &d = const_cast<EditorialDeskWriteFaultTest *>(this)->desk();
-        std::optional<EditorialMutation> held = d.pending();
-        if (!held) {
-            const std::optional<QByteArray> kept = runs.keychain.item(
-                EditorialJournal::service(), EditorialJournal::key(localbackend::demo::tenantId(), actor));
-            if (kept)
-                held = EditorialMutation::fromJson(QJsonDocument::fromJson(*kept).object());
-        }
-        if (!held)
-            return deskTookPerson ? QString() : kDeskFaultPerson;
-        return held->payload.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString();
-    }
+    QString typedPerson() const { return personForm ? personForm->draft().manual.name : QString(); }
     ShownOutcome addShown() { return shownDeskWrite(desk(), confirmed); }
 
     QCoro::Task<void> withdrawCandidate()
@@ -173,12 +162,12 @@ protected:
         made.retry = std::move(retry);
         made.applied = std::move(applied);
         made.shown = std::move(shown);
+        made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
 
     bool confirmed = false;
-    bool deskTookPerson = false;
-    QUuid actor;
+    std::unique_ptr<EditorialPersonForm> personForm;
 };
 
 using T = EditorialDeskWriteFaultTest;

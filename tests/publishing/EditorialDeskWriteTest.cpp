@@ -81,7 +81,10 @@ TEST_F(EditorialDeskTest, StandInKnowsEachOperationIdOnce)
     EXPECT_EQ(entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger(), 2);
 }
 
-// Every refusal of the one table: what the notice says and whether the input stays.
+// Every refusal of the one table: what the notice says and whether the input
+// stays. A definite refusal the table has no sentence for ends the change as
+// well, with the code's sentence or the console's own: nothing is left to
+// settle, and the desk takes the next write at once.
 TEST_F(EditorialDeskTest, WriteFailuresFollowTheOneTable)
 {
     struct Case
@@ -91,11 +94,14 @@ TEST_F(EditorialDeskTest, WriteFailuresFollowTheOneTable)
         QString code;
         QString message;
         QString details;
-        QString notice; // empty: the console's refusal, input kept
+        QString notice;
         bool kept;
         bool conflict = false;
         bool duplicate = false;
+        int status = 400;
     };
+    const QString notSaved = QStringLiteral("The change was not saved. Please try again.");
+    const QString checkFields = QStringLiteral("Check the required fields and choices, then save again.");
     const std::vector<Case> cases{
         {"stale revision", "archive_entry", "PT409", "stale_revision", {},
          "Someone changed this record. Review the latest version before applying your changes.", true, true},
@@ -104,46 +110,56 @@ TEST_F(EditorialDeskTest, WriteFailuresFollowTheOneTable)
          true},
         {"format name taken", "story_format_save", "23505", "duplicate key", {},
          "That format name already exists. Choose the existing format or use another name.", false},
-        {"23505 elsewhere", "add_entry", "23505", "duplicate key", {}, {}, true},
+        {"23505 elsewhere", "add_entry", "23505", "duplicate key", {}, "That record already exists.", false},
         {"directory duplicate kept", "add_entry", "P0001", "directory_duplicate", {},
          "This contact already exists. Choose the existing Directory contact.", true},
         {"directory duplicate dropped", "candidate_save_directory", "P0001", "directory_duplicate", {},
          "This contact already exists. Choose the existing Directory contact.", false},
         {"already shortlisted", "add_entry", "P0001", "shortlist_duplicate", {}, "This person is already on the shortlist.",
          false, false, true},
-        {"echoed name", "add_entry", "23514", "check failed", "name: shortlist_duplicate", {}, true},
+        {"echoed name", "add_entry", "23514", "check failed", "name: shortlist_duplicate", checkFields, false},
         {"reason required", "candidate_release", "P0001", "reason_required", {}, "Add a reason for this decision.", false},
         {"table code", "story_commission", "P0001", "story_already_commissioned: retry later", {},
          "This Story is already commissioned.", false},
+        {"a raised word the desk has no sentence for", "archive_entry", "P0001", "entry_locked_for_print", {}, notSaved,
+         false},
+        {"invalid parameter", "archive_entry", "22023", "invalid payload", {}, checkFields, false},
+        {"forbidden, still readable", "archive_entry", "", "forbidden", {},
+         "Your current access does not permit saving. Check the change before repeating it.", false, false, false, 403},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         desk().reset(true);
         loaded();
-        refuse(EditorialDeskState::kMutateProcedure, c.code, c.message, c.details);
+        standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                         localbackend::Fault::respond(localbackend::HttpResponse::json(
+                             c.status, QJsonObject{{"code", c.code},
+                                                   {"message", c.message},
+                                                   {"details", c.details.isEmpty() ? QJsonValue() : QJsonValue(c.details)},
+                                                   {"hint", QJsonValue()}})));
         EXPECT_FALSE(mutate(c.action, {{QStringLiteral("id"), id(kDeskEntryAda)}}));
-        if (!c.notice.isEmpty()) {
-            EXPECT_EQ(desk().notice(), c.notice);
-        } else {
-            EXPECT_TRUE(desk().notice()->endsWith(QStringLiteral("Your input is preserved."))) << desk().notice()->toStdString();
-        }
+        EXPECT_EQ(desk().notice(), c.notice);
         EXPECT_EQ(desk().pending().has_value(), c.kept);
         EXPECT_EQ(journal().has_value(), c.kept);
         EXPECT_EQ(desk().conflict(), c.conflict);
         EXPECT_EQ(desk().duplicatePerson(), c.duplicate);
         EXPECT_FALSE(desk().writing());
+        EXPECT_EQ(desk().canWrite(), !c.kept) << "an ended change leaves nothing to settle";
     }
 }
 
-TEST_F(EditorialDeskTest, LostAccessOnWriteReloadsAndKeepsTheInput)
+// The right to write refused while the desk still reads: the change ends
+// there (the form that sent it keeps what was typed), nothing left to settle.
+TEST_F(EditorialDeskTest, LostWriteRightReloadsAndEndsTheChange)
 {
     loaded();
     refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("42501"), QStringLiteral("permission denied"));
     EXPECT_FALSE(mutate("archive_entry", archiveAda()));
     EXPECT_EQ(desk().notice(),
               QStringLiteral("Your current access does not permit saving. Check the change before repeating it."));
-    EXPECT_TRUE(desk().pending());
-    EXPECT_TRUE(journal());
+    EXPECT_FALSE(desk().pending());
+    EXPECT_FALSE(journal());
+    EXPECT_TRUE(desk().canWrite());
 
     // Without the right, the stand-in refuses the write itself.
     desk().reset(true);

@@ -68,9 +68,17 @@ TEST(RepresentationSheetGateFlipTest, TypedInputSurvivesTheGateTheModuleSwitchAn
         },
         kStandInFinishes));
     const auto click = [&](const QString &name) {
-        // The page may have been built again meanwhile.
-        section = shell.findChild<RepresentationSectionView *>();
-        if (auto *button = section ? section->findChild<OrvoCompactButton *>(name) : nullptr)
+        // The page may have been built again meanwhile (and read its record
+        // again, after signing in again say).
+        OrvoCompactButton *button = nullptr;
+        waitUntil([&] {
+            section = shell.findChild<RepresentationSectionView *>();
+            button = section && section->model()->body() == RepresentationSectionModel::Body::record
+                         ? section->findChild<OrvoCompactButton *>(name)
+                         : nullptr;
+            return button && button->isVisible() && button->isEnabled();
+        }, kStandInFinishes);
+        if (button)
             button->click();
     };
 
@@ -103,8 +111,10 @@ TEST(RepresentationSheetGateFlipTest, TypedInputSurvivesTheGateTheModuleSwitchAn
          },
          typeIntoSheetLineEdit(QStringLiteral("contactSearch")), readSheetLineEdit(QStringLiteral("contactSearch"))},
     };
+    SheetGateFlipStage flip = stage.stage();
+    flip.signInAgain = true;
     for (const SheetGateFlipRow &row : rows)
-        runSheetGateFlipRow(stage.stage(), row);
+        runSheetGateFlipRow(flip, row);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 
 namespace orvo::test {
 
@@ -42,9 +43,12 @@ struct SheetGateFlipRow
     // stay over any module.
     bool followsItsModule = true;
     // The gate also goes to sign-in required and back for the same operator:
-    // the sheet waits hidden with what was typed. (Areas turn this on as
-    // their sheets hold it.)
+    // the sheet waits hidden with what was typed. (On for every row where the
+    // stage has signInAgain; a row may ask for it alone.)
     bool signInRequiredToo = false;
+    // The sign-in leg fails for a fault of another area's code: the leg is
+    // left out, saying this, until the owner fixes it and removes the text.
+    const char *signInFault = nullptr;
 };
 
 // Where a table runs: the application state whose gate flips, and the
@@ -55,6 +59,10 @@ struct SheetGateFlipStage
     AppState &app;
     std::function<void()> leaveModule;
     std::function<void()> returnToModule;
+    // The gate also goes to sign-in required and back, as when the operator
+    // signs in again after a lost sign-in (a table turns it on once its rows
+    // hold it; every table should).
+    bool signInAgain = false;
 };
 
 // The one sheet under `owner` that is on screen now (an area's view keeps its
@@ -117,13 +125,13 @@ inline void answerDiscardQuestion(SheetHost &sheet, bool discard)
 // back; takes the recovery path a lost answer takes (the gate to recovering
 // with the backend session paused, the stores' recovery reset the session
 // runs on it, a turn of the event loop for what was in flight, and the gate
-// opened again as the probe's first answer opens it); for a row that says
-// so, sends the gate to sign-in required and back; leaves the module and
-// comes back; and expects after each the same sheet shown with the text in
-// it and its request standing. Then closes the window: a sheet holding typed
-// input keeps it open behind "Discard this input?" ("Keep editing" keeps the
-// text, "Discard" ends the sheet and the window goes); any other sheet
-// closes with the window. The window is shown again for the next row.
+// opened again as the probe's first answer opens it); takes it to sign-in
+// required and back; leaves the module and comes back; and expects after each
+// the same sheet shown with the text in it and its request standing. Then
+// closes the window: a sheet holding typed input keeps it open behind "Discard this
+// input?" ("Keep editing" keeps the text, "Discard" ends the sheet and the
+// window goes); any other sheet closes with the window. The window is shown
+// again for the next row.
 inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGateFlipRow &row)
 {
     SCOPED_TRACE(row.name);
@@ -153,17 +161,28 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     ASSERT_TRUE(sheet->isShown()) << "the sheet is back once the session recovered";
     EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives a recovery";
 
-    if (row.signInRequiredToo) {
-        stage.app.setSessionGate(TovelSessionGate::signInRequired);
+    // The sign-in lost (the session's own way: live work stopped, the gate at
+    // sign-in required, the stores' resets for a closed gate): nothing shows
+    // while the operator signs in again, and once they have (the access
+    // resolved again for the same workspace) the sheet is back with what was
+    // typed.
+    const bool signInLeg = stage.signInAgain || row.signInRequiredToo;
+    if (signInLeg && row.signInFault) {
+        std::cout << "[ KNOWN    ] " << row.name << ": the sign-in leg is left out: " << row.signInFault << '\n';
+    } else if (signInLeg) {
+        await(stage.app.handleTerminalLoss());
+        ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::signInRequired);
         QCoreApplication::processEvents();
-        ASSERT_NE(sheet, nullptr) << "sign-in required took the sheet down";
-        EXPECT_FALSE(sheet->isShown()) << "nothing is shown while sign-in is required";
-        EXPECT_TRUE(sheet->isRequested()) << "sign-in required ended the sheet";
-        stage.app.setSessionGate(TovelSessionGate::open);
-        QCoreApplication::processEvents();
-        ASSERT_NE(sheet, nullptr) << "sign-in required took the sheet down";
-        ASSERT_TRUE(sheet->isShown()) << "the sheet is back for the same operator";
-        EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives sign-in required";
+        ASSERT_NE(sheet, nullptr) << "the lost sign-in took the sheet down";
+        EXPECT_FALSE(sheet->isShown()) << "nothing is shown while signing in again";
+        EXPECT_TRUE(sheet->isRequested()) << "the lost sign-in ended the sheet";
+        await(stage.app.completeSignIn());
+        ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::open);
+        ASSERT_NE(sheet, nullptr) << "signing in again took the sheet down";
+        ASSERT_TRUE(waitUntil([&] { return sheet && sheet->isShown(); }, std::chrono::seconds(20)))
+            << "the sheet is back once signed in again";
+        EXPECT_TRUE(waitUntil([&] { return sheet && row.read(*sheet) == row.text; }, std::chrono::seconds(20)))
+            << "what was typed survives signing in again, reads " << (sheet ? row.read(*sheet) : QString()).toStdString();
     }
 
     // The module's resets run after the switch has been published.

@@ -204,6 +204,10 @@ struct WriteFaultRow
     // saved as it stands): under every fault nothing is sent and the refusal
     // is shown, what was typed kept.
     bool refusedBeforeSending = false;
+    // Whether the store takes the next write now (its write controls are on).
+    // A definite refusal, the server's or the guard's, ends the change: nothing
+    // is left pending to settle first. Empty: not checked.
+    std::function<bool()> takesNextWrite;
 };
 
 // What the matrix needs of the workspace a row runs in.
@@ -513,6 +517,10 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     if (first.kind != Kind::success)
         typedKept("after the first attempt");
+    const bool definiteNo = fault == WriteFault::refusedWithCode || fault == WriteFault::saysNo || writeFaultIsGuard(fault);
+    if (row.takesNextWrite && definiteNo && made() == 0 && !row.fallsBack) {
+        EXPECT_TRUE(row.takesNextWrite()) << "a definite refusal leaves nothing pending, shown " << firstText;
+    }
     if (fault == WriteFault::appliedThenReadFails) {
         // The receipt decides: a failed read after it is no failure of the write.
         EXPECT_TRUE(first.kind == Kind::success || first.kind == Kind::nothing)

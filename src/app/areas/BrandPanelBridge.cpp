@@ -4,6 +4,7 @@
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
+#include "relationships/TovelRelationshipState.h"
 #include "relationships/views/brands/ContactBrandPanel.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSeams.h"
@@ -39,12 +40,18 @@ AreaRegistration brandPanelBridgeRegistration()
     area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
         KeychainStore *keychain = &setup.state.auth().keychain();
         AppState *state = &setup.state;
+        // The session's one relationship store, for every panel whatever its host.
+        QPointer<TovelRelationshipState> relationships;
+        for (WorkspaceStore *store : offers.allStores) {
+            if (auto *found = qobject_cast<TovelRelationshipState *>(store))
+                relationships = found;
+        }
         // The Directory has offered its record page by now (it comes before this in the list).
         auto record = offers.directoryPersonRecord;
         // A brand's history opens the relationship page over the Publishing store's desk.
         auto relationshipPage =
             brandRelationshipPageHook(publishingDeskAmong(offers.allStores), relationshipPageAreaSeams(setup.state, offers));
-        offers.representationBrandPanel = [keychain, state, record, relationshipPage](
+        offers.representationBrandPanel = [keychain, state, record, relationshipPage, relationships](
                                               const RepresentationBrandPanelInputs &in, QWidget *parent) -> QWidget * {
             ContactBrandPanelInputs panel;
             panel.includesBrands = in.includesBrands;
@@ -52,6 +59,7 @@ AreaRegistration brandPanelBridgeRegistration()
             panel.person = in.person;
             panel.client = in.client;
             panel.directory = in.directory;
+            panel.relationships = relationships;
             panel.keychain = keychain;
             panel.appState = state;
             panel.linkRepresentative = in.linkRepresentative;

@@ -521,7 +521,10 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
     // what the desk holds announces nothing.
     const bool journalNowRead = !m_journalRead;
     m_journalRead = true;
-    if (!m_pending && context->startPhase == EditorialLoad::failed)
+    // Back from a failed read or a loss of access: what the desk said of it is
+    // over (a change kept meanwhile asks to be checked instead).
+    const bool cameBack = context->startPhase == EditorialLoad::failed || context->startPhase == EditorialLoad::denied;
+    if (cameBack)
         setNotice(std::nullopt);
     if (m_pending && !m_notice)
         setNotice(QStringLiteral("A previous change needs checking. Your input is preserved."));

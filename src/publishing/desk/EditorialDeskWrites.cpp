@@ -5,12 +5,15 @@
 // rest of the error's text.
 #include "publishing/desk/EditorialDeskState.h"
 
+#include "backend/TovelRequestDisposition.h"
+#include "backend/TovelRequestFacts.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 #include "publishing/records/EditorialCityChoices.h"
 #include "workspace/WorkspaceWrites.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QPointer>
 
@@ -294,12 +297,24 @@ QCoro::Task<void> EditorialDeskState::classifyWriteFailure(std::exception_ptr fa
         }
     };
     if (isAccessLoss(failure)) {
+        // Refused for the right to write (not for an ended sign-in, which the
+        // session settles): as definite as any refusal.
+        const bool hasSession = m_access && m_access->actorId;
+        const bool signInEnded = TovelRequestDisposition(TovelRequestFacts::fromError(failure, hasSession)).kind()
+                                 == TovelRequestDisposition::Kind::signInRequired;
         QCoro::Task<void> loading = load(true, false, false);
         co_await std::move(loading);
-        if (!self)
+        if (!self || self->m_epoch != epoch) {
+            finish();
             co_return;
-        if (self->m_phase != EditorialLoad::denied)
+        }
+        if (self->m_phase != EditorialLoad::denied) {
             self->setNotice(QStringLiteral("Your current access does not permit saving. Check the change before repeating it."));
+            if (!signInEnded && self->m_phase == EditorialLoad::loaded) {
+                QCoro::Task<void> dropping = self->dropPendingInput();
+                co_await std::move(dropping);
+            }
+        }
         finish();
         co_return;
     }
@@ -338,9 +353,17 @@ QCoro::Task<void> EditorialDeskState::classifyWriteFailure(std::exception_ptr fa
         drop = true;
         m_notice = *said;
     } else if (const WriteOutcome outcome = WriteOutcome::ofFailure(failure); outcome.kind() == WriteOutcome::Kind::refused) {
-        // Certainly not applied, for a reason the desk has no sentence of its
-        // own for: said so, and the input stays for another try.
-        m_notice = outcome.message() + QStringLiteral(" Your input is preserved.");
+        if (guardRefusalText(failure)) {
+            // The console kept it back itself (the session paused as it went
+            // out): the change waits, protected, for the session to resume.
+            m_notice = outcome.message() + QStringLiteral(" Your input is preserved.");
+        } else {
+            // Certainly not applied, for a reason the desk has no sentence of
+            // its own for: the change ends with the code's sentence or the
+            // console's, and what was typed stays in the form that sent it.
+            drop = true;
+            m_notice = outcome.message();
+        }
     } else {
         m_notice = QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely.");
     }

@@ -104,8 +104,8 @@ QCoro::Task<void> TovelContactBrandAssociations::readStore()
 
 QCoro::Task<void> TovelContactBrandAssociations::load()
 {
-    // The host keeps a shared store current.
-    if (usesSharedRelationships())
+    // A Directory host keeps its shared store current.
+    if (usesSharedRelationships() && !m_readsShared)
         co_return;
     QCoro::Task<void> reading = readStore();
     co_await std::move(reading);

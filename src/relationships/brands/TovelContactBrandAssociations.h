@@ -60,6 +60,9 @@ public:
     const Inputs &inputs() const noexcept { return m_inputs; }
     TovelRelationshipState &store() const { return *m_store; }
     bool usesSharedRelationships() const noexcept { return m_inputs.shared != nullptr; }
+    // The shared store is the session's, which no Directory host keeps
+    // current here: the panel reads it on appear, as the relationship page does.
+    void setReadsShared(bool reads) { m_readsShared = reads; }
 
     QString caption() const;
     bool canAssociate() const;
@@ -90,6 +93,7 @@ private:
     QCoro::Task<void> readStore();
 
     Inputs m_inputs;
+    bool m_readsShared = false;
     std::unique_ptr<TovelRelationshipState> m_owned;
     QPointer<TovelRelationshipState> m_store;
     TovelOrganisationKind m_kind = TovelOrganisationKind::brand();

@@ -201,6 +201,7 @@ protected:
         made.retry = [this, start] { return retried(start); };
         made.applied = [this, action] { return applied(action); };
         made.shown = [this] { return shown(); };
+        made.takesNextWrite = [this] { return board().canWrite(); };
         return made;
     }
 

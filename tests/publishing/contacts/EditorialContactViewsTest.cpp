@@ -365,7 +365,7 @@ TEST_F(ContactViewsTest, TypedInputSurvivesTheGate)
                          },
                          typeIntoSheetLineEdit(QStringLiteral("name")), readSheetLineEdit(QStringLiteral("name"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
 }
 
 TEST_F(ContactViewsTest, Screenshots)

@@ -96,6 +96,7 @@ protected:
         made.start = std::move(start);
         made.applied = std::move(applied);
         made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
+        made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
 

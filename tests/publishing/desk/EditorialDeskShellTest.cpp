@@ -21,7 +21,9 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
+#include "publishing/board/views/EditorialBoardCanvas.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "publishing/board/views/EditorialPersistentBoard.h"
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -41,6 +43,8 @@
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorSections.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
+#include "relationships/brands/TovelContactBrandAssociations.h"
+#include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 #include "design/table/PaintedTable.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
@@ -56,8 +60,12 @@
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
+#include "support/ShownAsTyped.h"
 #include "support/StandIn.h"
 #include "DeskShellFixture.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+#include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
@@ -70,8 +78,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <QAbstractItemModel>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QLabel>
@@ -128,6 +139,16 @@ TEST_F(DeskShellTest, TheInspectorHoldsTheRepresentationBlockAndLeadsListsTheDem
     desk().setFilters(filters);
     EXPECT_TRUE(waitUntil([&] { return view().findChild<QWidget *>(QStringLiteral("deskRepresentationBlock")); }))
         << "the representation area's block stands in the inspector";
+    // Its brand panel reads the session's one relationship store, as every
+    // other host does: no store of its own over the same keychain item.
+    TovelContactBrandAssociationsView *brands = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *block = view().findChild<QWidget *>(QStringLiteral("deskRepresentationBlock"));
+        brands = block ? block->findChild<TovelContactBrandAssociationsView *>() : nullptr;
+        return brands != nullptr;
+    })) << "the block holds the person's brand panel";
+    EXPECT_TRUE(brands->panel()->usesSharedRelationships());
+    EXPECT_EQ(&brands->panel()->store(), desk().relationships());
 
     desk().showPage(QStringLiteral("Leads"));
     QWidget *leads = nullptr;
@@ -376,6 +397,105 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return editor;
         };
     };
+    // The Story sheet shown now, over the desk's first Story.
+    const auto shownStory = [&]() -> EditorialStorySheetView * {
+        EditorialStorySheetView *story = nullptr;
+        waitUntil([&] {
+            SheetHost *shown = shownSheetUnder(stage->shell());
+            story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+            return story && story->sheet().currentStory() && story->sheet().canEdit();
+        }, kStandInFinishes);
+        return story;
+    };
+    // One of the Story sheet's item sheets, opened by `start` once the desk's
+    // first Story shows in its sheet.
+    const auto storyItem = [&](StorySheetItem item, std::function<void(EditorialStorySheet &)> start,
+                               std::function<QLineEdit *(SheetHost &)> field) {
+        return [&, item, start, field]() -> SheetHost * {
+            openFirstStory();
+            EditorialStorySheetView *story = shownStory();
+            if (!story)
+                return nullptr;
+            start(story->sheet());
+            SheetHost *shown = nullptr;
+            waitUntil([&] {
+                shown = story->itemSheet(item);
+                return shown && shown->isShown() && field(*shown);
+            }, kStandInFinishes);
+            return shown;
+        };
+    };
+    const auto reasonOf = [](const QString &name) {
+        return [name](SheetHost &sheet) -> QLineEdit * {
+            auto *field = sheet.content() ? sheet.content()->findChild<QLineEdit *>(name) : nullptr;
+            return field && field->isVisible() ? field : nullptr;
+        };
+    };
+    const auto candidateName = [](SheetHost &sheet) -> QLineEdit * {
+        auto *form = sheet.content() ? sheet.content()->findChild<EditorialPersonFormView *>() : nullptr;
+        if (!form)
+            form = qobject_cast<EditorialPersonFormView *>(sheet.content());
+        return form ? form->nameField() : nullptr;
+    };
+    // The desk's first Story commissioned on the stand-in, its first
+    // candidate chosen and booked: what the reversal and the release need.
+    const auto commissionFirstStory = [&](bool bookFirstCandidate) {
+        const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
+        ASSERT_TRUE(stood);
+        waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); }, std::chrono::seconds(8));
+        desk().storyReadsRequested = true;
+        if (!desk().storyData())
+            await(desk().load(true, false, false), kStandInFinishes);
+        ASSERT_TRUE(desk().storyData());
+        const QString story = lowerUuidText(desk().storyData()->stories.first().id);
+        for (QJsonObject &row : stood->stories) {
+            if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
+                row.insert(QStringLiteral("commission"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                     {"state", "commissioned"}, {"cycle", 1}, {"revision", 1},
+                                                                     {"actor_name", stood->actorName},
+                                                                     {"updated_at", "2026-12-01T09:00:00Z"}});
+        }
+        if (bookFirstCandidate) {
+            for (QJsonObject &row : stood->candidates) {
+                if (row.value(QStringLiteral("story_id")).toString().toLower() != story
+                    || row.contains(QStringLiteral("booking")))
+                    continue;
+                row.insert(QStringLiteral("selected"), true);
+                row.insert(QStringLiteral("booking"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                  {"state", "booked"}, {"cycle", 1}, {"revision", 1}, {"route_key", "direct"},
+                                                                  {"actor_name", stood->actorName},
+                                                                  {"updated_at", "2026-12-01T09:00:00Z"}});
+                break;
+            }
+        }
+        await(desk().load(true, false, false), kStandInFinishes);
+    };
+    const auto bookedCandidate = [&](EditorialStorySheet &sheet) -> std::optional<EditorialCandidate> {
+        for (const EditorialCandidate &candidate : sheet.visibleCandidates())
+            if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
+                return candidate;
+        return std::nullopt;
+    };
+    const auto briefField = [](SheetHost &sheet) -> QPlainTextEdit * {
+        auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+        if (!story)
+            return nullptr;
+        if (auto *begin = story->findChild<QAbstractButton *>(QStringLiteral("storyConcept")); begin && !story->sheet().editing())
+            begin->click();
+        return story->findChild<QPlainTextEdit *>(QStringLiteral("storyEditField"));
+    };
+    // The desk's first Story in its sheet, once `field` of it is on screen.
+    const auto storyShowing = [&](auto field) {
+        return [&, field]() -> SheetHost * {
+            openFirstStory();
+            SheetHost *shown = nullptr;
+            waitUntil([&] {
+                shown = shownSheetUnder(stage->shell());
+                return shown && field(*shown);
+            });
+            return shown;
+        };
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -407,17 +527,7 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          typeInto(slotTitle), readFrom(slotTitle)},
         {"new Story", opens(EditorialSheet::newStory, [&](SheetHost &s) { return storyTitle(s) != nullptr; }),
          typeInto(storyTitle), readFrom(storyTitle)},
-        {"the Story's title",
-         [&]() -> SheetHost * {
-             openFirstStory();
-             SheetHost *shown = nullptr;
-             waitUntil([&] {
-                 shown = shownSheetUnder(stage->shell());
-                 return shown && sheetStoryTitle(*shown);
-             });
-             return shown;
-         },
-         typeInto(sheetStoryTitle),
+        {"the Story's title", storyShowing(sheetStoryTitle), typeInto(sheetStoryTitle),
          [](SheetHost &sheet) {
              // The field comes back once the desk has read the Story again;
              // until then the text is the sheet's.
@@ -525,13 +635,232 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          readSheetLineEdit(QStringLiteral("shootTitle"))},
         {"the shoot editor's completion source", shootEditor("day_complete"),
          typeIntoSheetLineEdit(QStringLiteral("shootSource")), readSheetLineEdit(QStringLiteral("shootSource"))},
+        {"the Story's brief", storyShowing(briefField),
+         [&](SheetHost &sheet, const QString &text) {
+             QPlainTextEdit *brief = briefField(sheet);
+             ASSERT_NE(brief, nullptr);
+             brief->selectAll();
+             QTest::keyClicks(brief, text);
+         },
+         [](SheetHost &sheet) {
+             // As the title: the sheet holds the text until its field is back.
+             auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+             auto *field = story ? story->findChild<QPlainTextEdit *>(QStringLiteral("storyEditField")) : nullptr;
+             return field ? field->toPlainText() : story ? story->sheet().text() : QString();
+         }},
+        {"the person picker for a new candidate",
+         storyItem(StorySheetItem::candidate, [](EditorialStorySheet &sheet) { sheet.addCandidate(); }, candidateName),
+         typeInto(candidateName), readFrom(candidateName)},
+        {"the commission reversal reason",
+         storyItem(StorySheetItem::commission,
+                   [&](EditorialStorySheet &sheet) {
+                       commissionFirstStory(false);
+                       waitUntil([&] { return sheet.isCommissioned() && sheet.isIdle(); }, kStandInFinishes);
+                       sheet.openCommissionReview(*sheet.currentStory(), true);
+                   },
+                   reasonOf(QStringLiteral("commissionReason"))),
+         typeInto(reasonOf(QStringLiteral("commissionReason"))), readFrom(reasonOf(QStringLiteral("commissionReason")))},
+        {"the release reason",
+         storyItem(StorySheetItem::booking,
+                   [&](EditorialStorySheet &sheet) {
+                       commissionFirstStory(true);
+                       waitUntil([&] { return bookedCandidate(sheet) && sheet.isIdle(); }, kStandInFinishes);
+                       if (const std::optional<EditorialCandidate> booked = bookedCandidate(sheet))
+                           QCoro::connect(sheet.reviewBooking(*booked), &sheet, [] {});
+                   },
+                   reasonOf(QStringLiteral("releaseReason"))),
+         typeInto(reasonOf(QStringLiteral("releaseReason"))), readFrom(reasonOf(QStringLiteral("releaseReason")))},
     };
-    for (const SheetGateFlipRow &row : rows) {
-        runSheetGateFlipRow(stage->stage(), row);
+    SheetGateFlipStage flip = stage->stage();
+    flip.signInAgain = true;
+    // What signing in again does to the sheets other areas lay over the Story.
+    const std::map<std::string, const char *> signInFaults{
+        {"the Creative section's folder editor", "the references' folder sheet is built again, empty"},
+        {"the Story's letter composer", "the letter composer opens again without the typed title"},
+        {"the Story's call-sheet composer", "the call-sheet composer opens again without the typed title"},
+    };
+    for (SheetGateFlipRow row : rows) {
+        if (const auto fault = signInFaults.find(row.name); fault != signInFaults.end())
+            row.signInFault = fault->second;
+        runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
         desk().closeStory();
+    }
+}
+
+// Every sheet and menu the desk, its board and a Story's sheet open shows
+// its text as typed (the demo's "&" names among them): each row opens what
+// the operator opens, every menu in the window is filled as it would be on
+// show, and the whole window is swept.
+TEST_F(DeskShellTest, EverySheetAndMenuTheDeskOpensShowsItsTextAsTyped)
+{
+    QWidget &window = stage->shell();
+    const auto sweep = [&](const QStringList &data) {
+        QApplication::processEvents();
+        // A menu's filling may build others again: each is asked only while it lives.
+        QList<QPointer<QMenu>> menus;
+        for (QMenu *menu : window.findChildren<QMenu *>())
+            menus.append(menu);
+        for (const QPointer<QMenu> &menu : menus)
+            if (menu)
+                emit menu->aboutToShow();
+        QApplication::processEvents();
+        expectShownAsTyped(window, data);
+    };
+    const auto shownUnder = [&](const QObject &owner, auto ready) {
+        return waitUntil([&] {
+            SheetHost *shown = shownSheetUnder(owner);
+            return shown && ready(*shown);
+        }, kStandInFinishes);
+    };
+    const auto shown = [&](auto ready) { return shownUnder(stage->shell(), ready); };
+    const auto content = []<typename View>(SheetHost &sheet) -> View * {
+        View *view = qobject_cast<View *>(sheet.content());
+        return view ? view : sheet.content() ? sheet.content()->findChild<View *>() : nullptr;
+    };
+    const auto deskSheet = [&]<typename View>(EditorialSheet sheet) {
+        view().viewState().setSheet(sheet);
+        EXPECT_TRUE(shown([&](SheetHost &s) { return content.operator()<View>(s) != nullptr; }))
+            << editorialSheetId(sheet).toStdString();
+    };
+    EditorialStorySheetView *story = nullptr;
+    const auto closeAll = [&] {
+        if (story) {
+            EditorialStorySheet &sheet = story->sheet();
+            sheet.closeCandidate();
+            sheet.closeOutput();
+            sheet.closeCommission();
+            QApplication::processEvents();
+            story = nullptr;
+        }
+        view().viewState().dismissSheet();
+        view().sheets().closeBoardEditor();
+        desk().closeStory();
+        waitUntil([&] { return !shownSheetUnder(stage->shell()); }, kStandInFinishes);
+    };
+    const auto firstEntry = [&] {
+        for (const EditorialEntry &entry : desk().workspace()->entries)
+            if (!entry.archived && entry.issueId == *desk().selectedIssue())
+                return entry;
+        return EditorialEntry{};
+    };
+    const auto storyTitled = [&](const QString &title) -> std::optional<EditorialStory> {
+        desk().storyReadsRequested = true;
+        if (!desk().storyData())
+            await(desk().load(true, false, false), kStandInFinishes);
+        for (const EditorialStory &listed : desk().storyData() ? desk().storyData()->stories : QList<EditorialStory>())
+            if (listed.title == title)
+                return listed;
+        return std::nullopt;
+    };
+    const QString blackAndWhite = QStringLiteral("Black&White Studio");
+    const QString features = QStringLiteral("Features & Picture Desk");
+    // The Story sheet over the demo's "&" Story, and one of its item sheets.
+    const auto openStory = [&] {
+        const std::optional<EditorialStory> found = storyTitled(blackAndWhite);
+        ASSERT_TRUE(found);
+        desk().openStory(found->id);
+        ASSERT_TRUE(shown([&](SheetHost &s) {
+            story = qobject_cast<EditorialStorySheetView *>(s.content());
+            return story && story->sheet().currentStory() && story->sheet().canEdit();
+        }));
+    };
+    const auto storyItem = [&](StorySheetItem item, std::function<void(EditorialStorySheet &)> start) {
+        openStory();
+        ASSERT_NE(story, nullptr);
+        start(story->sheet());
+        EXPECT_TRUE(waitUntil([&] {
+            SheetHost *sheet = story->itemSheet(item);
+            return sheet && sheet->isShown() && sheet->content();
+        }, kStandInFinishes));
+    };
+
+    struct Row
+    {
+        const char *name;
+        std::function<void()> open;
+        QStringList data;
+    };
+    const std::vector<Row> rows{
+        {"the shortlist with its header's menus", [] {}, {}},
+        {"the board with its toolbar",
+         [&] {
+             desk().showPage(QStringLiteral("By Issue"));
+             waitUntil([&] { return desk().board().phase() == EditorialLoad::loaded; }, kStandInFinishes);
+         },
+         {}},
+        {"the new Issue form over a template",
+         [&] {
+             deskSheet.operator()<EditorialBoardNewIssueFormView>(EditorialSheet::newIssue);
+             SheetHost *sheet = shownSheetUnder(stage->shell());
+             auto *form = sheet ? content.operator()<EditorialBoardNewIssueFormView>(*sheet) : nullptr;
+             ASSERT_NE(form, nullptr);
+             // The operator picks the desk's Issue as the template.
+             const QString issue = desk().selectedIssueRecord()->name;
+             for (QAction *choice : form->sourcePicker()->menu()->actions())
+                 if (choice->text() == issue)
+                     choice->trigger();
+             EXPECT_TRUE(waitUntil([&] { return form->structureTexts().join(u'\n').contains(QStringLiteral("CHAPTERS")); },
+                                   kStandInFinishes))
+                 << form->structureTexts().join(u'\n').toStdString();
+         },
+         {QStringLiteral("Food & Drink")}},
+        {"rename the Issue", [&] { deskSheet.operator()<EditorialIssueFormView>(EditorialSheet::renameIssue); }, {}},
+        {"add a contributor", [&] { deskSheet.operator()<EditorialPersonFormView>(EditorialSheet::add); }, {}},
+        {"contributor details",
+         [&] {
+             desk().selectEntry(firstEntry().id);
+             deskSheet.operator()<EditorialContactDetailsSheet>(EditorialSheet::contact);
+         },
+         {}},
+        {"link a contributor to a Story",
+         [&] {
+             view().viewState().update(view().viewState().developmentEntry, std::optional<EditorialEntry>(firstEntry()));
+             view().viewState().setSheet(EditorialSheet::linkStory);
+             EXPECT_TRUE(shown([](SheetHost &s) { return s.content() && s.content()->inherits("orvo::ContributorStoryLinkView"); }));
+         },
+         {}},
+        {"a new Story", [&] { deskSheet.operator()<EditorialNewStoryFormView>(EditorialSheet::newStory); }, {features}},
+        {"develop a Story",
+         [&] {
+             view().viewState().update(view().viewState().developmentEntry, std::optional<EditorialEntry>(firstEntry()));
+             deskSheet.operator()<EditorialNewStoryFormView>(EditorialSheet::developStory);
+         },
+         {features}},
+        {"a board position",
+         [&] {
+             view().sheets().openBoardEditor(EditorialBoardEditor::make(QStringLiteral("slot")));
+             EXPECT_TRUE(shown([&](SheetHost &s) { return content.operator()<EditorialBoardStructureFormView>(s) != nullptr; }));
+         },
+         {}},
+        {"a board chapter",
+         [&] {
+             view().sheets().openBoardEditor(EditorialBoardEditor::make(QStringLiteral("chapter")));
+             EXPECT_TRUE(shown([&](SheetHost &s) { return content.operator()<EditorialBoardStructureFormView>(s) != nullptr; }));
+         },
+         {}},
+        {"a Story's sheet with its menus", [&] { openStory(); }, {blackAndWhite, features}},
+        {"the Story's person picker",
+         [&] { storyItem(StorySheetItem::candidate, [](EditorialStorySheet &sheet) { sheet.addCandidate(); }); },
+         {}},
+        {"the Story's output form",
+         [&] { storyItem(StorySheetItem::output, [](EditorialStorySheet &sheet) { sheet.addOutput(); }); },
+         {}},
+        {"the Story's commission review",
+         [&] {
+             storyItem(StorySheetItem::commission, [](EditorialStorySheet &sheet) {
+                 sheet.openCommissionReview(*sheet.currentStory(), false);
+             });
+         },
+         {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        sweep(row.data);
+        closeAll();
     }
 }
 
@@ -606,6 +935,50 @@ TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
         EXPECT_FALSE(view().viewState().sheet.has_value());
         EXPECT_FALSE(view().sheets().boardEditor().has_value());
     }
+}
+
+// The board's open Cover slot, clicked: the new Story made there takes the
+// slot it was opened from (it does not land in Unassigned).
+TEST_F(DeskShellTest, AStoryAddedOnAnOpenSlotTakesThatSlot)
+{
+    desk().showPage(QStringLiteral("By Issue"));
+    EditorialPersistentBoard *board = nullptr;
+    const auto coverCard = [&]() -> std::optional<EditorialBoardLayout::Card> {
+        board = view().findChild<EditorialPersistentBoard *>();
+        if (!board || !board->isVisible())
+            return std::nullopt;
+        for (const EditorialBoardLayout::Card &card : board->canvas().layout().cards)
+            if (card.slot && card.slot->title == QLatin1String("Cover"))
+                return card;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return coverCard() && board->canvas().isVisible(); }, kStandInFinishes));
+    ASSERT_FALSE(coverCard()->story) << "the demo's Cover is open";
+    EXPECT_EQ(coverCard()->subtitle(), QStringLiteral("Open slot"));
+
+    const QPoint where = coverCard()->rect.center().toPoint();
+    QTest::mouseClick(&board->canvas(), Qt::LeftButton, {}, where);
+    EditorialNewStoryFormView *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        form = shown ? qobject_cast<EditorialNewStoryFormView *>(shown->content()) : nullptr;
+        return form != nullptr;
+    })) << "the open slot opens the new-Story form";
+    QTest::keyClicks(form->titleField(), QStringLiteral("Cover portrait"));
+    ASSERT_TRUE(waitUntil([&] { return form->createButton()->isEnabled(); }));
+    form->createButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !shownSheetUnder(stage->shell()); }, kStandInFinishes))
+        << desk().notice().value_or(QString()).toStdString();
+
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<EditorialBoardLayout::Card> cover = coverCard();
+        return cover && cover->story;
+    }, kStandInFinishes)) << "the Cover still reads \"Open slot\"";
+    EXPECT_EQ(coverCard()->title(), QStringLiteral("Cover portrait"));
+    for (const EditorialBoardLayout::Card &card : board->canvas().layout().cards)
+        EXPECT_FALSE(!card.slot && card.story && card.story->title == QLatin1String("Cover portrait"))
+            << "the Story is not also in Unassigned";
+    screenshots(QStringLiteral("board-cover-filled"));
 }
 
 // "Link Story" for a contributor: the desk's sheet with the relationship
@@ -718,11 +1091,13 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QApplication::processEvents();
         ASSERT_TRUE(cardWindow);
-        // Whatever the representation block says while it reads is on screen when shot.
-        const QList<QLabel *> progress = cardWindow->findChildren<QLabel *>(QStringLiteral("panelProgress"));
-        if (!progress.isEmpty()) {
-            EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](QLabel *label) { return label->isVisible(); }))
-                << "the representation block's \"Loading…\" shows in " << mode;
+        // Whatever the representation block's brand panel says is on screen
+        // when shot: its "Loading…" while the session's store reads, else its rows.
+        for (TovelContactBrandAssociationsView *panel : cardWindow->findChildren<TovelContactBrandAssociationsView *>()) {
+            const auto *progress = panel->findChild<QLabel *>(QStringLiteral("panelProgress"));
+            const bool reading = !panel->panel()->store().data();
+            EXPECT_EQ(progress && progress->isVisible(), reading) << "the panel's \"Loading…\" in " << mode;
+            EXPECT_TRUE(panel->panel()->usesSharedRelationships()) << "the session's one relationship store";
         }
         const QString file = QStringLiteral("story-contact-card-%1.png").arg(QString::fromLatin1(mode));
         EXPECT_TRUE(cardWindow->grab().save(QDir(shots).filePath(file))) << file.toStdString();

@@ -120,6 +120,7 @@ protected:
         made.retry = [this, start] { return retriedDeskWrite(desk(), confirmed, start); };
         made.applied = std::move(applied);
         made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
+        made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
 

@@ -13,7 +13,9 @@
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/views/leads/EditorialLeadHeaderActions.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/NewOpportunityView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/page/RelationshipPageState.h"
@@ -23,7 +25,11 @@
 #include "relationships/views/TovelRelationshipLinkRow.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -117,6 +123,75 @@ protected:
         return story;
     }
 };
+
+// A lead opened as the operator does (the Leads page's new-opportunity sheet,
+// by keys and clicks): its relationship page opens its discussion, as the
+// demo's other leads' pages do, and Edit opportunity shows what was typed
+// under the same name the new-opportunity sheet gave it.
+TEST_F(RelationshipPageHostsTest, ANewLeadsPageHoldsItsDiscussionAndItsEditorItsTitle)
+{
+    EditorialLeadsView *leads = leadsPage();
+    ASSERT_NE(leads, nullptr);
+    auto *actions = view().findChild<EditorialLeadHeaderActions *>();
+    ASSERT_NE(actions, nullptr);
+    actions->addOpportunity()->click();
+    ASSERT_TRUE(waitUntil([&] { return leads->creationSheet()->isShown(); }, kStandInFinishes));
+    auto *form = qobject_cast<NewOpportunityView *>(leads->creationSheet()->content());
+    ASSERT_NE(form, nullptr);
+    auto *titleField = form->findChild<QLineEdit *>(QStringLiteral("opportunityTitle"));
+    ASSERT_NE(titleField, nullptr);
+    // The caption the sheet shows over the field the title goes into.
+    QString newCaption;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->isVisible() && label->y() < titleField->y() && label->y() > titleField->y() - 40)
+            newCaption = label->text();
+    QTest::keyClicks(titleField, QStringLiteral("Harbour gatefold"));
+    QTest::keyClicks(form->subjectField(), QStringLiteral("Salt"));
+    ASSERT_TRUE(waitUntil([&] { return form->suggestionList()->count() > 0; }, kStandInFinishes));
+    QListWidget *list = form->suggestionList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(waitUntil([&] { return form->createButton()->isEnabled(); }, kStandInFinishes));
+    form->createButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !leads->creationSheet()->isRequested(); }, kStandInFinishes));
+    ASSERT_TRUE(desk().leadsNavigation().selected);
+    const QUuid made = *desk().leadsNavigation().selected;
+
+    // Edit opportunity: the field under the new sheet's caption holds the title.
+    ASSERT_TRUE(waitUntil([&] { return leads->inspector() && leads->inspector()->row().o.id == made; }, kStandInFinishes));
+    auto *edit = leads->inspector()->findChild<QAbstractButton *>(QStringLiteral("leadEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    ASSERT_TRUE(waitUntil([&] { return leads->editorSheet()->isShown() && leads->editorSheet()->content(); }, kStandInFinishes));
+    QWidget *editor = leads->editorSheet()->content();
+    const auto grid = editor->findChild<QGridLayout *>();
+    ASSERT_NE(grid, nullptr);
+    std::optional<QString> underCaption;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        auto *caption = grid->itemAtPosition(row, 0) ? qobject_cast<QLabel *>(grid->itemAtPosition(row, 0)->widget()) : nullptr;
+        auto *field = grid->itemAtPosition(row, 1) ? qobject_cast<QLineEdit *>(grid->itemAtPosition(row, 1)->widget()) : nullptr;
+        if (caption && field && caption->text().compare(newCaption, Qt::CaseInsensitive) == 0)
+            underCaption = field->text();
+    }
+    EXPECT_EQ(underCaption, std::optional<QString>(QStringLiteral("Harbour gatefold")))
+        << "\"" << newCaption.toStdString() << "\" in the new sheet is the same field in Edit opportunity";
+    leads->editorSheet()->dialog()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !leads->editorSheet()->isShown(); }, kStandInFinishes));
+
+    // Its relationship page, as the inspector opens it: the discussion is the lead's own.
+    leads->inspector()->footer()->button()->click();
+    TovelRelationshipWorkspaceView *page = waitForPage([&] { return leads->relationshipSheet(); });
+    ASSERT_NE(page, nullptr);
+    ContextDiscussionView *thread = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget *block = page->findChild<QWidget *>(QStringLiteral("lead-discussion"));
+        thread = block ? block->findChild<ContextDiscussionView *>() : nullptr;
+        return thread && thread->store().phase() != ContextDiscussionState::Phase::idle
+               && thread->store().phase() != ContextDiscussionState::Phase::loading;
+    }, kStandInFinishes));
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->store().phase(), ContextDiscussionState::Phase::loaded)
+        << "not \"" << ContextDiscussionView::kUnavailableText << "\"";
+}
 
 // Each host enters the page by its lead or brand and its close ends the host's sheet.
 TEST_F(RelationshipPageHostsTest, EveryHostOpensThePageForItsLeadOrBrand)
@@ -306,7 +381,9 @@ TEST_F(RelationshipPageHostsTest, TheUpdateSubPageKeepsItsInputOverTheGateAndThe
             QLineEdit *field = title(sheet);
             return field ? field->text() : QString();
         }};
-    runSheetGateFlipRow(stage->stage(), row);
+    SheetGateFlipStage flip = stage->stage();
+    flip.signInAgain = true;
+    runSheetGateFlipRow(flip, row);
 }
 
 

@@ -62,12 +62,26 @@ TEST_F(ContributorStoryLinkViewTest, ARefusalShowsTheDesksNoticeAndMissingDetail
     view.show();
     chooseRole(view, QStringLiteral("Stylist assistant"));
     view.link().choose(desk().storyData()->stories.first());
+    // A definite refusal: the sheet stays with the choices made and says why.
     refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("23505"), QStringLiteral("candidate already added"));
     view.linkButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !desk().writing() && desk().notice(); }, kStandInFinishes));
     EXPECT_EQ(closed, 0);
-    // The change kept for review: its notice shows with the review actions, not twice.
-    ASSERT_TRUE(desk().pending());
+    EXPECT_FALSE(desk().pending()) << "nothing left to settle";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.noticeLine()->isVisible());
+    EXPECT_EQ(view.noticeLine()->text(), QStringLiteral("That record already exists."));
+    EXPECT_EQ(view.link().role(), QStringLiteral("stylist_assistant"));
+    EXPECT_TRUE(view.linkButton()->isEnabled()) << "the operator may try again";
+
+    // An answer that leaves the outcome open keeps the change for review: its
+    // notice shows with the review actions, not twice.
+    standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         500, QJsonObject{{"code", "XX000"}, {"message", "down"}})));
+    view.linkButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk().writing() && desk().pending(); }, kStandInFinishes));
+    EXPECT_EQ(closed, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.noticeLine()->isVisible());
     bool shown = false;

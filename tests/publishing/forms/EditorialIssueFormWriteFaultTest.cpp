@@ -57,6 +57,7 @@ protected:
         made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
         made.typed = [this] { return form ? form->name() : QString(); };
         made.typedText = kIssueFormFaultName;
+        made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
 

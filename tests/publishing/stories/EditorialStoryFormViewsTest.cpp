@@ -273,9 +273,11 @@ TEST_F(StoryFormViewsTest, NewStoryWhileTheDeskWritesAndAfterARefusal)
               QStringLiteral("Resume this Story and choose an available accountable owner before commissioning."));
     EXPECT_TRUE(view->createButton()->isEnabled()) << "the operator may try again";
 
-    // An answer the desk cannot place keeps the change pending: its block
-    // offers the way on, the foot stays quiet and Cancel closes at once.
-    refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("P0001"), QStringLiteral("unexpected"));
+    // An answer that leaves the outcome open keeps the change pending: its
+    // block offers the way on, the foot stays quiet and Cancel closes at once.
+    standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         500, QJsonObject{{"code", "XX000"}, {"message", "down"}})));
     view->form().setOwner(QUuid(kStoriesOwner));
     view->createButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !desk().writing() && desk().pending().has_value(); }, kStandInFinishes));

@@ -6,8 +6,12 @@
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <optional>
 #include <utility>
@@ -120,6 +124,56 @@ TEST_F(StorySheetHeadViewTest, StripPaddingMovesWithTheCommissionUnlessMotionIsR
         } else {
             EXPECT_EQ(*rebuilt, std::make_pair(12, 12)) << "no motion: at once";
         }
+    }
+}
+
+// A title or brief of 5,000 characters, in words or as one unbroken run (a
+// pasted address): it wraps within the sheet's width, no part of the sheet
+// scrolls sideways, and a click on it still opens the edit with all of it.
+TEST_F(StorySheetHeadViewTest, ALongTitleOrBriefWrapsWithinTheSheet)
+{
+    QString words;
+    while (words.size() < 5000)
+        words += QStringLiteral("A long brief about the northern coast & its light. ");
+    words.truncate(5000);
+    const QString unbroken(5000, QLatin1Char('x'));
+    const struct
+    {
+        const char *name;
+        const char *key;
+        const char *button;
+        QString text;
+        const char *screenshot;
+    } cases[] = {
+        {"a brief in words", "concept", "storyConcept", words, "long-brief-words"},
+        {"an unbroken brief", "concept", "storyConcept", unbroken, "long-brief-unbroken"},
+        {"a title in words", "title", "storyTitle", words, "long-title"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        data->stories[0].insert(QString::fromLatin1(c.key), c.text);
+        loaded();
+        open();
+        EditorialStorySheetView &shown = show(1160);
+        auto *button = shown.findChild<QAbstractButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(button->width(), shown.width()) << "the text wraps within the sheet";
+        EXPECT_GT(button->height(), 3 * button->fontMetrics().height()) << "on several lines";
+        for (QScrollArea *area : shown.findChildren<QScrollArea *>()) {
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                << "nothing scrolls sideways: " << area->objectName().toStdString();
+            EXPECT_LE(area->widget() ? area->widget()->width() : 0, area->viewport()->width());
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(sheet->editing(), std::optional<QString>(QString::fromLatin1(c.key)));
+        EXPECT_EQ(sheet->text(), c.text) << "the edit holds all of it";
+        sheet->cancelEdit();
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/story-sheet"));
+        saveThemeScreenshots(dir, QString::fromLatin1(c.screenshot), [this](QWidget &window) {
+            return new EditorialStorySheetView(*sheet, StorySheetItemMaker(), &window);
+        }, QSize(1160, 720));
+        view.reset();
+        sheet.reset();
     }
 }
 

@@ -49,6 +49,7 @@ protected:
         made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
         made.typed = std::move(typed);
         made.typedText = std::move(typedText);
+        made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
     // The sheet redraws from the desk: the change shows once its Story data holds it.

@@ -49,6 +49,7 @@ protected:
         made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
         made.typed = std::move(typed);
         made.typedText = std::move(typedText);
+        made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
 

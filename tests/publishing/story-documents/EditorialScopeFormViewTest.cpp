@@ -102,7 +102,7 @@ TEST_F(EditorialScopeFormViewTest, TypedInputSurvivesTheGate)
                          },
                          typeIntoSheetLineEdit(QStringLiteral("scopeReason")), readSheetLineEdit(QStringLiteral("scopeReason"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
     sheet.setRequested(false);
 }
 

@@ -6,6 +6,7 @@
 #include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/controls/WrappingTextButton.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
@@ -289,6 +290,19 @@ QToolButton *plainButton(const QString &text, const QFont &font, DynamicColor co
     return button;
 }
 
+// A title or brief: wrapped at the head's width, clamped to a few lines (the
+// edit holds all of it), never wider than the sheet.
+constexpr int kStoryTitleLines = 4;
+constexpr int kStoryBriefLines = 8;
+
+WrappingTextButton *wrappingButton(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    auto *button = new WrappingTextButton(text, parent);
+    button->setFont(font);
+    setThemedInk(button, color);
+    return button;
+}
+
 OrvoFilterMenu *filterMenu(const QString &value, const QString &title, QWidget *parent)
 {
     auto *menu = new OrvoFilterMenu(parent);
@@ -328,7 +342,8 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         QObject::connect(field, &QLineEdit::returnPressed, &sheet, [&sheet] { start(&sheet, sheet.commitEdit()); });
         column->addWidget(field);
     } else {
-        QToolButton *title = plainButton(story.title, interFont(30, FontWeight::Bold), textInk(), block);
+        WrappingTextButton *title = wrappingButton(story.title, interFont(30, FontWeight::Bold), textInk(), block);
+        title->setMaximumLines(kStoryTitleLines);
         title->setObjectName(QStringLiteral("storyTitle"));
         title->setAccessibleName(QStringLiteral("Edit Story title: ") + story.title);
         title->setEnabled(sheet.canEdit());
@@ -356,7 +371,8 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         column->addWidget(editor);
     } else {
         const QString brief = story.conceptText.isEmpty() ? QStringLiteral("Add a brief") : story.conceptText;
-        QToolButton *briefButton = plainButton(brief, interFont(14), mutedInk(), block);
+        WrappingTextButton *briefButton = wrappingButton(brief, interFont(14), mutedInk(), block);
+        briefButton->setMaximumLines(kStoryBriefLines);
         briefButton->setObjectName(QStringLiteral("storyConcept"));
         briefButton->setAccessibleName(QStringLiteral("Edit Story concept"));
         briefButton->setEnabled(sheet.canEdit());

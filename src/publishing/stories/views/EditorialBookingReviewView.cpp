@@ -205,6 +205,11 @@ void EditorialBookingReviewView::showEvent(QShowEvent *event)
     }
 }
 
+bool EditorialBookingReviewView::refusesClose() const
+{
+    return m_desk.writing();
+}
+
 void EditorialBookingReviewView::requestClose()
 {
     if (m_side)

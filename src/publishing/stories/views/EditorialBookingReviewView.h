@@ -47,7 +47,9 @@ public:
 
     void requestClose();
     void decide();
-    bool refusesClose() const override { return true; }
+    // Only while its decision is out: the window's close otherwise asks the
+    // sheet's own question over a typed reason, and keeps the held review.
+    bool refusesClose() const override;
 
 signals:
     void closeRequested();

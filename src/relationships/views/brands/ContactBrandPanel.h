@@ -17,11 +17,13 @@ class AppState;
 class DirectoryState;
 class EditorialClient;
 class KeychainStore;
+class TovelRelationshipState;
 
 // What a person record hands the "Brand & representation" panel: the record's
 // own choices, the Directory store whose relationship store the panel shares
-// (none: the panel reads a store of its own over `client`), and the host's
-// representative flow and forced read.
+// (none: the session's one relationship store; without that either, a store
+// of the panel's own over `client`), and the host's representative flow and
+// forced read.
 struct ContactBrandPanelInputs
 {
     bool includesBrands = true;
@@ -29,6 +31,7 @@ struct ContactBrandPanelInputs
     EditorialIdentity person;
     std::shared_ptr<EditorialClient> client;
     QPointer<DirectoryState> directory;
+    QPointer<TovelRelationshipState> relationships;
     // The workspace a store of the panel's own answers to (its write
     // refusal, its failures) when no Directory store brings one.
     AppState *appState = nullptr;

@@ -111,7 +111,9 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
     m_block = themedLabel(QString(), interFont(12), kc::amber(), this, QStringLiteral("opportunityBlock"));
     column->addWidget(m_block);
 
-    column->addWidget(newOpportunityCaption(QStringLiteral("Working angle"), this));
+    // The lead's title, named as Edit opportunity and the inspector name it (its
+    // working angle is the summary there).
+    column->addWidget(newOpportunityCaption(QStringLiteral("Title"), this));
     m_title = newOpportunityField(QStringLiteral("opportunityTitle"),
                                   QStringLiteral("e.g. Spring Portfolio, Back-Cover Gatefold, Cover Feature…"), this);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
