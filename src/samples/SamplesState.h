@@ -7,6 +7,7 @@
 #include "samples/records/SamplesRequests.h"
 #include "samples/records/SamplesShare.h"
 #include "samples/records/SamplesValues.h"
+#include "samples/state/SamplesDeskCall.h"
 #include "samples/state/SamplesDrafts.h"
 #include "samples/state/SamplesEditFields.h"
 #include "samples/state/SamplesSession.h"
@@ -227,6 +228,11 @@ public:
     bool beginMovement(const QString &kind);
     // Drops a draft not yet sent.
     void cancelMovement();
+    // The review's note and a hold's kind ("damage", "discrepancy", "loss");
+    // refused (false) once the draft was sent, so a retry sends what the
+    // first attempt did.
+    bool setMovementNote(const QString &note);
+    bool setMovementHoldKind(const QString &kind);
     // The loan as the server holds it; the desk is left as it is.
     QCoro::Task<SamplesLoan> readLoan(QUuid loanId);
     // Stamps the observed time on a first send (kept for every resend), runs
@@ -363,7 +369,8 @@ public:
     // task it answers (ended at once when the pick is refused); the desk is
     // busy from this moment, so no save runs beside it.
     QCoro::Task<void> chooseCatalogueImage(QUuid pieceId, QByteArray bytes, QString contentType);
-    // Prepares (once) and uploads the first held image.
+    // Prepares (once) and uploads the first held image; nothing while the
+    // desk is busy (one upload at a time).
     QCoro::Task<void> uploadCatalogueImage();
     QCoro::Task<void> readDetailImage(QUuid pieceId, quint64 epoch);
     // The shown unit's image again, when the desk is idle.
@@ -424,9 +431,9 @@ private:
     // The read behind both ways into a request, with the reply to reveal.
     QCoro::Task<void> showRequest(QUuid requestId, std::optional<QUuid> revealing);
     QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
-    // A lost answer's check, given the saved body: true when the change is
-    // on the server; throws when it cannot tell.
-    using Confirm = std::function<QCoro::Task<bool>(QByteArray body)>;
+    // A lost answer's check, given the saved body (SamplesFound); throws
+    // when it cannot tell.
+    using Confirm = std::function<QCoro::Task<SamplesFound>(QByteArray body)>;
     struct DeskWriteEnd
     {
         std::optional<SamplesFailure> failure;
@@ -436,11 +443,15 @@ private:
         QByteArray answer;
     };
     // Sends the body saved under `key` by the write rules; the entry goes
-    // once the outcome is settled, and stays while it is open.
+    // once the outcome is settled, and stays while it is open. A lost answer
+    // whose check finds the record moved without proof of this desk's change
+    // sends the same body once more: the operation id makes the server answer
+    // what it did with it (its receipt, or its refusal now).
     QCoro::Task<DeskWriteEnd> sendWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
                                            Confirm confirm);
     Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
     QCoro::Task<DeskWriteEnd> runUpload(QUuid pieceId, SamplesImageFreeze freeze);
+    QCoro::Task<void> sendHeldImage();
     std::optional<SamplesFailure> imagePickRefusal(const QUuid &pieceId, const QByteArray &bytes,
                                                    const QString &contentType) const;
     struct GroupWrite

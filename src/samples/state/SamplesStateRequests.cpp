@@ -27,17 +27,19 @@ Load failedOver(const std::optional<Value> &shown, const QString &code)
     return shown ? Load::stale(*shown, code) : Load::failed(code);
 }
 
-// Whether the line is decided on the server now: a lost decision's check.
-QCoro::Task<bool> lineDecided(std::shared_ptr<SamplesTransport> transport, QUuid requestId, QUuid lineId)
+// A lost decision's check: a line still pending was not decided; a decided
+// one may have been decided by another hand, so only the same request can
+// say whether it was this desk's decision.
+QCoro::Task<SamplesFound> lineDecided(std::shared_ptr<SamplesTransport> transport, QUuid requestId, QUuid lineId)
 {
     QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"),
                                                   requestBody(requestId));
     const SamplesRequestProgress progress = decodeSamplesRequestProgress(co_await std::move(read));
     for (const SamplesRequestLine &line : progress.lines) {
         if (line.lineId == lineId)
-            co_return line.decision != u"pending";
+            co_return line.decision == u"pending" ? SamplesFound::absent : SamplesFound::unproven;
     }
-    co_return false;
+    co_return SamplesFound::unproven;
 }
 
 template <typename Load>

@@ -96,13 +96,17 @@ TEST_F(SamplesRequestDeskTest, ABatchStopsAtAnUnclearLineWhoseRetryResendsItsOwn
     EXPECT_EQ(desk->decision()->lineId, second) << "the unclear line's draft stays";
     const QByteArray saved = desk->operations().value(key);
 
-    // The retry checks first: the decline is on the server, nothing is resent.
+    // The retry checks first: the line is decided, but a decided line may be
+    // another hand's, so the saved request goes again and the server answers
+    // what it did with it, without deciding twice.
     standIn.removeFault(checkFault);
     EXPECT_EQ(decisionOf(progress.requestId, first), u"approved");
     EXPECT_EQ(decisionOf(progress.requestId, second), u"declined");
     standIn.clearRequests();
     await(desk->retry(SamplesRetry::decision), kStandInFinishes);
-    EXPECT_TRUE(sent(kDecline).isEmpty());
+    const QList<localbackend::HttpRequest> resent = standIn.rpcRequests(kDecline);
+    ASSERT_EQ(resent.size(), 1);
+    EXPECT_EQ(resent.first().body, saved) << "the saved request, byte for byte";
     EXPECT_FALSE(desk->isOperationPending(key));
     EXPECT_EQ(desk->lastDecisionReceipt(), second);
     ASSERT_TRUE(desk->notice());

@@ -193,6 +193,14 @@ TEST_F(SamplesFrameTest, TheNoticeBarOffersTheRetryOfItsNoticeOrADismiss)
         EXPECT_EQ(dismiss->isVisible(), !row.retry);
     }
     EXPECT_EQ(dismiss->accessibleName(), "Dismiss notice");
+    // While the desk works, a retry would repeat what it may still be doing.
+    desk->applyFailure(SamplesFailure(QStringLiteral("unreachable"), true), SamplesRetry::movement);
+    auto *action = noticeBar().findChild<QAbstractButton *>(QStringLiteral("samplesNoticeAction"));
+    desk->setBusy(true);
+    EXPECT_FALSE(action->isEnabled()) << "off while the desk is busy";
+    desk->setBusy(false);
+    EXPECT_TRUE(action->isEnabled());
+    desk->applyFailure(SamplesFailure(QStringLiteral("network"), false), std::nullopt);
     dismiss->click();
     EXPECT_FALSE(desk->notice());
     EXPECT_FALSE(noticeBar().isVisible());
