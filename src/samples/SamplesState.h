@@ -410,6 +410,13 @@ public:
     // Line choices the requests view holds but has not sent: unsaved work.
     bool stagedRequestChoices() const noexcept { return m_stagedRequestChoices; }
     void setStagedRequestChoices(bool staged);
+    // A reply being typed (the composer holds text): request work. Turning
+    // false answers a live change that waited for it.
+    bool contextDraftOpen() const noexcept { return m_contextDraftOpen; }
+    void setContextDraftOpen(bool open);
+    // The requests view sends a run of staged decisions: request work.
+    bool decisionBatchActive() const noexcept { return m_decisionBatchActive; }
+    void setDecisionBatchActive(bool active);
 
     // Drafts the views open; only their presence is read here.
     void setInventorySheetOpen(bool open);
@@ -546,6 +553,8 @@ private:
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
     bool m_stagedRequestChoices = false;
+    bool m_contextDraftOpen = false;
+    bool m_decisionBatchActive = false;
     std::optional<SamplesCreateDraft> m_creator;
     SamplesImageState m_detailImage;
     QImage m_detailPicture;

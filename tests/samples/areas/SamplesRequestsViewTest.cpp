@@ -1,5 +1,6 @@
 #include "samples/state/SamplesDeskFixture.h"
 
+#include "backend/TovelModule.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/table/PaintedTable.h"
 #include "localbackend/Fault.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -310,6 +312,52 @@ TEST_F(SamplesRequestsViewTest, ATypedReplyStaysUntilTheDeskConfirmsItAndATooLon
     for (QLabel *body : view->findChildren<QLabel *>("body"))
         shown = shown || body->text() == typed;
     EXPECT_TRUE(shown) << "the thread is read again with the reply, \"&\" as typed";
+}
+
+TEST_F(SamplesRequestsViewTest, AReplyBeingTypedIsWorkTheDeskHoldsUntilItIsEmpty)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    SamplesFulfilmentReplies *thread = view->replyThread();
+    ASSERT_TRUE(thread);
+    const QString typed = QStringLiteral("Half a reply, typed & not sent");
+    thread->composer()->field()->setFocus();
+    QTest::keyClicks(thread->composer()->field(), typed);
+    ASSERT_EQ(thread->composer()->text(), typed);
+
+    EXPECT_TRUE(desk->contextDraftOpen());
+    EXPECT_TRUE(desk->requestsPending());
+    EXPECT_TRUE(desk->hasUnsavedWork());
+    EXPECT_FALSE(desk->allowsRoute(TovelDestination{TovelModule::directory, std::nullopt}, TovelModule::samples))
+        << "leaving for the Directory is held back";
+    // Another request, from the list or from outside, is not opened over it.
+    QUuid another;
+    for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        if (row.requestId != progress.requestId)
+            another = row.requestId;
+    }
+    await(desk->selectRequest(another), kStandInFinishes);
+    EXPECT_EQ(desk->selectedRequest(), progress.requestId);
+    await(desk->openRequest(another, std::nullopt), kStandInFinishes);
+    EXPECT_EQ(desk->selectedRequest(), progress.requestId);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->replyThread()->composer()->text(), typed) << "the composer keeps what was typed";
+    // A live change waits for it.
+    const int passes = desk->livePasses();
+    desk->requestLiveRefresh();
+    desk->scheduleLiveRefresh();
+    EXPECT_FALSE(desk->liveRefreshRunning()) << "the live pass waits";
+
+    // Emptied, the reply is no work any more and the waiting pass runs.
+    thread->composer()->field()->selectAll();
+    QTest::keyClick(thread->composer()->field(), Qt::Key_Backspace);
+    ASSERT_TRUE(thread->composer()->text().isEmpty());
+    EXPECT_FALSE(desk->contextDraftOpen());
+    EXPECT_FALSE(desk->requestsPending());
+    EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes; }, kStandInFinishes)) << "the waiting pass ran";
 }
 
 } // namespace

@@ -77,6 +77,7 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     m_composer->setObjectName(QStringLiteral("replyComposer"));
     column->addWidget(m_composer);
     connect(m_composer, &TovelMessageComposer::sendRequested, this, [this] { QCoro::connect(send(), this, [] {}); });
+    connect(m_composer, &TovelMessageComposer::textEdited, this, &SamplesFulfilmentReplies::publishDraft);
 
     auto *note = new QHBoxLayout;
     note->addWidget(samples_area::label(QStringLiteral("Visible only to this showroom and the requesting member. Decisions use "
@@ -92,6 +93,20 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     setRequest(m_request);
     connect(m_state.data(), &SamplesState::changed, this, &SamplesFulfilmentReplies::refresh);
     refresh();
+}
+
+SamplesFulfilmentReplies::~SamplesFulfilmentReplies()
+{
+    if (!m_state)
+        return;
+    disconnect(m_state.data(), nullptr, this, nullptr);
+    m_state->setContextDraftOpen(false);
+}
+
+void SamplesFulfilmentReplies::publishDraft()
+{
+    if (m_state)
+        m_state->setContextDraftOpen(!m_composer->text().isEmpty());
 }
 
 void SamplesFulfilmentReplies::setRequest(SamplesRequestProgress request)
@@ -134,6 +149,7 @@ QCoro::Task<void> SamplesFulfilmentReplies::send()
         co_return;
     m_composer->setText(QString());
     m_item->setCurrentIndex(0);
+    publishDraft();
 }
 
 void SamplesFulfilmentReplies::refresh()

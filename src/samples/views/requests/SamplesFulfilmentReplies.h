@@ -26,6 +26,8 @@ class SamplesFulfilmentReplies final : public QWidget
 
 public:
     SamplesFulfilmentReplies(SamplesState &state, SamplesRequestProgress request, QWidget *parent = nullptr);
+    // A reply typed here and gone with the thread is no work of the desk's.
+    ~SamplesFulfilmentReplies() override;
 
     const QUuid &requestId() const noexcept { return m_request.requestId; }
     // The request's lines may change (a decision); the thread stays.
@@ -40,6 +42,8 @@ public:
 
 private:
     void refresh();
+    // The desk holds the request while the composer holds text.
+    void publishDraft();
     void rebuildReplies(const SamplesContext *thread);
 
     QPointer<SamplesState> m_state;

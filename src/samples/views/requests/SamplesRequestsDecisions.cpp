@@ -90,8 +90,15 @@ void SamplesRequestsView::closeReview()
 void SamplesRequestsView::stop(QString issue)
 {
     m_decisionIssue = std::move(issue);
-    m_sending = false;
+    setSending(false);
     refresh();
+}
+
+void SamplesRequestsView::setSending(bool sending)
+{
+    m_sending = sending;
+    if (m_state)
+        m_state->setDecisionBatchActive(sending);
 }
 
 QCoro::Task<void> SamplesRequestsView::sendDecisions()
@@ -101,7 +108,7 @@ QCoro::Task<void> SamplesRequestsView::sendDecisions()
     QPointer<SamplesRequestsView> self(this);
     QPointer<SamplesState> state = m_state;
     const SamplesRequestProgress reviewed = *m_reviewed;
-    m_sending = true;
+    setSending(true);
     m_decisionIssue.reset();
     refresh();
     for (const SamplesRequestLine &line : reviewed.lines) {
@@ -181,7 +188,7 @@ QCoro::Task<void> SamplesRequestsView::sendDecisions()
     } else {
         m_decisionIssue = QStringLiteral("Decisions were sent. The latest request could not load yet.");
     }
-    m_sending = false;
+    setSending(false);
     publishStaged();
     m_paneKey.clear();
     refresh();

@@ -252,6 +252,7 @@ SamplesRequestsView::~SamplesRequestsView()
     // The store's publication must not reach a view being torn down.
     disconnect(m_state.data(), nullptr, this, nullptr);
     m_state->setStagedRequestChoices(false);
+    m_state->setDecisionBatchActive(false);
 }
 
 QList<SamplesRequestSummary> SamplesRequestsView::sortedRequests(const QList<SamplesRequestSummary> &requests)

@@ -80,6 +80,8 @@ private:
     void setChoices(QHash<QUuid, QString> choices);
     void publishStaged();
     void stop(QString issue);
+    // The run's flag, also the desk's: its lines are request work meanwhile.
+    void setSending(bool sending);
     bool rowEnabled(int row) const;
 
     QPointer<SamplesState> m_state;
