@@ -434,6 +434,9 @@ private:
     QCoro::Task<SamplesPage<Row>> readPage(QString procedure, std::optional<QUuid> after,
                                            std::optional<QJsonValue> signature);
     QCoro::Task<void> renewSession();
+    // The notice's RELOAD of the unit on display: merged into what is shown
+    // (typed input stays), or read in full when another unit is shown.
+    QCoro::Task<void> retryDetail(QUuid unitId);
     QCoro::Task<void> readDeskLists();
     // The read behind both ways into a request, with the reply to reveal.
     QCoro::Task<void> showRequest(QUuid requestId, std::optional<QUuid> revealing);

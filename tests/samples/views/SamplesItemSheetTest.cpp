@@ -2,6 +2,7 @@
 // modes and their buttons, typing into the desk's edit fields, the save, the
 // discard question, and the image pick's reading.
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/SamplesAnotherOperator.h"
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "samples/views/SamplesComponents.h"
@@ -155,6 +156,29 @@ TEST_F(SamplesItemSheetTest, TypingDirtiesOnlyItsGroupAndARecordAppliedDirtiesNo
     EXPECT_EQ(desk->notice()->code, "recorded");
     EXPECT_EQ(desk->detail().value()->pieceName, typed) << "the reloaded record, \"&\" as typed";
     EXPECT_EQ(title(), typed);
+}
+
+TEST_F(SamplesItemSheetTest, TheNoticesReloadReadsTheUnitAgainAndKeepsWhatWasTyped)
+{
+    open();
+    const QUuid unit = loadFirstUnit();
+    openSheet();
+    button("samplesItemEdit")->click();
+    field(SamplesEditField::pieceName)->selectAll();
+    QTest::keyClicks(field(SamplesEditField::pieceName), QStringLiteral("Mine, as typed"));
+    // Meanwhile the unit's size changed on the server, and a read failed.
+    another_operator::edit(another_operator::desk(standIn.backend())->units, unit, "size", QStringLiteral("XXL"));
+    desk->applyFailure(SamplesFailure(QStringLiteral("unreachable"), false), SamplesRetry::detail);
+    QAbstractButton *reload = button("samplesNoticeAction");
+    ASSERT_TRUE(reload && reload->isVisible());
+    ASSERT_EQ(reload->text(), "[ RELOAD ]");
+
+    reload->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk->notice(); }, kStandInFinishes)) << "a current read ends the notice";
+    EXPECT_EQ(field(SamplesEditField::pieceName)->text(), "Mine, as typed");
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece));
+    EXPECT_TRUE(sheet->editing());
+    EXPECT_EQ(field(SamplesEditField::unitSize)->text(), "XXL") << "a group not being edited shows the new read";
 }
 
 TEST_F(SamplesItemSheetTest, ClosingWithEditsAsksAndOnlyDiscardingForgetsThem)
