@@ -401,9 +401,6 @@ public:
     QCoro::Task<void> saveCatalogueChanges();
     QCoro::Task<void> saveBrand();
     QCoro::Task<void> saveCollection();
-    // The collection sheet's switch: the shown unit's collection shared with
-    // connected members or made private.
-    QCoro::Task<void> saveExposure(bool exposed);
     void setLorRequired(bool required);
     const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }
 
@@ -470,8 +467,6 @@ private:
         QString key;
         QString procedure;
         QJsonObject parameters;
-        // The group's edits are what was sent (the exposure switch sends none).
-        bool sendsEdits = true;
     };
     // The groups' writes one after the other, each checked by the group's
     // revision; the first failure stops the run. Ends with one notice.

@@ -156,11 +156,9 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
         co_await uploadCatalogueImage();
         co_return;
     case SamplesRetry::exposure:
-        // The waiting plan, or else the sheet's switch whose request is saved.
+        // The access plan that waits for its retry.
         if (m_accessPlan)
             co_await applyAccessPlan(std::nullopt);
-        else if (m_detail.value() && hasOperation(QString::fromLatin1(samples_key::exposure)))
-            co_await saveExposure(m_detail.value()->exposed);
         co_return;
     case SamplesRetry::extraUnit:
         co_await addExtraUnit();

@@ -255,8 +255,7 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
             break;
         qint64 &expected = expectedOf(write.group);
         expected = end.revision.value_or(expected + 1);
-        if (write.sendsEdits)
-            dirtyOf(write.group) = false;
+        dirtyOf(write.group) = false;
     }
     emit changed();
     if (failure)
@@ -348,28 +347,6 @@ QCoro::Task<void> SamplesState::saveCollection()
                                  {QStringLiteral("p_expected"), m_fields.collectionExpected}}};
     QCoro::Task<void> saving
         = saveGroups({write}, QStringLiteral("Collection recorded"), SamplesRetry::collection, shown.unitId);
-    co_await std::move(saving);
-}
-
-QCoro::Task<void> SamplesState::saveExposure(bool exposed)
-{
-    if (!m_detail.value() || m_busy)
-        co_return;
-    const SamplesUnitDetail shown = *m_detail.value();
-    const QString key = samplesOperationKey(samples_key::exposure, shown.collectionId);
-    const auto saved = m_operations.constFind(key);
-    if (saved == m_operations.cend() && !canEditStock())
-        co_return;
-    // A resend says what the saved request asked for.
-    if (saved != m_operations.cend())
-        exposed = QJsonDocument::fromJson(*saved).object().value(QStringLiteral("p_exposed")).toBool();
-    GroupWrite write{SamplesEditGroup::collection, key, QStringLiteral("orvo_sample_set_exposure"),
-                     QJsonObject{{QStringLiteral("p_collection"), lowerUuidText(shown.collectionId)},
-                                 {QStringLiteral("p_exposed"), exposed},
-                                 {QStringLiteral("p_expected"), m_fields.collectionExpected}},
-                     false};
-    const QString title = exposed ? QStringLiteral("Collection shared") : QStringLiteral("Collection made private");
-    QCoro::Task<void> saving = saveGroups({write}, title, SamplesRetry::exposure, shown.unitId);
     co_await std::move(saving);
 }
 

@@ -103,9 +103,10 @@ TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresen
     // Counts ignore the search; a collection made private says so.
     const QList<SamplesStockUnit> collections = desk->collections();
     ASSERT_EQ(collections.size(), 2);
-    await(desk->selectUnit(collections.at(1).unitId), kStandInFinishes);
-    await(desk->saveExposure(false), kStandInFinishes);
-    desk->closeUnit();
+    const SamplesStockUnit shared = collections.at(1);
+    await(desk->applyAccessPlan(QList<SamplesExposureReview>{
+              {shared.collectionId, shared.collectionName, false, shared.collectionRevision}}),
+          kStandInFinishes);
     desk->setInventorySearch(QStringLiteral("no piece is called this"));
     QCoreApplication::processEvents();
     EXPECT_EQ(collectionDetails().value(2), "Pre-Fall | 14 units loaded · Private");

@@ -841,24 +841,6 @@ protected:
         return row;
     }
 
-    WriteFaultRow collectionExposureRow()
-    {
-        WriteFaultRow row;
-        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
-        row.prepare = [this] {
-            openFirstUnit();
-            sheet = std::make_unique<SamplesCollectionSheet>(desk(), false, [] {});
-            sheet->show();
-        };
-        row.start = click(QStringLiteral("samplesCollectionExposed"));
-        row.retryAgain = pressAgain(QStringLiteral("samplesCollectionExposed"));
-        row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
-        row.shown = [this] { return shown(QStringLiteral("exposure:")); };
-        row.refusal = samplesRefusal("revision_conflict");
-        row.anotherChange = [this] { renameCollection(); };
-        return row;
-    }
-
     WriteFaultRow accessChangeRow()
     {
         WriteFaultRow row;
@@ -987,7 +969,6 @@ const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> &SamplesSheetW
         {"CreateUnit",
          [](SamplesSheetWriteFaultTest &f) { return f.createStepRow(QStringLiteral("orvo_sample_upsert_unit")); }},
         {"CollectionSave", [](SamplesSheetWriteFaultTest &f) { return f.collectionSaveRow(); }},
-        {"CollectionExposure", [](SamplesSheetWriteFaultTest &f) { return f.collectionExposureRow(); }},
         {"AccessChange", [](SamplesSheetWriteFaultTest &f) { return f.accessChangeRow(); }},
         {"ImportRun", [](SamplesSheetWriteFaultTest &f) { return f.importRunRow(); }},
     };
