@@ -249,6 +249,10 @@ public:
     // one taken.
     std::optional<std::pair<QUuid, std::optional<QUuid>>> openedRequest() const { return m_openedRequest; }
     QCoro::Task<void> openRequest(QUuid requestId, std::optional<QUuid> revealing);
+    // A notification's way in: the request opened as openRequest does, then
+    // the reply to reveal is the message when the thread holds it, else the
+    // member's newest reply, else none (the reveal is renewed all the same).
+    QCoro::Task<void> revealRequest(QUuid requestId, std::optional<QUuid> message);
     // The requests list's own choice of a request: read only while the desk
     // is idle and holds no request work (the list drops its staged choices
     // as the selection moves).
@@ -436,7 +440,8 @@ private:
     QCoro::Task<void> retryDetail(QUuid unitId);
     QCoro::Task<void> readDeskLists();
     // The read behind both ways into a request, with the reply to reveal.
-    QCoro::Task<void> showRequest(QUuid requestId, std::optional<QUuid> revealing);
+    // `reveal` present: a reply is revealed, chosen as revealRequest says.
+    QCoro::Task<void> showRequest(QUuid requestId, std::optional<std::optional<QUuid>> reveal);
     QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
     // A lost answer's check, given the saved body (SamplesFound); throws
     // when it cannot tell.

@@ -62,17 +62,33 @@ inline void decideLine(localbackend::SamplesStandIn &s, const QUuid &requestId, 
     bump(request);
 }
 
-// A reply of the other operator on the request's thread.
-inline void reply(localbackend::SamplesStandIn &s, const QUuid &requestId)
+// A reply on the request's thread, by the other operator or by the member;
+// answers its id.
+inline QUuid reply(localbackend::SamplesStandIn &s, const QUuid &requestId,
+                   const QString &actor = QStringLiteral("operator"))
 {
     QJsonObject &request = s.requests[lowerUuidText(requestId)];
     QJsonArray messages = array(request, "messages");
-    messages.append(QJsonObject{{QStringLiteral("id"), lowerUuidText(QUuid::createUuid())},
-                                {QStringLiteral("actor_kind"), QStringLiteral("operator")},
-                                {QStringLiteral("body"), QStringLiteral("Another operator's reply")},
+    const QUuid id = QUuid::createUuid();
+    messages.append(QJsonObject{{QStringLiteral("id"), lowerUuidText(id)},
+                                {QStringLiteral("actor_kind"), actor},
+                                {QStringLiteral("body"), QStringLiteral("A reply by the ") + actor},
                                 {QStringLiteral("item_id"), QJsonValue::Null},
                                 {QStringLiteral("created_at"), QStringLiteral("2026-03-01T09:00:00Z")}});
     request.insert(QStringLiteral("messages"), messages);
+    return id;
+}
+
+// The request's thread emptied of the member's replies.
+inline void dropMemberReplies(localbackend::SamplesStandIn &s, const QUuid &requestId)
+{
+    QJsonObject &request = s.requests[lowerUuidText(requestId)];
+    QJsonArray kept;
+    for (const QJsonValue &message : array(request, "messages")) {
+        if (message.toObject().value(QStringLiteral("actor_kind")).toString() != QLatin1String("member"))
+            kept.append(message);
+    }
+    request.insert(QStringLiteral("messages"), kept);
 }
 
 // Another operator's change to the loan that leaves its manifests as they
