@@ -7,6 +7,7 @@
 #include "design/composer/TovelMessageComposer.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/requests/SamplesRequestsView.h"
+#include "samples/views/areas/SamplesAreaWidgets.h"
 #include "samples/views/requests/SamplesReviewParts.h"
 
 #include <QAbstractButton>
@@ -319,7 +320,8 @@ TEST_F(SamplesRequestsViewTest, AReplyBeingTypedIsWorkTheDeskHoldsUntilItIsEmpty
     open();
     show();
     const SamplesRequestProgress progress = openPending();
-    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+    // Nothing else runs: a pass the feed's opening asked for has ended.
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent() && !desk->liveRefreshRunning(); }, kStandInFinishes));
     QCoreApplication::processEvents();
     SamplesFulfilmentReplies *thread = view->replyThread();
     ASSERT_TRUE(thread);
@@ -348,7 +350,7 @@ TEST_F(SamplesRequestsViewTest, AReplyBeingTypedIsWorkTheDeskHoldsUntilItIsEmpty
     // A live change waits for it.
     const int passes = desk->livePasses();
     desk->requestLiveRefresh();
-    desk->scheduleLiveRefresh();
+    EXPECT_TRUE(desk->liveRefreshPending());
     EXPECT_FALSE(desk->liveRefreshRunning()) << "the live pass waits";
 
     // Emptied, the reply is no work any more and the waiting pass runs.
@@ -420,7 +422,7 @@ TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReference
                           kStandInFinishes));
     QCoreApplication::processEvents();
 
-    auto *pill = view->findChild<samples_review::StatusPill *>("statusPill");
+    auto *pill = view->findChild<samples_area::StatusPill *>("statusPill");
     ASSERT_TRUE(pill);
     EXPECT_EQ(pill->text(), "Needs review");
     EXPECT_TRUE(pill->attention());
@@ -435,7 +437,7 @@ TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReference
     EXPECT_FALSE(evidence[1]->property("trusted").toBool()) << "\"Verified\" with a capital is not trusted";
 
     auto *thumbnail = view->findChild<QWidget *>(QStringLiteral("line:") + uuidText(first.lineId))
-                          ->findChild<samples_review::PictureWell *>("lineThumbnail");
+                          ->findChild<samples_area::PictureWell *>("lineThumbnail");
     ASSERT_TRUE(thumbnail);
     EXPECT_TRUE(thumbnail->showsPicture()) << "the unit the look names gives the line's picture";
 
@@ -474,8 +476,8 @@ TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReference
         ASSERT_TRUE(waitUntil([&] { return desk->referenceImage().kind == opening.kind; }, kStandInFinishes));
         QCoreApplication::processEvents();
         EXPECT_TRUE(view->findChild<QWidget *>("projectContent")) << "the disclosure stays open";
-        ASSERT_EQ(view->findChildren<samples_review::PictureWell *>("referenceImage").size(), 1);
-        EXPECT_EQ(view->findChild<samples_review::PictureWell *>("referenceImage")->showsPicture(), opening.picture);
+        ASSERT_EQ(view->findChildren<samples_area::PictureWell *>("referenceImage").size(), 1);
+        EXPECT_EQ(view->findChild<samples_area::PictureWell *>("referenceImage")->showsPicture(), opening.picture);
         EXPECT_EQ(labelNamed("referencePdf") != nullptr, opening.pdfNote);
     }
     EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_sample_read_file")).size() >= 2);

@@ -12,6 +12,7 @@
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/SamplesLoanRows.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
@@ -239,7 +240,7 @@ protected:
             desk().selectLoan(loan.loanId);
             QCoreApplication::processEvents();
             for (const SamplesLoanUnit &unit : loan.units)
-                loans->findChild<QCheckBox *>(QStringLiteral("unit:") + uuidText(unit.unitId))->click();
+                unitRow(*loans, unit.unitId)->click();
             QCoreApplication::processEvents();
             break;
         }

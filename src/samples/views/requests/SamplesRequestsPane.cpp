@@ -14,6 +14,7 @@
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/areas/SamplesAreaParts.h"
+#include "samples/views/areas/SamplesAreaWidgets.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesReviewParts.h"
@@ -181,7 +182,7 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
     headerRow->addLayout(header, 1);
     const bool needsReview = std::any_of(progress.lines.cbegin(), progress.lines.cend(),
                                          [](const SamplesRequestLine &line) { return line.decision == u"pending"; });
-    headerRow->addWidget(new samples_review::StatusPill(needsReview ? QStringLiteral("Needs review")
+    headerRow->addWidget(new samples_area::StatusPill(needsReview ? QStringLiteral("Needs review")
                                                                     : QStringLiteral("Reviewed"),
                                                         needsReview, pane),
                          0, Qt::AlignTop);
@@ -231,7 +232,7 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 18, 0, 18);
         rowLayout->setSpacing(16);
-        auto *thumbnail = new samples_review::PictureWell(85, 85, row);
+        auto *thumbnail = new samples_area::PictureWell(85, 85, row);
         thumbnail->setObjectName(QStringLiteral("lineThumbnail"));
         if (const std::optional<SamplesStockUnit> &unit = lineUnits.at(at))
             thumbnail->setPicture(state.thumbnailPicture(unit->pieceId),
@@ -435,7 +436,7 @@ QWidget *SamplesRequestsView::submittedProject(QWidget *pane)
     // One preview for the whole request: the reference opened last.
     const SamplesImageState &reference = state.referenceImage();
     if (reference.kind != SamplesImageState::Case::idle) {
-        auto *well = new samples_review::PictureWell(420, 240, content);
+        auto *well = new samples_area::PictureWell(420, 240, content);
         well->setObjectName(QStringLiteral("referenceImage"));
         well->setPicture(state.referencePicture(), imageMessage(reference));
         inner->addWidget(well);
