@@ -294,12 +294,9 @@ void SamplesLoanDetail::rebuildChoices(const std::optional<QString> &refusal)
     if (joined == m_choicesKey)
         return;
     m_choicesKey = joined;
-    // The old choices go once the press that may have replaced them has ended.
-    if (m_choicesBody) {
-        m_choicesBody->hide();
-        m_choicesBody->setParent(nullptr);
-        m_choicesBody->deleteLater();
-    }
+    // A press of a choice opens the review and never rebuilds the choices
+    // under it, so they go at once.
+    delete m_choicesBody;
     m_choicesBody = new QWidget(m_choices);
     m_choicesLayout->addWidget(m_choicesBody);
     auto *column = new QVBoxLayout(m_choicesBody);

@@ -420,6 +420,7 @@ void SamplesLoansView::refreshDetail()
         // The scroll area owns the detail; the old one goes with its replacement.
         const int scrolled = m_detailScroll->verticalScrollBar()->value();
         const bool same = m_loanDetail && m_loanDetail->loan().loanId == loan->loanId;
+        // The loan's own unit rows may be what the operator just pressed.
         if (QWidget *old = m_detailScroll->takeWidget()) {
             old->hide();
             old->setParent(nullptr);

@@ -103,6 +103,14 @@ SamplesFulfilmentReplies::~SamplesFulfilmentReplies()
     m_state->setContextDraftOpen(false);
 }
 
+void SamplesFulfilmentReplies::setWriteRefusal(std::optional<QString> refusal)
+{
+    if (refusal == m_refusal)
+        return;
+    m_refusal = std::move(refusal);
+    refresh();
+}
+
 void SamplesFulfilmentReplies::publishDraft()
 {
     if (m_state)
@@ -167,10 +175,14 @@ void SamplesFulfilmentReplies::refresh()
         m_shownThread = shown ? thread : std::nullopt;
         m_threadBuilt = true;
     }
-    m_item->setEnabled(!state.busy() && !unconfirmed);
-    m_composer->setComposerDisabled(state.busy() || unconfirmed || !state.context().isCurrent());
+    // The desk refuses a reply in a read-only workspace; the console's guard
+    // while the session is paused.
+    const bool refused = m_refusal || state.workspaceReadOnly() || state.refusedByServer();
+    m_item->setEnabled(!state.busy() && !unconfirmed && !refused);
+    m_composer->setComposerDisabled(state.busy() || unconfirmed || !state.context().isCurrent() || refused);
+    m_composer->setToolTip(m_refusal ? plainToolTip(*m_refusal) : QString());
     m_retryReply->setVisible(unconfirmed);
-    m_retryReply->setEnabled(!state.busy() && state.context().isCurrent());
+    m_retryReply->setEnabled(!state.busy() && state.context().isCurrent() && !refused);
 }
 
 void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)

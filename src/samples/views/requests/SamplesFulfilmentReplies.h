@@ -39,6 +39,9 @@ public:
     const std::optional<QUuid> &highlightedMessage() const noexcept { return m_highlighted; }
     // Sends the typed reply (or resends the unconfirmed one).
     QCoro::Task<void> send();
+    // Why the console refuses writes now (a paused session, a read-only
+    // workspace): the composer and the retry are off, saying it.
+    void setWriteRefusal(std::optional<QString> refusal);
 
 private:
     void refresh();
@@ -51,6 +54,7 @@ private:
     std::optional<SamplesContext> m_shownThread;
     std::optional<QUuid> m_highlighted;
     bool m_threadBuilt = false;
+    std::optional<QString> m_refusal;
 
     QVBoxLayout *m_replies = nullptr;
     QLabel *m_notLoaded = nullptr;

@@ -4,6 +4,7 @@
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/json/UuidText.h"
@@ -227,7 +228,9 @@ void SamplesRequestsView::rebuildReview()
     m_reviewClose->setText(m_choices.isEmpty() ? QStringLiteral("[ CLOSE ]") : QStringLiteral("[ CANCEL ]"));
     m_reviewClose->setEnabled(!held);
     m_reviewSend->setVisible(!m_choices.isEmpty());
-    m_reviewSend->setEnabled(!m_sending && m_state && !m_state->busy());
+    const std::optional<QString> refusal = writeRefusal();
+    m_reviewSend->setEnabled(!m_sending && m_state && !m_state->busy() && !refusal);
+    m_reviewSend->setToolTip(refusal ? plainToolTip(*refusal) : QString());
     QString word = m_sending ? QStringLiteral("Sending…")
         : (m_state && m_state->decision()) ? QStringLiteral("Continue sending")
                                            : QStringLiteral("Send decisions");

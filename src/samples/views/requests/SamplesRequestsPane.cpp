@@ -80,6 +80,8 @@ void SamplesRequestsView::refreshDetail()
         m_projectOpen = false;
     }
     rebuildPane(*state.progress().value());
+    if (m_thread)
+        m_thread->setWriteRefusal(writeRefusal());
     m_detail->setCurrentWidget(m_paneScroll);
     revealReply(*state.progress().value());
 }
@@ -87,7 +89,8 @@ void SamplesRequestsView::refreshDetail()
 void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
 {
     const SamplesState &state = *m_state;
-    const bool editable = state.canEditRequest() && !m_sending;
+    const std::optional<QString> refusal = writeRefusal();
+    const bool editable = state.canEditRequest() && !m_sending && !refusal;
     const std::optional<SamplesRequester> &requester = state.requester().value();
     // The pane's inputs, so that a publication changing none of them keeps
     // the pickers (and an open one) as they are.
@@ -289,6 +292,8 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
                 picker->addItem(text, value);
             picker->setCurrentIndex(std::max(0, picker->findData(m_choices.value(line.lineId))));
             picker->setEnabled(editable);
+            if (refusal)
+                picker->setToolTip(plainToolTip(*refusal));
             connect(picker, &QComboBox::activated, this, [this, picker, line](int index) {
                 const QString value = picker->itemData(index).toString();
                 QMetaObject::invokeMethod(this, [this, line, value] { choose(line, value); }, Qt::QueuedConnection);
@@ -309,7 +314,9 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
         title += QStringLiteral(" (%1)").arg(m_choices.size());
     auto *review = new OrvoPrimaryButton(QStringLiteral("[ ") + title.toUpper() + QStringLiteral(" ]"), pane);
     review->setObjectName(QStringLiteral("reviewDecisions"));
-    review->setEnabled(!m_choices.isEmpty() && state.canEditRequest());
+    review->setEnabled(!m_choices.isEmpty() && editable);
+    if (refusal)
+        review->setToolTip(plainToolTip(*refusal));
     connect(review, &QAbstractButton::clicked, this, &SamplesRequestsView::openReview);
     bar->addWidget(review);
     column->addLayout(bar);

@@ -1,5 +1,8 @@
 #include "samples/views/requests/SamplesRequestsView.h"
 
+#include "appstate/AppState.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -253,6 +256,22 @@ SamplesRequestsView::~SamplesRequestsView()
     disconnect(m_state.data(), nullptr, this, nullptr);
     m_state->setStagedRequestChoices(false);
     m_state->setDecisionBatchActive(false);
+}
+
+void SamplesRequestsView::followWorkspace(AppState *app)
+{
+    m_app = app;
+    if (app)
+        followWorkspaceWrites(app, this, [this] {
+            m_paneKey.clear();
+            refresh();
+        });
+    refresh();
+}
+
+std::optional<QString> SamplesRequestsView::writeRefusal() const
+{
+    return m_app ? workspaceWriteRefusalSentence(m_app) : std::nullopt;
 }
 
 QList<SamplesRequestSummary> SamplesRequestsView::sortedRequests(const QList<SamplesRequestSummary> &requests)
