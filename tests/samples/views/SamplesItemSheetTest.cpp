@@ -9,6 +9,7 @@
 #include "samples/views/SamplesImagePick.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesSheetHeading.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -179,6 +180,63 @@ TEST_F(SamplesItemSheetTest, TheNoticesReloadReadsTheUnitAgainAndKeepsWhatWasTyp
     EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece));
     EXPECT_TRUE(sheet->editing());
     EXPECT_EQ(field(SamplesEditField::unitSize)->text(), "XXL") << "a group not being edited shows the new read";
+}
+
+// The item sheet with its edits open through the refresh table: a read
+// that changes nothing, another unit changed and the operator's own brand
+// rename coming back leave the piece name being typed, its caret, its
+// selection and the focus as they were.
+TEST_F(SamplesItemSheetTest, EditsOpenInTheSheetStayThroughEveryRefresh)
+{
+    const auto pass = [&] {
+        const int passes = desk->livePasses();
+        desk->requestLiveRefresh();
+        // The typed edit holds the pass back; the desk reads the unit itself.
+        EXPECT_EQ(desk->livePasses(), passes);
+        await(desk->reloadSelectedDetail(), kStandInFinishes);
+        QCoreApplication::processEvents();
+    };
+    const ScreenRefreshRow row{
+        "item sheet with edits open",
+        [&]() -> QWidget * {
+            open();
+            loadFirstUnit();
+            openSheet();
+            button("samplesItemEdit")->click();
+            sheet->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+            return sheet.get();
+        },
+        [&](QWidget &) {
+            QLineEdit *name = field(SamplesEditField::pieceName);
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(name, QStringLiteral(" & more"));
+            selectInLineEdit(*name, 2, 3);
+            return ScreenWork{name, nullptr, nullptr, {}};
+        },
+        pass,
+        [&] {
+            const SamplesStockUnit other = desk->stock().value()->at(5);
+            another_operator::edit(another_operator::desk(standIn.backend())->pieces, other.pieceId, "name",
+                                   QStringLiteral("Theirs, renamed"));
+            await(desk->loadStock(true, false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            ASSERT_TRUE(desk->setEditText(SamplesEditField::brandName, QStringLiteral("House, mine")));
+            await(desk->saveBrand(), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&](QWidget &) {
+            for (const SamplesStockUnit &unit : *desk->stock().value())
+                if (unit.pieceName == u"Theirs, renamed")
+                    return true;
+            return false;
+        },
+        [&](QWidget &) { return desk->detail().value() && desk->detail().value()->brandName == u"House, mine"; },
+    };
+    runScreenRefreshRow(row);
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece)) << "the piece name is still the operator's edit";
 }
 
 TEST_F(SamplesItemSheetTest, ClosingWithEditsAsksAndOnlyDiscardingForgetsThem)
