@@ -210,8 +210,9 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
              row.open = [&console] { return openLoans(console, false); };
              row.paintedControls = [&console](QWidget &screen, WriteBlock block) {
                  const SamplesState &desk = console.session().samplesState();
-                 ASSERT_TRUE(desk.selectedLoanRecord());
-                 for (const SamplesLoanUnit &unit : desk.selectedLoanRecord()->units) {
+                 const std::optional<SamplesLoan> loan = desk.selectedLoanRecord();
+                 ASSERT_TRUE(loan);
+                 for (const SamplesLoanUnit &unit : loan->units) {
                      SamplesLoanUnitRow *tick = unitRow(screen, unit.unitId);
                      ASSERT_TRUE(tick);
                      expectRefused(*tick, *screen.window(), block, "a unit's tick");
