@@ -9,6 +9,8 @@
 #include "samples/SamplesAnotherOperator.h"
 #include "samples/SamplesLoanRows.h"
 #include "samples/views/areas/SamplesAreaWidgets.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+#include "support/ShownAsTyped.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -402,6 +404,65 @@ TEST_F(SamplesLoanShapesTest, TheHistoryNamesWhoRecordedWhatAndAUnitNoLongerOnTh
     EXPECT_TRUE(actors.contains(QStringLiteral("The member · recorded ") + samplesTimeLabel(loan.movements[loan.movements.size() - 2].acceptedAt)))
         << actors.join(" | ").toStdString();
     EXPECT_EQ(actors.last(), "An operator · recorded not a time") << "an unreadable time is shown as sent";
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// Data put into buttons and pickers shows as typed: an "&" is no shortcut
+// and nothing is doubled. The loans area's unit ticks and movement buttons,
+// the hold review's picker, the requests' decision and reply pickers.
+TEST_F(SamplesLoanShapesTest, TicksButtonsAndPickersShowTheirDataAsTyped)
+{
+    const QString piece = QStringLiteral("Coat & <b>belt</b>");
+    open();
+    show();
+    // A piece of a loan being prepared, and a pending line naming it.
+    const SamplesLoan loan = loanToPrepare();
+    const QString pieceId
+        = server().units.value(lowerUuidText(loan.units.first().unitId)).value(QStringLiteral("piece_id")).toString();
+    another_operator::edit(server().pieces, QUuid(pieceId), "name", piece);
+    reread(loan.loanId, [](QJsonObject &) {});
+    ASSERT_EQ(desk->selectedLoanRecord()->units.first().pieceName, piece);
+    expectShownAsTyped(*view, {piece + QStringLiteral(" · ")});
+    unitRow(*view, loan.units.first().unitId)->click();
+    QCoreApplication::processEvents();
+    expectShownAsTyped(*view);
+
+    // The hold review's picker.
+    for (const SamplesLoan &back : *desk->loans().value()) {
+        if (back.units.first().phase != u"agency_received")
+            continue;
+        desk->selectLoan(back.loanId);
+        desk->toggleLoanUnit(back.units.first().unitId);
+        ASSERT_TRUE(desk->beginMovement(QStringLiteral("hold")));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(child<QComboBox>("holdKind"));
+    expectShownAsTyped(*view, {QStringLiteral("Discrepancy")});
+    desk->cancelMovement();
+
+    // The requests area: a pending line's piece in the reply's picker.
+    for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk->requests().value())) {
+        if (row.status != u"submitted")
+            continue;
+        QJsonObject &request = server().requests[lowerUuidText(row.requestId)];
+        QJsonArray lines = request.value(QStringLiteral("lines")).toArray();
+        QJsonObject first = lines.first().toObject();
+        first.insert(QStringLiteral("requested_piece_name"), piece);
+        lines[0] = first;
+        request.insert(QStringLiteral("lines"), lines);
+        auto requests = std::make_unique<SamplesRequestsView>(*desk);
+        requests->show();
+        await(desk->selectRequest(row.requestId), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        expectShownAsTyped(*requests, {piece, QStringLiteral("Offer alternative…")});
+        break;
+    }
 }
 
 } // namespace
