@@ -6,6 +6,8 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -70,6 +72,17 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status)
         return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
     return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure
         || error == QNetworkReply::ContentReSendError;
+}
+
+// The data service's refusal of a token past its expiry (PostgREST's
+// PGRST303), as its code says: a refresh renews what it refused. Other
+// refusals (a token it never signed, no token) are not renewed here.
+bool refusedForExpiredToken(const BackendResponse &response)
+{
+    if (response.status != 401)
+        return false;
+    const QJsonDocument body = QJsonDocument::fromJson(response.body);
+    return body.isObject() && body.object().value(QLatin1String("code")).toString() == QLatin1String("PGRST303");
 }
 
 // Reads alone may be sent again by Qt; everything else changes something.
@@ -249,7 +262,7 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
         = co_await perform(shared->network, std::move(first), spec.method, spec.body, token, spec.maxResponseBytes);
     // A token the server found expired is renewed once; the refusal came
     // before anything was done, so the same call goes again.
-    if (response.status != 401 || !spec.authorize || bearer == shared->anonKey || !shared->renewal)
+    if (!refusedForExpiredToken(response) || !spec.authorize || bearer == shared->anonKey || !shared->renewal)
         co_return response;
     const std::optional<QString> renewed = co_await shared->renewal(bearer);
     token.throwIfCancelled();

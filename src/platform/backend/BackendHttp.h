@@ -68,7 +68,7 @@ public:
     // Answers the bearer token: the session's access token (refreshed as
     // needed), or the anonymous key when no session is held.
     using BearerProvider = std::function<QCoro::Task<QString>()>;
-    // Given the bearer a call was refused for (HTTP 401), the session's
+    // Given the bearer a call was refused for (its expiry), the session's
     // renewed token; none when nothing renews it (no session, or the
     // refresh failed). Never throws but for a cancellation.
     using BearerRenewal = std::function<QCoro::Task<std::optional<QString>>(QString refused)>;
@@ -80,9 +80,9 @@ public:
     QNetworkAccessManager *network() const noexcept;
 
     void setBearerProvider(BearerProvider provider);
-    // An authorized call answered 401 with a session's token is sent once
-    // more with the renewed token (a refusal comes before anything is
-    // applied); the second answer is final.
+    // An authorized call refused for its session's token having expired
+    // (401 PGRST303) is sent once more with the renewed token (the refusal
+    // comes before anything is applied); the second answer is final.
     void setBearerRenewal(BearerRenewal renewal);
 
     // The TLS configuration given to every request (and for the realtime

@@ -90,7 +90,8 @@ TEST_F(WiredBackendClient, CallsCarryTheSessionAndRealtimeFollowsItsToken)
 // A data call refused for an expired token (the server's clock ahead of
 // ours, a token that ran out in flight) goes once more after the refresh the
 // refusal asks for, without a word; a refusal that stands after the refresh,
-// and one without a session to refresh, are answered as they came.
+// one without a session to refresh and one of a token never signed are
+// answered as they came.
 TEST_F(WiredBackendClient, ACallRefusedForAnExpiredTokenIsSentOnceMoreAfterTheRefresh)
 {
     const auto whoami = localbackend::RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/whoami"));
@@ -124,6 +125,14 @@ TEST_F(WiredBackendClient, ACallRefusedForAnExpiredTokenIsSentOnceMoreAfterTheRe
     backend->addFault(whoami, localbackend::Fault::status(401, expired).persistent());
     EXPECT_THROW(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes), PostgrestError);
     EXPECT_EQ(calls().size(), sent + 4) << "no third request";
+
+    // A token it never signed is no expiry: the refusal stands as it came.
+    backend->clearFaults();
+    const qsizetype before2 = standIn.requestsTo(tokens).size();
+    backend->addFault(whoami, localbackend::Fault::status(401, R"({"code":"PGRST301","message":"JWSError"})"));
+    EXPECT_THROW(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes), PostgrestError);
+    EXPECT_EQ(calls().size(), sent + 5);
+    EXPECT_EQ(standIn.requestsTo(tokens).size(), before2) << "no refresh";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/RetiredWidget.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
@@ -376,23 +377,6 @@ void SamplesLoansView::refreshList()
                           .arg(state.loans().value() ? state.loans().value()->size() : 0));
 }
 
-namespace {
-
-// Replaced parts go once the event that replaced them has ended: a press on
-// one of them may be what replaced it.
-template <typename Part>
-void retire(QPointer<Part> &part)
-{
-    if (!part)
-        return;
-    part->hide();
-    part->setParent(nullptr);
-    part->deleteLater();
-    part = nullptr;
-}
-
-} // namespace
-
 void SamplesLoansView::refreshDetail()
 {
     SamplesState &state = *m_state;
@@ -400,14 +384,14 @@ void SamplesLoansView::refreshDetail()
     const std::optional<SamplesMovementDraft> &draft = state.movement();
     const std::optional<QString> refusal = writeRefusal();
     if (!loan) {
-        retire(m_review);
+        retireWidget(m_review);
         m_detailStack->setCurrentIndex(0);
         return;
     }
     if (draft) {
         // Built again only for another draft or loan record: a typed note stays.
         if (!m_review || !m_review->shows(*draft, *loan)) {
-            retire(m_review);
+            retireWidget(m_review);
             m_review = new SamplesMovementReview(state, *draft, *loan, m_detailStack);
             m_detailStack->addWidget(m_review);
         }
@@ -415,17 +399,14 @@ void SamplesLoansView::refreshDetail()
         m_detailStack->setCurrentWidget(m_review);
         return;
     }
-    retire(m_review);
+    retireWidget(m_review);
     if (!m_loanDetail || m_loanDetail->loan() != *loan) {
         // The scroll area owns the detail; the old one goes with its replacement.
         const int scrolled = m_detailScroll->verticalScrollBar()->value();
         const bool same = m_loanDetail && m_loanDetail->loan().loanId == loan->loanId;
         // The loan's own unit rows may be what the operator just pressed.
-        if (QWidget *old = m_detailScroll->takeWidget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
+        QPointer<QWidget> old = m_detailScroll->takeWidget();
+        retireWidget(old);
         m_loanDetail = new SamplesLoanDetail(state, *loan, m_detailScroll);
         m_detailScroll->setWidget(m_loanDetail);
         if (same)
