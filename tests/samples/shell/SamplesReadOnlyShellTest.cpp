@@ -204,6 +204,23 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
              };
              return row;
          }},
+        // The alternative offer, the frame's own sheet; a read-only desk has no
+        // way to it (its picker is off), so the requests area is the screen.
+        {"OfferSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.notWrites = {QStringLiteral("requestStatus")};
+             row.open = [&console]() -> QWidget * {
+                 QWidget *requests = openRequests(console, false);
+                 SamplesState &desk = console.session().samplesState();
+                 if (!requests || !desk.canEditRequest())
+                     return requests;
+                 desk.prepareDecision(QStringLiteral("offer"), desk.progress().value()->lines.first());
+                 return readOnlySheet(console);
+             };
+             return row;
+         }},
         {"LoansArea", TovelModule::samples,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;

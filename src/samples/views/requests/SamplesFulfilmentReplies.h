@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QComboBox;
 class QLabel;
 class QVBoxLayout;

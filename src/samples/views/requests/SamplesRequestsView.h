@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 class QLabel;
