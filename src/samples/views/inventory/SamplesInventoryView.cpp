@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -149,6 +148,8 @@ class TileGrid final : public QListView
 {
 public:
     using QListView::QListView;
+
+    QMargins margins() const { return viewportMargins(); }
 
     // Whether the margins changed.
     bool setSideMargins(int left, int right, int bottom)
@@ -668,10 +669,11 @@ void SamplesInventoryView::refresh()
 
 void SamplesInventoryView::layoutGrid()
 {
-    // The area less the scroll bar: columns of 340 to 600 points, 18 apart,
-    // at least 26 points from either side, centred.
-    const QScrollBar *bar = m_grid->verticalScrollBar();
-    const int area = m_grid->width() - (bar && bar->isVisible() ? bar->width() : 0);
+    // The area less the scroll bar (the viewport with the margins set last):
+    // columns of 340 to 600 points, 18 apart, at least 26 points from either
+    // side, centred.
+    const QMargins margins = static_cast<TileGrid *>(m_grid)->margins();
+    const int area = m_grid->viewport()->width() + margins.left() + margins.right();
     if (area <= 0)
         return;
     const int columns = std::max(1, (area - 2 * kTileSide + kTileGap) / (kTileMinimum + kTileGap));
