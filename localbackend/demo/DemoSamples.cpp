@@ -1,7 +1,8 @@
 // The demo supplier's Samples desk: three brands with eight collections,
 // 300 units with a drawn catalogue image per piece, fifteen requests (nine
 // waiting for review) and six loans in every step from preparing to
-// inspection. Seeded once: a state folder keeps what the desk changed.
+// inspection, one with a discrepancy found at the hand-back. Seeded once: a
+// state folder keeps what the desk changed.
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
@@ -205,6 +206,23 @@ void seedRequests(SamplesStandIn &s, const QString &tenant)
                                                  {"observed_at", procedure_kit::now()},
                                                  {"accepted_at", procedure_kit::now()}});
             }
+            // What the member and the agency recorded as the loan went on.
+            if (phase == QLatin1String("member_received") || phase == QLatin1String("return_handed")) {
+                const QString unitId = lines.first().toObject().value("requested_unit_id").toString();
+                movements.append(QJsonObject{{"movement_id", idFor(unitId + ":member_receipt")},
+                                             {"unit_id", unitId},
+                                             {"kind", "member_receipt"},
+                                             {"actor_kind", "member"},
+                                             {"observed_at", procedure_kit::now()},
+                                             {"accepted_at", procedure_kit::now()}});
+            }
+            QJsonArray incidents;
+            if (phase == QLatin1String("return_handed"))
+                incidents.append(QJsonObject{{"incident_id", idFor(loanId + ":incident")},
+                                             {"unit_id", lines.last().toObject().value("requested_unit_id")},
+                                             {"kind", "discrepancy"},
+                                             {"note", "The belt was not in the returned bag"},
+                                             {"open", true}});
             if (phase != QLatin1String("to_prepare"))
                 manifests.append(QJsonObject{{"manifest_id", idFor(loanId + ":dispatch")},
                                              {"kind", "dispatch"},
@@ -228,7 +246,7 @@ void seedRequests(SamplesStandIn &s, const QString &tenant)
                                                {"units", units},
                                                {"manifests", manifests},
                                                {"movements", movements},
-                                               {"incidents", QJsonArray{}}});
+                                               {"incidents", incidents}});
             request.insert("loan_id", loanId);
         }
         s.requests.insert(requestId, request);

@@ -833,10 +833,26 @@ void SamplesStandIn::restoreState(const QJsonObject &state)
     takeBackLists(state, [this](auto &&visit) { samplesKeptRecords(*this, visit); });
 }
 
+namespace {
+
+QHash<const LocalBackend *, std::weak_ptr<SamplesStandIn>> &installedDesks()
+{
+    static QHash<const LocalBackend *, std::weak_ptr<SamplesStandIn>> desks;
+    return desks;
+}
+
+} // namespace
+
+std::shared_ptr<SamplesStandIn> SamplesStandIn::installedOn(const LocalBackend &backend)
+{
+    return installedDesks().value(&backend).lock();
+}
+
 std::shared_ptr<SamplesStandIn> SamplesStandIn::install(LocalBackend &backend)
 {
     auto area = std::make_shared<SamplesStandIn>();
     area->backend = &backend;
+    installedDesks().insert(&backend, area);
     auto *rest = backend.service<RestService>();
     if (!rest)
         return area;

@@ -51,6 +51,9 @@ public:
     QSet<QString> notLoaded;
 
     static std::shared_ptr<SamplesStandIn> install(LocalBackend &backend);
+    // The desk installed last on `backend` while it lives (the tests make
+    // another operator's changes on its records); null otherwise.
+    static std::shared_ptr<SamplesStandIn> installedOn(const LocalBackend &backend);
 
     QJsonObject saveState() const;
     void restoreState(const QJsonObject &state);

@@ -144,7 +144,10 @@ bool SamplesState::inventoryPending() const
     return !m_imageFreezes.isEmpty() || m_orderDraft || anyPrefix(*this, SamplesArea::inventory);
 }
 
-bool SamplesState::requestsPending() const { return anyPrefix(*this, SamplesArea::requests); }
+bool SamplesState::requestsPending() const
+{
+    return m_contextDraftOpen || m_decisionBatchActive || anyPrefix(*this, SamplesArea::requests);
+}
 
 bool SamplesState::loansPending() const { return anyPrefix(*this, SamplesArea::loans); }
 
@@ -153,6 +156,26 @@ bool SamplesState::hasUnsavedWork() const
     return inventoryPending() || requestsPending() || loansPending() || catalogueEditsDirty() || m_creator
         || m_extraUnit || m_movement || m_accessPlan || m_inventorySheetOpen || m_stagedRequestChoices
         || !m_selectedLoanUnits.isEmpty() || (m_decision && m_decision->kind == u"offer");
+}
+
+void SamplesState::setContextDraftOpen(bool open)
+{
+    if (m_contextDraftOpen == open)
+        return;
+    m_contextDraftOpen = open;
+    emit changed();
+    if (!open)
+        scheduleLiveRefresh();
+}
+
+void SamplesState::setDecisionBatchActive(bool active)
+{
+    if (m_decisionBatchActive == active)
+        return;
+    m_decisionBatchActive = active;
+    emit changed();
+    if (!active)
+        scheduleLiveRefresh();
 }
 
 void SamplesState::setStagedRequestChoices(bool staged)

@@ -7,6 +7,7 @@
 #include "samples/records/SamplesRequests.h"
 #include "samples/records/SamplesShare.h"
 #include "samples/records/SamplesValues.h"
+#include "samples/state/SamplesDeskCall.h"
 #include "samples/state/SamplesDrafts.h"
 #include "samples/state/SamplesEditFields.h"
 #include "samples/state/SamplesSession.h"
@@ -227,6 +228,11 @@ public:
     bool beginMovement(const QString &kind);
     // Drops a draft not yet sent.
     void cancelMovement();
+    // The review's note and a hold's kind ("damage", "discrepancy", "loss");
+    // refused (false) once the draft was sent, so a retry sends what the
+    // first attempt did.
+    bool setMovementNote(const QString &note);
+    bool setMovementHoldKind(const QString &kind);
     // The loan as the server holds it; the desk is left as it is.
     QCoro::Task<SamplesLoan> readLoan(QUuid loanId);
     // Stamps the observed time on a first send (kept for every resend), runs
@@ -243,6 +249,10 @@ public:
     // one taken.
     std::optional<std::pair<QUuid, std::optional<QUuid>>> openedRequest() const { return m_openedRequest; }
     QCoro::Task<void> openRequest(QUuid requestId, std::optional<QUuid> revealing);
+    // A notification's way in: the request opened as openRequest does, then
+    // the reply to reveal is the message when the thread holds it, else the
+    // member's newest reply, else none (the reveal is renewed all the same).
+    QCoro::Task<void> revealRequest(QUuid requestId, std::optional<QUuid> message);
     // The requests list's own choice of a request: read only while the desk
     // is idle and holds no request work (the list drops its staged choices
     // as the selection moves).
@@ -363,7 +373,8 @@ public:
     // task it answers (ended at once when the pick is refused); the desk is
     // busy from this moment, so no save runs beside it.
     QCoro::Task<void> chooseCatalogueImage(QUuid pieceId, QByteArray bytes, QString contentType);
-    // Prepares (once) and uploads the first held image.
+    // Prepares (once) and uploads the first held image; nothing while the
+    // desk is busy (one upload at a time).
     QCoro::Task<void> uploadCatalogueImage();
     QCoro::Task<void> readDetailImage(QUuid pieceId, quint64 epoch);
     // The shown unit's image again, when the desk is idle.
@@ -394,15 +405,19 @@ public:
     QCoro::Task<void> saveCatalogueChanges();
     QCoro::Task<void> saveBrand();
     QCoro::Task<void> saveCollection();
-    // The collection sheet's switch: the shown unit's collection shared with
-    // connected members or made private.
-    QCoro::Task<void> saveExposure(bool exposed);
     void setLorRequired(bool required);
     const WriteSlot &saveSlot() const noexcept { return m_saveSlot; }
 
     // Line choices the requests view holds but has not sent: unsaved work.
     bool stagedRequestChoices() const noexcept { return m_stagedRequestChoices; }
     void setStagedRequestChoices(bool staged);
+    // A reply being typed (the composer holds text): request work. Turning
+    // false answers a live change that waited for it.
+    bool contextDraftOpen() const noexcept { return m_contextDraftOpen; }
+    void setContextDraftOpen(bool open);
+    // The requests view sends a run of staged decisions: request work.
+    bool decisionBatchActive() const noexcept { return m_decisionBatchActive; }
+    void setDecisionBatchActive(bool active);
 
     // Drafts the views open; only their presence is read here.
     void setInventorySheetOpen(bool open);
@@ -420,13 +435,17 @@ private:
     QCoro::Task<SamplesPage<Row>> readPage(QString procedure, std::optional<QUuid> after,
                                            std::optional<QJsonValue> signature);
     QCoro::Task<void> renewSession();
+    // The notice's RELOAD of the unit on display: merged into what is shown
+    // (typed input stays), or read in full when another unit is shown.
+    QCoro::Task<void> retryDetail(QUuid unitId);
     QCoro::Task<void> readDeskLists();
     // The read behind both ways into a request, with the reply to reveal.
-    QCoro::Task<void> showRequest(QUuid requestId, std::optional<QUuid> revealing);
+    // `reveal` present: a reply is revealed, chosen as revealRequest says.
+    QCoro::Task<void> showRequest(QUuid requestId, std::optional<std::optional<QUuid>> reveal);
     QCoro::Task<SamplesUnitDetail> readUnit(QUuid unitId);
-    // A lost answer's check, given the saved body: true when the change is
-    // on the server; throws when it cannot tell.
-    using Confirm = std::function<QCoro::Task<bool>(QByteArray body)>;
+    // A lost answer's check, given the saved body (SamplesFound); throws
+    // when it cannot tell.
+    using Confirm = std::function<QCoro::Task<SamplesFound>(QByteArray body)>;
     struct DeskWriteEnd
     {
         std::optional<SamplesFailure> failure;
@@ -436,11 +455,15 @@ private:
         QByteArray answer;
     };
     // Sends the body saved under `key` by the write rules; the entry goes
-    // once the outcome is settled, and stays while it is open.
+    // once the outcome is settled, and stays while it is open. A lost answer
+    // whose check finds the record moved without proof of this desk's change
+    // sends the same body once more: the operation id makes the server answer
+    // what it did with it (its receipt, or its refusal now).
     QCoro::Task<DeskWriteEnd> sendWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
                                            Confirm confirm);
     Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
     QCoro::Task<DeskWriteEnd> runUpload(QUuid pieceId, SamplesImageFreeze freeze);
+    QCoro::Task<void> sendHeldImage();
     std::optional<SamplesFailure> imagePickRefusal(const QUuid &pieceId, const QByteArray &bytes,
                                                    const QString &contentType) const;
     struct GroupWrite
@@ -449,8 +472,6 @@ private:
         QString key;
         QString procedure;
         QJsonObject parameters;
-        // The group's edits are what was sent (the exposure switch sends none).
-        bool sendsEdits = true;
     };
     // The groups' writes one after the other, each checked by the group's
     // revision; the first failure stops the run. Ends with one notice.
@@ -535,6 +556,8 @@ private:
     bool m_collectionDirty = false;
     bool m_inventorySheetOpen = false;
     bool m_stagedRequestChoices = false;
+    bool m_contextDraftOpen = false;
+    bool m_decisionBatchActive = false;
     std::optional<SamplesCreateDraft> m_creator;
     SamplesImageState m_detailImage;
     QImage m_detailPicture;

@@ -225,4 +225,50 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     QCoreApplication::processEvents();
 }
 
+// A screen's own input that is no sheet's (a composer in a pane, a review
+// in an area): its gate moves as a sheet's, and the input stays through each.
+struct ScreenGateFlipRow
+{
+    const char *name;
+    // The screen shown with the input's widget, in the shell.
+    std::function<QWidget *()> open;
+    std::function<void(QWidget &screen, const QString &text)> type;
+    std::function<QString(QWidget &screen)> read;
+    QString text = QStringLiteral("Typed before the gate flipped");
+};
+
+// Opens the row's screen and types; flips the gate to recovering and back,
+// to sign-in required and back, takes the recovery path a lost answer takes,
+// and leaves the module and comes back (the stage's leaving says whether the
+// input holds the shell there); after each the screen reads what was typed.
+inline void runScreenGateFlipRow(const SheetGateFlipStage &stage, const ScreenGateFlipRow &row)
+{
+    SCOPED_TRACE(row.name);
+    QPointer<QWidget> screen = row.open();
+    ASSERT_NE(screen, nullptr);
+    row.type(*screen, row.text);
+    ASSERT_EQ(row.read(*screen), row.text) << "the row reads back what it typed";
+    const auto kept = [&](const char *after) {
+        QCoreApplication::processEvents();
+        ASSERT_NE(screen, nullptr) << after << " took the screen down";
+        EXPECT_EQ(row.read(*screen), row.text) << "what was typed survives " << after;
+    };
+    for (const TovelSessionGate gate : {TovelSessionGate::recovering, TovelSessionGate::signInRequired}) {
+        stage.app.setSessionGate(gate);
+        QCoreApplication::processEvents();
+        stage.app.setSessionGate(TovelSessionGate::open);
+        kept(gate == TovelSessionGate::recovering ? "the gate" : "a sign-in asked for");
+    }
+    await(stage.app.handle(TovelRequestDisposition::retryWhenConnected()));
+    ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::recovering);
+    QCoreApplication::processEvents();
+    await(stage.app.handleRecovered());
+    ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::open);
+    kept("a recovery");
+    stage.leaveModule();
+    QCoreApplication::processEvents();
+    stage.returnToModule();
+    kept("the module switch");
+}
+
 } // namespace orvo::test

@@ -48,8 +48,8 @@ struct ShownActionItem
     ShownActionText read;
 };
 
-// Every action (menus and their submenus included), button and check box
-// under `root` with a text, as each shows it. A filter chip draws its value
+// Every action (menus and their submenus included), button, check box and
+// picker item under `root` with a text, as each shows it. A filter chip draws its value
 // as it is and its choices are actions.
 inline QList<ShownActionItem> shownActionTexts(const QWidget &root)
 {
@@ -66,6 +66,14 @@ inline QList<ShownActionItem> shownActionTexts(const QWidget &root)
     for (const QAction *action : root.findChildren<QAction *>()) {
         if (!action->isSeparator() && !action->text().isEmpty())
             items.append({where(action), action->text(), readActionText(action->text())});
+    }
+    // A picker's items show their text as it is: no "&" marks a shortcut there.
+    for (const QComboBox *picker : root.findChildren<QComboBox *>()) {
+        for (int i = 0; i < picker->count(); ++i) {
+            const QString text = picker->itemText(i);
+            if (!text.isEmpty())
+                items.append({where(picker), text, {text, false}});
+        }
     }
     return items;
 }

@@ -8,6 +8,7 @@
 #include "backend/TovelSessionPausedError.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
+#include "localbackend/LocalBackend.h"
 #include "localbackend/RequestMatch.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WriteOutcome.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -26,6 +28,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +57,9 @@ enum class WriteFault {
     appliedThenReadFails,  // answered, then every read that follows the receipt fails (500)
     guardReadOnly,         // the console's request guard refuses it: the workspace is read-only
     guardPaused,           // the console's request guard refuses it: the session is paused
+    // Two hands at once (kRaceWriteFaults, opted into by a table):
+    lostWhileAnotherChanges, // never made, its answer lost (504) while another operator changes the same record
+    retryPressedTwice,       // not made (503), then its retry pressed twice while the stand-in answers slowly
 };
 
 inline constexpr WriteFault kWriteFaults[] = {
@@ -62,6 +68,10 @@ inline constexpr WriteFault kWriteFaults[] = {
     WriteFault::appliedThen504,        WriteFault::gateRecovering,  WriteFault::appliedThenReadFails,
     WriteFault::guardReadOnly,         WriteFault::guardPaused,
 };
+
+// The faults of two hands at once, for the tables whose rows say what
+// another operator changes (WriteFaultRow::anotherChange): writeFaultCasesWithRaces.
+inline constexpr WriteFault kRaceWriteFaults[] = {WriteFault::lostWhileAnotherChanges, WriteFault::retryPressedTwice};
 
 inline const char *writeFaultName(WriteFault fault)
 {
@@ -77,6 +87,8 @@ inline const char *writeFaultName(WriteFault fault)
     case WriteFault::appliedThenReadFails: return "AppliedThenReadFails";
     case WriteFault::guardReadOnly: return "GuardReadOnly";
     case WriteFault::guardPaused: return "GuardPaused";
+    case WriteFault::lostWhileAnotherChanges: return "LostWhileAnotherChanges";
+    case WriteFault::retryPressedTwice: return "RetryPressedTwice";
     }
     return "Unknown";
 }
@@ -208,6 +220,15 @@ struct WriteFaultRow
     // A definite refusal, the server's or the guard's, ends the change: nothing
     // is left pending to settle first. Empty: not checked.
     std::function<bool()> takesNextWrite;
+    // Another operator's change to the record this write changes, made on
+    // the stand-in as the write's request arrives (the request itself is not
+    // made: its answer is a gateway's 504). Empty: the write makes a record
+    // only this desk knows; that fault is not one for it.
+    std::function<void()> anotherChange;
+    // A second press of the retry while the first still runs, as the
+    // operator can make it (a click does nothing on a button that is off).
+    // Empty: `retry` (or `start`) again.
+    std::function<QCoro::Task<void>()> retryAgain;
 };
 
 // What the matrix needs of the workspace a row runs in.
@@ -384,6 +405,9 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     if (fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard) {
         GTEST_SKIP() << "the request guard lets this write through a read-only workspace";
     }
+    if (fault == WriteFault::lostWhileAnotherChanges && !row.anotherChange) {
+        GTEST_SKIP() << "the write makes a record no other operator holds";
+    }
     for (const auto &[known, what] : row.knownFaults) {
         if (known == fault) {
             GTEST_SKIP() << "known fault, not fixed here: " << what;
@@ -435,6 +459,27 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     case WriteFault::guardReadOnly:
     case WriteFault::guardPaused:
         break;
+    case WriteFault::lostWhileAnotherChanges:
+        context.standIn.addFault(row.request, localbackend::Fault::respond(postgrestError(504, "", "Gateway time-out.")));
+        break;
+    case WriteFault::retryPressedTwice:
+        context.standIn.addFault(row.request,
+                                 localbackend::Fault::respond(postgrestError(503, "", "Service unavailable.")));
+        break;
+    }
+    // The other operator's change lands as the write's request arrives.
+    QMetaObject::Connection another;
+    if (fault == WriteFault::lostWhileAnotherChanges) {
+        auto once = std::make_shared<bool>(false);
+        another = QObject::connect(&context.standIn.backend(), &localbackend::LocalBackend::requestReceived,
+                                   &context.standIn.backend(),
+                                   [match = row.request, change = row.anotherChange, once](
+                                       const localbackend::HttpRequest &request) {
+                                       if (*once || !match.matches(request))
+                                           return;
+                                       *once = true;
+                                       change();
+                                   });
     }
 
     // Guard faults: what the keychain holds and how often the write was sent
@@ -488,13 +533,16 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         waitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
     context.standIn.clearFaults();
+    QObject::disconnect(another);
     guard.lift();
 
     // The first attempt.
     EXPECT_LE(made(), 1) << "made at most once";
     if (writeFaultApplies(fault)) {
         EXPECT_EQ(made(), 1) << "the fault let the change be made";
-    } else if (!row.fallsBack) {
+    } else if (!row.fallsBack && fault != WriteFault::lostWhileAnotherChanges) {
+        // (Under another operator's change the check may send the same request
+        // again, which can make it.)
         EXPECT_EQ(made(), 0) << "the fault kept the change from being made";
     }
     if (lookedElsewhere && row.shownElsewhere) {
@@ -563,6 +611,47 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
             << "after the retry, shown " << shownKindName(held.kind) << ": " << held.text.toStdString();
         return;
     }
+    if (fault == WriteFault::lostWhileAnotherChanges) {
+        // The other operator's change may refuse the operator's own for good
+        // (a conflict): the retry then says no; it never says yes for nothing.
+        ASSERT_TRUE(finishes(again())) << "the retry ends";
+        EXPECT_LE(made(), 1) << "made at most once";
+        const ShownOutcome after = row.shown();
+        if (made() == 0) {
+            EXPECT_NE(after.kind, Kind::success)
+                << "not made, shown " << shownKindName(after.kind) << ": " << after.text.toStdString();
+        }
+        if (after.kind != Kind::success)
+            typedKept("after the retry");
+        return;
+    }
+    if (fault == WriteFault::retryPressedTwice) {
+        // Pressed again while the first retry waits for a slow answer: one
+        // send, never the same request twice at once.
+        const qsizetype logged = context.standIn.requests().size();
+        context.standIn.addFault(row.request, localbackend::Fault::delay(std::chrono::milliseconds(150)).persistent());
+        auto firstPress = std::make_shared<detail::AwaitState<void>>();
+        auto secondPress = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(again(), firstPress);
+        detail::drive<void>(row.retryAgain ? row.retryAgain() : again(), secondPress);
+        ASSERT_TRUE(waitUntil([&] { return firstPress->done && secondPress->done; }, kStandInFinishes))
+            << "both presses end";
+        context.standIn.clearFaults();
+        std::map<QByteArray, int> sent;
+        const QList<localbackend::HttpRequest> log = context.standIn.requests();
+        for (qsizetype i = logged; i < log.size(); ++i) {
+            if (row.request.matches(log[i]))
+                ++sent[log[i].body];
+        }
+        for (const auto &[body, times] : sent) {
+            EXPECT_EQ(times, 1) << "the same request sent " << times << " times: " << body.left(200).toStdString();
+        }
+        EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
+        const ShownOutcome twice = row.shown();
+        EXPECT_EQ(twice.kind, Kind::success)
+            << "after the retry, shown " << shownKindName(twice.kind) << ": " << twice.text.toStdString();
+        return;
+    }
     ASSERT_TRUE(finishes(again())) << "the retry ends";
     EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
     const ShownOutcome second = row.shown();
@@ -588,6 +677,19 @@ template <typename Fixture>
 auto writeFaultCases(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
     return ::testing::Combine(::testing::Range(std::size_t(0), rows.size()), ::testing::ValuesIn(kWriteFaults));
+}
+
+// The cases of a table whose rows also say what another operator changes:
+// each row under each fault, those of two hands at once too.
+template <typename Fixture>
+auto writeFaultCasesWithRaces(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
+{
+    static const std::vector<WriteFault> all = [] {
+        std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
+        faults.insert(faults.end(), std::begin(kRaceWriteFaults), std::end(kRaceWriteFaults));
+        return faults;
+    }();
+    return ::testing::Combine(::testing::Range(std::size_t(0), rows.size()), ::testing::ValuesIn(all));
 }
 
 // "<Row>_<Fault>".

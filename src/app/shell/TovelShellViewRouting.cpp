@@ -61,7 +61,7 @@ void TovelShellView::openNotification(const TenantNotification &notification)
             || !switchToModule(TovelModule::samples))
             return;
         m_samples->setArea(SamplesArea::requests);
-        m_samples->openRequest(*request, payloadUuid(notification, QStringLiteral("sample_message_id")));
+        m_samples->revealRequest(*request, payloadUuid(notification, QStringLiteral("sample_message_id")));
         return;
     }
     const QString &type = notification.notificationType;

@@ -39,6 +39,7 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, KeychainStore &keych
     // Copies of the core share this provider, so every client sends the
     // session's token from here on.
     m_http.setBearerProvider(m_auth->bearerProvider());
+    m_http.setBearerRenewal(m_auth->bearerRenewal());
     m_realtime->setAccessTokenProvider(m_auth->bearerProvider());
 
     connect(m_auth, &AuthClient::accessTokenChanged, m_realtime, [this](const QString &token) {

@@ -6,6 +6,8 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,6 +28,7 @@ struct BackendHttp::Shared
     QString anonKey;
     QPointer<QNetworkAccessManager> network;
     BearerProvider bearer;
+    BearerRenewal renewal;
     std::optional<QSslConfiguration> ssl;
 };
 
@@ -69,6 +72,17 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status)
         return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
     return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure
         || error == QNetworkReply::ContentReSendError;
+}
+
+// The data service's refusal of a token past its expiry (PostgREST's
+// PGRST303), as its code says: a refresh renews what it refused. Other
+// refusals (a token it never signed, no token) are not renewed here.
+bool refusedForExpiredToken(const BackendResponse &response)
+{
+    if (response.status != 401)
+        return false;
+    const QJsonDocument body = QJsonDocument::fromJson(response.body);
+    return body.isObject() && body.object().value(QLatin1String("code")).toString() == QLatin1String("PGRST303");
 }
 
 // Reads alone may be sent again by Qt; everything else changes something.
@@ -212,6 +226,11 @@ void BackendHttp::setBearerProvider(BearerProvider provider)
     m_shared->bearer = std::move(provider);
 }
 
+void BackendHttp::setBearerRenewal(BearerRenewal renewal)
+{
+    m_shared->renewal = std::move(renewal);
+}
+
 void BackendHttp::setSslConfiguration(std::optional<QSslConfiguration> configuration)
 {
     m_shared->ssl = std::move(configuration);
@@ -244,18 +263,33 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
         bearer = co_await shared->bearer();
     token.throwIfCancelled();
 
-    QNetworkRequest request(url);
-    if (shared->ssl)
-        request.setSslConfiguration(*shared->ssl);
-    request.setTransferTimeout(static_cast<int>(spec.timeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setRawHeader("apikey", shared->anonKey.toUtf8());
-    if (spec.authorize)
-        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-    for (const auto &[name, value] : spec.headers)
-        request.setRawHeader(name, value);
-    co_return co_await perform(shared->network, std::move(request), spec.method, std::move(spec.body),
-                               std::move(token), spec.maxResponseBytes);
+    const auto build = [&](const QString &carried) {
+        QNetworkRequest request(url);
+        if (shared->ssl)
+            request.setSslConfiguration(*shared->ssl);
+        request.setTransferTimeout(static_cast<int>(spec.timeout.count()));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setRawHeader("apikey", shared->anonKey.toUtf8());
+        if (spec.authorize)
+            request.setRawHeader("Authorization", "Bearer " + carried.toUtf8());
+        for (const auto &[name, value] : spec.headers)
+            request.setRawHeader(name, value);
+        return request;
+    };
+    QNetworkRequest first = build(bearer);
+    BackendResponse response
+        = co_await perform(shared->network, std::move(first), spec.method, spec.body, token, spec.maxResponseBytes);
+    // A token the server found expired is renewed once; the refusal came
+    // before anything was done, so the same call goes again.
+    if (!refusedForExpiredToken(response) || !spec.authorize || bearer == shared->anonKey || !shared->renewal)
+        co_return response;
+    const std::optional<QString> renewed = co_await shared->renewal(bearer);
+    token.throwIfCancelled();
+    if (!renewed || renewed->isEmpty() || *renewed == bearer)
+        co_return response;
+    QNetworkRequest again = build(*renewed);
+    co_return co_await perform(shared->network, std::move(again), spec.method, std::move(spec.body), std::move(token),
+                               spec.maxResponseBytes);
 }
 
 QCoro::Task<BackendResponse> BackendHttp::send(BackendRequest request, CancelToken token) const

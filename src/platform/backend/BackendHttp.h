@@ -68,6 +68,10 @@ public:
     // Answers the bearer token: the session's access token (refreshed as
     // needed), or the anonymous key when no session is held.
     using BearerProvider = std::function<QCoro::Task<QString>()>;
+    // Given the bearer a call was refused for (its expiry), the session's
+    // renewed token; none when nothing renews it (no session, or the
+    // refresh failed). Never throws but for a cancellation.
+    using BearerRenewal = std::function<QCoro::Task<std::optional<QString>>(QString refused)>;
 
     BackendHttp(QUrl baseUrl, QString anonKey, QNetworkAccessManager *network);
 
@@ -76,6 +80,10 @@ public:
     QNetworkAccessManager *network() const noexcept;
 
     void setBearerProvider(BearerProvider provider);
+    // An authorized call refused for its session's token having expired
+    // (401 PGRST303) is sent once more with the renewed token (the refusal
+    // comes before anything is applied); the second answer is final.
+    void setBearerRenewal(BearerRenewal renewal);
 
     // The TLS configuration given to every request (and for the realtime
     // socket to reuse); unset means Qt's default configuration.

@@ -14,6 +14,12 @@
 
 namespace orvo {
 
+// What a lost answer's read found of the desk's own change: made (the
+// desk's own, by its id), absent (the record is as the request found it), or
+// unproven (the record moved on, but nothing shows that this desk moved it:
+// another operator may have).
+enum class SamplesFound { made, absent, unproven };
+
 // Compact JSON, keys in ascending order (QJsonObject keeps them sorted).
 QByteArray samplesRequestBody(const QJsonObject &parameters);
 

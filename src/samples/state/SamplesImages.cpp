@@ -226,10 +226,18 @@ QCoro::Task<void> SamplesState::chooseCatalogueImage(QUuid pieceId, QByteArray b
     }
     m_imageFreezes.insert(pieceId, SamplesImageFreeze{std::move(bytes), std::move(contentType), std::nullopt});
     setBusy(true);
-    co_await uploadCatalogueImage();
+    co_await sendHeldImage();
 }
 
 QCoro::Task<void> SamplesState::uploadCatalogueImage()
+{
+    // A second press while an upload runs would send the same file twice at once.
+    if (m_busy)
+        co_return;
+    co_await sendHeldImage();
+}
+
+QCoro::Task<void> SamplesState::sendHeldImage()
 {
     if (m_imageFreezes.isEmpty())
         co_return;

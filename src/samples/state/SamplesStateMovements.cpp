@@ -11,6 +11,7 @@
 #include "samples/transport/SamplesTransport.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QPointer>
 
@@ -52,14 +53,6 @@ const SamplesManifest *manifestOf(const SamplesLoan &loan, const std::optional<Q
     return found == loan.manifests.cend() ? nullptr : &*found;
 }
 
-const SamplesManifest *stagingManifest(const SamplesLoan &loan, const QString &kind)
-{
-    const auto found = std::find_if(loan.manifests.cbegin(), loan.manifests.cend(), [&](const SamplesManifest &m) {
-        return m.kind == kind && m.status == u"staging";
-    });
-    return found == loan.manifests.cend() ? nullptr : &*found;
-}
-
 QSet<QUuid> manifestUnits(const SamplesManifest &manifest)
 {
     QSet<QUuid> ids;
@@ -68,16 +61,14 @@ QSet<QUuid> manifestUnits(const SamplesManifest &manifest)
     return ids;
 }
 
-// A lost step's check: whether the loan on the server shows it made.
-using LoanCheck = std::function<bool(const SamplesLoan &)>;
-
-std::function<QCoro::Task<bool>(QByteArray)> loanShows(std::shared_ptr<SamplesTransport> transport, QUuid loanId,
-                                                        LoanCheck check)
+// A lost step's check. Every step moves the loan's revision: a loan still
+// at the revision the saved step expected did not take it; a loan that moved
+// on may have moved by another hand, so only the same request can say.
+QCoro::Task<SamplesFound> loanMoved(std::shared_ptr<SamplesTransport> transport, QUuid loanId, QByteArray body)
 {
-    return [transport, loanId, check](QByteArray) -> QCoro::Task<bool> {
-        const SamplesLoan loan = co_await readLoanFrom(transport, loanId);
-        co_return check(loan);
-    };
+    const qint64 expected = QJsonDocument::fromJson(body).object().value(QStringLiteral("p_loan_revision")).toInteger(-1);
+    const SamplesLoan loan = co_await readLoanFrom(transport, loanId);
+    co_return loan.revision == expected ? SamplesFound::absent : SamplesFound::unproven;
 }
 
 template <typename Load>
@@ -161,6 +152,25 @@ void SamplesState::cancelMovement()
     emit changed();
 }
 
+bool SamplesState::setMovementNote(const QString &note)
+{
+    if (!m_movement || m_movement->sent)
+        return false;
+    m_movement->note = note;
+    emit changed();
+    return true;
+}
+
+bool SamplesState::setMovementHoldKind(const QString &kind)
+{
+    static const QStringList kinds{QStringLiteral("damage"), QStringLiteral("discrepancy"), QStringLiteral("loss")};
+    if (!m_movement || m_movement->sent || !kinds.contains(kind))
+        return false;
+    m_movement->holdKind = kind;
+    emit changed();
+    return true;
+}
+
 QCoro::Task<SamplesLoan> SamplesState::readLoan(QUuid loanId)
 {
     return readLoanFrom(m_transport, loanId);
@@ -201,7 +211,9 @@ QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
 
 QCoro::Task<void> SamplesState::sendMovement()
 {
-    if (!m_movement)
+    // One send per draft at a time: a second press while the first runs
+    // would send its steps again beside it.
+    if (!m_movement || m_busy)
         co_return;
     QPointer<SamplesState> self(this);
     if (!m_movement->observedAt) {
@@ -269,10 +281,11 @@ QCoro::Task<void> SamplesState::writeMovement()
         const SamplesLoan fresh = co_await readLoan(draft.loanId);
         draft.loanRevision = fresh.revision;
     };
-    const auto step = [&](QString key, QString procedure, QJsonObject parameters,
-                          LoanCheck check) -> QCoro::Task<DeskWriteEnd> {
-        return sendWrite(&m_movementSlot, std::move(key), std::move(procedure), std::move(parameters),
-                         loanShows(m_transport, draft.loanId, std::move(check)));
+    const Confirm moved = [transport = m_transport, loanId = draft.loanId](QByteArray body) {
+        return loanMoved(transport, loanId, std::move(body));
+    };
+    const auto step = [&](QString key, QString procedure, QJsonObject parameters) -> QCoro::Task<DeskWriteEnd> {
+        return sendWrite(&m_movementSlot, std::move(key), std::move(procedure), std::move(parameters), moved);
     };
     const auto nextUnit = [&]() -> const SamplesMovementUnit * {
         const auto open = std::find_if(draft.units.cbegin(), draft.units.cend(),
@@ -296,8 +309,7 @@ QCoro::Task<void> SamplesState::writeMovement()
                 = step(key, QStringLiteral("orvo_sample_open_manifest_revised"),
                        {{QStringLiteral("p_loan"), loan},
                         {QStringLiteral("p_kind"), draft.kind},
-                        {QStringLiteral("p_loan_revision"), draft.loanRevision}},
-                       [kind = draft.kind](const SamplesLoan &l) { return stagingManifest(l, kind) != nullptr; });
+                        {QStringLiteral("p_loan_revision"), draft.loanRevision}});
             const DeskWriteEnd end = co_await std::move(opening);
             if (!self)
                 co_return;
@@ -314,10 +326,8 @@ QCoro::Task<void> SamplesState::writeMovement()
             const SamplesLoan fresh = co_await readLoan(draft.loanId);
             if (!self)
                 co_return;
-            // A check that found the manifest open names it through the loan.
-            if (!manifest)
-                if (const SamplesManifest *open = stagingManifest(fresh, draft.kind))
-                    manifest = open->manifestId;
+            // Only the answer names the desk's own manifest: an open one on the
+            // loan may be another operator's.
             if (!manifest)
                 throw SamplesFailure(QStringLiteral("response_unreadable"), true);
             draft.manifestId = manifest;
@@ -339,11 +349,7 @@ QCoro::Task<void> SamplesState::writeMovement()
                         {QStringLiteral("p_loan_revision"), draft.loanRevision},
                         {QStringLiteral("p_unit_revision"), staged.revision},
                         {QStringLiteral("p_observed_at"), *draft.observedAt},
-                        {QStringLiteral("p_device_token"), QJsonValue(QJsonValue::Null)}},
-                       [id = *draft.manifestId, unitId = staged.id](const SamplesLoan &l) {
-                           const SamplesManifest *m = manifestOf(l, id);
-                           return m && manifestUnits(*m).contains(unitId);
-                       });
+                        {QStringLiteral("p_device_token"), QJsonValue(QJsonValue::Null)}});
             const DeskWriteEnd end = co_await std::move(staging);
             if (!self)
                 co_return;
@@ -386,11 +392,7 @@ QCoro::Task<void> SamplesState::writeMovement()
                     {QStringLiteral("p_units"), ids},
                     {QStringLiteral("p_unit_revisions"), revisions},
                     {QStringLiteral("p_observed_at"), *draft.observedAt},
-                    {QStringLiteral("p_device_token"), QJsonValue(QJsonValue::Null)}},
-                   [id = *draft.manifestId](const SamplesLoan &l) {
-                       const SamplesManifest *m = manifestOf(l, id);
-                       return m && m->status == u"confirmed";
-                   });
+                    {QStringLiteral("p_device_token"), QJsonValue(QJsonValue::Null)}});
         const DeskWriteEnd end = co_await std::move(confirming);
         if (self && end.failure)
             throw *end.failure;
@@ -423,13 +425,7 @@ QCoro::Task<void> SamplesState::writeMovement()
         } else if (draft.kind == u"loss") {
             parameters.insert(QStringLiteral("p_note"), samplesTextOrNull(draft.note));
         }
-        // The unit has left the phase the draft found it in.
-        QCoro::Task<DeskWriteEnd> sending
-            = step(key, procedure, parameters, [unitId = moving.id, phase = moving.phase](const SamplesLoan &l) {
-                  return std::any_of(l.units.cbegin(), l.units.cend(), [&](const SamplesLoanUnit &u) {
-                      return u.unitId == unitId && u.phase != phase;
-                  });
-              });
+        QCoro::Task<DeskWriteEnd> sending = step(key, procedure, parameters);
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -27,17 +29,19 @@ Load failedOver(const std::optional<Value> &shown, const QString &code)
     return shown ? Load::stale(*shown, code) : Load::failed(code);
 }
 
-// Whether the line is decided on the server now: a lost decision's check.
-QCoro::Task<bool> lineDecided(std::shared_ptr<SamplesTransport> transport, QUuid requestId, QUuid lineId)
+// A lost decision's check: a line still pending was not decided; a decided
+// one may have been decided by another hand, so only the same request can
+// say whether it was this desk's decision.
+QCoro::Task<SamplesFound> lineDecided(std::shared_ptr<SamplesTransport> transport, QUuid requestId, QUuid lineId)
 {
     QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"),
                                                   requestBody(requestId));
     const SamplesRequestProgress progress = decodeSamplesRequestProgress(co_await std::move(read));
     for (const SamplesRequestLine &line : progress.lines) {
         if (line.lineId == lineId)
-            co_return line.decision != u"pending";
+            co_return line.decision == u"pending" ? SamplesFound::absent : SamplesFound::unproven;
     }
-    co_return false;
+    co_return SamplesFound::unproven;
 }
 
 template <typename Load>
@@ -55,7 +59,16 @@ QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid
         co_return;
     m_openedRequest = std::pair(requestId, revealing);
     emit changed();
-    co_await showRequest(requestId, revealing);
+    co_await showRequest(requestId, revealing ? std::optional(revealing) : std::nullopt);
+}
+
+QCoro::Task<void> SamplesState::revealRequest(QUuid requestId, std::optional<QUuid> message)
+{
+    if (!acceptsOutsideOpen())
+        co_return;
+    m_openedRequest = std::pair(requestId, message);
+    emit changed();
+    co_await showRequest(requestId, std::optional(message));
 }
 
 QCoro::Task<void> SamplesState::selectRequest(QUuid requestId)
@@ -63,18 +76,36 @@ QCoro::Task<void> SamplesState::selectRequest(QUuid requestId)
     co_await showRequest(requestId, std::nullopt);
 }
 
-QCoro::Task<void> SamplesState::showRequest(QUuid requestId, std::optional<QUuid> revealing)
+QCoro::Task<void> SamplesState::showRequest(QUuid requestId, std::optional<std::optional<QUuid>> reveal)
 {
     // Work on the desk keeps the request it stands on.
     if (m_busy || requestsPending())
         co_return;
     QPointer<SamplesState> self(this);
     const bool opened = co_await readRequest(requestId, true, true);
-    if (self && opened && revealing && m_selectedRequest == requestId) {
-        m_revealedMessage = revealing;
-        ++m_replyRevealSerial;
-        emit changed();
+    if (!self || !opened || !reveal || m_selectedRequest != requestId)
+        co_return;
+    const std::optional<SamplesContext> &thread = m_context.value();
+    if (!thread || thread->requestId != requestId)
+        co_return;
+    // The reply asked for when the thread holds it, else the member's newest.
+    const QList<SamplesContextMessage> &messages = thread->messages;
+    const auto asked = std::find_if(messages.cbegin(), messages.cend(), [&](const SamplesContextMessage &message) {
+        return *reveal && message.id == **reveal;
+    });
+    std::optional<QUuid> chosen;
+    if (asked != messages.cend()) {
+        chosen = asked->id;
+    } else {
+        const auto member = std::find_if(messages.crbegin(), messages.crend(), [](const SamplesContextMessage &message) {
+            return message.actorKind == u"member";
+        });
+        if (member != messages.crend())
+            chosen = member->id;
     }
+    m_revealedMessage = chosen;
+    ++m_replyRevealSerial;
+    emit changed();
 }
 
 QCoro::Task<bool> SamplesState::readRequest(QUuid requestId, bool reportFailure, bool clearDecision)

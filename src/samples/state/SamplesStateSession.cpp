@@ -85,6 +85,28 @@ QCoro::Task<void> SamplesState::renewSession()
     co_await readDeskLists();
 }
 
+QCoro::Task<void> SamplesState::retryDetail(QUuid unitId)
+{
+    if (m_busy)
+        co_return;
+    const std::optional<SamplesUnitDetail> &shown = m_detail.value();
+    if (!shown || shown->unitId != unitId) {
+        co_await selectUnit(unitId);
+        co_return;
+    }
+    // The shown unit is read through the merge, so what is typed stays.
+    QPointer<SamplesState> self(this);
+    const bool current = co_await reloadSelectedDetail();
+    if (!self || !current || m_selectedUnit != unitId)
+        co_return;
+    co_await readDetailImage(m_detail.value()->pieceId, m_detailEpoch);
+    if (!self || !m_detail.isCurrent() || m_detailImage.kind == SamplesImageState::Case::failed || !m_notice
+        || m_notice->retry != SamplesRetry::detail)
+        co_return;
+    m_notice.reset();
+    emit changed();
+}
+
 void SamplesState::clearListNoticeIfCurrent()
 {
     // A list's notice goes once every list it stood for reads current.
@@ -122,7 +144,7 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
         co_return;
     case SamplesRetry::detail:
         if (m_selectedUnit)
-            co_await selectUnit(*m_selectedUnit);
+            co_await retryDetail(*m_selectedUnit);
         co_return;
     case SamplesRetry::save:
         co_await saveCatalogueChanges();
@@ -134,11 +156,9 @@ QCoro::Task<void> SamplesState::retry(SamplesRetry kind)
         co_await uploadCatalogueImage();
         co_return;
     case SamplesRetry::exposure:
-        // The waiting plan, or else the sheet's switch whose request is saved.
+        // The access plan that waits for its retry.
         if (m_accessPlan)
             co_await applyAccessPlan(std::nullopt);
-        else if (m_detail.value() && hasOperation(QString::fromLatin1(samples_key::exposure)))
-            co_await saveExposure(m_detail.value()->exposed);
         co_return;
     case SamplesRetry::extraUnit:
         co_await addExtraUnit();

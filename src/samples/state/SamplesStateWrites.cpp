@@ -87,25 +87,40 @@ qint64 expectedIn(const QByteArray &body)
     return QJsonDocument::fromJson(body).object().value(QStringLiteral("p_expected")).toInteger();
 }
 
-// Whether the group's record moved past the revision the saved body expected.
-QCoro::Task<bool> revisionMoved(std::shared_ptr<SamplesTransport> transport, QUuid unitId, SamplesEditGroup group,
-                                qint64 expected)
+// Whether the group's record is still at the revision the saved body
+// expected (the change is absent) or moved on: by this desk or by another.
+QCoro::Task<SamplesFound> revisionMoved(std::shared_ptr<SamplesTransport> transport, QUuid unitId,
+                                                SamplesEditGroup group, qint64 expected)
 {
     const QByteArray body = samplesRequestBody({{QStringLiteral("p_unit"), lowerUuidText(unitId)}});
     QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_unit"), body);
     const QByteArray answer = co_await std::move(read);
     const SamplesUnitDetail detail = decodeSamplesUnitDetail(answer);
+    qint64 now = detail.collectionRevision;
     switch (group) {
     case SamplesEditGroup::piece:
-        co_return detail.pieceRevision > expected;
+        now = detail.pieceRevision;
+        break;
     case SamplesEditGroup::unit:
-        co_return detail.unitRevision > expected;
+        now = detail.unitRevision;
+        break;
     case SamplesEditGroup::brand:
-        co_return detail.brandRevision > expected;
+        now = detail.brandRevision;
+        break;
     case SamplesEditGroup::collection:
         break;
     }
-    co_return detail.collectionRevision > expected;
+    co_return now == expected ? SamplesFound::absent : SamplesFound::unproven;
+}
+
+// The check as the write rules ask it: true only for the desk's own change;
+// an unproven one is marked for the same request to decide.
+QCoro::Task<bool> judged(std::function<QCoro::Task<SamplesFound>(QByteArray)> confirm, QByteArray body, std::shared_ptr<bool> unproven)
+{
+    QCoro::Task<SamplesFound> checking = confirm(body);
+    const SamplesFound found = co_await std::move(checking);
+    *unproven = found == SamplesFound::unproven;
+    co_return found == SamplesFound::made;
 }
 
 } // namespace
@@ -116,14 +131,24 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
     QPointer<SamplesState> self(this);
     const QByteArray body = operationBody(key, std::move(parameters));
     auto failed = std::make_shared<std::optional<SamplesFailure>>();
+    auto unproven = std::make_shared<bool>(false);
     Write<SamplesSent> write;
     write.key = key;
     write.call = [transport = m_transport, procedure, body, failed](CancelToken) {
         return sendSaved(transport, procedure, body, failed);
     };
     if (confirm)
-        write.confirm = [confirm, body](CancelToken) { return confirm(body); };
+        write.confirm = [confirm, body, unproven](CancelToken) { return judged(confirm, body, unproven); };
+    Write<SamplesSent> again = write;
     WriteResult<SamplesSent> result = co_await runWrite(*slot, std::move(write));
+    if (self && !result.outcome.isApplied() && *unproven) {
+        // Another hand may have moved the record: only the server knows
+        // whether this operation is among the changes. The same body, under
+        // the same operation id, gets its receipt or its refusal.
+        *unproven = false;
+        failed->reset();
+        result = co_await runWrite(*slot, std::move(again));
+    }
     DeskWriteEnd end;
     if (!self)
         co_return end;
@@ -230,8 +255,7 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
             break;
         qint64 &expected = expectedOf(write.group);
         expected = end.revision.value_or(expected + 1);
-        if (write.sendsEdits)
-            dirtyOf(write.group) = false;
+        dirtyOf(write.group) = false;
     }
     emit changed();
     if (failure)
@@ -323,28 +347,6 @@ QCoro::Task<void> SamplesState::saveCollection()
                                  {QStringLiteral("p_expected"), m_fields.collectionExpected}}};
     QCoro::Task<void> saving
         = saveGroups({write}, QStringLiteral("Collection recorded"), SamplesRetry::collection, shown.unitId);
-    co_await std::move(saving);
-}
-
-QCoro::Task<void> SamplesState::saveExposure(bool exposed)
-{
-    if (!m_detail.value() || m_busy)
-        co_return;
-    const SamplesUnitDetail shown = *m_detail.value();
-    const QString key = samplesOperationKey(samples_key::exposure, shown.collectionId);
-    const auto saved = m_operations.constFind(key);
-    if (saved == m_operations.cend() && !canEditStock())
-        co_return;
-    // A resend says what the saved request asked for.
-    if (saved != m_operations.cend())
-        exposed = QJsonDocument::fromJson(*saved).object().value(QStringLiteral("p_exposed")).toBool();
-    GroupWrite write{SamplesEditGroup::collection, key, QStringLiteral("orvo_sample_set_exposure"),
-                     QJsonObject{{QStringLiteral("p_collection"), lowerUuidText(shown.collectionId)},
-                                 {QStringLiteral("p_exposed"), exposed},
-                                 {QStringLiteral("p_expected"), m_fields.collectionExpected}},
-                     false};
-    const QString title = exposed ? QStringLiteral("Collection shared") : QStringLiteral("Collection made private");
-    QCoro::Task<void> saving = saveGroups({write}, title, SamplesRetry::exposure, shown.unitId);
     co_await std::move(saving);
 }
 

@@ -43,7 +43,9 @@ QCoro::Task<QByteArray> samplesSend(const BackendHttp &http, BackendRequest requ
     } catch (const TovelSessionPausedError &) {
         if (!guardAware)
             throw unreachable();
-        throw sessionExpired();
+        // The console's own pause, as the guard's refusal of its domain is:
+        // it pauses the desk and does not end its session.
+        throw sessionExpired().withConsoleText(TovelSessionPausedError::errorDescription());
     } catch (const GuardRefusalError &refusal) {
         if (!guardAware)
             throw unreachable();

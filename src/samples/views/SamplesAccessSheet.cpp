@@ -219,7 +219,8 @@ void SamplesAccessSheet::sync()
         const bool shared = m_desired.value(row.collectionId, row.exposed);
         auto [box, status] = m_rowControls[i];
         box->setChecked(shared);
-        box->setEnabled(!isLocked && !hasIssue);
+        // A read-only desk cannot save a choice: none is taken.
+        box->setEnabled(!isLocked && !hasIssue && !desk.workspaceReadOnly() && !desk.refusedByServer());
         status->setText(shared ? QStringLiteral("Visible to connected members") : QStringLiteral("Hidden from members"));
         setThemedLabelColor(status, samplesColour(shared ? palette::Name::accent : palette::Name::textMuted));
     }

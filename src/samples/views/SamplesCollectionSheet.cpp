@@ -75,16 +75,6 @@ SamplesCollectionSheet::SamplesCollectionSheet(SamplesState &desk, bool brandOnl
                 m_desk->setLorRequired(on);
             sync();
         });
-        // Sharing is its own write, sent at once, beside the settings' save.
-        m_exposed = new QCheckBox(QStringLiteral("Shared with connected members"), m_form);
-        m_exposed->setObjectName(QStringLiteral("samplesCollectionExposed"));
-        m_exposed->setFont(interFont(13));
-        column->addWidget(m_exposed);
-        connect(m_exposed, &QCheckBox::clicked, this, [this](bool on) {
-            if (m_desk)
-                m_desk->saveExposure(on);
-            sync();
-        });
         QLabel *note = themedLabel(QStringLiteral("This requirement applies to the collection. Member visibility is "
                                                   "managed separately in Member access."),
                                    interFont(12), samplesColour(palette::Name::textMuted), m_form);
@@ -172,13 +162,6 @@ void SamplesCollectionSheet::sync()
     if (m_lor) {
         m_lor->setChecked(fields.lorRequired);
         m_lor->setEnabled(!isLocked);
-    }
-    if (m_exposed) {
-        m_exposed->setChecked(load.value() && load.value()->exposed);
-        // A sharing write still unconfirmed is sent again from the switch.
-        const bool exposurePending =
-            load.value() && desk.isOperationPending(samplesOperationKey(samples_key::exposure, load.value()->collectionId));
-        m_exposed->setEnabled(!desk.busy() && (exposurePending || (!isLocked && desk.canEditStock())));
     }
     m_cancel->setEnabled(!isLocked);
     m_save->setEnabled(!desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved())));

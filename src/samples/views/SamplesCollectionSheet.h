@@ -52,7 +52,6 @@ private:
     QLabel *m_brandLine = nullptr;
     QLineEdit *m_name = nullptr;
     QCheckBox *m_lor = nullptr;
-    QCheckBox *m_exposed = nullptr;
     QAbstractButton *m_cancel = nullptr;
     QAbstractButton *m_save = nullptr;
 };

@@ -67,7 +67,11 @@ SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     m_content->addWidget(m_status);
     m_inventory = new SamplesInventoryView(desk);
     m_inventory->followWorkspace(gate);
-    QWidget *const views[] = {m_inventory, new SamplesRequestsView(desk), new SamplesLoansView(desk)};
+    auto *requests = new SamplesRequestsView(desk);
+    requests->followWorkspace(gate);
+    auto *loans = new SamplesLoansView(desk);
+    loans->followWorkspace(gate);
+    QWidget *const views[] = {m_inventory, requests, loans};
     for (int i = 0; i < 3; ++i) {
         m_areas[i] = areaHolder(views[i], kAreaNames[i], content);
         m_content->addWidget(m_areas[i]);

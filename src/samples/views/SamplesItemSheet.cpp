@@ -546,11 +546,13 @@ void SamplesItemSheet::sync()
     // The form shows the desk's texts; only a text that differs is set, so
     // the cursor stays where the operator types.
     const SamplesEditFields &fields = desk.editFields();
+    // Locked fields take no typing but keep the focus, caret and selection
+    // the operator left in them while a write runs.
     for (const auto &[edit, which] : m_fields) {
         const QString &text = fields.text(SamplesEditField(which));
         if (edit->text() != text)
             edit->setText(text);
-        edit->setEnabled(!isLocked);
+        edit->setReadOnly(isLocked);
     }
     m_condition->clear();
     const QString &condition = fields.unitCondition;

@@ -104,6 +104,8 @@ void SamplesNoticeBar::sync()
     const std::optional<QString> caption = retryCaption(notice->retry);
     m_action->setText(caption ? QStringLiteral("[ ") + *caption + QStringLiteral(" ]") : QString());
     m_action->setVisible(caption.has_value());
+    // The retry repeats what the desk may still be doing: off until it ends.
+    m_action->setEnabled(!m_desk->busy());
     m_dismiss->setVisible(!caption);
     show();
 }

@@ -1,9 +1,11 @@
 #include "platform/backend/BackendClient.h"
 
 #include "BackendTestSupport.h"
+#include "localbackend/Fault.h"
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
+#include "platform/backend/BackendError.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,54 @@ TEST_F(WiredBackendClient, CallsCarryTheSessionAndRealtimeFollowsItsToken)
     test::await(client->auth().signOut(), test::kBackendFinishes);
     EXPECT_EQ(client->realtime().status(), RealtimeClient::Status::Closed);
     EXPECT_TRUE(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).isNull());
+}
+
+// A data call refused for an expired token (the server's clock ahead of
+// ours, a token that ran out in flight) goes once more after the refresh the
+// refusal asks for, without a word; a refusal that stands after the refresh,
+// one without a session to refresh and one of a token never signed are
+// answered as they came.
+TEST_F(WiredBackendClient, ACallRefusedForAnExpiredTokenIsSentOnceMoreAfterTheRefresh)
+{
+    const auto whoami = localbackend::RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/whoami"));
+    const QByteArray expired = R"({"code":"PGRST303","message":"JWT expired","details":null,"hint":null})";
+    const QString tokens = QStringLiteral("/auth/v1/token");
+    const auto calls = [&] { return standIn.requestsTo(QStringLiteral("/rest/v1/rpc/whoami")); };
+
+    // Signed out: the anonymous key has nothing to refresh.
+    backend->addFault(whoami, localbackend::Fault::status(401, expired));
+    EXPECT_THROW(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes), PostgrestError);
+    EXPECT_EQ(calls().size(), 1);
+    EXPECT_TRUE(standIn.requestsTo(tokens).isEmpty());
+
+    signIn();
+    const QString userId = client->auth().currentSession()->user.id.toString(QUuid::WithoutBraces);
+    const QString before = client->auth().accessToken();
+    const qsizetype refreshes = standIn.requestsTo(tokens).size();
+    const qsizetype sent = calls().size();
+    // (A token renewed within the second it was issued would read the same.)
+    standIn.auth().setAccessTokenLifetime(2h);
+    backend->addFault(whoami, localbackend::Fault::status(401, expired));
+    EXPECT_EQ(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).toString(), userId)
+        << "answered as if nothing had been refused";
+    ASSERT_EQ(calls().size(), sent + 2);
+    EXPECT_EQ(standIn.requestsTo(tokens).size(), refreshes + 1) << "one refresh between";
+    EXPECT_EQ(calls().last().header("Authorization"), "Bearer " + client->auth().accessToken().toUtf8());
+    EXPECT_NE(client->auth().accessToken(), before);
+
+    // Refused again after the refresh: that answer is final.
+    standIn.auth().setAccessTokenLifetime(3h);
+    backend->addFault(whoami, localbackend::Fault::status(401, expired).persistent());
+    EXPECT_THROW(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes), PostgrestError);
+    EXPECT_EQ(calls().size(), sent + 4) << "no third request";
+
+    // A token it never signed is no expiry: the refusal stands as it came.
+    backend->clearFaults();
+    const qsizetype before2 = standIn.requestsTo(tokens).size();
+    backend->addFault(whoami, localbackend::Fault::status(401, R"({"code":"PGRST301","message":"JWSError"})"));
+    EXPECT_THROW(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes), PostgrestError);
+    EXPECT_EQ(calls().size(), sent + 5);
+    EXPECT_EQ(standIn.requestsTo(tokens).size(), before2) << "no refresh";
 }
 
 } // namespace

@@ -117,6 +117,25 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
         desk->beginMovement(options.options.first().kind);
     saveThemeScreenshots(dir, QStringLiteral("loans-movement-review"), loans, QSize(1360, 860));
     desk->cancelMovement();
+
+    // The loan with an exception and its history; then a hold reviewed on
+    // the loan back at the agency, its kind chosen and a note typed.
+    const auto loanIn = [&](const char *phase) {
+        for (const SamplesLoan &loan : *desk->loans().value())
+            if (loan.units.first().phase == QLatin1String(phase))
+                return loan.loanId;
+        return QUuid();
+    };
+    desk->selectLoan(loanIn("return_handed"));
+    saveThemeScreenshots(dir, QStringLiteral("loans-exceptions"), loans, QSize(1360, 1000));
+    const QUuid back = loanIn("agency_received");
+    desk->selectLoan(back);
+    desk->toggleLoanUnit(desk->selectedLoanRecord()->units.first().unitId);
+    desk->beginMovement(QStringLiteral("hold"));
+    desk->setMovementHoldKind(QStringLiteral("discrepancy"));
+    desk->setMovementNote(QStringLiteral("Torn hem & a missing belt"));
+    saveThemeScreenshots(dir, QStringLiteral("loans-hold-review"), loans, QSize(1360, 860));
+    desk->cancelMovement();
 }
 
 } // namespace

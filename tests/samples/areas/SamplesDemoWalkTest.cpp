@@ -9,6 +9,7 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/SamplesLoanRows.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
@@ -111,7 +112,7 @@ TEST_F(SamplesDemoWalkTest, InventoryThenARequestDecidedAndAnsweredThenItsLoanMo
                                    [&](const SamplesLoanUnit &u) { return u.unitId == line.requestedUnitId; });
     ASSERT_NE(unit, loan->units.cend());
     EXPECT_EQ(unit->phase, u"to_prepare");
-    loans->findChild<QCheckBox *>(QStringLiteral("unit:") + uuidText(unit->unitId))->click();
+    unitRow(*loans, unit->unitId)->click();
     QCoreApplication::processEvents();
     auto *dispatch = loans->findChild<QAbstractButton *>("movement:dispatch");
     ASSERT_TRUE(dispatch && dispatch->isEnabled());
@@ -124,7 +125,7 @@ TEST_F(SamplesDemoWalkTest, InventoryThenARequestDecidedAndAnsweredThenItsLoanMo
     QCoreApplication::processEvents();
     ASSERT_TRUE(desk->selectedLoanRecord());
     EXPECT_GT(desk->selectedLoanRecord()->movements.size(), before);
-    EXPECT_EQ(loans->findChildren<QLabel *>("historyRow").size(), desk->selectedLoanRecord()->movements.size());
+    EXPECT_EQ(loans->findChildren<QWidget *>("historyRow").size(), desk->selectedLoanRecord()->movements.size());
     EXPECT_FALSE(desk->hasUnsavedWork());
 }
 

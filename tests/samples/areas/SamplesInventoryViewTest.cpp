@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,6 +90,48 @@ protected:
     std::optional<int> hovered;
 };
 
+TEST_F(SamplesInventoryViewTest, TheGridFillsItsAreaWithCentredColumnsOfTheirOwnWidth)
+{
+    open();
+    show();
+    QListView *grid = view->grid();
+    ASSERT_TRUE(grid->isVisible());
+    struct Row
+    {
+        int area;
+        int columns;
+    };
+    // 790 is the grid's area in the console's default 1280-point window.
+    const Row rows[] = {{790, 2}, {1100, 2}, {1200, 3}, {1500, 4}, {560, 1}, {700, 1}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.area);
+        view->resize(view->width() + row.area - grid->width(), 900);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->width(), row.area);
+        // The tiles of the first row, as painted: their cell less half a gap on each side.
+        QList<QRect> tiles;
+        const int top = grid->visualRect(view->model()->index(0)).top();
+        for (int i = 0; i < view->model()->rowCount(); ++i) {
+            const QRect cell = grid->visualRect(view->model()->index(i));
+            if (cell.top() != top)
+                break;
+            tiles.append(cell.adjusted(9, 0, -9, 0).translated(grid->viewport()->mapTo(grid, QPoint(0, 0))));
+        }
+        ASSERT_EQ(tiles.size(), row.columns);
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            EXPECT_GE(tiles[i].width(), 340);
+            EXPECT_LE(tiles[i].width(), 600);
+            if (i > 0) {
+                EXPECT_EQ(tiles[i].left() - tiles[i - 1].right() - 1, 18) << "18 points apart";
+            }
+        }
+        const int left = tiles.first().left();
+        const int right = grid->width() - tiles.last().right() - 1 - grid->verticalScrollBar()->width() * grid->verticalScrollBar()->isVisible();
+        EXPECT_GE(left, 26) << "side padding";
+        EXPECT_LE(std::abs(left - right), 1) << "centred: " << left << " and " << right;
+    }
+}
+
 TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresentations)
 {
     open();
@@ -103,9 +146,10 @@ TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresen
     // Counts ignore the search; a collection made private says so.
     const QList<SamplesStockUnit> collections = desk->collections();
     ASSERT_EQ(collections.size(), 2);
-    await(desk->selectUnit(collections.at(1).unitId), kStandInFinishes);
-    await(desk->saveExposure(false), kStandInFinishes);
-    desk->closeUnit();
+    const SamplesStockUnit shared = collections.at(1);
+    await(desk->applyAccessPlan(QList<SamplesExposureReview>{
+              {shared.collectionId, shared.collectionName, false, shared.collectionRevision}}),
+          kStandInFinishes);
     desk->setInventorySearch(QStringLiteral("no piece is called this"));
     QCoreApplication::processEvents();
     EXPECT_EQ(collectionDetails().value(2), "Pre-Fall | 14 units loaded · Private");

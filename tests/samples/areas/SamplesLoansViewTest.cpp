@@ -4,13 +4,25 @@
 #include "design/table/PaintedTable.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "localbackend/Fault.h"
+#include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesLoanRows.h"
+#include "samples/views/areas/SamplesAreaWidgets.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+#include "support/ShownAsTyped.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
+
+using localbackend::Fault;
 
 class SamplesLoansViewTest : public SamplesDeskFixture
 {
@@ -96,32 +108,361 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
     desk->selectLoan(loan.loanId);
     QCoreApplication::processEvents();
     ASSERT_TRUE(child<QLabel>("movementMessage")) << "nothing ticked: the detail says why there is no movement";
+    EXPECT_EQ(child<QLabel>("noHistory")->text(), "No movement has been recorded on this loan.");
 
     for (const SamplesLoanUnit &unit : loan.units) {
-        auto *tick = child<QCheckBox>(QStringLiteral("unit:") + uuidText(unit.unitId));
-        ASSERT_TRUE(tick);
-        tick->click();
+        SamplesLoanUnitRow *row = unitRow(*view, unit.unitId);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->findChild<QLabel *>("unitMark")->text(), "SELECT");
+        row->click();
         QCoreApplication::processEvents();
+        EXPECT_EQ(row->findChild<QLabel *>("unitMark")->text(), "SELECTED");
     }
     EXPECT_EQ(desk->selectedLoanUnits().size(), loan.units.size());
     auto *dispatch = child<QAbstractButton>("movement:dispatch");
     ASSERT_TRUE(dispatch) << "the ticked units can be dispatched";
     ASSERT_TRUE(dispatch->isEnabled());
-    const qsizetype before = desk->selectedLoanRecord()->movements.size();
+    EXPECT_EQ(dispatch->text(), "[ REVIEW DISPATCH ]");
     dispatch->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(desk->movement());
     ASSERT_TRUE(child<QWidget>("movementReview"));
-    EXPECT_EQ(child<QLabel>("movementKind")->text(), samplesMovementKindLabel(QStringLiteral("dispatch")));
+    EXPECT_EQ(child<QLabel>("movementKind")->text(), "Review dispatch");
+    EXPECT_EQ(child<QLabel>("movementAllUnits")->text(), "Every unit on this loan is in this review.");
     child<QAbstractButton>("confirmMovement")->click();
     ASSERT_TRUE(waitUntil([&] { return !desk->movement() && !desk->busy(); }, kStandInFinishes));
     QCoreApplication::processEvents();
     EXPECT_FALSE(child<QWidget>("movementReview"));
-    const QList<QLabel *> history = view->findChildren<QLabel *>("historyRow");
-    EXPECT_GT(history.size(), before);
-    ASSERT_FALSE(history.isEmpty());
-    const SamplesMovementRecord &last = desk->selectedLoanRecord()->movements.last();
-    EXPECT_TRUE(history.last()->text().contains(desk->movementActorLabel(last.actorKind, last.actorUserId)));
+    ASSERT_TRUE(desk->selectedLoanRecord());
+    const SamplesLoan after = *desk->selectedLoanRecord();
+    EXPECT_EQ(view->findChildren<QWidget *>("historyRow").size(), after.movements.size());
+    EXPECT_EQ(view->findChildren<QWidget *>("historyManifest").size(), after.manifests.size());
+    ASSERT_FALSE(after.movements.isEmpty());
+    const QList<QLabel *> actors = view->findChildren<QLabel *>("historyActor");
+    ASSERT_FALSE(actors.isEmpty());
+    EXPECT_TRUE(actors.last()->text().startsWith(u"You · recorded ")) << actors.last()->text().toStdString();
+}
+
+// A loan of the stand-in changed for a case, then read again.
+class SamplesLoanShapesTest : public SamplesLoansViewTest
+{
+protected:
+    localbackend::SamplesStandIn &server() const { return *another_operator::desk(standIn.backend()); }
+
+    SamplesLoan reread(const QUuid &loanId, const std::function<void(QJsonObject &loan)> &change)
+    {
+        QJsonObject &loan = server().loans[lowerUuidText(loanId)];
+        change(loan);
+        await(desk->loadLoans(true), kStandInFinishes);
+        desk->selectLoan(loanId);
+        QCoreApplication::processEvents();
+        return *desk->selectedLoanRecord();
+    }
+
+    static void setPhase(QJsonObject &loan, int unit, const QString &phase)
+    {
+        QJsonArray units = loan.value(QStringLiteral("units")).toArray();
+        QJsonObject changed = units[unit].toObject();
+        changed.insert(QStringLiteral("phase"), phase);
+        units[unit] = changed;
+        loan.insert(QStringLiteral("units"), units);
+    }
+
+    QStringList texts(const char *name) const
+    {
+        QStringList out;
+        for (QLabel *label : view->findChildren<QLabel *>(QLatin1String(name)))
+            if (label->isVisibleTo(view.get()))
+                out.append(label->text());
+        return out;
+    }
+
+    QStringList choiceButtons() const
+    {
+        QStringList out;
+        for (QAbstractButton *button : child<QWidget>("movementChoices")->findChildren<QAbstractButton *>())
+            out.append(button->text() + (button->isEnabled() ? "" : " (off)"));
+        return out;
+    }
+};
+
+TEST_F(SamplesLoanShapesTest, EachRowNamesTheLoanItsReturnDayAndItsExceptions)
+{
+    open();
+    show();
+    const QAbstractItemModel *rows = view->loanList()->listView()->model();
+    ASSERT_EQ(rows->rowCount(), qsizetype(desk->loans().value()->size()));
+    int withExceptions = 0;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const SamplesLoan &loan = desk->loans().value()->at(row);
+        const QString description = rows->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+        EXPECT_TRUE(description.contains(QStringLiteral("Return ") + samplesDayLabel(loan.requestedReturnOn)))
+            << description.toStdString();
+        EXPECT_EQ(description.contains(u"1 exception"), !loan.incidents.isEmpty()) << description.toStdString();
+        withExceptions += !loan.incidents.isEmpty();
+    }
+    EXPECT_EQ(withExceptions, 1) << "the demo's loan with a discrepancy";
+
+    // Without a brief the row reads "Loan".
+    const SamplesLoan loan = loanToPrepare();
+    reread(loan.loanId, [](QJsonObject &l) { l.insert(QStringLiteral("brief"), QJsonValue::Null); });
+    bool named = false;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        named = named || rows->index(row, 0).data(Qt::DisplayRole).toString() == u"Loan";
+    EXPECT_TRUE(named);
+    EXPECT_EQ(child<QLabel>("loanTitle")->text(), "Sample loan") << "the detail's own title";
+
+    // While the desk works, only the open loan's row may be chosen.
+    desk->setBusy(true);
+    for (int row = 0; row < rows->rowCount(); ++row)
+        EXPECT_EQ(view->rowEnabled(row), desk->loans().value()->at(row).loanId == loan.loanId);
+    desk->setBusy(false);
+}
+
+TEST_F(SamplesLoanShapesTest, TheOpenLoanShowsWhatWasAgreedItsExceptionsAndItsUnits)
+{
+    open();
+    show();
+    const auto withIncident = std::find_if(desk->loans().value()->cbegin(), desk->loans().value()->cend(),
+                                           [](const SamplesLoan &l) { return !l.incidents.isEmpty(); });
+    ASSERT_NE(withIncident, desk->loans().value()->cend());
+    const SamplesLoan loan = reread(withIncident->loanId, [](QJsonObject &l) { setPhase(l, 0, QStringLiteral("exception")); });
+    EXPECT_EQ(child<QLabel>("loanKicker")->text(), "AGREED LOAN");
+    EXPECT_EQ(child<QLabel>("loanTitle")->text(), *loan.brief);
+    EXPECT_EQ(child<QLabel>("loanUnitCount")->text(), QStringLiteral("%1 physical units").arg(loan.units.size()));
+    auto *pill = child<samples_area::StatusPill>("statusPill");
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->text(), samplesStatusLabel(loan.status));
+    EXPECT_EQ(pill->tone(), samples_painting::PillTone::attention) << "an exception stands";
+    EXPECT_EQ(texts("factValue"), (QStringList{samplesDayLabel(loan.requestedCollectOn),
+                                               samplesDayLabel(loan.requestedReturnOn),
+                                               loan.requestedDeliveryNote.value_or(QStringLiteral("Not specified"))}));
+    EXPECT_EQ(child<QLabel>("loanExceptions")->text(), "Exceptions");
+    EXPECT_EQ(texts("loanIncident"), QStringList{QStringLiteral("Discrepancy · Open · The belt was not in the returned bag")});
+    EXPECT_EQ(texts("unitHeld"), QStringList{QStringLiteral("Held. This unit is not back in stock.")});
+    EXPECT_EQ(view->findChildren<SamplesLoanUnitRow *>("loanUnit").size(), loan.units.size());
+    EXPECT_TRUE(child<QLabel>("loanInstruction"));
+
+    // Closed: nothing to tick, no instruction, no movement, a muted pill.
+    const SamplesLoan closed = reread(loan.loanId, [](QJsonObject &l) {
+        l.insert(QStringLiteral("status"), QStringLiteral("closed"));
+        l.insert(QStringLiteral("incidents"), QJsonArray{});
+    });
+    ASSERT_EQ(closed.status, u"closed");
+    EXPECT_FALSE(child<QLabel>("loanInstruction"));
+    EXPECT_FALSE(child<QWidget>("movementChoices"));
+    EXPECT_TRUE(texts("unitMark").isEmpty());
+    EXPECT_EQ(child<samples_area::StatusPill>("statusPill")->tone(), samples_painting::PillTone::neutral);
+    SamplesLoanUnitRow *row = unitRow(*view, closed.units.first().unitId);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_TRUE(desk->selectedLoanUnits().isEmpty()) << "a closed loan's unit is not ticked";
+}
+
+TEST_F(SamplesLoanShapesTest, TheMovementChoicesFollowTheSelectedUnits)
+{
+    open();
+    show();
+    const SamplesLoan loan = reread(loanToPrepare().loanId, [](QJsonObject &l) { setPhase(l, 1, QStringLiteral("out")); });
+    ASSERT_EQ(loan.units.size(), 2);
+    const QUuid preparing = loan.units[0].unitId;
+    const QUuid away = loan.units[1].unitId;
+    struct Case
+    {
+        const char *name;
+        QList<QUuid> ticked;
+        QStringList message;
+        QStringList buttons;
+    };
+    const QList<Case> cases{
+        {"nothing selected", {}, {QStringLiteral("Select the units that should move.")},
+         {"[ REVIEW DISPATCH ] (off)", "[ REVIEW RETURN ] (off)", "[ REVIEW LOSS ] (off)"}},
+        {"both selected", {preparing, away}, {QStringLiteral("The selected units do not share one movement.")}, {}},
+        {"the unit out", {away}, {}, {"[ REVIEW RETURN ]", "[ REVIEW LOSS ]"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->selectLoan(loan.loanId);
+        for (const QUuid &unit : c.ticked)
+            unitRow(*view, unit)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts("movementMessage"), c.message);
+        EXPECT_EQ(choiceButtons(), c.buttons);
+    }
+}
+
+TEST_F(SamplesLoanShapesTest, TheReviewSaysWhatMovesWhatStaysAndWhatIsRecorded)
+{
+    open();
+    show();
+    const auto review = [&](const SamplesLoan &loan, const QString &kind, int units) {
+        desk->selectLoan(loan.loanId);
+        for (int i = 0; i < units; ++i)
+            desk->toggleLoanUnit(loan.units[i].unitId);
+        EXPECT_TRUE(desk->beginMovement(kind)) << kind.toStdString();
+        QCoreApplication::processEvents();
+    };
+    const auto loanIn = [&](const char *phase) {
+        for (const SamplesLoan &loan : *desk->loans().value())
+            if (loan.units.first().phase == QLatin1String(phase))
+                return loan;
+        ADD_FAILURE() << phase;
+        return SamplesLoan{};
+    };
+
+    // A dispatch of one unit of two: the other stays.
+    const SamplesLoan preparing = loanToPrepare();
+    review(preparing, QStringLiteral("dispatch"), 1);
+    EXPECT_EQ(child<QLabel>("movementKind")->text(), "Review dispatch");
+    EXPECT_EQ(child<QLabel>("movementObserved")->text(), "The observed time is taken from this desk when you confirm.");
+    EXPECT_EQ(texts("stayingUnit"),
+              QStringList{preparing.units[1].pieceName.value_or(QString()) + " · " + samplesStatusLabel(preparing.units[1].phase)});
+    EXPECT_TRUE(qobject_cast<OrvoPrimaryButton *>(child<QAbstractButton>("confirmMovement")));
+    EXPECT_EQ(child<QAbstractButton>("confirmMovement")->text(), "[ CONFIRM ]");
+    EXPECT_TRUE(child<QAbstractButton>("cancelMovement")->isVisible());
+    child<QAbstractButton>("cancelMovement")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(desk->movement());
+    EXPECT_TRUE(child<QWidget>("loanCard")) << "the loan is back";
+
+    // The agency's receipt of a confirmed return reads as a return.
+    review(loanIn("return_handed"), QStringLiteral("agency"), 1);
+    EXPECT_EQ(child<QLabel>("movementKind")->text(), "Review return");
+    EXPECT_TRUE(child<QLabel>("movementAgency"));
+    EXPECT_FALSE(child<QLabel>("movementContinues"));
+    desk->cancelMovement();
+
+    // A hold: its kind and note go into the draft; the confirm warns.
+    review(loanIn("agency_received"), QStringLiteral("hold"), 1);
+    auto *kind = child<QComboBox>("holdKind");
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(kind->currentText(), "Damage");
+    QStringList kinds;
+    for (int i = 0; i < kind->count(); ++i)
+        kinds.append(kind->itemText(i));
+    EXPECT_EQ(kinds, (QStringList{"Damage", "Discrepancy", "Loss"}));
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    EXPECT_EQ(desk->movement()->holdKind, "discrepancy");
+    QTest::keyClicks(child<QLineEdit>("movementNote"), QStringLiteral("Torn hem & loose button"));
+    EXPECT_EQ(desk->movement()->note, "Torn hem & loose button");
+    EXPECT_TRUE(qobject_cast<OrvoDestructiveButton *>(child<QAbstractButton>("confirmMovement")));
+
+    // Sent, its answer lost: the same time is kept for the retry, and
+    // nothing of it can be changed or cancelled.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_inspect_hold_revised")), Fault::status(503));
+    child<QAbstractButton>("confirmMovement")->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk->busy(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(desk->movement() && desk->movement()->observedAt);
+    EXPECT_EQ(child<QLabel>("movementObserved")->text(),
+              "Observed " + samplesTimeLabel(desk->movement()->observedAt) + ". A retry uses this same time.");
+    EXPECT_FALSE(child<QAbstractButton>("cancelMovement")->isVisible());
+    EXPECT_EQ(child<QAbstractButton>("confirmMovement")->text(), "[ RETRY THE SAME MOVEMENT ]");
+    EXPECT_FALSE(child<QComboBox>("holdKind")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>("movementNote")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("movementNote")->text(), "Torn hem & loose button");
+    child<QAbstractButton>("confirmMovement")->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk->movement() && !desk->busy(); }, kStandInFinishes));
+    const QList<QJsonObject> holds = sent(QStringLiteral("orvo_sample_inspect_hold_revised"));
+    ASSERT_FALSE(holds.isEmpty());
+    EXPECT_EQ(holds.last().value("p_kind").toString(), "discrepancy");
+    EXPECT_EQ(holds.last().value("p_note").toString(), "Torn hem & loose button");
+
+    // A loss: the note, then what a loss is not.
+    review(loanIn("member_received"), QStringLiteral("loss"), 1);
+    QWidget *note = child<QLineEdit>("movementNote");
+    QWidget *explanation = child<QLabel>("movementLoss");
+    ASSERT_TRUE(note && explanation);
+    EXPECT_LT(note->mapTo(view.get(), QPoint()).y(), explanation->mapTo(view.get(), QPoint()).y());
+    EXPECT_TRUE(qobject_cast<OrvoDestructiveButton *>(child<QAbstractButton>("confirmMovement")));
+    EXPECT_FALSE(child<QComboBox>("holdKind"));
+}
+
+TEST_F(SamplesLoanShapesTest, TheHistoryNamesWhoRecordedWhatAndAUnitNoLongerOnTheLoan)
+{
+    open();
+    show();
+    const auto received = std::find_if(desk->loans().value()->cbegin(), desk->loans().value()->cend(),
+                                       [](const SamplesLoan &l) { return l.units.first().phase == u"member_received"; });
+    ASSERT_NE(received, desk->loans().value()->cend());
+    const SamplesLoan loan = reread(received->loanId, [](QJsonObject &l) {
+        // A movement of a unit that has left the loan since.
+        QJsonArray movements = l.value(QStringLiteral("movements")).toArray();
+        QJsonObject gone = movements.first().toObject();
+        gone.insert(QStringLiteral("unit_id"), lowerUuidText(QUuid::createUuid()));
+        gone.insert(QStringLiteral("movement_id"), lowerUuidText(QUuid::createUuid()));
+        gone.insert(QStringLiteral("accepted_at"), QStringLiteral("not a time"));
+        movements.append(gone);
+        l.insert(QStringLiteral("movements"), movements);
+    });
+    const QStringList titles = texts("historyTitle");
+    ASSERT_EQ(titles.size(), loan.manifests.size() + loan.movements.size());
+    EXPECT_EQ(titles.first(), "Dispatch manifest · Confirmed") << "manifests first";
+    EXPECT_EQ(titles.last(), QStringLiteral("Unit · Dispatch"));
+    const QStringList actors = texts("historyActor");
+    EXPECT_TRUE(actors.contains(QStringLiteral("The member · recorded ") + samplesTimeLabel(loan.movements[loan.movements.size() - 2].acceptedAt)))
+        << actors.join(" | ").toStdString();
+    EXPECT_EQ(actors.last(), "An operator · recorded not a time") << "an unreadable time is shown as sent";
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// Data put into buttons and pickers shows as typed: an "&" is no shortcut
+// and nothing is doubled. The loans area's unit ticks and movement buttons,
+// the hold review's picker, the requests' decision and reply pickers.
+TEST_F(SamplesLoanShapesTest, TicksButtonsAndPickersShowTheirDataAsTyped)
+{
+    const QString piece = QStringLiteral("Coat & <b>belt</b>");
+    open();
+    show();
+    // A piece of a loan being prepared, and a pending line naming it.
+    const SamplesLoan loan = loanToPrepare();
+    const QString pieceId
+        = server().units.value(lowerUuidText(loan.units.first().unitId)).value(QStringLiteral("piece_id")).toString();
+    another_operator::edit(server().pieces, QUuid(pieceId), "name", piece);
+    reread(loan.loanId, [](QJsonObject &) {});
+    ASSERT_EQ(desk->selectedLoanRecord()->units.first().pieceName, piece);
+    expectShownAsTyped(*view, {piece + QStringLiteral(" · ")});
+    unitRow(*view, loan.units.first().unitId)->click();
+    QCoreApplication::processEvents();
+    expectShownAsTyped(*view);
+
+    // The hold review's picker.
+    for (const SamplesLoan &back : *desk->loans().value()) {
+        if (back.units.first().phase != u"agency_received")
+            continue;
+        desk->selectLoan(back.loanId);
+        desk->toggleLoanUnit(back.units.first().unitId);
+        ASSERT_TRUE(desk->beginMovement(QStringLiteral("hold")));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(child<QComboBox>("holdKind"));
+    expectShownAsTyped(*view, {QStringLiteral("Discrepancy")});
+    desk->cancelMovement();
+
+    // The requests area: a pending line's piece in the reply's picker.
+    for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk->requests().value())) {
+        if (row.status != u"submitted")
+            continue;
+        QJsonObject &request = server().requests[lowerUuidText(row.requestId)];
+        QJsonArray lines = request.value(QStringLiteral("lines")).toArray();
+        QJsonObject first = lines.first().toObject();
+        first.insert(QStringLiteral("requested_piece_name"), piece);
+        lines[0] = first;
+        request.insert(QStringLiteral("lines"), lines);
+        auto requests = std::make_unique<SamplesRequestsView>(*desk);
+        requests->show();
+        await(desk->selectRequest(row.requestId), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        expectShownAsTyped(*requests, {piece, QStringLiteral("Offer alternative…")});
+        break;
+    }
 }
 
 } // namespace

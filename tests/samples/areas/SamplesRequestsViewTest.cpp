@@ -1,11 +1,13 @@
 #include "samples/state/SamplesDeskFixture.h"
 
+#include "backend/TovelModule.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/table/PaintedTable.h"
 #include "localbackend/Fault.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/requests/SamplesRequestsView.h"
+#include "samples/views/areas/SamplesAreaWidgets.h"
 #include "samples/views/requests/SamplesReviewParts.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -312,6 +315,53 @@ TEST_F(SamplesRequestsViewTest, ATypedReplyStaysUntilTheDeskConfirmsItAndATooLon
     EXPECT_TRUE(shown) << "the thread is read again with the reply, \"&\" as typed";
 }
 
+TEST_F(SamplesRequestsViewTest, AReplyBeingTypedIsWorkTheDeskHoldsUntilItIsEmpty)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    // Nothing else runs: a pass the feed's opening asked for has ended.
+    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent() && !desk->liveRefreshRunning(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    SamplesFulfilmentReplies *thread = view->replyThread();
+    ASSERT_TRUE(thread);
+    const QString typed = QStringLiteral("Half a reply, typed & not sent");
+    thread->composer()->field()->setFocus();
+    QTest::keyClicks(thread->composer()->field(), typed);
+    ASSERT_EQ(thread->composer()->text(), typed);
+
+    EXPECT_TRUE(desk->contextDraftOpen());
+    EXPECT_TRUE(desk->requestsPending());
+    EXPECT_TRUE(desk->hasUnsavedWork());
+    EXPECT_FALSE(desk->allowsRoute(TovelDestination{TovelModule::directory, std::nullopt}, TovelModule::samples))
+        << "leaving for the Directory is held back";
+    // Another request, from the list or from outside, is not opened over it.
+    QUuid another;
+    for (const SamplesRequestSummary &row : *desk->requests().value()) {
+        if (row.requestId != progress.requestId)
+            another = row.requestId;
+    }
+    await(desk->selectRequest(another), kStandInFinishes);
+    EXPECT_EQ(desk->selectedRequest(), progress.requestId);
+    await(desk->openRequest(another, std::nullopt), kStandInFinishes);
+    EXPECT_EQ(desk->selectedRequest(), progress.requestId);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->replyThread()->composer()->text(), typed) << "the composer keeps what was typed";
+    // A live change waits for it.
+    const int passes = desk->livePasses();
+    desk->requestLiveRefresh();
+    EXPECT_TRUE(desk->liveRefreshPending());
+    EXPECT_FALSE(desk->liveRefreshRunning()) << "the live pass waits";
+
+    // Emptied, the reply is no work any more and the waiting pass runs.
+    thread->composer()->field()->selectAll();
+    QTest::keyClick(thread->composer()->field(), Qt::Key_Backspace);
+    ASSERT_TRUE(thread->composer()->text().isEmpty());
+    EXPECT_FALSE(desk->contextDraftOpen());
+    EXPECT_FALSE(desk->requestsPending());
+    EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes; }, kStandInFinishes)) << "the waiting pass ran";
+}
+
 } // namespace
 } // namespace orvo::test
 
@@ -372,7 +422,7 @@ TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReference
                           kStandInFinishes));
     QCoreApplication::processEvents();
 
-    auto *pill = view->findChild<samples_review::StatusPill *>("statusPill");
+    auto *pill = view->findChild<samples_area::StatusPill *>("statusPill");
     ASSERT_TRUE(pill);
     EXPECT_EQ(pill->text(), "Needs review");
     EXPECT_TRUE(pill->attention());
@@ -387,7 +437,7 @@ TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReference
     EXPECT_FALSE(evidence[1]->property("trusted").toBool()) << "\"Verified\" with a capital is not trusted";
 
     auto *thumbnail = view->findChild<QWidget *>(QStringLiteral("line:") + uuidText(first.lineId))
-                          ->findChild<samples_review::PictureWell *>("lineThumbnail");
+                          ->findChild<samples_area::PictureWell *>("lineThumbnail");
     ASSERT_TRUE(thumbnail);
     EXPECT_TRUE(thumbnail->showsPicture()) << "the unit the look names gives the line's picture";
 
@@ -426,8 +476,8 @@ TEST_F(SamplesRequestsViewTest, TheReviewShowsTheSharedEvidenceLooksAndReference
         ASSERT_TRUE(waitUntil([&] { return desk->referenceImage().kind == opening.kind; }, kStandInFinishes));
         QCoreApplication::processEvents();
         EXPECT_TRUE(view->findChild<QWidget *>("projectContent")) << "the disclosure stays open";
-        ASSERT_EQ(view->findChildren<samples_review::PictureWell *>("referenceImage").size(), 1);
-        EXPECT_EQ(view->findChild<samples_review::PictureWell *>("referenceImage")->showsPicture(), opening.picture);
+        ASSERT_EQ(view->findChildren<samples_area::PictureWell *>("referenceImage").size(), 1);
+        EXPECT_EQ(view->findChild<samples_area::PictureWell *>("referenceImage")->showsPicture(), opening.picture);
         EXPECT_EQ(labelNamed("referencePdf") != nullptr, opening.pdfNote);
     }
     EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_sample_read_file")).size() >= 2);

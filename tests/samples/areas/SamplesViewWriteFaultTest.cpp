@@ -2,6 +2,7 @@
 // support/WriteFaultMatrix.h): what the operator sees is read from the views.
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
+#include "samples/SamplesAnotherOperator.h"
 
 #include "app/session/WorkspaceSession.h"
 #include "design/composer/TovelMessageComposer.h"
@@ -11,6 +12,7 @@
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/SamplesLoanRows.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
@@ -24,6 +26,7 @@ namespace orvo::test {
 namespace {
 
 const QString kOffer = QStringLiteral("orvo_sample_offer_alternative");
+namespace other = another_operator;
 
 localbackend::HttpResponse samplesRefusal(const char *code)
 {
@@ -76,12 +79,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Each operation the server applied is one change made: a call it
+    // refused (another operator's change came first) made nothing.
     int made(const QString &procedure) const
     {
-        QSet<QString> ops;
-        for (const QJsonObject &call : standIn.callsOf(procedure))
-            ops.insert(call.value(QStringLiteral("p_op")).toString());
-        return int(ops.size());
+        int applied = 0;
+        for (const QJsonObject &operation : std::as_const(another_operator::desk(standIn.backend())->operations))
+            applied += operation.value(QStringLiteral("procedure")).toString() == procedure;
+        return applied;
     }
 
     WriteFaultRow replyRow()
@@ -111,6 +116,7 @@ protected:
         };
         row.typed = [this] { return view->replyThread()->composer()->text(); };
         row.refusal = samplesRefusal("not_found");
+        row.anotherChange = [this] { other::reply(*other::desk(standIn.backend()), request.requestId); };
         return row;
     }
 
@@ -144,6 +150,10 @@ protected:
             return ShownOutcome::failure(*view->decisionIssue());
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.anotherChange = [this] {
+            other::decideLine(*other::desk(standIn.backend()), request.requestId, request.lines.first().lineId,
+                              QStringLiteral("declined"));
+        };
         return row;
     }
 
@@ -180,8 +190,13 @@ protected:
         row.retry = [this]() -> QCoro::Task<void> {
             if (!desk().session().isReady())
                 co_await desk().retry(SamplesRetry::session);
-            if (!desk().decision())
+            if (!desk().decision()) {
+                // A line another operator decided meanwhile offers nothing more.
+                const std::optional<SamplesRequestProgress> &now = desk().progress().value();
+                if (!now || now->lines.first().decision != u"pending")
+                    co_return;
                 prepareOffer();
+            }
             co_await offer->confirm();
         };
         row.applied = [this] { return made(kOffer); };
@@ -201,6 +216,10 @@ protected:
             return ShownOutcome::failure(said);
         };
         row.refusal = samplesRefusal("unit_unavailable");
+        row.anotherChange = [this] {
+            other::decideLine(*other::desk(standIn.backend()), request.requestId, request.lines.first().lineId,
+                              QStringLiteral("approved"));
+        };
         return row;
     }
 
@@ -221,7 +240,7 @@ protected:
             desk().selectLoan(loan.loanId);
             QCoreApplication::processEvents();
             for (const SamplesLoanUnit &unit : loan.units)
-                loans->findChild<QCheckBox *>(QStringLiteral("unit:") + uuidText(unit.unitId))->click();
+                unitRow(*loans, unit.unitId)->click();
             QCoreApplication::processEvents();
             break;
         }
@@ -260,6 +279,11 @@ protected:
             return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.anotherChange = [this] {
+            const std::optional<SamplesMovementDraft> &draft = desk().movement();
+            if (draft && draft->manifestId)
+                other::confirmManifest(*other::desk(standIn.backend()), draft->loanId, *draft->manifestId);
+        };
         return row;
     }
 
@@ -286,7 +310,7 @@ TEST_P(SamplesViewWriteFaultTest, HoldsTheWriteRules)
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, SamplesViewWriteFaultTest, writeFaultCases(SamplesViewWriteFaultTest::rows()),
+INSTANTIATE_TEST_SUITE_P(Views, SamplesViewWriteFaultTest, writeFaultCasesWithRaces(SamplesViewWriteFaultTest::rows()),
                          writeFaultCaseName(SamplesViewWriteFaultTest::rows()));
 
 } // namespace

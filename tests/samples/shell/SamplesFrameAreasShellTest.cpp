@@ -92,6 +92,13 @@ TEST_F(SamplesFrameAreasShellTest, EachAreaShowsTheDemoSuppliersRecords)
     EXPECT_TRUE(inventory->isVisible());
     EXPECT_EQ(inventory->model()->rowCount(), 50) << "the demo's stock";
     EXPECT_EQ(inventory->model()->unit(0).unitId, desk().stock().value()->first().unitId);
+    // In the console's default window the grid's area holds two columns.
+    QListView *grid = inventory->grid();
+    QCoreApplication::processEvents();
+    const QRect first = grid->visualRect(inventory->model()->index(0));
+    const QRect second = grid->visualRect(inventory->model()->index(1));
+    EXPECT_EQ(first.top(), second.top()) << "two tiles side by side: grid " << grid->width() << ", viewport "
+                                         << grid->viewport()->width() << ", cell " << grid->gridSize().width();
 
     // The other areas: their list shows the view's listed records, in order.
     struct ListedArea

@@ -1,15 +1,159 @@
-// The Samples frame in the console's shell under a read-only workspace and a
-// paused session: nothing on it writes, and it says why.
+// The Samples frame, its areas and every sheet over it, in the console's shell
+// under a read-only workspace and a paused session: nothing on them writes,
+// and they say why.
 #include "support/ReadOnlyTable.h"
 
 #include "app/shell/TovelShellView.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "samples/SamplesLoanRows.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesFrame.h"
+#include "samples/views/inventory/SamplesInventoryModel.h"
+#include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+
+#include <QComboBox>
+#include <QListView>
+#include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace orvo::test {
 namespace {
+
+SamplesFrame *openFrame(ReadOnlyShell &console)
+{
+    SamplesState &desk = console.session().samplesState();
+    if (!waitUntil([&] { return desk.session().isReady() && desk.stock().value() && desk.loans().value(); },
+                   kStandInFinishes))
+        return nullptr;
+    QWidget *column = console.shell().workspaceColumn();
+    return column ? column->findChild<SamplesFrame *>() : nullptr;
+}
+
+// The requests area on a submitted request whose thread has loaded; where
+// writes still pass when it opens (a session paused later), a line's choice
+// is staged and the decision review opened over it.
+QWidget *openRequests(ReadOnlyShell &console, bool review)
+{
+    SamplesFrame *frame = openFrame(console);
+    if (!frame)
+        return nullptr;
+    SamplesState &desk = console.session().samplesState();
+    desk.setArea(SamplesArea::requests);
+    auto *view = frame->findChild<SamplesRequestsView *>();
+    for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*desk.requests().value())) {
+        if (row.status != u"submitted")
+            continue;
+        await(desk.selectRequest(row.requestId), kStandInFinishes);
+        break;
+    }
+    if (!waitUntil([&] { return desk.progress().value() && desk.context().isCurrent() && !desk.busy(); },
+                   kStandInFinishes))
+        return nullptr;
+    QCoreApplication::processEvents();
+    if (review && desk.canEditRequest()) {
+        view->choose(desk.progress().value()->lines.first(), QStringLiteral("approve"));
+        view->openReview();
+    }
+    QCoreApplication::processEvents();
+    return view;
+}
+
+// The loans area on a loan to prepare; where writes still pass when it
+// opens, its units are ticked and, with `review`, its dispatch reviewed.
+QWidget *openLoans(ReadOnlyShell &console, bool review)
+{
+    SamplesFrame *frame = openFrame(console);
+    if (!frame)
+        return nullptr;
+    SamplesState &desk = console.session().samplesState();
+    desk.setArea(SamplesArea::loans);
+    for (const SamplesLoan &loan : *desk.loans().value()) {
+        if (loan.units.first().phase != u"to_prepare")
+            continue;
+        desk.selectLoan(loan.loanId);
+        if (desk.loansEditable()) {
+            for (const SamplesLoanUnit &unit : loan.units)
+                desk.toggleLoanUnit(unit.unitId);
+            if (review)
+                desk.beginMovement(QStringLiteral("dispatch"));
+        }
+        break;
+    }
+    QCoreApplication::processEvents();
+    return frame->findChild<SamplesLoansView *>();
+}
+
+// What the refused controls the caption rule cannot read look like: off,
+// saying why.
+void expectRefused(QWidget &control, QWidget &window, WriteBlock block, const char *what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(control.isEnabled()) << "off";
+    EXPECT_TRUE(saysWriteBlock(control.toolTip(), block) || windowSaysWriteBlock(window, block))
+        << "it says why (tooltip: " << control.toolTip().toStdString() << ")";
+}
+
+// A sheet of the inventory over the frame, opened as the operator opens it:
+// a unit's tile, a collection's menu, the heading's buttons. A sheet whose
+// opener is off (no new item in a read-only workspace) leaves the frame as
+// the screen, its opener refused.
+ReadOnlyRow inventorySheetRow(ReadOnlyShell &console, SamplesInventorySheet which)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console, which]() -> QWidget * {
+        SamplesFrame *frame = openFrame(console);
+        if (!frame)
+            return nullptr;
+        auto *inventory = frame->findChild<SamplesInventoryView *>();
+        QCoreApplication::processEvents();
+        const auto menuItem = [&](const QString &text) {
+            std::unique_ptr<QMenu> menu = inventory->collectionMenu(1);
+            for (QAction *action : menu->actions())
+                if (action->text() == text)
+                    action->trigger();
+        };
+        const auto press = [&](const char *name) {
+            auto *button = inventory->findChild<QAbstractButton *>(QLatin1String(name));
+            if (!button || !button->isEnabled())
+                return false;
+            button->click();
+            return true;
+        };
+        switch (which) {
+        case SamplesInventorySheet::item: {
+            QListView *grid = inventory->grid();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(inventory->model()->index(0)).center());
+            break;
+        }
+        case SamplesInventorySheet::collection:
+            menuItem(QStringLiteral("Collection settings…"));
+            break;
+        case SamplesInventorySheet::brand:
+            menuItem(QStringLiteral("Rename brand…"));
+            break;
+        case SamplesInventorySheet::access:
+            menuItem(QStringLiteral("Manage member access…"));
+            break;
+        case SamplesInventorySheet::create:
+            if (!press("addItem"))
+                return frame;
+            break;
+        case SamplesInventorySheet::importer:
+            if (!press("importInventory"))
+                return frame;
+            break;
+        }
+        return readOnlySheet(console);
+    };
+    return row;
+}
 
 class SamplesReadOnlyShellTest : public ::testing::TestWithParam<ReadOnlyCase>
 {
@@ -23,15 +167,108 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
         {"Frame", TovelModule::samples,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
-             row.open = [&console]() -> QWidget * {
-                 SamplesState &desk = console.session().samplesState();
-                 if (!waitUntil([&] { return desk.session().isReady() && desk.stock().value(); }, kStandInFinishes))
-                     return nullptr;
-                 QWidget *column = console.shell().workspaceColumn();
-                 return column ? column->findChild<SamplesFrame *>() : nullptr;
+             row.open = [&console]() -> QWidget * { return openFrame(console); };
+             return row;
+         }},
+        {"RequestsArea", TovelModule::samples,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return openRequests(console, false); };
+             row.writeControls = {QStringLiteral("reviewDecisions")};
+             row.notWrites = {QStringLiteral("requestStatus")};
+             // The line pickers and the reply composer.
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 const QList<QComboBox *> pickers = screen.findChildren<QComboBox *>(QStringLiteral("decisionPicker"));
+                 EXPECT_FALSE(pickers.isEmpty()) << "a pending line offers its decision";
+                 for (QComboBox *picker : pickers)
+                     expectRefused(*picker, *screen.window(), block, "a line's decision picker");
+                 auto *thread = screen.findChild<SamplesFulfilmentReplies *>();
+                 ASSERT_TRUE(thread);
+                 EXPECT_TRUE(thread->composer()->composerDisabled()) << "the reply composer is off";
+                 expectRefused(*thread->composer()->sendButton(), *screen.window(), block, "the reply's send");
              };
              return row;
          }},
+        {"DecisionReview", TovelModule::samples,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return openRequests(console, true); };
+             row.notWrites = {QStringLiteral("reviewClose"), QStringLiteral("requestStatus")};
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 auto *view = static_cast<SamplesRequestsView *>(&screen);
+                 if (view->reviewing()) {
+                     auto *send = screen.findChild<QAbstractButton *>(QStringLiteral("reviewSend"));
+                     ASSERT_TRUE(send);
+                     expectRefused(*send, *screen.window(), block, "the review's send");
+                 }
+             };
+             return row;
+         }},
+        // The alternative offer, the frame's own sheet; a read-only desk has no
+        // way to it (its picker is off), so the requests area is the screen.
+        {"OfferSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.notWrites = {QStringLiteral("requestStatus")};
+             row.open = [&console]() -> QWidget * {
+                 QWidget *requests = openRequests(console, false);
+                 SamplesState &desk = console.session().samplesState();
+                 if (!requests || !desk.canEditRequest())
+                     return requests;
+                 desk.prepareDecision(QStringLiteral("offer"), desk.progress().value()->lines.first());
+                 return readOnlySheet(console);
+             };
+             return row;
+         }},
+        {"LoansArea", TovelModule::samples,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return openLoans(console, false); };
+             row.paintedControls = [&console](QWidget &screen, WriteBlock block) {
+                 const SamplesState &desk = console.session().samplesState();
+                 const std::optional<SamplesLoan> loan = desk.selectedLoanRecord();
+                 ASSERT_TRUE(loan);
+                 for (const SamplesLoanUnit &unit : loan->units) {
+                     SamplesLoanUnitRow *tick = unitRow(screen, unit.unitId);
+                     ASSERT_TRUE(tick);
+                     expectRefused(*tick, *screen.window(), block, "a unit's tick");
+                 }
+                 // A read-only desk offers no movement at all; a paused one its
+                 // movement, refused.
+                 const QList<QAbstractButton *> movements = screen.findChild<QWidget *>(QStringLiteral("movementChoices"))
+                                                                ->findChildren<QAbstractButton *>();
+                 for (QAbstractButton *movement : movements)
+                     expectRefused(*movement, *screen.window(), block, "a movement button");
+             };
+             return row;
+         }},
+        {"MovementReview", TovelModule::samples,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return openLoans(console, true); };
+             row.notWrites = {QStringLiteral("cancelMovement")};
+             row.paintedControls = [&console](QWidget &screen, WriteBlock block) {
+                 if (!console.session().samplesState().movement())
+                     return;
+                 auto *confirm = screen.findChild<QAbstractButton *>(QStringLiteral("confirmMovement"));
+                 ASSERT_TRUE(confirm);
+                 expectRefused(*confirm, *screen.window(), block, "the review's confirm");
+             };
+             return row;
+         }},
+        {"ItemSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) { return inventorySheetRow(console, SamplesInventorySheet::item); }},
+        {"CreateSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) { return inventorySheetRow(console, SamplesInventorySheet::create); }},
+        {"AccessSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) { return inventorySheetRow(console, SamplesInventorySheet::access); }},
+        {"CollectionSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) { return inventorySheetRow(console, SamplesInventorySheet::collection); }},
+        {"BrandSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) { return inventorySheetRow(console, SamplesInventorySheet::brand); }},
+        {"ImportSheet", TovelModule::samples,
+         [](ReadOnlyShell &console) { return inventorySheetRow(console, SamplesInventorySheet::importer); }},
     };
     return table;
 }

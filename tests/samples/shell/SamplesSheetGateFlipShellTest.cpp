@@ -16,9 +16,15 @@
 #include "samples/views/SamplesImportSheet.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesOfferSheet.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+#include "design/composer/TovelMessageComposer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -237,6 +243,115 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
             << row.flip.name << ": the discard went to the desk";
         EXPECT_TRUE(stage->shell().switchToModule(TovelModule::settings))
             << row.flip.name << ": nothing held, the shell leaves";
+        EXPECT_TRUE(stage->shell().switchToModule(TovelModule::samples));
+    }
+}
+
+// The areas' own input that is no sheet's: a reply being typed, a movement's
+// note, the staged decisions in their review. Each holds the desk, so leaving
+// Samples is vetoed; each stays through every gate move.
+TEST_F(SamplesSheetGateFlipShellTest, AnAreasOwnInputSurvivesTheGateAndHoldsTheShellOnSamples)
+{
+    ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().stock().value() && desk().loans().value(); },
+                          kStandInFinishes));
+    SamplesState &samples = desk();
+    const SheetGateFlipStage flips{
+        stage->app(),
+        [&] {
+            EXPECT_FALSE(stage->shell().switchToModule(TovelModule::settings)) << "held work vetoes leaving";
+            EXPECT_EQ(stage->app().selectedModule(), TovelModule::samples);
+        },
+        [] {}};
+    // A submitted request open in the requests area, its thread loaded.
+    const auto requests = [&]() -> SamplesRequestsView * {
+        SamplesFrame *frame = stage->moduleView<SamplesFrame>();
+        if (!frame)
+            return nullptr;
+        samples.setArea(SamplesArea::requests);
+        for (const SamplesRequestSummary &row : QList<SamplesRequestSummary>(*samples.requests().value())) {
+            if (row.status == u"submitted") {
+                await(samples.selectRequest(row.requestId), kStandInFinishes);
+                break;
+            }
+        }
+        if (!waitUntil([&] { return samples.context().isCurrent() && !samples.busy(); }, kStandInFinishes))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return frame->findChild<SamplesRequestsView *>();
+    };
+    const ScreenGateFlipRow rows[] = {
+        {"reply composer", [&]() -> QWidget * { return requests(); },
+         [&](QWidget &screen, const QString &text) {
+             TovelMessageComposer *composer = static_cast<SamplesRequestsView &>(screen).replyThread()->composer();
+             composer->field()->setFocus();
+             QTest::keyClicks(composer->field(), text);
+         },
+         [](QWidget &screen) {
+             auto *view = static_cast<SamplesRequestsView *>(&screen);
+             return view->replyThread() ? view->replyThread()->composer()->text() : QString();
+         },
+         QStringLiteral("Typed & not sent")},
+        {"decision review",
+         [&]() -> QWidget * {
+             SamplesRequestsView *view = requests();
+             if (view) {
+                 view->choose(samples.progress().value()->lines.first(), QStringLiteral("approve"));
+                 view->openReview();
+             }
+             return view;
+         },
+         [](QWidget &, const QString &) {},
+         [](QWidget &screen) {
+             auto *view = static_cast<SamplesRequestsView *>(&screen);
+             return view->reviewing() ? QStringLiteral("%1 staged").arg(view->choices().size()) : QString();
+         },
+         QStringLiteral("1 staged")},
+        {"movement review note",
+         [&]() -> QWidget * {
+             SamplesFrame *frame = stage->moduleView<SamplesFrame>();
+             if (!frame)
+                 return nullptr;
+             samples.setArea(SamplesArea::loans);
+             for (const SamplesLoan &loan : *samples.loans().value()) {
+                 if (loan.units.first().phase != u"agency_received")
+                     continue;
+                 samples.selectLoan(loan.loanId);
+                 samples.toggleLoanUnit(loan.units.first().unitId);
+                 samples.beginMovement(QStringLiteral("hold"));
+                 break;
+             }
+             QCoreApplication::processEvents();
+             return frame->findChild<SamplesLoansView *>();
+         },
+         [](QWidget &screen, const QString &text) {
+             auto *note = screen.findChild<QLineEdit *>(QStringLiteral("movementNote"));
+             ASSERT_NE(note, nullptr);
+             typeIntoLineEdit(*note, text);
+         },
+         [](QWidget &screen) {
+             auto *note = screen.findChild<QLineEdit *>(QStringLiteral("movementNote"));
+             return note ? note->text() : QString();
+         },
+         QStringLiteral("Torn hem & a missing belt")},
+    };
+    for (const ScreenGateFlipRow &row : rows) {
+        runScreenGateFlipRow(flips, row);
+        EXPECT_TRUE(samples.holdsWork()) << row.name << ": the input holds the desk";
+        // The input given up, the shell leaves.
+        if (auto *view = stage->moduleView<SamplesFrame>()->findChild<SamplesRequestsView *>()) {
+            view->closeReview();
+            if (samples.progress().value())
+                view->choose(samples.progress().value()->lines.first(), QString());
+            if (view->replyThread()) {
+                view->replyThread()->composer()->field()->selectAll();
+                QTest::keyClick(view->replyThread()->composer()->field(), Qt::Key_Backspace);
+            }
+        }
+        samples.cancelMovement();
+        samples.selectLoan(QUuid());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([&] { return !samples.hasUnsavedWork(); }, std::chrono::seconds(5))) << row.name;
+        EXPECT_TRUE(stage->shell().switchToModule(TovelModule::settings)) << row.name << ": nothing held, the shell leaves";
         EXPECT_TRUE(stage->shell().switchToModule(TovelModule::samples));
     }
 }

@@ -623,30 +623,6 @@ TEST_F(SamplesDeskFixture, AnAccessPlanWaitsAtItsUnclearChangeAndResumesWithItsS
     EXPECT_EQ(collectionsSent.last(), lowerUuidText(plan.at(2).collectionId));
 }
 
-TEST_F(SamplesDeskFixture, TheExposureSwitchKeepsTheCollectionNameBeingTypedAndResendsItsSavedRequest)
-{
-    open();
-    const SamplesStockUnit row = desk->stock().value()->first();
-    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
-    ASSERT_TRUE(desk->setEditText(SamplesEditField::collectionName, QStringLiteral("Typed season")));
-    const qint64 before = desk->editFields().collectionExpected;
-    const QString exposure = QStringLiteral("orvo_sample_set_exposure");
-
-    standIn.addFault(StandIn::rpcMatch(exposure), Fault::status(503).persistent());
-    await(desk->saveExposure(!row.exposed), kStandInFinishes);
-    EXPECT_EQ(desk->notice()->retry, SamplesRetry::exposure);
-    standIn.clearFaults();
-    await(desk->retry(SamplesRetry::exposure), kStandInFinishes);
-    const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(exposure);
-    ASSERT_GE(sent.size(), 2);
-    EXPECT_EQ(sentBody(sent.first()), sentBody(sent.last()));
-    EXPECT_EQ(sentBody(sent.last()).value("p_exposed"), !row.exposed);
-    EXPECT_EQ(desk->notice()->title, row.exposed ? "Collection made private" : "Collection shared");
-    EXPECT_EQ(desk->editFields().collectionName, "Typed season") << "the typed name is not what was sent";
-    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::collection));
-    EXPECT_EQ(desk->editFields().collectionExpected, before + 1) << "the name is saved on the new revision";
-}
-
 TEST_F(SamplesDeskFixture, ThumbnailsDownloadOnlyANewFileAndAMissingImageSaysNothing)
 {
     open();

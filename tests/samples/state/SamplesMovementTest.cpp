@@ -1,5 +1,6 @@
 // Loan movements on the desk store, against the stand-in's demo supplier.
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/SamplesAnotherOperator.h"
 
 #include "localbackend/Fault.h"
 
@@ -110,6 +111,38 @@ TEST_F(SamplesMovementTest, ALoanThatMovedOnBeforeTheFirstSendDropsTheDraft)
     ASSERT_TRUE(desk->notice());
     EXPECT_EQ(desk->notice()->code, u"revision_conflict");
     EXPECT_FALSE(desk->notice()->retry);
+}
+
+TEST_F(SamplesMovementTest, AnOpeningLostWhileAnotherOperatorOpensAManifestIsNotTakenForTheDesksOwn)
+{
+    open();
+    const SamplesLoan loan = loanToPrepare();
+    tickUnits(loan.loanId, {loan.units[0].unitId});
+    ASSERT_TRUE(desk->beginMovement(QStringLiteral("dispatch")));
+    // The desk's opening never reaches the service; another operator's
+    // dispatch manifest is opened on the same loan as it arrives.
+    std::shared_ptr<localbackend::SamplesStandIn> server = another_operator::desk(standIn.backend());
+    QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &standIn.backend(),
+                     [&](const localbackend::HttpRequest &request) {
+                         if (request.path.endsWith(kOpen) && !standIn.rpcRequests(kOpen).isEmpty()
+                             && standIn.rpcRequests(kOpen).size() == 1)
+                             another_operator::openManifest(*server, loan.loanId, QStringLiteral("dispatch"));
+                     });
+    standIn.addFault(StandIn::rpcMatch(kOpen), Fault::status(504));
+    await(desk->sendMovement(), kStandInFinishes);
+
+    ASSERT_TRUE(desk->notice());
+    EXPECT_NE(desk->notice()->title, u"Dispatch recorded");
+    EXPECT_EQ(desk->notice()->code, u"revision_conflict") << "the same opening, sent again, was refused";
+    EXPECT_FALSE(desk->movement());
+    const QJsonObject held = server->loans.value(lowerUuidText(loan.loanId));
+    for (const QJsonValue &manifest : held.value(QStringLiteral("manifests")).toArray()) {
+        EXPECT_TRUE(manifest.toObject().value(QStringLiteral("units")).toArray().isEmpty()
+                    || manifest.toObject().value(QStringLiteral("status")).toString() == u"confirmed")
+            << "nothing staged on the other operator's manifest";
+    }
+    EXPECT_TRUE(standIn.rpcRequests(kStage).isEmpty());
+    EXPECT_TRUE(standIn.rpcRequests(kConfirm).isEmpty());
 }
 
 } // namespace

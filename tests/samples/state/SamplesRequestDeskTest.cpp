@@ -1,6 +1,7 @@
 // The request on display and its line decisions, against the stand-in's
 // demo supplier.
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/SamplesAnotherOperator.h"
 
 #include "localbackend/Fault.h"
 
@@ -96,13 +97,17 @@ TEST_F(SamplesRequestDeskTest, ABatchStopsAtAnUnclearLineWhoseRetryResendsItsOwn
     EXPECT_EQ(desk->decision()->lineId, second) << "the unclear line's draft stays";
     const QByteArray saved = desk->operations().value(key);
 
-    // The retry checks first: the decline is on the server, nothing is resent.
+    // The retry checks first: the line is decided, but a decided line may be
+    // another hand's, so the saved request goes again and the server answers
+    // what it did with it, without deciding twice.
     standIn.removeFault(checkFault);
     EXPECT_EQ(decisionOf(progress.requestId, first), u"approved");
     EXPECT_EQ(decisionOf(progress.requestId, second), u"declined");
     standIn.clearRequests();
     await(desk->retry(SamplesRetry::decision), kStandInFinishes);
-    EXPECT_TRUE(sent(kDecline).isEmpty());
+    const QList<localbackend::HttpRequest> resent = standIn.rpcRequests(kDecline);
+    ASSERT_EQ(resent.size(), 1);
+    EXPECT_EQ(resent.first().body, saved) << "the saved request, byte for byte";
     EXPECT_FALSE(desk->isOperationPending(key));
     EXPECT_EQ(desk->lastDecisionReceipt(), second);
     ASSERT_TRUE(desk->notice());
@@ -280,6 +285,50 @@ TEST_F(SamplesRequestDeskTest, AnOutsideOpenLeavesAnOfferBeingTypedOrStagedChoic
     await(desk->selectRequest(*next), kStandInFinishes);
     EXPECT_EQ(desk->selectedRequest(), *next);
     EXPECT_EQ(desk->progress().value()->requestId, *next);
+}
+
+TEST_F(SamplesRequestDeskTest, ANotificationRevealsItsReplyOrElseTheMembersNewest)
+{
+    open();
+    const QUuid request = submitted().first();
+    localbackend::SamplesStandIn &server = *another_operator::desk(standIn.backend());
+    const QUuid older = another_operator::reply(server, request, QStringLiteral("member"));
+    const QUuid newest = another_operator::reply(server, request, QStringLiteral("member"));
+    const QUuid ours = another_operator::reply(server, request);
+    struct Case
+    {
+        const char *name;
+        std::optional<QUuid> message;
+        std::function<void()> before;
+        std::optional<QUuid> revealed;
+    };
+    const QList<Case> cases{
+        {"its own reply", older, {}, older},
+        {"the operator's reply it names", ours, {}, ours},
+        {"no message id", std::nullopt, {}, newest},
+        {"a message the thread does not hold", QUuid::createUuid(), {}, newest},
+        {"a thread without the member's replies", std::nullopt,
+         [&] { another_operator::dropMemberReplies(server, request); }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before)
+            c.before();
+        const quint64 serial = desk->replyRevealSerial();
+        await(desk->revealRequest(request, c.message), kStandInFinishes);
+        EXPECT_EQ(desk->selectedRequest(), request);
+        EXPECT_EQ(desk->revealedMessage(), c.revealed);
+        EXPECT_GT(desk->replyRevealSerial(), serial) << "every reveal is a new one";
+    }
+
+    // A reply being typed holds the desk: the notification does nothing.
+    const QUuid other = submitted().last();
+    ASSERT_NE(other, request);
+    desk->setContextDraftOpen(true);
+    const quint64 serial = desk->replyRevealSerial();
+    await(desk->revealRequest(other, std::nullopt), kStandInFinishes);
+    EXPECT_EQ(desk->selectedRequest(), request);
+    EXPECT_EQ(desk->replyRevealSerial(), serial);
 }
 
 TEST_F(SamplesRequestDeskTest, ALaterOpenDropsTheEarlierOneAndItsReads)

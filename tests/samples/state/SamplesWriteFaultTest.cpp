@@ -3,6 +3,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
 #include "samples/state/SamplesTestImage.h"
+#include "samples/SamplesAnotherOperator.h"
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -33,6 +34,7 @@ namespace orvo::test {
 namespace {
 
 using localbackend::Fault;
+namespace other = another_operator;
 
 const QString kPieceWrite = QStringLiteral("orvo_sample_upsert_piece");
 const QString kUnitWrite = QStringLiteral("orvo_sample_update_unit_metadata");
@@ -71,13 +73,17 @@ protected:
         ASSERT_TRUE(await(desk().loadDetail(unit.unitId, true), kStandInFinishes));
     }
 
+    localbackend::SamplesStandIn &server() const { return *other::desk(standIn.backend()); }
+
     // Each distinct operation id the procedure received is one change made.
+    // Each operation the server applied is one change made: a call it
+    // refused (another operator's change came first) made nothing.
     int made(const QString &procedure) const
     {
-        QSet<QString> ops;
-        for (const QJsonObject &call : standIn.callsOf(procedure))
-            ops.insert(call.value(QStringLiteral("p_op")).toString());
-        return int(ops.size());
+        int applied = 0;
+        for (const QJsonObject &operation : std::as_const(another_operator::desk(standIn.backend())->operations))
+            applied += operation.value(QStringLiteral("procedure")).toString() == procedure;
+        return applied;
     }
 
     // The notice as the operator reads it: a receipt (also one whose reload
@@ -128,6 +134,21 @@ protected:
         row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
         row.typed = [this, field] { return desk().editFields().text(field); };
         row.refusal = samplesRefusal("revision_conflict");
+        // Another operator edits the same record meanwhile.
+        row.anotherChange = [this, field] {
+            const QJsonValue theirs(QStringLiteral("Another operator's text"));
+            switch (samplesEditGroup(field)) {
+            case SamplesEditGroup::piece:
+                return other::edit(server().pieces, unit.pieceId, "name", theirs);
+            case SamplesEditGroup::unit:
+                return other::edit(server().units, unit.unitId, "size", theirs);
+            case SamplesEditGroup::brand:
+                return other::edit(server().brands, unit.brandId, "name", theirs);
+            case SamplesEditGroup::collection:
+                break;
+            }
+            other::edit(server().collections, unit.collectionId, "name", theirs);
+        };
         return row;
     }
 
@@ -178,6 +199,9 @@ protected:
             return shown(QStringLiteral("exposure:"));
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.anotherChange = [this] {
+            other::edit(server().collections, plan.first().collectionId, "name", QStringLiteral("Another season"));
+        };
         return row;
     }
 
@@ -244,7 +268,19 @@ protected:
                 return desk().retry(SamplesRetry::image);
             return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
         };
-        row.applied = [this] { return imageOnServer(unit.pieceId) != originalImage ? 1 : 0; };
+        row.applied = [this] {
+            const std::optional<QUuid> now = imageOnServer(unit.pieceId);
+            return now != originalImage && now != othersImage ? 1 : 0;
+        };
+        // Another operator's image becomes the piece's meanwhile.
+        row.anotherChange = [this] {
+            const QJsonObject &piece = server().pieces.value(lowerUuidText(unit.pieceId));
+            QJsonObject file = server().files.value(piece.value(QStringLiteral("image_file")).toString());
+            othersImage = QUuid::createUuid();
+            file.insert(QStringLiteral("file_id"), lowerUuidText(*othersImage));
+            server().files.insert(lowerUuidText(*othersImage), file);
+            other::edit(server().pieces, unit.pieceId, "image_file", lowerUuidText(*othersImage));
+        };
         row.shown = [this] {
             const std::optional<SamplesNotice> &notice = desk().notice();
             if (notice && notice->title == u"Recorded, then the image did not load")
@@ -317,13 +353,18 @@ protected:
                 return desk().retry(SamplesRetry::decision);
             return decideBatch(decided);
         };
-        row.applied = [this] { return lineDecision() == u"pending" ? 0 : 1; };
+        row.applied = [this, procedure] { return made(procedure); };
         row.shown = [this, decided] {
             if (desk().lastDecisionReceipt() == line)
                 return ShownOutcome::success();
             return shown(decided + QLatin1Char(':') + uuidText(line));
         };
         row.refusal = samplesRefusal("revision_conflict");
+        // Another operator decides the same line otherwise meanwhile.
+        row.anotherChange = [this, decided] {
+            other::decideLine(server(), request, line,
+                              decided == u"approve" ? QStringLiteral("declined") : QStringLiteral("approved"));
+        };
         return row;
     }
 
@@ -364,6 +405,11 @@ protected:
             return shown(samplesOperationKey(samples_key::inventoryOrder, moved));
         };
         row.refusal = samplesRefusal("revision_conflict");
+        // Another operator moves the same piece meanwhile.
+        row.anotherChange = [this] {
+            QJsonObject &piece = server().pieces[lowerUuidText(desk().orderDraft()->piece)];
+            piece.insert(QStringLiteral("order_revision"), piece.value(QStringLiteral("order_revision")).toInteger() + 1);
+        };
         return row;
     }
 
@@ -402,6 +448,7 @@ protected:
             return ShownOutcome{};
         };
         row.refusal = samplesRefusal("not_found");
+        row.anotherChange = [this] { other::reply(server(), request); };
         return row;
     }
 
@@ -460,6 +507,70 @@ protected:
             return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
         };
         row.refusal = samplesRefusal("revision_conflict");
+        // Another operator's desk takes the same step on the same loan
+        // meanwhile, so the loan shows what this desk's step would have made.
+        row.anotherChange = [this, hit, kind] {
+            const std::optional<SamplesMovementDraft> &draft = desk().movement();
+            const std::optional<QUuid> manifest = draft ? draft->manifestId : std::nullopt;
+            // (An opening another operator made is continued by a retry, as the
+            // review says; SamplesMovementTest holds that case.)
+            if (hit == MovementStep::opening)
+                other::touchLoan(server(), moved);
+            else if (hit == MovementStep::staging && manifest)
+                other::stageUnit(server(), moved, *manifest, movedUnit);
+            else if (manifest)
+                other::confirmManifest(server(), moved, *manifest);
+            else if (kind == u"release")
+                other::moveUnit(server(), moved, movedUnit, QStringLiteral("exception"), QStringLiteral("inspection_hold"));
+            else
+                other::moveUnit(server(), moved, movedUnit, QStringLiteral("inspected_released"),
+                                QStringLiteral("inspection_release"));
+        };
+        return row;
+    }
+
+    // A unit held or lost with its kind and note: made once the unit carries
+    // an incident of that kind with the note as typed.
+    WriteFaultRow incidentRow(const QString &procedure, const QString &kind, const QString &phase,
+                              std::optional<QString> holdKind)
+    {
+        WriteFaultRow row = movementRow(procedure, MovementStep::last, kind, phase);
+        row.typedText = QStringLiteral("Torn hem & a missing belt");
+        const auto staged = row.prepare;
+        const auto type = [this, holdKind, text = row.typedText] {
+            ASSERT_TRUE(desk().setMovementNote(text));
+            if (holdKind) {
+                ASSERT_TRUE(desk().setMovementHoldKind(*holdKind));
+            }
+        };
+        row.prepare = [staged, type] {
+            staged();
+            type();
+        };
+        row.retry = [this, kind, phase, type] {
+            if (!desk().movement()) {
+                stageMovement(kind, phase);
+                type();
+            }
+            return desk().sendMovement();
+        };
+        row.typed = [this, text = row.typedText] {
+            // A recorded movement takes its note along to the incident.
+            return desk().movement() ? desk().movement()->note : text;
+        };
+        row.applied = [this, procedure, holdKind, text = row.typedText] {
+            const QJsonObject loan = server().loans.value(lowerUuidText(moved));
+            int incidents = 0;
+            for (const QJsonValue &value : loan.value(QStringLiteral("incidents")).toArray()) {
+                const QJsonObject incident = value.toObject();
+                if (incident.value(QStringLiteral("unit_id")).toString() == lowerUuidText(movedUnit)
+                    && incident.value(QStringLiteral("kind")).toString() == holdKind.value_or(QStringLiteral("loss"))
+                    && incident.value(QStringLiteral("note")).toString() == text)
+                    ++incidents;
+            }
+            EXPECT_EQ(incidents, made(procedure)) << "every hold or loss made carries its kind and note";
+            return incidents;
+        };
         return row;
     }
 
@@ -497,6 +608,7 @@ protected:
     QUuid movedUnit;
     QList<SamplesExposureReview> plan;
     std::optional<QUuid> originalImage;
+    std::optional<QUuid> othersImage;
     std::unique_ptr<SamplesShippingTransport> reader;
     std::unique_ptr<SamplesImport> importer;
     // The sheet a row of the sheets' table drives.
@@ -550,6 +662,22 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
              return f.movementRow(QStringLiteral("orvo_sample_inspect_release_revised"), MovementStep::last, QStringLiteral("release"),
                                   QStringLiteral("agency_received"));
          }},
+        {"MovementAgency", [](SamplesWriteFaultTest &f) {
+             return f.movementRow(QStringLiteral("orvo_sample_agency_receipt_revised"), MovementStep::last,
+                                  QStringLiteral("agency"), QStringLiteral("return_handed"));
+         }},
+        {"MovementHold", [](SamplesWriteFaultTest &f) {
+             return f.incidentRow(QStringLiteral("orvo_sample_inspect_hold_revised"), QStringLiteral("hold"),
+                                  QStringLiteral("agency_received"), QStringLiteral("discrepancy"));
+         }},
+        {"MovementLoss", [](SamplesWriteFaultTest &f) {
+             return f.incidentRow(QStringLiteral("orvo_sample_record_loss_revised"), QStringLiteral("loss"),
+                                  QStringLiteral("member_received"), std::nullopt);
+         }},
+        {"MovementReturnConfirm", [](SamplesWriteFaultTest &f) {
+             return f.movementRow(QStringLiteral("orvo_sample_confirm_return_revised"), MovementStep::last,
+                                  QStringLiteral("return"), QStringLiteral("out"));
+         }},
     };
     return table;
 }
@@ -560,7 +688,7 @@ TEST_P(SamplesWriteFaultTest, HoldsTheWriteRules)
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SamplesWriteFaultTest, writeFaultCases(SamplesWriteFaultTest::rows()),
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesWriteFaultTest, writeFaultCasesWithRaces(SamplesWriteFaultTest::rows()),
                          writeFaultCaseName(SamplesWriteFaultTest::rows()));
 
 // The same writes started from the Samples sheets, as the operator clicks
@@ -607,6 +735,26 @@ protected:
         };
     }
 
+    // A press as the operator makes it while something may run: nothing
+    // happens on a button that is off.
+    std::function<QCoro::Task<void>()> pressAgain(const QString &name)
+    {
+        return [this, name]() -> QCoro::Task<void> {
+            QAbstractButton *button = in<QAbstractButton>(name);
+            if (button && button->isEnabled())
+                button->click();
+            QPointer<SamplesState> samples(&desk());
+            do
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            while (samples && samples->busy());
+        };
+    }
+
+    void renameCollection()
+    {
+        other::edit(server().collections, unit.collectionId, "name", QStringLiteral("Another season"));
+    }
+
     std::function<QString()> fieldText(const QString &name)
     {
         return [this, name] {
@@ -629,10 +777,14 @@ protected:
             typeInto(field, text);
         };
         row.start = click(QStringLiteral("samplesItemSave"));
+        row.retryAgain = pressAgain(QStringLiteral("samplesItemSave"));
         row.applied = [this] { return made(kPieceWrite); };
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::piece)); };
         row.typed = fieldText(field);
         row.refusal = samplesRefusal("revision_conflict");
+        row.anotherChange = [this] {
+            other::edit(server().pieces, unit.pieceId, "name", QStringLiteral("Another operator's name"));
+        };
         return row;
     }
 
@@ -652,6 +804,7 @@ protected:
             typeInto(QStringLiteral("samplesCreate_Piecename"), text);
         };
         row.start = click(QStringLiteral("samplesCreateMain"));
+        row.retryAgain = pressAgain(QStringLiteral("samplesCreateMain"));
         row.applied = [this, procedure] { return made(procedure); };
         row.shown = [this] {
             if (!desk().creator() && desk().notice() && desk().notice()->title == u"Catalogue item recorded")
@@ -676,26 +829,15 @@ protected:
             typeInto(QStringLiteral("samplesCollectionName"), text);
         };
         row.start = click(QStringLiteral("samplesCollectionSave"));
+        row.retryAgain = pressAgain(QStringLiteral("samplesCollectionSave"));
         row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_collection")); };
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::collection)); };
         row.typed = fieldText(QStringLiteral("samplesCollectionName"));
         row.refusal = samplesRefusal("revision_conflict");
-        return row;
-    }
-
-    WriteFaultRow collectionExposureRow()
-    {
-        WriteFaultRow row;
-        row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
-        row.prepare = [this] {
-            openFirstUnit();
-            sheet = std::make_unique<SamplesCollectionSheet>(desk(), false, [] {});
-            sheet->show();
+        row.anotherChange = [this] {
+            other::edit(server().collections, unit.collectionId, "lor_required",
+                        !server().collections.value(lowerUuidText(unit.collectionId)).value(QStringLiteral("lor_required")).toBool());
         };
-        row.start = click(QStringLiteral("samplesCollectionExposed"));
-        row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
-        row.shown = [this] { return shown(QStringLiteral("exposure:")); };
-        row.refusal = samplesRefusal("revision_conflict");
         return row;
     }
 
@@ -721,6 +863,7 @@ protected:
             }
             co_await click(QStringLiteral("samplesAccessSave"))();
         };
+        row.retryAgain = pressAgain(QStringLiteral("samplesAccessSave"));
         row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
         row.shown = [this] {
             if (desk().accessIssue() && desk().accessIssue()->startsWith(u"The changes were recorded"))
@@ -728,6 +871,10 @@ protected:
             return shown(QStringLiteral("exposure:"));
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.anotherChange = [this] {
+            other::edit(server().collections, desk().collections().first().collectionId, "name",
+                        QStringLiteral("Another season"));
+        };
         return row;
     }
 
@@ -778,6 +925,7 @@ protected:
                 co_await desk().retry(SamplesRetry::session);
             co_await run();
         };
+        row.retryAgain = pressAgain(QStringLiteral("samplesImportRun"));
         row.applied = [this] { return unitsWritten(QStringLiteral("SR-IMP-2")); };
         row.shown = [this] {
             const auto &rows = static_cast<SamplesImportSheet &>(*sheet).import().rows();
@@ -821,7 +969,6 @@ const std::vector<WriteFaultRowEntry<SamplesSheetWriteFaultTest>> &SamplesSheetW
         {"CreateUnit",
          [](SamplesSheetWriteFaultTest &f) { return f.createStepRow(QStringLiteral("orvo_sample_upsert_unit")); }},
         {"CollectionSave", [](SamplesSheetWriteFaultTest &f) { return f.collectionSaveRow(); }},
-        {"CollectionExposure", [](SamplesSheetWriteFaultTest &f) { return f.collectionExposureRow(); }},
         {"AccessChange", [](SamplesSheetWriteFaultTest &f) { return f.accessChangeRow(); }},
         {"ImportRun", [](SamplesSheetWriteFaultTest &f) { return f.importRunRow(); }},
     };
@@ -834,7 +981,7 @@ TEST_P(SamplesSheetWriteFaultTest, HoldsTheWriteRules)
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(SamplesSheets, SamplesSheetWriteFaultTest, writeFaultCases(SamplesSheetWriteFaultTest::rows()),
+INSTANTIATE_TEST_SUITE_P(SamplesSheets, SamplesSheetWriteFaultTest, writeFaultCasesWithRaces(SamplesSheetWriteFaultTest::rows()),
                          writeFaultCaseName(SamplesSheetWriteFaultTest::rows()));
 
 } // namespace

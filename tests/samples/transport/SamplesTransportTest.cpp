@@ -1,9 +1,12 @@
 #include "samples/SamplesStandInTest.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/auth/AuthClient.h"
 #include "samples/records/SamplesCatalogue.h"
 #include "samples/records/SamplesLoans.h"
@@ -124,6 +127,42 @@ TEST_F(SamplesShippingTransportTest, TheConsolesOwnRefusalsAndEmptyAnswers)
     EXPECT_EQ(failureOf("orvo_sample_get_overview"), SamplesFailure("session_expired", true));
     EXPECT_THROW(await(transport->verifySession(), kStandInFinishes), SamplesFailure);
     EXPECT_EQ(standIn.requests().size(), before) << "nothing reached the network";
+}
+
+// The session's pause is the console's own refusal, however it arrives: it
+// pauses the desk (the guard's sentence comes along) and never ends its
+// session, which the refresh after the recovery renews.
+TEST_F(SamplesShippingTransportTest, APausedSessionIsAPauseWhicheverWayItIsRefused)
+{
+    std::unique_ptr<GuardedNetworkAccessManager> network = StandIn::guardedManager();
+    BackendHttp http = standIn.http(network.get());
+    // The session paused while the call's bearer was read.
+    http.setBearerProvider([]() -> QCoro::Task<QString> {
+        throw TovelSessionPausedError();
+        co_return QString();
+    });
+    BackendRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/rest/v1/rpc/orvo_sample_get_overview");
+    request.body = QByteArray("{}");
+    SamplesFailure thrown(QString(), false);
+    try {
+        await(samplesSend(http, request, true), kStandInFinishes);
+    } catch (const SamplesFailure &failure) {
+        thrown = failure;
+    }
+    EXPECT_EQ(thrown, SamplesFailure("session_expired", true));
+    EXPECT_EQ(thrown.consoleText(), TovelSessionPausedError::errorDescription()) << "the desk pauses; it does not end";
+
+    // The guard's own refusal while the session is paused says the same.
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    try {
+        call("orvo_sample_get_overview");
+        ADD_FAILURE() << "refused";
+    } catch (const SamplesFailure &failure) {
+        EXPECT_EQ(failure, SamplesFailure("session_expired", true));
+        EXPECT_EQ(failure.consoleText(), TovelSessionPausedError::errorDescription());
+    }
 }
 
 TEST_F(SamplesShippingTransportTest, FilesTravelTypedByTheirBytesAndIdsInLowerCase)

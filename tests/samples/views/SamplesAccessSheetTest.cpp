@@ -3,9 +3,12 @@
 #include "samples/state/SamplesDeskFixture.h"
 
 #include "samples/views/SamplesAccessSheet.h"
+#include "samples/SamplesAnotherOperator.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QTest>
 
 #include <memory>
 
@@ -70,6 +73,76 @@ TEST_F(SamplesAccessSheetTest, ATogglesUndoneIsNoChangeAndASaveEndsRecorded)
     EXPECT_EQ(writes.first().value("p_exposed").toBool(), !wasShared);
     EXPECT_EQ(sheet->findChildren<QCheckBox *>(QStringLiteral("samplesAccessShare")).first()->isChecked(), !wasShared)
         << "the review read again from the reloaded stock";
+}
+
+// The access sheet with a choice made, through the refresh table: a read
+// that changes nothing and another operator's rename keep the review as the
+// operator left it (the choice, its focus), and so does the operator's own
+// change made elsewhere coming back.
+TEST_F(SamplesAccessSheetTest, AChoiceMadeStaysThroughEveryRefresh)
+{
+    QCheckBox *choice = nullptr;
+    bool chosen = false;
+    QUuid other;
+    SamplesStockUnit mine;
+    const ScreenRefreshRow row{
+        "access sheet with a choice made",
+        [&]() -> QWidget * {
+            sheet->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+            return sheet.get();
+        },
+        [&](QWidget &screen) {
+            choice = screen.findChild<QCheckBox *>(QStringLiteral("samplesAccessShare"));
+            EXPECT_TRUE(choice);
+            if (choice) {
+                choice->setFocus(Qt::OtherFocusReason);
+                QTest::mouseClick(choice, Qt::LeftButton);
+                chosen = choice->isChecked();
+            }
+            return ScreenWork{};
+        },
+        [&] {
+            await(desk->loadStock(true, false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            const SamplesStockUnit last = desk->collections().last();
+            other = last.collectionId;
+            another_operator::edit(another_operator::desk(standIn.backend())->collections, last.collectionId, "name",
+                                   last.collectionName + QStringLiteral(" (theirs)"));
+            await(desk->loadStock(true, false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            // The operator's own change made elsewhere (another window) comes
+            // back with the next read: the sheet keeps its review.
+            mine = desk->collections().at(1);
+            call(QStringLiteral("orvo_sample_set_exposure"), {{"p_collection", lowerUuidText(mine.collectionId)},
+                                                             {"p_exposed", !mine.exposed},
+                                                             {"p_expected", mine.collectionRevision},
+                                                             {"p_op", op()}});
+            await(desk->loadStock(true, false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&](QWidget &) {
+            const QList<SamplesStockUnit> collections = desk->collections();
+            const bool renamed = std::any_of(collections.cbegin(), collections.cend(), [&](const SamplesStockUnit &c) {
+                return c.collectionId == other && c.collectionName.endsWith(u" (theirs)");
+            });
+            EXPECT_TRUE(renamed) << "the desk read the rename";
+            EXPECT_TRUE(choice && choice->isChecked() == chosen) << "the choice stays";
+            return choice && choice->isChecked() == chosen && renamed;
+        },
+        [&](QWidget &) {
+            const QList<SamplesStockUnit> collections = desk->collections();
+            const bool changed = std::any_of(collections.cbegin(), collections.cend(), [&](const SamplesStockUnit &c) {
+                return c.collectionId == mine.collectionId && c.exposed != mine.exposed;
+            });
+            return changed && choice && choice->isChecked() == chosen;
+        },
+    };
+    runScreenRefreshRow(row);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The collection sheet over the demo supplier's desk, in both modes: what
-// dirties which record, the save that closes it, the exposure switch and
+// dirties which record, the save that closes it (sharing is not edited here) and
 // the discard question.
 #include "samples/state/SamplesDeskFixture.h"
 
@@ -99,19 +99,27 @@ TEST_F(SamplesCollectionSheetTest, TheLetterDirtiesTheCollectionAndClosingWithEd
     EXPECT_FALSE(desk->isDirty(SamplesEditGroup::collection));
 }
 
-TEST_F(SamplesCollectionSheetTest, TheSharingSwitchWritesTheExposureAtOnce)
+TEST_F(SamplesCollectionSheetTest, SharingIsNotChangedHereAndASavePassesTheExposureOnAsRead)
 {
     openSheet(false);
-    auto *exposed = sheet->findChild<QCheckBox *>(QStringLiteral("samplesCollectionExposed"));
-    const bool was = desk->detail().value()->exposed;
-    EXPECT_EQ(exposed->isChecked(), was);
-    exposed->click();
-    ASSERT_TRUE(waitUntil([&] { return !desk->busy() && desk->detail().value()->exposed != was; }, kStandInFinishes));
-    const QList<QJsonObject> writes = sent(QStringLiteral("orvo_sample_set_exposure"));
-    ASSERT_EQ(writes.size(), 1);
-    EXPECT_EQ(writes.first().value("p_exposed").toBool(), !was);
-    EXPECT_EQ(exposed->isChecked(), !was);
-    EXPECT_EQ(dismissals, 0);
+    // One click must not share a private collection with every member:
+    // member access has its own sheet with its review.
+    const QList<QCheckBox *> boxes = sheet->findChildren<QCheckBox *>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first()->objectName(), "samplesCollectionLor");
+    bool said = false;
+    for (QLabel *label : sheet->findChildren<QLabel *>())
+        said = said || label->text().contains(u"Member visibility is managed separately in Member access.");
+    EXPECT_TRUE(said);
+
+    const bool exposed = desk->detail().value()->exposed;
+    boxes.first()->click();
+    sheet->findChild<QAbstractButton *>(QStringLiteral("samplesCollectionSave"))->click();
+    ASSERT_TRUE(waitUntil([&] { return dismissals == 1; }, kStandInFinishes));
+    EXPECT_TRUE(sent(QStringLiteral("orvo_sample_set_exposure")).isEmpty());
+    const QList<QJsonObject> saved = sent(QStringLiteral("orvo_sample_upsert_collection"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().value("p_exposed").toBool(), exposed);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // what it shows for each session state, the banner, the notice bar, and the
 // live refresh it asks for once the desk is idle again.
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/SamplesAnotherOperator.h"
 
+#include "design/controls/DeskSearchToolbar.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Palette.h"
 
@@ -10,6 +12,8 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesNoticeBar.h"
 #include "samples/views/SamplesSheetHeading.h"
+#include "samples/views/inventory/SamplesInventoryModel.h"
+#include "samples/views/inventory/SamplesInventoryView.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
@@ -193,6 +197,14 @@ TEST_F(SamplesFrameTest, TheNoticeBarOffersTheRetryOfItsNoticeOrADismiss)
         EXPECT_EQ(dismiss->isVisible(), !row.retry);
     }
     EXPECT_EQ(dismiss->accessibleName(), "Dismiss notice");
+    // While the desk works, a retry would repeat what it may still be doing.
+    desk->applyFailure(SamplesFailure(QStringLiteral("unreachable"), true), SamplesRetry::movement);
+    auto *action = noticeBar().findChild<QAbstractButton *>(QStringLiteral("samplesNoticeAction"));
+    desk->setBusy(true);
+    EXPECT_FALSE(action->isEnabled()) << "off while the desk is busy";
+    desk->setBusy(false);
+    EXPECT_TRUE(action->isEnabled());
+    desk->applyFailure(SamplesFailure(QStringLiteral("network"), false), std::nullopt);
     dismiss->click();
     EXPECT_FALSE(desk->notice());
     EXPECT_FALSE(noticeBar().isVisible());
@@ -249,11 +261,31 @@ TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
 }
 
 // The frame through the refresh table: a live pass and a stock reload that
-// bring nothing new rebuild nothing, and the focus stays where the operator
-// put it (the notice bar's dismiss; the areas have no scroll of their own
-// yet).
-TEST_F(SamplesFrameTest, ARefreshThatChangesNothingRebuildsNothing)
+// bring nothing new rebuild nothing; another operator's change and the
+// operator's own save show, and the search typed in the frame's area, its
+// caret, selection and focus stay.
+TEST_F(SamplesFrameTest, EveryRefreshKeepsWhatTheOperatorIsDoingInTheFrame)
 {
+    const auto model = [](QWidget &screen) { return screen.findChild<SamplesInventoryView *>()->model(); };
+    const auto holds = [&](QWidget &screen, const QString &name) {
+        for (const SamplesStockUnit &unit : model(screen)->units())
+            if (unit.pieceName == name)
+                return true;
+        return false;
+    };
+    const auto pass = [&] {
+        const int passes = desk->livePasses();
+        desk->requestLiveRefresh();
+        EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && !desk->liveRefreshRunning(); },
+                              kStandInFinishes));
+        QCoreApplication::processEvents();
+    };
+    const auto knit = [&](int skip) {
+        for (const SamplesStockUnit &row : *desk->stock().value())
+            if (row.pieceName.startsWith(u"Knit") && skip-- == 0)
+                return row;
+        return SamplesStockUnit{};
+    };
     const ScreenRefreshRow row{
         "Samples frame",
         [&]() -> QWidget * {
@@ -266,27 +298,30 @@ TEST_F(SamplesFrameTest, ARefreshThatChangesNothingRebuildsNothing)
             return &shown;
         },
         [&](QWidget &screen) {
-            // A notice the operator is about to dismiss, which no read clears.
-            desk->applyFailure(SamplesFailure(QStringLiteral("network"), false), std::nullopt);
-            auto *dismiss = screen.findChild<QAbstractButton *>(QStringLiteral("samplesNoticeDismiss"));
-            EXPECT_TRUE(dismiss && dismiss->isVisible());
-            if (dismiss)
-                dismiss->setFocus(Qt::OtherFocusReason);
-            EXPECT_EQ(QApplication::focusWidget(), dismiss) << "the row puts the focus on the frame";
-            return ScreenWork{};
+            QLineEdit *search = screen.findChild<DeskSearchToolbar *>()->field();
+            search->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(search, QStringLiteral("Knit"));
+            selectInLineEdit(*search, 1, 2);
+            return ScreenWork{search, nullptr, nullptr, {}};
         },
         [&] {
-            const int passes = desk->livePasses();
-            desk->requestLiveRefresh();
-            EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && !desk->liveRefreshRunning(); },
-                                  kStandInFinishes));
+            pass();
             await(desk->retry(SamplesRetry::stock), kStandInFinishes);
             QCoreApplication::processEvents();
         },
-        {},
-        {},
-        {},
-        {},
+        [&] {
+            another_operator::edit(another_operator::desk(standIn.backend())->pieces, knit(1).pieceId, "name",
+                                   QStringLiteral("Knit top, theirs"));
+            pass();
+        },
+        [&] {
+            ASSERT_TRUE(await(desk->loadDetail(knit(2).unitId, false), kStandInFinishes));
+            ASSERT_TRUE(desk->setEditText(SamplesEditField::pieceName, QStringLiteral("Knit top, mine")));
+            await(desk->saveCatalogueChanges(), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&](QWidget &screen) { return holds(screen, QStringLiteral("Knit top, theirs")); },
+        [&](QWidget &screen) { return holds(screen, QStringLiteral("Knit top, mine")); },
     };
     runScreenRefreshRow(row);
 }

@@ -2,12 +2,14 @@
 // modes and their buttons, typing into the desk's edit fields, the save, the
 // discard question, and the image pick's reading.
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/SamplesAnotherOperator.h"
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "samples/views/SamplesComponents.h"
 #include "samples/views/SamplesImagePick.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesSheetHeading.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -155,6 +157,86 @@ TEST_F(SamplesItemSheetTest, TypingDirtiesOnlyItsGroupAndARecordAppliedDirtiesNo
     EXPECT_EQ(desk->notice()->code, "recorded");
     EXPECT_EQ(desk->detail().value()->pieceName, typed) << "the reloaded record, \"&\" as typed";
     EXPECT_EQ(title(), typed);
+}
+
+TEST_F(SamplesItemSheetTest, TheNoticesReloadReadsTheUnitAgainAndKeepsWhatWasTyped)
+{
+    open();
+    const QUuid unit = loadFirstUnit();
+    openSheet();
+    button("samplesItemEdit")->click();
+    field(SamplesEditField::pieceName)->selectAll();
+    QTest::keyClicks(field(SamplesEditField::pieceName), QStringLiteral("Mine, as typed"));
+    // Meanwhile the unit's size changed on the server, and a read failed.
+    another_operator::edit(another_operator::desk(standIn.backend())->units, unit, "size", QStringLiteral("XXL"));
+    desk->applyFailure(SamplesFailure(QStringLiteral("unreachable"), false), SamplesRetry::detail);
+    QAbstractButton *reload = button("samplesNoticeAction");
+    ASSERT_TRUE(reload && reload->isVisible());
+    ASSERT_EQ(reload->text(), "[ RELOAD ]");
+
+    reload->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk->notice(); }, kStandInFinishes)) << "a current read ends the notice";
+    EXPECT_EQ(field(SamplesEditField::pieceName)->text(), "Mine, as typed");
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece));
+    EXPECT_TRUE(sheet->editing());
+    EXPECT_EQ(field(SamplesEditField::unitSize)->text(), "XXL") << "a group not being edited shows the new read";
+}
+
+// The item sheet with its edits open through the refresh table: a read
+// that changes nothing, another unit changed and the operator's own brand
+// rename coming back leave the piece name being typed, its caret, its
+// selection and the focus as they were.
+TEST_F(SamplesItemSheetTest, EditsOpenInTheSheetStayThroughEveryRefresh)
+{
+    const auto pass = [&] {
+        const int passes = desk->livePasses();
+        desk->requestLiveRefresh();
+        // The typed edit holds the pass back; the desk reads the unit itself.
+        EXPECT_EQ(desk->livePasses(), passes);
+        await(desk->reloadSelectedDetail(), kStandInFinishes);
+        QCoreApplication::processEvents();
+    };
+    const ScreenRefreshRow row{
+        "item sheet with edits open",
+        [&]() -> QWidget * {
+            open();
+            loadFirstUnit();
+            openSheet();
+            button("samplesItemEdit")->click();
+            sheet->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+            return sheet.get();
+        },
+        [&](QWidget &) {
+            QLineEdit *name = field(SamplesEditField::pieceName);
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(name, QStringLiteral(" & more"));
+            selectInLineEdit(*name, 2, 3);
+            return ScreenWork{name, nullptr, nullptr, {}};
+        },
+        pass,
+        [&] {
+            const SamplesStockUnit other = desk->stock().value()->at(5);
+            another_operator::edit(another_operator::desk(standIn.backend())->pieces, other.pieceId, "name",
+                                   QStringLiteral("Theirs, renamed"));
+            await(desk->loadStock(true, false), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            ASSERT_TRUE(desk->setEditText(SamplesEditField::brandName, QStringLiteral("House, mine")));
+            await(desk->saveBrand(), kStandInFinishes);
+            QCoreApplication::processEvents();
+        },
+        [&](QWidget &) {
+            for (const SamplesStockUnit &unit : *desk->stock().value())
+                if (unit.pieceName == u"Theirs, renamed")
+                    return true;
+            return false;
+        },
+        [&](QWidget &) { return desk->detail().value() && desk->detail().value()->brandName == u"House, mine"; },
+    };
+    runScreenRefreshRow(row);
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::piece)) << "the piece name is still the operator's edit";
 }
 
 TEST_F(SamplesItemSheetTest, ClosingWithEditsAsksAndOnlyDiscardingForgetsThem)

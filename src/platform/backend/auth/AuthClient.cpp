@@ -69,6 +69,11 @@ QCoro::Task<QString> readyValue(QString value)
     co_return value;
 }
 
+QCoro::Task<std::optional<QString>> noRenewal()
+{
+    co_return std::nullopt;
+}
+
 } // namespace
 
 QString defaultAuthKeychainService()
@@ -497,6 +502,36 @@ BackendHttp::BearerProvider AuthClient::bearerProvider()
         if (client)
             return client->bearer();
         return readyValue(anonKey);
+    };
+}
+
+QCoro::Task<std::optional<QString>> AuthClient::renewedBearer(QString refused)
+{
+    auto guard = LifetimeGuard(this);
+    try {
+        co_await ensureLoaded();
+        if (!guard)
+            throw CancelledError();
+        if (!m_session)
+            co_return std::nullopt;
+        if (m_session->accessToken != refused)
+            co_return QString(m_session->accessToken);
+        const AuthSession refreshed = co_await refreshSession();
+        co_return refreshed.accessToken;
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        diagnostic(kAuthArea, QStringLiteral("a refused token could not be renewed: %1").arg(describe(error)));
+    }
+    co_return std::nullopt;
+}
+
+BackendHttp::BearerRenewal AuthClient::bearerRenewal()
+{
+    return [client = QPointer<AuthClient>(this)](QString refused) -> QCoro::Task<std::optional<QString>> {
+        if (client)
+            return client->renewedBearer(std::move(refused));
+        return noRenewal();
     };
 }
 

@@ -181,6 +181,10 @@ public:
     // bearer() as the HTTP core's provider; after the client is gone it
     // answers the anonymous key.
     BackendHttp::BearerProvider bearerProvider();
+    // The HTTP core's renewal of a token a call was refused for: the held
+    // token when a refresh already replaced the refused one, else a refresh
+    // (joining one in flight); none without a session or when it fails.
+    BackendHttp::BearerRenewal bearerRenewal();
 
 signals:
     void authStateChanged(const orvo::AuthStateChange &change);
@@ -194,6 +198,7 @@ private:
     QCoro::Task<void> save(AuthSession session);
     QCoro::Task<AuthSession> signInWith(BackendRequest request);
     QCoro::Task<AuthSession> refreshOnce();
+    QCoro::Task<std::optional<QString>> renewedBearer(QString refused);
     QCoro::Task<void> dropSession(QString reason);
     QCoro::Task<void> refreshLoop(CancelToken token);
     void startRefreshLoop();

@@ -25,15 +25,22 @@ void paintPlate(QPainter &painter, const QRectF &rect, const QImage &image, qrea
     painter.restore();
 }
 
-// A status capsule at `origin` (its top left); gives its width.
 qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, bool attention)
+{
+    return paintPill(painter, origin, text, attention ? PillTone::attention : PillTone::neutral);
+}
+
+// A status capsule at `origin` (its top left); gives its width.
+qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, PillTone tone)
 {
     const QFont font = monoFont(9);
     const QFontMetricsF metrics(font);
     const QRectF box(origin, QSizeF(metrics.horizontalAdvance(text) + 16, metrics.height() + 8));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = attention ? palette::warning() : palette::textSecondary();
+    const QColor ink = tone == PillTone::attention ? palette::warning()
+        : tone == PillTone::positive               ? palette::accent()
+                                                   : palette::textSecondary();
     painter.setPen(QPen(atOpacity(ink, 0.5), 1));
     painter.setBrush(atOpacity(ink, 0.12));
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);

@@ -20,7 +20,12 @@ inline const DynamicColor &tone(palette::Name name) { return palette::entry(name
 // What the Samples areas' painted rows draw: a piece's picture on its
 // plate, a status capsule and a line of text cut to its box.
 void paintPlate(QPainter &painter, const QRectF &rect, const QImage &image, qreal radius);
+// A capsule's colour: muted, amber when it asks for attention, green for a
+// record under way.
+enum class PillTone { neutral, attention, positive };
 // Gives the capsule's width.
+qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, PillTone tone);
+// Amber when `attention`, else muted.
 qreal paintPill(QPainter &painter, const QPointF &origin, const QString &text, bool attention);
 void drawText(QPainter &painter, const QRectF &rect, const QFont &font, const QColor &color, const QString &text,
               int flags = Qt::AlignLeft | Qt::AlignVCenter);

@@ -51,6 +51,7 @@ constexpr int kCollectionRowHeight = 78;
 constexpr int kTileGap = 18;
 constexpr int kTileMinimum = 340;
 constexpr int kTileMaximum = 600;
+constexpr int kTileSide = 26;
 constexpr int kTileTextHeight = 132;
 const QString kAllCollections = QStringLiteral("all");
 
@@ -141,6 +142,25 @@ private:
 };
 
 namespace {
+
+// The grid's list: its viewport margins centre the columns in the area.
+class TileGrid final : public QListView
+{
+public:
+    using QListView::QListView;
+
+    QMargins margins() const { return viewportMargins(); }
+
+    // Whether the margins changed.
+    bool setSideMargins(int left, int right, int bottom)
+    {
+        const QMargins margins(left, 0, right, bottom);
+        if (viewportMargins() == margins)
+            return false;
+        setViewportMargins(margins);
+        return true;
+    }
+};
 
 // One tile of the grid: picture, the "PRIVATE" tag, brand, piece, the
 // reference line and the status.
@@ -423,7 +443,7 @@ QWidget *SamplesInventoryView::buildMain()
     listColumn->addWidget(m_staleLine);
 
     m_rows = new QStackedWidget(listPage);
-    m_grid = new QListView(m_rows);
+    m_grid = new TileGrid(m_rows);
     m_grid->setObjectName(QStringLiteral("inventoryGrid"));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setMovement(QListView::Static);
@@ -433,7 +453,6 @@ QWidget *SamplesInventoryView::buildMain()
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setMouseTracking(true);
-    m_grid->setContentsMargins(26 - kTileGap / 2, 0, 26 - kTileGap / 2, 24 - kTileGap / 2);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setThemedBackground(m_grid->viewport(), tone(palette::Name::canvas));
     m_grid->setModel(m_model);
@@ -650,16 +669,24 @@ void SamplesInventoryView::refresh()
 
 void SamplesInventoryView::layoutGrid()
 {
-    const int available = m_grid->viewport()->width();
-    if (available <= 0)
+    // The area less the scroll bar (the viewport with the margins set last):
+    // columns of 340 to 600 points, 18 apart, at least 26 points from either
+    // side, centred.
+    const QMargins margins = static_cast<TileGrid *>(m_grid)->margins();
+    const int area = m_grid->viewport()->width() + margins.left() + margins.right();
+    if (area <= 0)
         return;
-    const int columns = std::max(1, (available + kTileGap) / (kTileMinimum + kTileGap));
-    const int width = std::clamp((available - kTileGap * columns) / columns, 1, kTileMaximum);
-    auto *tiles = static_cast<TileDelegate *>(m_grid->itemDelegate());
+    const int columns = std::max(1, (area - 2 * kTileSide + kTileGap) / (kTileMinimum + kTileGap));
+    const int width = std::clamp((area - 2 * kTileSide - kTileGap * (columns - 1)) / columns, 1, kTileMaximum);
     const QSize cell(width + kTileGap, width + kTileTextHeight + kTileGap);
-    if (m_grid->gridSize() == cell)
+    // A cell is its tile and half a gap on each side; a row of cells wraps
+    // unless the viewport is a point wider than the row.
+    const int left = (area - columns * cell.width()) / 2;
+    const int right = std::max(0, area - columns * cell.width() - left - 1);
+    const bool moved = static_cast<TileGrid *>(m_grid)->setSideMargins(left, right, 24 - kTileGap / 2);
+    if (m_grid->gridSize() == cell && !moved)
         return;
-    tiles->setTileWidth(width);
+    static_cast<TileDelegate *>(m_grid->itemDelegate())->setTileWidth(width);
     m_grid->setGridSize(cell);
 }
 

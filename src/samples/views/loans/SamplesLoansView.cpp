@@ -1,8 +1,10 @@
 #include "samples/views/loans/SamplesLoansView.h"
 
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/RetiredWidget.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
@@ -11,14 +13,17 @@
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesRowPainting.h"
+#include "samples/views/loans/SamplesLoanDetail.h"
+#include "samples/views/loans/SamplesMovementReview.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractListModel>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -27,10 +32,11 @@
 namespace orvo {
 
 using namespace samples_painting;
+using samples_painting::PillTone;
 
 namespace {
 
-constexpr int kLoanRowHeight = 84;
+constexpr int kLoanRowHeight = 112;
 
 const samples_area::FilterOptions &loanFilterOptions()
 {
@@ -54,8 +60,10 @@ bool anyPhase(const SamplesLoan &loan, std::initializer_list<const char *> phase
     return false;
 }
 
-// Texts on buttons and ticks read "&" as a shortcut mark.
-QString asTyped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString exceptionsLine(qsizetype n)
+{
+    return QString::number(n) + QStringLiteral(" exception") + (n == 1 ? QString() : QStringLiteral("s"));
+}
 
 } // namespace
 
@@ -80,8 +88,13 @@ public:
             return {};
         if (role == kTableRowIdRole)
             return uuidText(m_loans.at(index.row()).loanId);
+        const SamplesLoan &loan = m_loans.at(index.row());
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return m_loans.at(index.row()).brief.value_or(QStringLiteral("Sample loan"));
+            return loan.brief.value_or(QStringLiteral("Loan"));
+        // What the row paints under its title, for assistive technology.
+        if (role == Qt::AccessibleDescriptionRole)
+            return samplesStatusLabel(loan.status) + QStringLiteral(" · Return ") + samplesDayLabel(loan.requestedReturnOn)
+                + (loan.incidents.isEmpty() ? QString() : QStringLiteral(" · ") + exceptionsLine(loan.incidents.size()));
         return {};
     }
 
@@ -157,36 +170,53 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     m_list->setModel(m_rows, kLoanRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         const SamplesLoan &loan = m_rows->loan(row);
         const QRectF inner = rect.adjusted(12, 12, -12, -12);
+        painter.save();
+        if (!rowEnabled(row))
+            painter.setOpacity(0.45);
         drawText(painter, QRectF(inner.left(), inner.top(), inner.width(), 19), interFont(14, FontWeight::Bold),
-                 palette::textPrimary(), loan.brief.value_or(QStringLiteral("Sample loan")));
-        paintPill(painter, QPointF(inner.left(), inner.top() + 26), samplesStatusLabel(loan.status),
-                  loan.status != QLatin1String("closed"));
-        const qsizetype n = loan.units.size();
-        drawText(painter, QRectF(inner.left(), inner.top() + 50, inner.width(), 15), interFont(11),
-                 palette::textSecondary(),
-                 QString::number(n) + QStringLiteral(" physical unit") + (n == 1 ? QString() : QStringLiteral("s")));
+                 palette::textPrimary(), loan.brief.value_or(QStringLiteral("Loan")));
+        const PillTone tone = loan.status == QLatin1String("closed") ? PillTone::neutral
+            : loan.incidents.isEmpty()                             ? PillTone::positive
+                                                                   : PillTone::attention;
+        paintPill(painter, QPointF(inner.left(), inner.top() + 26), samplesStatusLabel(loan.status), tone);
+        drawText(painter, QRectF(inner.left(), inner.top() + 52, inner.width(), 15), interFont(11),
+                 palette::textSecondary(), QStringLiteral("Return ") + samplesDayLabel(loan.requestedReturnOn));
+        if (!loan.incidents.isEmpty())
+            drawText(painter, QRectF(inner.left(), inner.top() + 72, inner.width(), 15), interFont(11),
+                     palette::warning(), exceptionsLine(loan.incidents.size()));
+        painter.restore();
     });
     connect(m_list, &PaintedTable::rowClicked, this, [this](int row) {
-        if (m_state)
+        if (m_state && rowEnabled(row))
             m_state->selectLoan(m_rows->loan(row).loanId);
     });
     rowsColumn->addWidget(m_list, 1);
-    m_footer = samples_area::label(QString(), interFont(11), palette::Name::textSecondary, rowsPage, QStringLiteral("loanCount"));
-    m_footer->setContentsMargins(24, 24, 24, 24);
-    rowsColumn->addWidget(m_footer);
+    auto *footer = new QWidget(rowsPage);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(24, 24, 24, 24);
+    m_footer = samples_area::label(QString(), interFont(11), palette::Name::textSecondary, footer, QStringLiteral("loanCount"));
+    footerRow->addWidget(m_footer);
+    rowsColumn->addWidget(footer);
     m_listStack->addWidget(rowsPage);
     list->addWidget(m_listStack, 1);
     body->addWidget(column);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    setThemedBackground(scroll->viewport(), tone(palette::Name::canvas));
-    m_detailHost = new QWidget(scroll);
-    m_detailLayout = new QVBoxLayout(m_detailHost);
-    m_detailLayout->setContentsMargins(26, 26, 26, 26);
-    scroll->setWidget(m_detailHost);
-    body->addWidget(scroll, 1);
+    // The detail side: the status without a loan, the loan, or its review.
+    m_detailStack = new QStackedWidget(this);
+    QLabel *placeholderTitle = nullptr;
+    QLabel *placeholderDetail = nullptr;
+    QWidget *placeholder = samples_area::statusPage(placeholderTitle, placeholderDetail, QStringLiteral("loanPlaceholder"),
+                                                    QStringLiteral("loanPlaceholderDetail"), m_detailStack);
+    samples_area::showStatus(placeholderTitle, placeholderDetail, QStringLiteral("Select a loan"),
+                             QStringLiteral("A loan appears here after a request has an agreed loan."));
+    m_detailStack->addWidget(placeholder);
+    m_detailScroll = new QScrollArea(m_detailStack);
+    m_detailScroll->setObjectName(QStringLiteral("loanDetailScroll"));
+    m_detailScroll->setWidgetResizable(true);
+    m_detailScroll->setFrameShape(QFrame::NoFrame);
+    setThemedBackground(m_detailScroll->viewport(), tone(palette::Name::canvas));
+    m_detailStack->addWidget(m_detailScroll);
+    body->addWidget(m_detailStack, 1);
 
     connect(m_state.data(), &SamplesState::changed, this, &SamplesLoansView::refresh);
     refresh();
@@ -204,6 +234,35 @@ QCoro::Task<void> SamplesLoansView::confirmMovement()
         co_return;
     QPointer<SamplesState> state = m_state;
     co_await state->sendMovement();
+}
+
+void SamplesLoansView::followWorkspace(AppState *app)
+{
+    m_app = app;
+    if (app)
+        followWorkspaceWrites(app, this, [this] { refresh(); });
+    refresh();
+}
+
+std::optional<QString> SamplesLoansView::writeRefusal() const
+{
+    return m_app ? workspaceWriteRefusalSentence(m_app) : std::nullopt;
+}
+
+QWidget *SamplesLoansView::detail() const
+{
+    if (m_review)
+        return m_review;
+    return m_loanDetail;
+}
+
+bool SamplesLoansView::rowEnabled(int row) const
+{
+    if (!m_state || row < 0 || row >= m_rows->rowCount())
+        return false;
+    if (!m_state->busy() && !m_state->loansPending())
+        return true;
+    return m_state->selectedLoan() == m_rows->loan(row).loanId;
 }
 
 bool SamplesLoansView::matches(const SamplesLoan &loan, const QString &search, const QString &filter,
@@ -262,7 +321,7 @@ void SamplesLoansView::refresh()
     if (!m_state)
         return;
     refreshList();
-    rebuildDetail();
+    refreshDetail();
 }
 
 void SamplesLoansView::refreshList()
@@ -311,146 +370,50 @@ void SamplesLoansView::refreshList()
     });
     m_outside->setVisible(open && !openShown);
     m_list->setSelectedId(openShown ? std::optional<QString>(uuidText(*open)) : std::nullopt);
+    // Rows turn off and on with the desk's work.
+    m_list->listView()->viewport()->update();
     m_footer->setText(QStringLiteral("%1 of %2 loaded loans")
                           .arg(shown.size())
                           .arg(state.loans().value() ? state.loans().value()->size() : 0));
 }
 
-void SamplesLoansView::rebuildDetail()
+void SamplesLoansView::refreshDetail()
 {
     SamplesState &state = *m_state;
     const std::optional<SamplesLoan> loan = state.selectedLoanRecord();
     const std::optional<SamplesMovementDraft> &draft = state.movement();
-    const SamplesState::MovementOptions options = state.movementOptions();
-    // Rebuilt only when what it shows changes, so a tick being made is not redrawn under the pointer.
-    QStringList key{loan ? uuidText(loan->loanId) : QString(), QString::number(state.busy()),
-                    QString::number(state.loansPending()), options.message.value_or(QString())};
-    if (loan) {
-        for (const SamplesLoanUnit &unit : loan->units)
-            key << uuidText(unit.unitId) + unit.phase + QString::number(state.selectedLoanUnits().contains(unit.unitId));
-        key << QString::number(loan->movements.size());
-    }
-    for (const SamplesLoanAction &action : options.options)
-        key << action.kind;
-    if (draft)
-        key << draft->kind << QString::number(draft->sent) << QString::number(draft->finished.size());
-    const QString joined = key.join(QLatin1Char('|'));
-    if (joined == m_detailKey && m_detailPane)
-        return;
-    m_detailKey = joined;
-    delete m_detailPane;
-    m_detailPane = new QWidget(m_detailHost);
-    m_detailPane->setObjectName(QStringLiteral("loanDetail"));
-    m_detailLayout->addWidget(m_detailPane);
-    auto *column = new QVBoxLayout(m_detailPane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    const std::optional<QString> refusal = writeRefusal();
     if (!loan) {
-        column->addWidget(samples_area::label(QStringLiteral("Select a loan"), interFont(17, FontWeight::Bold),
-                                    palette::Name::textPrimary, m_detailPane, QStringLiteral("loanPlaceholder")));
-        column->addStretch(1);
+        retireWidget(m_review);
+        m_detailStack->setCurrentIndex(0);
         return;
     }
-    column->addWidget(samples_area::label(loan->brief.value_or(QStringLiteral("Sample loan")),
-                                withTracking(interFont(24, FontWeight::Bold), -0.7), palette::Name::textPrimary,
-                                m_detailPane, QStringLiteral("loanTitle")));
-    column->addWidget(samples_area::label(samplesDayLabel(loan->requestedCollectOn) + QStringLiteral(" → ")
-                                    + samplesDayLabel(loan->requestedReturnOn),
-                                interFont(12), palette::Name::textSecondary, m_detailPane));
-
-    if (draft && draft->loanId == loan->loanId) {
-        // The movement review: what will be recorded, confirmed or dropped here.
-        auto *review = themedPane(tone(palette::Name::surface), m_detailPane);
-        review->setObjectName(QStringLiteral("movementReview"));
-        auto *reviewColumn = new QVBoxLayout(review);
-        reviewColumn->setContentsMargins(16, 16, 16, 16);
-        reviewColumn->addWidget(samples_area::label(samplesMovementKindLabel(draft->kind), interFont(16, FontWeight::Bold),
-                                          palette::Name::textPrimary, review, QStringLiteral("movementKind")));
-        for (const SamplesMovementUnit &unit : draft->units)
-            reviewColumn->addWidget(samples_area::label(unit.pieceName + (unit.size ? QStringLiteral(" · ") + *unit.size : QString())
-                                                  + (draft->finished.contains(unit.id) ? QStringLiteral(" · Recorded")
-                                                                                       : QString()),
-                                              interFont(13), palette::Name::textPrimary, review));
-        auto *buttons = new QHBoxLayout;
-        auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), review);
-        cancel->setObjectName(QStringLiteral("cancelMovement"));
-        cancel->setEnabled(!draft->sent && !state.busy());
-        auto *confirm = new OrvoPrimaryButton(draft->sent ? QStringLiteral("[ CONTINUE MOVEMENT ]")
-                                                          : QStringLiteral("[ CONFIRM MOVEMENT ]"),
-                                              review);
-        confirm->setObjectName(QStringLiteral("confirmMovement"));
-        confirm->setEnabled(!state.busy());
-        connect(cancel, &QAbstractButton::clicked, this, [this] {
-            if (m_state)
-                m_state->cancelMovement();
-        });
-        connect(confirm, &QAbstractButton::clicked, this,
-                [this] { QCoro::connect(confirmMovement(), this, [] {}); });
-        buttons->addWidget(cancel);
-        buttons->addStretch(1);
-        buttons->addWidget(confirm);
-        reviewColumn->addLayout(buttons);
-        column->addWidget(review);
-    } else {
-        for (const SamplesLoanUnit &unit : loan->units) {
-            auto *tick = new QCheckBox(asTyped(unit.pieceName.value_or(QStringLiteral("Piece")) + QStringLiteral(" · ")
-                                               + unit.size.value_or(QStringLiteral("No size")) + QStringLiteral(" · ")
-                                               + samplesStatusLabel(unit.phase)),
-                                       m_detailPane);
-            tick->setObjectName(QStringLiteral("unit:") + uuidText(unit.unitId));
-            tick->setChecked(state.selectedLoanUnits().contains(unit.unitId));
-            tick->setEnabled(!state.busy());
-            const QUuid unitId = unit.unitId;
-            connect(tick, &QAbstractButton::clicked, this, [this, unitId] {
-                if (m_state)
-                    m_state->toggleLoanUnit(unitId);
-            });
-            column->addWidget(tick);
+    if (draft) {
+        // Built again only for another draft or loan record: a typed note stays.
+        if (!m_review || !m_review->shows(*draft, *loan)) {
+            retireWidget(m_review);
+            m_review = new SamplesMovementReview(state, *draft, *loan, m_detailStack);
+            m_detailStack->addWidget(m_review);
         }
-        if (options.message)
-            column->addWidget(samples_area::label(*options.message, interFont(12), palette::Name::textSecondary, m_detailPane,
-                                        QStringLiteral("movementMessage")));
-        auto *actions = new QHBoxLayout;
-        for (const SamplesLoanAction &action : options.options) {
-            auto *button = new OrvoSecondaryButton(asTyped(QStringLiteral("[ ") + action.title.toUpper()
-                                                           + QStringLiteral(" ]")),
-                                                   m_detailPane);
-            button->setObjectName(QStringLiteral("movement:") + action.kind);
-            const std::optional<QString> blocker = state.movementBlocker(action.kind);
-            button->setEnabled(!blocker);
-            if (blocker)
-                button->setToolTip(plainToolTip(*blocker));
-            const QString kind = action.kind;
-            connect(button, &QAbstractButton::clicked, this, [this, kind] {
-                if (m_state)
-                    m_state->beginMovement(kind);
-            });
-            actions->addWidget(button);
-        }
-        actions->addStretch(1);
-        column->addLayout(actions);
+        m_review->sync(refusal);
+        m_detailStack->setCurrentWidget(m_review);
+        return;
     }
-
-    // The history, as recorded on the server.
-    column->addWidget(samples_area::label(QStringLiteral("MOVEMENT HISTORY"), withTracking(monoFont(10), 0.8),
-                                palette::Name::textSecondary, m_detailPane));
-    if (loan->movements.isEmpty())
-        column->addWidget(samples_area::label(QStringLiteral("No movement has been recorded."), interFont(12),
-                                    palette::Name::textSecondary, m_detailPane, QStringLiteral("noHistory")));
-    for (const SamplesMovementRecord &record : loan->movements) {
-        QString piece;
-        for (const SamplesLoanUnit &unit : loan->units) {
-            if (unit.unitId == record.unitId)
-                piece = unit.pieceName.value_or(QStringLiteral("Piece"));
-        }
-        column->addWidget(samples_area::label(samplesMovementKindLabel(record.kind) + QStringLiteral(" · ") + piece
-                                        + QStringLiteral(" · ")
-                                        + state.movementActorLabel(record.actorKind, record.actorUserId)
-                                        + QStringLiteral(" · ") + samplesTimeLabel(record.observedAt),
-                                    interFont(12), palette::Name::textPrimary, m_detailPane,
-                                    QStringLiteral("historyRow")));
+    retireWidget(m_review);
+    if (!m_loanDetail || m_loanDetail->loan() != *loan) {
+        // The scroll area owns the detail; the old one goes with its replacement.
+        const int scrolled = m_detailScroll->verticalScrollBar()->value();
+        const bool same = m_loanDetail && m_loanDetail->loan().loanId == loan->loanId;
+        // The loan's own unit rows may be what the operator just pressed.
+        QPointer<QWidget> old = m_detailScroll->takeWidget();
+        retireWidget(old);
+        m_loanDetail = new SamplesLoanDetail(state, *loan, m_detailScroll);
+        m_detailScroll->setWidget(m_loanDetail);
+        if (same)
+            m_detailScroll->verticalScrollBar()->setValue(scrolled);
     }
-    column->addStretch(1);
+    m_loanDetail->sync(refusal);
+    m_detailStack->setCurrentWidget(m_detailScroll);
 }
 
 } // namespace orvo

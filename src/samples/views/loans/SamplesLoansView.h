@@ -8,20 +8,23 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
 class DeskSearchToolbar;
 class OrvoCompactButton;
 class OrvoFilterMenu;
 class PaintedTable;
+class SamplesLoanDetail;
+class SamplesMovementReview;
 class SamplesState;
 
-// The loans area: the agreed loans with a status filter and a search, the
-// open loan's units to tick with the movements they allow and why not, the
-// review of a movement before it is confirmed, and the loan's history.
+// The loans area: the agreed loans with a status filter and a search, and
+// on the right the open loan (SamplesLoanDetail) or, while a movement is
+// prepared or sent, its review (SamplesMovementReview).
 class SamplesLoansView final : public QWidget
 {
     Q_OBJECT
@@ -38,19 +41,27 @@ public:
 
     // The review's confirm: the draft's steps not yet finished, then the reload.
     QCoro::Task<void> confirmMovement();
+    // Writes follow the session's pause and the workspace's read-only state:
+    // off, saying why.
+    void followWorkspace(AppState *app);
 
     PaintedTable *loanList() const noexcept { return m_list; }
-    QWidget *detail() const noexcept { return m_detailPane; }
+    // The open loan's detail or its movement review; none without a loan.
+    QWidget *detail() const;
+    // Another loan may be opened from the list: not while the desk works or
+    // loan work is unconfirmed (the open loan's row stays usable).
+    bool rowEnabled(int row) const;
 
 private:
     void refresh();
     void refreshList();
-    void rebuildDetail();
+    void refreshDetail();
+    std::optional<QString> writeRefusal() const;
 
     QPointer<SamplesState> m_state;
+    QPointer<AppState> m_app;
     QString m_filter = QStringLiteral("all");
     QString m_search;
-    QString m_detailKey;
 
     class LoanRows;
     LoanRows *m_rows = nullptr;
@@ -67,9 +78,10 @@ private:
     QLabel *m_outside = nullptr;
     PaintedTable *m_list = nullptr;
     QLabel *m_footer = nullptr;
-    QWidget *m_detailHost = nullptr;
-    QVBoxLayout *m_detailLayout = nullptr;
-    QWidget *m_detailPane = nullptr;
+    QStackedWidget *m_detailStack = nullptr;
+    QScrollArea *m_detailScroll = nullptr;
+    QPointer<SamplesLoanDetail> m_loanDetail;
+    QPointer<SamplesMovementReview> m_review;
 };
 
 } // namespace orvo

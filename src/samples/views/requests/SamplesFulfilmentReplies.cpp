@@ -77,6 +77,7 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     m_composer->setObjectName(QStringLiteral("replyComposer"));
     column->addWidget(m_composer);
     connect(m_composer, &TovelMessageComposer::sendRequested, this, [this] { QCoro::connect(send(), this, [] {}); });
+    connect(m_composer, &TovelMessageComposer::textEdited, this, &SamplesFulfilmentReplies::publishDraft);
 
     auto *note = new QHBoxLayout;
     note->addWidget(samples_area::label(QStringLiteral("Visible only to this showroom and the requesting member. Decisions use "
@@ -92,6 +93,28 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     setRequest(m_request);
     connect(m_state.data(), &SamplesState::changed, this, &SamplesFulfilmentReplies::refresh);
     refresh();
+}
+
+SamplesFulfilmentReplies::~SamplesFulfilmentReplies()
+{
+    if (!m_state)
+        return;
+    disconnect(m_state.data(), nullptr, this, nullptr);
+    m_state->setContextDraftOpen(false);
+}
+
+void SamplesFulfilmentReplies::setWriteRefusal(std::optional<QString> refusal)
+{
+    if (refusal == m_refusal)
+        return;
+    m_refusal = std::move(refusal);
+    refresh();
+}
+
+void SamplesFulfilmentReplies::publishDraft()
+{
+    if (m_state)
+        m_state->setContextDraftOpen(!m_composer->text().isEmpty());
 }
 
 void SamplesFulfilmentReplies::setRequest(SamplesRequestProgress request)
@@ -134,6 +157,7 @@ QCoro::Task<void> SamplesFulfilmentReplies::send()
         co_return;
     m_composer->setText(QString());
     m_item->setCurrentIndex(0);
+    publishDraft();
 }
 
 void SamplesFulfilmentReplies::refresh()
@@ -151,10 +175,14 @@ void SamplesFulfilmentReplies::refresh()
         m_shownThread = shown ? thread : std::nullopt;
         m_threadBuilt = true;
     }
-    m_item->setEnabled(!state.busy() && !unconfirmed);
-    m_composer->setComposerDisabled(state.busy() || unconfirmed || !state.context().isCurrent());
+    // The desk refuses a reply in a read-only workspace; the console's guard
+    // while the session is paused.
+    const bool refused = m_refusal || state.workspaceReadOnly() || state.refusedByServer();
+    m_item->setEnabled(!state.busy() && !unconfirmed && !refused);
+    m_composer->setComposerDisabled(state.busy() || unconfirmed || !state.context().isCurrent() || refused);
+    m_composer->setToolTip(m_refusal ? plainToolTip(*m_refusal) : QString());
     m_retryReply->setVisible(unconfirmed);
-    m_retryReply->setEnabled(!state.busy() && state.context().isCurrent());
+    m_retryReply->setEnabled(!state.busy() && state.context().isCurrent() && !refused);
 }
 
 void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QComboBox;
 class QLabel;
 class QVBoxLayout;
@@ -26,6 +28,8 @@ class SamplesFulfilmentReplies final : public QWidget
 
 public:
     SamplesFulfilmentReplies(SamplesState &state, SamplesRequestProgress request, QWidget *parent = nullptr);
+    // A reply typed here and gone with the thread is no work of the desk's.
+    ~SamplesFulfilmentReplies() override;
 
     const QUuid &requestId() const noexcept { return m_request.requestId; }
     // The request's lines may change (a decision); the thread stays.
@@ -37,9 +41,14 @@ public:
     const std::optional<QUuid> &highlightedMessage() const noexcept { return m_highlighted; }
     // Sends the typed reply (or resends the unconfirmed one).
     QCoro::Task<void> send();
+    // Why the console refuses writes now (a paused session, a read-only
+    // workspace): the composer and the retry are off, saying it.
+    void setWriteRefusal(std::optional<QString> refusal);
 
 private:
     void refresh();
+    // The desk holds the request while the composer holds text.
+    void publishDraft();
     void rebuildReplies(const SamplesContext *thread);
 
     QPointer<SamplesState> m_state;
@@ -47,6 +56,7 @@ private:
     std::optional<SamplesContext> m_shownThread;
     std::optional<QUuid> m_highlighted;
     bool m_threadBuilt = false;
+    std::optional<QString> m_refusal;
 
     QVBoxLayout *m_replies = nullptr;
     QLabel *m_notLoaded = nullptr;

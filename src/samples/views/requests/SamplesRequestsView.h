@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 class QLabel;
@@ -18,6 +20,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
 class DeskSearchToolbar;
 class OrvoCompactButton;
 class OrvoFilterMenu;
@@ -57,6 +60,10 @@ public:
     // Sends the reviewed choices one line after another, then reloads.
     QCoro::Task<void> sendDecisions();
 
+    // Writes follow the session's pause and the workspace's read-only state:
+    // the pickers, the review's send and the reply off, saying why.
+    void followWorkspace(AppState *app);
+
     PaintedTable *requestList() const noexcept { return m_list; }
     QWidget *reviewPane() const noexcept { return m_pane; }
     QWidget *reviewSheet() const noexcept { return m_review; }
@@ -80,9 +87,14 @@ private:
     void setChoices(QHash<QUuid, QString> choices);
     void publishStaged();
     void stop(QString issue);
+    // The run's flag, also the desk's: its lines are request work meanwhile.
+    void setSending(bool sending);
+    // Why the console refuses writes now; none while it sends them.
+    std::optional<QString> writeRefusal() const;
     bool rowEnabled(int row) const;
 
     QPointer<SamplesState> m_state;
+    QPointer<AppState> m_app;
     QHash<QUuid, QString> m_choices;
     bool m_reviewing = false;
     std::optional<SamplesRequestProgress> m_reviewed;

@@ -4,8 +4,7 @@
 #include "samples/records/SamplesRequests.h"
 #include "samples/records/SamplesShare.h"
 
-#include <QImage>
-#include <QWidget>
+#include <QString>
 
 #include <optional>
 
@@ -14,8 +13,7 @@ namespace orvo {
 class SamplesState;
 
 // The pieces of the request review that read the member's share: which
-// stock unit a requested line stands for, a look's item line and the
-// picture wells.
+// stock unit a requested line stands for and a look's item line.
 namespace samples_review {
 
 // The stock unit a line's thumbnail is taken from: the unit a shared look
@@ -29,45 +27,6 @@ QString lookLine(const SamplesShareItem &item);
 
 // An evidence item's label ("Letter of Responsibility · Verified").
 QString evidenceText(const SamplesShareEvidence &evidence);
-
-// A picture well of a fixed size: the picture the desk decoded, or the
-// plate's quiet fill with what is missing.
-class PictureWell final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    PictureWell(int width, int height, QWidget *parent = nullptr);
-    void setPicture(const QImage &picture, const QString &message);
-    const QString &message() const noexcept { return m_message; }
-    bool showsPicture() const noexcept { return !m_picture.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_picture;
-    QString m_message;
-};
-
-// The review's status capsule: amber while it asks for attention.
-class StatusPill final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    StatusPill(const QString &text, bool attention, QWidget *parent = nullptr);
-    const QString &text() const noexcept { return m_text; }
-    bool attention() const noexcept { return m_attention; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_text;
-    bool m_attention;
-};
 
 } // namespace samples_review
 } // namespace orvo

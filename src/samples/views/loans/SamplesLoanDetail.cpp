@@ -1,0 +1,327 @@
+#include "samples/views/loans/SamplesLoanDetail.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ActionText.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/OrvoSelectableRowModifier.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "platform/json/UuidText.h"
+#include "samples/SamplesState.h"
+#include "samples/records/SamplesLabels.h"
+#include "samples/views/areas/SamplesAreaParts.h"
+#include "samples/views/areas/SamplesAreaWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+using samples_area::label;
+using samples_painting::PillTone;
+
+namespace {
+
+QString unitsLine(qsizetype n)
+{
+    return QString::number(n) + QStringLiteral(" physical unit") + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString daysLine(const std::optional<QString> &from, const std::optional<QString> &to)
+{
+    return samplesDayLabel(from) + QStringLiteral(" – ") + samplesDayLabel(to);
+}
+
+// The pill of a loan: muted once closed, amber while exceptions stand, else green.
+PillTone loanTone(const SamplesLoan &loan)
+{
+    if (loan.status == QLatin1String("closed"))
+        return PillTone::neutral;
+    return loan.incidents.isEmpty() ? PillTone::positive : PillTone::attention;
+}
+
+// The piece's picture: the stock unit of the same id names the piece whose
+// thumbnail the desk holds.
+void showThumbnail(samples_area::PictureWell &well, const SamplesState &state, const QUuid &unitId)
+{
+    const std::optional<QList<SamplesStockUnit>> &stock = state.stock().value();
+    if (stock) {
+        for (const SamplesStockUnit &row : *stock) {
+            if (row.unitId != unitId)
+                continue;
+            const SamplesImageState image = state.thumbnails().value(row.pieceId, SamplesImageState::missing());
+            well.setPicture(state.thumbnailPicture(row.pieceId), samples_painting::imageMessage(image));
+            return;
+        }
+    }
+    well.setPicture({}, samples_painting::imageMessage(SamplesImageState::missing()));
+}
+
+QString actorLine(const SamplesState &state, const QString &kind, const std::optional<QUuid> &user,
+                  const std::optional<QString> &at)
+{
+    return state.movementActorLabel(kind, user) + QStringLiteral(" · recorded ") + samplesTimeLabel(at);
+}
+
+// What has been recorded on the loan: its manifests, then its movements, in
+// the server's order.
+QWidget *history(const SamplesState &state, const SamplesLoan &loan, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("loanHistory"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    column->addWidget(label(QStringLiteral("MOVEMENT HISTORY"), withTracking(monoFont(9), 0.5),
+                            palette::Name::textSecondary, box));
+    if (loan.manifests.isEmpty() && loan.movements.isEmpty())
+        column->addWidget(label(QStringLiteral("No movement has been recorded on this loan."), interFont(12),
+                                palette::Name::textPrimary, box, QStringLiteral("noHistory")));
+    const auto entry = [&](const QString &name, const QString &title, const std::optional<QString> &who,
+                           const std::optional<QString> &observed) {
+        auto *row = new QWidget(box);
+        row->setObjectName(name);
+        auto *lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(5);
+        lines->addWidget(label(title, interFont(12, FontWeight::Bold), palette::Name::textPrimary, row,
+                               QStringLiteral("historyTitle")));
+        if (who)
+            lines->addWidget(label(*who, interFont(11), palette::Name::textPrimary, row, QStringLiteral("historyActor")));
+        if (observed)
+            lines->addWidget(label(QStringLiteral("Observed ") + samplesTimeLabel(observed) + QLatin1Char('.'),
+                                   interFont(11), palette::Name::textSecondary, row, QStringLiteral("historyObserved")));
+        lines->addWidget(themedDivider(row));
+        column->addWidget(row);
+    };
+    for (const SamplesManifest &manifest : loan.manifests) {
+        const std::optional<QString> who
+            = manifest.confirmedAt
+                  ? std::optional(actorLine(state, QStringLiteral("operator"), manifest.confirmedBy, manifest.confirmedAt))
+                  : std::nullopt;
+        entry(QStringLiteral("historyManifest"),
+              samplesStatusLabel(manifest.kind) + QStringLiteral(" manifest · ") + samplesStatusLabel(manifest.status),
+              who, manifest.observedAt);
+    }
+    for (const SamplesMovementRecord &movement : loan.movements) {
+        QString unit = QStringLiteral("Unit");
+        for (const SamplesLoanUnit &held : loan.units) {
+            if (held.unitId == movement.unitId && held.pieceName && !held.pieceName->isEmpty())
+                unit = *held.pieceName;
+        }
+        entry(QStringLiteral("historyRow"), unit + QStringLiteral(" · ") + samplesStatusLabel(movement.kind),
+              actorLine(state, movement.actorKind, movement.actorUserId, movement.acceptedAt), movement.observedAt);
+    }
+    return box;
+}
+
+} // namespace
+
+SamplesLoanUnitRow::SamplesLoanUnitRow(const SamplesLoanUnit &unit, bool selectable, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_unitId(unit.unitId)
+    , m_selectable(selectable)
+{
+    setObjectName(QStringLiteral("loanUnit"));
+    setProperty("unitId", uuidText(unit.unitId));
+    const QString piece = unit.pieceName.value_or(QStringLiteral("Piece"));
+    const QString size = unit.size.value_or(QStringLiteral("No size"));
+    setText(plainActionText(piece + QStringLiteral(" · ") + size + QStringLiteral(" · ")
+                                  + samplesStatusLabel(unit.phase)));
+    setAccessibleName(piece + QStringLiteral(" · ") + size + QStringLiteral(" · ") + samplesStatusLabel(unit.phase));
+    setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(14);
+    m_picture = new samples_area::PictureWell(70, 70, this);
+    m_picture->setObjectName(QStringLiteral("unitThumbnail"));
+    row->addWidget(m_picture, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(label(piece, interFont(13, FontWeight::Bold), palette::Name::textPrimary, this,
+                           QStringLiteral("unitPiece")));
+    texts->addWidget(label(unit.brandName.value_or(QString()) + QStringLiteral(" · ") + size + QStringLiteral(" · ")
+                               + samplesStatusLabel(unit.phase),
+                           interFont(12), palette::Name::textPrimary, this, QStringLiteral("unitFacts")));
+    texts->addWidget(label(daysLine(unit.collectOn, unit.returnOn), interFont(11), palette::Name::textSecondary, this,
+                           QStringLiteral("unitDays")));
+    if (unit.phase == QLatin1String("exception"))
+        texts->addWidget(label(QStringLiteral("Held. This unit is not back in stock."), interFont(12),
+                               palette::Name::warning, this, QStringLiteral("unitHeld")));
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+    if (selectable) {
+        m_mark = label(QStringLiteral("SELECT"), monoFont(9), palette::Name::textSecondary, this, QStringLiteral("unitMark"));
+        m_mark->setWordWrap(false);
+        row->addWidget(m_mark, 0, Qt::AlignTop);
+        m_look = new OrvoSelectableRowModifier(this, false);
+    }
+}
+
+void SamplesLoanUnitRow::setSelected(bool selected)
+{
+    m_selected = selected;
+    if (m_mark)
+        m_mark->setText(selected ? QStringLiteral("SELECTED") : QStringLiteral("SELECT"));
+    if (m_look)
+        m_look->setSelected(selected);
+}
+
+bool SamplesLoanUnitRow::hitButton(const QPoint &position) const
+{
+    // A closed loan's unit is content only.
+    return m_selectable && QAbstractButton::hitButton(position);
+}
+
+void SamplesLoanUnitRow::paintEvent(QPaintEvent *)
+{
+    // The row is its content; the selectable look paints behind it.
+}
+
+SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_loan(std::move(loan))
+{
+    setObjectName(QStringLiteral("loanDetail"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(26, 26, 26, 26);
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("loanCard"));
+    setThemedPlate(card, ThemedPlate{palette::entry(palette::Name::surface), palette::entry(palette::Name::border), 11});
+    outer->addWidget(card);
+    outer->addStretch(1);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(26, 26, 26, 26);
+    column->setSpacing(24);
+
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(9);
+    titles->addWidget(label(QStringLiteral("AGREED LOAN"), withTracking(monoFont(10), 0.8), palette::Name::textSecondary,
+                            card, QStringLiteral("loanKicker")));
+    titles->addWidget(label(m_loan.brief.value_or(QStringLiteral("Sample loan")),
+                            withTracking(interFont(24, FontWeight::Bold), -0.6), palette::Name::textPrimary, card,
+                            QStringLiteral("loanTitle")));
+    titles->addWidget(label(unitsLine(m_loan.units.size()), interFont(12), palette::Name::textSecondary, card,
+                            QStringLiteral("loanUnitCount")));
+    header->addLayout(titles, 1);
+    header->addWidget(new samples_area::StatusPill(samplesStatusLabel(m_loan.status), loanTone(m_loan), card), 0,
+                      Qt::AlignTop);
+    column->addLayout(header);
+
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(20);
+    facts->addWidget(samples_area::fact(QStringLiteral("Collect"), samplesDayLabel(m_loan.requestedCollectOn), card),
+                     0, Qt::AlignTop);
+    facts->addWidget(samples_area::fact(QStringLiteral("Return by"), samplesDayLabel(m_loan.requestedReturnOn), card),
+                     0, Qt::AlignTop);
+    facts->addWidget(samples_area::fact(QStringLiteral("Delivery"),
+                                        m_loan.requestedDeliveryNote.value_or(QStringLiteral("Not specified")), card),
+                     0, Qt::AlignTop);
+    facts->addStretch(1);
+    column->addLayout(facts);
+    column->addWidget(themedDivider(card));
+
+    if (!m_loan.incidents.isEmpty()) {
+        auto *exceptions = new QVBoxLayout;
+        exceptions->setSpacing(6);
+        exceptions->addWidget(label(QStringLiteral("Exceptions"), interFont(13, FontWeight::Bold), palette::Name::warning,
+                                    card, QStringLiteral("loanExceptions")));
+        for (const SamplesIncident &incident : m_loan.incidents)
+            exceptions->addWidget(label(samplesStatusLabel(incident.kind) + QStringLiteral(" · ")
+                                            + (incident.open ? QStringLiteral("Open") : QStringLiteral("Closed"))
+                                            + (incident.note ? QStringLiteral(" · ") + *incident.note : QString()),
+                                        interFont(12), palette::Name::textPrimary, card, QStringLiteral("loanIncident")));
+        column->addLayout(exceptions);
+    }
+
+    auto *units = new QVBoxLayout;
+    units->setSpacing(4);
+    for (const SamplesLoanUnit &unit : m_loan.units) {
+        auto *row = new SamplesLoanUnitRow(unit, !closed(), card);
+        const QUuid id = unit.unitId;
+        connect(row, &QAbstractButton::clicked, this, [this, id] {
+            if (m_state)
+                m_state->toggleLoanUnit(id);
+        });
+        m_rows.append(row);
+        units->addWidget(row);
+    }
+    column->addLayout(units);
+
+    if (!closed()) {
+        column->addWidget(label(QStringLiteral("Select the units that are physically moving. Receiving a return keeps "
+                                               "it out of stock until inspection."),
+                                interFont(12), palette::Name::textSecondary, card, QStringLiteral("loanInstruction")));
+        m_choices = new QWidget(card);
+        m_choices->setObjectName(QStringLiteral("movementChoices"));
+        m_choicesLayout = new QVBoxLayout(m_choices);
+        m_choicesLayout->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_choices);
+    }
+    column->addWidget(history(state, m_loan, card));
+    sync(std::nullopt);
+}
+
+void SamplesLoanDetail::sync(const std::optional<QString> &refusal)
+{
+    if (!m_state)
+        return;
+    const SamplesState &state = *m_state;
+    const bool editable = state.loansEditable() && !refusal;
+    for (SamplesLoanUnitRow *row : std::as_const(m_rows)) {
+        row->setSelected(state.selectedLoanUnits().contains(row->unitId()));
+        row->setEnabled(closed() || editable);
+        row->setToolTip(refusal && !closed() ? plainToolTip(*refusal) : QString());
+        showThumbnail(*row->picture(), state, row->unitId());
+    }
+    rebuildChoices(refusal);
+}
+
+void SamplesLoanDetail::rebuildChoices(const std::optional<QString> &refusal)
+{
+    if (!m_choices)
+        return;
+    const SamplesState::MovementOptions options = m_state->movementOptions();
+    QStringList key{options.message.value_or(QString()), refusal.value_or(QString())};
+    for (const SamplesLoanAction &action : options.options)
+        key << action.kind << action.title;
+    const QString joined = key.join(QLatin1Char('|'));
+    // Built again only when they change, so a press is not rebuilt under the pointer.
+    if (joined == m_choicesKey)
+        return;
+    m_choicesKey = joined;
+    // A press of a choice opens the review and never rebuilds the choices
+    // under it, so they go at once.
+    delete m_choicesBody;
+    m_choicesBody = new QWidget(m_choices);
+    m_choicesLayout->addWidget(m_choicesBody);
+    auto *column = new QVBoxLayout(m_choicesBody);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (options.message)
+        column->addWidget(label(*options.message, interFont(11), palette::Name::textSecondary, m_choicesBody,
+                                QStringLiteral("movementMessage")));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    for (const SamplesLoanAction &action : options.options) {
+        auto *button = new OrvoSecondaryButton(plainActionText(samples_area::bracketed(action.title)), m_choicesBody);
+        button->setObjectName(QStringLiteral("movement:") + action.kind);
+        button->setEnabled(!options.message && !refusal);
+        if (refusal)
+            button->setToolTip(plainToolTip(*refusal));
+        const QString kind = action.kind;
+        connect(button, &QAbstractButton::clicked, this, [this, kind] {
+            if (m_state)
+                m_state->beginMovement(kind);
+        });
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+} // namespace orvo
