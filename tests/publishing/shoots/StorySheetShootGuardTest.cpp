@@ -82,8 +82,10 @@ TEST_P(StorySheetShootGuardTest, CardButtonsFollowTheGuardWhileShown)
     if (GetParam().deskHolds) {
         const quint64 fault = standIn.addFault(
             StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure)),
+            // An unclear outcome: the desk keeps the change to check it (a
+            // definite refusal would end it).
             localbackend::Fault::respond(localbackend::HttpResponse::json(
-                400, QJsonObject{{"code", "P0001"}, {"message", "unexpected"}})));
+                503, QJsonObject{{"code", ""}, {"message", "unavailable"}})));
         EXPECT_FALSE(await(desk.mutate(QStringLiteral("story_edit"),
                                        {{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(planned->id))},
                                         {QStringLiteral("revision"), EditorialJSON::number(1)},
@@ -91,6 +93,10 @@ TEST_P(StorySheetShootGuardTest, CardButtonsFollowTheGuardWhileShown)
                            kStandInFinishes));
         standIn.removeFault(fault);
         ASSERT_TRUE(desk.pending()) << "the desk holds its change";
+        // The lost answer sent the session to recovering; it is back.
+        if (desk.appState()->sessionGate() != TovelSessionGate::open)
+            await(desk.appState()->handleRecovered(), kStandInFinishes);
+        ASSERT_EQ(desk.appState()->sessionGate(), TovelSessionGate::open);
         QCoreApplication::processEvents();
         ASSERT_FALSE(cardButtons(*view).contains(false)) << "the shoots are written apart from the desk";
     }
