@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -246,14 +247,22 @@ bool LocalBackend::keepState(bool fold, QString *error) const
         const QJsonObject kept = service->saveState();
         const QString &prefix = service->prefix();
         const auto saved = m_savedServices.constFind(prefix);
-        const bool unchanged = saved == m_savedServices.cend() ? kept.isEmpty() : state_journal::same(*saved, kept);
+        // At a glance only: a service that moved is walked once, by the comparison below.
+        const bool unchanged =
+            saved == m_savedServices.cend() ? kept.isEmpty() : state_journal::sameAtAGlance(*saved, kept);
         // A fold writes a service whose snapshot lacks what its journal holds.
         if (unchanged && (!fold || saved == m_savedServices.cend() || m_currentSnapshots.contains(prefix)))
             continue;
         const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
         const qint64 foldPast = std::max(kFoldBytes, m_snapshotBytes.value(prefix, 0));
         if (!fold && saved != m_savedServices.cend() && journal && journal->bytes() < foldPast) {
-            const QByteArray record = state_journal::record(journal->seq + 1, state_journal::changes(*saved, kept));
+            const QJsonArray steps = state_journal::changes(*saved, kept);
+            if (steps.isEmpty()) {
+                // Built again but equal: nothing to journal.
+                m_savedServices.insert(prefix, kept);
+                continue;
+            }
+            const QByteArray record = state_journal::record(journal->seq + 1, steps);
             if (record.size() <= kLargestRecord) {
                 if (journal->append(record, error)) {
                     ++journal->seq;

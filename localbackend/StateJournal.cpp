@@ -43,7 +43,7 @@ QJsonArray extended(const QJsonArray &path, const QJsonValue &step)
 
 void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &path, QJsonArray &steps)
 {
-    if (same(before, after))
+    if (sameAtAGlance(before, after))
         return;
     if (before.isObject() && after.isObject()) {
         const QJsonObject old = before.toObject();
@@ -56,7 +56,7 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
             const auto found = old.constFind(it.key());
             if (found == old.constEnd())
                 steps.append(QJsonArray{kSet, extended(path, it.key()), it.value()});
-            else
+            else if (!sameAtAGlance(found.value(), it.value()))
                 walk(found.value(), it.value(), extended(path, it.key()), steps);
         }
         return;
@@ -69,6 +69,15 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
         const QJsonArray now = after.toArray();
         const qsizetype n = old.size();
         const qsizetype m = now.size();
+        if (n == m) {
+            for (qsizetype i = 0; i < n; ++i) {
+                const QJsonValue was = old.at(i);
+                const QJsonValue is = now.at(i);
+                if (!sameAtAGlance(was, is))
+                    walk(was, is, extended(path, qint64(i)), steps);
+            }
+            return;
+        }
         const qsizetype shorter = std::min(n, m);
         qsizetype p = 0;
         while (p < shorter && same(old.at(p), now.at(p)))
@@ -76,13 +85,6 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
         qsizetype q = 0;
         while (q < shorter - p && same(old.at(n - 1 - q), now.at(m - 1 - q)))
             ++q;
-        if (n == m) {
-            for (qsizetype i = p; i < n - q; ++i) {
-                if (!same(old.at(i), now.at(i)))
-                    walk(old.at(i), now.at(i), extended(path, qint64(i)), steps);
-            }
-            return;
-        }
         QJsonArray between;
         for (qsizetype i = p; i < m - q; ++i)
             between.append(now.at(i));
@@ -196,6 +198,17 @@ bool same(const QJsonValue &a, const QJsonValue &b)
         }
         return true;
     }
+    return a == b;
+}
+
+bool sameAtAGlance(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isObject() && b.isObject())
+        return identity(a.toObject()) == identity(b.toObject());
+    if (a.isArray() && b.isArray())
+        return identity(a.toArray()) == identity(b.toArray());
+    if (a.isObject() || a.isArray() || b.isObject() || b.isArray())
+        return false;
     return a == b;
 }
 

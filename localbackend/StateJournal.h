@@ -30,6 +30,11 @@ namespace state_journal {
 // list the service handed out again) as equal at once, where QJsonValue's own
 // comparison walks it whole.
 bool same(const QJsonValue &a, const QJsonValue &b);
+// The very same container, or equal plain values: what a kept state that did
+// not move gives at once. Containers that differ may still be equal; the
+// journal's comparison walks them rather than comparing them whole first,
+// which would read every level of a changed record once per level above it.
+bool sameAtAGlance(const QJsonValue &a, const QJsonValue &b);
 
 // The steps that turn `before` into `after` (empty when they are equal).
 // Containers still shared with `before` compare at once, so a write that

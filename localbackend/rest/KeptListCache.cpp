@@ -44,6 +44,7 @@ struct KeptListCache::Buckets
 {
     std::vector<std::pair<QString, const void *>> order;
     QList<QJsonObject> buckets; // empty: kept as one flat object
+    QList<QJsonArray> groups;   // empty: the buckets kept as one array
     QJsonValue form;
 };
 
@@ -182,6 +183,7 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
     const auto bucketOf = [&b](const QString &key) { return qsizetype(qHash(key, 0) % std::size_t(b.buckets.size())); };
     if (rebuild) {
         b.buckets.clear();
+        b.groups.clear();
         if (records.size() <= kChunk) {
             // Few: one object, its keys inserted in order.
             QStringList keys = records.keys();
@@ -204,6 +206,14 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
             for (const QString &key : std::as_const(keys[i]))
                 b.buckets[i].insert(key, records.value(key));
         }
+        if (count > kGroup) {
+            for (qsizetype from = 0; from < count; from += kGroup) {
+                QJsonArray group;
+                for (qsizetype i = from; i < from + kGroup; ++i)
+                    group.append(b.buckets.at(i));
+                b.groups.append(group);
+            }
+        }
     } else if (b.buckets.isEmpty()) {
         QJsonObject object = b.form.toObject();
         b.form = QJsonValue();
@@ -212,12 +222,36 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
         b.form = object;
         return b.form;
     } else {
-        for (const QString &key : std::as_const(changed))
-            b.buckets[bucketOf(key)].insert(key, records.value(key));
+        QList<qsizetype> touched;
+        for (const QString &key : std::as_const(changed)) {
+            const qsizetype at = bucketOf(key);
+            b.buckets[at].insert(key, records.value(key));
+            if (!touched.contains(at))
+                touched.append(at);
+        }
+        if (!b.groups.isEmpty()) {
+            // Only the groups holding a changed bucket change; the others
+            // keep their shared form.
+            QJsonArray form = b.form.toArray();
+            b.form = QJsonValue();
+            for (const qsizetype at : std::as_const(touched)) {
+                const qsizetype group = at / kGroup;
+                QJsonArray &held = b.groups[group];
+                held.replace(at % kGroup, b.buckets.at(at));
+                form.replace(group, held);
+            }
+            b.form = form;
+            return b.form;
+        }
     }
     QJsonArray form;
-    for (const QJsonObject &bucket : std::as_const(b.buckets))
-        form.append(bucket);
+    if (b.groups.isEmpty()) {
+        for (const QJsonObject &bucket : std::as_const(b.buckets))
+            form.append(bucket);
+    } else {
+        for (const QJsonArray &group : std::as_const(b.groups))
+            form.append(group);
+    }
     b.form = form;
     return b.form;
 }
@@ -255,10 +289,17 @@ QJsonObject keptRecordsByKey(const QJsonValue &kept)
     if (!kept.isArray())
         return kept.toObject();
     QJsonObject records;
-    for (const QJsonValue &bucket : kept.toArray()) {
-        const QJsonObject object = bucket.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
+    const auto take = [&records](const QJsonObject &bucket) {
+        for (auto it = bucket.begin(); it != bucket.end(); ++it)
             records.insert(it.key(), it.value());
+    };
+    for (const QJsonValue &part : kept.toArray()) {
+        if (part.isArray()) {
+            for (const QJsonValue &bucket : part.toArray())
+                take(bucket.toObject());
+        } else {
+            take(part.toObject());
+        }
     }
     return records;
 }

@@ -27,7 +27,8 @@ namespace orvo::localbackend::procedure_kit {
 // finds what changed without holding a copy of the list (a copy would make
 // every write to the list copy it whole, which costs more). A long list
 // is kept in chunks (an array of arrays of records) and many records by key
-// in buckets (an array of objects), each built again only when one of its
+// in buckets (an array of objects, or of groups of them when there are many),
+// each built again only when one of its
 // records changed, so the journal's comparison walks one chunk. takeBack()
 // reads every form. Other lists are kept whole, built again only when they
 // changed (detected through a shared copy).
@@ -43,6 +44,10 @@ public:
     // reads its keys, a chunk's only its records' identities).
     static constexpr qsizetype kChunk = 128;
     static constexpr qsizetype kBucket = 16;
+    // Past this many buckets they are kept in groups of this many (an array
+    // of arrays of objects), so neither a write nor the journal's comparison
+    // walks every bucket.
+    static constexpr qsizetype kGroup = 64;
 
     template <typename Records, typename Build>
     QJsonValue kept(const char *name, const Records &records, [[maybe_unused]] Build build)

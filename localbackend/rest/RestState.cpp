@@ -52,7 +52,7 @@ QJsonObject RestService::saveState() const
     bool areasMoved = false;
     for (auto it = m_areaKeepers.cbegin(); it != m_areaKeepers.cend(); ++it) {
         const QJsonObject area = it.value()();
-        areasMoved = areasMoved || !state_journal::same(m_savedAreaForms.value(it.key()), area);
+        areasMoved = areasMoved || !state_journal::sameAtAGlance(m_savedAreaForms.value(it.key()), area);
         m_savedAreaForms.insert(it.key(), area);
         areas.insert(it.key(), area);
     }

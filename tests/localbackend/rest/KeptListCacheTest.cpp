@@ -105,8 +105,9 @@ TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
     EXPECT_EQ(save().value("version").toInt(), 2);
 }
 
-// A short list and a long one (kept in chunks, its records by key in buckets).
-INSTANTIATE_TEST_SUITE_P(Sizes, KeptListCacheTest, ::testing::Values(3, 1000));
+// A short list, a long one (kept in chunks, its records by key in buckets)
+// and a longer one (its buckets in groups).
+INSTANTIATE_TEST_SUITE_P(Sizes, KeptListCacheTest, ::testing::Values(3, 1000, 5000));
 
 } // namespace
 } // namespace orvo::localbackend::test
