@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/rest/KeptListCache.h"
+#include "localbackend/rest/RecordsByKey.h"
 #include "localbackend/rest/RowIndex.h"
 
 #include <QHash>
@@ -56,10 +57,10 @@ public:
     QList<QJsonObject> groups;                       // GroupRow rows
     QHash<QString, QList<QJsonObject>> groupMembers; // GroupMemberRow rows by group id
     QList<QJsonObject> invites;                      // MemberInvite rows
-    QHash<QString, QJsonObject> memberDetails;       // MemberDetail objects by member id
+    procedure_kit::RecordsByKey memberDetails;       // MemberDetail objects by member id
     QHash<QString, QJsonArray> eventHistory;         // by member id
     QHash<QString, QJsonArray> requestHistory;       // by member id
-    QHash<QString, QJsonObject> dietary;             // LegacyContactDietary rows by upper-case contact id
+    procedure_kit::RecordsByKey dietary;             // LegacyContactDietary rows by upper-case contact id
     // The member network the search and newest-members procedures read:
     // DiscoveryMember rows of people in other workspaces. Their status is
     // this workspace's connection's when there is one, else the row's own

@@ -171,14 +171,16 @@ QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId)
 // request is waiting, dropped when withdrawn. True when the record changed.
 bool markMemberRequest(DirectoryStandIn &directory, const QString &memberId, bool waiting)
 {
-    for (auto it = directory.memberDetails.begin(); it != directory.memberDetails.end(); ++it) {
+    for (auto it = directory.memberDetails.cbegin(); it != directory.memberDetails.cend(); ++it) {
         if (!sameText(it.key(), memberId))
             continue;
-        const bool had = it.value().contains(QStringLiteral("pending_request_at"));
+        const QString key = it.key();
+        QJsonObject &record = directory.memberDetails[key];
+        const bool had = record.contains(QStringLiteral("pending_request_at"));
         if (waiting)
-            it.value().insert(QStringLiteral("pending_request_at"), now());
+            record.insert(QStringLiteral("pending_request_at"), now());
         else
-            it.value().remove(QStringLiteral("pending_request_at"));
+            record.remove(QStringLiteral("pending_request_at"));
         return waiting || had;
     }
     return false;

@@ -147,7 +147,8 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
     return c.form;
 }
 
-QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records)
+QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records,
+                                    const std::optional<QList<QString>> &touched)
 {
     if (!entry.buckets)
         entry.buckets = std::make_shared<Buckets>();
@@ -156,7 +157,20 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
     // builds the whole form again.
     bool rebuild = b.form.isUndefined() || qsizetype(b.order.size()) != records.size();
     QList<QString> changed;
-    if (!rebuild) {
+    if (!rebuild && touched) {
+        // Only these keys' records may have changed; the order as last kept
+        // is left as it was (a later look at every record finds them again
+        // and builds their buckets again, equal).
+        for (const QString &key : *touched) {
+            if (!records.contains(key)) {
+                rebuild = true;
+                break;
+            }
+            changed.append(key);
+        }
+        if (!rebuild && changed.isEmpty())
+            return b.form;
+    } else if (!rebuild) {
         std::size_t i = 0;
         for (auto it = records.cbegin(); it != records.cend(); ++it, ++i) {
             if (it.key().constData() != b.order[i].first.constData()) {

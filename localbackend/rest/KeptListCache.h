@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "localbackend/rest/RecordsByKey.h"
+
 #include <any>
 #include <memory>
 #include <optional>
@@ -56,7 +58,9 @@ public:
         if constexpr (std::is_same_v<Records, QList<QJsonObject>>) {
             return keptList(entry, records);
         } else if constexpr (std::is_same_v<Records, QHash<QString, QJsonObject>>) {
-            return keptByKey(entry, records);
+            return keptByKey(entry, records, std::nullopt);
+        } else if constexpr (std::is_same_v<Records, RecordsByKey>) {
+            return keptByKey(entry, records.all(), records.takeTouched());
         } else {
             if (const auto *source = std::any_cast<Records>(&entry.source); source && source->isSharedWith(records))
                 return entry.json;
@@ -81,7 +85,10 @@ private:
     };
 
     QJsonValue keptList(Entry &entry, const QList<QJsonObject> &records);
-    QJsonValue keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records);
+    // `touched`: the only keys whose records may have changed in place
+    // (RecordsByKey); none: every record is looked at.
+    QJsonValue keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records,
+                         const std::optional<QList<QString>> &touched);
 
     QHash<QString, Entry> m_entries;
     std::optional<QJsonObject> m_previous;

@@ -153,6 +153,11 @@ QJsonObject kept(const QHash<QString, QJsonObject> &records)
     return keptByKey(records, [](const QJsonObject &object) { return object; });
 }
 
+QJsonObject kept(const RecordsByKey &records)
+{
+    return kept(records.all());
+}
+
 QJsonObject kept(const QHash<QString, QJsonArray> &records)
 {
     return keptByKey(records, [](const QJsonArray &array) { return array; });
@@ -196,6 +201,13 @@ void takeBack(const QJsonValue &kept, QHash<QString, QJsonObject> &records)
 {
     // Whole, or in buckets (KeptListCache).
     takeBackByKey(keptRecordsByKey(kept), records, [](const QJsonValue &value) { return value.toObject(); });
+}
+
+void takeBack(const QJsonValue &kept, RecordsByKey &records)
+{
+    QHash<QString, QJsonObject> taken;
+    takeBack(kept, taken);
+    records = std::move(taken);
 }
 
 void takeBack(const QJsonValue &kept, QHash<QString, QJsonArray> &records)

@@ -6,6 +6,7 @@
 #include "localbackend/StateJournal.h"
 #include "localbackend/rest/KeptListCache.h"
 #include "localbackend/rest/ProcedureKit.h"
+#include "localbackend/rest/RecordsByKey.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -103,6 +104,46 @@ TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
     // A value beside the lists that moved is saved too.
     version = 2;
     EXPECT_EQ(save().value("version").toInt(), 2);
+}
+
+// Records by key that say which keys a write touched are kept from those
+// records alone, and still follow every change: an edit in place, a key
+// added or removed, the whole replaced.
+TEST_P(KeptListCacheTest, RecordsThatSayWhatWasTouchedAreKeptAsTheyAre)
+{
+    const int size = GetParam();
+    procedure_kit::KeptListCache cache;
+    procedure_kit::RecordsByKey records;
+    for (int i = 0; i < size; ++i)
+        records.insert(QStringLiteral("k%1").arg(i), record(i));
+    const auto save = [&] {
+        const auto whole = [](const auto &list) { return QJsonValue(procedure_kit::kept(list)); };
+        return cache.settled(QJsonObject{{"by_key", cache.kept("by_key", records, whole)}});
+    };
+    QJsonObject kept = save();
+    const std::function<void(procedure_kit::RecordsByKey &)> changes[] = {
+        [](auto &r) { r[QStringLiteral("k1")].insert("name", "Bo"); },
+        [](auto &r) { r.insert(QStringLiteral("k0"), record(-1)); },
+        [](auto &r) {
+            r[QStringLiteral("k0")].insert("name", "One");
+            r[QStringLiteral("k2")].insert("name", "Two");
+        },
+        [](auto &r) { r.insert(QStringLiteral("new"), record(-2)); },
+        [](auto &r) { r[QStringLiteral("newer")].insert("name", "Made by the lookup"); },
+        [](auto &r) { r.remove(QStringLiteral("k1")); },
+        [](auto &r) { r = procedure_kit::RecordsByKey::Hash{{QStringLiteral("only"), record(-3)}}; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i](records);
+        const QJsonObject saved = save();
+        QHash<QString, QJsonObject> back;
+        procedure_kit::takeBack(saved.value("by_key"), back);
+        EXPECT_EQ(back, records.all());
+        EXPECT_EQ(state_journal::applied(kept, state_journal::changes(kept, saved)), std::optional<QJsonObject>(saved));
+        EXPECT_TRUE(state_journal::changes(saved, save()).isEmpty());
+        kept = saved;
+    }
 }
 
 // A short list, a long one (kept in chunks, its records by key in buckets)
