@@ -11,6 +11,7 @@
 #include "cache/CacheStore.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendError.h"
+#include "platform/json/WireRecord.h"
 #include "settings/DnsInstructions.h"
 
 #include <QPointer>

@@ -6,6 +6,7 @@
 #include "design/composer/TovelMessageComposer.h"
 
 #include "support/Await.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "appstate/AppStateTestAccess.h"
-#include "communications/CommunicationsRegistration.h"
+#include "communications/screens/CommunicationsRegistration.h"
 #include "communications/ContextInboxAttention.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "localbackend/realtime/RealtimeService.h"

@@ -9,6 +9,7 @@
 #include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ReadOnlyTable.h"
+#include "outcomes/views/OutcomeRecordView.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -6,6 +6,8 @@
 
 #include "platform/json/UuidText.h"
 #include "support/PagingTable.h"
+#include "publishing/records/CallSheetRead.h"
+#include "publishing/records/LetterRecords.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -15,6 +15,7 @@
 #include "relationships/brands/TovelBrandEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
+#include "support/SheetGateFlip.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -129,7 +130,7 @@ const std::vector<SavedInputRowEntry<BrandLibrarySavedInputTest>> &BrandLibraryS
                  ASSERT_TRUE(waitUntil([&] { return t.standIn.suspendedRequests().size() > held
                                                     || (!answered.isEmpty() && t.relationships().notice()
                                                         && !t.relationships().writing()); },
-                                       kBackendFinishes))
+                                       kStandInFinishes))
                      << "protected and sent, or said why not";
              };
              row.field = [&t] { return t.nameField() ? t.nameField()->text() : QString(); };

@@ -48,6 +48,7 @@
 // After QDialog: the gate-flip helpers use the dialog of a sheet.
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
+#include "relationships/brands/TovelBrandEditor.h"
 
 namespace orvo::test {
 namespace {
@@ -746,7 +747,7 @@ TEST_F(BrandLibraryViewTest, TheLibraryIsARowOfTheRefreshTable)
         [&] {
             ASSERT_TRUE(library.selectedOrganisation());
             library.setAnnualPartner(!partnerBefore.value_or(false), *library.selectedOrganisation());
-            ASSERT_TRUE(waitUntil([&] { return !relationships().writing(); }, kBackendFinishes));
+            ASSERT_TRUE(waitUntil([&] { return !relationships().writing(); }, kStandInFinishes));
             QTest::qWait(20);
         },
         [&](QWidget &) { return shown(renamed) && shown(renamed)->name == QLatin1String("Maison 29 & Fils"); },

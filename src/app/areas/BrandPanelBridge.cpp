@@ -4,6 +4,7 @@
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
+#include "directory/DirectoryState.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/brands/ContactBrandPanel.h"
 #include "representation/RepresentationLinkEditorModel.h"

@@ -1,6 +1,6 @@
 #include "app/areas/EditorialDeskBridge.h"
 
-#include "communications/CommunicationsRegistration.h"
+#include "communications/screens/CommunicationsRegistration.h"
 #include "communications/ContextSignalBus.h"
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionView.h"

@@ -4,7 +4,7 @@
 #include "app/areas/UpdaterBridge.h"
 #include "app/areas/EditorialDeskBridge.h"
 
-#include "communications/CommunicationsRegistration.h"
+#include "communications/screens/CommunicationsRegistration.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryRegistration.h"
 #include "directory/DirectoryState.h"

@@ -1,7 +1,7 @@
 #include "app/calendar/WorkCalendarWindow.h"
 
-#include "app/root/StartOnce.h"
-#include "app/root/WindowTheme.h"
+#include "app/windows/StartOnce.h"
+#include "app/windows/WindowTheme.h"
 #include "appstate/AppState.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Palette.h"

@@ -1,7 +1,7 @@
 #include "app/shell/ToolbarEntries.h"
 
 #include "communications/TenantNotification.h"
-#include "communications/CommunicationsRegistration.h"
+#include "communications/screens/CommunicationsRegistration.h"
 #include "communications/ContextConversations.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextConversationsPanel.h"

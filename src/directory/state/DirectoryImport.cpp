@@ -15,6 +15,7 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
 #include "editorial/InstagramHandle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "editorial/EditorialIdentity.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "design/badges/CapsuleBadge.h"
 #include "design/badges/RelationshipBadge.h"
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "design/images/TovelImageCache.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"

@@ -10,7 +10,7 @@
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "directory/views/UnifiedContactRow.h"
 #include "platform/async/SleepFor.h"
 #include "support/Await.h"

@@ -16,6 +16,7 @@
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QAbstractButton>
 

@@ -443,7 +443,7 @@ TEST_F(ContactsRefreshTest, TheContactsListIsARowOfTheRefreshTable)
             page->resize(1000, 520);
             page->show();
             QApplication::setActiveWindow(page.get());
-            EXPECT_TRUE(waitUntil([&] { return page->model()->rowCount() >= 40; }, kBackendFinishes));
+            EXPECT_TRUE(waitUntil([&] { return page->model()->rowCount() >= 40; }, kStandInFinishes));
             return page.get();
         },
         [&](QWidget &) {

@@ -4,6 +4,7 @@
 #include "events/views/forms/EventFormSheets.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QAbstractButton>
 

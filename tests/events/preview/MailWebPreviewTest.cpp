@@ -1,4 +1,4 @@
-#include "events/preview/views/PreviewPluginInterfaces.h"
+#include "events/preview/interfaces/PreviewPluginInterfaces.h"
 #include "events/preview/views/PreviewPlugins.h"
 #include "events/preview/web/MailWebPolicy.h"
 #include "support/Await.h"

@@ -13,6 +13,7 @@
 #include "platform/json/UuidText.h"
 #include "publishing/records/CallSheetRead.h"
 #include "overview/views/OverviewWidgetChrome.h"
+#include "publishing/callsheets/CallSheetState.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeZone>
 
 namespace orvo::test {
 namespace {

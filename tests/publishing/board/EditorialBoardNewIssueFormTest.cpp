@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
+#include <QDialog>
 
 namespace orvo::test {
 namespace {

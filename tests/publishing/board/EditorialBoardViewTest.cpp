@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <QDialog>
 
 namespace orvo::test {
 namespace {

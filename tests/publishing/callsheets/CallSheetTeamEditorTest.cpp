@@ -26,6 +26,7 @@
 #include "publishing/records/CallSheetTeam.h"
 #include "support/Await.h"
 #include "support/ThemeScreenshots.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <QToolButton>
 
 namespace orvo::test {
 namespace {

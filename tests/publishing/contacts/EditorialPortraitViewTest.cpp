@@ -3,7 +3,7 @@
 // (or offers its preview) and never shows an earlier person's photo.
 #include "publishing/contacts/ContactDetailsFixture.h"
 
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "design/images/TovelImageCache.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"

@@ -15,6 +15,7 @@
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/screens/desk/EditorialConflictBar.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QAbstractButton>
 #include <QApplication>

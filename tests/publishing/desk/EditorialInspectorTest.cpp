@@ -4,7 +4,7 @@
 // themes.
 #include "publishing/EditorialDeskFixture.h"
 
-#include "communications/CommunicationsRegistration.h"
+#include "communications/screens/CommunicationsRegistration.h"
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "design/theme/Fonts.h"

@@ -28,6 +28,7 @@
 #include "support/ShellSheetStage.h"
 #include "support/ShellWorkspaceTest.h"
 #include "support/StandIn.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -12,6 +12,7 @@
 #include "publishing/shoots/views/SharedShootPanel.h"
 #include "publishing/shoots/views/SharedShootPending.h"
 #include "publishing/shoots/views/ShootDaySchedule.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

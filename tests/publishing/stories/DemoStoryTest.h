@@ -7,6 +7,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
+#include "localbackend/demo/DemoConstants.h"
 
 #include <QString>
 #include <QUuid>

@@ -12,6 +12,7 @@
 #include "samples/SamplesLoanRows.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
+#include "samples/views/inventory/SamplesInventoryModel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

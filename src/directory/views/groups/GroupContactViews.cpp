@@ -7,7 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "directory/views/groups/InviteDetailView.h"
 
 #include <QHBoxLayout>

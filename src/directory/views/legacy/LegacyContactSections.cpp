@@ -11,7 +11,7 @@
 #include "directory/views/DetailRow.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryRecordSections.h"
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "directory/views/contactform/LegacyContactDietarySectionView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
 #include "directory/views/linking/LinkingSheetParts.h"

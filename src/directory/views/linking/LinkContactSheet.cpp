@@ -9,7 +9,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "directory/views/linking/LinkingSheetParts.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "events/preview/views/PreviewPlugins.h"
 
-#include "events/preview/views/PreviewPluginInterfaces.h"
+#include "events/preview/interfaces/PreviewPluginInterfaces.h"
 
 namespace orvo {
 

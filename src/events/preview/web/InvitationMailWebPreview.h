@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/preview/views/InvitationMailPage.h"
+#include "events/preview/interfaces/InvitationMailPage.h"
 #include "events/preview/web/MailWebPolicy.h"
 
 #include <QColor>

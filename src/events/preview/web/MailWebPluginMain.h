@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/preview/views/PreviewPluginInterfaces.h"
+#include "events/preview/interfaces/PreviewPluginInterfaces.h"
 
 #include <QObject>
 

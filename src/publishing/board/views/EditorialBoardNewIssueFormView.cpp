@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QMenu>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>

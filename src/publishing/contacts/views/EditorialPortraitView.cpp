@@ -1,6 +1,6 @@
 #include "publishing/contacts/views/EditorialPortraitView.h"
 
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 #include "design/images/TovelImageCache.h"
 #include "design/plate/AvatarView.h"
 #include "directory/DirectoryState.h"

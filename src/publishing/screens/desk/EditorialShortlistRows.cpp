@@ -3,6 +3,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/plate/AvatarView.h"
+#include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"

@@ -5,7 +5,7 @@
 // links the engine. The hero video plugin's interfaces are the design
 // library's (design/video/HeroVideoPlugin.h).
 
-#include "events/preview/views/InvitationMailPage.h"
+#include "events/preview/interfaces/InvitationMailPage.h"
 
 #include <QObject>
 #include <QString>

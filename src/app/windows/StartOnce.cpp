@@ -1,4 +1,4 @@
-#include "app/root/StartOnce.h"
+#include "app/windows/StartOnce.h"
 
 #include "appstate/AppState.h"
 

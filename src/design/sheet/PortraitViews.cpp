@@ -1,4 +1,4 @@
-#include "design/images/PortraitViews.h"
+#include "design/sheet/PortraitViews.h"
 
 #include "cache/images/ImageCacheKeys.h"
 #include "design/icons/OrvoSymbols.h"

@@ -1,4 +1,4 @@
-#include "app/root/WindowTheme.h"
+#include "app/windows/WindowTheme.h"
 
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"

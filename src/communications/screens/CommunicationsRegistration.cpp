@@ -1,4 +1,4 @@
-#include "communications/CommunicationsRegistration.h"
+#include "communications/screens/CommunicationsRegistration.h"
 
 #include "communications/NotificationsState.h"
 #include "communications/discussion/ContextDraftQueue.h"
