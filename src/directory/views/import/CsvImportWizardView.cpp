@@ -434,11 +434,18 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
 CsvImportWizardView::~CsvImportWizardView()
 {
     // A sheet closed some other way (Escape, the session gate) leaves no
-    // import state behind in the store either.
+    // import state behind in the store either. The reset announces a change:
+    // this view, its dialog already half torn down, must not build rows for it.
+    disconnect(m_model, nullptr, this, nullptr);
     if (!m_model->isClosed()) {
         if (DirectoryState *store = m_model->store())
             store->resetImport();
     }
+}
+
+bool CsvImportWizardView::refusesClose() const
+{
+    return m_model->step() == CSVImportStep::execute;
 }
 
 void CsvImportWizardView::chooseFile()
