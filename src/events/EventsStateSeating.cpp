@@ -16,6 +16,17 @@
 
 namespace orvo {
 
+QCoro::Task<void> rosterReloadThenSeating(QPointer<EventsState> store, QUuid eventId,
+                                          std::optional<QCoro::Task<void>> own)
+{
+    if (own)
+        co_await std::move(*own);
+    if (!store || !store->seatingLayout || store->shownEventId() != eventId)
+        co_return;
+    QCoro::Task<void> seating = store->loadSeatingLayout(eventId, true);
+    co_await std::move(seating);
+}
+
 namespace events_state_seating {
 
 bool seatingCodeIsConflict(const std::optional<QString> &code)

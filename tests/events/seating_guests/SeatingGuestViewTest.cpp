@@ -12,6 +12,8 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 #include "events/views/seating/guests/SeatingGuestOverlays.h"
 #include "events/views/seating/guests/SeatingGuestSidebar.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "events/service/EventsService.h"
 
 #include <QAbstractButton>
@@ -350,6 +352,78 @@ TEST_F(SeatingGuestDemoTest, AnOperatorSeatsAndMovesAGuestAtTheSupper)
                           kStandInFinishes));
     ASSERT_TRUE(waitUntil([&] { return mails() == 2; }, kStandInFinishes));
     EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+}
+
+// The sidebar's rows named `name` (the sidebar shows names in capitals).
+QList<QWidget *> seatingSidebarRows(QWidget &sidebar, const char *rowName, const QString &name)
+{
+    QList<QWidget *> out;
+    for (QWidget *row : sidebar.findChildren<QWidget *>(QString::fromLatin1(rowName))) {
+        if (seatingGuestTextIn(*row, QStringLiteral("seatingGuestName"), name.toUpper()))
+            out.append(row);
+    }
+    return out;
+}
+
+bool seatingRowSaysIn(QWidget &row)
+{
+    for (const GuestBadge *badge : row.findChildren<GuestBadge *>()) {
+        if (badge->text() == QStringLiteral("IN"))
+            return true;
+    }
+    return false;
+}
+
+// With the seating on screen, a guest added and accepted waits under
+// UNASSIGNED, and a seated guest checked in at the door reads IN, without
+// the seating's refresh.
+TEST_F(SeatingGuestDemoTest, RosterChangesShowInTheSidebarAtOnce)
+{
+    openSupper();
+    const QUuid eventId = store->selectedEvent->id;
+    SeatingEditorView view(*store, *store->selectedEvent);
+    ASSERT_TRUE(showSeatingEditor(view));
+    QWidget &sidebar = *view.guestSidebar();
+
+    std::optional<QJsonObject> newcomer;
+    for (const QJsonObject &connection : standIn.demoDirectory()->connections) {
+        const QUuid member(connection.value(QStringLiteral("member_id")).toString());
+        const bool invited = std::any_of(store->guests.begin(), store->guests.end(),
+                                         [&](const EventGuest &guest) { return guest.outMemberId == member; });
+        if (!invited && connection.value(QStringLiteral("relationship_status")).toString() != QLatin1String("pending")) {
+            newcomer = connection;
+            break;
+        }
+    }
+    ASSERT_TRUE(newcomer) << "the demo has a member not yet on the supper";
+    const QUuid memberId(newcomer->value(QStringLiteral("member_id")).toString());
+    const QString name = newcomer->value(QStringLiteral("display_name")).toString();
+    ASSERT_TRUE(seatingSidebarRows(sidebar, "seatingUnassignedRow", name).isEmpty());
+    ASSERT_TRUE(await(store->addGuest(eventId, memberId), kStandInFinishes));
+    await(store->setMemberRsvp(eventId, memberId, QStringLiteral("accepted")), kStandInFinishes);
+    EXPECT_TRUE(waitUntil([&] { return seatingSidebarRows(sidebar, "seatingUnassignedRow", name).size() == 1; },
+                          kStandInFinishes))
+        << name.toStdString() << " waits for a seat";
+
+    std::optional<DoorAttendee> seated;
+    for (const DoorAttendee &attendee : store->doorAttendees()) {
+        if (!attendee.checkedInAt && attendee.kind == DoorAttendee::Kind::memberPrimary
+            && seatingSidebarRows(sidebar, "seatingAssignedRow", attendee.displayName).size() == 1) {
+            seated = attendee;
+            break;
+        }
+    }
+    ASSERT_TRUE(seated) << "a seated member is not checked in yet";
+    QWidget *row = seatingSidebarRows(sidebar, "seatingAssignedRow", seated->displayName).first();
+    ASSERT_FALSE(seatingRowSaysIn(*row));
+    await(store->setCheckedIn(*seated, true, eventId), kStandInFinishes);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<QWidget *> rows = seatingSidebarRows(sidebar, "seatingAssignedRow", seated->displayName);
+            return rows.size() == 1 && seatingRowSaysIn(*rows.first());
+        },
+        kStandInFinishes))
+        << seated->displayName.toStdString() << " reads IN";
 }
 
 TEST_F(SeatingGuestDemoTest, Screenshots)
