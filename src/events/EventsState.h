@@ -716,6 +716,15 @@ private:
         bool isUpdate = false;
     };
     QHash<QUuid, SeatMailRetry> m_seatMailRetry;
+    // Why some seat e-mails of an answered send failed, and who may be sent
+    // to again (none when the answer does not tell who failed).
+    struct SeatMailFailure
+    {
+        QString reason;
+        QList<QUuid> retryIds;
+    };
+    SeatMailFailure seatMailFailure(const SendSeatAssignmentResult &answer,
+                                    const std::optional<QList<QUuid>> &legacyGuestIds) const;
     QSet<QUuid> m_cancellingEvents;
     void applyContactPaging();
     QCoro::Task<void> sendSeatEmails(QUuid eventId, std::optional<QList<QUuid>> legacyGuestIds, bool isUpdate,

@@ -179,6 +179,72 @@ TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
 
 // A click on an empty seat of the canvas opens the modal; its search and
 // a click on a row seat the guest.
+// A seat e-mail that fails says why on the plan's mail line, as far as the
+// console can tell, and offers to send again; sent again once the guest has
+// an address, it goes to that guest alone.
+TEST_F(SeatingGuestViewTest, AFailedSeatEmailSaysWhyAndSendsAgain)
+{
+    showEditor(true);
+    QList<QJsonObject> &rows = mail->legacyGuests;
+    const auto setAddress = [&](std::optional<QString> address) {
+        for (QJsonObject &row : rows) {
+            if (QUuid(row.value(QStringLiteral("id")).toString()) != cleoId)
+                continue;
+            if (address)
+                row.insert(QStringLiteral("recipient_email"), *address);
+            else
+                row.remove(QStringLiteral("recipient_email"));
+        }
+    };
+    auto feedback = [&] {
+        auto *label = view->findChild<QLabel *>(QStringLiteral("seatingMailFeedback"));
+        return label && label->isVisibleTo(view.get()) ? label->text() : QString();
+    };
+    auto again = [&] { return view->findChild<QAbstractButton *>(QStringLiteral("seatingMailRetry")); };
+    setAddress(std::nullopt);
+    const struct
+    {
+        const char *name;
+        bool guestListRead;
+        QString said;
+    } cases[] = {
+        {"the guest list not read here", false,
+         QStringLiteral("Seat e-mails: 0 sent, 1 failed. The mail service gave no reason.")},
+        {"the guest list read", true,
+         QStringLiteral("Seat e-mails: 0 sent, 1 failed. No e-mail address for Cleo Laine: add one to the guest, "
+                        "then send again.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.guestListRead) {
+            // Cleo as the guest list reads her: a contact of the workspace, no address.
+            for (QJsonObject &row : events->legacyGuests[layoutKey()]) {
+                row.insert(QStringLiteral("legacy_contact_id"), uuidText(QUuid::createUuid()));
+                row.insert(QStringLiteral("tenant_id"), uuidText(localbackend::demo::tenantId()));
+                row.insert(QStringLiteral("is_checked_in"), false);
+            }
+            await(store->loadLegacyGuests(eventId), kStandInFinishes);
+            ASSERT_EQ(store->legacyGuests.size(), 1) << store->legacyGuestsError.value_or(QString()).toStdString();
+        }
+        await(store->sendSeatAssignmentEmail(eventId, cleoId, std::nullopt), kStandInFinishes);
+        EXPECT_TRUE(waitUntil([&] { return feedback() == c.said; }, kStandInFinishes)) << feedback().toStdString();
+        EXPECT_NE(again(), nullptr) << "the failed guest is offered again";
+    }
+
+    setAddress(QStringLiteral("cleo@example.test"));
+    const qsizetype before = seatMails().size();
+    ASSERT_NE(again(), nullptr);
+    QTest::mouseClick(again(), Qt::LeftButton);
+    ASSERT_TRUE(waitForSeatMails(before + 1));
+    const QJsonArray sentTo = seatMails().last().value(QStringLiteral("legacy_guest_ids")).toArray();
+    ASSERT_EQ(sentTo.size(), 1) << "only the guest that failed";
+    EXPECT_EQ(QUuid(sentTo.first().toString()), cleoId);
+    EXPECT_TRUE(waitUntil([&] { return feedback() == QStringLiteral("Seat e-mails: 1 sent, 0 failed"); },
+                          kStandInFinishes))
+        << feedback().toStdString();
+    EXPECT_EQ(again(), nullptr);
+}
+
 TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
 {
     showEditor(false);
