@@ -76,6 +76,39 @@ TEST_F(EventsModuleViewTest, OpensTheListThenAnEventAndGoesBack)
     EXPECT_FALSE(store->realtimeSubscribed());
 }
 
+// An event asked for by id, as a notification asks (a guest checked in to
+// it): the event itself with its guest when it exists; when it is gone the
+// list, saying so, and no other event opened in its place.
+TEST_F(EventsModuleViewTest, AnEventAskedForByIdOpensOrIsSaidGone)
+{
+    const QUuid harbour = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"));
+    const QJsonObject guest = addGuest(harbour, QStringLiteral("Kenji Mori"));
+    const QUuid memberId(guest.value(QStringLiteral("out_member_id")).toString());
+    addEvent(QStringLiteral("SS27 Runway Show"));
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 2 && module.area() == EventsModuleView::Area::list; },
+                          kStandInFinishes));
+    auto *gone = module.findChild<QLabel *>(QStringLiteral("openedEventGone"));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_FALSE(gone->isVisible());
+
+    store->revealGuest({QUuid::createUuid(), memberId, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return gone->isVisible(); }, kStandInFinishes));
+    EXPECT_EQ(gone->text(), QString::fromLatin1(EventsState::kOpenedEventGoneText));
+    EXPECT_EQ(module.area(), EventsModuleView::Area::list);
+    EXPECT_FALSE(store->selectedEventId);
+    EXPECT_FALSE(store->selectedEvent) << "no other event opens in its place";
+
+    store->revealGuest({harbour, memberId, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return module.area() == EventsModuleView::Area::detail && store->revealedGuestId; },
+                          kStandInFinishes));
+    EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Harbour Dinner"));
+    EXPECT_EQ(store->revealedGuestId, QUuid(guest.value(QStringLiteral("out_id")).toString()));
+    EXPECT_FALSE(store->openedEventGone) << "the next event opened clears it";
+}
+
 // Activation asks first and stays open until the change returns; a failing
 // wallet switch shows its error in the detail and goes back.
 TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
