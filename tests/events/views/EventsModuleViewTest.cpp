@@ -2,10 +2,12 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
+#include "events/preview/InvitationPreviewTexts.h"
 #include "events/service/EventsService.h"
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
+#include "localbackend/demo/DemoConstants.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QAbstractButton>
@@ -215,6 +217,27 @@ TEST_F(EventsModuleViewTest, Screenshots)
             EXPECT_TRUE(saveEventsScreenshot(module, QString::fromLatin1(name) + QLatin1Char('-') + mode));
         }
         module.backButton()->click();
+    }
+}
+
+
+// The demo workspace's own events.
+class DemoEventsTest : public EventsStateTest
+{
+protected:
+    DemoEventsTest() { ownEventsArea = false; }
+};
+
+// Every demo event's invitation is hosted by the studio: the name the card
+// says after "Hosted by" is the workspace's, no stored code.
+TEST_F(DemoEventsTest, EveryInvitationIsHostedByTheStudio)
+{
+    await(store->loadEvents(true), kStandInFinishes);
+    ASSERT_FALSE(store->events.isEmpty());
+    const QString studio = QString::fromLatin1(localbackend::demo::kTenantName);
+    for (const EventRow &event : std::as_const(store->events)) {
+        SCOPED_TRACE(event.title.toStdString());
+        EXPECT_EQ(invitation_texts::hostName(event, studio), studio);
     }
 }
 
