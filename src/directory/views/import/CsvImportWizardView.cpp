@@ -8,6 +8,7 @@
 #include "directory/csv/CsvColumns.h"
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "editorial/DiscoveryTalentType.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -665,7 +666,7 @@ void CsvImportWizardView::syncPreview()
             const auto &talent = preview.row.fields.talentType;
             const auto &organization = preview.row.fields.organization;
             if (talent && !talent->isEmpty()) {
-                auto *plate = new CsvPlateLabel(talent->toUpper(), monoFont(8), wc::grey(), wc::tag(), 3, row);
+                auto *plate = new CsvPlateLabel(talentTypeText(*talent).toUpper(), monoFont(8), wc::grey(), wc::tag(), 3, row);
                 plate->setContentsMargins(4, 1, 4, 1);
                 line->addWidget(plate);
             } else if (organization && !organization->isEmpty()) {
