@@ -97,6 +97,19 @@ QJsonObject unseated(const QString &guestId, const QJsonValue &memberId, const Q
             {QStringLiteral("legacy_companion_id"), companionId}};
 }
 
+// A legacy guest's name as the list gives it: the stored display name, else
+// the contact's first and last names.
+QJsonValue legacyGuestName(const QJsonObject &guest)
+{
+    const QString display = guest.value(QStringLiteral("display_name")).toString().trimmed();
+    if (!display.isEmpty())
+        return display;
+    const QString joined = (guest.value(QStringLiteral("first_name")).toString() + u' '
+                            + guest.value(QStringLiteral("last_name")).toString())
+                               .trimmed();
+    return joined.isEmpty() ? QJsonValue() : QJsonValue(joined);
+}
+
 QList<QJsonObject> unassignedOf(EventsStandIn &store, const QString &key)
 {
     QSet<QString> seatedGuests, seatedLegacy, seatedCompanions;
@@ -131,7 +144,7 @@ QList<QJsonObject> unassignedOf(EventsStandIn &store, const QString &key)
         if (declined(g.value(QStringLiteral("rsvp_status")).toString()))
             continue;
         if (!seatedLegacy.contains(EventsStandIn::key(id)))
-            out.append(unseated(id, QJsonValue(), g.value(QStringLiteral("display_name")), QStringLiteral("legacy"),
+            out.append(unseated(id, QJsonValue(), legacyGuestName(g), QStringLiteral("legacy"),
                                 g.value(QStringLiteral("is_vip")).toBool(), id, QJsonValue()));
         for (const QJsonValue &value : g.value(QStringLiteral("companions")).toArray()) {
             const QJsonObject c = value.toObject();

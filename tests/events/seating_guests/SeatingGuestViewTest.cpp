@@ -492,6 +492,19 @@ TEST_F(SeatingGuestDemoTest, RosterChangesShowInTheSidebarAtOnce)
         << seated->displayName.toStdString() << " reads IN";
 }
 
+// The demo supper names everyone it seats or keeps waiting: no guest reads
+// as "Unknown" for want of a name in the demo's own records.
+TEST_F(SeatingGuestDemoTest, EveryGuestOfTheSupperHasAName)
+{
+    openSupper();
+    ASSERT_FALSE(store->unassignedGuests.isEmpty());
+    for (const UnassignedGuest &guest : std::as_const(store->unassignedGuests))
+        EXPECT_FALSE(guest.displayName.value_or(QString()).trimmed().isEmpty())
+            << uuidText(guest.guestId).toStdString() << " " << guest.guestKind.value_or(QString()).toStdString();
+    for (const SeatingAssignment &a : store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()))
+        EXPECT_FALSE(a.guestName.value_or(QString()).trimmed().isEmpty()) << uuidText(a.seatId).toStdString();
+}
+
 TEST_F(SeatingGuestDemoTest, Screenshots)
 {
     openSupper();
