@@ -192,7 +192,7 @@ QJsonObject smallEventRow(const SmallEvent &e, const QDate &today)
             {"personal_note_enabled", false},
             {"about_this_event_enabled", false},
             {"guest_ground", "invite_only"},
-            {"presented_as", "private"},
+            {"presented_as", ""},
             {"seated_capacity", seated ? 24 : 0},
             {"close_rsvp_at_capacity", false},
             {"collect_dietary_requirements", QString::fromLatin1(e.type) == QLatin1String("dinner")},

@@ -152,6 +152,7 @@ void installShoots(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn
         return;
     auto shoots = std::make_shared<SharedShootsStandIn>(tenantId());
     shoots->actorName = QString::fromLatin1(kOperatorName);
+    shoots->tenantName = QString::fromLatin1(kTenantName);
     if (!procedure_kit::hasKeptArea(*rest, QString::fromLatin1(SharedShootsStandIn::kKeptAreaName))) {
         shoots->sheets = demoShootSheets(documents.get());
         seedDemoShoots(*shoots);

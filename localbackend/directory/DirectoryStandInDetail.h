@@ -41,5 +41,9 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
 // A connection request to a member of the network: a cooldown answer while
 // one runs, else a new pending connection. None for anyone else.
 std::optional<RpcResult> requestNetworkConnection(DirectoryStandIn &directory, const QString &memberId);
+// A network member's record as this workspace may read it: the public
+// profile, with its connection's status when there is one, else the running
+// cooldown. None for anyone outside the network.
+std::optional<QJsonObject> networkMemberDetail(DirectoryStandIn &directory, const QString &memberId);
 
 } // namespace orvo::localbackend::directory_procedures_detail

@@ -99,6 +99,38 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                  });
 }
 
+std::optional<QJsonObject> networkMemberDetail(DirectoryStandIn &directory, const QString &memberId)
+{
+    const QJsonObject *member = networkMember(directory, memberId);
+    if (!member)
+        return std::nullopt;
+    QJsonObject record{{QStringLiteral("member_id"), member->value(QStringLiteral("member_id"))},
+                       {QStringLiteral("display_name"), member->value(QStringLiteral("display_name"))},
+                       {QStringLiteral("pending_active_upgrade"), false},
+                       {QStringLiteral("tenant_is_vip"), false},
+                       {QStringLiteral("social_consent"), false}};
+    for (const char *key : {"primary_city", "avatar_url", "role_title", "artist_name"}) {
+        if (member->contains(QLatin1String(key)))
+            record.insert(QLatin1String(key), member->value(QLatin1String(key)));
+    }
+    if (const QJsonObject *connection = connectionOf(directory, memberId)) {
+        // A request the member has not answered is no relationship yet.
+        const QString status = connection->value(QStringLiteral("relationship_status")).toString();
+        record.insert(QStringLiteral("tenant_is_vip"), connection->value(QStringLiteral("tenant_is_vip")).toBool());
+        if (status == QLatin1String("pending")) {
+            record.insert(QStringLiteral("pending_request_at"), connection->value(QStringLiteral("requested_at")));
+        } else {
+            record.insert(QStringLiteral("connection_id"), connection->value(QStringLiteral("connection_id")));
+            record.insert(QStringLiteral("relationship_status"), status);
+            record.insert(QStringLiteral("connected_since"), connection->value(QStringLiteral("connected_since")));
+        }
+    } else if (inCooldown(*member)) {
+        record.insert(QStringLiteral("cooldown_until"), member->value(QStringLiteral("cooldown_until")));
+        record.insert(QStringLiteral("cooldown_prior_status"), member->value(QStringLiteral("connection_status")));
+    }
+    return record;
+}
+
 std::optional<RpcResult> requestNetworkConnection(DirectoryStandIn &directory, const QString &memberId)
 {
     const QJsonObject *member = networkMember(directory, memberId);

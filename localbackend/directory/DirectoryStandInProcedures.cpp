@@ -258,6 +258,10 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
             }
             return one(record);
         }
+        // A member of the network this workspace has no record of reads as
+        // its public profile.
+        if (std::optional<QJsonObject> record = networkMemberDetail(dir, member))
+            return one(*record);
         return RpcResult::value(QJsonArray());
     });
     memberRead(QStringLiteral("orvo_console_get_member_event_history"), [](DirectoryStandIn &dir, const QString &member) {

@@ -97,6 +97,19 @@ QJsonObject unseated(const QString &guestId, const QJsonValue &memberId, const Q
             {QStringLiteral("legacy_companion_id"), companionId}};
 }
 
+// A legacy guest's name as the list gives it: the stored display name, else
+// the contact's first and last names.
+QJsonValue legacyGuestName(const QJsonObject &guest)
+{
+    const QString display = guest.value(QStringLiteral("display_name")).toString().trimmed();
+    if (!display.isEmpty())
+        return display;
+    const QString joined = (guest.value(QStringLiteral("first_name")).toString() + u' '
+                            + guest.value(QStringLiteral("last_name")).toString())
+                               .trimmed();
+    return joined.isEmpty() ? QJsonValue() : QJsonValue(joined);
+}
+
 QList<QJsonObject> unassignedOf(EventsStandIn &store, const QString &key)
 {
     QSet<QString> seatedGuests, seatedLegacy, seatedCompanions;
@@ -131,7 +144,7 @@ QList<QJsonObject> unassignedOf(EventsStandIn &store, const QString &key)
         if (declined(g.value(QStringLiteral("rsvp_status")).toString()))
             continue;
         if (!seatedLegacy.contains(EventsStandIn::key(id)))
-            out.append(unseated(id, QJsonValue(), g.value(QStringLiteral("display_name")), QStringLiteral("legacy"),
+            out.append(unseated(id, QJsonValue(), legacyGuestName(g), QStringLiteral("legacy"),
                                 g.value(QStringLiteral("is_vip")).toBool(), id, QJsonValue()));
         for (const QJsonValue &value : g.value(QStringLiteral("companions")).toArray()) {
             const QJsonObject c = value.toObject();
@@ -145,6 +158,44 @@ QList<QJsonObject> unassignedOf(EventsStandIn &store, const QString &key)
     return out;
 }
 
+// The layout as read: each seated guest's check-in is the guest's own, as
+// the door last marked it.
+QJsonObject layoutAsRead(EventsStandIn &store, const QString &key)
+{
+    QJsonObject layout = store.layouts.value(key);
+    QHash<QString, QJsonValue> checkedIn;
+    for (const QJsonObject &g : store.guests.value(key))
+        checkedIn.insert(EventsStandIn::key(g.value(QStringLiteral("out_id")).toString()),
+                         g.value(QStringLiteral("out_checked_in_at")));
+    for (const QJsonObject &g : store.legacyGuests.value(key)) {
+        const bool in = g.value(QStringLiteral("is_checked_in")).toBool();
+        checkedIn.insert(EventsStandIn::key(g.value(QStringLiteral("id")).toString()),
+                         in ? g.value(QStringLiteral("checked_in_at")) : QJsonValue());
+        for (const QJsonValue &c : g.value(QStringLiteral("companions")).toArray()) {
+            const QJsonObject companion = c.toObject();
+            checkedIn.insert(EventsStandIn::key(companion.value(QStringLiteral("id")).toString()),
+                             companion.value(QStringLiteral("checked_in_at")));
+        }
+    }
+    QJsonArray assignments = layout.value(QStringLiteral("assignments")).toArray();
+    for (QJsonValueRef value : assignments) {
+        QJsonObject a = value.toObject();
+        const QString companion = a.value(QStringLiteral("legacy_companion_id")).toString();
+        const QString legacy = a.value(QStringLiteral("legacy_guest_id")).toString();
+        const QString guest = !companion.isEmpty() ? companion
+                              : !legacy.isEmpty()  ? legacy
+                                                   : a.value(QStringLiteral("guest_id")).toString();
+        const auto found = checkedIn.constFind(EventsStandIn::key(guest));
+        if (found == checkedIn.constEnd())
+            continue;
+        a.insert(QStringLiteral("checked_in_at"), found->isString() ? *found : QJsonValue());
+        value = a;
+    }
+    if (layout.contains(QStringLiteral("assignments")))
+        layout.insert(QStringLiteral("assignments"), assignments);
+    return layout;
+}
+
 void installReadsAndElements(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
 {
     setProcedure(rest, d, QStringLiteral("orvo_console_get_seating_layout"), {QStringLiteral("p_event_id")}, {},
@@ -155,7 +206,7 @@ void installReadsAndElements(RestService &rest, const std::shared_ptr<EventsStan
                      const QString key = EventsStandIn::key(param(call, "p_event_id"));
                      if (!found.event || !store.layouts.contains(key))
                          return RpcResult::value(QJsonValue(QJsonValue::Null));
-                     return RpcResult::value(store.layouts.value(key));
+                     return RpcResult::value(layoutAsRead(store, key));
                  });
     // A new empty layout; an event has at most one.
     setProcedure(rest, d, QStringLiteral("orvo_console_create_seating_layout"),

@@ -76,4 +76,18 @@ std::optional<DiscoveryTalentType> discoveryTalentTypeFromWire(QStringView wire)
     return std::nullopt;
 }
 
+QString storedCodeText(const QString &stored)
+{
+    QString words = stored.trimmed();
+    words.replace(u'_', u' ');
+    return words.simplified();
+}
+
+QString talentTypeText(const QString &stored)
+{
+    if (const std::optional<DiscoveryTalentType> known = discoveryTalentTypeFromWire(stored.trimmed().toLower()))
+        return discoveryTalentLabel(*known);
+    return storedCodeText(stored);
+}
+
 } // namespace orvo

@@ -41,6 +41,12 @@ enum class DiscoveryTalentType {
 const QList<DiscoveryTalentType> &allDiscoveryTalentTypes();
 QString discoveryTalentWireValue(DiscoveryTalentType type);
 QString discoveryTalentLabel(DiscoveryTalentType type);
+// A stored talent type as the operator reads it: the type's label when the
+// text is a known wire value ("art_director" is "Art Director"), else the
+// text as stored with its underscores as spaces.
+QString talentTypeText(const QString &stored);
+// A stored code ("csv_import") as words ("csv import").
+QString storedCodeText(const QString &stored);
 // The case whose wire value is exactly the text (case-sensitive, untrimmed).
 std::optional<DiscoveryTalentType> discoveryTalentTypeFromWire(QStringView wire);
 

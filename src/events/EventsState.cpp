@@ -246,6 +246,8 @@ std::optional<QUuid> EventsState::sessionTenantId() const
 
 void EventsState::selectEvent(std::optional<QUuid> eventId)
 {
+    if (eventId)
+        openedEventGone.reset();
     if (selectedEventId != eventId)
         bumpSelection();
     selectedEventId = eventId;
@@ -270,6 +272,7 @@ void EventsState::openEvent(QUuid eventId, EventDetailTab tab)
     clearEventDetail();
     // A failure of the event left behind never shows under this one.
     errorMessage.reset();
+    openedEventGone.reset();
     detailTab = tab;
     bumpSelection();
     selectedEventId = eventId;
@@ -321,6 +324,7 @@ void EventsState::clearEventDetail()
 
 void EventsState::revealGuest(GuestReveal reveal)
 {
+    openedEventGone.reset();
     pendingGuestReveal = reveal;
     if (selectedEventId == reveal.eventId) {
         emit changed();

@@ -79,6 +79,8 @@ public:
 
     // Said on the guest list when the guest a notification names is on it no more.
     static constexpr char kRevealedGuestGoneText[] = "This guest is no longer on the event's guest list.";
+    // An event opened by id (a notification, a link) that the workspace no longer has.
+    static constexpr char kOpenedEventGoneText[] = "This event no longer exists.";
 
     // A request to show one guest of an event (or just its guest list).
     struct GuestReveal
@@ -145,6 +147,9 @@ public:
     QHash<QUuid, CheckinSummary> checkinSummaries;
     bool isLoading = false;
     std::optional<QString> errorMessage;
+    // Said over the list when the event asked for by id was not found; the
+    // next event opened clears it.
+    std::optional<QString> openedEventGone;
     // The last status, archive, restore or delete of an event from the list
     // or the overview; the list shows one that failed.
     const WriteSlot &eventChangeWrite() const noexcept { return m_eventChange; }
@@ -716,6 +721,15 @@ private:
         bool isUpdate = false;
     };
     QHash<QUuid, SeatMailRetry> m_seatMailRetry;
+    // Why some seat e-mails of an answered send failed, and who may be sent
+    // to again (none when the answer does not tell who failed).
+    struct SeatMailFailure
+    {
+        QString reason;
+        QList<QUuid> retryIds;
+    };
+    SeatMailFailure seatMailFailure(const SendSeatAssignmentResult &answer,
+                                    const std::optional<QList<QUuid>> &legacyGuestIds) const;
     QSet<QUuid> m_cancellingEvents;
     void applyContactPaging();
     QCoro::Task<void> sendSeatEmails(QUuid eventId, std::optional<QList<QUuid>> legacyGuestIds, bool isUpdate,

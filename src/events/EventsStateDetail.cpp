@@ -4,6 +4,7 @@
 
 #include "cache/CacheStore.h"
 #include "events/records/EventCache.h"
+#include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 
 #include <QTimer>
@@ -89,6 +90,22 @@ void EventsState::applyCachedMediaURLs(const std::optional<EventRow> &event)
     }
 }
 
+namespace {
+
+// The single-row read found no row (the event was deleted or never was).
+bool eventRowMissing(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PostgrestError &error) {
+        return error.code() == QLatin1String("PGRST116");
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
 {
     auto self = QPointer<EventsState>(this);
@@ -146,6 +163,17 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
             failureText(failure);
             if (!self)
                 co_return;
+            // Nothing of the event to show and the server has no such row:
+            // the list returns, saying so, never a blank or another event.
+            if (!selectedEvent && applies(asked) && eventRowMissing(failure)) {
+                openedEventGone = QString::fromLatin1(kOpenedEventGoneText);
+                pendingGuestReveal.reset();
+                selectedEventId.reset();
+                if (latestLoad(eventLoad, run))
+                    isLoadingDetail = false;
+                emit changed();
+                co_return;
+            }
         }
     }
     if (latestLoad(eventLoad, run) && isLoadingDetail) {

@@ -4,7 +4,16 @@
 // run guest, door and seating writes.
 #include "events/EventsState.h"
 
+#include <QPointer>
+
+#include <optional>
+
 namespace orvo {
+
+// A guest write's own reload, then the seating's when it is read for the
+// event: who waits for a seat and who is in follow the roster.
+QCoro::Task<void> rosterReloadThenSeating(QPointer<EventsState> store, QUuid eventId,
+                                          std::optional<QCoro::Task<void>> own);
 
 template <typename T>
 QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite kind, QUuid eventId,
@@ -21,6 +30,15 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
         if (own)
             own(outcome);
     };
+    const bool guestWrite = kind < RosterWrite::createLayout && kind != RosterWrite::seatMail;
+    if (guestWrite) {
+        write.after = [this, eventId, own = std::move(write.after)](std::optional<WriteAnswer<T>> answer) {
+            std::optional<QCoro::Task<void>> first;
+            if (own)
+                first.emplace(own(std::move(answer)));
+            return rosterReloadThenSeating(QPointer<EventsState>(this), eventId, std::move(first));
+        };
+    }
     if (error)
         this->*error = std::nullopt;
     return runWrite(m_rosterWrites[std::size_t(kind)], std::move(write));

@@ -16,6 +16,17 @@
 
 namespace orvo {
 
+QCoro::Task<void> rosterReloadThenSeating(QPointer<EventsState> store, QUuid eventId,
+                                          std::optional<QCoro::Task<void>> own)
+{
+    if (own)
+        co_await std::move(*own);
+    if (!store || !store->seatingLayout || store->shownEventId() != eventId)
+        co_return;
+    QCoro::Task<void> seating = store->loadSeatingLayout(eventId, true);
+    co_await std::move(seating);
+}
+
 namespace events_state_seating {
 
 bool seatingCodeIsConflict(const std::optional<QString> &code)
@@ -463,11 +474,54 @@ QCoro::Task<SendSeatAssignmentResult> seatMailSend(EventsService calls, QUuid ev
 
 } // namespace events_state_seating
 
+EventsState::SeatMailFailure EventsState::seatMailFailure(const SendSeatAssignmentResult &answer,
+                                                          const std::optional<QList<QUuid>> &legacyGuestIds) const
+{
+    // The batch as sent: the given guests, else every seated legacy guest.
+    QList<const LegacyEventGuest *> batch;
+    for (const LegacyEventGuest &guest : legacyGuests) {
+        const bool inBatch = legacyGuestIds ? legacyGuestIds->contains(guest.id)
+                                            : !guest.seatLabel.value_or(QString()).trimmed().isEmpty();
+        if (inBatch)
+            batch.append(&guest);
+    }
+    const qint64 sent = answer.sent.value_or(0);
+    const qint64 failed = answer.failed.value_or(0);
+    QStringList unaddressed;
+    QList<QUuid> unaddressedIds;
+    for (const LegacyEventGuest *guest : std::as_const(batch)) {
+        const bool addressed = !guest->inviteEmail.value_or(QString()).trimmed().isEmpty()
+                               || !guest->effectiveEmail().value_or(QString()).trimmed().isEmpty();
+        if (!addressed) {
+            unaddressed.append(guest->displayName.value_or(QStringLiteral("a guest without a name")));
+            unaddressedIds.append(guest->id);
+        }
+    }
+    SeatMailFailure out;
+    // Who failed is known when nobody was mailed, or when exactly the guests
+    // without an address failed: those are offered again.
+    if (sent == 0 && legacyGuestIds)
+        out.retryIds = *legacyGuestIds;
+    else if (!unaddressedIds.isEmpty() && qint64(unaddressedIds.size()) == failed)
+        out.retryIds = unaddressedIds;
+    const QString said = answer.error.value_or(QString()).trimmed();
+    if (!unaddressed.isEmpty())
+        out.reason = QStringLiteral("No e-mail address for ") + unaddressed.join(QStringLiteral(", "))
+                     + QStringLiteral(": add one to the guest, then send again.");
+    else if (!said.isEmpty())
+        out.reason = QStringLiteral("The mail service said: ") + said;
+    else
+        out.reason = QStringLiteral("The mail service gave no reason.");
+    return out;
+}
+
 QCoro::Task<void> EventsState::sendSeatEmails(QUuid eventId, std::optional<QList<QUuid>> legacyGuestIds, bool isUpdate,
                                               QString label)
 {
     auto self = QPointer<EventsState>(this);
-    // An older send's result never stays beside this one's.
+    // An older send's result, and its offer to send again, never stay beside
+    // this one's (a retry took its guests already).
+    m_seatMailRetry.remove(eventId);
     if (shownEventId() == eventId) {
         seatingMailFeedback.reset();
         emit changed();
@@ -503,9 +557,16 @@ QCoro::Task<void> EventsState::sendSeatEmails(QUuid eventId, std::optional<QList
     if (!result.landed)
         co_return;
     if (result.answer) {
-        seatingMailFeedback = QStringLiteral("Seat e-mails: %1 sent, %2 failed")
-                                  .arg(result.answer->sent.value_or(0))
-                                  .arg(result.answer->failed.value_or(0));
+        const qint64 sent = result.answer->sent.value_or(0);
+        const qint64 failed = result.answer->failed.value_or(0);
+        QString text = QStringLiteral("Seat e-mails: %1 sent, %2 failed").arg(sent).arg(failed);
+        if (failed > 0) {
+            const SeatMailFailure why = seatMailFailure(*result.answer, legacyGuestIds);
+            text += QStringLiteral(". ") + why.reason;
+            if (!why.retryIds.isEmpty())
+                m_seatMailRetry.insert(eventId, SeatMailRetry{why.retryIds, isUpdate});
+        }
+        seatingMailFeedback = text;
         emit changed();
         co_return;
     }

@@ -2,6 +2,11 @@
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "discovery/DiscoveryState.h"
+#include "discovery/views/NewestMemberCard.h"
+#include "overview/views/widgets/OverviewNewestMembersWidget.h"
+#include "overview/views/widgets/OverviewWidgetRow.h"
+#include "app/session/WorkspaceSession.h"
+#include "appstate/ConnectionMonitor.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
@@ -12,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,8 +52,7 @@ protected:
     DirectoryState &directory() { return session->directoryState(); }
     localbackend::DirectoryStandIn &demo() { return *standIn.demoDirectory(); }
 
-    // The page of the first newest member, with the record it reads (the
-    // demo keeps records of its connections only).
+    // The page of the first newest member, as the demo network reads it.
     QWidget *openMemberPage()
     {
         QWidget *column = stage->shell().workspaceColumn();
@@ -56,11 +61,6 @@ protected:
             return nullptr;
         const DiscoveryMember &newest = discovery().newestMembers().first();
         memberId = newest.memberId.toLower();
-        demo().memberDetails.insert(memberId, QJsonObject{{QStringLiteral("member_id"), memberId},
-                                                          {QStringLiteral("display_name"), newest.displayName},
-                                                          {QStringLiteral("pending_active_upgrade"), false},
-                                                          {QStringLiteral("tenant_is_vip"), false},
-                                                          {QStringLiteral("social_consent"), false}});
         discovery().setSelectedMemberId(memberId);
         QWidget *page = nullptr;
         waitUntil(
@@ -147,6 +147,89 @@ TEST_F(DiscoveryMemberPageRefreshTest, TheMemberPageIsARowOfTheRefreshTable)
         },
         [&](QWidget &) { return page && page->findChild<QAbstractButton *>(QStringLiteral("withdrawRequest")); },
     });
+}
+
+
+// Whether the member's page in the shell's column shows the member's record:
+// loaded, not "MEMBER NOT FOUND", with the member's name on it.
+::testing::AssertionResult showsMemberRecord(QWidget &column, const DiscoveryMember &member)
+{
+    QWidget *page = nullptr;
+    const bool loaded = waitUntil(
+        [&] {
+            page = nullptr;
+            for (QWidget *shown : column.findChildren<QWidget *>(QStringLiteral("memberDetail")))
+                if (shown->isVisible())
+                    page = shown;
+            return page && !page->findChild<QWidget *>(QStringLiteral("memberLoading"))
+                && (page->findChild<QWidget *>(QStringLiteral("memberRecord"))
+                    || page->findChild<QWidget *>(QStringLiteral("memberNotFound")));
+        },
+        kStandInFinishes);
+    if (!loaded) {
+        QStringList names;
+        if (page)
+            for (QWidget *child : page->findChildren<QWidget *>())
+                if (!child->objectName().isEmpty())
+                    names.append(child->objectName());
+        return ::testing::AssertionFailure() << member.displayName.toStdString() << ": no page came "
+                                             << (page ? (page->isVisible() ? "visible " : "hidden ") : "none ")
+                                             << names.join(u',').left(400).toStdString();
+    }
+    if (page->findChild<QWidget *>(QStringLiteral("memberNotFound")))
+        return ::testing::AssertionFailure() << member.displayName.toStdString() << " reads MEMBER NOT FOUND";
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->text().contains(member.displayName, Qt::CaseInsensitive))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << member.displayName.toStdString() << ": the name is not on the page";
+}
+
+// Every newest member of the demo network opens its record, clicked on its
+// card in Discovery and on its row of the Overview's "New to Orvo" card.
+TEST_F(DiscoveryMemberPageRefreshTest, EveryNewestMemberOpensItsRecord)
+{
+    QWidget *column = stage->shell().workspaceColumn();
+    ASSERT_NE(column, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return discovery().hasLoaded() && !discovery().newestLoading(); }, kStandInFinishes));
+    const QList<DiscoveryMember> newest = discovery().newestMembers();
+    ASSERT_GE(newest.size(), 3) << "the demo network has newest members";
+
+    for (const DiscoveryMember &member : newest) {
+        SCOPED_TRACE("Discovery card of " + member.displayName.toStdString());
+        discovery().setSelectedMemberId(std::nullopt);
+        NewestMemberCard *card = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                card = nullptr;
+                for (NewestMemberCard *shown : column->findChildren<NewestMemberCard *>())
+                    if (shown->member().memberId == member.memberId && shown->isVisible())
+                        card = shown;
+                return card != nullptr;
+            },
+            kStandInFinishes));
+        QTest::mouseClick(card->portrait(), Qt::LeftButton);
+        EXPECT_TRUE(showsMemberRecord(*column, member));
+    }
+
+    discovery().setSelectedMemberId(std::nullopt);
+    OverviewNewestMembersWidget overviewCard(WidgetSize::l, false, &session->appState(), &discovery(),
+                                             &session->connectionMonitor(), nullptr);
+    overviewCard.resize(364, 364);
+    overviewCard.show();
+    for (const DiscoveryMember &member : newest) {
+        SCOPED_TRACE("New to Orvo row of " + member.displayName.toStdString());
+        stage->select(TovelModule::overview);
+        OverviewWidgetRow *row = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return (row = overviewCard.findChild<OverviewWidgetRow *>(QStringLiteral("member-") + member.memberId));
+            },
+            kStandInFinishes));
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_EQ(session->appState().selectedModule(), TovelModule::discovery);
+        EXPECT_TRUE(showsMemberRecord(*stage->shell().workspaceColumn(), member));
+    }
 }
 
 } // namespace

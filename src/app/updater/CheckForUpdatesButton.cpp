@@ -13,8 +13,16 @@ CheckForUpdatesButton::CheckForUpdatesButton(Updater *updater, QObject *parent)
     , m_model(new CheckForUpdatesModel(updater, this))
     , m_action(new QAction(QStringLiteral("Check for Updates\u2026"), this))
 {
-    m_action->setEnabled(m_model->canCheckForUpdates());
-    connect(m_model, &CheckForUpdatesModel::canCheckForUpdatesChanged, m_action, &QAction::setEnabled);
+    // Off for good in a copy whose updater did not start: the item says why,
+    // as the About page does.
+    const auto follow = [this](bool canCheck) {
+        m_action->setEnabled(canCheck);
+        const QString why = m_updater && !m_updater->started() ? QString::fromUtf8(kNoUpdateFeedMenuTip) : QString();
+        m_action->setToolTip(why);
+        m_action->setStatusTip(why);
+    };
+    follow(m_model->canCheckForUpdates());
+    connect(m_model, &CheckForUpdatesModel::canCheckForUpdatesChanged, m_action, follow);
     connect(m_action, &QAction::triggered, this, [this] {
         if (m_updater)
             m_updater->checkForUpdates();

@@ -158,8 +158,12 @@ void LegacyContactFormModel::showCreatedContact(const QUuid &id)
 
 void LegacyContactFormModel::refreshStore()
 {
-    if (m_store)
-        m_store->refreshContacts(true);
+    if (!m_store)
+        return;
+    m_store->refreshContacts(true);
+    // The record open beside the list shows what was saved too, not only its row.
+    if (m_mode.contact)
+        m_store->refreshLegacyContactDetail(m_mode.contact->id, true);
 }
 
 QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactFormModel> keep)

@@ -121,8 +121,9 @@ QChar detectDelimiter(const QString &text)
     return semicolons > commas ? QChar(u';') : QChar(u',');
 }
 
-QList<QStringList> parseCsv(const QString &text, QChar delimiter)
+QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *openQuoteRow)
 {
+    qsizetype quoteRow = -1;
     QList<QStringList> rows;
     QStringList row;
     QString field;
@@ -155,6 +156,7 @@ QList<QStringList> parseCsv(const QString &text, QChar delimiter)
         }
         if (c == u'"') {
             inQuotes = true;
+            quoteRow = rows.size();
         } else if (c == delimiter) {
             row.append(trimmedField(field));
             field.clear();
@@ -168,6 +170,8 @@ QList<QStringList> parseCsv(const QString &text, QChar delimiter)
     }
     if (!field.isEmpty() || !row.isEmpty())
         endRow();
+    if (openQuoteRow)
+        *openQuoteRow = inQuotes ? quoteRow : -1;
     return rows;
 }
 
@@ -186,13 +190,22 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
         return result;
     }
     const QChar delimiter = detectDelimiter(*text);
-    const QList<QStringList> rows = parseCsv(*text, delimiter);
+    qsizetype openQuoteRow = -1;
+    const QList<QStringList> rows = parseCsv(*text, delimiter, &openQuoteRow);
     // Counts only: the file holds people's data.
     diagnostic(u"CSV Import", QStringLiteral("Content length: %1 chars; delimiter U+%2; parsed %3 rows; %4 headers")
                                   .arg(text->size())
                                   .arg(delimiter.unicode(), 4, 16, QChar(u'0'))
                                   .arg(rows.size())
                                   .arg(rows.isEmpty() ? 0 : rows.first().size()));
+    // A quote left open swallows every line after it into one field: the
+    // rows after it would be lost and the one it opened in imported as garbage.
+    if (openQuoteRow >= 0) {
+        result.error = openQuoteRow == 0
+                           ? QStringLiteral("A quoted field is not closed. It opens in the header row.")
+                           : QStringLiteral("A quoted field is not closed. It opens in row %1.").arg(openQuoteRow);
+        return result;
+    }
     if (rows.size() < 2) {
         result.error = QStringLiteral("File appears empty or has no data rows. (%1 chars read, %2 rows parsed)")
                            .arg(text->size())

@@ -29,8 +29,10 @@ QChar detectDelimiter(const QString &text);
 
 // RFC 4180 rows: quoted fields may hold the delimiter, doubled quotes and
 // line breaks; CRLF, LF and CR end rows; fields are trimmed of spaces; rows
-// whose fields are all empty are dropped; rows keep their own lengths.
-QList<QStringList> parseCsv(const QString &text, QChar delimiter);
+// whose fields are all empty are dropped; rows keep their own lengths. A quote
+// never closed runs to the end of the text; `openQuoteRow`, when given, is
+// then the index of the row it opened in (else -1).
+QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *openQuoteRow = nullptr);
 
 // What reading one file gave: headers and data rows, or the error to show.
 struct CsvReadResult

@@ -128,6 +128,12 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     listColumn->setSpacing(0);
     listColumn->addWidget(m_header);
     listColumn->addWidget(themedDivider(m_listArea));
+    // An event asked for by id that is gone: said over the list.
+    m_goneNotice = themedLabel(QString(), monoFont(11), ec::amber(), m_listArea, QStringLiteral("openedEventGone"));
+    m_goneNotice->setContentsMargins(24, 10, 24, 10);
+    m_goneNotice->setWordWrap(true);
+    m_goneNotice->hide();
+    listColumn->addWidget(m_goneNotice);
     m_listPages = new QStackedWidget(m_listArea);
     m_listProgress = eventsProgress(m_listPages, QStringLiteral("listProgress"));
     m_errorState = new QWidget(m_listPages);
@@ -285,6 +291,8 @@ void EventsModuleView::syncPages()
         leaving->deleteLater();
     }
     m_pages->setCurrentWidget(m_listArea);
+    m_goneNotice->setText(m_state->openedEventGone.value_or(QString()));
+    m_goneNotice->setVisible(m_state->openedEventGone.has_value());
     if (m_state->isLoading && m_state->events.isEmpty()) {
         m_area = Area::listLoading;
         m_listPages->setCurrentWidget(m_listProgress);

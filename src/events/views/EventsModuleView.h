@@ -72,6 +72,7 @@ private:
     QWidget *m_listProgress = nullptr;
     QWidget *m_errorState = nullptr;
     QLabel *m_errorText = nullptr;
+    QLabel *m_goneNotice = nullptr;
     OrvoPrimaryButton *m_retry = nullptr;
     EventsListView *m_list = nullptr;
     QWidget *m_detailProgress = nullptr;

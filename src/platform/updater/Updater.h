@@ -24,6 +24,14 @@ class QTemporaryDir;
 
 namespace orvo {
 
+// What a copy whose updater did not start (no usable feed) says of updates,
+// in the menu and on the About page alike.
+inline constexpr char kNoUpdateFeedText[] =
+    "This copy cannot check for or install updates itself: no update feed is set up, so Check for Updates\u2026 "
+    "in the menu is off. The download opens the release page in your browser.";
+inline constexpr char kNoUpdateFeedMenuTip[] =
+    "No update feed is set up for this copy. Settings \u203A About shows the latest release.";
+
 // Checks the release feed and offers newer releases through a user driver.
 // Installing downloads the package into a private (0700) temporary folder,
 // verifies its Ed25519 signature and only then hands it to the system. With

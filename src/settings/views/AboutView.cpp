@@ -7,6 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/json/IsoDateTime.h"
+#include "platform/updater/Updater.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsUpdater.h"
 #include "settings/views/SettingsLayout.h"
@@ -215,6 +216,10 @@ void AboutView::sync()
         extra = Extra::announcedRows;
     }
     const bool releaseActions = release && (newer || below || coming);
+    // The menu's "Check for Updates…" is off in a copy whose updater did not
+    // start; the page says so, so both tell the same account of updates.
+    if (releaseActions && !started)
+        sentences << QString::fromUtf8(kNoUpdateFeedText);
 
     // Rebuilt only when something it shows changed.
     const QString key = QStringList{badge, sentences.join(u'\n'), QString::number(int(extra)),

@@ -137,6 +137,15 @@ TEST(CsvReading, FilesAndTheirErrors)
          std::nullopt, {"Name", "Email"}, 1},
         {"UTF-8 BOM", write(QStringLiteral("bom.csv"), "\xEF\xBB\xBF" "First Name,Last Name\nA,B\nC,D\n"), std::nullopt,
          {"First Name", "Last Name"}, 2},
+        // A quote never closed would take the rows after it into one field.
+        {"quote left open in a data row",
+         write(QStringLiteral("open.csv"), "First Name,Last Name\nA,B\nC,\"D\nE,F\nG,H\n"),
+         QStringLiteral("A quoted field is not closed. It opens in row 2."), {}, 0},
+        {"quote left open in the header", write(QStringLiteral("openhead.csv"), "\"First Name,Last Name\nA,B\n"),
+         QStringLiteral("A quoted field is not closed. It opens in the header row."), {}, 0},
+        {"a quoted line break is no open quote",
+         write(QStringLiteral("break.csv"), "First Name,Notes\nA,\"one\ntwo\"\nC,D\n"), std::nullopt,
+         {"First Name", "Notes"}, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

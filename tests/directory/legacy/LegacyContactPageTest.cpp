@@ -3,6 +3,7 @@
 #include "appstate/AppStateTestAccess.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
+#include "directory/views/DetailRow.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "directory/views/DirectoryRecordSections.h"
@@ -79,6 +80,38 @@ TEST_F(LegacyContactPageTest, ShowsLoadingThenTheRecordOrNotFound)
     ASSERT_TRUE(waitUntil([this] { return model().loadFinished(); }, kStandInFinishes));
     EXPECT_EQ(model().content(), Content::notFound);
     EXPECT_TRUE(texts().contains(QStringLiteral("Contact not found")));
+}
+
+// Stored codes read as words on the page: a talent type by its label, the
+// source with its underscores as spaces; a talent typed in words as typed.
+TEST_F(LegacyContactPageTest, StoredCodesReadAsWords)
+{
+    const struct
+    {
+        const char *talent;
+        const char *source;
+        QStringList shown;
+        QStringList notShown;
+    } cases[] = {
+        {"art_director", "csv_import", {"ART DIRECTOR", "CSV IMPORT"}, {"ART_DIRECTOR", "CSV_IMPORT"}},
+        {"hmu_artist", "manual", {"HMU ARTIST", "MANUAL"}, {"HMU_ARTIST"}},
+        {"Senior Photographer", "event_rsvp", {"SENIOR PHOTOGRAPHER", "EVENT RSVP"}, {"EVENT_RSVP"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.talent);
+        const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"),
+                                    {{QStringLiteral("talent_type"), QString::fromLatin1(c.talent)},
+                                     {QStringLiteral("source"), QString::fromLatin1(c.source)}});
+        open(id, true);
+        ASSERT_EQ(model().content(), Content::record);
+        QStringList shown = texts();
+        for (const DetailRow *row : body()->findChildren<DetailRow *>())
+            shown.append(row->value());
+        for (const QString &text : c.shown)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+        for (const QString &text : c.notShown)
+            EXPECT_FALSE(shown.contains(text)) << text.toStdString();
+    }
 }
 
 TEST_F(LegacyContactPageTest, LooksUpTheInvitationOnlyForAnInvitableContact)

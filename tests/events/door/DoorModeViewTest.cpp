@@ -4,10 +4,12 @@
 #include "events/views/door/DoorRosterList.h"
 #include "events/views/door/EventDoorModeView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWindow>
 
 namespace orvo::test {
 namespace {
@@ -103,6 +105,51 @@ TEST_F(DoorModeViewTest, SearchFiltersPerKeystrokeAndTheButtonChecksIn)
     view->searchField()->setFocus();
     QTest::keyClick(view->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(store->isDoorModeFullscreen);
+}
+
+// A double click on a guest's button is one press: one call, the guest
+// checked in and counted; a double click later is one check-out.
+TEST_F(DoorModeViewTest, ADoubleClickOnTheButtonIsOnePress)
+{
+    const struct
+    {
+        const char *name;
+        const char *procedure;
+    } rows[] = {
+        {"Bruno Sato", EventsService::kGuestCheckInProcedure},
+        {"Carla Mendes", EventsService::kLegacyGuestCheckInProcedure},
+    };
+    auto view = showDoor(seedShow());
+    DoorRosterList *list = view->list();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        view->searchField()->clear();
+        QTest::keyClicks(view->searchField(), QString::fromLatin1(row.name));
+        ASSERT_EQ(list->rows().size(), 1);
+        const std::optional<QRect> button = list->buttonRect(0);
+        ASSERT_TRUE(button);
+        for (const bool in : {true, false}) {
+            const qsizetype before = callCount(row.procedure);
+            const QString count = text(*view, "doorCount");
+            // Through the window, as the window system delivers it: the
+            // first click's call answered before the second click, which
+            // comes within the double-click interval (a double click).
+            QWindow *window = list->window()->windowHandle();
+            const QPoint at = list->viewport()->mapTo(list->window(), button->center());
+            QTest::mousePress(window, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(waitUntil([&] { return view->model().togglingIds().isEmpty(); }, kStandInFinishes));
+            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+            QTest::mousePress(window, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(waitUntil([&] { return view->model().togglingIds().isEmpty(); }, kStandInFinishes));
+            EXPECT_EQ(callCount(row.procedure), before + 1) << "one press, one call";
+            ASSERT_EQ(list->rows().size(), 1);
+            EXPECT_EQ(list->rows().first().checkedInAt.has_value(), in);
+            EXPECT_EQ(list->buttonToolTip(0), in ? QStringLiteral("Tap to check out") : QStringLiteral("Tap to check in"));
+            EXPECT_EQ(text(*view, "doorCount").toInt(), count.toInt() + (in ? 1 : -1));
+        }
+    }
 }
 
 TEST_F(DoorModeViewTest, EmptyRosterAndFailedLoad)

@@ -12,6 +12,8 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 #include "events/views/seating/guests/SeatingGuestOverlays.h"
 #include "events/views/seating/guests/SeatingGuestSidebar.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "events/service/EventsService.h"
 
 #include <QAbstractButton>
@@ -177,6 +179,72 @@ TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
 
 // A click on an empty seat of the canvas opens the modal; its search and
 // a click on a row seat the guest.
+// A seat e-mail that fails says why on the plan's mail line, as far as the
+// console can tell, and offers to send again; sent again once the guest has
+// an address, it goes to that guest alone.
+TEST_F(SeatingGuestViewTest, AFailedSeatEmailSaysWhyAndSendsAgain)
+{
+    showEditor(true);
+    QList<QJsonObject> &rows = mail->legacyGuests;
+    const auto setAddress = [&](std::optional<QString> address) {
+        for (QJsonObject &row : rows) {
+            if (QUuid(row.value(QStringLiteral("id")).toString()) != cleoId)
+                continue;
+            if (address)
+                row.insert(QStringLiteral("recipient_email"), *address);
+            else
+                row.remove(QStringLiteral("recipient_email"));
+        }
+    };
+    auto feedback = [&] {
+        auto *label = view->findChild<QLabel *>(QStringLiteral("seatingMailFeedback"));
+        return label && label->isVisibleTo(view.get()) ? label->text() : QString();
+    };
+    auto again = [&] { return view->findChild<QAbstractButton *>(QStringLiteral("seatingMailRetry")); };
+    setAddress(std::nullopt);
+    const struct
+    {
+        const char *name;
+        bool guestListRead;
+        QString said;
+    } cases[] = {
+        {"the guest list not read here", false,
+         QStringLiteral("Seat e-mails: 0 sent, 1 failed. The mail service gave no reason.")},
+        {"the guest list read", true,
+         QStringLiteral("Seat e-mails: 0 sent, 1 failed. No e-mail address for Cleo Laine: add one to the guest, "
+                        "then send again.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.guestListRead) {
+            // Cleo as the guest list reads her: a contact of the workspace, no address.
+            for (QJsonObject &row : events->legacyGuests[layoutKey()]) {
+                row.insert(QStringLiteral("legacy_contact_id"), uuidText(QUuid::createUuid()));
+                row.insert(QStringLiteral("tenant_id"), uuidText(localbackend::demo::tenantId()));
+                row.insert(QStringLiteral("is_checked_in"), false);
+            }
+            await(store->loadLegacyGuests(eventId), kStandInFinishes);
+            ASSERT_EQ(store->legacyGuests.size(), 1) << store->legacyGuestsError.value_or(QString()).toStdString();
+        }
+        await(store->sendSeatAssignmentEmail(eventId, cleoId, std::nullopt), kStandInFinishes);
+        EXPECT_TRUE(waitUntil([&] { return feedback() == c.said; }, kStandInFinishes)) << feedback().toStdString();
+        EXPECT_NE(again(), nullptr) << "the failed guest is offered again";
+    }
+
+    setAddress(QStringLiteral("cleo@example.test"));
+    const qsizetype before = seatMails().size();
+    ASSERT_NE(again(), nullptr);
+    QTest::mouseClick(again(), Qt::LeftButton);
+    ASSERT_TRUE(waitForSeatMails(before + 1));
+    const QJsonArray sentTo = seatMails().last().value(QStringLiteral("legacy_guest_ids")).toArray();
+    ASSERT_EQ(sentTo.size(), 1) << "only the guest that failed";
+    EXPECT_EQ(QUuid(sentTo.first().toString()), cleoId);
+    EXPECT_TRUE(waitUntil([&] { return feedback() == QStringLiteral("Seat e-mails: 1 sent, 0 failed"); },
+                          kStandInFinishes))
+        << feedback().toStdString();
+    EXPECT_EQ(again(), nullptr);
+}
+
 TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
 {
     showEditor(false);
@@ -350,6 +418,91 @@ TEST_F(SeatingGuestDemoTest, AnOperatorSeatsAndMovesAGuestAtTheSupper)
                           kStandInFinishes));
     ASSERT_TRUE(waitUntil([&] { return mails() == 2; }, kStandInFinishes));
     EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+}
+
+// The sidebar's rows named `name` (the sidebar shows names in capitals).
+QList<QWidget *> seatingSidebarRows(QWidget &sidebar, const char *rowName, const QString &name)
+{
+    QList<QWidget *> out;
+    for (QWidget *row : sidebar.findChildren<QWidget *>(QString::fromLatin1(rowName))) {
+        if (seatingGuestTextIn(*row, QStringLiteral("seatingGuestName"), name.toUpper()))
+            out.append(row);
+    }
+    return out;
+}
+
+bool seatingRowSaysIn(QWidget &row)
+{
+    for (const GuestBadge *badge : row.findChildren<GuestBadge *>()) {
+        if (badge->text() == QStringLiteral("IN"))
+            return true;
+    }
+    return false;
+}
+
+// With the seating on screen, a guest added and accepted waits under
+// UNASSIGNED, and a seated guest checked in at the door reads IN, without
+// the seating's refresh.
+TEST_F(SeatingGuestDemoTest, RosterChangesShowInTheSidebarAtOnce)
+{
+    openSupper();
+    const QUuid eventId = store->selectedEvent->id;
+    SeatingEditorView view(*store, *store->selectedEvent);
+    ASSERT_TRUE(showSeatingEditor(view));
+    QWidget &sidebar = *view.guestSidebar();
+
+    std::optional<QJsonObject> newcomer;
+    for (const QJsonObject &connection : standIn.demoDirectory()->connections) {
+        const QUuid member(connection.value(QStringLiteral("member_id")).toString());
+        const bool invited = std::any_of(store->guests.begin(), store->guests.end(),
+                                         [&](const EventGuest &guest) { return guest.outMemberId == member; });
+        if (!invited && connection.value(QStringLiteral("relationship_status")).toString() != QLatin1String("pending")) {
+            newcomer = connection;
+            break;
+        }
+    }
+    ASSERT_TRUE(newcomer) << "the demo has a member not yet on the supper";
+    const QUuid memberId(newcomer->value(QStringLiteral("member_id")).toString());
+    const QString name = newcomer->value(QStringLiteral("display_name")).toString();
+    ASSERT_TRUE(seatingSidebarRows(sidebar, "seatingUnassignedRow", name).isEmpty());
+    ASSERT_TRUE(await(store->addGuest(eventId, memberId), kStandInFinishes));
+    await(store->setMemberRsvp(eventId, memberId, QStringLiteral("accepted")), kStandInFinishes);
+    EXPECT_TRUE(waitUntil([&] { return seatingSidebarRows(sidebar, "seatingUnassignedRow", name).size() == 1; },
+                          kStandInFinishes))
+        << name.toStdString() << " waits for a seat";
+
+    std::optional<DoorAttendee> seated;
+    for (const DoorAttendee &attendee : store->doorAttendees()) {
+        if (!attendee.checkedInAt && attendee.kind == DoorAttendee::Kind::memberPrimary
+            && seatingSidebarRows(sidebar, "seatingAssignedRow", attendee.displayName).size() == 1) {
+            seated = attendee;
+            break;
+        }
+    }
+    ASSERT_TRUE(seated) << "a seated member is not checked in yet";
+    QWidget *row = seatingSidebarRows(sidebar, "seatingAssignedRow", seated->displayName).first();
+    ASSERT_FALSE(seatingRowSaysIn(*row));
+    await(store->setCheckedIn(*seated, true, eventId), kStandInFinishes);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<QWidget *> rows = seatingSidebarRows(sidebar, "seatingAssignedRow", seated->displayName);
+            return rows.size() == 1 && seatingRowSaysIn(*rows.first());
+        },
+        kStandInFinishes))
+        << seated->displayName.toStdString() << " reads IN";
+}
+
+// The demo supper names everyone it seats or keeps waiting: no guest reads
+// as "Unknown" for want of a name in the demo's own records.
+TEST_F(SeatingGuestDemoTest, EveryGuestOfTheSupperHasAName)
+{
+    openSupper();
+    ASSERT_FALSE(store->unassignedGuests.isEmpty());
+    for (const UnassignedGuest &guest : std::as_const(store->unassignedGuests))
+        EXPECT_FALSE(guest.displayName.value_or(QString()).trimmed().isEmpty())
+            << uuidText(guest.guestId).toStdString() << " " << guest.guestKind.value_or(QString()).toStdString();
+    for (const SeatingAssignment &a : store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()))
+        EXPECT_FALSE(a.guestName.value_or(QString()).trimmed().isEmpty()) << uuidText(a.seatId).toStdString();
 }
 
 TEST_F(SeatingGuestDemoTest, Screenshots)

@@ -2,10 +2,12 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
+#include "events/preview/InvitationPreviewTexts.h"
 #include "events/service/EventsService.h"
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
+#include "localbackend/demo/DemoConstants.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QAbstractButton>
@@ -74,6 +76,39 @@ TEST_F(EventsModuleViewTest, OpensTheListThenAnEventAndGoesBack)
     EXPECT_EQ(module.area(), EventsModuleView::Area::list);
     EXPECT_FALSE(store->selectedEventId);
     EXPECT_FALSE(store->realtimeSubscribed());
+}
+
+// An event asked for by id, as a notification asks (a guest checked in to
+// it): the event itself with its guest when it exists; when it is gone the
+// list, saying so, and no other event opened in its place.
+TEST_F(EventsModuleViewTest, AnEventAskedForByIdOpensOrIsSaidGone)
+{
+    const QUuid harbour = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"));
+    const QJsonObject guest = addGuest(harbour, QStringLiteral("Kenji Mori"));
+    const QUuid memberId(guest.value(QStringLiteral("out_member_id")).toString());
+    addEvent(QStringLiteral("SS27 Runway Show"));
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 2 && module.area() == EventsModuleView::Area::list; },
+                          kStandInFinishes));
+    auto *gone = module.findChild<QLabel *>(QStringLiteral("openedEventGone"));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_FALSE(gone->isVisible());
+
+    store->revealGuest({QUuid::createUuid(), memberId, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return gone->isVisible(); }, kStandInFinishes));
+    EXPECT_EQ(gone->text(), QString::fromLatin1(EventsState::kOpenedEventGoneText));
+    EXPECT_EQ(module.area(), EventsModuleView::Area::list);
+    EXPECT_FALSE(store->selectedEventId);
+    EXPECT_FALSE(store->selectedEvent) << "no other event opens in its place";
+
+    store->revealGuest({harbour, memberId, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return module.area() == EventsModuleView::Area::detail && store->revealedGuestId; },
+                          kStandInFinishes));
+    EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Harbour Dinner"));
+    EXPECT_EQ(store->revealedGuestId, QUuid(guest.value(QStringLiteral("out_id")).toString()));
+    EXPECT_FALSE(store->openedEventGone) << "the next event opened clears it";
 }
 
 // Activation asks first and stays open until the change returns; a failing
@@ -182,6 +217,27 @@ TEST_F(EventsModuleViewTest, Screenshots)
             EXPECT_TRUE(saveEventsScreenshot(module, QString::fromLatin1(name) + QLatin1Char('-') + mode));
         }
         module.backButton()->click();
+    }
+}
+
+
+// The demo workspace's own events.
+class DemoEventsTest : public EventsStateTest
+{
+protected:
+    DemoEventsTest() { ownEventsArea = false; }
+};
+
+// Every demo event's invitation is hosted by the studio: the name the card
+// says after "Hosted by" is the workspace's, no stored code.
+TEST_F(DemoEventsTest, EveryInvitationIsHostedByTheStudio)
+{
+    await(store->loadEvents(true), kStandInFinishes);
+    ASSERT_FALSE(store->events.isEmpty());
+    const QString studio = QString::fromLatin1(localbackend::demo::kTenantName);
+    for (const EventRow &event : std::as_const(store->events)) {
+        SCOPED_TRACE(event.title.toStdString());
+        EXPECT_EQ(invitation_texts::hostName(event, studio), studio);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTest>
 #include <QTimeZone>
 
@@ -232,6 +233,41 @@ TEST_F(OverviewEditModeTest, EscapeEndsADragThenClosesTheSheetThenLeavesEditMode
     EXPECT_TRUE(session.isEditing());
     escape();
     EXPECT_FALSE(session.isEditing());
+}
+
+// In edit mode no card's controls (sizes, settings, removal) lie over a text
+// of the card: a title the controls would cover shows in full beside them.
+TEST_F(OverviewEditModeTest, TheEditControlsCoverNoTextOfTheCard)
+{
+    edit();
+    int cards = 0;
+    for (OverviewWidgetChrome *chrome : view->field()->findChildren<OverviewWidgetChrome *>()) {
+        if (!chrome->isVisible())
+            continue;
+        ++cards;
+        QList<QWidget *> controls;
+        for (QWidget *control : chrome->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QString name = control->objectName();
+            if (control->isVisible()
+                && (name.startsWith(QStringLiteral("widgetSize-")) || name == QStringLiteral("removeWidget")
+                    || name == QStringLiteral("widgetTarget")))
+                controls.append(control);
+        }
+        for (const QLabel *label : chrome->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(chrome) || label->text().isEmpty() || controls.contains(label->parentWidget()))
+                continue;
+            // The part of the label its text takes.
+            const QRect textRect(label->mapTo(chrome, QPoint(0, 0)),
+                                 QSize(std::min(label->width(), label->sizeHint().width()), label->height()));
+            for (const QWidget *control : std::as_const(controls)) {
+                const QRect controlRect(control->mapTo(chrome, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(controlRect.intersects(textRect))
+                    << chrome->objectName().toStdString() << ": " << control->objectName().toStdString()
+                    << " over \"" << label->text().toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_GT(cards, 0);
 }
 
 TEST_F(OverviewEditModeTest, ADragUnderSixPointsStartsNothing)

@@ -229,7 +229,12 @@ TEST_F(LetterComposerTest, TheBearerLinksToAMatchAndUnlinksOnTheNextKeystroke)
     EXPECT_TRUE(bearer.keepToggle()->isHidden()) << "an empty name offers no filing";
     type(bearer.nameField(), QStringLiteral(" Ana "));
     EXPECT_FALSE(bearer.keepToggle()->isHidden()) << "a name without e-mail offers to keep it";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPoint keepAt = bearer.keepToggle()->mapTo(&bearer, QPoint(0, 0));
     ASSERT_TRUE(waitUntil([&] { return bearer.matchRows().size() == 3; }, kStandInFinishes));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(bearer.keepToggle()->mapTo(&bearer, QPoint(0, 0)), keepAt)
+        << "the matches coming in do not move the toggle from under the pointer";
     EXPECT_EQ(standIn.callsOf(kComposerContacts).size(), 1);
     bearer.matchRows().at(1)->click();
     EXPECT_EQ(bearer.nameMarker(), QStringLiteral("\u00b7 ON FILE"));

@@ -12,6 +12,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/records/SharedShootLabels.h"
+#include "publishing/shoots/views/SharedShootPanel.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
 #include "publishing/shoots/CalendarShootDay.h"
 #include "publishing/shoots/SharedShootState.h"
@@ -112,6 +113,11 @@ TEST_F(DemoShootsTest, EachShootHasItsHistory)
         ASSERT_NO_THROW(await(shoots.refresh(), kStandInFinishes));
         ASSERT_TRUE(shoots.workspace() && shoots.workspace()->shoots.size() == 1);
         const QUuid shoot = shoots.workspace()->shoots.first().id;
+        // The demo studio organises its own shoots, and says so by its name.
+        if (shoots.workspace()->shoots.first().organiser != QLatin1String("external")) {
+            EXPECT_EQ(SharedShootPanel::organiserLine(shoots.workspace()->shoots.first(), shoots.workspace()->access.tenantName),
+                      QStringLiteral("Organised by ") + QString::fromLatin1(localbackend::demo::kTenantName));
+        }
         int entries = 0;
         for (const SharedShootEvent &event : shoots.workspace()->history) {
             EXPECT_EQ(event.shootId, shoot) << "only the Story's shoot";

@@ -113,10 +113,16 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
     for (const SamplesLoanUnit &unit : loan.units) {
         SamplesLoanUnitRow *row = unitRow(*view, unit.unitId);
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->findChild<QLabel *>("unitMark")->text(), "SELECT");
+        QLabel *mark = row->findChild<QLabel *>("unitMark");
+        EXPECT_EQ(mark->text(), "SELECT");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect markAt(mark->mapTo(view.get(), QPoint(0, 0)), mark->size());
         row->click();
         QCoreApplication::processEvents();
-        EXPECT_EQ(row->findChild<QLabel *>("unitMark")->text(), "SELECTED");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(mark->text(), "SELECTED");
+        EXPECT_EQ(QRect(mark->mapTo(view.get(), QPoint(0, 0)), mark->size()), markAt)
+            << "the tick stays under the pointer";
     }
     EXPECT_EQ(desk->selectedLoanUnits().size(), loan.units.size());
     auto *dispatch = child<QAbstractButton>("movement:dispatch");

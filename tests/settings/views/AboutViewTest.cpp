@@ -3,12 +3,16 @@
 // console's updater reached through the application's bridge.
 #include "settings/SettingsStateTestSupport.h"
 #include "app/areas/UpdaterBridge.h"
+#include "app/updater/CheckForUpdatesButton.h"
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/Fault.h"
+#include "platform/updater/UpdaterTestSupport.h"
 #include "settings/views/AboutView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QLabel>
 #include <QPushButton>
 
@@ -140,10 +144,39 @@ TEST_F(AboutViewTest, TheBadgeSaysWhereThisCopyStands)
             EXPECT_NE(shown->findChild<QLabel *>(QStringLiteral("value:MINIMUM VERSION")), nullptr);
         }
         if (std::string(c.name) == "a required update coming") {
-            EXPECT_EQ(messages(*shown), QStringList{QStringLiteral(
-                          "A newer version of Tovel will be required soon. This version keeps working until then.")});
+            EXPECT_EQ(messages(*shown),
+                      (QStringList{QStringLiteral("A newer version of Tovel will be required soon. This version keeps "
+                                                  "working until then."),
+                                   QString::fromUtf8(kNoUpdateFeedText)}));
         }
     }
+}
+
+// A copy whose updater did not start: the menu's item is off and says why,
+// and the page offering the newer release says the same; a started updater
+// neither says it nor is off.
+TEST_F(AboutViewTest, TheMenuAndThePageTellOneAccountOfUpdates)
+{
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "updater started" : "no update feed");
+        connectUpdater(started);
+        auto shown = page(QStringLiteral("3.1.0"), 3100);
+        EXPECT_EQ(shown->badgeText(), QStringLiteral("UPDATE AVAILABLE"));
+        EXPECT_EQ(messages(*shown).contains(QString::fromUtf8(kNoUpdateFeedText)), !started);
+        auto *primary = part<OrvoPrimaryButton>(*shown, "aboutPrimary");
+        ASSERT_NE(primary, nullptr);
+        EXPECT_EQ(primary->text(), started ? QStringLiteral("[ INSTALL UPDATE ]") : QStringLiteral("[ DOWNLOAD 3.2.0 ]"));
+    }
+
+    UpdaterBridge::shared().connectUpdater({});
+    QNetworkAccessManager network;
+    RecordingDriver driver;
+    Updater updater(&driver, QUrl(), std::nullopt, QStringLiteral("3.1.0"), 3100, &network);
+    ASSERT_FALSE(updater.start()) << "no feed: the updater does not start";
+    CheckForUpdatesButton menu(&updater);
+    EXPECT_FALSE(menu.action()->isEnabled());
+    EXPECT_EQ(menu.action()->statusTip(), QString::fromUtf8(kNoUpdateFeedMenuTip));
+    EXPECT_EQ(menu.action()->toolTip(), QString::fromUtf8(kNoUpdateFeedMenuTip));
 }
 
 TEST_F(AboutViewTest, AStartedUpdaterInstallsWhatADownloadWouldOpen)

@@ -116,7 +116,8 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
 void GroupFormSheet::sync()
 {
     const bool busy = m_state && m_state->actionInProgress();
-    m_save->setEnabled(!m_name->text().isEmpty() && !busy);
+    // A name of spaces alone is no name, though a name is sent as typed.
+    m_save->setEnabled(!m_name->text().trimmed().isEmpty() && !busy);
     const std::optional<QString> error = m_state ? m_state->actionError() : std::nullopt;
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());

@@ -8,6 +8,7 @@
 #include "directory/csv/CsvColumns.h"
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "editorial/DiscoveryTalentType.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -434,11 +435,18 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
 CsvImportWizardView::~CsvImportWizardView()
 {
     // A sheet closed some other way (Escape, the session gate) leaves no
-    // import state behind in the store either.
+    // import state behind in the store either. The reset announces a change:
+    // this view, its dialog already half torn down, must not build rows for it.
+    disconnect(m_model, nullptr, this, nullptr);
     if (!m_model->isClosed()) {
         if (DirectoryState *store = m_model->store())
             store->resetImport();
     }
+}
+
+bool CsvImportWizardView::refusesClose() const
+{
+    return m_model->step() == CSVImportStep::execute;
 }
 
 void CsvImportWizardView::chooseFile()
@@ -658,7 +666,7 @@ void CsvImportWizardView::syncPreview()
             const auto &talent = preview.row.fields.talentType;
             const auto &organization = preview.row.fields.organization;
             if (talent && !talent->isEmpty()) {
-                auto *plate = new CsvPlateLabel(talent->toUpper(), monoFont(8), wc::grey(), wc::tag(), 3, row);
+                auto *plate = new CsvPlateLabel(talentTypeText(*talent).toUpper(), monoFont(8), wc::grey(), wc::tag(), 3, row);
                 plate->setContentsMargins(4, 1, 4, 1);
                 line->addWidget(plate);
             } else if (organization && !organization->isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
+
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -18,8 +20,9 @@ class DeskButtonChrome;
 
 // The CSV import wizard: a header with the step and its indicator, the step's
 // content, and a footer with back and forward. The file panels are
-// injectable so tests can answer them.
-class CsvImportWizardView final : public QWidget
+// injectable so tests can answer them. While the import runs the sheet
+// stays open: its outcome is still to be shown.
+class CsvImportWizardView final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -37,6 +40,7 @@ public:
     ~CsvImportWizardView() override;
 
     CsvImportWizardModel &model() const { return *m_model; }
+    bool refusesClose() const override;
 
     // The steps' own actions, also what their buttons do.
     void chooseFile();

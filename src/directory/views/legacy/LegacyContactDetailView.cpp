@@ -1,6 +1,7 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 
 #include "directory/views/DirectoryRecordPages.h"
+#include "editorial/DiscoveryTalentType.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -294,7 +295,7 @@ QWidget *LegacyContactDetailView::buildPart(Part part, const LegacyContact &cont
         if (m_showsSourceBadge)
             badges.append(legacyBadge(QStringLiteral("LEGACY"), kc::textSecondary()));
         if (talent)
-            badges.append(legacyBadge(contact.talentType->toUpper(), kc::green()));
+            badges.append(legacyBadge(talentTypeText(*contact.talentType).toUpper(), kc::green()));
         if (contact.archivedAt)
             badges.append(legacyBadge(QStringLiteral("ARCHIVED"), kc::amber()));
         m_header = new DirectoryRecordHeader(subject, std::nullopt, contact.city, contact.isVip, vipToggle(), badges,

@@ -16,6 +16,7 @@
 #include "directory/views/legacy/LegacyContactPageModel.h"
 #include "directory/views/linking/LinkingSheetParts.h"
 #include "directory/views/members/PersonRecordFormat.h"
+#include "editorial/DiscoveryTalentType.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -291,7 +292,7 @@ QWidget *legacyAdditionalDetails(const LegacyContact &contact, std::function<voi
     stack->setSpacing(8);
     stack->addWidget(legacyBlockTitle(QStringLiteral("METADATA"), metadata));
     if (legacySectionPresent(contact.source))
-        stack->addWidget(new DetailRow(QStringLiteral("SOURCE"), contact.source->toUpper(), false, metadata));
+        stack->addWidget(new DetailRow(QStringLiteral("SOURCE"), storedCodeText(*contact.source).toUpper(), false, metadata));
     if (legacySectionPresent(contact.createdByName))
         stack->addWidget(new DetailRow(QStringLiteral("CREATED BY"), *contact.createdByName, false, metadata));
     if (contact.createdAt)

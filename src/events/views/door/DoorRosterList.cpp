@@ -1,5 +1,7 @@
 #include "events/views/door/DoorRosterList.h"
 
+#include <utility>
+
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -150,8 +152,24 @@ void DoorRosterList::mouseMoveEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+void DoorRosterList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click is one press at the door: the first click checked the
+    // guest in (or out) and the second must not undo it.
+    if (event->button() == Qt::LeftButton) {
+        m_swallowRelease = true;
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
 void DoorRosterList::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && std::exchange(m_swallowRelease, false)) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         const std::optional<int> index = rowAt(event->position().toPoint());
         const std::optional<QRect> button = index ? buttonRect(*index) : std::nullopt;

@@ -54,6 +54,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void updateScrollRange();
@@ -64,6 +65,8 @@ private:
     QSet<QString> m_busy;
     std::function<void(const DoorAttendee &)> m_onToggle;
     QString m_refusal;
+    // The release that ends a double click: its first click already toggled.
+    bool m_swallowRelease = false;
     // Turns the busy rows' spinners.
     QVariantAnimation *m_spin = nullptr;
     qreal m_spinAngle = 0;

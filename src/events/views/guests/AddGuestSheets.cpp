@@ -31,6 +31,12 @@ namespace ec = events_colors;
 
 namespace add_guest_sheets_detail {
 
+// A stored talent code ("art_director") as the tag reads it ("ART DIRECTOR").
+QString talentTag(const QString &stored)
+{
+    return QString(stored).replace(u'_', u' ').simplified().toUpper();
+}
+
 // A small caption in a colour, outlined (a tag) or on a fill (a chip).
 QLabel *addSheetTag(const QString &text, const QColor &color, qreal outline, QWidget *parent, bool filled = false)
 {
@@ -439,7 +445,7 @@ void AddContactSheet::sync()
         } else {
             row.nameTags.append(addSheetTag(QStringLiteral("LEGACY"), ec::amber().current(), 0.4, nullptr));
             if (hit.talentType && !hit.talentType->isEmpty())
-                row.nameTags.append(addSheetTag(hit.talentType->toUpper(), ec::secondary().current(), 1, nullptr, true));
+                row.nameTags.append(addSheetTag(talentTag(*hit.talentType), ec::secondary().current(), 1, nullptr, true));
             const std::optional<QUuid> contactId = hit.contactId;
             row.detail = addSheetContactDetail(
                 hit.emails, hit.primaryEmail, hit.hasEmail, hit.organization, m_model->shownEmail(hit),
@@ -543,7 +549,7 @@ void AddLegacyGuestSheet::sync()
         row.name = hit.displayName.value_or(QStringLiteral("Unknown"));
         row.vip = hit.isVip.value_or(false);
         if (hit.talentType && !hit.talentType->isEmpty())
-            row.nameTags.append(addSheetTag(hit.talentType->toUpper(), ec::secondary().current(), 1, nullptr, true));
+            row.nameTags.append(addSheetTag(talentTag(*hit.talentType), ec::secondary().current(), 1, nullptr, true));
         const QUuid contactId = hit.id;
         row.detail = addSheetContactDetail(
             hit.emails, hit.primaryEmail, hit.hasEmail, hit.organization, m_model->shownEmail(hit),

@@ -420,7 +420,9 @@ void SeatingEditorView::rebuildRows()
     const bool hasLayout = m_model->hasLayout();
     const QString key = QStringList{hasLayout && m_state->seatingError ? *m_state->seatingError : QStringLiteral("\x1e"),
                                     hasLayout && m_state->seatingMailFeedback ? *m_state->seatingMailFeedback
-                                                                              : QStringLiteral("\x1e")}
+                                                                              : QStringLiteral("\x1e"),
+                                    m_state->hasSeatEmailRetry(m_model->event().id) ? QStringLiteral("retry")
+                                                                                    : QString()}
                             .join(QChar(0x1f));
     if (m_rows && key == m_rowsKey)
         return;
@@ -458,9 +460,21 @@ void SeatingEditorView::rebuildRows()
         auto *line = new QHBoxLayout(notice);
         line->setContentsMargins(16, 10, 16, 10);
         const bool allSent = feedback.endsWith(QStringLiteral(", 0 failed"));
-        line->addWidget(themedLabel(feedback, withTracking(monoFont(11), 0.2), allSent ? ec::green() : ec::amber(),
-                                    notice, QStringLiteral("seatingMailFeedback")));
-        line->addStretch(1);
+        QLabel *said = themedLabel(feedback, withTracking(monoFont(11), 0.2), allSent ? ec::green() : ec::amber(),
+                                   notice, QStringLiteral("seatingMailFeedback"));
+        said->setWordWrap(true);
+        line->addWidget(said, 1);
+        // The guests the answer says were not mailed can be sent to again.
+        if (m_state->hasSeatEmailRetry(m_model->event().id)) {
+            auto *again = new OrvoCompactButton(QStringLiteral("[ SEND AGAIN ]"), OrvoCompactButton::Kind::secondary,
+                                                notice);
+            again->setObjectName(QStringLiteral("seatingMailRetry"));
+            connect(again, &QAbstractButton::clicked, this, [this] {
+                if (m_state)
+                    QCoro::connect(m_state->retrySeatAssignmentEmails(m_model->event().id), m_model, [] {});
+            });
+            line->addWidget(again);
+        }
         column->addWidget(notice);
         column->addWidget(themedDivider(rows));
     }

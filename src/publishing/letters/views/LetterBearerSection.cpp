@@ -78,8 +78,8 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
     m_matchColumn = new QVBoxLayout(m_matches);
     m_matchColumn->setContentsMargins(0, 2, 0, 2);
     m_matchColumn->setSpacing(0);
-    nameBlock->addSpacing(3);
-    nameBlock->addWidget(m_matches);
+    // The toggle sits right under the name, above the matches: the matches
+    // coming and going as the name is typed never move it under the pointer.
     if (keepInDirectory) {
         m_keep = keepInDirectory(m_state.composer().draft.keepInDirectory,
                                  [this](bool on) { m_state.editDraft([on](LORDraft &draft) { draft.keepInDirectory = on; }); },
@@ -87,6 +87,8 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
         nameBlock->addSpacing(6);
         nameBlock->addWidget(m_keep);
     }
+    nameBlock->addSpacing(3);
+    nameBlock->addWidget(m_matches);
     m_filing = themedLabel({}, interFont(11), bearerTertiary(), this);
     m_filing->setContentsMargins(0, 2, 0, 0);
     nameBlock->addWidget(m_filing);

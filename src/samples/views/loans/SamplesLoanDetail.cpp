@@ -155,6 +155,9 @@ SamplesLoanUnitRow::SamplesLoanUnitRow(const SamplesLoanUnit &unit, bool selecta
     if (selectable) {
         m_mark = label(QStringLiteral("SELECT"), monoFont(9), palette::Name::textSecondary, this, QStringLiteral("unitMark"));
         m_mark->setWordWrap(false);
+        // As wide as its longer word: ticking the unit never moves it from under the pointer.
+        m_mark->setMinimumWidth(m_mark->fontMetrics().horizontalAdvance(QStringLiteral("SELECTED")) + 2);
+        m_mark->setAlignment(Qt::AlignRight | Qt::AlignTop);
         row->addWidget(m_mark, 0, Qt::AlignTop);
         m_look = new OrvoSelectableRowModifier(this, false);
     }

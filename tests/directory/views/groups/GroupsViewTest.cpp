@@ -196,6 +196,19 @@ TEST_F(GroupsViewsTest, TheCreateFormSavesThroughTheStoreAndKeepsInputOnFailure)
     EXPECT_FALSE(form->saveButton()->isEnabled());
     form->save();
     EXPECT_EQ(callCount("orvo_console_create_group"), 0) << "an empty name is never sent";
+    // A name of spaces alone is no name: typed, then Return and a click.
+    for (const QString &blank : {QStringLiteral("   "), QStringLiteral("\u00A0 \u3000")}) {
+        form->nameField()->clear();
+        // Spaces typed; others, which the test keyboard does not have, inserted as typed text.
+        if (blank.front() == u' ')
+            QTest::keyClicks(form->nameField(), blank);
+        else
+            form->nameField()->insert(blank);
+        EXPECT_FALSE(form->saveButton()->isEnabled()) << "blank name";
+        QTest::keyClick(form->nameField(), Qt::Key_Return);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(callCount("orvo_console_create_group"), 0) << "a blank name is never sent";
+    }
 
     standIn.fail(QStringLiteral("orvo_console_create_group"), QStringLiteral("23505"), QStringLiteral("duplicate"));
     form->nameField()->setText(QStringLiteral("  Press  "));

@@ -2,15 +2,19 @@
 #include "directory/views/DirectoryViewsTestSupport.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/sheet/SheetHost.h"
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/import/CsvImportWizardView.h"
 #include "localbackend/Fault.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -126,6 +130,122 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
         button(view, "forward")->click();
         EXPECT_TRUE(dismissed);
         EXPECT_FALSE(store->importSummary());
+    }
+}
+
+
+// A contacts file whose second row opens a quote and never closes it: the
+// file step says so, no row reaches the review and nobody is imported.
+TEST_F(CsvWizardViewTest, AQuoteLeftOpenIsSaidAndNothingIsImported)
+{
+    directory->legacy.clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("First Name,Last Name,Email\n"
+                   "Ada,Byrne,ada@example.com\n"
+                   "Ben,\"Cole,ben@example.com\n"
+                   "Cai,Dunn,cai@example.com\n"
+                   "Dee,Eliot,dee@example.com\n"
+                   "Eve,Frost,eve@example.com\n");
+    }
+    CsvImportWizardView view(*store, *access().tenant, panels(path, dir.filePath(QStringLiteral("t.csv"))));
+    view.show();
+    button(view, "chooseFile")->click();
+    ASSERT_TRUE(waitUntil([&] { return !view.model().reading() && view.model().parseError(); }, kStandInFinishes));
+    EXPECT_EQ(view.model().step(), CSVImportStep::fileSelect);
+    EXPECT_EQ(labelText(view, "parseError"), QStringLiteral("A quoted field is not closed. It opens in row 2."));
+    EXPECT_FALSE(button(view, "forward")->isVisible());
+    EXPECT_TRUE(store->importPreviews().isEmpty());
+}
+
+// Escape on each step of the import, the sheet hosted as the Directory hosts
+// it: every step but the running import closes the sheet and leaves no import
+// behind; while the import runs the sheet stays, and its summary follows.
+TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportRuns)
+{
+    struct Row
+    {
+        const char *name;
+        CSVImportStep step;
+        bool closes;
+    };
+    const Row rows[] = {
+        {"choose a file", CSVImportStep::fileSelect, true},
+        {"map columns", CSVImportStep::mapping, true},
+        {"review import", CSVImportStep::preview, true},
+        {"importing", CSVImportStep::execute, false},
+        {"summary", CSVImportStep::summary, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        directory->legacy.clear();
+        QTemporaryDir dir;
+        QWidget window;
+        window.show();
+        QPointer<CsvImportWizardView> view;
+        SheetHost *sheet = nullptr;
+        sheet = new SheetHost(
+            &window, &appState(),
+            [&](QDialog &dialog) -> QWidget * {
+                view = new CsvImportWizardView(*store, *access().tenant,
+                                               panels(QStringLiteral(ORVO_SAMPLE_CONTACTS_CSV),
+                                                      dir.filePath(QStringLiteral("t.csv"))),
+                                               &dialog);
+                QObject::connect(view, &CsvImportWizardView::dismissRequested, sheet,
+                                 [&] { sheet->setRequested(false); });
+                return view;
+            },
+            {});
+        sheet->setRequested(true);
+        ASSERT_TRUE(sheet->isShown());
+        ASSERT_NE(view, nullptr);
+
+        quint64 hold = 0;
+        if (row.step >= CSVImportStep::mapping) {
+            button(*view, "chooseFile")->click();
+            ASSERT_TRUE(waitUntil([&] { return view->model().step() == CSVImportStep::mapping; }, kStandInFinishes));
+        }
+        if (row.step >= CSVImportStep::preview) {
+            button(*view, "forward")->click();
+            ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 7; },
+                                  kStandInFinishes));
+        }
+        if (row.step >= CSVImportStep::execute) {
+            hold = standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_tovel_bulk_create_legacy_contacts")),
+                                    localbackend::Fault::suspend());
+            button(*view, "forward")->click();
+            ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
+        }
+        if (row.step >= CSVImportStep::summary) {
+            standIn.removeFault(hold);
+            standIn.backend().releaseSuspended();
+            ASSERT_TRUE(waitUntil([&] { return view->model().step() == CSVImportStep::summary; }, kStandInFinishes));
+        }
+        ASSERT_EQ(view->model().step(), row.step);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+
+        QWidget *focus = sheet->dialog()->focusWidget();
+        QTest::keyClick(focus ? focus : sheet->dialog(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->discardQuestion(), nullptr);
+        if (row.closes) {
+            EXPECT_FALSE(sheet->isRequested());
+            EXPECT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes)) << "the sheet's view goes";
+            EXPECT_TRUE(store->importPreviews().isEmpty()) << "no import is left behind";
+            EXPECT_FALSE(store->importSummary());
+        } else {
+            EXPECT_TRUE(sheet->isShown()) << "a running import keeps its sheet";
+            standIn.removeFault(hold);
+            standIn.backend().releaseSuspended();
+            ASSERT_TRUE(waitUntil([&] { return view && view->model().step() == CSVImportStep::summary; },
+                                  kStandInFinishes));
+            EXPECT_EQ(labelText(*view, "headline"), QStringLiteral("5 contacts imported"));
+        }
+        delete sheet;
     }
 }
 
