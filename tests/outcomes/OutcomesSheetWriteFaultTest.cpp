@@ -298,6 +298,45 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.saysNoBody = noRow();
              return row;
          }},
+        // Judged on the card: its dispatch panel, else the line above the cards.
+        {"RunCaptureFromCard",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                             QStringLiteral("/functions/v1/orvo-doc-trigger-capture"));
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("active")), "id");
+                 t.openRecord();
+             };
+             row.start = [&t] {
+                 t.pressJobButton(QStringLiteral("[ RUN CAPTURE NOW ]"));
+                 return until([&t] { return !t.store->isRunningCapture() && !t.store->isLoadingJobs(); });
+             };
+             row.applied = [&t, job] {
+                 int queued = 0;
+                 for (const QJsonObject &item : t.outcomes->reviewItems)
+                     queued += localbackend::procedure_kit::sameId(text(item, "capture_job_id"), *job);
+                 return queued / localbackend::OutcomesStandIn::kCandidatesPerRun;
+             };
+             row.shown = [&t] {
+                 // The cards rebuilt after the last attempt replace the old ones.
+                 QCoreApplication::processEvents();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 const auto *panel = t.record->findChild<QWidget *>(QStringLiteral("captureDispatchResult"));
+                 if (panel) {
+                     if (panel->property("dispatched").toBool())
+                         return ShownOutcome::success();
+                     const auto *summary = panel->findChild<QLabel *>();
+                     return ShownOutcome::failure(summary ? summary->text() : QString());
+                 }
+                 return t.labelShown(t.record->jobsMessage(), false);
+             };
+             row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.refusal = localbackend::HttpResponse::json(
+                 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
+             return row;
+         }},
         {"ReviewDecisionWithNote",
          [](T &t) {
              auto item = std::make_shared<QString>();

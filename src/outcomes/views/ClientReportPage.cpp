@@ -37,6 +37,7 @@ QFont fontOf(Style style)
     case Style::figure: return interFont(16, FontWeight::Semibold);
     case Style::body: return interFont(11);
     case Style::muted: return interFont(10);
+    case Style::mark: return interFont(12, FontWeight::Black);
     }
     return interFont(11);
 }
@@ -50,6 +51,7 @@ QColor inkOf(Style style)
     case Style::figure: return QColor(0x11, 0x11, 0x11);
     case Style::body: return QColor(0x22, 0x22, 0x22);
     case Style::muted: return QColor(0x77, 0x77, 0x77);
+    case Style::mark: return QColor::fromRgbF(0.82f, 0.82f, 0.82f);
     }
     return Qt::black;
 }

@@ -675,6 +675,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         QVBoxLayout *panelBox = nullptr;
         QWidget *panel = column(card, 4, &panelBox);
         panel->setObjectName(QStringLiteral("captureDispatchResult"));
+        panel->setProperty("dispatched", result.success);
         panelBox->setContentsMargins(8, 4, 8, 4);
         setThemedPlate(panel, {panelTint.atOpacity(0.08), std::nullopt, 4});
         QLabel *summary = text(result.displaySummary(), monoFont(10, FontWeight::Bold), panelTint, panel);

@@ -1,5 +1,6 @@
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -187,7 +188,7 @@ void OutcomesAddEvidenceSheet::sync()
 {
     m_urlSection->setVisible(m_type == QLatin1String("link"));
     m_fileSection->setVisible(evidenceTypeTakesFile(m_type));
-    m_fileButton->setText(m_fileName.value_or(QStringLiteral("Choose file\u2026")));
+    m_fileButton->setText(plainActionText(m_fileName.value_or(QStringLiteral("Choose file\u2026"))));
     setThemedInk(m_fileButton, palette::entry(m_fileName ? Name::textPrimary : Name::textMuted));
     m_save->setEnabled(!m_saving && canSave());
     m_save->setText(m_saving ? QStringLiteral("SAVING\u2026") : QStringLiteral("[ ADD ]"));

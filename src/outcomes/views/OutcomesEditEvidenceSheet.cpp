@@ -125,6 +125,9 @@ void OutcomesEditEvidenceSheet::save()
     params.note = outcomesUnlessEmpty(m_note->toPlainText());
     if (m_url)
         params.sourceUrl = outcomesUnlessEmpty(m_url->text());
+    params.clearTitle = !params.title && m_evidence.title.has_value();
+    params.clearNote = !params.note && m_evidence.note.has_value();
+    params.clearSourceUrl = m_url && !params.sourceUrl && m_evidence.sourceUrl.has_value();
     params.guestId = m_guest->guestId();
     params.legacyGuestId = m_guest->legacyGuestId();
     params.clearGuest = m_guest->cleared();
