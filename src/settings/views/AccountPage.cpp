@@ -272,6 +272,9 @@ void AccountPage::rebuildName(bool editing)
                                         QStringLiteral("accountRole"), m_role, m_nameMode));
     }
     m_nameHost->addWidget(m_nameMode);
+    // On screen at once: a press right after a store change meets the new row.
+    if (isVisible())
+        m_nameMode->show();
 }
 
 } // namespace orvo

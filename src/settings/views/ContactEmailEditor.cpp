@@ -194,6 +194,9 @@ void ContactEmailEditor::rebuild(bool editing)
         form->addLayout(buttons);
     }
     m_layout->addWidget(m_mode);
+    // On screen at once: a press right after a store change meets the new row.
+    if (isVisible())
+        m_mode->show();
 }
 
 } // namespace orvo
