@@ -445,13 +445,26 @@ QCoro::Task<bool> SettingsState::saveOperatorName()
     m_operatorNameError.reset();
     AppState *app = appState();
     const TenantService tenant = app ? app->tenant() : TenantService(SupabaseManager::shared().client().http());
+    QPointer<AppState> console = app;
     Write<void> write;
     write.call = [tenant, name](CancelToken) { return tenant.updateOperatorName(name); };
+    // A lost answer: the access answer names the operator as the server stores them.
+    write.confirm = [console, name](CancelToken) -> QCoro::Task<bool> {
+        if (!console)
+            throw SettingsServiceError(QStringLiteral("The console closed."));
+        QCoro::Task<TovelAccessContext> reading = console->readAccess();
+        const TovelAccessContext access = co_await std::move(reading);
+        co_return trimSpacesAndTabs(access.operatorName) == name;
+    };
+    write.key = QStringLiteral("operator-name:") + name;
     write.refusedText = QStringLiteral("Failed to update operator name");
     QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::operatorName), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
+    // The page and the operator chip read the workspace's context.
+    if (result.outcome.isApplied() && console)
+        console->adoptOperatorName(name);
     if (result.landed) {
         m_operatorNameError = failureText(result.outcome);
         if (result.outcome.isApplied())
