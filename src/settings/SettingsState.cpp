@@ -1146,12 +1146,34 @@ QString SettingsState::trimmedInviteText(const QString &text)
     return trimSpacesAndTabs(text);
 }
 
+bool SettingsState::inviteEmailLooksValid(const QString &text)
+{
+    const QString email = trimSpacesAndTabs(text);
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    if (at <= 0 || email.count(QLatin1Char('@')) != 1)
+        return false;
+    for (const QChar c : email) {
+        if (c.isSpace())
+            return false;
+    }
+    const QString domain = email.mid(at + 1);
+    const qsizetype dot = domain.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && dot < domain.size() - 1 && !domain.startsWith(QLatin1Char('.'))
+           && !domain.contains(QStringLiteral(".."));
+}
+
 QCoro::Task<bool> SettingsState::inviteTeamMember()
 {
     const QString email = trimSpacesAndTabs(m_inviteEmail).toLower();
     const QString name = trimSpacesAndTabs(m_inviteName);
     if (inviteInProgress() || email.isEmpty() || name.isEmpty())
         co_return false;
+    // Never sent: the form says what is wrong with the address.
+    if (!inviteEmailLooksValid(email)) {
+        m_actionError = QString::fromLatin1(kInviteEmailInvalidText);
+        emit changed();
+        co_return false;
+    }
     if (!m_canManageSettings) {
         m_actionError = managersOnlyText();
         emit changed();

@@ -278,4 +278,10 @@ void AccountPage::rebuildName(bool editing)
         m_nameMode->show();
 }
 
+bool AccountPage::holdsInput() const
+{
+    return m_state && m_state->isEditingOperatorName()
+           && m_state->editedOperatorName().trimmed() != context().operatorName.trimmed();
+}
+
 } // namespace orvo

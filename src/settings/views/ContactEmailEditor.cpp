@@ -199,4 +199,13 @@ void ContactEmailEditor::rebuild(bool editing)
         m_mode->show();
 }
 
+bool ContactEmailEditor::holdsInput() const
+{
+    if (!m_state || !m_state->isEditingEmailSender())
+        return false;
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const QString stored = profile && profile->contactEmail ? *profile->contactEmail : QString();
+    return m_state->editedContactEmail().trimmed() != stored.trimmed();
+}
+
 } // namespace orvo
