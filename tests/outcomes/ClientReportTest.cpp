@@ -325,16 +325,28 @@ TEST_F(ClientReportTest, GeneratingShowsThePreviewAndBackEndsIt)
     EXPECT_FALSE(record->sheetHost()->isRequested()) << "a closed preview stays closed";
 }
 
-TEST_F(ClientReportTest, TheExportIsOnePage595PointsWideWithItsTextReadable)
+// Every page's text, in order.
+QString pdfText(QPdfDocument &pdf)
+{
+    QString text;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        text += pdf.getAllText(i).text() + QLatin1Char('\n');
+    return text;
+}
+
+TEST_F(ClientReportTest, TheExportIsA4PagesWithItsTextReadable)
 {
     const QString path = files.filePath(preview->fileName());
     ASSERT_TRUE(await(preview->exportTo(path), kStandInFinishes));
     EXPECT_FALSE(preview->exportMessage()->isVisible());
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
-    ASSERT_EQ(pdf.pageCount(), 1);
-    EXPECT_NEAR(pdf.pagePointSize(0).width(), 595.0, 0.5);
-    const QString text = pdf.getAllText(0).text();
+    ASSERT_GE(pdf.pageCount(), 1);
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        EXPECT_NEAR(pdf.pagePointSize(i).width(), 595.0, 0.5);
+        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842.0, 0.5);
+    }
+    const QString text = pdfText(pdf);
     for (const QString &shown : {event.title, QStringLiteral("EVENT OUTCOME REPORT"), QStringLiteral("OPERATOR SUMMARY"),
                                  QStringLiteral("A full room & late press"), QStringLiteral("Front page & more"),
                                  QStringLiteral("@press.club")})
@@ -347,6 +359,40 @@ TEST_F(ClientReportTest, TheExportIsOnePage595PointsWideWithItsTextReadable)
     EXPECT_TRUE(preview->exportMessage()->text().startsWith(QStringLiteral("The PDF could not be saved: ")));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{preview->fileName()}) << "no temporary file left";
+}
+
+// A long report runs on over A4 pages, none of its lines lost or cut in two.
+TEST(ClientReportPdfTest, ALongReportRunsOnOverA4Pages)
+{
+    ClientReportData report;
+    report.summary.event.title = QStringLiteral("Spring Preview");
+    for (int i = 0; i < 200; ++i) {
+        CapturedOutcome outcome;
+        outcome.id = QUuid::createUuid();
+        outcome.matchType = QStringLiteral("explicit_tag");
+        outcome.sourcePlatform = QStringLiteral("instagram");
+        outcome.authorHandle = QStringLiteral("guest.%1").arg(i);
+        outcome.capturedAt = QStringLiteral("2026-03-29T10:00:00Z");
+        report.capturedOutcomes.append(outcome);
+    }
+    for (int i = 0; i < 100; ++i) {
+        EvidenceItem item;
+        item.evidenceType = QStringLiteral("note");
+        item.title = QStringLiteral("Evidence %1").arg(i);
+        report.evidence.append(item);
+    }
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("long.pdf"));
+    ASSERT_FALSE(writeClientReportPdf(ClientReportPage(clientReportBlocks(report)), path));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    EXPECT_GT(pdf.pageCount(), 10);
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842.0, 0.5) << "page " << i;
+    const QString text = pdfText(pdf);
+    for (const QString &shown : {QStringLiteral("Spring Preview"), QStringLiteral("@guest.0"), QStringLiteral("@guest.199"),
+                                 QStringLiteral("Evidence 99"), QStringLiteral("Verified attendance and evidence")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
 }
 
 // The report's captures as the stand-in serves their thumbnails: stored ones
