@@ -46,6 +46,9 @@ void OutcomeRecordView::syncJobs()
     // What the cards depend on besides the jobs, folded into one stamp.
     // A reload keeps the cards it had on screen; the bar shows only while there is nothing yet.
     const bool busy = s.isLoadingJobs() && jobs.isEmpty();
+    // A second job is never offered; the seed test only with its setting on.
+    m_createJob->setVisible(jobs.isEmpty());
+    m_seedTest->setVisible(s.seedTestEnabled());
     const int state = (busy ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
         | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0) | (s.writeBusy(OutcomesWrite::jobStatus) ? 16 : 0);
     // A status change or a run that did not go through says so above the cards.

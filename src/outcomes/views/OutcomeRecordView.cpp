@@ -165,6 +165,35 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     connect(createJob, &QAbstractButton::clicked, this, [this] { openSheet(SheetKind::createJob); });
     m_createJob = createJob;
     jobsHeader->addWidget(createJob, 0, Qt::AlignBottom);
+    auto *seed = new QToolButton(m_jobs);
+    seed->setAutoRaise(true);
+    seed->setText(QStringLiteral("[ SEED TEST ]"));
+    seed->setFont(monoFont(9, FontWeight::Bold));
+    seed->setObjectName(QStringLiteral("seedTest"));
+    // One synthetic candidate into the queue, then the cards' counts again;
+    // it runs to its end whatever becomes of the record.
+    connect(seed, &QAbstractButton::clicked, this, [this] {
+        if (!m_state || m_state->isSeedingTest())
+            return;
+        const QList<CaptureJob> &jobs = m_state->captureJobs();
+        const std::optional<QUuid> job =
+            m_state->captureJobsEventId() == m_summary.event.id && !jobs.isEmpty() ? std::optional(jobs.constFirst().id)
+                                                                                   : std::nullopt;
+        auto seeding = [](QPointer<OutcomesState> state, QUuid eventId, std::optional<QUuid> jobId) -> QCoro::Task<bool> {
+            if (!state)
+                co_return false;
+            QCoro::Task<bool> planting = state->seedTestCandidate(eventId, jobId);
+            const bool seeded = co_await std::move(planting);
+            if (seeded && state) {
+                QCoro::Task<void> reloading = state->loadCaptureJobs(eventId);
+                co_await std::move(reloading);
+            }
+            co_return seeded;
+        };
+        runDetached(*m_state, seeding(m_state, m_summary.event.id, job), m_seedRun);
+    });
+    m_seedTest = seed;
+    jobsHeader->addWidget(seed, 0, Qt::AlignBottom);
     box->addLayout(jobsHeader);
     m_jobsMessage = failureLine(m_jobs);
     box->addWidget(m_jobsMessage);
@@ -317,6 +346,7 @@ void OutcomeRecordView::syncWrites()
     const auto apply = [&](QAbstractButton *button, bool own) { outcomesApplyWriteRefusal(button, own, refusal); };
     apply(m_addEvidence, true);
     apply(m_createJob, true);
+    apply(m_seedTest, m_state && !m_state->isSeedingTest());
     apply(m_saveNote, true);
     for (const QPointer<QAbstractButton> &button : m_jobButtons)
         apply(button, button && button->property("ownEnabled").toBool());
