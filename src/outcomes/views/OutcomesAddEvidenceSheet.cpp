@@ -10,6 +10,7 @@
 #include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "workspace/WorkspaceWrites.h"
 #include "outcomes/views/OutcomesGuestLink.h"
 
 #include <QFile>
@@ -78,6 +79,7 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
     // Any chip's press, the selected one's too, starts the file choice over.
     for (int i = 0; i < m_types->count(); ++i) {
         const QString type = evidenceTypes().at(i);
+        m_types->segment(i)->setObjectName(QStringLiteral("evidenceType-") + type);
         connect(m_types->segment(i), &QAbstractButton::clicked, this, [this, type] { setEvidenceType(type); });
     }
 
@@ -131,6 +133,8 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
 
     m_save = outcomesSheetSaveFooter(*this, frame, QStringLiteral("[ ADD ]"), QStringLiteral("addEvidenceSave"));
     connect(m_save, &QAbstractButton::clicked, this, &OutcomesAddEvidenceSheet::save);
+    // A workspace turned read-only or a paused session turns [ ADD ] off with its reason.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -190,7 +194,7 @@ void OutcomesAddEvidenceSheet::sync()
     m_fileSection->setVisible(evidenceTypeTakesFile(m_type));
     m_fileButton->setText(plainActionText(m_fileName.value_or(QStringLiteral("Choose file\u2026"))));
     setThemedInk(m_fileButton, palette::entry(m_fileName ? Name::textPrimary : Name::textMuted));
-    m_save->setEnabled(!m_saving && canSave());
+    outcomesApplyWriteRefusal(m_save, !m_saving && canSave(), outcomesWriteRefusal(m_state ? m_state->appState() : nullptr));
     m_save->setText(m_saving ? QStringLiteral("SAVING\u2026") : QStringLiteral("[ ADD ]"));
 }
 
