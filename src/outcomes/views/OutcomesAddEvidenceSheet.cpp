@@ -194,7 +194,7 @@ void OutcomesAddEvidenceSheet::sync()
     m_fileSection->setVisible(evidenceTypeTakesFile(m_type));
     m_fileButton->setText(plainActionText(m_fileName.value_or(QStringLiteral("Choose file\u2026"))));
     setThemedInk(m_fileButton, palette::entry(m_fileName ? Name::textPrimary : Name::textMuted));
-    outcomesApplyWriteRefusal(m_save, !m_saving && canSave(), outcomesWriteRefusal(m_state ? m_state->appState() : nullptr));
+    outcomesApplyWriteRefusal(m_save, !m_saving && canSave(), outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
     m_save->setText(m_saving ? QStringLiteral("SAVING\u2026") : QStringLiteral("[ ADD ]"));
 }
 

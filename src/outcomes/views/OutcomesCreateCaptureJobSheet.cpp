@@ -370,7 +370,7 @@ void OutcomesCreateCaptureJobSheet::syncCreate()
     const bool creating = m_state && m_state->isCreatingJob();
     const bool window = captureWindow(m_event.startsAt, m_before->value(), m_after->value(), m_zone).has_value();
     outcomesApplyWriteRefusal(m_create, !creating && !m_creating && window,
-                              outcomesWriteRefusal(m_state ? m_state->appState() : nullptr));
+                              outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
     m_create->setText(creating || m_creating ? QStringLiteral("[ CREATING... ]") : QStringLiteral("[ CREATE JOB ]"));
 }
 

@@ -95,7 +95,7 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
 
 void OutcomesEditEvidenceSheet::syncSave()
 {
-    outcomesApplyWriteRefusal(m_save, !m_saving, outcomesWriteRefusal(m_state ? m_state->appState() : nullptr));
+    outcomesApplyWriteRefusal(m_save, !m_saving, outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
 }
 
 OutcomesEditEvidenceSheet::~OutcomesEditEvidenceSheet() = default;
