@@ -8,6 +8,7 @@
 #include "design/images/TovelImageCache.h"
 #include "design/sheet/SheetHost.h"
 #include "localbackend/storage/StorageService.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ThemeScreenshots.h"
 
@@ -143,9 +144,24 @@ TEST_F(OutcomesReviewQueueViewTest, ApprovingClearsTheSelectionAndRejectionAsksF
             confirm = b;
     }
     ASSERT_TRUE(back && confirm);
+    auto *sheet = qobject_cast<OrvoRemovalSheet *>(view->rejectSheet()->content());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("REJECT CANDIDATE"));
+    EXPECT_TRUE(sheet->findChild<QLabel *>(QStringLiteral("rejectNoteKept"))) << "the note goes with the rejection";
     back->click();
     EXPECT_FALSE(view->rejectSheet()->isRequested());
     EXPECT_EQ(callsOf(OutcomesService::kReviewItemProcedure), decisions);
+
+    // Without a note the sheet does not promise one.
+    view->noteEditor()->clear();
+    view->rejectButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->rejectSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_FALSE(view->rejectSheet()->content()->findChild<QLabel *>(QStringLiteral("rejectNoteKept")));
+    for (QAbstractButton *b : view->rejectSheet()->content()->findChildren<QAbstractButton *>())
+        if (b->text().contains(QStringLiteral("BACK")))
+            b->click();
+    EXPECT_FALSE(view->rejectSheet()->isRequested());
+    view->noteEditor()->setPlainText(QStringLiteral("kept for later"));
 
     view->rejectButton()->click();
     ASSERT_TRUE(waitUntil([&] { return view->rejectSheet()->isShown(); }, kStandInFinishes));

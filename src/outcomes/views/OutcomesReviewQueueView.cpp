@@ -421,6 +421,16 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
                                 "be approved later. If you are not certain, hold it instead and come back to it."),
                  QStringLiteral("Reject"), true},
                 &dialog);
+            sheet->titleLabel()->setText(QStringLiteral("REJECT CANDIDATE"));
+            setThemedInk(sheet->titleLabel(), palette::entry(Name::warning));
+            // The note goes with the decision: said only when there is one.
+            if (m_note && !m_note->toPlainText().isEmpty()) {
+                QLabel *kept = themedLabel(QStringLiteral("Your note will be saved with the rejection."), interFont(12),
+                                           palette::entry(Name::textMuted), sheet, QStringLiteral("rejectNoteKept"));
+                kept->setAlignment(Qt::AlignHCenter);
+                kept->setWordWrap(true);
+                sheet->setFeedback(kept);
+            }
             connect(sheet, &OrvoRemovalSheet::back, this, [this] {
                 m_confirmReject.reset();
                 m_rejectSheet->setRequested(false);
