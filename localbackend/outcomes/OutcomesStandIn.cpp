@@ -149,9 +149,10 @@ void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &
                      QJsonObject *item = rowWithId(s.evidence, param(call, "p_evidence_id"));
                      if (!item)
                          return RpcResult::value(false);
+                     // A left-out text keeps its value; an explicit null clears it.
                      for (const char *key : {"title", "note", "source_url"}) {
                          const QByteArray p = QByteArray("p_") + key;
-                         if (hasParam(call, p.constData()))
+                         if (call.params.contains(QLatin1String(p)))
                              item->insert(QLatin1String(key), call.params.value(QLatin1String(p)));
                      }
                      if (boolParam(call, "p_clear_guest")) {

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 namespace orvo {
 
 class AppState;
+class OrvoWindowConfirmation;
 class RootView;
 
 // The console's main window ("main" scene): the root view of the state.
+// Closing it over a screen that holds unsaved typing (a widget of the
+// screen that is a SheetInput holding input) asks "Discard unsaved
+// changes?" first, as a sheet asks for its own; sheets answer before it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -19,9 +24,22 @@ public:
     ~MainWindow() override;
 
     RootView *rootView() const noexcept { return m_root; }
+    // Whether a screen on display holds typing not yet saved.
+    bool screenHoldsInput() const;
+    // The question the close asked; null unless it is up.
+    OrvoWindowConfirmation *discardQuestion() const;
+
+signals:
+    // The window accepted its close (after any question was answered).
+    void closeAccepted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     RootView *m_root = nullptr;
+    QPointer<OrvoWindowConfirmation> m_discard;
+    bool m_discardAnswered = false;
 };
 
 } // namespace orvo

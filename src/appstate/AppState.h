@@ -161,6 +161,12 @@ public:
     QCoro::Task<void> completeSignIn();
     QCoro::Task<void> resolveAccess(std::optional<TenantContext> preserving, bool animated);
     QCoro::Task<void> checkStandingAccess();
+    // The server's access answer for this console, as the standing check reads it.
+    QCoro::Task<TovelAccessContext> readAccess() const;
+    // The operator's own name, saved: the open workspace's context carries it at once.
+    void adoptOperatorName(const QString &name);
+    // The name the context would carry for `name` as the server stores it.
+    QString operatorShownName(const QString &name) const;
     void invalidateEditorialDesks();
 
     // Navigation and module gating.

@@ -313,6 +313,8 @@ QCoro::Task<void> AppState::checkStandingAccess()
         co_return;
     }
     TenantContext updated = kept;
+    // The name too: one saved here or elsewhere shows at the next pass.
+    updated.operatorName = operatorShownName(answer->operatorName);
     updated.operatorRole = answer->operatorRole;
     updated.isReadOnly = answer->isReadOnly;
     updated.minSupportedBuild = answer->minSupportedBuild;
@@ -327,6 +329,33 @@ QCoro::Task<void> AppState::checkStandingAccess()
         setPhase(AppPhase::ready(std::move(updated)));
     }
     co_await loadModuleAvailability();
+}
+
+QCoro::Task<TovelAccessContext> AppState::readAccess() const
+{
+    return m_tenant.resolveAccess(m_clientVersion, m_clientBuild);
+}
+
+QString AppState::operatorShownName(const QString &name) const
+{
+    const std::optional<AuthSession> &session = m_auth.currentSession();
+    const std::optional<QString> email = session && !session->user.email.isEmpty()
+                                             ? std::optional<QString>(session->user.email)
+                                             : std::nullopt;
+    return operatorDisplayName(name, email);
+}
+
+void AppState::adoptOperatorName(const QString &name)
+{
+    const TenantContext *readyContext = liveReadyContext();
+    if (!readyContext)
+        return;
+    TenantContext updated = *readyContext;
+    updated.operatorName = operatorShownName(name);
+    if (updated == *readyContext)
+        return;
+    m_lastReadyAnimated = false;
+    setPhase(AppPhase::ready(std::move(updated)));
 }
 
 void AppState::invalidateEditorialDesks()

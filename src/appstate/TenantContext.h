@@ -9,8 +9,9 @@ namespace orvo {
 
 struct TovelAccessContext;
 
-// The open workspace as every module sees it. The first three fields never
-// change once built; the rest are refreshed in place by the standing watch.
+// The open workspace as every module sees it. The first two fields never
+// change once built; the rest are refreshed in place by the standing watch
+// (the operator's name also when they save it).
 struct TenantContext
 {
     QUuid tenantId;

@@ -13,15 +13,21 @@ namespace {
 
 using Style = ClientReportLine::Style;
 
-QString percentText(qint64 part, qint64 whole)
-{
-    const std::optional<qint64> percent = outcomePercent(part, whole);
-    return percent ? QString::number(*percent) + QLatin1Char('%') : QStringLiteral("\u2014");
-}
-
 QString figure(const char *label, qint64 value)
 {
     return QLatin1String(label) + QStringLiteral(": ") + QString::number(value);
+}
+
+QString figures(const QStringList &cells)
+{
+    return cells.join(QStringLiteral("   "));
+}
+
+// The event's day in the operator's zone; the stored text when it is no date-time.
+QString eventDayText(const QString &iso)
+{
+    const std::optional<QDateTime> at = parseIsoDateTime(iso);
+    return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMMM yyyy")) : iso;
 }
 
 QString dayText(const QString &iso)
@@ -30,21 +36,88 @@ QString dayText(const QString &iso)
     return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMM yyyy")) : iso;
 }
 
-QString followers(const AudienceContextEntry &entry)
+QString counted(qint64 n, const char *one)
 {
-    QStringList parts;
-    if (entry.instagramHandle)
-        parts.append(QStringLiteral("IG @") + *entry.instagramHandle
-                     + (entry.instagramFollowers ? QStringLiteral(" ") + outcomeShortCount(*entry.instagramFollowers)
-                                                 : QString()));
-    if (entry.tiktokHandle)
-        parts.append(QStringLiteral("TT @") + *entry.tiktokHandle
-                     + (entry.tiktokFollowers ? QStringLiteral(" ") + outcomeShortCount(*entry.tiktokFollowers) : QString()));
-    if (entry.youtubeHandle)
-        parts.append(QStringLiteral("YT ") + *entry.youtubeHandle
-                     + (entry.youtubeSubscribers ? QStringLiteral(" ") + outcomeShortCount(*entry.youtubeSubscribers)
-                                                 : QString()));
-    return parts.join(QStringLiteral(" \u00b7 "));
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(one) + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString itemsHeading(const char *caption, qsizetype n)
+{
+    return QLatin1String(caption) + QStringLiteral(" \u00b7 ") + QString::number(n) + QStringLiteral(" ITEM")
+        + (n == 1 ? QString() : QStringLiteral("S"));
+}
+
+// Each usable handle as the record shows it: IG cleaned, every one with its "@".
+QString audienceRow(const AudienceContextEntry &entry)
+{
+    QStringList cells{entry.displayName.value_or(QStringLiteral("\u2014")),
+                      entry.guestType == QLatin1String("legacy") ? QStringLiteral("LEGACY") : QStringLiteral("ORVO")};
+    for (const AudienceContextEntry::PlatformHandle &handle : entry.platformHandles()) {
+        QString cell = handle.label + QLatin1Char(' ') + handle.handle;
+        if (handle.followers && *handle.followers >= 1)
+            cell += QLatin1Char(' ') + outcomeShortCount(*handle.followers);
+        cells.append(cell);
+    }
+    if (entry.isCheckedIn)
+        cells.append(QStringLiteral("ATTENDED"));
+    return cells.join(QStringLiteral("   "));
+}
+
+// A source address as host and path, cut after 48 characters; anything else as stored.
+QString sourceLinkText(const QString &text)
+{
+    const QUrl url(text);
+    if (!url.isValid())
+        return text;
+    QString shown = url.host() + url.path(QUrl::FullyDecoded);
+    if (shown.endsWith(QLatin1Char('/')))
+        shown.chop(1);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+    int taken = 0;
+    qsizetype cut = shown.size();
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++taken == 48) {
+            cut = graphemes.position();
+            break;
+        }
+    }
+    return shown.left(cut);
+}
+
+QString capturedRow(const CapturedOutcome &outcome)
+{
+    const bool inferred = outcome.matchType == QLatin1String("ai_inferred_match");
+    QStringList top{inferred ? QStringLiteral("AI INFERRED") : QStringLiteral("EXPLICIT"), outcome.platformLabel().toUpper()};
+    if (inferred && outcome.confidencePercent())
+        top.append(QStringLiteral("CONF ") + QString::number(*outcome.confidencePercent()) + QLatin1Char('%'));
+    top.append(dayText(outcome.capturedAt));
+    QStringList lines{top.join(QStringLiteral("  \u00b7  "))};
+    if (outcome.authorHandle && !outcome.authorHandle->isEmpty())
+        lines.append(QStringLiteral("@") + *outcome.authorHandle);
+    if (outcome.captionExcerpt && !outcome.captionExcerpt->isEmpty())
+        lines.append(*outcome.captionExcerpt);
+    QStringList bottom;
+    if (outcome.recipientName)
+        bottom.append(*outcome.recipientName);
+    if (outcome.sourceUrl && !outcome.sourceUrl->isEmpty())
+        bottom.append(sourceLinkText(*outcome.sourceUrl));
+    if (!bottom.isEmpty())
+        lines.append(bottom.join(QStringLiteral("  \u00b7  ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void appendEvidence(ClientReportBlock &block, const QList<EvidenceItem> &items)
+{
+    for (const EvidenceItem &item : items) {
+        QString line = item.typeLabel();
+        if (item.title && !item.title->isEmpty())
+            line += QStringLiteral("  ") + *item.title;
+        if (item.guestName)
+            line += QStringLiteral("  \u00b7  ") + *item.guestName;
+        block.lines.append({Style::body, line});
+        if (item.note && !item.note->isEmpty())
+            block.lines.append({Style::muted, *item.note});
+    }
 }
 
 } // namespace
@@ -52,43 +125,71 @@ QString followers(const AudienceContextEntry &entry)
 QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
 {
     const EventOutcomeSummary &s = report.summary;
+    const EventRow &event = s.event;
     QList<ClientReportBlock> blocks;
 
     ClientReportBlock header{QStringLiteral("header"), {}};
-    header.lines.append({Style::kicker, report.tenantName.value_or(QStringLiteral("ORVO")).toUpper()
-                                            + QStringLiteral(" \u00b7 EVENT OUTCOME REPORT")});
-    header.lines.append({Style::title, s.event.title});
-    for (const OutcomeFact &fact : outcomeEventFacts(s.event))
-        header.lines.append({Style::muted, fact.label + QStringLiteral("  ") + fact.value});
-    header.lines.append({Style::muted, QStringLiteral("Verified attendance and evidence grounded in Orvo institutional truth.")});
+    if (report.tenantName)
+        header.lines.append({Style::kicker, report.tenantName->toUpper()});
+    header.lines.append({Style::title, event.title});
+    QStringList facts{QStringLiteral("DATE  ") + eventDayText(event.startsAt)};
+    if (event.eventType)
+        facts.append(QStringLiteral("TYPE  ") + event.eventType->toUpper());
+    if (event.venueName)
+        facts.append(QStringLiteral("VENUE  ") + *event.venueName);
+    else if (event.city)
+        facts.append(QStringLiteral("CITY  ") + *event.city);
+    header.lines.append({Style::muted, facts.join(QStringLiteral("     "))});
+    header.lines.append({Style::kicker, QStringLiteral("EVENT OUTCOME REPORT")});
     blocks.append(header);
 
+    // No rate of nothing: without invitations neither rate is shown.
+    const bool rated = s.totalInvited >= 1;
+    const auto rate = [&](qint64 part) { return QString::number(qint64(double(part) / double(s.totalInvited) * 100.0)); };
+    QStringList answers{figure("Accepted", s.rsvpAccepted), figure("Declined", s.rsvpDeclined),
+                        figure("Pending", s.rsvpPending)};
+    if (rated)
+        answers.append(QStringLiteral("Response Rate: ") + rate(s.rsvpAccepted + s.rsvpDeclined) + QLatin1Char('%'));
     blocks.append({QStringLiteral("invitations"),
                    {{Style::heading, QStringLiteral("INVITATIONS")},
-                    {Style::figure, figure("Total Invited", s.totalInvited)},
-                    {Style::body, figure("Orvo App", s.orvoInvited) + QStringLiteral("   ") + figure("Legacy Email", s.legacyInvited)},
-                    {Style::body, figure("Accepted", s.rsvpAccepted) + QStringLiteral("   ") + figure("Declined", s.rsvpDeclined)
-                                      + QStringLiteral("   ") + figure("Pending", s.rsvpPending)},
-                    {Style::muted, QStringLiteral("Response Rate: ")
-                                       + percentText(s.rsvpAccepted + s.rsvpDeclined, s.totalInvited)}}});
-    blocks.append({QStringLiteral("attendance"),
-                   {{Style::heading, QStringLiteral("VERIFIED ATTENDANCE")},
-                    {Style::figure, figure("Total Attended", s.totalCheckedIn)},
-                    {Style::body, figure("Orvo Members", s.orvoCheckedIn) + QStringLiteral("   ")
-                                      + figure("Legacy Guests", s.legacyCheckedIn)},
-                    {Style::muted, QStringLiteral("Attendance rate: ") + percentText(s.totalCheckedIn, s.totalInvited)}}});
-    ClientReportBlock composition{QStringLiteral("composition"), {{Style::heading, QStringLiteral("GUEST COMPOSITION")}}};
-    composition.lines.append({Style::body, figure("Orvo Members", s.orvoInvited) + QStringLiteral("   ")
-                                               + figure("Legacy Contacts", s.legacyInvited)});
-    composition.lines.append({Style::body, figure("VIP", s.vipCount) + QStringLiteral("   ") + figure("Companions", s.companionCount)});
+                    {Style::figure, figures({figure("Total Invited", s.totalInvited), figure("Orvo App", s.orvoInvited),
+                                             figure("Legacy Email", s.legacyEmailInvitesSent)})},
+                    {Style::body, figures(answers)}}});
+
+    QStringList attended{figure("Total Attended", s.totalCheckedIn), figure("Orvo Members", s.orvoCheckedIn),
+                         figure("Legacy Guests", s.legacyCheckedIn)};
+    if (s.companionCount >= 1)
+        attended.append(figure("Companions", s.companionCount));
+    ClientReportBlock attendance{QStringLiteral("attendance"),
+                                 {{Style::heading, QStringLiteral("VERIFIED ATTENDANCE")}, {Style::figure, figures(attended)}}};
+    if (rated)
+        attendance.lines.append(
+            {Style::muted, QStringLiteral("Attendance rate: ") + rate(s.totalCheckedIn) + QLatin1Char('%')});
+    blocks.append(attendance);
+
+    QStringList invited{figure("Orvo Members", s.orvoInvited), figure("Legacy Contacts", s.legacyInvited)};
+    if (s.vipCount >= 1)
+        invited.append(figure("VIP", s.vipCount));
+    ClientReportBlock composition{QStringLiteral("composition"),
+                                  {{Style::heading, QStringLiteral("GUEST COMPOSITION")}, {Style::body, figures(invited)}}};
+    if (s.companionCount >= 1)
+        composition.lines.append({Style::muted, QStringLiteral("+ ") + counted(s.companionCount, "companion")});
     blocks.append(composition);
 
     if (!report.audienceContext.isEmpty()) {
-        ClientReportBlock audience{QStringLiteral("audience"), {{Style::heading, QStringLiteral("AUDIENCE CONTEXT")}}};
-        audience.lines.append({Style::muted, QStringLiteral("Public platform snapshots \u00b7 not Orvo truth")});
-        for (const AudienceContextEntry &entry : report.audienceContext)
-            audience.lines.append({Style::body, entry.displayName.value_or(QStringLiteral("\u2014")) + QStringLiteral("   ")
-                                                    + followers(entry)});
+        constexpr qsizetype kShownEntries = 25;
+        const qsizetype all = report.audienceContext.size();
+        ClientReportBlock audience{QStringLiteral("audience"),
+                                   {{Style::heading, QStringLiteral("AUDIENCE CONTEXT")},
+                                    {Style::muted, QStringLiteral("Public platform snapshots \u00b7 not Orvo truth")},
+                                    {Style::muted, counted(all, "attendee") + QStringLiteral(" with public social presence \u00b7 ")
+                                                       + QString::number(report.checkedInCount())
+                                                       + QStringLiteral(" verified attended")}}};
+        for (qsizetype i = 0; i < std::min(all, kShownEntries); ++i)
+            audience.lines.append({Style::body, audienceRow(report.audienceContext.at(i))});
+        if (all > kShownEntries)
+            audience.lines.append(
+                {Style::muted, QStringLiteral("+ ") + QString::number(all - kShownEntries) + QStringLiteral(" additional entries")});
         blocks.append(audience);
     }
     if (report.reportNote) {
@@ -96,41 +197,34 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
                        {{Style::heading, QStringLiteral("OPERATOR SUMMARY")}, {Style::body, *report.reportNote}}});
     }
     if (!report.capturedOutcomes.isEmpty()) {
+        QString counts = QString::number(report.explicitOutcomeCount()) + QStringLiteral(" EXPLICIT");
+        if (const qint64 inferred = report.aiInferredOutcomeCount(); inferred >= 1)
+            counts += QStringLiteral("   ") + QString::number(inferred) + QStringLiteral(" AI INFERRED");
         ClientReportBlock captured{QStringLiteral("captured"),
-                                   {{Style::heading, QStringLiteral("CAPTURED OUTCOMES \u00b7 ")
-                                                         + QString::number(report.capturedOutcomes.size())}}};
+                                   {{Style::heading, itemsHeading("CAPTURED OUTCOMES", report.capturedOutcomes.size())
+                                                         + QStringLiteral("     ") + counts}}};
         captured.lines.append({Style::muted, QStringLiteral("Approved captures from bounded delegated outcome capture. "
                                                             "Each item passed operator review.")});
-        for (const CapturedOutcome &outcome : report.capturedOutcomes) {
-            QString line = outcome.authorHandle ? QStringLiteral("@") + *outcome.authorHandle
-                                                : outcome.title.value_or(QStringLiteral("\u2014"));
-            line += QStringLiteral("  \u00b7  ") + outcome.sourcePlatform + QStringLiteral("  \u00b7  ")
-                + (outcome.matchType == QLatin1String("ai_inferred_match") ? QStringLiteral("AI INFERRED")
-                                                                            : QStringLiteral("EXPLICIT"))
-                + QStringLiteral("  \u00b7  ") + dayText(outcome.capturedAt);
-            if (outcome.recipientName)
-                line += QStringLiteral("  \u00b7  ") + *outcome.recipientName;
-            captured.lines.append({Style::body, line, outcome.id});
-        }
+        for (const CapturedOutcome &outcome : report.capturedOutcomes)
+            captured.lines.append({Style::body, capturedRow(outcome), outcome.id});
         blocks.append(captured);
     }
     if (!report.evidence.isEmpty()) {
         ClientReportBlock evidence{QStringLiteral("evidence"),
-                                   {{Style::heading, QStringLiteral("EVIDENCE \u00b7 ") + QString::number(report.evidence.size())}}};
-        for (const EvidenceItem &item : report.evidence) {
-            QString line = item.typeLabel() + QStringLiteral("  ") + item.title.value_or(QStringLiteral("\u2014"));
-            if (item.isGuestLinked())
-                line += QStringLiteral("  \u00b7  GUEST-LINKED") + (item.guestName ? QStringLiteral(" ") + *item.guestName : QString());
-            evidence.lines.append({Style::body, line});
-            if (item.note)
-                evidence.lines.append({Style::muted, *item.note});
+                                   {{Style::heading, itemsHeading("EVIDENCE", report.evidence.size())}}};
+        appendEvidence(evidence, report.unlinkedEvidence());
+        const QList<EvidenceItem> linked = report.guestLinkedEvidence();
+        if (!linked.isEmpty()) {
+            evidence.lines.append({Style::kicker, QStringLiteral("GUEST-LINKED")});
+            appendEvidence(evidence, linked);
         }
         blocks.append(evidence);
     }
     blocks.append({QStringLiteral("footer"),
                    {{Style::muted, QStringLiteral("Generated ")
-                                       + QLocale().toString(report.assembledAt.toLocalTime(), QStringLiteral("d MMMM yyyy, HH:mm"))
-                                       + QStringLiteral(" \u00b7 ORVO")}}});
+                                       + QLocale().toString(report.assembledAt.toLocalTime(), QStringLiteral("d MMMM yyyy, HH:mm"))},
+                    {Style::muted, QStringLiteral("Verified attendance and evidence grounded in Orvo institutional truth.")},
+                    {Style::mark, QStringLiteral("ORVO")}}});
     return blocks;
 }
 

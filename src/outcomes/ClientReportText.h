@@ -17,7 +17,7 @@ namespace orvo {
 
 struct ClientReportLine
 {
-    enum class Style { kicker, title, heading, body, figure, muted };
+    enum class Style { kicker, title, heading, body, figure, muted, mark };
     ClientReportLine() = default;
     ClientReportLine(Style style, QString text, std::optional<QUuid> thumbnail = std::nullopt)
         : style(style)

@@ -42,7 +42,18 @@ auto UpdateEvidenceParams::wireFields()
                       field(u"p_guest_id", &R::guestId),             field(u"p_legacy_guest_id", &R::legacyGuestId),
                       field(u"p_clear_guest", &R::clearGuest)};
 }
-ORVO_WIRE_DEFINE_ENCODING(UpdateEvidenceParams)
+QJsonObject UpdateEvidenceParams::toJson() const
+{
+    QJsonObject json = wire::encode(*this);
+    const std::pair<bool, QLatin1String> clears[] = {{clearTitle && !title, QLatin1String("p_title")},
+                                                     {clearNote && !note, QLatin1String("p_note")},
+                                                     {clearSourceUrl && !sourceUrl, QLatin1String("p_source_url")}};
+    for (const auto &[clear, key] : clears) {
+        if (clear)
+            json.insert(key, QJsonValue::Null);
+    }
+    return json;
+}
 
 auto EvidenceIdParam::wireFields()
 {
@@ -321,6 +332,14 @@ TriggerCaptureResult TriggerCaptureResult::thrown(const QString &description)
     return result;
 }
 
+TriggerCaptureResult TriggerCaptureResult::startedUnanswered()
+{
+    TriggerCaptureResult result;
+    result.success = true;
+    result.message = QStringLiteral("Run dispatched: its answer was lost, and the job shows the run started.");
+    return result;
+}
+
 QString TriggerCaptureResult::displaySummary() const
 {
     const QString handles = QString::number(recipientCount.value_or(0));
@@ -329,6 +348,8 @@ QString TriggerCaptureResult::displaySummary() const
             return *runError;
         return message.value_or(QStringLiteral("Trigger failed"));
     }
+    if (!runId && !mode && message)
+        return *message;
     if (simulated.value_or(false))
         return QStringLiteral("Simulated mode: ") + handles + QStringLiteral(" handles; ")
             + runStatus.value_or(QStringLiteral("succeeded"));

@@ -48,6 +48,11 @@ struct UpdateEvidenceParams
     std::optional<QUuid> guestId;
     std::optional<QUuid> legacyGuestId;
     bool clearGuest = false;
+    // A text the operator emptied goes as an explicit null: a left-out key
+    // keeps the stored value.
+    bool clearTitle = false;
+    bool clearNote = false;
+    bool clearSourceUrl = false;
     static auto wireFields();
     QJsonObject toJson() const;
 };
@@ -232,6 +237,8 @@ struct TriggerCaptureResult
     static TriggerCaptureResult fromFailure(int status, const QByteArray &body);
     // The console's own failed result for a dispatch that threw.
     static TriggerCaptureResult thrown(const QString &description);
+    // A run whose answer was lost and that the job's own marks show started.
+    static TriggerCaptureResult startedUnanswered();
 };
 
 } // namespace orvo

@@ -96,7 +96,8 @@ QCoro::Task<QJsonValue> dispatchRecording(OutcomesService service, QUuid jobId,
 {
     try {
         QCoro::Task<QJsonValue> calling = service.dispatchCaptureRun(jobId, std::move(token));
-        co_return co_await std::move(calling);
+        QJsonValue answer = co_await std::move(calling);
+        co_return answer;
     } catch (const FunctionsHttpError &error) {
         *failed = TriggerCaptureResult::fromFailure(error.status(), error.body());
         throw;
@@ -314,15 +315,21 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
     if (!self)
         co_return result.outcome.isApplied();
     if (m_lastTriggerJobId == jobId) {
+        // A run the check found started shows as dispatched, whatever the
+        // gateway answered: a failure here would invite a second run.
         if (*answered)
             m_lastTrigger = *answered;
+        else if (result.outcome.isApplied())
+            m_lastTrigger = TriggerCaptureResult::startedUnanswered();
+        else if (result.outcome.isUnsettled())
+            m_lastTrigger.reset(); // the card says it may have started, not that it failed
         else if (*failed)
             m_lastTrigger = *failed;
         else if (!result.outcome.isApplied())
             m_lastTrigger = TriggerCaptureResult::thrown(result.outcome.message());
     }
     if (!result.outcome.isApplied()) {
-        if (*answered || *failed)
+        if (m_lastTrigger && (*answered || *failed))
             logLine(QStringLiteral("Trigger capture returned non-success: ") + m_lastTrigger->displaySummary());
         else
             logLine(QStringLiteral("Trigger capture threw: ") + result.outcome.message());
@@ -342,7 +349,12 @@ QCoro::Task<bool> OutcomesState::updateJobStatus(QUuid jobId, QString status, QU
     write.confirm = [service, jobId, status, eventId](CancelToken token) {
         return statusSet(service, jobId, status, eventId, token);
     };
-    write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kStatusFailed)); };
+    // An empty list says neither yes nor no: the job's status read back decides.
+    write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
+        if (answer.isArray() && answer.toArray().isEmpty())
+            return WriteOutcome::unclear();
+        return judgeFirstRow(answer, QString::fromLatin1(kStatusFailed));
+    };
     write.after = [self, eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
         if (self)
             return self->loadCaptureJobs(eventId);

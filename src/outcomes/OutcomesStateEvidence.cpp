@@ -72,8 +72,10 @@ QCoro::Task<bool> evidenceUpdated(OutcomesService service, UpdateEvidenceParams 
         bool guest = same(params.guestId, item.guestId) && same(params.legacyGuestId, item.legacyGuestId);
         if (params.clearGuest && !params.guestId && !params.legacyGuestId)
             guest = !item.isGuestLinked();
+        const auto cleared = [](bool clear, const std::optional<QString> &stored) { return !clear || !stored; };
         co_return same(params.title, item.title) && same(params.note, item.note)
-            && same(params.sourceUrl, item.sourceUrl) && guest;
+            && same(params.sourceUrl, item.sourceUrl) && guest && cleared(params.clearTitle, item.title)
+            && cleared(params.clearNote, item.note) && cleared(params.clearSourceUrl, item.sourceUrl);
     }
     co_return false;
 }

@@ -201,6 +201,10 @@ public:
     bool inviteInProgress() const { return slot(WriteKind::invite).busy(); }
     // The invite's name and e-mail as they are sent: spaces and tabs at both ends off.
     static QString trimmedInviteText(const QString &text);
+    // Whether a typed invite address reads as one (one "@", a name before it,
+    // a dotted domain after it, no spaces); the form says so before the press.
+    static bool inviteEmailLooksValid(const QString &text);
+    static constexpr char kInviteEmailInvalidText[] = "Enter a valid e-mail address, such as name@studio.example.";
     QCoro::Task<void> loadTeam();
     QCoro::Task<bool> inviteTeamMember();
     QCoro::Task<bool> revokeTeamInvite(QString inviteId);

@@ -75,7 +75,157 @@ TEST(ClientReportTextTest, OptionalBlocksShowOnlyWithContentAndTheSummaryComesBe
     report.evidence.append(EvidenceItem{});
     EXPECT_EQ(blockNames(report), (QStringList{"header", "invitations", "attendance", "composition", "audience", "summary",
                                                "captured", "evidence", "footer"}));
-    EXPECT_EQ(clientReportBlocks(report).constFirst().lines.at(1).text, QStringLiteral("Launch & Co")) << "as typed";
+    EXPECT_EQ(clientReportBlocks(report).constFirst().lines.at(0).text, QStringLiteral("Launch & Co"))
+        << "as typed, and first without a workspace name";
+}
+
+QStringList blockTexts(const ClientReportData &report, const QString &name)
+{
+    QStringList texts;
+    for (const ClientReportBlock &block : clientReportBlocks(report)) {
+        if (block.name == name) {
+            for (const ClientReportLine &line : block.lines)
+                texts.append(line.text);
+        }
+    }
+    return texts;
+}
+
+// The figures a client reads: each case a report and the lines of one block that must (or must not) be there.
+TEST(ClientReportTextTest, TheFiguresAndHandlesAreTheOnesTheRecordShows)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ClientReportData &)> make;
+        QString block;
+        QStringList has;
+        QStringList lacks;
+    };
+    const auto entry = [](QString name, std::optional<QString> ig, std::optional<QString> yt, bool attended,
+                          std::optional<QString> type = std::nullopt) {
+        AudienceContextEntry e;
+        e.displayName = std::move(name);
+        e.instagramHandle = std::move(ig);
+        e.instagramFollowers = 1500;
+        e.youtubeHandle = std::move(yt);
+        e.isCheckedIn = attended;
+        e.guestType = std::move(type);
+        return e;
+    };
+    const std::vector<Case> cases = {
+        {"legacy e-mails sent, not legacy guests",
+         [](ClientReportData &r) {
+             r.summary.totalInvited = 40;
+             r.summary.legacyInvited = 40;
+             r.summary.legacyEmailInvitesSent = 3;
+             r.summary.rsvpAccepted = 10;
+             r.summary.rsvpDeclined = 3;
+         },
+         "invitations",
+         {"Total Invited: 40   Orvo App: 0   Legacy Email: 3", "Accepted: 10   Declined: 3   Pending: 0   Response Rate: 32%"},
+         {}},
+        {"no rate of nothing",
+         [](ClientReportData &r) { r.summary.rsvpPending = 2; },
+         "invitations",
+         {"Accepted: 0   Declined: 0   Pending: 2"},
+         {}},
+        {"no attendance rate of nothing, companions only when there are some",
+         [](ClientReportData &r) { r.summary.totalCheckedIn = 2; },
+         "attendance",
+         {"Total Attended: 2   Orvo Members: 0   Legacy Guests: 0"},
+         {"Attendance rate: 0%"}},
+        {"attendance rate truncated",
+         [](ClientReportData &r) {
+             r.summary.totalInvited = 9;
+             r.summary.totalCheckedIn = 7;
+             r.summary.companionCount = 1;
+         },
+         "attendance",
+         {"Total Attended: 7   Orvo Members: 0   Legacy Guests: 0   Companions: 1", "Attendance rate: 77%"},
+         {}},
+        {"VIP only when there are some, companions counted",
+         [](ClientReportData &r) { r.summary.companionCount = 2; },
+         "composition",
+         {"Orvo Members: 0   Legacy Contacts: 0", "+ 2 companions"},
+         {}},
+        {"a stored address is cleaned to its handle, YouTube keeps its @",
+         [&](ClientReportData &r) {
+             r.audienceContext = {entry(QStringLiteral("Ann Smith"), QStringLiteral(" https://www.instagram.com/Ann.Smith/?hl=en "),
+                                        QStringLiteral("annsmith"), true),
+                                  entry(QStringLiteral("Bo"), QStringLiteral("explore"), std::nullopt, false,
+                                        QStringLiteral("legacy"))};
+         },
+         "audience",
+         {"2 attendees with public social presence \u00b7 1 verified attended",
+          "Ann Smith   ORVO   IG @ann.smith 1.5K   YT @annsmith   ATTENDED", "Bo   LEGACY"},
+         {}},
+        {"25 rows and the rest counted",
+         [&](ClientReportData &r) {
+             for (int i = 0; i < 27; ++i)
+                 r.audienceContext.append(entry(QStringLiteral("G%1").arg(i), std::nullopt, std::nullopt, i < 20));
+         },
+         "audience",
+         {"27 attendees with public social presence \u00b7 20 verified attended", "G24   ORVO",
+          "+ 2 additional entries"},
+         {"G25   ORVO"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientReportData report;
+        c.make(report);
+        const QStringList texts = blockTexts(report, c.block);
+        for (const QString &line : c.has)
+            EXPECT_TRUE(texts.contains(line)) << line.toStdString() << " in " << texts.join(" | ").toStdString();
+        for (const QString &line : c.lacks)
+            EXPECT_FALSE(texts.contains(line)) << line.toStdString();
+        for (const QString &line : texts)
+            EXPECT_FALSE(line.contains(QStringLiteral("VIP")) || line.contains(QStringLiteral("Response Rate: 0%")))
+                << line.toStdString();
+    }
+}
+
+// Captures and evidence: the count heading, the badge, confidence only when inferred, the source as host and path,
+// and the evidence tied to a guest under its own caption.
+TEST(ClientReportTextTest, CapturesAndEvidenceReadAsTheirRows)
+{
+    ClientReportData report;
+    CapturedOutcome explicitOne;
+    explicitOne.matchType = QStringLiteral("explicit_tag");
+    explicitOne.sourcePlatform = QStringLiteral("instagram");
+    explicitOne.authorHandle = QStringLiteral("ann");
+    explicitOne.inferenceConfidence = 0.91;
+    explicitOne.sourceUrl = QStringLiteral("https://www.instagram.com/p/abc/?igsh=1");
+    explicitOne.capturedAt = QStringLiteral("not a date");
+    CapturedOutcome inferred = explicitOne;
+    inferred.matchType = QStringLiteral("ai_inferred_match");
+    inferred.authorHandle.reset();
+    report.capturedOutcomes = {explicitOne, inferred};
+    EvidenceItem linked;
+    linked.evidenceType = QStringLiteral("image");
+    linked.title = QStringLiteral("Door & queue");
+    linked.guestId = QUuid::createUuid();
+    linked.guestName = QStringLiteral("Smith & Co");
+    EvidenceItem loose;
+    loose.evidenceType = QStringLiteral("note");
+    loose.note = QStringLiteral("Late press");
+    report.evidence = {linked, loose};
+
+    const QStringList captured = blockTexts(report, QStringLiteral("captured"));
+    ASSERT_GE(captured.size(), 4);
+    EXPECT_TRUE(captured.at(0).startsWith(QStringLiteral("CAPTURED OUTCOMES \u00b7 2 ITEMS")));
+    EXPECT_TRUE(captured.at(0).endsWith(QStringLiteral("1 EXPLICIT   1 AI INFERRED")));
+    EXPECT_TRUE(captured.at(2).startsWith(QStringLiteral("EXPLICIT  \u00b7  INSTAGRAM  \u00b7  not a date\n@ann")))
+        << captured.at(2).toStdString();
+    EXPECT_TRUE(captured.at(2).endsWith(QStringLiteral("www.instagram.com/p/abc")));
+    EXPECT_TRUE(captured.at(3).contains(QStringLiteral("CONF 91%"))) << captured.at(3).toStdString();
+    EXPECT_FALSE(captured.at(2).contains(QStringLiteral("CONF")));
+
+    EXPECT_EQ(blockTexts(report, QStringLiteral("evidence")),
+              (QStringList{"EVIDENCE \u00b7 2 ITEMS", "NOTE", "Late press", "GUEST-LINKED", "IMAGE  Door & queue  \u00b7  Smith & Co"}));
+    report.evidence = {loose};
+    EXPECT_FALSE(blockTexts(report, QStringLiteral("evidence")).contains(QStringLiteral("GUEST-LINKED")));
+    EXPECT_EQ(blockTexts(report, QStringLiteral("evidence")).constFirst(), QStringLiteral("EVIDENCE \u00b7 1 ITEM"));
 }
 
 TEST(ClientReportTextTest, AThumbnailComesFromTheSignedLinkElseAnHttpsSourceAddress)
@@ -175,16 +325,28 @@ TEST_F(ClientReportTest, GeneratingShowsThePreviewAndBackEndsIt)
     EXPECT_FALSE(record->sheetHost()->isRequested()) << "a closed preview stays closed";
 }
 
-TEST_F(ClientReportTest, TheExportIsOnePage595PointsWideWithItsTextReadable)
+// Every page's text, in order.
+QString pdfText(QPdfDocument &pdf)
+{
+    QString text;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        text += pdf.getAllText(i).text() + QLatin1Char('\n');
+    return text;
+}
+
+TEST_F(ClientReportTest, TheExportIsA4PagesWithItsTextReadable)
 {
     const QString path = files.filePath(preview->fileName());
     ASSERT_TRUE(await(preview->exportTo(path), kStandInFinishes));
     EXPECT_FALSE(preview->exportMessage()->isVisible());
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
-    ASSERT_EQ(pdf.pageCount(), 1);
-    EXPECT_NEAR(pdf.pagePointSize(0).width(), 595.0, 0.5);
-    const QString text = pdf.getAllText(0).text();
+    ASSERT_GE(pdf.pageCount(), 1);
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        EXPECT_NEAR(pdf.pagePointSize(i).width(), 595.0, 0.5);
+        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842.0, 0.5);
+    }
+    const QString text = pdfText(pdf);
     for (const QString &shown : {event.title, QStringLiteral("EVENT OUTCOME REPORT"), QStringLiteral("OPERATOR SUMMARY"),
                                  QStringLiteral("A full room & late press"), QStringLiteral("Front page & more"),
                                  QStringLiteral("@press.club")})
@@ -197,6 +359,40 @@ TEST_F(ClientReportTest, TheExportIsOnePage595PointsWideWithItsTextReadable)
     EXPECT_TRUE(preview->exportMessage()->text().startsWith(QStringLiteral("The PDF could not be saved: ")));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{preview->fileName()}) << "no temporary file left";
+}
+
+// A long report runs on over A4 pages, none of its lines lost or cut in two.
+TEST(ClientReportPdfTest, ALongReportRunsOnOverA4Pages)
+{
+    ClientReportData report;
+    report.summary.event.title = QStringLiteral("Spring Preview");
+    for (int i = 0; i < 200; ++i) {
+        CapturedOutcome outcome;
+        outcome.id = QUuid::createUuid();
+        outcome.matchType = QStringLiteral("explicit_tag");
+        outcome.sourcePlatform = QStringLiteral("instagram");
+        outcome.authorHandle = QStringLiteral("guest.%1").arg(i);
+        outcome.capturedAt = QStringLiteral("2026-03-29T10:00:00Z");
+        report.capturedOutcomes.append(outcome);
+    }
+    for (int i = 0; i < 100; ++i) {
+        EvidenceItem item;
+        item.evidenceType = QStringLiteral("note");
+        item.title = QStringLiteral("Evidence %1").arg(i);
+        report.evidence.append(item);
+    }
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("long.pdf"));
+    ASSERT_FALSE(writeClientReportPdf(ClientReportPage(clientReportBlocks(report)), path));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    EXPECT_GT(pdf.pageCount(), 10);
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842.0, 0.5) << "page " << i;
+    const QString text = pdfText(pdf);
+    for (const QString &shown : {QStringLiteral("Spring Preview"), QStringLiteral("@guest.0"), QStringLiteral("@guest.199"),
+                                 QStringLiteral("Evidence 99"), QStringLiteral("Verified attendance and evidence")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
 }
 
 // The report's captures as the stand-in serves their thumbnails: stored ones

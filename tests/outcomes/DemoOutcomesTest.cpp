@@ -87,14 +87,16 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
     EXPECT_FALSE(store->reportData()->capturedOutcomes.isEmpty());
     EXPECT_FALSE(store->reportData()->capturedThumbnailURLs.isEmpty());
     EXPECT_FALSE(store->reportData()->audienceContext.isEmpty());
-    // It exports: one page, its captured outcomes and evidence readable.
+    // It exports: A4 pages, its captured outcomes and evidence readable.
     QTemporaryDir files;
     const QString path = files.filePath(clientReportFileName(latest->title));
     ASSERT_FALSE(writeClientReportPdf(ClientReportPage(clientReportBlocks(*store->reportData())), path));
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
-    EXPECT_EQ(pdf.pageCount(), 1);
-    const QString exported = pdf.getAllText(0).text();
+    EXPECT_GE(pdf.pageCount(), 1);
+    QString exported;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        exported += pdf.getAllText(i).text();
     EXPECT_TRUE(exported.contains(latest->title));
     EXPECT_TRUE(exported.contains(QStringLiteral("CAPTURED OUTCOMES")));
     EXPECT_TRUE(exported.contains(QStringLiteral("EVIDENCE")));

@@ -114,6 +114,35 @@ TEST_F(OutcomeRecordViewTest, JobCardsOfferTheirStatusActionsAndReload)
     EXPECT_TRUE(button(record, QStringLiteral("[ RUN CAPTURE NOW ]"))) << "the job stays active";
 }
 
+// "[ CREATE CAPTURE JOB ]" only while the event has no job; "[ SEED TEST ]"
+// only with its setting on, seeding under the first job and reading the jobs again.
+TEST_F(OutcomeRecordViewTest, TheJobHeaderOffersCreateWithoutAJobAndSeedWithItsSetting)
+{
+    QWidget window;
+    store->setSeedTestEnabled(false);
+    OutcomeRecordView *record = openRecord(window);
+    EXPECT_TRUE(record->createJobButton()->isVisible());
+    EXPECT_FALSE(record->seedTestButton()->isVisible());
+
+    const QString job = text(jobRow(event.id, QStringLiteral("active")), "id");
+    store->setSeedTestEnabled(true);
+    await(store->loadCaptureJobs(event.id), kStandInFinishes);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(record->createJobButton()->isVisible()) << "a second job is never offered";
+    ASSERT_TRUE(record->seedTestButton()->isVisible());
+    const int reads = int(standIn.callsOf(QString::fromLatin1(OutcomesService::kListCaptureJobsProcedure)).size());
+    record->seedTestButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return callsOf("orvo_tovel_seed_test_candidate") == 1 && !store->isSeedingTest()
+                                       && !store->isLoadingJobs(); },
+                          kStandInFinishes));
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_tovel_seed_test_candidate")).constFirst();
+    EXPECT_EQ(sent.value("p_capture_job_id").toString().toLower(), job.toLower());
+    EXPECT_TRUE(waitUntil(
+        [&] { return standIn.callsOf(QString::fromLatin1(OutcomesService::kListCaptureJobsProcedure)).size() > reads; },
+        kStandInFinishes))
+        << "the cards read their counts again";
+}
+
 TEST_F(OutcomeRecordViewTest, RemovalAsksFirstAndBackRemovesNothing)
 {
     QWidget window;

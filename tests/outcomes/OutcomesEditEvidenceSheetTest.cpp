@@ -7,6 +7,7 @@
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "support/SheetGateFlip.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDir>
@@ -75,12 +76,58 @@ TEST_F(OutcomesEditEvidenceSheetTest, StartsFromTheItemAndSendsTheTextsAsTyped)
     ASSERT_TRUE(waitUntil([&] { return !record->sheetHost()->isRequested(); }, kStandInFinishes));
     const QJsonObject sent = lastUpdate();
     EXPECT_EQ(sent.value("p_title").toString(), QStringLiteral("  Press & co "));
-    EXPECT_FALSE(sent.contains("p_note")) << "an emptied note is left out";
+    EXPECT_TRUE(sent.contains("p_note") && sent.value("p_note").isNull()) << "an emptied note is cleared";
     EXPECT_EQ(sent.value("p_guest_id").toString().toLower(), lower(member.outId));
     EXPECT_FALSE(sent.contains("p_legacy_guest_id"));
     EXPECT_EQ(sent.value("p_clear_guest"), QJsonValue(false));
     ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEvidence(); }, kStandInFinishes));
     EXPECT_EQ(store->evidenceItems().constFirst().title, QStringLiteral("  Press & co "));
+    EXPECT_FALSE(store->evidenceItems().constFirst().note) << "the old note does not come back";
+}
+
+// Each text alone emptied: sent as a clear, closed as saved, and gone after the reload.
+// A text that was never there stays out of the call.
+TEST_F(OutcomesEditEvidenceSheetTest, AnEmptiedTextIsClearedNotKept)
+{
+    struct Case
+    {
+        const char *key;
+        std::function<void()> empty;
+        std::function<std::optional<QString>(const EvidenceItem &)> stored;
+    };
+    const std::vector<Case> cases = {
+        {"p_title", [this] { sheet->titleField()->clear(); }, [](const EvidenceItem &e) { return e.title; }},
+        {"p_note", [this] { sheet->noteField()->clear(); }, [](const EvidenceItem &e) { return e.note; }},
+        {"p_source_url", [this] { sheet->urlField()->clear(); }, [](const EvidenceItem &e) { return e.sourceUrl; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        outcomes->evidence.clear();
+        evidenceRow(event.id, QStringLiteral("Old title"),
+                    {{"note", "Old note"}, {"source_url", "https://example.com/a"}});
+        await(store->loadEvidence(event.id), kStandInFinishes);
+        ASSERT_EQ(store->evidenceItems().size(), 1);
+        record->openSheet(OutcomeRecordView::SheetKind::edit, store->evidenceItems().constFirst());
+        ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
+        sheet = qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
+        ASSERT_TRUE(sheet);
+        c.empty();
+        sheet->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !record->sheetHost()->isRequested(); }, kStandInFinishes));
+        const QJsonObject sent = lastUpdate();
+        EXPECT_TRUE(sent.contains(QLatin1String(c.key)) && sent.value(QLatin1String(c.key)).isNull());
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEvidence(); }, kStandInFinishes));
+        ASSERT_EQ(store->evidenceItems().size(), 1);
+        EXPECT_FALSE(c.stored(store->evidenceItems().constFirst()));
+    }
+    // Nothing stored, nothing typed: no key at all.
+    record->openSheet(OutcomeRecordView::SheetKind::edit, store->evidenceItems().constFirst());
+    ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
+    sheet = qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
+    ASSERT_TRUE(sheet);
+    sheet->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !record->sheetHost()->isRequested(); }, kStandInFinishes));
+    EXPECT_FALSE(lastUpdate().contains("p_source_url"));
 }
 
 TEST_F(OutcomesEditEvidenceSheetTest, ClearingOrReplacingTheGuestIsSentAsSuch)
@@ -120,6 +167,25 @@ TEST_F(OutcomesEditEvidenceSheetTest, ClearingOrReplacingTheGuestIsSentAsSuch)
     EXPECT_FALSE(sent.contains("p_guest_id"));
     EXPECT_FALSE(sent.contains("p_legacy_guest_id"));
     EXPECT_EQ(sent.value("p_clear_guest"), QJsonValue(true));
+}
+
+// A guest's name from data shows as typed in the picker's buttons: no "&" lost, no shortcut made.
+TEST_F(OutcomesEditEvidenceSheetTest, AGuestNameWithAnAmpersandShowsAsTyped)
+{
+    const QString id = lower(store->eventLegacyGuests().constFirst().id);
+    for (QJsonObject &row : events->legacyGuests[localbackend::EventsStandIn::key(uuidText(event.id))]) {
+        if (localbackend::procedure_kit::sameId(row.value("id").toString(), id))
+            row.insert("display_name", "Smith & Co");
+    }
+    await(store->selectEvent(event), kStandInFinishes);
+    record->openSheet(OutcomeRecordView::SheetKind::edit, store->evidenceItems().constFirst());
+    ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
+    sheet = qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
+    ASSERT_TRUE(sheet);
+    sheet->removeGuestButton()->click();
+    sheet->guestSearch()->setText(QStringLiteral("smith"));
+    ASSERT_FALSE(sheet->guestChoices().isEmpty());
+    expectShownAsTyped(*sheet, {QStringLiteral("LGC  Smith & Co")});
 }
 
 // The module stays outside the shell's switch here, so the row flips the

@@ -43,6 +43,7 @@ TEST_F(OutcomesLedgerViewTest, ShowsEmptyThenRowsAndKeepsThemThroughAFailedReloa
     ASSERT_TRUE(loaded(*view));
     EXPECT_EQ(view->body(), OutcomesLedgerView::Body::empty);
     EXPECT_FALSE(view->countLabel()->isVisible());
+    EXPECT_FALSE(view->footnote()->isVisible()) << "the footnote goes under rows only";
 
     const EventRow event = eventWithGuests();
     approved(event, QStringLiteral("Ada & Co"), QStringLiteral("member"), localbackend::procedure_kit::newId());
@@ -58,6 +59,9 @@ TEST_F(OutcomesLedgerViewTest, ShowsEmptyThenRowsAndKeepsThemThroughAFailedReloa
     EXPECT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(view->countLabel()->text(), QStringLiteral("2 recipients"));
     EXPECT_FALSE(view->failureLabel()->isVisible());
+    EXPECT_TRUE(view->footnote()->isVisible());
+    EXPECT_EQ(view->footnote()->text(),
+              QStringLiteral("// Derived from approved review queue items only. No speculative synthesis."));
 
     standIn.fail(QString::fromLatin1(OutcomesService::kLedgerProcedure), QStringLiteral("42501"),
                  QStringLiteral("not allowed"));

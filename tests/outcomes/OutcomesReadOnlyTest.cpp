@@ -4,6 +4,8 @@
 // banner is the window's too).
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/OutcomesState.h"
+#include "design/sheet/SheetHost.h"
+#include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesLedgerView.h"
@@ -67,6 +69,20 @@ QWidget *outcomesReadOnlyRecord(ReadOnlyShell &console)
         return view->record();
     }
     return nullptr;
+}
+
+// One of the record's sheets opened over the loaded record: its content.
+QWidget *outcomesReadOnlySheet(ReadOnlyShell &console, OutcomeRecordView::SheetKind kind)
+{
+    auto *record = static_cast<OutcomeRecordView *>(outcomesReadOnlyRecord(console));
+    if (!record)
+        return nullptr;
+    OutcomesState &store = console.session().outcomesState();
+    record->openSheet(kind, kind == OutcomeRecordView::SheetKind::edit ? store.evidenceItems().constFirst() : EvidenceItem{});
+    if (!waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return record->sheetHost()->content();
 }
 
 // The module view on the review queue with a pending candidate's detail
@@ -139,6 +155,33 @@ const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
                  EXPECT_FALSE(actions.isEmpty()) << "the evidence rows' menus";
                  return actions;
              };
+             return row;
+         }},
+        // The record's sheets: their one write each, refused with the reason.
+        {"AddEvidenceSheet", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return outcomesReadOnlySheet(console, OutcomeRecordView::SheetKind::add); };
+             row.writeControls = {QStringLiteral("addEvidenceSave")};
+             // The kind of evidence is a choice in the form, not a change.
+             row.notWrites = {QStringLiteral("evidenceType-link")};
+             row.sheet = true;
+             return row;
+         }},
+        {"EditEvidenceSheet", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return outcomesReadOnlySheet(console, OutcomeRecordView::SheetKind::edit); };
+             row.writeControls = {QStringLiteral("editEvidenceSave")};
+             row.sheet = true;
+             return row;
+         }},
+        {"CreateJobSheet", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return outcomesReadOnlySheet(console, OutcomeRecordView::SheetKind::createJob); };
+             row.writeControls = {QStringLiteral("createCaptureJob")};
+             row.sheet = true;
              return row;
          }},
         {"ReviewQueue", TovelModule::overview,

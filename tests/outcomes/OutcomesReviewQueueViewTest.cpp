@@ -8,6 +8,7 @@
 #include "design/images/TovelImageCache.h"
 #include "design/sheet/SheetHost.h"
 #include "localbackend/storage/StorageService.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/ThemeScreenshots.h"
 
@@ -143,9 +144,24 @@ TEST_F(OutcomesReviewQueueViewTest, ApprovingClearsTheSelectionAndRejectionAsksF
             confirm = b;
     }
     ASSERT_TRUE(back && confirm);
+    auto *sheet = qobject_cast<OrvoRemovalSheet *>(view->rejectSheet()->content());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("REJECT CANDIDATE"));
+    EXPECT_TRUE(sheet->findChild<QLabel *>(QStringLiteral("rejectNoteKept"))) << "the note goes with the rejection";
     back->click();
     EXPECT_FALSE(view->rejectSheet()->isRequested());
     EXPECT_EQ(callsOf(OutcomesService::kReviewItemProcedure), decisions);
+
+    // Without a note the sheet does not promise one.
+    view->noteEditor()->clear();
+    view->rejectButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->rejectSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_FALSE(view->rejectSheet()->content()->findChild<QLabel *>(QStringLiteral("rejectNoteKept")));
+    for (QAbstractButton *b : view->rejectSheet()->content()->findChildren<QAbstractButton *>())
+        if (b->text().contains(QStringLiteral("BACK")))
+            b->click();
+    EXPECT_FALSE(view->rejectSheet()->isRequested());
+    view->noteEditor()->setPlainText(QStringLiteral("kept for later"));
 
     view->rejectButton()->click();
     ASSERT_TRUE(waitUntil([&] { return view->rejectSheet()->isShown(); }, kStandInFinishes));
@@ -223,6 +239,45 @@ TEST_F(OutcomesReviewQueueViewTest, RowsShowTheirThumbnailOnlyFromHttps)
     view->selectRow(rowOf(*view, stored));
     ASSERT_TRUE(waitUntil([&] { return !view->detailPicture().isNull(); }, kStandInFinishes));
     EXPECT_EQ(view->detailPicture().pixelColor(4, 4), QColor(Qt::darkMagenta));
+}
+
+// A thumbnail run replaced by a filter change leaves what it did not reach
+// to the next list: every picture arrives while the page lives.
+TEST_F(OutcomesReviewQueueViewTest, ThumbnailsStillArriveAfterTheFilterChangesMidRun)
+{
+    standIn.trustProcessWide();
+    const EventRow event = eventWithGuests();
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto *storage = standIn.backend().service<localbackend::StorageService>();
+    QList<QUuid> ids;
+    for (const char *status : {"pending", "pending", "pending", "held"}) {
+        const QString path = QStringLiteral("captures/%1.png").arg(ids.size());
+        ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket), path, png, "image/png"));
+        const QJsonObject row = reviewRow(event.id, QString::fromLatin1(status));
+        (*outcomes->reviewItemWithId(text(row, "id")))["thumbnail_storage_path"] = path;
+        ids.append(*parseUuidText(text(row, "id")));
+    }
+    standIn.addFault(localbackend::RequestMatch::prefix(
+                         QStringLiteral("/storage/v1/object/sign/") + QString::fromLatin1(OutcomesService::kThumbnailBucket)),
+                     localbackend::Fault::suspend());
+
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->setImageCache(&session->imageCache());
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    view->filterButton(QStringLiteral("HELD"))->click();
+    ASSERT_TRUE(settled());
+    view->filterButton(QStringLiteral("ALL"))->click();
+    ASSERT_TRUE(settled());
+    standIn.clearFaults();
+    standIn.releaseSuspended();
+    for (const QUuid &id : ids)
+        EXPECT_TRUE(waitUntil([&] { return !view->thumbnail(id).isNull(); }, kStandInFinishes)) << uuidText(id).toStdString();
 }
 
 } // namespace

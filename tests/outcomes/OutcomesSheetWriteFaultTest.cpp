@@ -96,8 +96,8 @@ protected:
     // A write from one of the record's sheets: `open` shows it (the record
     // open), `fill` readies it, then `text` is typed into its field and its
     // button pressed; a closed sheet is a success, else its failure line says.
-    WriteFaultRow sheetRow(const char *procedure, std::function<void()> open, std::function<void()> fill, QString text,
-                           std::function<int()> applied, QByteArray saysNo)
+    WriteFaultRow sheetRow(const char *procedure, OutcomesWrite kind, std::function<void()> open,
+                           std::function<void()> fill, QString text, std::function<int()> applied, QByteArray saysNo)
     {
         WriteFaultRow row;
         row.request = rpc(procedure);
@@ -108,9 +108,13 @@ protected:
                 fill();
             parts()->typed->setText(text);
         };
-        row.start = [this] {
+        // Ends with the write: a paused session leaves the button off until it recovers.
+        row.start = [this, kind] {
             parts()->press->click();
-            return until([this] { return !parts() || parts()->press->isEnabled(); });
+            return until([this, kind] {
+                return !parts() || parts()->press->isEnabled()
+                       || (!store->writeBusy(kind) && appState().sessionGate() != TovelSessionGate::open);
+            });
         };
         row.applied = std::move(applied);
         row.shown = [this] {
@@ -167,7 +171,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
         {"AddEvidenceSheet",
          [](T &t) {
              return t.sheetRow(
-                 OutcomesService::kCreateEvidenceProcedure,
+                 OutcomesService::kCreateEvidenceProcedure, OutcomesWrite::evidenceAdd,
                  [&t] {
                      t.openRecord();
                      t.record->addEvidenceButton()->click();
@@ -178,7 +182,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
         {"CreateCaptureJobSheet",
          [](T &t) {
              return t.sheetRow(
-                 OutcomesService::kCreateCaptureJobProcedure,
+                 OutcomesService::kCreateCaptureJobProcedure, OutcomesWrite::createJob,
                  [&t] {
                      t.openRecord();
                      t.record->createJobButton()->click();
@@ -188,7 +192,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
         {"EditEvidenceSheet",
          [](T &t) {
              return t.sheetRow(
-                 OutcomesService::kUpdateEvidenceProcedure,
+                 OutcomesService::kUpdateEvidenceProcedure, OutcomesWrite::evidenceUpdate,
                  [&t] {
                      t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
                      t.openRecord();
@@ -296,6 +300,45 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), done);
              };
              row.saysNoBody = noRow();
+             return row;
+         }},
+        // Judged on the card: its dispatch panel, else the line above the cards.
+        {"RunCaptureFromCard",
+         [](T &t) {
+             auto job = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                             QStringLiteral("/functions/v1/orvo-doc-trigger-capture"));
+             row.prepare = [&t, job] {
+                 *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("active")), "id");
+                 t.openRecord();
+             };
+             row.start = [&t] {
+                 t.pressJobButton(QStringLiteral("[ RUN CAPTURE NOW ]"));
+                 return until([&t] { return !t.store->isRunningCapture() && !t.store->isLoadingJobs(); });
+             };
+             row.applied = [&t, job] {
+                 int queued = 0;
+                 for (const QJsonObject &item : t.outcomes->reviewItems)
+                     queued += localbackend::procedure_kit::sameId(text(item, "capture_job_id"), *job);
+                 return queued / localbackend::OutcomesStandIn::kCandidatesPerRun;
+             };
+             row.shown = [&t] {
+                 // The cards rebuilt after the last attempt replace the old ones.
+                 QCoreApplication::processEvents();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 const auto *panel = t.record->findChild<QWidget *>(QStringLiteral("captureDispatchResult"));
+                 if (panel) {
+                     if (panel->property("dispatched").toBool())
+                         return ShownOutcome::success();
+                     const auto *summary = panel->findChild<QLabel *>();
+                     return ShownOutcome::failure(summary ? summary->text() : QString());
+                 }
+                 return t.labelShown(t.record->jobsMessage(), false);
+             };
+             row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.refusal = localbackend::HttpResponse::json(
+                 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
              return row;
          }},
         {"ReviewDecisionWithNote",

@@ -441,5 +441,33 @@ TEST_F(OutcomesStateTest, ALateLedgerAnswerDoesNotOverwriteANewerOne)
     EXPECT_FALSE(store->isLoadingLedger());
 }
 
+// An empty list is no refusal: the job's status decides, read back.
+TEST_F(OutcomesStateTest, AStatusChangeAnsweredWithAnEmptyListIsCheckedNotFailed)
+{
+    const struct
+    {
+        const char *name;
+        bool applies;
+    } table[] = {{"applied, answered []", true}, {"not applied, answered []", false}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        const EventRow event = eventWithGuests();
+        const QString job = text(jobRow(event.id, QStringLiteral("active")), "id");
+        await(store->selectEvent(event), kStandInFinishes);
+        await(store->loadCaptureJobs(event.id), kStandInFinishes);
+        const localbackend::HttpResponse empty = localbackend::HttpResponse::json(200, QJsonArray());
+        standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(OutcomesService::kCaptureJobStatusProcedure)),
+                         c.applies ? localbackend::Fault::applyThenRespond(empty) : localbackend::Fault::respond(empty));
+        const bool changed =
+            await(store->updateJobStatus(QUuid::fromString(job), QStringLiteral("completed"), event.id), kStandInFinishes);
+        EXPECT_EQ(changed, c.applies);
+        const std::optional<WriteOutcome> &outcome = store->writeOutcome(OutcomesWrite::jobStatus);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->isApplied(), c.applies) << outcome->message().toStdString();
+        EXPECT_EQ(text(*outcomes->jobWithId(job), "status"), c.applies ? QStringLiteral("completed") : QStringLiteral("active"));
+    }
+}
+
 } // namespace
 } // namespace orvo::test

@@ -118,6 +118,39 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.saysNoBody = QByteArray("false");
              return row;
          }},
+        // An emptied note goes as a clear; the check must see it gone, not count a missing key as the same.
+        {"EvidenceNoteCleared",
+         [](T &t) {
+             auto id = std::make_shared<QUuid>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
+             row.prepare = [&t, id] {
+                 const EventRow event = t.eventWithGuests();
+                 *id = QUuid::fromString(
+                     text(t.evidenceRow(event.id, QStringLiteral("Kept title"), {{"note", "Old note"}}), "id"));
+                 *t.event = t.openEvent();
+             };
+             row.start = [&t, id] {
+                 UpdateEvidenceParams params;
+                 params.evidenceId = *id;
+                 params.title = QStringLiteral("Kept title");
+                 params.clearNote = true;
+                 return [](OutcomesState *store, UpdateEvidenceParams p) -> QCoro::Task<void> {
+                     QCoro::Task<bool> updating = store->updateEvidence(std::move(p));
+                     co_await std::move(updating);
+                 }(t.store, params);
+             };
+             row.applied = [&t, id] {
+                 for (const QJsonObject &item : t.outcomes->evidence) {
+                     if (localbackend::procedure_kit::sameId(text(item, "id"), uuidText(*id)))
+                         return item.value(QStringLiteral("note")).isNull() ? 1 : 0;
+                 }
+                 return 0;
+             };
+             row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
+             row.saysNoBody = QByteArray("false");
+             return row;
+         }},
         {"EvidenceDelete",
          [](T &t) {
              auto id = std::make_shared<QUuid>();

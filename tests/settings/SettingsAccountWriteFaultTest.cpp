@@ -221,7 +221,7 @@ protected:
                 if (widget->isVisible())
                     found = widget;
             return found != nullptr;
-        }, std::chrono::seconds(2));
+        }, kStandInFinishes);
         return found;
     }
     QCoro::Task<void> artworkSettled()

@@ -53,6 +53,7 @@ ZazaZidorApp::ZazaZidorApp(AppState *injected, QAction *checkForUpdates)
     , m_calendarWindows(std::make_unique<WorkCalendarWindows>(m_state))
     , m_mainWindow(std::make_unique<MainWindow>(m_state))
 {
+    quitApplication = [] { QCoreApplication::quit(); };
     buildMenus(checkForUpdates);
 }
 
@@ -62,10 +63,24 @@ void ZazaZidorApp::buildMenus(QAction *checkForUpdates)
 {
     QMenuBar *bar = m_mainWindow->menuBar();
     // Linux desktops have no application menu; this first menu stands in for it.
+    m_applicationMenu = bar->addMenu(applicationMenuTitle());
     if (checkForUpdates) {
-        m_applicationMenu = bar->addMenu(applicationMenuTitle());
         m_applicationMenu->addAction(checkForUpdates);
+        m_applicationMenu->addSeparator();
     }
+    m_quit = m_applicationMenu->addAction(QStringLiteral("Quit Orvo Tovel"));
+    m_quit->setObjectName(QStringLiteral("quit"));
+    // Ctrl+Q everywhere (the platform's standard key may be none).
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    m_quit->setMenuRole(QAction::QuitRole);
+    QObject::connect(m_quit, &QAction::triggered, m_mainWindow.get(), [this] { quit(); });
+    // A close the question held back goes on to quit once answered.
+    QObject::connect(m_mainWindow.get(), &MainWindow::closeAccepted, m_mainWindow.get(), [this] {
+        if (m_quitting && quitApplication)
+            quitApplication();
+        m_quitting = false;
+    });
     QMenu *go = bar->addMenu(TovelGoCommands::menuTitle());
     WorkCalendarWindows *calendars = m_calendarWindows.get();
     calendars->showMainWindow = [this] { showMainWindow(); };
@@ -73,6 +88,13 @@ void ZazaZidorApp::buildMenus(QAction *checkForUpdates)
         m_state, go, [calendars](const TovelCalendarRoute &route) { calendars->open(route); }, go);
     // The Overview's calendar button reaches the same windows through the shell.
     m_mainWindow->rootView()->openWorkCalendar = [calendars](const TovelCalendarRoute &route) { calendars->open(route); };
+}
+
+void ZazaZidorApp::quit()
+{
+    // The window asks its sheets and screens; a kept edit keeps it open.
+    m_quitting = true;
+    m_mainWindow->close();
 }
 
 void ZazaZidorApp::showMainWindow()

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 
@@ -36,8 +38,12 @@ public:
     MainWindow &mainWindow() const noexcept { return *m_mainWindow; }
     WorkCalendarWindows &calendarWindows() const noexcept { return *m_calendarWindows; }
     TovelGoCommands &goCommands() const noexcept { return *m_goCommands; }
-    // The first menu of the menu bar; null without an action to hold.
+    // The first menu of the menu bar: Check for Updates when given, and Quit.
     QMenu *applicationMenu() const noexcept { return m_applicationMenu; }
+    QAction *quitAction() const noexcept { return m_quit; }
+    // Ends the process once the main window has let itself be closed (tests
+    // watch it instead).
+    std::function<void()> quitApplication;
     // How many bundled font files were registered.
     int registeredFonts() const noexcept { return m_registeredFonts; }
 
@@ -48,6 +54,8 @@ public:
 private:
     ZazaZidorApp(AppState *injected, QAction *checkForUpdates);
     void buildMenus(QAction *checkForUpdates);
+    // Closes the main window, which asks first over unsaved typing, then quits.
+    void quit();
 
     int m_registeredFonts;
     std::unique_ptr<AppState> m_ownedState;
@@ -56,6 +64,8 @@ private:
     std::unique_ptr<WorkCalendarWindows> m_calendarWindows;
     std::unique_ptr<MainWindow> m_mainWindow;
     QMenu *m_applicationMenu = nullptr;
+    QAction *m_quit = nullptr;
+    bool m_quitting = false;
     TovelGoCommands *m_goCommands = nullptr;
 };
 

@@ -37,6 +37,7 @@ QFont fontOf(Style style)
     case Style::figure: return interFont(16, FontWeight::Semibold);
     case Style::body: return interFont(11);
     case Style::muted: return interFont(10);
+    case Style::mark: return interFont(12, FontWeight::Black);
     }
     return interFont(11);
 }
@@ -50,6 +51,7 @@ QColor inkOf(Style style)
     case Style::figure: return QColor(0x11, 0x11, 0x11);
     case Style::body: return QColor(0x22, 0x22, 0x22);
     case Style::muted: return QColor(0x77, 0x77, 0x77);
+    case Style::mark: return QColor::fromRgbF(0.82f, 0.82f, 0.82f);
     }
     return Qt::black;
 }
@@ -98,18 +100,42 @@ void ClientReportPage::paint(QPainter &painter, qreal width) const
     layout(&painter, painter.device(), width);
 }
 
-qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal width) const
+int ClientReportPage::paintPaged(QPainter &painter, qreal width, qreal pageHeight,
+                                 const std::function<void()> &nextPage) const
+{
+    Paging paging{pageHeight, nextPage, 1};
+    layout(&painter, painter.device(), width, &paging);
+    return paging.pages;
+}
+
+qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal width, Paging *paging) const
 {
     const qreal column = std::max<qreal>(1, width - 2 * kPadding);
+    const bool paged = paging && paging->pageHeight > 2 * kPadding;
     if (painter)
-        painter->fillRect(QRectF(0, 0, width, heightFor(width, device)), Qt::white);
+        painter->fillRect(QRectF(0, 0, width, paged ? paging->pageHeight : heightFor(width, device)), Qt::white);
     qreal y = kPadding;
+    // Before something `height` tall: on to a fresh page when it would cross
+    // this one's bottom margin (never for the first thing on a page).
+    const auto room = [&](qreal height) {
+        if (!paged || y + height <= paging->pageHeight - kPadding || y <= kPadding)
+            return;
+        if (paging->nextPage)
+            paging->nextPage();
+        ++paging->pages;
+        if (painter)
+            painter->fillRect(QRectF(0, 0, width, paging->pageHeight), Qt::white);
+        y = kPadding;
+    };
     for (qsizetype b = 0; b < m_blocks.size(); ++b) {
         if (b > 0) {
             y += kRuleSpace;
-            if (painter)
-                painter->fillRect(QRectF(kPadding, y, column, 0.5), QColor::fromRgbF(0.88f, 0.88f, 0.88f));
-            y += 0.5 + kRuleSpace;
+            room(0.5 + kRuleSpace);
+            if (y > kPadding) {
+                if (painter)
+                    painter->fillRect(QRectF(kPadding, y, column, 0.5), QColor::fromRgbF(0.88f, 0.88f, 0.88f));
+                y += 0.5 + kRuleSpace;
+            }
         }
         const QList<ClientReportLine> &lines = m_blocks.at(b).lines;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -121,8 +147,9 @@ qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal wi
                 // A captured outcome: the thumbnail, the text beside it, a hairline under both.
                 const qreal textWidth = std::max<qreal>(1, column - kThumbSide - kThumbGap);
                 const QRectF box = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, line.text);
-                const qreal top = y + kRowSpace;
                 const qreal rowHeight = std::max(kThumbSide, box.height());
+                room(kRowSpace + rowHeight + kRowSpace + 0.5);
+                const qreal top = y + kRowSpace;
                 if (painter) {
                     paintReportCaptureThumbnail(*painter, QRectF(kPadding, top, kThumbSide, kThumbSide),
                                                 m_thumbnails.value(*line.thumbnail));
@@ -137,6 +164,7 @@ qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal wi
                 continue;
             }
             const QRectF box = metrics.boundingRect(QRectF(0, 0, column, 1e6), Qt::TextWordWrap, line.text);
+            room(box.height());
             if (painter) {
                 painter->setFont(font);
                 painter->setPen(inkOf(line.style));
@@ -156,18 +184,18 @@ std::optional<QString> writeClientReportPdf(const ClientReportPage &page, const 
     const qreal width = ClientReportPage::kExportWidth;
     {
         QPdfWriter pdf(&file);
-        // One unit is one point.
+        // One unit is one point; A4, the report running on from page to page.
         pdf.setResolution(72);
         pdf.setCreator(QStringLiteral("Orvo Tovel"));
-        const qreal height = page.heightFor(width, &pdf);
-        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width, ClientReportPage::kExportPageHeight), QPageSize::Point,
+                                                QString(), QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&pdf)) {
             file.cancelWriting();
             return QStringLiteral("The PDF could not be drawn.");
         }
-        page.paint(painter, width);
+        page.paintPaged(painter, width, ClientReportPage::kExportPageHeight, [&pdf] { pdf.newPage(); });
         painter.end();
     }
     if (!file.commit())

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class QPaintDevice;
@@ -23,6 +24,8 @@ class ClientReportPage
 {
 public:
     static constexpr qreal kExportWidth = 595;
+    // The exported pages: A4 at one unit a point.
+    static constexpr qreal kExportPageHeight = 842;
 
     explicit ClientReportPage(QList<ClientReportBlock> blocks);
 
@@ -34,17 +37,27 @@ public:
     // will be drawn on (the screen's without one).
     qreal heightFor(qreal width, QPaintDevice *device = nullptr) const;
     void paint(QPainter &painter, qreal width) const;
+    // Draws the page over pages of `pageHeight`: a line, a capture's row or
+    // a rule never straddles two; `nextPage` turns to a fresh one.
+    // The number of pages drawn.
+    int paintPaged(QPainter &painter, qreal width, qreal pageHeight, const std::function<void()> &nextPage) const;
 
 private:
-    qreal layout(QPainter *painter, QPaintDevice *device, qreal width) const;
+    struct Paging
+    {
+        qreal pageHeight = 0;
+        std::function<void()> nextPage;
+        int pages = 1;
+    };
+    qreal layout(QPainter *painter, QPaintDevice *device, qreal width, Paging *paging = nullptr) const;
 
     QList<ClientReportBlock> m_blocks;
     QHash<QUuid, QImage> m_thumbnails;
 };
 
-// Writes the page as one PDF page kExportWidth points wide and as tall as the
-// report to `path`, whole or not at all (nothing of a failed write is left
-// there). Why it failed; none once written.
+// Writes the page as A4 PDF pages kExportWidth points wide to `path`, whole
+// or not at all (nothing of a failed write is left there). Why it failed;
+// none once written.
 std::optional<QString> writeClientReportPdf(const ClientReportPage &page, const QString &path);
 
 } // namespace orvo

@@ -16,6 +16,7 @@
 #include "outcomes/views/OutcomesClientReportView.h"
 #include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "outcomes/views/OutcomeRecordParts.h"
 #include "platform/json/IsoDateTime.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -33,129 +34,7 @@
 
 namespace orvo {
 
-namespace {
-
-using palette::Name;
-
-DynamicColor tone(Name name)
-{
-    return palette::entry(name);
-}
-
-DynamicColor tint(OutcomeTint which)
-{
-    return outcomesTint(which);
-}
-
-QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
-{
-    QLabel *label = themedLabel(value, font, color, parent);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
-QLabel *caption(const QString &title, QWidget *parent)
-{
-    return text(QStringLiteral("// ") + title, outcomesTracked(monoFont(10, FontWeight::Bold), 0.3),
-                tone(Name::textSecondary), parent);
-}
-
-QHBoxLayout *row(int spacing)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
-{
-    auto *widget = new QWidget(parent);
-    auto *box = new QVBoxLayout(widget);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(spacing);
-    *layout = box;
-    return widget;
-}
-
-QWidget *labelOver(const QString &label, const QFont &labelFont, DynamicColor labelInk, const QString &value,
-                   const QFont &valueFont, DynamicColor valueInk, int gap, QWidget *parent)
-{
-    QVBoxLayout *box = nullptr;
-    QWidget *cell = column(parent, gap, &box);
-    box->addWidget(text(label, labelFont, labelInk, cell));
-    box->addWidget(text(value, valueFont, valueInk, cell));
-    return cell;
-}
-
-QWidget *tile(const QString &label, qint64 value, DynamicColor valueInk, QWidget *parent)
-{
-    return labelOver(label, outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), QString::number(value),
-                     interFont(20, FontWeight::Bold), valueInk, 2, parent);
-}
-
-QWidget *figureCell(const OutcomeFigure &figure, QWidget *parent)
-{
-    return labelOver(figure.label, outcomesTracked(monoFont(8), 0.3), tone(Name::textMuted), figure.value,
-                     monoFont(11, FontWeight::Bold), tone(Name::textPrimary), 2, parent);
-}
-
-QLabel *badge(const OutcomeBadge &badge, qreal size, DynamicColor fill, QWidget *parent)
-{
-    QLabel *label = text(badge.text, outcomesTracked(monoFont(size, FontWeight::Bold), 0.5), tint(badge.tint), parent);
-    label->setContentsMargins(5, 1, 5, 1);
-    setThemedPlate(label, {fill, std::nullopt, 3});
-    return label;
-}
-
-// The record's empty state: a symbol and two texts centred on a muted panel.
-QWidget *emptyPanel(const QString &symbol, const QString &line, const QString &hint, QWidget *parent)
-{
-    QVBoxLayout *box = nullptr;
-    QWidget *panel = column(parent, 8, &box);
-    box->setContentsMargins(32, 32, 32, 32);
-    setThemedPlate(panel, {tone(Name::mutedSurface).atOpacity(0.3), std::nullopt, 8});
-    auto *icon = new QLabel(panel);
-    setTintedSymbol(icon, symbol, 24, tint(OutcomeTint::quaternary));
-    box->addWidget(icon, 0, Qt::AlignHCenter);
-    box->addWidget(text(line, interFont(12), tone(Name::textMuted), panel), 0, Qt::AlignHCenter);
-    QLabel *small = text(hint, outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), panel);
-    small->setWordWrap(true);
-    small->setAlignment(Qt::AlignHCenter);
-    small->setMaximumWidth(380);
-    box->addWidget(small, 0, Qt::AlignHCenter);
-    return panel;
-}
-
-QLabel *failureLine(QWidget *parent)
-{
-    QLabel *label = text(QString(), interFont(11), tone(Name::danger), parent);
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
-
-// A refused or unsettled write's sentence where it happened; nothing for an applied one.
-void showOutcome(QLabel *label, const std::optional<WriteOutcome> &outcome)
-{
-    const bool shown = outcome && !outcome->isApplied();
-    label->setVisible(shown);
-    label->setText(shown ? outcome->message() : QString());
-}
-
-// A store operation that runs to its end whatever becomes of the record.
-void runDetached(OutcomesState &state, QCoro::Task<bool> task, TaskSlot &fallback)
-{
-    auto wrapped = [](QCoro::Task<bool> inner) -> QCoro::Task<void> { co_await std::move(inner); };
-    if (AppState *app = state.appState()) {
-        app->runDetached(wrapped(std::move(task)));
-        return;
-    }
-    auto shared = std::make_shared<QCoro::Task<bool>>(std::move(task));
-    fallback.start([wrapped, shared](CancelToken) { return wrapped(std::move(*shared)); });
-}
-
-} // namespace
+using namespace outcome_record;
 
 OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary summary,
                                      std::optional<QString> tenantName, NoteDraft draft, QWidget *parent)
@@ -286,6 +165,35 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     connect(createJob, &QAbstractButton::clicked, this, [this] { openSheet(SheetKind::createJob); });
     m_createJob = createJob;
     jobsHeader->addWidget(createJob, 0, Qt::AlignBottom);
+    auto *seed = new QToolButton(m_jobs);
+    seed->setAutoRaise(true);
+    seed->setText(QStringLiteral("[ SEED TEST ]"));
+    seed->setFont(monoFont(9, FontWeight::Bold));
+    seed->setObjectName(QStringLiteral("seedTest"));
+    // One synthetic candidate into the queue, then the cards' counts again;
+    // it runs to its end whatever becomes of the record.
+    connect(seed, &QAbstractButton::clicked, this, [this] {
+        if (!m_state || m_state->isSeedingTest())
+            return;
+        const QList<CaptureJob> &jobs = m_state->captureJobs();
+        const std::optional<QUuid> job =
+            m_state->captureJobsEventId() == m_summary.event.id && !jobs.isEmpty() ? std::optional(jobs.constFirst().id)
+                                                                                   : std::nullopt;
+        auto seeding = [](QPointer<OutcomesState> state, QUuid eventId, std::optional<QUuid> jobId) -> QCoro::Task<bool> {
+            if (!state)
+                co_return false;
+            QCoro::Task<bool> planting = state->seedTestCandidate(eventId, jobId);
+            const bool seeded = co_await std::move(planting);
+            if (seeded && state) {
+                QCoro::Task<void> reloading = state->loadCaptureJobs(eventId);
+                co_await std::move(reloading);
+            }
+            co_return seeded;
+        };
+        runDetached(*m_state, seeding(m_state, m_summary.event.id, job), m_seedRun);
+    });
+    m_seedTest = seed;
+    jobsHeader->addWidget(seed, 0, Qt::AlignBottom);
     box->addLayout(jobsHeader);
     m_jobsMessage = failureLine(m_jobs);
     box->addWidget(m_jobsMessage);
@@ -438,6 +346,7 @@ void OutcomeRecordView::syncWrites()
     const auto apply = [&](QAbstractButton *button, bool own) { outcomesApplyWriteRefusal(button, own, refusal); };
     apply(m_addEvidence, true);
     apply(m_createJob, true);
+    apply(m_seedTest, m_state && !m_state->isSeedingTest());
     apply(m_saveNote, true);
     for (const QPointer<QAbstractButton> &button : m_jobButtons)
         apply(button, button && button->property("ownEnabled").toBool());
@@ -538,357 +447,6 @@ void OutcomeRecordView::sync()
     syncEvidence();
     syncReport();
     syncWrites();
-}
-
-void OutcomeRecordView::syncJobs()
-{
-    const OutcomesState &s = *m_state;
-    const QUuid eventId = m_summary.event.id;
-    const bool ours = s.captureJobsEventId() == eventId;
-    const QList<CaptureJob> jobs = ours ? s.captureJobs() : QList<CaptureJob>();
-    // What the cards depend on besides the jobs, folded into one stamp.
-    // A reload keeps the cards it had on screen; the bar shows only while there is nothing yet.
-    const bool busy = s.isLoadingJobs() && jobs.isEmpty();
-    const int state = (busy ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
-        | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0) | (s.writeBusy(OutcomesWrite::jobStatus) ? 16 : 0);
-    // A status change or a run that did not go through says so above the cards.
-    const std::optional<WriteOutcome> &status = s.writeOutcome(OutcomesWrite::jobStatus);
-    if (status && !status->isApplied())
-        showOutcome(m_jobsMessage, status);
-    else if (s.lastTriggerResultJobId() && !s.lastTriggerResult())
-        showOutcome(m_jobsMessage, s.captureRunOutcome(*s.lastTriggerResultJobId()));
-    else
-        showOutcome(m_jobsMessage, std::nullopt);
-    if (jobs == m_shownJobs && state == m_shownJobsState)
-        return;
-    m_shownJobs = jobs;
-    m_shownJobsState = state;
-    m_jobButtons.clear();
-    while (QLayoutItem *item = m_jobsBody->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    QWidget *body = m_jobsBody->parentWidget();
-    if (busy) {
-        m_jobsBody->addWidget(outcomesBusyBar(body), 0, Qt::AlignHCenter);
-    } else if (!jobs.isEmpty()) {
-        for (const CaptureJob &job : jobs)
-            m_jobsBody->addWidget(jobCard(job, body));
-    } else {
-        m_jobsBody->addWidget(emptyPanel(QStringLiteral("checkmark.seal"),
-                                         QStringLiteral("No capture job yet for this event."),
-                                         QStringLiteral("Create a bounded capture job to begin collecting outcome "
-                                                        "signals from external platforms."),
-                                         body));
-    }
-}
-
-QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
-{
-    const OutcomesState &s = *m_state;
-    QVBoxLayout *box = nullptr;
-    QWidget *card = column(parent, 8, &box);
-    card->setObjectName(QStringLiteral("captureJobCard"));
-    box->setContentsMargins(16, 16, 16, 16);
-    setThemedPlate(card, {tone(Name::surfaceRaised), tone(Name::border), 8});
-
-    QHBoxLayout *head = row(6);
-    head->addWidget(text(QStringLiteral("CAPTURE JOB"), outcomesTracked(monoFont(8, FontWeight::Bold), 1.0),
-                         tone(Name::textMuted), card));
-    head->addStretch(1);
-    if (const std::optional<OutcomeBadge> mode = captureModeBadge(job))
-        head->addWidget(badge(*mode, 7, tint(mode->tint == OutcomeTint::success ? OutcomeTint::success
-                                                                                  : OutcomeTint::grey)
-                                             .atOpacity(0.12),
-                              card));
-    if (const std::optional<OutcomeBadge> run = captureRunStatusBadge(job))
-        head->addWidget(badge(*run, 7, tone(Name::mutedSurface).atOpacity(0.5), card));
-    const OutcomeBadge status = captureJobStatusBadge(job.status);
-    QLabel *statusBadge = badge(status, 8, tint(status.tint).atOpacity(0.1), card);
-    statusBadge->setObjectName(QStringLiteral("captureJobStatus"));
-    statusBadge->setContentsMargins(6, 2, 6, 2);
-    head->addWidget(statusBadge);
-    box->addLayout(head);
-
-    QHBoxLayout *figures = row(24);
-    for (const OutcomeFigure &figure : captureJobFigures(job))
-        figures->addWidget(figureCell(figure, card));
-    figures->addStretch(1);
-    box->addLayout(figures);
-
-    if (const auto quality = s.handleQualityByEvent().constFind(m_summary.event.id);
-        quality != s.handleQualityByEvent().constEnd()) {
-        const CaptureScopeLine scope = captureScopeLine(*quality);
-        QHBoxLayout *line = row(4);
-        line->addWidget(text(QStringLiteral("SCOPE"), outcomesTracked(monoFont(8, FontWeight::Bold), 0.5),
-                             tone(Name::textMuted), card));
-        line->addWidget(text(scope.summary, monoFont(9), tone(Name::textSecondary), card));
-        if (scope.duplicates)
-            line->addWidget(text(*scope.duplicates, monoFont(8), tone(Name::warning), card));
-        if (scope.missing)
-            line->addWidget(text(*scope.missing, monoFont(8), tint(OutcomeTint::quaternary), card));
-        if (scope.warning)
-            line->addWidget(text(scope.warning->text, monoFont(8, FontWeight::Bold), tint(scope.warning->tint), card));
-        line->addStretch(1);
-        box->addLayout(line);
-    }
-
-    if (const QList<OutcomeBadge> terms = captureMatchTerms(job.captureKeywords); !terms.isEmpty()) {
-        QHBoxLayout *line = row(8);
-        for (const OutcomeBadge &term : terms)
-            line->addWidget(text(term.text, monoFont(8, term.tint == OutcomeTint::secondary ? FontWeight::Regular
-                                                                                            : FontWeight::Bold),
-                                 tint(term.tint), card));
-        line->addStretch(1);
-        box->addLayout(line);
-    }
-
-    if (const std::optional<QList<CaptureRunRow>> rows = captureRunRows(job)) {
-        for (const CaptureRunRow &runRow : *rows) {
-            QHBoxLayout *line = row(16);
-            if (!runRow.label.isEmpty()) {
-                QLabel *label = text(runRow.label, outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), tone(Name::textMuted),
-                                     card);
-                label->setFixedWidth(56);
-                line->addWidget(label);
-            }
-            for (const OutcomeFigure &cell : runRow.cells)
-                line->addWidget(figureCell(cell, card));
-            line->addStretch(1);
-            box->addLayout(line);
-        }
-    }
-    for (const OutcomeFigure &failure : captureRunFailures(job)) {
-        QLabel *line = text(failure.label + QStringLiteral("  ") + failure.value, monoFont(9), tone(Name::danger), card);
-        line->setWordWrap(true);
-        line->setContentsMargins(8, 4, 8, 4);
-        setThemedPlate(line, {tone(Name::danger).atOpacity(0.08), std::nullopt, 4});
-        box->addWidget(line);
-    }
-
-    if (s.lastTriggerResult() && s.lastTriggerResultJobId() == job.id) {
-        const TriggerCaptureResult &result = *s.lastTriggerResult();
-        const DynamicColor panelTint = result.success ? tone(Name::accent) : tone(Name::warning);
-        QVBoxLayout *panelBox = nullptr;
-        QWidget *panel = column(card, 4, &panelBox);
-        panel->setObjectName(QStringLiteral("captureDispatchResult"));
-        panelBox->setContentsMargins(8, 4, 8, 4);
-        setThemedPlate(panel, {panelTint.atOpacity(0.08), std::nullopt, 4});
-        QLabel *summary = text(result.displaySummary(), monoFont(10, FontWeight::Bold), panelTint, panel);
-        summary->setWordWrap(true);
-        panelBox->addWidget(summary);
-        for (const CaptureDispatchLine &dispatch : captureDispatchLines(result)) {
-            QHBoxLayout *line = row(4);
-            if (!dispatch.label.isEmpty()) {
-                QLabel *label = text(dispatch.label, outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), tone(Name::textMuted),
-                                     panel);
-                label->setFixedWidth(56);
-                line->addWidget(label);
-            }
-            QLabel *value = text(dispatch.text, monoFont(9), tint(dispatch.tint), panel);
-            value->setWordWrap(true);
-            line->addWidget(value, 1);
-            panelBox->addLayout(line);
-        }
-        box->addWidget(panel);
-    }
-
-    QHBoxLayout *actions = row(16);
-    QPointer<OutcomesState> state = m_state;
-    const QUuid eventId = m_summary.event.id;
-    const QUuid jobId = job.id;
-    const auto statusAction = [&](const char *label, const char *nextStatus, bool primary) {
-        DeskButtonChrome *button = primary ? static_cast<DeskButtonChrome *>(new OrvoPrimaryButton(QLatin1String(label), card))
-                                           : new OrvoSecondaryButton(QLatin1String(label), card);
-        button->setFont(monoFont(9, FontWeight::Bold));
-        // One status change at a time: a second press while one is out waits for its answer.
-        button->setEnabled(!s.writeBusy(OutcomesWrite::jobStatus));
-        button->setObjectName(QStringLiteral("captureJobStatus"));
-        button->setProperty("ownEnabled", button->isEnabled());
-        m_jobButtons.append(button);
-        connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, nextStatus] {
-            if (state && !state->writeBusy(OutcomesWrite::jobStatus))
-                runDetached(*state, state->updateJobStatus(jobId, QLatin1String(nextStatus), eventId), m_jobWrite);
-        });
-        actions->addWidget(button);
-    };
-    if (job.status == QStringLiteral("draft"))
-        statusAction("[ ACTIVATE ]", "active", true);
-    if (job.status == QStringLiteral("active")) {
-        auto *run = new OrvoPrimaryButton(s.isRunningCapture() ? QStringLiteral("[ RUNNING... ]")
-                                                               : QStringLiteral("[ RUN CAPTURE NOW ]"),
-                                          card);
-        run->setObjectName(QStringLiteral("runCapture"));
-        run->setFont(monoFont(9, FontWeight::Bold));
-        run->setEnabled(!s.isRunningCapture());
-        run->setProperty("ownEnabled", run->isEnabled());
-        m_jobButtons.append(run);
-        connect(run, &QAbstractButton::clicked, this, [this, state, jobId, eventId] {
-            if (state && !state->isRunningCapture())
-                runDetached(*state, state->triggerCapture(jobId, eventId), m_run);
-        });
-        actions->addWidget(run);
-        statusAction("[ COMPLETE ]", "completed", false);
-    }
-    if (job.pendingCount >= 1) {
-        auto *review = new QToolButton(card);
-        review->setAutoRaise(true);
-        review->setText(QStringLiteral("[ REVIEW ") + QString::number(job.pendingCount) + QStringLiteral(" PENDING ]"));
-        review->setFont(monoFont(9, FontWeight::Bold));
-        setThemedInk(review, tone(Name::warning));
-        connect(review, &QToolButton::clicked, this, [state] {
-            if (state)
-                state->setSubarea(OutcomesSubarea::reviewQueue);
-        });
-        actions->addWidget(review);
-    }
-    actions->addStretch(1);
-    box->addLayout(actions);
-    return card;
-}
-
-void OutcomeRecordView::syncEvidence()
-{
-    const OutcomesState &s = *m_state;
-    const bool ours = s.evidenceEventId() == m_summary.event.id;
-    const QList<EvidenceItem> items = ours ? s.evidenceItems() : QList<EvidenceItem>();
-    showOutcome(m_evidenceMessage, s.writeOutcome(OutcomesWrite::evidenceDelete));
-    m_evidenceCounts->setVisible(!items.isEmpty());
-    if (!items.isEmpty()) {
-        QString counts = evidenceCountText(items.size());
-        if (const qint64 linked = s.guestLinkedEvidenceCount(); linked >= 1)
-            counts += QStringLiteral("   ") + evidenceGuestLinkedText(linked);
-        m_evidenceCounts->setText(counts);
-    }
-    // A reload keeps the rows it had on screen; the bar shows only while there is nothing yet.
-    const bool busy = s.isLoadingEvidence() && items.isEmpty();
-    const int state = busy ? 1 : 0;
-    if (items == m_shownEvidence && state == m_shownEvidenceState)
-        return;
-    m_shownEvidence = items;
-    m_rowActions.clear();
-    m_shownEvidenceState = state;
-    while (QLayoutItem *item = m_evidenceBody->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    QWidget *body = m_evidenceBody->parentWidget();
-    if (busy) {
-        auto *holder = new QWidget(body);
-        auto *layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(24, 24, 24, 24);
-        layout->addWidget(outcomesBusyBar(holder), 0, Qt::AlignHCenter);
-        m_evidenceBody->addWidget(holder);
-    } else if (!items.isEmpty()) {
-        for (const EvidenceItem &item : items)
-            m_evidenceBody->addWidget(evidenceRow(item, body));
-    } else {
-        m_evidenceBody->addWidget(emptyPanel(
-            QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("No evidence items attached to this event yet."),
-            QStringLiteral("Add screenshots, links, notes, or documents to build the event outcome record."), body));
-    }
-}
-
-QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("evidenceRow"));
-    setThemedPlate(line, {tone(Name::mutedSurface).atOpacity(0.3), std::nullopt, 0});
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(8);
-    auto *icon = new QLabel(line);
-    setTintedSymbol(icon, item.symbolName(), 13, tone(Name::textSecondary));
-    icon->setFixedWidth(20);
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon);
-
-    QVBoxLayout *textBox = nullptr;
-    QWidget *texts = column(line, 2, &textBox);
-    QHBoxLayout *first = row(4);
-    first->addWidget(text(item.typeLabel(), outcomesTracked(monoFont(8, FontWeight::Bold), 0.3), tone(Name::textMuted), texts));
-    if (item.title && !item.title->isEmpty()) {
-        QLabel *title = text(*item.title, interFont(12, FontWeight::Medium), tone(Name::textPrimary), texts);
-        title->setObjectName(QStringLiteral("evidenceTitle"));
-        first->addWidget(title, 1);
-    }
-    first->addStretch(0);
-    textBox->addLayout(first);
-    QHBoxLayout *second = row(4);
-    if (item.note && !item.note->isEmpty())
-        second->addWidget(text(*item.note, interFont(11), tone(Name::textSecondary), texts));
-    if (item.guestName) {
-        auto *person = new QLabel(texts);
-        setTintedSymbol(person, QStringLiteral("person.fill"), 8, tone(Name::textMuted));
-        second->addWidget(person);
-        second->addWidget(text(*item.guestName, outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), texts));
-    }
-    second->addStretch(1);
-    textBox->addLayout(second);
-    layout->addWidget(texts, 1);
-
-    QPointer<OutcomesState> state = m_state;
-    if (item.evidenceType == QStringLiteral("link")) {
-        // Only web addresses open: a stored text never starts another program.
-        if (const std::optional<QUrl> link = outcomeWebLink(item.sourceUrl)) {
-            const QUrl url = *link;
-            auto *open = new QToolButton(line);
-            open->setAutoRaise(true);
-            open->setIcon(tintedSymbolIcon(QStringLiteral("arrow.up.right.square"), tone(Name::textSecondary)));
-            open->setToolTip(plainToolTip(url.host()));
-            connect(open, &QToolButton::clicked, open, [url] { QDesktopServices::openUrl(url); });
-            layout->addWidget(open);
-        }
-    }
-    if (item.storagePath && !item.storagePath->isEmpty()) {
-        auto *download = new QToolButton(line);
-        download->setObjectName(QStringLiteral("evidenceDownload"));
-        download->setAutoRaise(true);
-        download->setIcon(tintedSymbolIcon(QStringLiteral("arrow.down.circle"), tone(Name::textSecondary)));
-        const QString path = *item.storagePath;
-        connect(download, &QToolButton::clicked, this, [this, state, path] {
-            if (!state)
-                return;
-            QPointer<OutcomeRecordView> self(this);
-            const OutcomesService service = state->service();
-            m_loads.start([service, path, self](CancelToken token) -> QCoro::Task<void> {
-                const QUrl url = co_await service.signedEvidenceFileURL(path, token);
-                if (self && outcomeWebLink(url.toString()))
-                    QDesktopServices::openUrl(url);
-            });
-        });
-        layout->addWidget(download);
-    }
-    auto *menuButton = new QToolButton(line);
-    menuButton->setObjectName(QStringLiteral("evidenceMenu"));
-    menuButton->setAutoRaise(true);
-    menuButton->setIcon(tintedSymbolIcon(QStringLiteral("ellipsis"), tone(Name::textMuted)));
-    menuButton->setFixedSize(20, 20);
-    auto *menu = new QMenu(menuButton);
-    QAction *edit = menu->addAction(QStringLiteral("Edit"));
-    connect(edit, &QAction::triggered, this, [this, item] { openSheet(SheetKind::edit, item); });
-    QAction *remove = menu->addAction(QStringLiteral("Remove"));
-    remove->setObjectName(QStringLiteral("evidenceRemove"));
-    edit->setObjectName(QStringLiteral("evidenceEdit"));
-    m_rowActions.append(edit);
-    m_rowActions.append(remove);
-    connect(remove, &QAction::triggered, this, [this, item] { openSheet(SheetKind::remove, item); });
-    connect(menuButton, &QToolButton::clicked, menu,
-            [menu, menuButton] { menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height()))); });
-    layout->addWidget(menuButton);
-    const std::optional<QDateTime> created = parseIsoDateTime(item.createdAt);
-    QLabel *date = text(created ? QLocale().toString(created->toLocalTime(), QStringLiteral("d MMM")) : QString(),
-                        outcomesTracked(monoFont(8), 0.2), tint(OutcomeTint::quaternary), line);
-    date->setFixedWidth(60);
-    date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(date);
-    return line;
 }
 
 void OutcomeRecordView::syncReport()

@@ -67,6 +67,8 @@ public:
     void openSheet(SheetKind kind, const EvidenceItem &item = {});
     QAbstractButton *addEvidenceButton() const { return m_addEvidence; }
     QAbstractButton *createJobButton() const { return m_createJob; }
+    // "[ SEED TEST ]", shown while the seed-test setting is on.
+    QAbstractButton *seedTestButton() const { return m_seedTest; }
 
     QPlainTextEdit *noteEditor() const { return m_note; }
     QAbstractButton *saveNoteButton() const { return m_saveNote; }
@@ -111,6 +113,7 @@ private:
     QLabel *m_evidenceMessage = nullptr;
     QAbstractButton *m_addEvidence = nullptr;
     QAbstractButton *m_createJob = nullptr;
+    QAbstractButton *m_seedTest = nullptr;
     // The job cards' and evidence rows' write controls as last built.
     QList<QPointer<QAbstractButton>> m_jobButtons;
     QList<QPointer<QAction>> m_rowActions;
@@ -135,6 +138,7 @@ private:
     TaskSlot m_noteSave;
     TaskSlot m_jobWrite;
     TaskSlot m_run;
+    TaskSlot m_seedRun;
     TaskSlot m_remove;
     TaskSlot m_report;
 };

@@ -1,5 +1,6 @@
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -9,6 +10,7 @@
 #include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "workspace/WorkspaceWrites.h"
 #include "outcomes/views/OutcomesGuestLink.h"
 
 #include <QFile>
@@ -77,6 +79,7 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
     // Any chip's press, the selected one's too, starts the file choice over.
     for (int i = 0; i < m_types->count(); ++i) {
         const QString type = evidenceTypes().at(i);
+        m_types->segment(i)->setObjectName(QStringLiteral("evidenceType-") + type);
         connect(m_types->segment(i), &QAbstractButton::clicked, this, [this, type] { setEvidenceType(type); });
     }
 
@@ -130,6 +133,8 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
 
     m_save = outcomesSheetSaveFooter(*this, frame, QStringLiteral("[ ADD ]"), QStringLiteral("addEvidenceSave"));
     connect(m_save, &QAbstractButton::clicked, this, &OutcomesAddEvidenceSheet::save);
+    // A workspace turned read-only or a paused session turns [ ADD ] off with its reason.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -187,9 +192,9 @@ void OutcomesAddEvidenceSheet::sync()
 {
     m_urlSection->setVisible(m_type == QLatin1String("link"));
     m_fileSection->setVisible(evidenceTypeTakesFile(m_type));
-    m_fileButton->setText(m_fileName.value_or(QStringLiteral("Choose file\u2026")));
+    m_fileButton->setText(plainActionText(m_fileName.value_or(QStringLiteral("Choose file\u2026"))));
     setThemedInk(m_fileButton, palette::entry(m_fileName ? Name::textPrimary : Name::textMuted));
-    m_save->setEnabled(!m_saving && canSave());
+    outcomesApplyWriteRefusal(m_save, !m_saving && canSave(), outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
     m_save->setText(m_saving ? QStringLiteral("SAVING\u2026") : QStringLiteral("[ ADD ]"));
 }
 

@@ -140,6 +140,18 @@ std::optional<QString> outcomesWriteRefusal(const AppState *app)
     return std::nullopt;
 }
 
+std::optional<QString> outcomesSheetWriteRefusal(const AppState *app)
+{
+    if (!app)
+        return std::nullopt;
+    const TenantContext *context = app->phase().readyContext();
+    if (context && context->isReadOnly)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    if (app->sessionGate() != TovelSessionGate::open)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
+    return std::nullopt;
+}
+
 void outcomesApplyWriteRefusal(QAbstractButton *button, bool own, const std::optional<QString> &refusal)
 {
     if (!button)

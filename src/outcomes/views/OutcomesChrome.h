@@ -66,6 +66,10 @@ void outcomesSheetWriteEnded(bool made, const std::optional<WriteOutcome> &outco
 // (followWorkspaceWrites rechecks on a change of either). The request guard
 // still refuses whatever is sent anyway.
 std::optional<QString> outcomesWriteRefusal(const AppState *app);
+// The same as the application state alone says it (a read-only context, the
+// session's gate), for a sheet that reads it again at every keystroke: a
+// press the request guard refuses meanwhile ends with that refusal, said.
+std::optional<QString> outcomesSheetWriteRefusal(const AppState *app);
 // A write control on or off by its own state and the refusal, the refusal
 // as its tooltip.
 void outcomesApplyWriteRefusal(QAbstractButton *button, bool own, const std::optional<QString> &refusal);

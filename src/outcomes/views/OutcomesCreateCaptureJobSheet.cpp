@@ -8,6 +8,7 @@
 #include "outcomes/CaptureJobForm.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -232,6 +233,8 @@ OutcomesCreateCaptureJobSheet::OutcomesCreateCaptureJobSheet(OutcomesState &stat
         syncScope();
         syncCreate();
     });
+    // A workspace turned read-only or a paused session turns [ CREATE JOB ] off with its reason.
+    followWorkspaceWrites(state.appState(), this, [this] { syncCreate(); });
     syncWindow();
     syncScope();
 }
@@ -366,7 +369,8 @@ void OutcomesCreateCaptureJobSheet::syncCreate()
 {
     const bool creating = m_state && m_state->isCreatingJob();
     const bool window = captureWindow(m_event.startsAt, m_before->value(), m_after->value(), m_zone).has_value();
-    m_create->setEnabled(!creating && !m_creating && window);
+    outcomesApplyWriteRefusal(m_create, !creating && !m_creating && window,
+                              outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
     m_create->setText(creating || m_creating ? QStringLiteral("[ CREATING... ]") : QStringLiteral("[ CREATE JOB ]"));
 }
 

@@ -8,6 +8,7 @@
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "workspace/WorkspaceWrites.h"
 #include "outcomes/views/OutcomesGuestLink.h"
 
 #include <QHBoxLayout>
@@ -87,6 +88,14 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
 
     m_save = outcomesSheetSaveFooter(*this, frame, QStringLiteral("[ SAVE ]"), QStringLiteral("editEvidenceSave"));
     connect(m_save, &QAbstractButton::clicked, this, &OutcomesEditEvidenceSheet::save);
+    // A workspace turned read-only or a paused session turns [ SAVE ] off with its reason.
+    followWorkspaceWrites(state.appState(), this, [this] { syncSave(); });
+    syncSave();
+}
+
+void OutcomesEditEvidenceSheet::syncSave()
+{
+    outcomesApplyWriteRefusal(m_save, !m_saving, outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
 }
 
 OutcomesEditEvidenceSheet::~OutcomesEditEvidenceSheet() = default;
@@ -125,6 +134,9 @@ void OutcomesEditEvidenceSheet::save()
     params.note = outcomesUnlessEmpty(m_note->toPlainText());
     if (m_url)
         params.sourceUrl = outcomesUnlessEmpty(m_url->text());
+    params.clearTitle = !params.title && m_evidence.title.has_value();
+    params.clearNote = !params.note && m_evidence.note.has_value();
+    params.clearSourceUrl = m_url && !params.sourceUrl && m_evidence.sourceUrl.has_value();
     params.guestId = m_guest->guestId();
     params.legacyGuestId = m_guest->legacyGuestId();
     params.clearGuest = m_guest->cleared();
@@ -137,7 +149,7 @@ void OutcomesEditEvidenceSheet::save()
         if (!self)
             co_return;
         self->m_saving = false;
-        self->m_save->setEnabled(true);
+        self->syncSave();
         self->m_save->setText(QStringLiteral("[ SAVE ]"));
         outcomesSheetWriteEnded(saved, state ? state->writeOutcome(OutcomesWrite::evidenceUpdate) : std::nullopt,
                                 self->m_close, *self->m_failure);

@@ -51,6 +51,7 @@ public:
     QSize sizeHint() const override { return {460, 480}; }
 
 private:
+    void syncSave();
     void save();
 
     QPointer<OutcomesState> m_state;

@@ -1,5 +1,6 @@
 #include "outcomes/views/OutcomesGuestLink.h"
 
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -100,7 +101,7 @@ void OutcomesGuestLink::sync()
         auto *button = new QToolButton(m_choices);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setText((choice.member ? QStringLiteral("ORVO  ") : QStringLiteral("LGC  ")) + choice.name);
+        button->setText(plainActionText((choice.member ? QStringLiteral("ORVO  ") : QStringLiteral("LGC  ")) + choice.name));
         button->setFont(interFont(11));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QToolButton::clicked, this, [this, choice] {

@@ -174,6 +174,11 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
                                      hint},
                                     16));
     frame->addWidget(m_stack, 1);
+    m_footnote = themedLabel(QStringLiteral("// Derived from approved review queue items only. No speculative synthesis."),
+                             outcomesTracked(monoFont(9), 0.2), palette::entry(Name::textMuted), this,
+                             QStringLiteral("ledgerFootnote"));
+    m_footnote->setContentsMargins(16, 24, 16, 16);
+    frame->addWidget(m_footnote);
 
     connect(&state, &OutcomesState::changed, this, &OutcomesLedgerView::sync);
     sync();
@@ -214,6 +219,8 @@ void OutcomesLedgerView::sync()
     else
         m_body = Body::empty;
     m_stack->setCurrentIndex(int(m_body));
+    // Under the rows only.
+    m_footnote->setVisible(m_body == Body::table);
 }
 
 } // namespace orvo

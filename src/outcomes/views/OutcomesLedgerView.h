@@ -49,6 +49,7 @@ public:
     QLabel *failureLabel() const noexcept { return m_failure; }
     OutcomesLedgerModel *model() const noexcept { return m_model; }
     PaintedTable *table() const noexcept { return m_table; }
+    QLabel *footnote() const noexcept { return m_footnote; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,6 +63,7 @@ private:
     QLabel *m_failure = nullptr;
     QStackedWidget *m_stack = nullptr;
     PaintedTable *m_table = nullptr;
+    QLabel *m_footnote = nullptr;
     OutcomesLedgerModel *m_model = nullptr;
     Body m_body = Body::empty;
     TaskSlot m_load;

@@ -1,6 +1,7 @@
 #include "outcomes/views/OutcomesReviewQueueView.h"
 
 #include "appstate/AppState.h"
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -420,6 +421,16 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
                                 "be approved later. If you are not certain, hold it instead and come back to it."),
                  QStringLiteral("Reject"), true},
                 &dialog);
+            sheet->titleLabel()->setText(QStringLiteral("REJECT CANDIDATE"));
+            setThemedInk(sheet->titleLabel(), palette::entry(Name::warning));
+            // The note goes with the decision: said only when there is one.
+            if (m_note && !m_note->toPlainText().isEmpty()) {
+                QLabel *kept = themedLabel(QStringLiteral("Your note will be saved with the rejection."), interFont(12),
+                                           palette::entry(Name::textMuted), sheet, QStringLiteral("rejectNoteKept"));
+                kept->setAlignment(Qt::AlignHCenter);
+                kept->setWordWrap(true);
+                sheet->setFeedback(kept);
+            }
             connect(sheet, &OrvoRemovalSheet::back, this, [this] {
                 m_confirmReject.reset();
                 m_rejectSheet->setRequested(false);
@@ -538,7 +549,7 @@ void OutcomesReviewQueueView::showDetail()
     m_headline->setText(reviewHeadline(item));
     const std::optional<QUrl> link = outcomeWebLink(item.sourceUrl);
     m_link->setVisible(link.has_value());
-    m_link->setText(QStringLiteral("View on ") + item.platformLabel());
+    m_link->setText(plainActionText(QStringLiteral("View on ") + item.platformLabel()));
     m_linkUrl = link.value_or(QUrl());
     m_recipient->setVisible(item.recipientName.has_value());
     if (item.recipientName) {
@@ -661,9 +672,9 @@ void OutcomesReviewQueueView::loadThumbnails()
     }
     if (wanted.isEmpty())
         return;
-    // One after another; a later list asks for what this run did not reach.
-    for (const ReviewQueueItem &item : wanted)
-        m_thumbsAsked.insert(item.id);
+    // One after another, each marked as its download starts: a run replaced
+    // by a later list leaves what it did not reach to that list's run, and
+    // the one it is fetching still lands.
     QPointer<OutcomesReviewQueueView> self(this);
     QPointer<OutcomesState> state = m_state;
     QPointer<TovelImageCache> images = m_images;
@@ -671,6 +682,9 @@ void OutcomesReviewQueueView::loadThumbnails()
         for (const ReviewQueueItem &item : wanted) {
             if (!self || !state || !images || token.isCancelled())
                 co_return;
+            if (self->m_thumbsAsked.contains(item.id))
+                continue;
+            self->m_thumbsAsked.insert(item.id);
             QCoro::Task<QImage> loading = captureThumbnailImage(state, images, item);
             const QImage image = co_await std::move(loading);
             if (!self)

@@ -137,6 +137,9 @@ AccountPage::AccountPage(ProfileInputs inputs, Part part, QWidget *parent)
     }
     if (m_state)
         connect(m_state, &SettingsState::changed, this, &AccountPage::sync);
+    // A name the standing check brings (saved on another console) shows too.
+    if (m_inputs.appState)
+        connect(m_inputs.appState, &AppState::phaseChanged, this, &AccountPage::sync);
     sync();
 }
 
@@ -165,15 +168,13 @@ void AccountPage::save()
 {
     if (!m_state || !m_inputs.appState || m_state->operatorNameSaving())
         return;
-    m_inputs.appState->runDetached([](QPointer<SettingsState> state, QPointer<AppState> app) -> QCoro::Task<void> {
+    // The store hands the saved name to the workspace's context.
+    m_inputs.appState->runDetached([](QPointer<SettingsState> state) -> QCoro::Task<void> {
+        if (!state)
+            co_return;
         QCoro::Task<bool> saving = state->saveOperatorName();
-        const bool saved = co_await std::move(saving);
-        // The access answer carries the new name into the context.
-        if (saved && app) {
-            QCoro::Task<void> checking = app->retryConnection();
-            co_await std::move(checking);
-        }
-    }(m_state, m_inputs.appState));
+        co_await std::move(saving);
+    }(m_state));
 }
 
 void AccountPage::sync()
@@ -272,6 +273,15 @@ void AccountPage::rebuildName(bool editing)
                                         QStringLiteral("accountRole"), m_role, m_nameMode));
     }
     m_nameHost->addWidget(m_nameMode);
+    // On screen at once: a press right after a store change meets the new row.
+    if (isVisible())
+        m_nameMode->show();
+}
+
+bool AccountPage::holdsInput() const
+{
+    return m_state && m_state->isEditingOperatorName()
+           && m_state->editedOperatorName().trimmed() != context().operatorName.trimmed();
 }
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "settings/views/ProfileView.h"
 
 #include <QLocale>
@@ -30,11 +31,13 @@ QString accountCreatedText(const QString &createdAt, const QLocale &locale = QLo
 // store is given), name with its editor and role ("YOU"); for a manager also
 // the workspace's status, creation date and id ("ACCOUNT REFERENCE"). The
 // editor's state is the store's, so it survives leaving the page.
-class AccountPage final : public QWidget
+class AccountPage final : public QWidget, public SheetInput
 {
     Q_OBJECT
 
 public:
+    // A typed value not yet saved: the window's close asks before it goes.
+    bool holdsInput() const override;
     enum class Part { you, youAndReference };
 
     AccountPage(ProfileInputs inputs, Part part, QWidget *parent = nullptr);

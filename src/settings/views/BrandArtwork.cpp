@@ -26,6 +26,13 @@ constexpr int kMarkSymbolSide = 24;
 
 } // namespace
 
+void ArtworkPreview::setImage(QImage image, QColor plate)
+{
+    m_image = std::move(image);
+    m_plate = plate;
+    update();
+}
+
 ArtworkPreview::ArtworkPreview(Shape shape, QImage image, QColor plate, QString emptyCaption, QWidget *parent)
     : QWidget(parent)
     , m_shape(shape)

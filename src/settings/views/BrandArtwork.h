@@ -19,6 +19,8 @@ public:
 
     ArtworkPreview(Shape shape, QImage image, QColor plate, QString emptyCaption, QWidget *parent);
     bool showsImage() const { return !m_image.isNull(); }
+    // A preview that arrives later goes into the preview on screen.
+    void setImage(QImage image, QColor plate);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -194,6 +194,18 @@ void ContactEmailEditor::rebuild(bool editing)
         form->addLayout(buttons);
     }
     m_layout->addWidget(m_mode);
+    // On screen at once: a press right after a store change meets the new row.
+    if (isVisible())
+        m_mode->show();
+}
+
+bool ContactEmailEditor::holdsInput() const
+{
+    if (!m_state || !m_state->isEditingEmailSender())
+        return false;
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const QString stored = profile && profile->contactEmail ? *profile->contactEmail : QString();
+    return m_state->editedContactEmail().trimmed() != stored.trimmed();
 }
 
 } // namespace orvo

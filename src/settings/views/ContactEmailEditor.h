@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "settings/views/ProfileView.h"
 
 #include <QPointer>
@@ -15,11 +16,13 @@ namespace orvo {
 // The "PLATFORM MAIL" card's body: the workspace's contact e-mail shown with
 // "[ EDIT ]", or its edit form ("[ CANCEL ]", "[ SAVE ]") while the store
 // edits it. The form sends the stored e-mail handle back unchanged.
-class ContactEmailEditor final : public QWidget
+class ContactEmailEditor final : public QWidget, public SheetInput
 {
     Q_OBJECT
 
 public:
+    // A typed value not yet saved: the window's close asks before it goes.
+    bool holdsInput() const override;
     ContactEmailEditor(ProfileInputs inputs, QWidget *parent = nullptr);
 
     bool isEditing() const noexcept { return m_field != nullptr; }

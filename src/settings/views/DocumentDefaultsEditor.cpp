@@ -304,6 +304,9 @@ void DocumentDefaultsEditor::rebuildBody()
         break;
     }
     m_group->body()->addWidget(m_body);
+    // On screen at once: a press right after a store change meets the new body.
+    if (isVisible())
+        m_body->show();
 }
 
 OrvoSecondaryButton *DocumentDefaultsEditor::retryButton(QWidget *parent)

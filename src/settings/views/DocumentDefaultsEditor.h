@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QPointer>
 #include <QString>
@@ -55,11 +56,13 @@ inline constexpr qint64 kSignatureLimit = 2 * 1024 * 1024;
 // signatory, the signature image, the footer and the letters' sender, with
 // the sample call sheet beside or below. It holds no data of its own, so
 // unsaved drafts outlive it.
-class DocumentDefaultsEditor final : public QWidget
+class DocumentDefaultsEditor final : public QWidget, public SheetInput
 {
     Q_OBJECT
 
 public:
+    // Edits not yet saved: the window's close asks before they go.
+    bool holdsInput() const override { return hasChanges(); }
     // The parts the editor shows in its card, by the store's state.
     enum class Content { firstLoad, stale, unavailable, callSheets, letters };
 

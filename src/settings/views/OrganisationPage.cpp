@@ -70,6 +70,25 @@ const std::optional<QString> &previewUrl(const SettingsState &state, BrandSlot s
                                          : state.wordmarkDarkSignedUrl();
 }
 
+// The stored file behind a slot's preview; the signed address changes with every read.
+QString storedVersion(const std::optional<TenantProfile> &profile, BrandSlot slot)
+{
+    if (!profile)
+        return {};
+    const std::optional<QString> &path = slot == BrandSlot::mark       ? profile->logoUrl
+                                         : slot == BrandSlot::wordmark ? profile->logoWordmarkUrl
+                                                                       : profile->logoWordmarkDarkUrl;
+    return path.value_or(QString()) + QChar(0x1F) + profile->logoUpdatedAt.value_or(QString());
+}
+
+QColor previewPlate(const std::optional<TenantProfile> &profile, BrandSlot slot, const QImage &image)
+{
+    // The empty plate is the slot's own, whatever the ink says.
+    if (slot != BrandSlot::mark && image.isNull())
+        return slot == BrandSlot::wordmark ? kLightField : kDarkField;
+    return BrandInk::plate(profile, slot);
+}
+
 QString trimmed(const std::optional<QString> &text)
 {
     return text ? text->trimmed() : QString();
@@ -218,10 +237,11 @@ QString OrganisationPage::signature() const
                       : QStringLiteral("-"));
     for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark}) {
         const QString key = brandSlotWireValue(slot);
-        parts << previewUrl(state, slot).value_or(QStringLiteral("-")) << QString::number(state.isUploading(slot))
+        // Whether there is a preview, not its signed address (new with every
+        // read) nor the picture (swapped in place when it arrives).
+        parts << QString::number(previewUrl(state, slot).has_value()) << QString::number(state.isUploading(slot))
               << state.brandProcessingError().value(key, QStringLiteral("-"))
-              << state.brandActionError(slot).value_or(QStringLiteral("-"))
-              << QString::number(m_previews.contains(key));
+              << state.brandActionError(slot).value_or(QStringLiteral("-"));
     }
     return parts.join(QChar(0x1F));
 }
@@ -229,8 +249,11 @@ QString OrganisationPage::signature() const
 void OrganisationPage::sync()
 {
     const QString now = signature();
-    if (now == m_shown && m_body)
+    if (now == m_shown && m_body) {
+        for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark})
+            loadPreview(slot);
         return;
+    }
     m_shown = now;
     rebuild();
 }
@@ -325,21 +348,23 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        const QColor plate = BrandInk::plate(profile, slot);
+        const QColor plate = previewPlate(profile, slot, image);
         auto *tile = new ArtworkPreview(ArtworkPreview::Shape::tile, image, plate, QString(), row);
         tile->setObjectName(QStringLiteral("artworkPreview-") + key);
+        tile->setProperty("artworkSlot", key);
         line->addWidget(tile);
-        line->addWidget(new ArtworkPreview(ArtworkPreview::Shape::round, image, plate, QString(), row));
+        auto *round = new ArtworkPreview(ArtworkPreview::Shape::round, image, plate, QString(), row);
+        round->setProperty("artworkSlot", key);
+        line->addWidget(round);
         line->addStretch(1);
         items->addWidget(artworkBusyLayer(row, busy, content));
     } else {
         const QString empty = slot == BrandSlot::wordmark ? QStringLiteral("NO LIGHT WORDMARK")
                                                           : QStringLiteral("NO DARK WORDMARK");
-        // The empty plate is the slot's own, whatever the ink says.
-        const QColor plate = image.isNull() ? (slot == BrandSlot::wordmark ? kLightField : kDarkField)
-                                            : BrandInk::plate(profile, slot);
-        auto *strip = new ArtworkPreview(ArtworkPreview::Shape::strip, image, plate, empty, content);
+        auto *strip =
+            new ArtworkPreview(ArtworkPreview::Shape::strip, image, previewPlate(profile, slot, image), empty, content);
         strip->setObjectName(QStringLiteral("artworkPreview-") + key);
+        strip->setProperty("artworkSlot", key);
         items->addWidget(artworkBusyLayer(strip, busy, content));
     }
     QLabel *description = bodyText(QString::fromUtf8(texts.description), content);
@@ -481,26 +506,43 @@ void OrganisationPage::loadPreview(BrandSlot slot)
     const std::optional<QString> &address = previewUrl(*m_state, slot);
     const QString key = brandSlotWireValue(slot);
     if (!images || !address || !QUrl(*address, QUrl::StrictMode).isValid() || QUrl(*address).scheme().isEmpty()) {
+        m_previewFor.remove(key);
         if (m_previews.remove(key))
-            QMetaObject::invokeMethod(this, &OrganisationPage::sync, Qt::QueuedConnection);
+            showPreview(slot);
         return;
     }
-    if (m_previews.contains(key) && m_previewFor.value(key) == *address)
+    const QString version = storedVersion(m_state->profile(), slot);
+    if (m_previewFor.value(key) == version)
         return;
-    m_previewFor.insert(key, *address);
+    m_previewFor.insert(key, version);
     m_inputs.appState->runDetached(
-        [](QPointer<OrganisationPage> page, TovelImageCache *cache, QString shown, QString slotKey) -> QCoro::Task<void> {
+        [](QPointer<OrganisationPage> page, TovelImageCache *cache, QString shown, QString asked, BrandSlot slot)
+            -> QCoro::Task<void> {
             QCoro::Task<QImage> reading = cache->image(shown, std::nullopt);
             const QImage image = co_await std::move(reading);
-            // Only the address the slot still shows.
-            if (!page || page->m_previewFor.value(slotKey) != shown)
+            const QString slotKey = brandSlotWireValue(slot);
+            // Only the file the slot still shows.
+            if (!page || page->m_previewFor.value(slotKey) != asked)
                 co_return;
             if (image.isNull())
                 page->m_previews.remove(slotKey);
             else
                 page->m_previews.insert(slotKey, image);
-            page->sync();
-        }(QPointer<OrganisationPage>(this), images, *address, key));
+            page->showPreview(slot);
+        }(QPointer<OrganisationPage>(this), images, *address, version, slot));
+}
+
+void OrganisationPage::showPreview(BrandSlot slot)
+{
+    if (!m_body || !m_state)
+        return;
+    const QString key = brandSlotWireValue(slot);
+    const QImage image = m_previews.value(key);
+    const QColor plate = previewPlate(m_state->profile(), slot, image);
+    for (ArtworkPreview *preview : m_body->findChildren<ArtworkPreview *>()) {
+        if (preview->property("artworkSlot").toString() == key)
+            preview->setImage(image, plate);
+    }
 }
 
 QCoro::Task<void> OrganisationPage::pickAndUpload(BrandSlot slot)

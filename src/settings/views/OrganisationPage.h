@@ -78,6 +78,7 @@ private:
     QWidget *buildCard(BrandSlot slot, QWidget *parent);
     void retry(BrandSlot slot);
     void loadPreview(BrandSlot slot);
+    void showPreview(BrandSlot slot);
     QString refusal() const;
     TenantContext context() const;
 
@@ -90,6 +91,8 @@ private:
     QLabel *m_name = nullptr;
     QString m_shown;
     QHash<QString, QImage> m_previews;
+    // The stored file (and its change time) each preview was asked for: a
+    // fresh signature of the same file is no new picture.
     QHash<QString, QString> m_previewFor;
 };
 

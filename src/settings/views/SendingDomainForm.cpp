@@ -170,4 +170,17 @@ OrvoRemovalSheet *sendingDomainRemovalSheet(const ProfileInputs &inputs, QWidget
     return sheet;
 }
 
+bool SendingDomainForm::holdsInput() const
+{
+    if (!m_state || !m_state->isEditingSendingDomain())
+        return false;
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const auto differs = [](const QString &typed, const std::optional<QString> &stored) {
+        return typed.trimmed() != stored.value_or(QString()).trimmed();
+    };
+    return differs(m_state->editedSenderDomain(), profile ? profile->senderDomain : std::nullopt)
+           || differs(m_state->editedSenderEmail(), profile ? profile->senderEmail : std::nullopt)
+           || differs(m_state->editedReplyTo(), profile ? profile->replyToEmail : std::nullopt);
+}
+
 } // namespace orvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "settings/views/ProfileView.h"
 
 #include <QPointer>
@@ -16,11 +17,13 @@ class OrvoRemovalSheet;
 // The form that enters or edits the sending domain, the From address and
 // the reply-to, bound to the store's edited values. The fields stay
 // editable in a read-only workspace; only the save is refused there.
-class SendingDomainForm final : public QWidget
+class SendingDomainForm final : public QWidget, public SheetInput
 {
     Q_OBJECT
 
 public:
+    // A typed value not yet saved: the window's close asks before it goes.
+    bool holdsInput() const override;
     // Example values nobody can own.
     static constexpr char kExampleDomain[] = "studio.example";
     static constexpr char kExampleSender[] = "events@studio.example";

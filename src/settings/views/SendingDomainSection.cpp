@@ -251,6 +251,10 @@ void SendingDomainSection::rebuild()
         }
     }
     m_layout->insertWidget(0, m_body);
+    // On screen at once, not when the event loop next turns: a press right
+    // after the records or the status arrive meets the new buttons, not none.
+    if (isVisible())
+        m_body->show();
 }
 
 QWidget *SendingDomainSection::statusRow(bool configured, QWidget *parent)

@@ -205,6 +205,11 @@ InviteForm::InviteForm(SettingsState &state, AppState *appState, QWidget *parent
     };
     m_name = field(QStringLiteral("NAME"), QStringLiteral("Ilse Varnum"), QStringLiteral("inviteName"));
     m_email = field(QStringLiteral("EMAIL"), QStringLiteral("team@studio.example"), QStringLiteral("inviteEmail"));
+    m_emailInvalid = themedLabel(QString::fromLatin1(SettingsState::kInviteEmailInvalidText), monoFont(10),
+                                 settingsAlertRed(), m_email->parentWidget(), QStringLiteral("inviteEmailInvalid"));
+    m_emailInvalid->setWordWrap(true);
+    m_emailInvalid->hide();
+    m_email->parentWidget()->layout()->addWidget(m_emailInvalid);
     m_name->setText(state.inviteName());
     m_email->setText(state.inviteEmail());
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -404,8 +409,11 @@ void InviteForm::sync()
     for (QWidget *part : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_email),
                           static_cast<QWidget *>(m_role), m_modules, static_cast<QWidget *>(m_cancel)})
         part->setEnabled(!sending);
-    m_send->setEnabled(!sending && known && !SettingsState::trimmedInviteText(state.inviteEmail()).isEmpty()
-                       && !SettingsState::trimmedInviteText(state.inviteName()).isEmpty());
+    // An address that is no address is said at once, and nothing is sent.
+    const QString typedEmail = SettingsState::trimmedInviteText(state.inviteEmail());
+    const bool emailValid = SettingsState::inviteEmailLooksValid(typedEmail);
+    m_emailInvalid->setVisible(!typedEmail.isEmpty() && !emailValid);
+    m_send->setEnabled(!sending && known && emailValid && !SettingsState::trimmedInviteText(state.inviteName()).isEmpty());
 
     const std::optional<QString> &error = state.actionError();
     m_message->setVisible(error.has_value());

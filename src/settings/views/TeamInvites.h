@@ -57,6 +57,8 @@ public:
 
     QLineEdit *nameField() const noexcept { return m_name; }
     QLineEdit *emailField() const noexcept { return m_email; }
+    // "Enter a valid e-mail address…" under the field, shown for an address that is none.
+    QLabel *emailInvalidLabel() const noexcept { return m_emailInvalid; }
     OrvoSegmentedControl *rolePicker() const noexcept { return m_role; }
     QAbstractButton *sendButton() const noexcept { return m_send; }
     QAbstractButton *cancelButton() const noexcept { return m_cancel; }
@@ -80,6 +82,7 @@ private:
     QPointer<AppState> m_app;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_email = nullptr;
+    QLabel *m_emailInvalid = nullptr;
     OrvoSegmentedControl *m_role = nullptr;
     QWidget *m_modules = nullptr;
     QVBoxLayout *m_modulesLayout = nullptr;

@@ -6,6 +6,10 @@
 #include "app/root/RootView.h"
 #include "app/root/TovelGoCommands.h"
 #include "app/root/ZazaZidorApp.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "platform/json/UuidText.h"
 
@@ -135,7 +139,7 @@ TEST_F(GoMenuTest, EntriesSelectTheirDestinationOnlyWhenReady)
     }
 }
 
-TEST_F(GoMenuTest, ApplicationMenuComesFirstWhenItHasAnAction)
+TEST_F(GoMenuTest, ApplicationMenuComesFirstAndEndsWithQuit)
 {
     AppState &s = quietState();
     {
@@ -143,8 +147,9 @@ TEST_F(GoMenuTest, ApplicationMenuComesFirstWhenItHasAnAction)
         QStringList titles;
         for (const QAction *menu : app.mainWindow().menuBar()->actions())
             titles.append(menu->text());
-        EXPECT_EQ(titles, QStringList{QStringLiteral("Go")});
-        EXPECT_EQ(app.applicationMenu(), nullptr);
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Orvo Tovel"), QStringLiteral("Go")}));
+        ASSERT_NE(app.applicationMenu(), nullptr);
+        EXPECT_EQ(menuLines(app.applicationMenu()), QStringList{QStringLiteral("Quit Orvo Tovel [Ctrl+Q]")});
     }
     QAction checkForUpdates(QStringLiteral("Check for Updates…"));
     ZazaZidorApp app(s, &checkForUpdates);
@@ -153,9 +158,74 @@ TEST_F(GoMenuTest, ApplicationMenuComesFirstWhenItHasAnAction)
         titles.append(menu->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Orvo Tovel"), QStringLiteral("Go")}));
     ASSERT_NE(app.applicationMenu(), nullptr);
-    EXPECT_EQ(app.applicationMenu()->actions(), QList<QAction *>{&checkForUpdates});
+    EXPECT_EQ(app.applicationMenu()->actions().constFirst(), &checkForUpdates);
+    EXPECT_EQ(app.applicationMenu()->actions().constLast(), app.quitAction());
     EXPECT_NE(qobject_cast<OrvoProxyStyle *>(QApplication::style()), nullptr);
     EXPECT_EQ(app.mainWindow().centralWidget(), static_cast<QWidget *>(app.mainWindow().rootView()));
+}
+
+// A screen of the window with typing not yet saved.
+class TypedScreen final : public QWidget, public SheetInput
+{
+public:
+    using QWidget::QWidget;
+    bool holdsInput() const override { return typed; }
+    bool typed = true;
+};
+
+// Quit and the window's close ask over unsaved typing on a screen; kept,
+// the window stays and the process runs on; discarded, both go. Without
+// typing they go at once.
+TEST_F(GoMenuTest, QuitAndCloseAskOverUnsavedTypingOnAScreen)
+{
+    AppState &s = quietState();
+    const struct
+    {
+        const char *name;
+        bool byQuit;
+        bool typed;
+        bool discard;
+    } table[] = {
+        {"quit, nothing typed", true, false, false},
+        {"quit, typed, kept", true, true, false},
+        {"quit, typed, discarded", true, true, true},
+        {"close, typed, discarded", false, true, true},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.name);
+        ZazaZidorApp app(s);
+        int quits = 0;
+        app.quitApplication = [&quits] { ++quits; };
+        app.showMainWindow();
+        auto *screen = new TypedScreen(app.mainWindow().rootView());
+        screen->typed = c.typed;
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
+        if (c.byQuit)
+            app.quitAction()->trigger();
+        else
+            app.mainWindow().close();
+        if (!c.typed) {
+            EXPECT_FALSE(app.mainWindow().isVisible());
+            EXPECT_EQ(quits, 1);
+            continue;
+        }
+        ASSERT_NE(app.mainWindow().discardQuestion(), nullptr) << "the close asks";
+        EXPECT_TRUE(app.mainWindow().isVisible());
+        EXPECT_EQ(quits, 0);
+        // The card: on the window's confirmation host, else on its own sheet.
+        OrvoWindowConfirmation *asked = app.mainWindow().discardQuestion();
+        OrvoConfirmationCard *card = asked->sheet() ? asked->sheet()->card()
+                                                    : app.mainWindow().findChild<OrvoConfirmationCard *>();
+        ASSERT_NE(card, nullptr);
+        if (c.discard)
+            card->confirmButton()->click();
+        else
+            card->cancelButton()->click();
+        EXPECT_EQ(waitUntil([&] { return !app.mainWindow().isVisible(); }, std::chrono::milliseconds(c.discard ? 5000 : 200)),
+                  c.discard);
+        EXPECT_EQ(quits, c.discard && c.byQuit ? 1 : 0);
+    }
 }
 
 // Against the stand-in: signed in for real, so the workspace has a calendar route.

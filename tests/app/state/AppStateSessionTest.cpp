@@ -88,13 +88,13 @@ TEST_F(Session, StandingCheckRefreshesInPlace)
     EXPECT_EQ(republished, 0);
     EXPECT_FALSE(ReadOnlyGuardURLProtocol::workspaceReadOnly());
 
-    // Only the read-only flag changes.
+    // The read-only flag and the operator's name change (renamed elsewhere): one republish.
     const QString identity = s.workspaceIdentity();
     answerAccess({{QStringLiteral("is_read_only"), true}, {QStringLiteral("operator_name"), QStringLiteral("Renamed")}});
     await(s.checkStandingAccess(), kAuthFinishes);
     EXPECT_EQ(republished, 1);
     EXPECT_TRUE(s.phase().readyContext()->isReadOnly);
-    EXPECT_EQ(s.phase().readyContext()->operatorName, QStringLiteral("Demo Owner")); // kept from the opening
+    EXPECT_EQ(s.phase().readyContext()->operatorName, QStringLiteral("Renamed"));
     EXPECT_TRUE(ReadOnlyGuardURLProtocol::workspaceReadOnly());
     EXPECT_EQ(s.workspaceIdentity(), identity);
 

@@ -167,12 +167,14 @@ TEST_F(DocumentsSettingsViewTest, SaveOffersOnlyARealChange)
     EXPECT_EQ(publishing().stationery().lorSenderDraft, QStringLiteral(" Letters@Studio.TEST "));
     EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
     EXPECT_FALSE(saveEnabled(*shown));
+    EXPECT_FALSE(shown->editor()->holdsInput()) << "a change of case and spaces is none";
 
     auto *footer = part<QPlainTextEdit>(*shown, "footer");
     footer->moveCursor(QTextCursor::End);
     footer->insertPlainText(QStringLiteral(", Paris"));
     EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVE CHANGES ]"));
     ASSERT_TRUE(saveEnabled(*shown));
+    EXPECT_TRUE(shown->editor()->holdsInput()) << "the window's close asks before the footer goes";
     part<OrvoPrimaryButton>(*shown, "defaultsSave")->click();
     EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVING\u2026 ]"));
     EXPECT_TRUE(footer->isReadOnly()) << "nothing is typed while the write runs";
@@ -180,6 +182,7 @@ TEST_F(DocumentsSettingsViewTest, SaveOffersOnlyARealChange)
     EXPECT_EQ(documents().stationery.value("verify_letterhead_footer").toString(), QStringLiteral("Orvo Studio, Paris"));
     EXPECT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
     EXPECT_EQ(footer->toPlainText(), QStringLiteral("Orvo Studio, Paris"));
+    EXPECT_FALSE(shown->editor()->holdsInput()) << "saved: nothing to ask about";
 }
 
 TEST_F(DocumentsSettingsViewTest, AReloadHoldsTheFieldsWithoutTakingTheFocus)

@@ -489,6 +489,63 @@ TEST_F(ProfilePagesTest, TheNameEditorOpensOnTheCurrentNameAndSavesIt)
     EXPECT_FALSE(standIn.rpcRequests(QStringLiteral("orvo_tovel_update_operator_name")).isEmpty());
 }
 
+// The saved name shows on the page and in the workspace's context (what the
+// operator chip reads), whether its answer came or was lost; one saved on
+// another console shows with the next standing check.
+TEST_F(ProfilePagesTest, ASavedNameShowsEverywhereItIsShown)
+{
+    AppState &app = session->appState();
+    const auto contextName = [&] {
+        const TenantContext *ready = app.phase().readyContext();
+        return ready ? ready->operatorName : QString();
+    };
+    store().adoptContext(session->context());
+    ProfileInputs inputs;
+    inputs.state = &store();
+    inputs.appState = &app;
+    inputs.context = [&app] {
+        const TenantContext *ready = app.phase().readyContext();
+        return ready ? *ready : TenantContext{};
+    };
+    AccountPage account(inputs, AccountPage::Part::you);
+    account.show();
+    const struct
+    {
+        const char *name;
+        bool lost;
+    } table[] = {{"Ada Marsh", false}, {"Bea Holt", true}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.name);
+        if (c.lost)
+            standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_operator_name")),
+                             localbackend::Fault::applyThenDrop());
+        account.editButton()->click();
+        ASSERT_TRUE(account.isEditing());
+        account.nameField()->selectAll();
+        QTest::keyClicks(account.nameField(), QString::fromLatin1(c.name));
+        account.saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !account.isEditing() && !store().operatorNameSaving(); }, kStandInFinishes));
+        standIn.clearFaults();
+        EXPECT_EQ(contextName(), QString::fromLatin1(c.name));
+        // The rows of the edit left behind go once the event loop turns.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *shownName = account.findChild<QLabel *>(QStringLiteral("accountName"));
+        ASSERT_NE(shownName, nullptr);
+        EXPECT_EQ(shownName->text(), QString::fromLatin1(c.name));
+    }
+
+    // Another console renames the operator; the standing check carries it.
+    await(app.tenant().updateOperatorName(QStringLiteral("Cy Lund")), kStandInFinishes);
+    await(app.checkStandingAccess(), kStandInFinishes);
+    EXPECT_EQ(contextName(), QStringLiteral("Cy Lund"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto *shownName = account.findChild<QLabel *>(QStringLiteral("accountName"));
+            return shownName && shownName->text() == QStringLiteral("Cy Lund");
+        },
+        kStandInFinishes));
+}
+
 TEST_F(ProfilePagesTest, TheReferenceRowsDegradeOneByOne)
 {
     patchTenantRow({{"status", QJsonValue::Null}, {"created_at", QJsonValue::Null}});

@@ -16,6 +16,8 @@
 #include "settings/SettingsService.h"
 #include "settings/views/AboutView.h"
 #include "settings/views/ContactEmailEditor.h"
+#include "settings/views/BrandArtwork.h"
+#include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsLayout.h"
 #include "settings/views/TeamView.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace orvo::test {
 namespace {
@@ -116,6 +119,53 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
             QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
             return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
+    });
+}
+
+// An owner with the mark's ink menu open while the profile is read again:
+// each read signs the pictures anew, and the page holds still. The page has
+// no other record; its own changes are the profile's and rebuild the cards.
+TEST_F(SettingsRefreshTest, TheOrganisationPage)
+{
+    standIn.trustProcessWide();
+    runScreenRefreshRow({
+        "organisation",
+        [this] {
+            store().adoptContext(session->context());
+            run(store().loadProfile(true));
+            ProfileInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            inputs.images = [this] { return &session->imageCache(); };
+            QWidget *shown = showing(new OrganisationPage(std::move(inputs)));
+            EXPECT_TRUE(store().logoSignedUrl()) << "the demo workspace has a mark";
+            auto *tile = shown->findChild<ArtworkPreview *>(QStringLiteral("artworkPreview-mark"));
+            EXPECT_TRUE(waitUntil([&] { return tile && tile->showsImage(); }, kStandInFinishes)) << "the mark arrives";
+            return shown;
+        },
+        [](QWidget &shown) {
+            auto *ink = shown.findChild<QToolButton *>(QStringLiteral("artworkInk-mark"));
+            ScreenWork work;
+            if (ink && ink->menu())
+                work.menu = openMenuOnItem(*ink->menu(), *ink, 1);
+            return work;
+        },
+        [this] {
+            // Read until the pictures are signed anew (the signature carries its second).
+            const std::optional<QString> before = store().logoSignedUrl();
+            waitUntil(
+                [&] {
+                    run(store().loadProfile(true));
+                    return store().logoSignedUrl() != before;
+                },
+                kStandInFinishes);
+            EXPECT_NE(store().logoSignedUrl(), before);
+        },
+        {},
+        {},
+        {},
+        {},
     });
 }
 

@@ -256,6 +256,40 @@ TEST_F(TeamViewTest, TheInviteFormSendsWhatWasTypedTrimmed)
     EXPECT_FALSE(shown->inviteSheet()->isShown());
 }
 
+// An address that is none is said under the field as it is typed, SEND INVITE
+// stays off, and nothing reaches the service even when the send is asked for.
+TEST_F(TeamViewTest, AnAddressThatIsNoneIsSaidBeforeThePress)
+{
+    auto shown = page();
+    shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
+    InviteForm *invite = form(*shown);
+    ASSERT_NE(invite, nullptr);
+    QTest::keyClicks(invite->nameField(), QStringLiteral("New Person"));
+    const struct
+    {
+        const char *typed;
+        bool valid;
+    } table[] = {
+        {"not-an-email", false},   {"ana@", false},          {"@orvo-tovel.test", false}, {"ana@orvo", false},
+        {"an a@x.test", false},    {"a@b@x.test", false},    {"ana@x..test", false},      {"ana@x.test.", false},
+        {" ana@x.test ", true},    {"Ana.Ruiz@x.test", true},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.typed);
+        invite->emailField()->clear();
+        store().setInviteEmail(QString());
+        QTest::keyClicks(invite->emailField(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(invite->sendButton()->isEnabled(), c.valid);
+        EXPECT_EQ(invite->emailInvalidLabel()->isVisible(), !c.valid);
+    }
+    invite->emailField()->clear();
+    EXPECT_FALSE(invite->emailInvalidLabel()->isVisible()) << "nothing typed, nothing said";
+    store().setInviteEmail(QStringLiteral("not-an-email"));
+    EXPECT_FALSE(run(store().inviteTeamMember()));
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member")).isEmpty());
+    EXPECT_EQ(store().actionError(), QString::fromLatin1(SettingsState::kInviteEmailInvalidText));
+}
+
 TEST_F(TeamViewTest, AnAdminIsInvitedWithoutModules)
 {
     auto shown = page();

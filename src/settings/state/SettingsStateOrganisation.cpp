@@ -1,0 +1,244 @@
+// The Settings store's organisation page: the brand artwork, its preparation and ink.
+#include "settings/SettingsState.h"
+
+#include "appstate/ClientVersion.h"
+#include "backend/AuthService.h"
+#include "backend/ErrorDescription.h"
+#include "backend/OnboardingBrandService.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/SupabaseManager.h"
+#include "backend/TovelRequestFacts.h"
+#include "cache/CacheContainerProvider.h"
+#include "cache/CacheStore.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendError.h"
+#include "settings/DnsInstructions.h"
+#include "settings/state/SettingsStateHelpers.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orvo {
+
+using namespace settings_state;
+
+// --- brand artwork ---
+
+bool SettingsState::isUploading(BrandSlot slot) const
+{
+    return m_uploading[slotIndex(slot)];
+}
+
+void SettingsState::setUploading(BrandSlot slot, bool uploading)
+{
+    m_uploading[slotIndex(slot)] = uploading;
+    emit changed();
+}
+
+std::optional<QString> SettingsState::brandActionError(BrandSlot slot) const
+{
+    const auto found = m_brandActionError.constFind(brandSlotWireValue(slot));
+    return found == m_brandActionError.cend() ? std::nullopt : std::optional(*found);
+}
+
+void SettingsState::setBrandActionError(BrandSlot slot, std::optional<QString> message)
+{
+    const QString key = brandSlotWireValue(slot);
+    if (message)
+        m_brandActionError.insert(key, *message);
+    else if (!m_brandActionError.remove(key))
+        return;
+    emit changed();
+}
+
+QCoro::Task<void> SettingsState::analyseBrandArtwork(BrandSlot slot)
+{
+    QPointer<SettingsState> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> analysing = service().analyseBrandAsset(slot, CancelToken());
+        co_await std::move(analysing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    const QString key = brandSlotWireValue(slot);
+    if (!failure) {
+        m_brandProcessingError.remove(key);
+        emit changed();
+        co_return;
+    }
+    AppState *app = appState();
+    const TovelRequestDisposition disposition(
+        TovelRequestFacts::fromError(failure, app ? app->hasSignedInSession() : false));
+    if (disposition.kind() == TovelRequestDisposition::Kind::signInRequired && onSessionTrouble)
+        onSessionTrouble(TovelRequestDisposition::signInRequired());
+    m_brandProcessingError.insert(key, QStringLiteral("The image was saved, but it could not be prepared."));
+    emit changed();
+}
+
+QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, QByteArray contentType)
+{
+    if (!m_tenantId)
+        co_return false;
+    QPointer<SettingsState> self(this);
+    const QUuid tenant = *m_tenantId;
+    const std::optional<QString> previous = slotPath(m_profile, slot);
+    m_brandActionError.remove(brandSlotWireValue(slot));
+    setUploading(slot, true);
+    m_profileError.reset();
+    SettingsService settings = service();
+    Write<QString> write;
+    write.call = [settings, slot, tenant, data, contentType, previous](CancelToken token) {
+        return settings.uploadArtwork(slot, tenant, data, contentType, previous, std::move(token));
+    };
+    // Lost answers: the row naming another path than before is the new image.
+    write.confirm = [self, slot, previous](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [slot, previous](const TenantProfile &p) {
+                const std::optional<QString> now = slotPath(p, slot);
+                return now && !now->isEmpty() && now != previous;
+            },
+            std::move(token));
+    };
+    write.key = QStringLiteral("artwork:") + brandSlotWireValue(slot) + QLatin1Char(':') + previous.value_or(QString());
+    const WriteKind kind = slot == BrandSlot::mark       ? WriteKind::markUpload
+                       : slot == BrandSlot::wordmark ? WriteKind::wordmarkUpload
+                                                     : WriteKind::wordmarkDarkUpload;
+    QCoro::Task<WriteResult<QString>> running = runWrite(writable(kind), std::move(write));
+    const WriteResult<QString> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    const char *tag = slot == BrandSlot::mark ? "[Logo] Upload failed: "
+                      : slot == BrandSlot::wordmark ? "[Wordmark] Upload failed: "
+                                                    : "[Wordmark] Dark-surface upload failed: ";
+    if (!result.outcome.isApplied()) {
+        brandLine(QString::fromLatin1(tag) + result.outcome.message());
+        m_brandActionError.insert(brandSlotWireValue(slot), result.outcome.message());
+        if (result.landed)
+            m_profileError = result.outcome.message();
+        setUploading(slot, false);
+        co_return false;
+    }
+    if (m_tenantId != tenant) {
+        setUploading(slot, false);
+        co_return false;
+    }
+    if (result.answer) {
+        std::optional<QString> url;
+        try {
+            QCoro::Task<QString> signing = settings.signedAssetURL(*result.answer, CancelToken());
+            url = co_await std::move(signing);
+        } catch (...) {
+        }
+        if (!self)
+            co_return false;
+        setSignedUrl(slot, url);
+    }
+    QCoro::Task<void> analysing = analyseBrandArtwork(slot);
+    co_await std::move(analysing);
+    if (!self)
+        co_return false;
+    QCoro::Task<void> reloading = loadProfile(true);
+    co_await std::move(reloading);
+    if (!self)
+        co_return false;
+    setUploading(slot, false);
+    co_return !m_brandProcessingError.contains(brandSlotWireValue(slot));
+}
+
+QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
+{
+    if (slot == BrandSlot::mark)
+        co_return false; // the mark has no removal
+    QPointer<SettingsState> self(this);
+    m_brandActionError.remove(brandSlotWireValue(slot));
+    setUploading(slot, true);
+    m_profileError.reset();
+    SettingsService settings = service();
+    Write<void> write;
+    write.call = [settings, slot](CancelToken token) { return settings.removeWordmark(slot, std::move(token)); };
+    write.confirm = [self, slot](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [slot](const TenantProfile &p) {
+                const std::optional<QString> path = slotPath(p, slot);
+                return !path || path->isEmpty();
+            },
+            std::move(token));
+    };
+    write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot);
+    const WriteKind kind = slot == BrandSlot::wordmark ? WriteKind::wordmarkRemoval : WriteKind::wordmarkDarkRemoval;
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (!result.outcome.isApplied()) {
+        brandLine(QString::fromLatin1(slot == BrandSlot::wordmark ? "[Wordmark] Remove failed: "
+                                                                   : "[Wordmark] Dark-surface remove failed: ")
+                  + result.outcome.message());
+        m_brandActionError.insert(brandSlotWireValue(slot), result.outcome.message());
+        if (result.landed)
+            m_profileError = result.outcome.message();
+        setUploading(slot, false);
+        co_return false;
+    }
+    setSignedUrl(slot, std::nullopt);
+    QCoro::Task<void> reloading = loadProfile(true);
+    co_await std::move(reloading);
+    if (!self)
+        co_return true;
+    setUploading(slot, false);
+    co_return true;
+}
+
+QCoro::Task<bool> SettingsState::setInkOverride(BrandSlot slot, std::optional<InkPolarity> ink)
+{
+    QPointer<SettingsState> self(this);
+    m_profileError.reset();
+    m_brandActionError.remove(brandSlotWireValue(slot));
+    if (slot == BrandSlot::mark)
+        setUploading(slot, true);
+    SettingsService settings = service();
+    Write<void> write;
+    write.call = [settings, slot, ink](CancelToken token) { return settings.setLogoInk(slot, ink, std::move(token)); };
+    QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::ink), std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (!result.outcome.isApplied()) {
+        brandLine(QStringLiteral("[Brand] Ink override failed for ") + brandSlotWireValue(slot) + QStringLiteral(": ")
+                  + result.outcome.message());
+        m_brandActionError.insert(brandSlotWireValue(slot), result.outcome.message());
+        if (result.landed)
+            m_profileError = result.outcome.message();
+        if (slot == BrandSlot::mark)
+            setUploading(slot, false);
+        emit changed();
+        co_return false;
+    }
+    if (slot == BrandSlot::mark) {
+        QCoro::Task<void> analysing = analyseBrandArtwork(slot);
+        co_await std::move(analysing);
+        if (!self)
+            co_return false;
+    }
+    QCoro::Task<void> reloading = loadProfile(true);
+    co_await std::move(reloading);
+    if (!self)
+        co_return false;
+    if (slot == BrandSlot::mark)
+        setUploading(slot, false);
+    co_return !m_brandProcessingError.contains(brandSlotWireValue(slot));
+}
+
+} // namespace orvo

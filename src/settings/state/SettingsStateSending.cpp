@@ -1,0 +1,397 @@
+// The Settings store's sending page: the contact e-mail, the sending domain and its records.
+#include "settings/SettingsState.h"
+
+#include "appstate/ClientVersion.h"
+#include "backend/AuthService.h"
+#include "backend/ErrorDescription.h"
+#include "backend/OnboardingBrandService.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/SupabaseManager.h"
+#include "backend/TovelRequestFacts.h"
+#include "cache/CacheContainerProvider.h"
+#include "cache/CacheStore.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendError.h"
+#include "settings/DnsInstructions.h"
+#include "settings/state/SettingsStateHelpers.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orvo {
+
+using namespace settings_state;
+
+// --- e-mail sender, sending domain ---
+
+QCoro::Task<bool> SettingsState::saveEmailSender()
+{
+    QPointer<SettingsState> self(this);
+    m_emailSenderError.reset();
+    const QString handle = trimSpacesAndTabs(m_editedEmailHandle).toLower();
+    const QString contact = trimSpacesAndTabs(m_editedContactEmail);
+    SettingsService settings = service();
+    Write<EmailSenderResult> write;
+    write.call = [settings, handle, contact](CancelToken token) {
+        return settings.updateEmailSender(handle, contact, std::move(token));
+    };
+    write.confirm = [self, handle, contact](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [handle, contact](const TenantProfile &p) {
+                return p.emailHandle.value_or(QString()) == handle && p.contactEmail.value_or(QString()) == contact;
+            },
+            std::move(token));
+    };
+    write.key = QStringLiteral("sender:") + handle + QLatin1Char('/') + contact;
+    write.refusedText = QStringLiteral("Failed to update email sender");
+    write.after = [self](std::optional<EmailSenderResult>) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> reloading = self->loadProfile(true);
+        co_await std::move(reloading);
+    };
+    QCoro::Task<WriteResult<EmailSenderResult>> running = runWrite(writable(WriteKind::emailSender), std::move(write));
+    const WriteResult<EmailSenderResult> result = co_await std::move(running);
+    if (self && result.landed) {
+        m_emailSenderError = failureText(result.outcome);
+        if (result.outcome.isApplied())
+            m_isEditingEmailSender = false;
+        emit changed();
+    }
+    co_return result.outcome.isApplied();
+}
+
+// --- sending domain ---
+
+void SettingsState::stopVerifyPolling()
+{
+    m_isVerifyPolling = false;
+    emit changed();
+}
+
+bool SettingsState::isDomainSyntax(const QString &domain)
+{
+    if (domain.isEmpty() || domain.size() > 253)
+        return false;
+    static const QRegularExpression label(QStringLiteral("^[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?$"));
+    const QStringList labels = domain.split(QLatin1Char('.'));
+    if (labels.size() < 2)
+        return false;
+    for (const QString &part : labels) {
+        if (!label.match(part).hasMatch())
+            return false;
+    }
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return !digits.match(labels.last()).hasMatch();
+}
+
+bool SettingsState::isAddressOnDomain(const QString &address, const QString &domain)
+{
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0 || address.indexOf(QLatin1Char('@')) != at)
+        return false;
+    return address.mid(at + 1).toLower() == domain.toLower();
+}
+
+QCoro::Task<bool> SettingsState::saveSendingDomain()
+{
+    QPointer<SettingsState> self(this);
+    m_sendingDomainError.reset();
+    const QString domain = trimSpacesAndTabs(m_editedSenderDomain).toLower();
+    const QString sender = trimSpacesAndTabs(m_editedSenderEmail).toLower();
+    const QString replyTo = trimSpacesAndTabs(m_editedReplyTo).toLower();
+    // Checked before anything is sent: the domain's syntax and the sender on it.
+    if (!isDomainSyntax(domain)) {
+        m_sendingDomainError = QStringLiteral("Enter a domain such as mail.example.org.");
+        emit changed();
+        co_return false;
+    }
+    if (!isAddressOnDomain(sender, domain)) {
+        m_sendingDomainError = QStringLiteral("The sender address must be on ") + domain + QLatin1Char('.');
+        emit changed();
+        co_return false;
+    }
+    emit changed();
+    const bool unchanged = domain == lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt)
+                           && sender == lowerOrEmpty(m_profile ? m_profile->senderEmail : std::nullopt)
+                           && replyTo == lowerOrEmpty(m_profile ? m_profile->replyToEmail : std::nullopt);
+    if (unchanged) {
+        m_isEditingSendingDomain = false;
+        emit changed();
+        QCoro::Task<void> registering = registerSendingDomain();
+        co_await std::move(registering);
+        co_return true;
+    }
+    SettingsService settings = service();
+    Write<SenderDomainUpdateResult> write;
+    write.call = [settings, domain, sender, replyTo](CancelToken token) {
+        return settings.updateSenderDomain(domain, sender, replyTo, std::move(token));
+    };
+    write.confirm = [self, domain, sender, replyTo](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [domain, sender, replyTo](const TenantProfile &p) {
+                return lowerOrEmpty(p.senderDomain) == domain && lowerOrEmpty(p.senderEmail) == sender
+                       && lowerOrEmpty(p.replyToEmail) == replyTo;
+            },
+            std::move(token));
+    };
+    write.key = QStringLiteral("domain:") + domain + QLatin1Char('/') + sender + QLatin1Char('/') + replyTo;
+    write.refusedText = QStringLiteral("Failed to save sending domain");
+    write.after = [self](std::optional<SenderDomainUpdateResult>) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> reloading = self->loadProfile(true);
+        co_await std::move(reloading);
+    };
+    QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::sendingDomain), std::move(write));
+    const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
+    if (!self)
+        co_return result.outcome.isApplied();
+    if (result.landed) {
+        m_sendingDomainError = failureText(result.outcome);
+        if (result.outcome.isApplied())
+            m_isEditingSendingDomain = false;
+        emit changed();
+    }
+    if (!result.outcome.isApplied())
+        co_return false;
+    QCoro::Task<void> registering = registerSendingDomain();
+    co_await std::move(registering);
+    co_return true;
+}
+
+QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc)
+{
+    QPointer<SettingsState> self(this);
+    const std::optional<QUuid> tenant = m_tenantId;
+    m_domainActionInProgress = true;
+    m_sendingDomainError.reset();
+    emit changed();
+    SettingsService settings = service();
+    Write<SendingDomainResponse> write;
+    write.call = [settings, action](CancelToken token) { return settings.sendingDomainAction(action, token); };
+    write.refusedText = failure;
+    QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainAction), std::move(write));
+    const WriteResult<SendingDomainResponse> result = co_await std::move(running);
+    if (!self || m_tenantId != tenant)
+        co_return;
+    if (result.landed && !result.outcome.isApplied())
+        m_sendingDomainError = result.outcome.message();
+    if (result.landed && result.answer) {
+        m_dnsRecords = result.answer->records.value_or(QList<SendingDomainRecord>());
+        if (clearsDmarc)
+            m_dmarcCheck = result.answer->dmarc;
+        else if (!keepDmarc && result.answer->dmarc)
+            m_dmarcCheck = result.answer->dmarc;
+        emit changed();
+        QCoro::Task<void> reloading = loadProfile(true);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
+    m_domainActionInProgress = false;
+    emit changed();
+}
+
+QCoro::Task<void> SettingsState::registerSendingDomain()
+{
+    return runDomainAction(QStringLiteral("register"), QStringLiteral("Domain registration failed"), false, true);
+}
+
+QCoro::Task<void> SettingsState::checkSendingDomainStatus()
+{
+    return runDomainAction(QStringLiteral("status"), QStringLiteral("Status check failed"), true, false);
+}
+
+QCoro::Task<void> SettingsState::verifySendingDomain()
+{
+    QPointer<SettingsState> self(this);
+    const std::optional<QUuid> tenant = m_tenantId;
+    QCoro::Task<void> verifying =
+        runDomainAction(QStringLiteral("verify"), QStringLiteral("Verification failed"), true, false);
+    co_await std::move(verifying);
+    if (!self || m_tenantId != tenant || !slot(WriteKind::domainAction).outcome()
+        || !slot(WriteKind::domainAction).outcome()->isApplied())
+        co_return;
+    const auto pending = [this] {
+        return m_profile && m_profile->domainStatus && *m_profile->domainStatus == QLatin1String("pending");
+    };
+    if (!pending())
+        co_return;
+    const qint64 run = ++m_pollRun;
+    m_isVerifyPolling = true;
+    emit changed();
+    SettingsService settings = service();
+    for (int poll = 0;; ++poll) {
+        QCoro::Task<void> waiting = QCoro::sleepFor(m_pollInterval);
+        co_await std::move(waiting);
+        // Stopped (the flag cleared, another workspace, another run): no more checks.
+        if (!self || !m_isVerifyPolling || m_pollRun != run || m_tenantId != tenant)
+            break;
+        std::optional<SendingDomainResponse> answer;
+        try {
+            QCoro::Task<SendingDomainResponse> checking = settings.sendingDomainAction(QStringLiteral("status"),
+                                                                                         CancelToken());
+            answer = co_await std::move(checking);
+        } catch (...) {
+            // A failed poll counts and says nothing.
+        }
+        if (!self || m_pollRun != run || m_tenantId != tenant)
+            break;
+        if (answer && answer->success) {
+            m_dnsRecords = answer->records.value_or(QList<SendingDomainRecord>());
+            emit changed();
+            QCoro::Task<void> reloading = loadProfile(true);
+            co_await std::move(reloading);
+            if (!self)
+                co_return;
+            if (!pending())
+                break;
+        }
+        if (poll >= 5)
+            break;
+    }
+    if (self && m_pollRun == run) {
+        m_isVerifyPolling = false;
+        emit changed();
+    }
+}
+
+QCoro::Task<bool> SettingsState::clearDomainConfig()
+{
+    QPointer<SettingsState> self(this);
+    SettingsService settings = service();
+    Write<SenderDomainUpdateResult> write;
+    write.call = [settings](CancelToken token) {
+        return settings.updateSenderDomain(QString(), QString(), QString(), std::move(token));
+    };
+    write.confirm = [self](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [](const TenantProfile &p) { return lowerOrEmpty(p.senderDomain).isEmpty(); }, std::move(token));
+    };
+    write.key = QStringLiteral("domain-clear");
+    write.refusedText = QStringLiteral("Failed to clear domain config");
+    QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::domainClear), std::move(write));
+    const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
+    if (!self)
+        co_return result.outcome.isApplied();
+    if (result.landed && !result.outcome.isApplied())
+        m_sendingDomainError = result.outcome.message();
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> SettingsState::removeSendingDomain()
+{
+    QPointer<SettingsState> self(this);
+    const std::optional<QUuid> tenant = m_tenantId;
+    m_domainActionInProgress = true;
+    m_sendingDomainError.reset();
+    emit changed();
+    if (!m_domainRemovedAwaitingClear) {
+        SettingsService settings = service();
+        Write<SendingDomainResponse> write;
+        write.call = [settings](CancelToken token) {
+            return settings.sendingDomainAction(QStringLiteral("remove"), std::move(token));
+        };
+        write.confirm = [self](CancelToken token) -> QCoro::Task<bool> {
+            if (!self)
+                throw SettingsServiceError(QStringLiteral("The settings closed."));
+            return self->reloadedProfileMatches(
+                [](const TenantProfile &p) { return !p.resendDomainId || p.resendDomainId->isEmpty(); },
+                std::move(token));
+        };
+        write.key = QStringLiteral("domain-remove");
+        write.refusedText = QStringLiteral("Failed to remove domain");
+        QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainRemove), std::move(write));
+        const WriteResult<SendingDomainResponse> result = co_await std::move(running);
+        if (!self)
+            co_return false;
+        if (m_tenantId != tenant)
+            co_return false;
+        if (!result.outcome.isApplied()) {
+            if (result.landed)
+                m_sendingDomainError = result.outcome.message();
+            m_domainActionInProgress = false;
+            emit changed();
+            co_return false;
+        }
+        m_domainRemovedAwaitingClear = true;
+    }
+    QCoro::Task<bool> clearing = clearDomainConfig();
+    const bool cleared = co_await std::move(clearing);
+    if (!self)
+        co_return cleared;
+    if (m_tenantId != tenant)
+        co_return false;
+    if (!cleared) {
+        m_domainActionInProgress = false;
+        emit changed();
+        co_return false;
+    }
+    m_domainRemovedAwaitingClear = false;
+    m_dnsRecords.clear();
+    m_dmarcCheck.reset();
+    emit changed();
+    QCoro::Task<void> reloading = loadProfile(true);
+    co_await std::move(reloading);
+    if (!self)
+        co_return true;
+    m_domainActionInProgress = false;
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<void> SettingsState::loadDnsRecords()
+{
+    if (!m_dnsRecords.isEmpty())
+        co_return;
+    if (!m_profile || !m_profile->resendDomainId || m_profile->resendDomainId->isEmpty())
+        co_return;
+    QPointer<SettingsState> self(this);
+    const std::optional<QUuid> tenant = m_tenantId;
+    SettingsService settings = service();
+    try {
+        QCoro::Task<SendingDomainResponse> asking = settings.sendingDomainAction(QStringLiteral("status"), CancelToken());
+        const SendingDomainResponse answer = co_await std::move(asking);
+        if (!self || m_tenantId != tenant)
+            co_return;
+        if (answer.success) {
+            m_dnsRecords = answer.records.value_or(QList<SendingDomainRecord>());
+            emit changed();
+        }
+    } catch (...) {
+        co_return;
+    }
+    if (m_dmarcCheck)
+        co_return;
+    try {
+        QCoro::Task<SendingDomainResponse> asking =
+            settings.sendingDomainAction(QStringLiteral("dmarc_check"), CancelToken());
+        const SendingDomainResponse answer = co_await std::move(asking);
+        if (!self || m_tenantId != tenant)
+            co_return;
+        if (answer.success) {
+            m_dmarcCheck = answer.dmarc;
+            emit changed();
+        }
+    } catch (...) {
+    }
+}
+
+QString SettingsState::dnsInstructionsText(QDate today) const
+{
+    return dnsInstructions(m_profile, m_dnsRecords, m_dmarcCheck, today, m_supportAddress);
+}
+
+} // namespace orvo
