@@ -651,5 +651,39 @@ TEST_P(CallSheetWalkTest, HoldsTheSixRules)
 
 INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// Faults the walk found, each as the trace that showed it.
+struct CallSheetWalkCase
+{
+    const char *name;
+    const char *trace;
+};
+
+const CallSheetWalkCase kCallSheetWalkCases[] = {
+    // A crew sheet left open while another sheet is selected saved its row,
+    // then looked for it on the other sheet and said it was not saved.
+    {"CrewSavedWhileAnotherSheetIsSelected",
+     "seed 195: op:edit-sheet; op:reload; op:edit-crew; colleague:edit-sheet; net:GateRecovering@crew-update; "
+     "net:RefusedWithCode@create; op:edit-sheet; op:save-again; op:switch-sheet; keychain:ok; keychain:ok; "
+     "net:ReadFails@sheets-read; op:switch-sheet; keychain:ok; op:edit-crew; op:save-crew-again; "
+     "net:AppliedThenDropped@update; op:edit-crew; colleague:edit-crew-phone; op:reload; op:save-crew-again; "
+     "session:back; net:AppliedThenTimedOut@crew-update; op:save-crew-again"},
+};
+
+class CallSheetWalkCaseTest : public CallSheetWalkTest
+{
+};
+
+TEST_P(CallSheetWalkCaseTest, Holds)
+{
+    CallSheetWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kCallSheetWalkCases[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkCaseTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kCallSheetWalkCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kCallSheetWalkCases[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test
