@@ -176,6 +176,8 @@ public:
         co_await std::move(reloading);
     }
 
+    bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading; }
+
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
