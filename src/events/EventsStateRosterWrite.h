@@ -30,7 +30,11 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
         if (own)
             own(outcome);
     };
-    const bool guestWrite = kind < RosterWrite::createLayout && kind != RosterWrite::seatMail;
+    // Writes that change who is on the event, their answers, marks or
+    // check-ins; a mail sent or a group saved changes nothing the seating shows.
+    const bool guestWrite = kind < RosterWrite::createLayout && kind != RosterWrite::seatMail
+                            && kind != RosterWrite::saveAsGroup && kind != RosterWrite::rsvpConfirmation
+                            && kind != RosterWrite::inviteEmail;
     if (guestWrite) {
         write.after = [this, eventId, own = std::move(write.after)](std::optional<WriteAnswer<T>> answer) {
             std::optional<QCoro::Task<void>> first;

@@ -53,7 +53,10 @@ QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups 
         preview.row = row;
         const std::optional<QString> &instagram = row.fields.instagramHandle;
         const QString key = row.fields.primaryEmail ? row.fields.primaryEmail->toLower() : QString();
-        if (row.firstName.isEmpty() && row.lastName.isEmpty()) {
+        // A name holding a line break is the rows after a quote closed too
+        // late, taken into one field: never a person to import.
+        const auto broken = [](const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); };
+        if ((row.firstName.isEmpty() && row.lastName.isEmpty()) || broken(row.firstName) || broken(row.lastName)) {
             preview.classification = ImportRowClassification::invalid;
         } else if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram)) {
             preview.classification = ImportRowClassification::invalid;

@@ -58,6 +58,9 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         {csvRow(QStringLiteral(" "), QStringLiteral(" ")), Class::newLegacy, std::nullopt},
         {badHandle, Class::invalid, std::nullopt},
         {blankHandle, Class::newLegacy, std::nullopt},
+        // A quote closed rows later took the lines between into a name.
+        {csvRow(QStringLiteral("Ben"), QStringLiteral("Cole,ben@x.test\nCai,Dunn"), QString()), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral("Ro\r\nw"), QStringLiteral("Two"), QString()), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("No"), QStringLiteral("Mail"), QString()), Class::newLegacy, std::nullopt},
         {csvRow(QStringLiteral("Du"), QStringLiteral("P"), QStringLiteral("DUP@X.test")), Class::duplicateLegacy,
          QStringLiteral("Dee (Acme)")},

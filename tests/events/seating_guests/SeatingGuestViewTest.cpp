@@ -400,6 +400,10 @@ TEST_F(SeatingGuestDemoTest, AnOperatorSeatsAndMovesAGuestAtTheSupper)
     ASSERT_TRUE(first);
     guests.handleSeatTap(*first, std::nullopt);
     ASSERT_TRUE(view.guestOverlays().assignModal());
+    // The seat named as the plan names it, not by a stored code.
+    auto *seatLine = view.guestOverlays().assignModal()->findChild<QLabel *>(QStringLiteral("seatingAssignSeat"));
+    ASSERT_TRUE(seatLine);
+    EXPECT_EQ(seatLine->text(), QStringLiteral("Seat: ") + first->seatLabel.value_or(QString()));
     guests.assignGuest(*waiting, first->id);
     ASSERT_TRUE(view.guestOverlays().liveGuardDialog());
     view.guestOverlays().liveGuardDialog()->proceedButton()->click();
