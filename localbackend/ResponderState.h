@@ -19,6 +19,8 @@ struct Responder::State {
     quint64 exchange = 0;
     QPointer<LocalBackend> backend;
     bool answered = false;
+    // It reached its route or service (no fault answered in their place).
+    bool handled = false;
     // Set by an apply-then-… fault: what becomes of the answer once the handler gave it.
     bool dropAnswer = false;
     std::chrono::milliseconds answerDelay{0};

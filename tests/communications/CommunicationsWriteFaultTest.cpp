@@ -125,7 +125,7 @@ protected:
         row.start = start;
         row.retry = [this, start] { return store->input().pending ? ended(store->perform()) : readThen(store.get(), start); };
         if (procedure == QLatin1String("orvo_tovel_context_attention"))
-            row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+            row.passesReadOnlyGuard = true; // attention is a mark of what was read
         row.applied = std::move(applied);
         row.shown = [this] { return operationShown(); };
         row.saysNoBody = kSaysNo;
@@ -197,7 +197,7 @@ protected:
         row.shown = [this] { return operationShownBy(view->store()); };
         row.saysNoBody = kSaysNo;
         if (procedure == QLatin1String("orvo_tovel_context_attention"))
-            row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+            row.passesReadOnlyGuard = true; // attention is a mark of what was read
         return row;
     }
 
@@ -415,8 +415,7 @@ protected:
         row.start = std::move(start);
         row.applied = std::move(applied);
         row.shown = [this] { return inboxShown(); };
-        // The inbox's marks go through a read-only workspace by design.
-        row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+        row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
         return row;
     }
 
@@ -533,7 +532,7 @@ protected:
             return attentionShown(conversations->store().attention());
         };
         row.saysNoBody = kSaysNo;
-        row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+        row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
         return row;
     }
 
@@ -713,7 +712,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              // A read mark says nothing where the operator looks; its slot holds the outcome.
              row.shown = [&t] { return shownFromOutcome(t.store->readMarkSlot().outcome()); };
              row.saysNoBody = kSaysNo;
-             row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+             row.passesReadOnlyGuard = true; // attention is a mark of what was read
              return row;
          }},
         {"NotificationMark",
@@ -785,7 +784,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              row.applied = [&t] { return t.markedThrough(); };
              row.shown = [&t] { return T::attentionShown(*t.attention); };
              row.saysNoBody = kSaysNo;
-             row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+             row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
              return row;
          }},
     };

@@ -13,7 +13,10 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WriteOutcome.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -30,8 +33,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -57,21 +62,26 @@ enum class WriteFault {
     appliedThenReadFails,  // answered, then every read that follows the receipt fails (500)
     guardReadOnly,         // the console's request guard refuses it: the workspace is read-only
     guardPaused,           // the console's request guard refuses it: the session is paused
+    appliedThenCheckFails, // made, its answer lost (504), and every read of the check that follows fails
+    lostThenCheckFails,    // not made, its answer lost (504), and every read of the check that follows fails
     // Two hands at once (kRaceWriteFaults, opted into by a table):
     lostWhileAnotherChanges, // never made, its answer lost (504) while another operator changes the same record
     retryPressedTwice,       // not made (503), then its retry pressed twice while the stand-in answers slowly
+    pressedTwice,            // pressed twice while the stand-in answers the first press slowly
 };
 
 inline constexpr WriteFault kWriteFaults[] = {
     WriteFault::refusedWithCode,       WriteFault::saysNo,          WriteFault::errorWithoutSuccess,
     WriteFault::serverErrorNotApplied, WriteFault::appliedThenDropped, WriteFault::appliedThenTimedOut,
     WriteFault::appliedThen504,        WriteFault::gateRecovering,  WriteFault::appliedThenReadFails,
-    WriteFault::guardReadOnly,         WriteFault::guardPaused,
+    WriteFault::guardReadOnly,         WriteFault::guardPaused,     WriteFault::appliedThenCheckFails,
+    WriteFault::lostThenCheckFails,
 };
 
-// The faults of two hands at once, for the tables whose rows say what
-// another operator changes (WriteFaultRow::anotherChange): writeFaultCasesWithRaces.
-inline constexpr WriteFault kRaceWriteFaults[] = {WriteFault::lostWhileAnotherChanges, WriteFault::retryPressedTwice};
+// The faults of two hands at once on one record: every table runs them
+// (another operator's change needs the row's WriteFaultRow::anotherChange).
+inline constexpr WriteFault kRaceWriteFaults[] = {WriteFault::lostWhileAnotherChanges, WriteFault::retryPressedTwice,
+                                                  WriteFault::pressedTwice};
 
 inline const char *writeFaultName(WriteFault fault)
 {
@@ -89,6 +99,9 @@ inline const char *writeFaultName(WriteFault fault)
     case WriteFault::guardPaused: return "GuardPaused";
     case WriteFault::lostWhileAnotherChanges: return "LostWhileAnotherChanges";
     case WriteFault::retryPressedTwice: return "RetryPressedTwice";
+    case WriteFault::appliedThenCheckFails: return "AppliedThenCheckFails";
+    case WriteFault::lostThenCheckFails: return "LostThenCheckFails";
+    case WriteFault::pressedTwice: return "PressedTwice";
     }
     return "Unknown";
 }
@@ -98,7 +111,7 @@ inline bool writeFaultApplies(WriteFault fault)
 {
     return fault == WriteFault::appliedThenDropped || fault == WriteFault::appliedThenTimedOut
         || fault == WriteFault::appliedThen504 || fault == WriteFault::gateRecovering
-        || fault == WriteFault::appliedThenReadFails;
+        || fault == WriteFault::appliedThenReadFails || fault == WriteFault::appliedThenCheckFails;
 }
 
 // Whether the console's own request guard refuses the write before sending.
@@ -158,6 +171,15 @@ inline ShownOutcome shownFromOutcome(const std::optional<WriteOutcome> &outcome)
     return ShownOutcome::failure(outcome->message());
 }
 
+// A later request of a write that sends several (a contact made, then its
+// photo, then its preferences), and how many times its own change is on the
+// stand-in now; empty: the row's `applied`.
+struct WriteFaultStep
+{
+    localbackend::RequestMatch request;
+    std::function<int()> applied;
+};
+
 // One store write, as the matrix runs it.
 struct WriteFaultRow
 {
@@ -205,7 +227,8 @@ struct WriteFaultRow
     // it again and must still say it is unclear, never that it worked.
     bool noReadBack = false;
     // The request guard lets the write through a read-only workspace by its
-    // own rule (the operator's own portrait): that fault is not one for it.
+    // own rule (the operator's own portrait, a mark of what was read): under
+    // that fault the write goes out and is made as without it.
     bool passesReadOnlyGuard = false;
     // The network manager the write's request goes out on once the row is
     // prepared, when it is not the context's: a renderer reached with a
@@ -229,7 +252,39 @@ struct WriteFaultRow
     // operator can make it (a click does nothing on a button that is off).
     // Empty: `retry` (or `start`) again.
     std::function<QCoro::Task<void>()> retryAgain;
+    // The requests the write sends after `request`, in order: every fault
+    // hits each of them too (its entry in the table says how many there are).
+    std::vector<WriteFaultStep> laterSteps;
 };
+
+// A fault and the request of the write it hits: 0 the row's `request`, n its
+// n-th later step.
+struct WriteFaultMode
+{
+    WriteFault fault = WriteFault::refusedWithCode;
+    std::size_t step = 0;
+
+    WriteFaultMode() = default;
+    WriteFaultMode(WriteFault f, std::size_t s = 0) // NOLINT: a fault alone hits the first request
+        : fault(f)
+        , step(s)
+    {
+    }
+    bool operator==(const WriteFaultMode &) const = default;
+};
+
+inline std::string writeFaultModeName(const WriteFaultMode &mode)
+{
+    std::string name = writeFaultName(mode.fault);
+    if (mode.step > 0)
+        name += "OnRequest" + std::to_string(mode.step + 1);
+    return name;
+}
+
+inline void PrintTo(const WriteFaultMode &mode, std::ostream *out)
+{
+    *out << writeFaultModeName(mode);
+}
 
 // What the matrix needs of the workspace a row runs in.
 struct WriteFaultMatrixContext
@@ -333,6 +388,98 @@ inline QString guardSentence(WriteFault fault)
                                             : ReadOnlyGuardURLProtocol::readOnlyRefusal().description;
 }
 
+// The row's requests the stand-in's handlers answered with a 2xx since the
+// request `after` (a request id): what reached the backend's state. The same
+// body sent again (a replay under the same operation key, or the transport's
+// own re-send) is one application; anything else is one more.
+inline int applicationsSince(const StandIn &standIn, const localbackend::RequestMatch &match, quint64 after)
+{
+    std::set<quint64> answered2xx;
+    for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
+        if (answer.requestId > after && answer.status >= 200 && answer.status < 300)
+            answered2xx.insert(answer.requestId);
+    }
+    std::set<QByteArray> bodies;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (answered2xx.count(request.id) && match.matches(request))
+            bodies.insert(request.method.toUtf8() + ' ' + request.path.toUtf8() + ' ' + request.body);
+    }
+    return int(bodies.size());
+}
+
+inline quint64 lastRequestId(const StandIn &standIn)
+{
+    const QList<localbackend::HttpRequest> log = standIn.requests();
+    return log.isEmpty() ? 0 : log.last().id;
+}
+
+// The answers the handlers gave the row's requests since `after`, as
+// "<status> <body>".
+inline std::vector<std::pair<int, QByteArray>> answersSince(const StandIn &standIn, const localbackend::RequestMatch &match,
+                                                            quint64 after)
+{
+    std::set<quint64> ours;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (request.id > after && match.matches(request))
+            ours.insert(request.id);
+    }
+    std::vector<std::pair<int, QByteArray>> answers;
+    for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
+        if (ours.count(answer.requestId))
+            answers.emplace_back(answer.status, answer.body);
+    }
+    return answers;
+}
+
+// An answer with nothing in it to say yes or no by: no body, or a bare null.
+inline bool answerCarriesNoVerdict(int status, const QByteArray &body)
+{
+    const QByteArray trimmed = body.trimmed();
+    return status == 204 || trimmed.isEmpty() || trimmed == "null" || trimmed == "\"\"";
+}
+
+// The texts the console shows for a write's outcome in every window open
+// now (an inline line, a banner, a notice): each visible label's text.
+inline QStringList visibleTexts()
+{
+    QStringList texts;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return texts;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// A visible text saying one of `sentences`, if any.
+inline std::optional<QString> shownSomewhere(const QStringList &sentences)
+{
+    const QStringList texts = visibleTexts();
+    for (const QString &sentence : sentences) {
+        if (sentence.isEmpty())
+            continue;
+        for (const QString &text : texts) {
+            if (text.contains(sentence))
+                return text;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the matrix's own refusals carry that the operator must never read:
+// the server's text, code or status (the console says its own sentence).
+inline std::optional<QString> serverWordsIn(const QString &shown)
+{
+    static const char *const words[] = {"for the test.", "22023", "XX000", "Gateway time-out.", "Service unavailable."};
+    for (const char *word : words) {
+        if (shown.contains(QLatin1String(word)))
+            return QString::fromLatin1(word);
+    }
+    return std::nullopt;
+}
+
 inline bool finishes(QCoro::Task<void> task)
 {
     auto state = std::make_shared<detail::AwaitState<void>>();
@@ -393,18 +540,23 @@ inline const char *knownMatrixFaultOfThisCase(WriteFault fault)
 //   attempt first and ends with the change made exactly once, shown as done;
 // - an answer that arrives while the operator looks at another record shows
 //   nothing there.
-inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRow &row, WriteFault fault)
+inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRow &whole, WriteFaultMode mode)
 {
     using namespace write_fault_detail;
     using Kind = ShownOutcome::Kind;
-    SCOPED_TRACE(writeFaultName(fault));
+    const WriteFault fault = mode.fault;
+    SCOPED_TRACE(writeFaultModeName(mode));
+    ASSERT_LE(mode.step, whole.laterSteps.size()) << "the row names as many later requests as its entry";
+    // The write as the fault sees it: the request it hits and that request's
+    // own change.
+    WriteFaultRow row = whole;
+    if (mode.step > 0) {
+        const WriteFaultStep &step = whole.laterSteps.at(mode.step - 1);
+        row.request = step.request;
+        if (step.applied)
+            row.applied = step.applied;
+    }
     ASSERT_TRUE(row.prepare && row.start && row.applied && row.shown);
-    if ((fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess) && !row.saysNoBody) {
-        GTEST_SKIP() << "the write's answer carries no verdict";
-    }
-    if (fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard) {
-        GTEST_SKIP() << "the request guard lets this write through a read-only workspace";
-    }
     if (fault == WriteFault::lostWhileAnotherChanges && !row.anotherChange) {
         GTEST_SKIP() << "the write makes a record no other operator holds";
     }
@@ -418,12 +570,94 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     row.prepare();
     const int before = row.applied();
+    const quint64 preparedAt = lastRequestId(context.standIn);
     const auto made = [&] { return row.applied() - before; };
     const auto typedKept = [&](const char *when) {
         if (row.typed) {
             EXPECT_EQ(row.typed().toStdString(), row.typedText.toStdString()) << "typed input kept " << when;
         }
     };
+    // What reached the stand-in's state, counted there (the row's own count
+    // may be a state that reads the same after a second send).
+    std::vector<localbackend::RequestMatch> requestsOfTheWrite{whole.request};
+    for (const WriteFaultStep &step : whole.laterSteps)
+        requestsOfTheWrite.push_back(step.request);
+    const auto reachedAtMostOnce = [&](const char *when) {
+        for (std::size_t i = 0; i < requestsOfTheWrite.size(); ++i) {
+            const int reached = applicationsSince(context.standIn, requestsOfTheWrite[i], preparedAt);
+            EXPECT_LE(reached, 1) << "request " << i + 1 << " of the write reached the stand-in " << reached
+                                  << " times " << when;
+        }
+    };
+    // The operator reads the console's own sentence, never the server's words.
+    const auto inOwnWords = [&](const ShownOutcome &shown, const char *when) {
+        if (const std::optional<QString> words = serverWordsIn(shown.text)) {
+            ADD_FAILURE() << "the server's words (" << words->toStdString() << ") shown " << when << ": "
+                          << shown.text.toStdString();
+        }
+    };
+    // A write done: no line, banner or notice anywhere still says it was not
+    // made, or is unsettled.
+    const auto noStaleWord = [&](const QString &earlier, const char *when) {
+        const QStringList sentences{QString::fromUtf8(WriteOutcome::kUnclearText),
+                                    QString::fromUtf8(WriteOutcome::kCheckingText),
+                                    QString::fromUtf8(WriteOutcome::kNotSavedText), earlier};
+        if (const std::optional<QString> stale = shownSomewhere(sentences)) {
+            ADD_FAILURE() << "made and shown as done " << when << ", but a notice still says: " << stale->toStdString();
+        }
+    };
+
+    // A write the request guard lets through by its own rule, and one whose
+    // answer was said to carry no verdict: run as the operator runs them, the
+    // write is made once and shown done, and its answer indeed says nothing.
+    const bool passesGuard = fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard;
+    const bool verdictToProve = (fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess)
+        && !row.saysNoBody && !row.refusedBeforeSending;
+    if (passesGuard || verdictToProve) {
+        const qsizetype sentBefore = requestsMatching(context.standIn, row.request);
+        GuardSwitch guard(fault);
+        ASSERT_TRUE(finishes(row.start())) << "the write ends";
+        guard.lift();
+        EXPECT_GT(requestsMatching(context.standIn, row.request), sentBefore) << "the write went out";
+        EXPECT_EQ(made(), 1) << "the write was made";
+        reachedAtMostOnce("");
+        const ShownOutcome done = row.shown();
+        EXPECT_EQ(done.kind, Kind::success) << "shown " << shownKindName(done.kind) << ": " << done.text.toStdString();
+        if (verdictToProve) {
+            const auto answers = answersSince(context.standIn, row.request, preparedAt);
+            EXPECT_FALSE(answers.empty()) << "the stand-in answered the write";
+            for (const auto &[status, body] : answers) {
+                EXPECT_TRUE(answerCarriesNoVerdict(status, body))
+                    << "the answer can say no, so the row gives its no (saysNoBody); answered " << status << ' '
+                    << body.left(300).toStdString();
+            }
+        }
+        return;
+    }
+
+    // Pressed again while the first press waits for a slow answer: one
+    // change, shown done.
+    if (fault == WriteFault::pressedTwice) {
+        if (row.refusedBeforeSending) {
+            GTEST_SKIP() << "the console refuses the write before sending it";
+        }
+        context.standIn.addFault(row.request, localbackend::Fault::delay(std::chrono::milliseconds(150)).persistent());
+        auto firstPress = std::make_shared<detail::AwaitState<void>>();
+        auto secondPress = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(row.start(), firstPress);
+        detail::drive<void>(row.retryAgain ? row.retryAgain() : row.start(), secondPress);
+        ASSERT_TRUE(waitUntil([&] { return firstPress->done && secondPress->done; }, kStandInFinishes))
+            << "both presses end";
+        context.standIn.clearFaults();
+        EXPECT_EQ(made(), 1) << "two presses make the change once";
+        reachedAtMostOnce("after two presses");
+        const ShownOutcome twice = row.shown();
+        EXPECT_EQ(twice.kind, Kind::success)
+            << "after two presses, shown " << shownKindName(twice.kind) << ": " << twice.text.toStdString();
+        if (twice.kind == Kind::success)
+            noStaleWord({}, "after two presses");
+        return;
+    }
 
     switch (fault) {
     case WriteFault::refusedWithCode:
@@ -431,7 +665,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
                                                   postgrestError(400, "22023", "Refused for the test."))));
         break;
     case WriteFault::saysNo:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(*row.saysNoBody)));
+        context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(row.saysNoBody.value_or("false"))));
         break;
     case WriteFault::errorWithoutSuccess:
         context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(
@@ -466,6 +700,34 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         context.standIn.addFault(row.request,
                                  localbackend::Fault::respond(postgrestError(503, "", "Service unavailable.")));
         break;
+    case WriteFault::appliedThenCheckFails:
+        context.standIn.addFault(row.request, localbackend::Fault::applyThenRespond(
+                                                  postgrestError(504, "", "Gateway time-out.")));
+        break;
+    case WriteFault::lostThenCheckFails:
+        context.standIn.addFault(row.request, localbackend::Fault::respond(postgrestError(504, "", "Gateway time-out.")));
+        break;
+    case WriteFault::pressedTwice:
+        break;
+    }
+    // Once the write's request is out, every read fails until the first
+    // attempt has ended: the check of its lost answer cannot tell.
+    QMetaObject::Connection checkFails;
+    if (fault == WriteFault::appliedThenCheckFails || fault == WriteFault::lostThenCheckFails) {
+        auto once = std::make_shared<bool>(false);
+        checkFails = QObject::connect(&context.standIn.backend(), &localbackend::LocalBackend::requestReceived,
+                                      &context.standIn.backend(),
+                                      [match = row.request, &standIn = context.standIn, once](
+                                          const localbackend::HttpRequest &request) {
+                                          if (*once || !match.matches(request))
+                                              return;
+                                          *once = true;
+                                          localbackend::RequestMatch reads = localbackend::RequestMatch::any();
+                                          reads.where = isReadRequest;
+                                          standIn.addFault(reads, localbackend::Fault::respond(postgrestError(
+                                                                      500, "XX000", "Failed for the test."))
+                                                                      .persistent());
+                                      });
     }
     // The other operator's change lands as the write's request arrives.
     QMetaObject::Connection another;
@@ -534,10 +796,16 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     context.standIn.clearFaults();
     QObject::disconnect(another);
+    QObject::disconnect(checkFails);
     guard.lift();
 
     // The first attempt.
     EXPECT_LE(made(), 1) << "made at most once";
+    reachedAtMostOnce("after the first attempt");
+    if (made() >= 1 && !row.fallsBack) {
+        EXPECT_GE(applicationsSince(context.standIn, row.request, preparedAt), 1)
+            << "made, but not by the row's request: the faults hit another one";
+    }
     if (writeFaultApplies(fault)) {
         EXPECT_EQ(made(), 1) << "the fault let the change be made";
     } else if (!row.fallsBack && fault != WriteFault::lostWhileAnotherChanges) {
@@ -554,6 +822,12 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         row.lookBack();
     const ShownOutcome first = row.shown();
     const std::string firstText = std::string(shownKindName(first.kind)) + ": " + first.text.toStdString();
+    inOwnWords(first, "after the first attempt");
+    if (made() >= 1) {
+        if (const std::optional<QString> said = shownSomewhere({QString::fromUtf8(WriteOutcome::kNotSavedText)})) {
+            ADD_FAILURE() << "made, but a notice says: " << said->toStdString();
+        }
+    }
     if (made() == 0) {
         EXPECT_NE(first.kind, Kind::success) << "not made, shown " << firstText;
         if (!row.fallsBack && (fault == WriteFault::refusedWithCode || fault == WriteFault::saysNo)) {
@@ -593,8 +867,11 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
 
     // The operator's retry, unless the first attempt said it worked.
-    if (first.kind == Kind::success && made() == 1)
+    if (first.kind == Kind::success && made() == 1) {
+        noStaleWord({}, "after the first attempt");
         return;
+    }
+    const QString firstFailure = first.kind == Kind::failure ? first.text : QString();
     // A lost answer sends the session to recovering; the operator retries
     // once the connection is back.
     if (context.app.sessionGate() == TovelSessionGate::recovering) {
@@ -606,6 +883,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         const int madeFirst = made();
         ASSERT_TRUE(finishes(again())) << "the retry ends";
         EXPECT_EQ(made(), madeFirst) << "nothing can check it: not made again";
+        reachedAtMostOnce("after the retry");
         const ShownOutcome held = row.shown();
         EXPECT_EQ(held.kind, Kind::unclear)
             << "after the retry, shown " << shownKindName(held.kind) << ": " << held.text.toStdString();
@@ -616,7 +894,9 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         // (a conflict): the retry then says no; it never says yes for nothing.
         ASSERT_TRUE(finishes(again())) << "the retry ends";
         EXPECT_LE(made(), 1) << "made at most once";
+        reachedAtMostOnce("after the retry");
         const ShownOutcome after = row.shown();
+        inOwnWords(after, "after the retry");
         if (made() == 0) {
             EXPECT_NE(after.kind, Kind::success)
                 << "not made, shown " << shownKindName(after.kind) << ": " << after.text.toStdString();
@@ -647,18 +927,25 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
             EXPECT_EQ(times, 1) << "the same request sent " << times << " times: " << body.left(200).toStdString();
         }
         EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
+        reachedAtMostOnce("after the retry pressed twice");
         const ShownOutcome twice = row.shown();
         EXPECT_EQ(twice.kind, Kind::success)
             << "after the retry, shown " << shownKindName(twice.kind) << ": " << twice.text.toStdString();
+        if (twice.kind == Kind::success)
+            noStaleWord(firstFailure, "after the retry pressed twice");
         return;
     }
     ASSERT_TRUE(finishes(again())) << "the retry ends";
     EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
+    reachedAtMostOnce("after the retry");
     const ShownOutcome second = row.shown();
     EXPECT_EQ(second.kind, Kind::success)
         << "after the retry, shown " << shownKindName(second.kind) << ": " << second.text.toStdString();
+    inOwnWords(second, "after the retry");
     if (second.kind != Kind::success)
         typedKept("after the retry");
+    else
+        noStaleWord(firstFailure, "after the retry");
 }
 
 // A row of an area's table: its name (a GoogleTest name: letters and digits)
@@ -668,36 +955,42 @@ struct WriteFaultRowEntry
 {
     const char *name;
     std::function<WriteFaultRow(Fixture &)> make;
+    // How many requests the write sends after its first (its row's laterSteps).
+    std::size_t laterSteps = 0;
 };
 
-using WriteFaultCase = std::tuple<std::size_t, WriteFault>;
+using WriteFaultCase = std::tuple<std::size_t, WriteFaultMode>;
 
-// The cases of a table: each row under each fault.
+// The cases of a table: each row under each fault on each of its requests,
+// those of two hands at once on one record too.
 template <typename Fixture>
 auto writeFaultCases(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
-    return ::testing::Combine(::testing::Range(std::size_t(0), rows.size()), ::testing::ValuesIn(kWriteFaults));
+    std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
+    faults.insert(faults.end(), std::begin(kRaceWriteFaults), std::end(kRaceWriteFaults));
+    std::vector<WriteFaultCase> cases;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t step = 0; step <= rows[row].laterSteps; ++step) {
+            for (WriteFault fault : faults)
+                cases.emplace_back(row, WriteFaultMode(fault, step));
+        }
+    }
+    return ::testing::ValuesIn(cases);
 }
 
-// The cases of a table whose rows also say what another operator changes:
-// each row under each fault, those of two hands at once too.
+// The same cases (races have joined every table's).
 template <typename Fixture>
 auto writeFaultCasesWithRaces(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
-    static const std::vector<WriteFault> all = [] {
-        std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
-        faults.insert(faults.end(), std::begin(kRaceWriteFaults), std::end(kRaceWriteFaults));
-        return faults;
-    }();
-    return ::testing::Combine(::testing::Range(std::size_t(0), rows.size()), ::testing::ValuesIn(all));
+    return writeFaultCases(rows);
 }
 
-// "<Row>_<Fault>".
+// "<Row>_<Fault>", "<Row>_<Fault>OnRequest<N>" for a later request.
 template <typename Fixture>
 auto writeFaultCaseName(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
     return [&rows](const ::testing::TestParamInfo<WriteFaultCase> &info) {
-        return std::string(rows.at(std::get<0>(info.param)).name) + '_' + writeFaultName(std::get<1>(info.param));
+        return std::string(rows.at(std::get<0>(info.param)).name) + '_' + writeFaultModeName(std::get<1>(info.param));
     };
 }
 
