@@ -178,6 +178,8 @@ struct WriteFaultStep
 {
     localbackend::RequestMatch request;
     std::function<int()> applied;
+    // Its answer's "no", as the row's saysNoBody says it for `request`.
+    std::optional<QByteArray> saysNoBody;
 };
 
 // One store write, as the matrix runs it.
@@ -553,6 +555,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     if (mode.step > 0) {
         const WriteFaultStep &step = whole.laterSteps.at(mode.step - 1);
         row.request = step.request;
+        row.saysNoBody = step.saysNoBody;
         if (step.applied)
             row.applied = step.applied;
     }
@@ -589,8 +592,11 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
                                   << " times " << when;
         }
     };
-    // The operator reads the console's own sentence, never the server's words.
+    // The operator reads the console's own sentence, never the server's words
+    // (a service's "no" may carry a message written for the operator).
     const auto inOwnWords = [&](const ShownOutcome &shown, const char *when) {
+        if (fault == WriteFault::saysNo)
+            return;
         if (const std::optional<QString> words = serverWordsIn(shown.text)) {
             ADD_FAILURE() << "the server's words (" << words->toStdString() << ") shown " << when << ": "
                           << shown.text.toStdString();

@@ -303,7 +303,8 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                   [&t] {
                       const QJsonObject *kept = t.formContact();
                       return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
-                  }},
+                  },
+                  std::nullopt},
                  {SheetT::rpc(LegacyContactsService::kSaveDietaryProcedure),
                   [&t] {
                       const QJsonObject *kept = t.formContact();
@@ -312,7 +313,8 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                                                       : QJsonObject();
                       return record.value(QStringLiteral("out_contact_state")).toString() == QLatin1String("recorded") ? 1
                                                                                                                      : 0;
-                  }},
+                  },
+                  std::nullopt},
              };
              return row;
          },
