@@ -1,3 +1,8 @@
+    // The write's answer says yes or no: the body of its "no" (`false`, or a
+    // record with success false). Empty: the shared "no", a record whose
+    // success is false; a write that takes it for a yes must prove its answer
+    // carries no verdict (a procedure that returns nothing): its answer
+    // without the fault is empty.
 #pragma once
 
 #include "support/Await.h"
@@ -613,13 +618,9 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         }
     };
 
-    // A write the request guard lets through by its own rule, and one whose
-    // answer was said to carry no verdict: run as the operator runs them, the
-    // write is made once and shown done, and its answer indeed says nothing.
-    const bool passesGuard = fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard;
-    const bool verdictToProve = (fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess)
-        && !row.saysNoBody && !row.refusedBeforeSending;
-    if (passesGuard || verdictToProve) {
+    // A write the request guard lets through by its own rule: run as the
+    // operator runs it, the write goes out, is made once and shown done.
+    if (fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard) {
         const qsizetype sentBefore = requestsMatching(context.standIn, row.request);
         GuardSwitch guard(fault);
         ASSERT_TRUE(finishes(row.start())) << "the write ends";
@@ -629,15 +630,6 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         reachedAtMostOnce("");
         const ShownOutcome done = row.shown();
         EXPECT_EQ(done.kind, Kind::success) << "shown " << shownKindName(done.kind) << ": " << done.text.toStdString();
-        if (verdictToProve) {
-            const auto answers = answersSince(context.standIn, row.request, preparedAt);
-            EXPECT_FALSE(answers.empty()) << "the stand-in answered the write";
-            for (const auto &[status, body] : answers) {
-                EXPECT_TRUE(answerCarriesNoVerdict(status, body))
-                    << "the answer can say no, so the row gives its no (saysNoBody); answered " << status << ' '
-                    << body.left(300).toStdString();
-            }
-        }
         return;
     }
 
@@ -671,7 +663,10 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
                                                   postgrestError(400, "22023", "Refused for the test."))));
         break;
     case WriteFault::saysNo:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(row.saysNoBody.value_or("false"))));
+        // A row that names no "no" of its own gets the shared one: a record
+        // whose success is false.
+        context.standIn.addFault(row.request,
+                                 localbackend::Fault::respond(okBody(row.saysNoBody.value_or(R"({"success":false})"))));
         break;
     case WriteFault::errorWithoutSuccess:
         context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(
@@ -833,6 +828,22 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         if (const std::optional<QString> said = shownSomewhere({QString::fromUtf8(WriteOutcome::kNotSavedText)})) {
             ADD_FAILURE() << "made, but a notice says: " << said->toStdString();
         }
+    }
+    const bool saidNo = fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess;
+    if (saidNo && !row.saysNoBody && made() == 0 && first.kind == Kind::success) {
+        // Taken for a yes: right only for a write whose answer never says
+        // anything (a procedure that returns nothing), which its own answer
+        // now proves.
+        ASSERT_TRUE(finishes((row.retry ? row.retry : row.start)())) << "the write again, without the fault";
+        EXPECT_EQ(made(), 1) << "made";
+        const auto answers = answersSince(context.standIn, row.request, preparedAt);
+        EXPECT_FALSE(answers.empty()) << "the stand-in answered the write";
+        for (const auto &[status, body] : answers) {
+            EXPECT_TRUE(answerCarriesNoVerdict(status, body))
+                << "a no taken for a yes: the write's own answer says something (" << status << ' '
+                << body.left(200).toStdString() << ")";
+        }
+        return;
     }
     if (made() == 0) {
         EXPECT_NE(first.kind, Kind::success) << "not made, shown " << firstText;
