@@ -324,13 +324,16 @@ protected:
     // Following the discussion from the header.
     WriteFaultRow viewFollowRow()
     {
-        return viewRow(
+        WriteFaultRow row = viewRow(
             story("coast"), {}, [this] { view->followButton()->click(); },
             [this] {
                 const QString key = lowerId(demoId(QStringLiteral("thread/coast"))) + QLatin1Char(':') + lowerId(actor());
                 return data->marks.value(key).value("following").toBool(true) ? 0 : 1;
             },
             QStringLiteral("orvo_tovel_context_attention"));
+        // The view marks what it shows as read through the same procedure.
+        row.request.where = [](const localbackend::HttpRequest &request) { return request.body.contains("\"following\""); };
+        return row;
     }
 
     // "Start conversation" on a record whose conversations are all archived:
