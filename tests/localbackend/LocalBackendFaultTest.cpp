@@ -213,7 +213,7 @@ TEST_F(FaultTest, HandledAnswersAreThoseTheHandlersGave)
     } cases[] = {
         {"no fault", std::nullopt, true},
         {"a refusal in its place", Fault::status(400, R"({"code":"22023"})"), false},
-        {"a drop in its place", Fault::drop().times(3), false},
+        {"a drop in its place", Fault::drop().persistent(), false},
         {"answered, then a gateway's 504", Fault::applyThenRespond(HttpResponse::json(504, QJsonObject{})), true},
     };
     for (const auto &c : cases) {
