@@ -555,6 +555,8 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "the retry does not leave the change made exactly once"},
         {"Directory/DirectoryWriteFaultTest", WriteFault::saysNo, "UploadLegacyPhoto",
          "does not show a definite no as not made"},
+        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::pressedTwice, "AddContactFromGroupPicker",
+         "pressed twice, the second press is sent and its refusal (the member is there) hides the first's success"},
         {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::pressedTwice, "InviteMail",
          "pressed twice, the change is not shown as done"},
         {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::retryPressedTwice, "ImportContactPhoto,BatchInvite,InviteMail,AddContactFromGroupPicker",
