@@ -674,11 +674,7 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"ScopeForm/EditorialScopeFormWriteFaultTest", WriteFault::saysNo, "StoryRequirements,NewFormat",
          "does not show a definite no as not made"},
         {"Settings/SettingsSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "MemberRemoval,InviteRevoke,InviteDelete",
-         "after a check that could not read, the row finds no line to retry from"},
-        {"Settings/SettingsSheetWriteFaultTest", WriteFault::pressedTwice, "DeviceRemoval,MemberRemoval",
-         "the row's second press finds no sheet open: its first press closed it"},
-        {"Settings/SettingsSheetWriteFaultTest", WriteFault::retryPressedTwice, "MemberRemoval,DeviceRemoval",
-         "the row's second press finds no sheet open: its first press closed it"},
+         "after a check that could not read, the line to retry from is gone from the page"},
         {"Settings/SettingsWriteFaultTest", WriteFault::pressedTwice, "MarkUpload,TeamInviteResend,WordmarkUpload",
          "pressed twice, the change is made twice"},
         {"Settings/SettingsWriteFaultTest", WriteFault::pressedTwice, "TeamInviteDelete,TeamMemberRemoval,DeviceRemoval",
@@ -735,10 +731,15 @@ inline const char *knownMatrixFaultOfThisCase(WriteFault fault)
     return nullptr;
 }
 
-// Runs one row under one fault and checks the write rules:
-// - the change is made at most once on the stand-in, also after the retry;
+// Runs one row under one fault, on the request of the write it names, and
+// checks the write rules:
+// - the change is made at most once on the stand-in, also after the retry, as
+//   the row counts it and as the stand-in does (each request of the write
+//   reached its handlers at most once);
 // - the outcome is shown where the operator is looking: never success when
-//   the change was not made, never failure when it was;
+//   the change was not made, never failure when it was, a failure in the
+//   console's own sentence; once done, no label anywhere still says it was
+//   not saved or is unsettled;
 // - what was typed is kept after every failure;
 // - the retry after an outcome that did not say it worked settles the first
 //   attempt first and ends with the change made exactly once, shown as done;
