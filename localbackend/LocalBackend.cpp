@@ -192,6 +192,7 @@ void LocalBackend::reset()
     m_held.clear();
     m_requests.clear();
     m_requests.setLimits(m_options.requestLog);
+    m_handled.clear();
 
     // A WebSocket still in its handshake is cut too; should its handshake
     // finish anyway, acceptWebSockets() finds no pending upgrade and drops it.
@@ -207,7 +208,6 @@ void LocalBackend::reset()
 
     disconnect(this, &LocalBackend::requestReceived, nullptr, nullptr);
     disconnect(this, &LocalBackend::requestSuspended, nullptr, nullptr);
-    disconnect(this, &LocalBackend::requestAnswered, nullptr, nullptr);
     disconnect(this, &LocalBackend::webSocketOpened, nullptr, nullptr);
     disconnect(this, &LocalBackend::logMessage, nullptr, nullptr);
 
@@ -510,7 +510,8 @@ void LocalBackend::dispatch(const HttpRequest &request, const Responder &respond
     // A handler may change the routes, so it runs from a copy. Exceptions must
     // not unwind into Qt's event loop.
     const Handler handler = route ? route->handler : Handler();
-    responder.d->handled = true;
+    if (responder.d)
+        responder.d->handled = true;
     try {
         if (handler)
             handler(request, responder);
@@ -521,6 +522,16 @@ void LocalBackend::dispatch(const HttpRequest &request, const Responder &respond
     } catch (...) {
         responder.respond(HttpResponse::json(500, QJsonObject{{"message", QStringLiteral("handler failed")}}));
     }
+}
+
+void LocalBackend::noteHandled(const HttpRequest &request, const HttpResponse &response)
+{
+    const RequestLogLimits limits = m_requests.limits();
+    HandledAnswer answer{request.id, response.status,
+                         QByteArray(response.body.constData(), std::min(response.body.size(), limits.bodyPrefixBytes))};
+    m_handled.push_back(std::move(answer));
+    while (qsizetype(m_handled.size()) > std::max<qsizetype>(limits.maxEntries, 0))
+        m_handled.pop_front();
 }
 
 const LocalBackend::Route *LocalBackend::findRoute(const HttpRequest &request) const

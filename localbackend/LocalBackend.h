@@ -24,6 +24,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -153,7 +154,21 @@ public:
     // larger bodies raises the limits; reset() brings back the options' own.
     QList<HttpRequest> requests() const { return m_requests.entries(); }
     QList<HttpRequest> requests(const QString &path) const;
-    void clearRequests() { m_requests.clear(); }
+    void clearRequests()
+    {
+        m_requests.clear();
+        m_handled.clear();
+    }
+    // What the handlers answered, oldest first, as they answered it (before a
+    // fault lost or replaced the answer), bounded as the request log is: a
+    // request appears here once it reached its route or service and was
+    // answered, so a test counts what reached the backend's state by it.
+    struct HandledAnswer {
+        quint64 requestId = 0;
+        int status = 0;
+        QByteArray body; // cut as logged request bodies are
+    };
+    QList<HandledAnswer> handledAnswers() const { return QList<HandledAnswer>(m_handled.cbegin(), m_handled.cend()); }
     void setRequestLogLimits(RequestLogLimits limits) { m_requests.setLimits(limits); }
     // Services keep their logs of calls within the same limits.
     RequestLogLimits requestLogLimits() const { return m_requests.limits(); }
@@ -274,6 +289,8 @@ private:
     std::vector<FaultEntry> m_faults;
     QList<Held> m_held;
     RequestLog m_requests;
+    std::deque<HandledAnswer> m_handled;
+    void noteHandled(const HttpRequest &request, const HttpResponse &response);
     QList<PendingUpgrade> m_pendingUpgrades;
     QList<OpenWebSocket> m_webSocketsOpen;
     quint64 m_nextId = 0;

@@ -61,6 +61,8 @@ void Responder::respond(HttpResponse response) const
         return;
     // What the request changed is kept, and on disk, before the client hears of it.
     if (d->backend) {
+        if (d->handled)
+            d->backend->noteHandled(d->request, response);
         d->backend->saveAfterWrite(d->request);
         if (d->handled)
             emit d->backend->requestAnswered(d->request, response.status);

@@ -125,7 +125,7 @@ protected:
         row.start = start;
         row.retry = [this, start] { return store->input().pending ? ended(store->perform()) : readThen(store.get(), start); };
         if (procedure == QLatin1String("orvo_tovel_context_attention"))
-            row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+            row.passesReadOnlyGuard = true; // attention is a mark of what was read
         row.applied = std::move(applied);
         row.shown = [this] { return operationShown(); };
         row.saysNoBody = kSaysNo;
@@ -197,7 +197,7 @@ protected:
         row.shown = [this] { return operationShownBy(view->store()); };
         row.saysNoBody = kSaysNo;
         if (procedure == QLatin1String("orvo_tovel_context_attention"))
-            row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+            row.passesReadOnlyGuard = true; // attention is a mark of what was read
         return row;
     }
 
@@ -324,13 +324,16 @@ protected:
     // Following the discussion from the header.
     WriteFaultRow viewFollowRow()
     {
-        return viewRow(
+        WriteFaultRow row = viewRow(
             story("coast"), {}, [this] { view->followButton()->click(); },
             [this] {
                 const QString key = lowerId(demoId(QStringLiteral("thread/coast"))) + QLatin1Char(':') + lowerId(actor());
                 return data->marks.value(key).value("following").toBool(true) ? 0 : 1;
             },
             QStringLiteral("orvo_tovel_context_attention"));
+        // The view marks what it shows as read through the same procedure.
+        row.request.where = [](const localbackend::HttpRequest &request) { return request.body.contains("\"following\""); };
+        return row;
     }
 
     // "Start conversation" on a record whose conversations are all archived:
@@ -415,8 +418,7 @@ protected:
         row.start = std::move(start);
         row.applied = std::move(applied);
         row.shown = [this] { return inboxShown(); };
-        // The inbox's marks go through a read-only workspace by design.
-        row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+        row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
         return row;
     }
 
@@ -533,7 +535,7 @@ protected:
             return attentionShown(conversations->store().attention());
         };
         row.saysNoBody = kSaysNo;
-        row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+        row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
         return row;
     }
 
@@ -713,7 +715,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              // A read mark says nothing where the operator looks; its slot holds the outcome.
              row.shown = [&t] { return shownFromOutcome(t.store->readMarkSlot().outcome()); };
              row.saysNoBody = kSaysNo;
-             row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets attention through by design"}};
+             row.passesReadOnlyGuard = true; // attention is a mark of what was read
              return row;
          }},
         {"NotificationMark",
@@ -785,7 +787,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              row.applied = [&t] { return t.markedThrough(); };
              row.shown = [&t] { return T::attentionShown(*t.attention); };
              row.saysNoBody = kSaysNo;
-             row.knownFaults = {{WriteFault::guardReadOnly, "the read-only guard lets the inbox's marks through"}};
+             row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
              return row;
          }},
     };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace orvo::localbackend::test {
 namespace {
 
@@ -195,6 +197,43 @@ TEST_F(FaultTest, AppliedWritesWhoseAnswersAreLost)
     EXPECT_EQ(cut.status, 200) << "the head arrived";
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(call("GET", "/rest/v1/next").status, 200) << "other connections answer";
+}
+
+// What the handlers answered is what reached the backend: a fault that
+// answers in their place is not there; one that loses the handler's answer
+// is, with the answer the handler gave.
+TEST_F(FaultTest, HandledAnswersAreThoseTheHandlersGave)
+{
+    backend->route(RequestMatch::exact("POST", "/rest/v1/rpc/write"),
+                   [](const HttpRequest &, Responder r) { r.respond(HttpResponse::json(201, QJsonObject{{"id", 7}})); });
+    const struct {
+        const char *what;
+        std::optional<Fault> fault;
+        bool handled;
+    } cases[] = {
+        {"no fault", std::nullopt, true},
+        {"a refusal in its place", Fault::status(400, R"({"code":"22023"})"), false},
+        {"a drop in its place", Fault::drop().persistent(), false},
+        {"answered, then a gateway's 504", Fault::applyThenRespond(HttpResponse::json(504, QJsonObject{})), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        backend->clearRequests();
+        if (c.fault)
+            backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/write"), *c.fault);
+        call("POST", "/rest/v1/rpc/write", "{}");
+        backend->clearFaults();
+        const QList<LocalBackend::HandledAnswer> handled = backend->handledAnswers();
+        if (c.handled) {
+            ASSERT_EQ(handled.size(), 1);
+            EXPECT_EQ(handled.first().status, 201);
+            EXPECT_EQ(handled.first().body.toStdString(), R"({"id":7})");
+            ASSERT_FALSE(backend->requests().isEmpty());
+            EXPECT_EQ(handled.first().requestId, backend->requests().last().id);
+        } else {
+            EXPECT_TRUE(handled.isEmpty());
+        }
+    }
 }
 
 TEST_F(FaultTest, DelayBeforeAnAction)

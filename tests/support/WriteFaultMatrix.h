@@ -1,3 +1,8 @@
+    // The write's answer says yes or no: the body of its "no" (`false`, or a
+    // record with success false). Empty: the shared "no", a record whose
+    // success is false; a write that takes it for a yes must prove its answer
+    // carries no verdict (a procedure that returns nothing): its answer
+    // without the fault is empty.
 #pragma once
 
 #include "support/Await.h"
@@ -13,7 +18,10 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WriteOutcome.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -30,8 +38,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -57,21 +67,26 @@ enum class WriteFault {
     appliedThenReadFails,  // answered, then every read that follows the receipt fails (500)
     guardReadOnly,         // the console's request guard refuses it: the workspace is read-only
     guardPaused,           // the console's request guard refuses it: the session is paused
+    appliedThenCheckFails, // made, its answer lost (504), and every read of the check that follows fails
+    lostThenCheckFails,    // not made, its answer lost (504), and every read of the check that follows fails
     // Two hands at once (kRaceWriteFaults, opted into by a table):
     lostWhileAnotherChanges, // never made, its answer lost (504) while another operator changes the same record
     retryPressedTwice,       // not made (503), then its retry pressed twice while the stand-in answers slowly
+    pressedTwice,            // pressed twice while the stand-in answers the first press slowly
 };
 
 inline constexpr WriteFault kWriteFaults[] = {
     WriteFault::refusedWithCode,       WriteFault::saysNo,          WriteFault::errorWithoutSuccess,
     WriteFault::serverErrorNotApplied, WriteFault::appliedThenDropped, WriteFault::appliedThenTimedOut,
     WriteFault::appliedThen504,        WriteFault::gateRecovering,  WriteFault::appliedThenReadFails,
-    WriteFault::guardReadOnly,         WriteFault::guardPaused,
+    WriteFault::guardReadOnly,         WriteFault::guardPaused,     WriteFault::appliedThenCheckFails,
+    WriteFault::lostThenCheckFails,
 };
 
-// The faults of two hands at once, for the tables whose rows say what
-// another operator changes (WriteFaultRow::anotherChange): writeFaultCasesWithRaces.
-inline constexpr WriteFault kRaceWriteFaults[] = {WriteFault::lostWhileAnotherChanges, WriteFault::retryPressedTwice};
+// The faults of two hands at once on one record: every table runs them
+// (another operator's change needs the row's WriteFaultRow::anotherChange).
+inline constexpr WriteFault kRaceWriteFaults[] = {WriteFault::lostWhileAnotherChanges, WriteFault::retryPressedTwice,
+                                                  WriteFault::pressedTwice};
 
 inline const char *writeFaultName(WriteFault fault)
 {
@@ -89,6 +104,9 @@ inline const char *writeFaultName(WriteFault fault)
     case WriteFault::guardPaused: return "GuardPaused";
     case WriteFault::lostWhileAnotherChanges: return "LostWhileAnotherChanges";
     case WriteFault::retryPressedTwice: return "RetryPressedTwice";
+    case WriteFault::appliedThenCheckFails: return "AppliedThenCheckFails";
+    case WriteFault::lostThenCheckFails: return "LostThenCheckFails";
+    case WriteFault::pressedTwice: return "PressedTwice";
     }
     return "Unknown";
 }
@@ -98,7 +116,7 @@ inline bool writeFaultApplies(WriteFault fault)
 {
     return fault == WriteFault::appliedThenDropped || fault == WriteFault::appliedThenTimedOut
         || fault == WriteFault::appliedThen504 || fault == WriteFault::gateRecovering
-        || fault == WriteFault::appliedThenReadFails;
+        || fault == WriteFault::appliedThenReadFails || fault == WriteFault::appliedThenCheckFails;
 }
 
 // Whether the console's own request guard refuses the write before sending.
@@ -158,6 +176,17 @@ inline ShownOutcome shownFromOutcome(const std::optional<WriteOutcome> &outcome)
     return ShownOutcome::failure(outcome->message());
 }
 
+// A later request of a write that sends several (a contact made, then its
+// photo, then its preferences), and how many times its own change is on the
+// stand-in now; empty: the row's `applied`.
+struct WriteFaultStep
+{
+    localbackend::RequestMatch request;
+    std::function<int()> applied;
+    // Its answer's "no", as the row's saysNoBody says it for `request`.
+    std::optional<QByteArray> saysNoBody;
+};
+
 // One store write, as the matrix runs it.
 struct WriteFaultRow
 {
@@ -205,7 +234,8 @@ struct WriteFaultRow
     // it again and must still say it is unclear, never that it worked.
     bool noReadBack = false;
     // The request guard lets the write through a read-only workspace by its
-    // own rule (the operator's own portrait): that fault is not one for it.
+    // own rule (the operator's own portrait, a mark of what was read): under
+    // that fault the write goes out and is made as without it.
     bool passesReadOnlyGuard = false;
     // The network manager the write's request goes out on once the row is
     // prepared, when it is not the context's: a renderer reached with a
@@ -229,7 +259,39 @@ struct WriteFaultRow
     // operator can make it (a click does nothing on a button that is off).
     // Empty: `retry` (or `start`) again.
     std::function<QCoro::Task<void>()> retryAgain;
+    // The requests the write sends after `request`, in order: every fault
+    // hits each of them too (its entry in the table says how many there are).
+    std::vector<WriteFaultStep> laterSteps;
 };
+
+// A fault and the request of the write it hits: 0 the row's `request`, n its
+// n-th later step.
+struct WriteFaultMode
+{
+    WriteFault fault = WriteFault::refusedWithCode;
+    std::size_t step = 0;
+
+    WriteFaultMode() = default;
+    WriteFaultMode(WriteFault f, std::size_t s = 0) // NOLINT: a fault alone hits the first request
+        : fault(f)
+        , step(s)
+    {
+    }
+    bool operator==(const WriteFaultMode &) const = default;
+};
+
+inline std::string writeFaultModeName(const WriteFaultMode &mode)
+{
+    std::string name = writeFaultName(mode.fault);
+    if (mode.step > 0)
+        name += "OnRequest" + std::to_string(mode.step + 1);
+    return name;
+}
+
+inline void PrintTo(const WriteFaultMode &mode, std::ostream *out)
+{
+    *out << writeFaultModeName(mode);
+}
 
 // What the matrix needs of the workspace a row runs in.
 struct WriteFaultMatrixContext
@@ -277,6 +339,17 @@ inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, b
         }
     }
     return ended;
+}
+
+// The console's replies still running.
+inline int runningReplies(QNetworkAccessManager *network)
+{
+    int running = 0;
+    if (!network)
+        return running;
+    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
+        running += reply->isRunning() ? 1 : 0;
+    return running;
 }
 
 // A read: a GET, or a procedure the guard lets through a read-only workspace.
@@ -333,6 +406,98 @@ inline QString guardSentence(WriteFault fault)
                                             : ReadOnlyGuardURLProtocol::readOnlyRefusal().description;
 }
 
+// The row's requests the stand-in's handlers answered with a 2xx since the
+// request `after` (a request id): what reached the backend's state. The same
+// body sent again (a replay under the same operation key, or the transport's
+// own re-send) is one application; anything else is one more.
+inline int applicationsSince(const StandIn &standIn, const localbackend::RequestMatch &match, quint64 after)
+{
+    std::set<quint64> answered2xx;
+    for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
+        if (answer.requestId > after && answer.status >= 200 && answer.status < 300)
+            answered2xx.insert(answer.requestId);
+    }
+    std::set<QByteArray> bodies;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (answered2xx.count(request.id) && match.matches(request))
+            bodies.insert(request.method.toUtf8() + ' ' + request.path.toUtf8() + ' ' + request.body);
+    }
+    return int(bodies.size());
+}
+
+inline quint64 lastRequestId(const StandIn &standIn)
+{
+    const QList<localbackend::HttpRequest> log = standIn.requests();
+    return log.isEmpty() ? 0 : log.last().id;
+}
+
+// The answers the handlers gave the row's requests since `after`, as
+// "<status> <body>".
+inline std::vector<std::pair<int, QByteArray>> answersSince(const StandIn &standIn, const localbackend::RequestMatch &match,
+                                                            quint64 after)
+{
+    std::set<quint64> ours;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (request.id > after && match.matches(request))
+            ours.insert(request.id);
+    }
+    std::vector<std::pair<int, QByteArray>> answers;
+    for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
+        if (ours.count(answer.requestId))
+            answers.emplace_back(answer.status, answer.body);
+    }
+    return answers;
+}
+
+// An answer with nothing in it to say yes or no by: no body, or a bare null.
+inline bool answerCarriesNoVerdict(int status, const QByteArray &body)
+{
+    const QByteArray trimmed = body.trimmed();
+    return status == 204 || trimmed.isEmpty() || trimmed == "null" || trimmed == "\"\"";
+}
+
+// The texts the console shows for a write's outcome in every window open
+// now (an inline line, a banner, a notice): each visible label's text.
+inline QStringList visibleTexts()
+{
+    QStringList texts;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return texts;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// A visible text saying one of `sentences`, if any.
+inline std::optional<QString> shownSomewhere(const QStringList &sentences)
+{
+    const QStringList texts = visibleTexts();
+    for (const QString &sentence : sentences) {
+        if (sentence.isEmpty())
+            continue;
+        for (const QString &text : texts) {
+            if (text.contains(sentence))
+                return text;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the matrix's own refusals carry that the operator must never read:
+// the server's text, code or status (the console says its own sentence).
+inline std::optional<QString> serverWordsIn(const QString &shown)
+{
+    static const char *const words[] = {"for the test.", "22023", "XX000", "Gateway time-out.", "Service unavailable."};
+    for (const char *word : words) {
+        if (shown.contains(QLatin1String(word)))
+            return QString::fromLatin1(word);
+    }
+    return std::nullopt;
+}
+
 inline bool finishes(QCoro::Task<void> task)
 {
     auto state = std::make_shared<detail::AwaitState<void>>();
@@ -342,11 +507,13 @@ inline bool finishes(QCoro::Task<void> task)
 
 } // namespace write_fault_detail
 
-// Cases the matrix found failing when the read-after-receipt and guard
-// faults were added, for faults not fixed yet: each group is a test suite, a
-// fault, the rows it hits and what goes wrong. The case is skipped with that
-// text; the owner of the code removes the rows once fixed. A new row never
-// goes here: it passes, or lists its own knownFaults.
+// Cases the matrix found failing when it learnt to count at the stand-in,
+// to fault every request of a write, to fail the check of a lost answer, to
+// give every row the shared "no" and to press twice, for faults not fixed
+// yet: each entry is a test suite, a fault, the rows it hits and what goes
+// wrong. The case is skipped with that text; the owner of the code removes
+// the rows once fixed. A new row never goes here: it passes, or lists its
+// own knownFaults.
 struct KnownMatrixFault
 {
     const char *suite;
@@ -358,6 +525,186 @@ struct KnownMatrixFault
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
+        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveNewSheet,SaveNewSheetTeamRowTyped",
+         "a create left unclear, pressed again with what was typed meanwhile, is a new create before the first is settled"},
+        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveRepresentedSheet",
+         "after the retry the change is not shown as done"},
+        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveExistingSheet",
+         "the change reaches the stand-in twice"},
+        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "RemoveCrewFromPane",
+         "after the retry the change is not shown as done"},
+        {"CallSheets/CallSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveDietary",
+         "shows a made change as not made"},
+        {"Communications/CommunicationsWriteFaultTest", WriteFault::appliedThenCheckFails, "ViewInboxMarkAllRead",
+         "shows a made change as not made"},
+        {"Communications/CommunicationsWriteFaultTest", WriteFault::lostThenCheckFails, "ViewNotificationClear",
+         "shows a change that was not made as done"},
+        {"Communications/CommunicationsWriteFaultTest", WriteFault::retryPressedTwice, "NotificationMark,NotificationDismiss,NotificationClear,NotificationMarkAll,ViewNotificationMarkAll,ViewNotificationClear",
+         "pressed twice, the same request goes out twice at once"},
+        {"ContributorStoryLink/ContributorStoryLinkWriteFaultTest", WriteFault::saysNo, "ContributorStoryLink",
+         "does not show a definite no as not made"},
+        {"Directory/DirectoryWriteFaultTest", WriteFault::appliedThenCheckFails, "LegacyContactVip,MemberVip",
+         "shows a made change as not made"},
+        {"Directory/DirectoryWriteFaultTest", WriteFault::pressedTwice, "RequestConnection,CreateLegacyContact,IssueInvite,MemberVip,EnrichMember,CreateGroup,ResendInvite,ConnectMember,LegacyContactVip",
+         "pressed twice, the change is made twice"},
+        {"Directory/DirectoryWriteFaultTest", WriteFault::pressedTwice, "DisconnectMember,DeleteGroup,DeleteInvite,WithdrawConnectionRequest,AddMemberToGroup,AddLegacyContactToGroup,DowngradeToConfirmed",
+         "pressed twice, the change is not shown as done"},
+        {"Directory/DirectoryWriteFaultTest", WriteFault::retryPressedTwice, "LinkLegacyContact,DisconnectMember,RestoreLegacyContact,DeleteGroup,DeleteInvite,WithdrawConnectionRequest,CreateLegacyContact,IssueInvite,UnlinkLegacyContact,MemberVip,DeleteLegacyContact,AddMemberToGroup,RequestDirectUpgrade,EnrichMember,CreateGroup,ResendInvite,ConnectMember,LegacyContactVip,UploadLegacyPhoto,AddLegacyContactToGroup,DowngradeToConfirmed,ArchiveLegacyContact,UpdateGroup,RevokeInvite,RequestConnection,UpdateLegacyContact,RemoveLegacyPhoto,RemoveGroupMember",
+         "pressed twice, the same request goes out twice at once"},
+        {"Directory/DirectoryWriteFaultTest", WriteFault::retryPressedTwice, "CsvBulkImport",
+         "the retry does not leave the change made exactly once"},
+        {"Directory/DirectoryWriteFaultTest", WriteFault::saysNo, "UploadLegacyPhoto",
+         "does not show a definite no as not made"},
+        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::pressedTwice, "AddContactFromGroupPicker",
+         "pressed twice, the second press is sent and its refusal (the member is there) hides the first's success"},
+        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::pressedTwice, "InviteMail",
+         "pressed twice, the change is not shown as done"},
+        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::retryPressedTwice, "ImportContactPhoto,BatchInvite,InviteMail,AddContactFromGroupPicker",
+         "pressed twice, the same request goes out twice at once"},
+        {"EditorialBoard/EditorialBoardWriteFaultTest", WriteFault::saysNo, "Place,Cover,MoveSlot,NewIssue,AddSlot,Reorder,Unassign,Undo,RemoveSlot,SaveChapter,RemoveChapter",
+         "does not show a definite no as not made"},
+        {"EditorialContacts/EditorialContactWriteFaultTest", WriteFault::saysNo, "SaveInDirectory,UseExistingContact,CarryToIssue,EditManual",
+         "does not show a definite no as not made"},
+        {"EditorialDesk/EditorialDeskWriteFaultTest", WriteFault::pressedTwice, "Pick",
+         "pressed twice, the change is made twice"},
+        {"EditorialDesk/EditorialDeskWriteFaultTest", WriteFault::saysNo, "AddEntry,Pick,WithdrawCandidate,UndoRemoval,RemoveEntry",
+         "does not show a definite no as not made"},
+        {"EditorialIssueForm/EditorialIssueFormWriteFaultTest", WriteFault::saysNo, "CreateIssue,RenameIssue",
+         "does not show a definite no as not made"},
+        {"EditorialIssueMenu/EditorialIssueArchiveFaultTest", WriteFault::saysNo, "ArchiveIssue,ChooseRole,RestoreIssue,RestoreEntry",
+         "does not show a definite no as not made"},
+        {"Events/EventsWriteFaultTest", WriteFault::pressedTwice, "MailGuestListShare,CreateGuestListShare",
+         "pressed twice, the change is made twice"},
+        {"Events/EventsWriteFaultTest", WriteFault::pressedTwice, "DeleteEvent",
+         "pressed twice, the change is not shown as done"},
+        {"Events/EventsWriteFaultTest", WriteFault::retryPressedTwice, "PublishEvent,RevokeGuestListShare,ArchiveEvent,RestoreEvent,CreateGuestListShare,DeleteEvent",
+         "pressed twice, the same request goes out twice at once"},
+        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::appliedThenCheckFails, "MemberCheckIn,LegacyCheckIn",
+         "shows a made change as not made"},
+        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::pressedTwice, "AddCompanion",
+         "pressed twice, the change is made twice"},
+        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::pressedTwice, "RemoveGuest,ConfirmDirectoryContact,RemoveCompanion,AddGuest,RemoveLegacyGuest",
+         "pressed twice, the change is not shown as done"},
+        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::retryPressedTwice, "LegacyVip,AddCompanion,AddGroupToEvent,LegacyInviteEmail,LegacyCheckIn,AddLegacyGuest,RemoveCompanion,SaveGuestListAsGroup,LegacyRsvp,AddGuest,RemoveLegacyGuest,LegacyDietary,MemberVip,MemberRsvp,RemoveGuest,ConfirmDirectoryContact,MemberCheckIn",
+         "pressed twice, the same request goes out twice at once"},
+        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::appliedThenCheckFails, "CreateSeatingElement",
+         "after the retry the change is not shown as done"},
+        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::errorWithoutSuccess, "CreateSeatingElement,SeatingLock,CreateSeatingLayout",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::pressedTwice, "UnassignSeat,DeleteSeatingElement,AssignSeat,CreateSeatingLayout,MoveSeat",
+         "pressed twice, the change is not shown as done"},
+        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::retryPressedTwice, "DeleteSeatingElement,AssignSeat,CreateSeatingLayout,PublishSeating,MoveSeat,UnpublishSeating,UnassignSeat",
+         "pressed twice, the same request goes out twice at once"},
+        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::saysNo, "SeatingLock,CreateSeatingLayout,CreateSeatingElement",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"EventsSends/EventsSendWriteFaultTest", WriteFault::appliedThenCheckFails, "SendSaveTheDate",
+         "after the retry the change is not shown as done"},
+        {"EventsSends/EventsSendWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveStdHero",
+         "the change reaches the stand-in twice"},
+        {"EventsSends/EventsSendWriteFaultTest", WriteFault::lostThenCheckFails, "SendReminders",
+         "the retry does not leave the change made exactly once"},
+        {"EventsSends/EventsSendWriteFaultTest", WriteFault::pressedTwice, "SendNewDateEmail",
+         "pressed twice, the change is made twice"},
+        {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "IssueFromComposer",
+         "after the retry the change is not shown as done"},
+        {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::lostThenCheckFails, "IssueFromComposer",
+         "the retry does not leave the change made exactly once"},
+        {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::retryPressedTwice, "LinkExistingContact",
+         "pressed twice, the same request goes out twice at once"},
+        {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::pressedTwice, "EvidenceRemoval",
+         "pressed twice, the change is not shown as done"},
+        {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::retryPressedTwice, "OperatorSummarySave,EvidenceRemoval",
+         "pressed twice, the same request goes out twice at once"},
+        {"Outcomes/OutcomesWriteFaultTest", WriteFault::pressedTwice, "EvidenceAdd",
+         "pressed twice, the change is made twice"},
+        {"Outcomes/OutcomesWriteFaultTest", WriteFault::pressedTwice, "EvidenceDelete",
+         "pressed twice, the change is not shown as done"},
+        {"Outcomes/OutcomesWriteFaultTest", WriteFault::retryPressedTwice, "EvidenceAdd,JobStatus,ReviewDecision,EvidenceUpdate,ReportNote,EvidenceDelete",
+         "pressed twice, the same request goes out twice at once"},
+        {"Overview/OverviewWriteFaultTest", WriteFault::appliedThenCheckFails, "ScreenDone,ScreenDoneThenEditCancel,SeasonFilterSave,ClockSettingsSave",
+         "after the retry the change is not shown as done"},
+        {"Overview/OverviewWriteFaultTest", WriteFault::lostThenCheckFails, "ScreenDone,ScreenDoneThenEditCancel,SeasonFilterSave,ClockSettingsSave",
+         "after the retry the change is not shown as done"},
+        {"Overview/OverviewWriteFaultTest", WriteFault::pressedTwice, "LayoutSave,LayoutReset",
+         "pressed twice, the change is made twice"},
+        {"Overview/OverviewWriteFaultTest", WriteFault::retryPressedTwice, "LayoutSave,LayoutReset",
+         "pressed twice, the same request goes out twice at once"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::appliedThenCheckFails, "IssueLetter",
+         "after the retry the change is not shown as done"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::errorWithoutSuccess, "DeleteLetter,RegenerateLetterPdf,BuildLetterPdf",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::lostThenCheckFails, "IssueLetter",
+         "the retry does not leave the change made exactly once"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::pressedTwice, "RemoveSignature,UploadSignature,SaveDocumentDefaults,DeleteLetter",
+         "pressed twice, the change is not shown as done"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::retryPressedTwice, "UploadSignature,SaveDocumentDefaults,RemoveSignature",
+         "its retry pressed twice, the change is not shown as done"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::retryPressedTwice, "WithdrawLetter,ActivateLetter,DeleteLetter,RegenerateLetterPdf,RestoreLetter,BuildLetterPdf,ArchiveLetter",
+         "pressed twice, the same request goes out twice at once"},
+        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::saysNo, "DeleteLetter,RegenerateLetterPdf,BuildLetterPdf",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"References/ReferencesWriteFaultTest", WriteFault::saysNo, "AttachUpload,AttachCommit,Detach,Recover,FolderCreate,FolderRename,FolderDelete,MoveToFolder,AttachPrepare,AttachIntoAFolder,KeptChangeContinued,CancelUpload",
+         "does not show a definite no as not made"},
+        {"Relationships/RelationshipWriteFaultTest", WriteFault::pressedTwice, "SubmitLeadStepUndone,SubmitLeadStage,SubmitLeadOwner,SubmitLeadTier,PageGeneralUpdate",
+         "pressed twice, the change is made twice"},
+        {"Relationships/RelationshipWriteFaultTest", WriteFault::pressedTwice, "SubmitLeadStep",
+         "pressed twice, the change is not shown as done"},
+        {"Relationships/RelationshipWriteFaultTest", WriteFault::saysNo, "PerformBrandCreate,SubmitLeadStep,SubmitLeadStepUndone,SubmitLeadStage,SubmitLeadOwner,SubmitLeadTier,BrandEdit,BrandArchive,AssociationAdd,AssociationClassify,RepresentativeAdd,AssociationEnd,OpportunityCreate,OpportunityEdit,LeadEventAdd,LeadDevelopStory,LeadStoryLink,LeadStoryUnlink,TalentSaveDirectory,TalentLinkDirectory,StoryOpportunitiesLink,PageGeneralUpdate,PageNoteEdit,PageNoteDelete,PageOpportunityArchive,PageOpportunityRestore",
+         "does not show a definite no as not made"},
+        {"Representation/RepresentationWriteFaultTest", WriteFault::appliedThenCheckFails, "UnlinkRepresentative",
+         "shows a made change as not made"},
+        {"Samples/SamplesWriteFaultTest", WriteFault::errorWithoutSuccess, "CollectionEdit,ExposurePlan,DecisionOffer,ImportUnit,MovementLoss,AddedUnit,InventoryOrder,MovementReturnConfirm,PieceEdit,CatalogueImage,MovementUnit,UnitEdit,DecisionApprove,MovementAgency,BrandEdit,CreateUnit,DecisionDecline,MovementConfirm,MovementHold",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"Samples/SamplesWriteFaultTest", WriteFault::errorWithoutSuccess, "CreateBrand,CreateCollection,CreatePiece",
+         "the retry does not leave the change made exactly once"},
+        {"Samples/SamplesWriteFaultTest", WriteFault::saysNo, "MovementOpen",
+         "does not show a definite no as not made"},
+        {"Samples/SamplesWriteFaultTest", WriteFault::saysNo, "AddedUnit,InventoryOrder,MovementReturnConfirm,PieceEdit,CatalogueImage,MovementUnit,UnitEdit,DecisionApprove,MovementAgency,BrandEdit,CreateUnit,DecisionDecline,MovementConfirm,MovementHold,CollectionEdit,ExposurePlan,DecisionOffer,ImportUnit,MovementLoss",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"Samples/SamplesWriteFaultTest", WriteFault::saysNo, "CreateBrand,CreateCollection,CreatePiece",
+         "the retry does not leave the change made exactly once"},
+        {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::errorWithoutSuccess, "CollectionSave,AccessChange,ItemSave,ImportRun,CreateUnit",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::errorWithoutSuccess, "CreateBrand",
+         "the retry does not leave the change made exactly once"},
+        {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::saysNo, "AccessChange,ItemSave,ImportRun,CreateUnit,CollectionSave",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::saysNo, "CreateBrand",
+         "the retry does not leave the change made exactly once"},
+        {"ScopeForm/EditorialScopeFormWriteFaultTest", WriteFault::saysNo, "StoryRequirements,NewFormat",
+         "does not show a definite no as not made"},
+        {"Settings/SettingsSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "MemberRemoval,InviteRevoke,InviteDelete",
+         "after a check that could not read, the line to retry from is gone from the page"},
+        {"Settings/SettingsWriteFaultTest", WriteFault::pressedTwice, "MarkUpload,TeamInviteResend,WordmarkUpload",
+         "pressed twice, the change is made twice"},
+        {"Settings/SettingsWriteFaultTest", WriteFault::pressedTwice, "TeamInviteDelete,TeamMemberRemoval,DeviceRemoval",
+         "pressed twice, the change is not shown as done"},
+        {"Settings/SettingsWriteFaultTest", WriteFault::retryPressedTwice, "EmailSender,TeamInviteRevoke,SendingDomainAdd,WordmarkRemoval,TeamInviteDelete,SendingDomainRemove,DarkWordmarkRemoval,TeamMemberRemoval,SendingDomainClear,DeviceRemoval,OperatorName",
+         "pressed twice, the same request goes out twice at once"},
+        {"Settings/SettingsWriteFaultTest", WriteFault::retryPressedTwice, "WordmarkUpload,MarkUpload",
+         "the change reaches the stand-in twice"},
+        {"SettingsAccount/SettingsAccountWriteFaultTest", WriteFault::appliedThenTimedOut, "WordmarkInk",
+         "after the retry the change is not shown as done"},
+        {"SettingsAccount/SettingsAccountWriteFaultTest", WriteFault::guardReadOnly, "SendingDomainClear",
+         "shows a change that was not made as done"},
+        {"SettingsAccount/SettingsAccountWriteFaultTest", WriteFault::pressedTwice, "MarkUpload",
+         "pressed twice, the change is made twice"},
+        {"SettingsAccount/SettingsAccountWriteFaultTest", WriteFault::retryPressedTwice, "PortraitSave,PortraitRemoval,WordmarkInk",
+         "pressed twice, the same request goes out twice at once"},
+        {"SettingsAccount/SettingsAccountWriteFaultTest", WriteFault::retryPressedTwice, "MarkUpload",
+         "the change reaches the stand-in twice"},
+        {"Shoots/ShootWriteFaultTest", WriteFault::appliedThenCheckFails, "KeptChangeRetried",
+         "shows a made change as not made"},
+        {"StoryCreation/StoryWriteFaultTest", WriteFault::saysNo, "CreateStory,BookCandidate,Commission,SaveCandidateInDirectory,AddOutput,LinkRepresentative,Recommission,LinkCandidateToDirectory,ReverseCommission,EditOutput,ReleaseCandidate",
+         "does not show a definite no as not made"},
+        {"StoryDocuments/StoryDocumentWriteFaultTest", WriteFault::saysNo, "IssueLetter,SaveCallSheet",
+         "does not show a definite no as not made"},
+        {"StorySheet/StorySheetWriteFaultTest", WriteFault::saysNo, "PauseStory,EditTitle,SelectCandidate,SetFormat,ArchiveOutput",
+         "does not show a definite no as not made"},
+        {"Views/SamplesViewWriteFaultTest", WriteFault::errorWithoutSuccess, "DecisionRunFromTheReview,OfferFromTheOfferSheet,MovementConfirmedFromTheReview",
+         "takes the shared no (a record whose success is false) for a yes"},
+        {"Views/SamplesViewWriteFaultTest", WriteFault::saysNo, "DecisionRunFromTheReview,OfferFromTheOfferSheet,MovementConfirmedFromTheReview",
+         "takes the shared no (a record whose success is false) for a yes"},
     };
     return known;
 }
@@ -384,27 +731,38 @@ inline const char *knownMatrixFaultOfThisCase(WriteFault fault)
     return nullptr;
 }
 
-// Runs one row under one fault and checks the write rules:
-// - the change is made at most once on the stand-in, also after the retry;
+// Runs one row under one fault, on the request of the write it names, and
+// checks the write rules:
+// - the change is made at most once on the stand-in, also after the retry, as
+//   the row counts it and as the stand-in does (each request of the write
+//   reached its handlers at most once);
 // - the outcome is shown where the operator is looking: never success when
-//   the change was not made, never failure when it was;
+//   the change was not made, never failure when it was, a failure in the
+//   console's own sentence; once done, no label anywhere still says it was
+//   not saved or is unsettled;
 // - what was typed is kept after every failure;
 // - the retry after an outcome that did not say it worked settles the first
 //   attempt first and ends with the change made exactly once, shown as done;
 // - an answer that arrives while the operator looks at another record shows
 //   nothing there.
-inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRow &row, WriteFault fault)
+inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRow &whole, WriteFaultMode mode)
 {
     using namespace write_fault_detail;
     using Kind = ShownOutcome::Kind;
-    SCOPED_TRACE(writeFaultName(fault));
+    const WriteFault fault = mode.fault;
+    SCOPED_TRACE(writeFaultModeName(mode));
+    ASSERT_LE(mode.step, whole.laterSteps.size()) << "the row names as many later requests as its entry";
+    // The write as the fault sees it: the request it hits and that request's
+    // own change.
+    WriteFaultRow row = whole;
+    if (mode.step > 0) {
+        const WriteFaultStep &step = whole.laterSteps.at(mode.step - 1);
+        row.request = step.request;
+        row.saysNoBody = step.saysNoBody;
+        if (step.applied)
+            row.applied = step.applied;
+    }
     ASSERT_TRUE(row.prepare && row.start && row.applied && row.shown);
-    if ((fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess) && !row.saysNoBody) {
-        GTEST_SKIP() << "the write's answer carries no verdict";
-    }
-    if (fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard) {
-        GTEST_SKIP() << "the request guard lets this write through a read-only workspace";
-    }
     if (fault == WriteFault::lostWhileAnotherChanges && !row.anotherChange) {
         GTEST_SKIP() << "the write makes a record no other operator holds";
     }
@@ -418,12 +776,84 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     row.prepare();
     const int before = row.applied();
+    const quint64 preparedAt = lastRequestId(context.standIn);
     const auto made = [&] { return row.applied() - before; };
     const auto typedKept = [&](const char *when) {
         if (row.typed) {
             EXPECT_EQ(row.typed().toStdString(), row.typedText.toStdString()) << "typed input kept " << when;
         }
     };
+    // What reached the stand-in's state, counted there (the row's own count
+    // may be a state that reads the same after a second send).
+    std::vector<localbackend::RequestMatch> requestsOfTheWrite{whole.request};
+    for (const WriteFaultStep &step : whole.laterSteps)
+        requestsOfTheWrite.push_back(step.request);
+    const auto reachedAtMostOnce = [&](const char *when) {
+        for (std::size_t i = 0; i < requestsOfTheWrite.size(); ++i) {
+            const int reached = applicationsSince(context.standIn, requestsOfTheWrite[i], preparedAt);
+            EXPECT_LE(reached, 1) << "request " << i + 1 << " of the write reached the stand-in " << reached
+                                  << " times " << when;
+        }
+    };
+    // The operator reads the console's own sentence, never the server's words
+    // (a service's "no" may carry a message written for the operator).
+    const auto inOwnWords = [&](const ShownOutcome &shown, const char *when) {
+        if (fault == WriteFault::saysNo)
+            return;
+        if (const std::optional<QString> words = serverWordsIn(shown.text)) {
+            ADD_FAILURE() << "the server's words (" << words->toStdString() << ") shown " << when << ": "
+                          << shown.text.toStdString();
+        }
+    };
+    // A write done: no line, banner or notice anywhere still says it was not
+    // made, or is unsettled.
+    const auto noStaleWord = [&](const QString &earlier, const char *when) {
+        const QStringList sentences{QString::fromUtf8(WriteOutcome::kUnclearText),
+                                    QString::fromUtf8(WriteOutcome::kCheckingText),
+                                    QString::fromUtf8(WriteOutcome::kNotSavedText), earlier};
+        if (const std::optional<QString> stale = shownSomewhere(sentences)) {
+            ADD_FAILURE() << "made and shown as done " << when << ", but a notice still says: " << stale->toStdString();
+        }
+    };
+
+    // A write the request guard lets through by its own rule: run as the
+    // operator runs it, the write goes out, is made once and shown done.
+    if (fault == WriteFault::guardReadOnly && row.passesReadOnlyGuard) {
+        const qsizetype sentBefore = requestsMatching(context.standIn, row.request);
+        GuardSwitch guard(fault);
+        ASSERT_TRUE(finishes(row.start())) << "the write ends";
+        guard.lift();
+        EXPECT_GT(requestsMatching(context.standIn, row.request), sentBefore) << "the write went out";
+        EXPECT_EQ(made(), 1) << "the write was made";
+        reachedAtMostOnce("");
+        const ShownOutcome done = row.shown();
+        EXPECT_EQ(done.kind, Kind::success) << "shown " << shownKindName(done.kind) << ": " << done.text.toStdString();
+        return;
+    }
+
+    // Pressed again while the first press waits for a slow answer: one
+    // change, shown done.
+    if (fault == WriteFault::pressedTwice) {
+        if (row.refusedBeforeSending) {
+            GTEST_SKIP() << "the console refuses the write before sending it";
+        }
+        context.standIn.addFault(row.request, localbackend::Fault::delay(std::chrono::milliseconds(150)).persistent());
+        auto firstPress = std::make_shared<detail::AwaitState<void>>();
+        auto secondPress = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(row.start(), firstPress);
+        detail::drive<void>(row.retryAgain ? row.retryAgain() : row.start(), secondPress);
+        ASSERT_TRUE(waitUntil([&] { return firstPress->done && secondPress->done; }, kStandInFinishes))
+            << "both presses end";
+        context.standIn.clearFaults();
+        EXPECT_EQ(made(), 1) << "two presses make the change once";
+        reachedAtMostOnce("after two presses");
+        const ShownOutcome twice = row.shown();
+        EXPECT_EQ(twice.kind, Kind::success)
+            << "after two presses, shown " << shownKindName(twice.kind) << ": " << twice.text.toStdString();
+        if (twice.kind == Kind::success)
+            noStaleWord({}, "after two presses");
+        return;
+    }
 
     switch (fault) {
     case WriteFault::refusedWithCode:
@@ -431,7 +861,10 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
                                                   postgrestError(400, "22023", "Refused for the test."))));
         break;
     case WriteFault::saysNo:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(*row.saysNoBody)));
+        // A row that names no "no" of its own gets the shared one: a record
+        // whose success is false.
+        context.standIn.addFault(row.request,
+                                 localbackend::Fault::respond(okBody(row.saysNoBody.value_or(R"({"success":false})"))));
         break;
     case WriteFault::errorWithoutSuccess:
         context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(
@@ -466,6 +899,34 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         context.standIn.addFault(row.request,
                                  localbackend::Fault::respond(postgrestError(503, "", "Service unavailable.")));
         break;
+    case WriteFault::appliedThenCheckFails:
+        context.standIn.addFault(row.request, localbackend::Fault::applyThenRespond(
+                                                  postgrestError(504, "", "Gateway time-out.")));
+        break;
+    case WriteFault::lostThenCheckFails:
+        context.standIn.addFault(row.request, localbackend::Fault::respond(postgrestError(504, "", "Gateway time-out.")));
+        break;
+    case WriteFault::pressedTwice:
+        break;
+    }
+    // Once the write's request is out, every read fails until the first
+    // attempt has ended: the check of its lost answer cannot tell.
+    QMetaObject::Connection checkFails;
+    if (fault == WriteFault::appliedThenCheckFails || fault == WriteFault::lostThenCheckFails) {
+        auto once = std::make_shared<bool>(false);
+        checkFails = QObject::connect(&context.standIn.backend(), &localbackend::LocalBackend::requestReceived,
+                                      &context.standIn.backend(),
+                                      [match = row.request, &standIn = context.standIn, once](
+                                          const localbackend::HttpRequest &request) {
+                                          if (*once || !match.matches(request))
+                                              return;
+                                          *once = true;
+                                          localbackend::RequestMatch reads = localbackend::RequestMatch::any();
+                                          reads.where = isReadRequest;
+                                          standIn.addFault(reads, localbackend::Fault::respond(postgrestError(
+                                                                      500, "XX000", "Failed for the test."))
+                                                                      .persistent());
+                                      });
     }
     // The other operator's change lands as the write's request arrives.
     QMetaObject::Connection another;
@@ -532,12 +993,24 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         // The refreshes a view starts on its own after the receipt fail too.
         waitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
+    if (fault == WriteFault::appliedThenCheckFails || fault == WriteFault::lostThenCheckFails) {
+        // The reads still out when the attempt ended fail too, and what they
+        // tell the session lands before the operator retries.
+        QNetworkAccessManager *network = row.network ? row.network() : context.network;
+        waitUntil([network] { return runningReplies(network) == 0; }, kStandInFinishes);
+    }
     context.standIn.clearFaults();
     QObject::disconnect(another);
+    QObject::disconnect(checkFails);
     guard.lift();
 
     // The first attempt.
     EXPECT_LE(made(), 1) << "made at most once";
+    reachedAtMostOnce("after the first attempt");
+    if (made() >= 1 && !row.fallsBack) {
+        EXPECT_GE(applicationsSince(context.standIn, row.request, preparedAt), 1)
+            << "made, but not by the row's request: the faults hit another one";
+    }
     if (writeFaultApplies(fault)) {
         EXPECT_EQ(made(), 1) << "the fault let the change be made";
     } else if (!row.fallsBack && fault != WriteFault::lostWhileAnotherChanges) {
@@ -554,6 +1027,28 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         row.lookBack();
     const ShownOutcome first = row.shown();
     const std::string firstText = std::string(shownKindName(first.kind)) + ": " + first.text.toStdString();
+    inOwnWords(first, "after the first attempt");
+    if (made() >= 1) {
+        if (const std::optional<QString> said = shownSomewhere({QString::fromUtf8(WriteOutcome::kNotSavedText)})) {
+            ADD_FAILURE() << "made, but a notice says: " << said->toStdString();
+        }
+    }
+    const bool saidNo = fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess;
+    if (saidNo && !row.saysNoBody && made() == 0 && first.kind == Kind::success) {
+        // Taken for a yes: right only for a write whose answer never says
+        // anything (a procedure that returns nothing), which its own answer
+        // now proves.
+        ASSERT_TRUE(finishes((row.retry ? row.retry : row.start)())) << "the write again, without the fault";
+        EXPECT_EQ(made(), 1) << "made";
+        const auto answers = answersSince(context.standIn, row.request, preparedAt);
+        EXPECT_FALSE(answers.empty()) << "the stand-in answered the write";
+        for (const auto &[status, body] : answers) {
+            EXPECT_TRUE(answerCarriesNoVerdict(status, body))
+                << "a no taken for a yes: the write's own answer says something (" << status << ' '
+                << body.left(200).toStdString() << ")";
+        }
+        return;
+    }
     if (made() == 0) {
         EXPECT_NE(first.kind, Kind::success) << "not made, shown " << firstText;
         if (!row.fallsBack && (fault == WriteFault::refusedWithCode || fault == WriteFault::saysNo)) {
@@ -593,8 +1088,11 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
 
     // The operator's retry, unless the first attempt said it worked.
-    if (first.kind == Kind::success && made() == 1)
+    if (first.kind == Kind::success && made() == 1) {
+        noStaleWord({}, "after the first attempt");
         return;
+    }
+    const QString firstFailure = first.kind == Kind::failure ? first.text : QString();
     // A lost answer sends the session to recovering; the operator retries
     // once the connection is back.
     if (context.app.sessionGate() == TovelSessionGate::recovering) {
@@ -606,6 +1104,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         const int madeFirst = made();
         ASSERT_TRUE(finishes(again())) << "the retry ends";
         EXPECT_EQ(made(), madeFirst) << "nothing can check it: not made again";
+        reachedAtMostOnce("after the retry");
         const ShownOutcome held = row.shown();
         EXPECT_EQ(held.kind, Kind::unclear)
             << "after the retry, shown " << shownKindName(held.kind) << ": " << held.text.toStdString();
@@ -616,7 +1115,9 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         // (a conflict): the retry then says no; it never says yes for nothing.
         ASSERT_TRUE(finishes(again())) << "the retry ends";
         EXPECT_LE(made(), 1) << "made at most once";
+        reachedAtMostOnce("after the retry");
         const ShownOutcome after = row.shown();
+        inOwnWords(after, "after the retry");
         if (made() == 0) {
             EXPECT_NE(after.kind, Kind::success)
                 << "not made, shown " << shownKindName(after.kind) << ": " << after.text.toStdString();
@@ -647,18 +1148,25 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
             EXPECT_EQ(times, 1) << "the same request sent " << times << " times: " << body.left(200).toStdString();
         }
         EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
+        reachedAtMostOnce("after the retry pressed twice");
         const ShownOutcome twice = row.shown();
         EXPECT_EQ(twice.kind, Kind::success)
             << "after the retry, shown " << shownKindName(twice.kind) << ": " << twice.text.toStdString();
+        if (twice.kind == Kind::success)
+            noStaleWord(firstFailure, "after the retry pressed twice");
         return;
     }
     ASSERT_TRUE(finishes(again())) << "the retry ends";
     EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
+    reachedAtMostOnce("after the retry");
     const ShownOutcome second = row.shown();
     EXPECT_EQ(second.kind, Kind::success)
         << "after the retry, shown " << shownKindName(second.kind) << ": " << second.text.toStdString();
+    inOwnWords(second, "after the retry");
     if (second.kind != Kind::success)
         typedKept("after the retry");
+    else
+        noStaleWord(firstFailure, "after the retry");
 }
 
 // A row of an area's table: its name (a GoogleTest name: letters and digits)
@@ -668,36 +1176,42 @@ struct WriteFaultRowEntry
 {
     const char *name;
     std::function<WriteFaultRow(Fixture &)> make;
+    // How many requests the write sends after its first (its row's laterSteps).
+    std::size_t laterSteps = 0;
 };
 
-using WriteFaultCase = std::tuple<std::size_t, WriteFault>;
+using WriteFaultCase = std::tuple<std::size_t, WriteFaultMode>;
 
-// The cases of a table: each row under each fault.
+// The cases of a table: each row under each fault on each of its requests,
+// those of two hands at once on one record too.
 template <typename Fixture>
 auto writeFaultCases(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
-    return ::testing::Combine(::testing::Range(std::size_t(0), rows.size()), ::testing::ValuesIn(kWriteFaults));
+    std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
+    faults.insert(faults.end(), std::begin(kRaceWriteFaults), std::end(kRaceWriteFaults));
+    std::vector<WriteFaultCase> cases;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t step = 0; step <= rows[row].laterSteps; ++step) {
+            for (WriteFault fault : faults)
+                cases.emplace_back(row, WriteFaultMode(fault, step));
+        }
+    }
+    return ::testing::ValuesIn(cases);
 }
 
-// The cases of a table whose rows also say what another operator changes:
-// each row under each fault, those of two hands at once too.
+// The same cases (races have joined every table's).
 template <typename Fixture>
 auto writeFaultCasesWithRaces(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
-    static const std::vector<WriteFault> all = [] {
-        std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
-        faults.insert(faults.end(), std::begin(kRaceWriteFaults), std::end(kRaceWriteFaults));
-        return faults;
-    }();
-    return ::testing::Combine(::testing::Range(std::size_t(0), rows.size()), ::testing::ValuesIn(all));
+    return writeFaultCases(rows);
 }
 
-// "<Row>_<Fault>".
+// "<Row>_<Fault>", "<Row>_<Fault>OnRequest<N>" for a later request.
 template <typename Fixture>
 auto writeFaultCaseName(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
 {
     return [&rows](const ::testing::TestParamInfo<WriteFaultCase> &info) {
-        return std::string(rows.at(std::get<0>(info.param)).name) + '_' + writeFaultName(std::get<1>(info.param));
+        return std::string(rows.at(std::get<0>(info.param)).name) + '_' + writeFaultModeName(std::get<1>(info.param));
     };
 }
 

@@ -382,10 +382,16 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                                          box);
     };
     if (!submit && mode.mode == Mode::create) {
-        // A create whose answer was lost is a sheet that was not listed when it started.
+        // A create whose answer was lost is a sheet that was not listed when it
+        // first went out.
         QSet<QUuid> before;
-        for (const CallSheetRead &listed : sheets)
-            before.insert(listed.id);
+        if (const auto kept = m_listedBeforeCreates.constFind(write.key); kept != m_listedBeforeCreates.cend()) {
+            before = *kept;
+        } else {
+            for (const CallSheetRead &listed : sheets)
+                before.insert(listed.id);
+        }
+        m_listedBeforeCreates.insert(write.key, before);
         write.confirm = [calls, tenantId, before, sent, savedId](CancelToken) -> QCoro::Task<bool> {
             QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
             const QList<CallSheetRead> now = co_await std::move(listing);
@@ -408,10 +414,13 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             };
         }
     }
+    const QString key = write.key;
     QCoro::Task<WriteResult<void>> running = runWrite(m_saveWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
+    if (!result.outcome.isUnsettled())
+        m_listedBeforeCreates.remove(key);
     if (!result.outcome.isApplied()) {
         // A create whose team failed made the sheet: its next save is an update of it.
         if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)

@@ -254,6 +254,10 @@ private:
     std::optional<CallSheetRead> m_sendSheet;
     std::optional<CallSheetRead> m_cancelSheet;
     WriteSlot m_saveWrites;
+    // By save key: the sheets listed when a create whose answer was lost
+    // first went out, which its retries check against (a refresh since may
+    // list the sheet it made).
+    QHash<QString, QSet<QUuid>> m_listedBeforeCreates;
     WriteSlot m_activateWrites;
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;

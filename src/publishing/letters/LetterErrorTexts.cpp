@@ -2,6 +2,7 @@
 
 #include "platform/backend/BackendError.h"
 #include "publishing/services/PublishingErrors.h"
+#include "workspace/WriteOutcome.h"
 
 #include <initializer_list>
 
@@ -51,8 +52,10 @@ FailureFacts factsOf(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const PostgrestError &error) {
+        // The server's words only pick a rule; without one the console says
+        // its own sentence.
         facts.search = error.code() + QLatin1Char(' ') + error.message();
-        facts.description = error.message().isEmpty() ? error.description() : error.message();
+        facts.description = QString::fromUtf8(WriteOutcome::kNotSavedText);
     } catch (const LetterSendRefusal &error) {
         facts.search = error.code().value_or(QString()) + QLatin1Char(' ') + error.message();
         facts.description = error.message();

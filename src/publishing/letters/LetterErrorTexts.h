@@ -9,7 +9,8 @@ namespace orvo {
 // The sentences the letter flows show for a refusal of the backend. Each
 // reads the failure's code and message fields (never its details), lower
 // case, for the known codes in a fixed order; the first that holds wins and
-// the failure's own description is the fall-back.
+// the failure's own description is the fall-back (for a backend's refusal, the
+// console's own sentence, never the server's words).
 namespace letter_error_texts {
 
 // What a failure says: its code and message joined, and its description.

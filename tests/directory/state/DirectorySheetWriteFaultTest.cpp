@@ -283,6 +283,42 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.applied = [&t] { return t.formContacts(); };
              return row;
          }},
+        {"FormCreateContactWithPhotoAndPreferences",
+         [](SheetT &t) {
+             // One save: the contact made, then its photo, then its preferences.
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kCreateProcedure), [&t] {
+                 auto form = t.typedNewContact();
+                 form->model->pickPhotoFile(t.pictureFile());
+                 LegacyContactDietaryModel *dietary = form->model->dietary();
+                 EXPECT_TRUE(waitUntil([dietary] { return dietary->phase() == LegacyContactDietaryModel::Phase::ready; },
+                                       kStandInFinishes));
+                 dietary->setOption(QStringLiteral("vegan"), true);
+                 return form;
+             });
+             row.saysNoBody = QByteArray("[]");
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] { return t.formContacts(); };
+             row.laterSteps = {
+                 {SheetT::rpc(LegacyContactsService::kSetAvatarProcedure),
+                  [&t] {
+                      const QJsonObject *kept = t.formContact();
+                      return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
+                  },
+                  std::nullopt},
+                 {SheetT::rpc(LegacyContactsService::kSaveDietaryProcedure),
+                  [&t] {
+                      const QJsonObject *kept = t.formContact();
+                      const QJsonObject record = kept ? t.directory->dietary.value(
+                                                            kept->value(QStringLiteral("id")).toString().toUpper())
+                                                      : QJsonObject();
+                      return record.value(QStringLiteral("out_contact_state")).toString() == QLatin1String("recorded") ? 1
+                                                                                                                     : 0;
+                  },
+                  std::nullopt},
+             };
+             return row;
+         },
+         2},
         {"FormUpdateContact",
          [](SheetT &t) {
              auto contact = std::make_shared<QUuid>();

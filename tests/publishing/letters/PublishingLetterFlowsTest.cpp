@@ -8,6 +8,7 @@
 #include "platform/backend/BackendError.h"
 #include "publishing/services/PublishingErrors.h"
 #include "publishing/letters/LetterErrorTexts.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -542,24 +543,23 @@ TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
          QStringLiteral("This letter has been revoked and can no longer be amended.")},
         {"upper case matches", activation, postgrest("P0001", "TOVEL_NOT_ENABLED"),
          QStringLiteral("This workspace cannot deliver letters into Orvo ID.")},
-        {"another flow's code falls through", issue, postgrest("P0001", "Tovel_not_enabled"),
-         QStringLiteral("Tovel_not_enabled")},
+        // No rule of the flow: the console's own sentence, never the server's words.
+        {"another flow's code falls through", issue, postgrest("P0001", "Tovel_not_enabled"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
         {"a duplicate e-mail by its parts", issue, postgrest("23505", "duplicate key value violates tenant_email"),
          QStringLiteral("This email already belongs to another bearer. Use the address on file for this name, or pick a "
                         "different contact.")},
-        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"),
-         QStringLiteral("duplicate key value")},
+        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
         {"a member by the constraint", issue, postgrest("23505", "uq_orvo_verify_recipients_tenant_member"),
          QStringLiteral("This person is already on file as a bearer. Pick them from the Directory.")},
         {"the code field alone", filing, postgrest("letter_is_live", "refused"),
          QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")},
         {"not found when filing", filing, postgrest("P0001", "credential_not_found"),
          QStringLiteral("That letter no longer exists.")},
-        {"details are never read", filing, postgrest("P0001", "Nope"), QStringLiteral("Nope")},
+        {"details are never read", filing, postgrest("P0001", "Nope"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
         {"a service's own sentence", issue,
          std::make_exception_ptr(PublishingError(QStringLiteral("The bearer could not be resolved."))),
          QStringLiteral("The bearer could not be resolved.")},
-        {"an empty description", activation, postgrest("", ""), QString()},
+        {"an empty description", activation, postgrest("", ""), QString::fromUtf8(WriteOutcome::kNotSavedText)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

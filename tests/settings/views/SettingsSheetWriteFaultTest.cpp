@@ -165,6 +165,14 @@ protected:
         EXPECT_NE(sheet, nullptr);
         return pressed(sheet ? sheet->removeButton() : nullptr);
     }
+    // A second click on an open removal sheet's button while the first runs
+    // (a click on a sheet that has gone does nothing).
+    template <typename Host>
+    QCoro::Task<void> removalPressedAgain(Host *host)
+    {
+        auto *sheet = host ? qobject_cast<OrvoRemovalSheet *>(host->content()) : nullptr;
+        return pressed(sheet && sheet->isVisible() ? sheet->removeButton() : nullptr);
+    }
     int rowsWhere(const char *table, const char *column, const QString &value)
     {
         int count = 0;
@@ -242,6 +250,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_team_member"));
              row.prepare = [&t] { t.openTeam(); };
              row.start = [&t] { return t.removeMember(); };
+             row.retryAgain = [&t] { return t.removalPressedAgain(t.team ? t.team->removalSheet() : nullptr); };
              row.applied = [&t] {
                  return 1 - t.rowsWhere("orvo_tenant_team_members", "user_id", QString::fromLatin1(kPageOperatorMember));
              };
@@ -255,6 +264,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_varrow_device"));
              row.prepare = [&t] { t.openDevices(); };
              row.start = [&t] { return t.removeDevice(); };
+             row.retryAgain = [&t] { return t.removalPressedAgain(t.devices ? t.devices->removeSheet() : nullptr); };
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kPageRevokedDevice)); };
              row.shown = [&t] { return t.devicesShown(); };
              return row;
