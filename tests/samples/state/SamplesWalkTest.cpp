@@ -1,494 +1,414 @@
-// A seeded walk over the Samples desk: the operator's catalogue edits, line
-// decisions, replies and loan movements, another operator's writes straight
-// into the stand-in, faults on any of the desk's requests and session moves,
-// drawn at random and held after every step to the write rules.
-#include "support/Await.h"
+// The Samples desk in the seeded walk (see support/SeededWalk.h): catalogue
+// edits of every piece and unit field, brand and collection renames, line
+// decisions with their days, replies, loan movements with their notes, the
+// same press twice and the notice's retry, under another operator changing
+// the same records, every network fault on the desk's writes and reads, and
+// the session's moves. The desk keeps nothing in the keychain.
 #include "support/DemoWorkspaceTest.h"
+#include "support/SeededWalk.h"
 #include "samples/SamplesAnotherOperator.h"
 
-#include "backend/ReadOnlyGuardURLProtocol.h"
-#include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/state/SamplesOperationKeys.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
-#include <QNetworkReply>
-#include <QTimer>
-
-#include <random>
+#include <QSet>
 
 namespace orvo::test {
 namespace {
 
-using localbackend::Fault;
-using localbackend::HttpResponse;
-using localbackend::RequestMatch;
 namespace other = another_operator;
 
-// The values an operator types, drawn from a seed: the texts that break
-// markup, trimming and counting, with a serial that makes each one unique
-// where the field cannot be empty.
-class WalkDraw
-{
-public:
-    explicit WalkDraw(std::uint32_t seed)
-        : m_rng(seed)
-    {
-    }
-
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T>
-    const T &pick(const QList<T> &items) { return items.at(below(int(items.size()))); }
-
-    // A text for a field: empty only when `mayBeEmpty`; tagged ones carry a
-    // serial so that a second send of the same change can be told apart.
-    QString text(bool mayBeEmpty, bool tagged = true)
-    {
-        static const QStringList shapes{QStringLiteral("Linen & silk"),   QStringLiteral("<b>x</b> bold"),
-                                        QStringLiteral("Crème brûlée"),   QStringLiteral("Ready 👗🏽 now"),
-                                        QStringLiteral("  padded  "),     QStringLiteral("Łódź – Zürich"),
-                                        QStringLiteral("a\"quote'd\\"),   QStringLiteral("plain")};
-        if (mayBeEmpty && chance(15))
-            return chance(50) ? QString() : QStringLiteral("   ");
-        QString drawn = shapes.at(below(int(shapes.size())));
-        if (tagged)
-            drawn += QStringLiteral(" #%1").arg(++m_serial);
-        if (chance(10))
-            drawn = QString(200 - drawn.size(), QLatin1Char('w')) + drawn;
-        if (chance(20))
-            drawn = QStringLiteral(" ") + drawn + QStringLiteral("\t");
-        return drawn;
-    }
-
-    // A day, often across a year end.
-    QString day()
-    {
-        static const QStringList days{QStringLiteral("2026-12-30"), QStringLiteral("2026-12-31"),
-                                      QStringLiteral("2027-01-01"), QStringLiteral("2027-01-04"),
-                                      QStringLiteral("2026-03-29"), QStringLiteral("2026-10-25")};
-        return days.at(below(int(days.size())));
-    }
-
-private:
-    std::mt19937 m_rng;
-    int m_serial = 0;
-};
-
-localbackend::HttpResponse walkError(int status, const char *code, const char *message)
-{
-    return HttpResponse::json(status, QJsonObject{{QStringLiteral("code"), QString::fromLatin1(code)},
-                                                  {QStringLiteral("message"), QString::fromLatin1(message)}});
-}
-
-// The trimmed text as a parameter: null when nothing is left (as the desk sends it).
-QJsonValue sentText(const QString &typed)
-{
-    const QString trimmed = typed.trimmed();
-    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
-}
-
-// What became of one operator write, as the desk shows it.
-enum class Shown { nothing, saved, notSaved, unclear };
-
-const char *shownName(Shown shown)
-{
-    switch (shown) {
-    case Shown::nothing: return "nothing";
-    case Shown::saved: return "saved";
-    case Shown::notSaved: return "not saved";
-    case Shown::unclear: return "unclear";
-    }
-    return "?";
-}
+const QString kRpc = QStringLiteral("/rest/v1/rpc/");
 
 // The ids of records kept in a hash, in one order for every run of a seed.
-QList<QString> sortedKeys(const QHash<QString, QJsonObject> &records)
+QList<QString> walkSortedKeys(const QHash<QString, QJsonObject> &records)
 {
     QList<QString> keys = records.keys();
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
-class SamplesWalkTest : public DemoWorkspaceTest
+// A free text as the desk sends it: trimmed, null when nothing is left.
+QJsonValue walkSentText(const QString &typed)
 {
-protected:
-    void TearDown() override
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+}
+
+class SamplesWalkStore final : public WalkStore
+{
+public:
+    SamplesWalkStore(SamplesState &desk, const StandIn &standIn, const AppState &app)
+        : m_desk(desk)
+        , m_standIn(standIn)
+        , m_app(app)
     {
-        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
-        DemoWorkspaceTest::TearDown();
     }
 
-    SamplesState &desk() { return session->samplesState(); }
-    localbackend::SamplesStandIn &server() const { return *other::desk(standIn.backend()); }
-    QNetworkAccessManager *network() { return runs.manager().client().network(); }
+    QString name() const override { return QStringLiteral("samples"); }
 
-    // --- the walk ---
-
-    void walk(std::uint32_t seed, int steps)
+    void open() override
     {
-        draw.emplace(seed);
-        countWrites();
+        await(m_desk.openSession(), kStandInFinishes);
         // What the demo's loans held before the walk is no change of its own.
-        before.clear();
         for (const QJsonObject &loan : std::as_const(server().loans)) {
             for (const QJsonValue &m : loan.value(QStringLiteral("movements")).toArray())
-                before.insert(m.toObject().value(QStringLiteral("movement_id")).toString());
+                m_before.insert(m.toObject().value(QStringLiteral("movement_id")).toString());
             for (const QJsonValue &i : loan.value(QStringLiteral("incidents")).toArray())
-                before.insert(i.toObject().value(QStringLiteral("incident_id")).toString());
-        }
-        await(desk().openSession(), kStandInFinishes);
-        ASSERT_TRUE(desk().session().isReady());
-        for (int step = 0; step < steps && !HasFailure(); ++step) {
-            if (draw->chance(30))
-                networkFault();
-            if (draw->chance(15))
-                colleague();
-            if (draw->chance(8))
-                sessionMove();
-            operatorStep();
-            checkOnce();
-            if (HasFailure())
-                break;
-        }
-        settle();
-        if (HasFailure()) {
-            std::string shown = "seed " + std::to_string(seed) + ":\n";
-            for (const std::string &line : trace)
-                shown += "  " + line + '\n';
-            ADD_FAILURE() << shown;
+                m_before.insert(i.toObject().value(QStringLiteral("incident_id")).toString());
         }
     }
 
-    void note(std::string line) { trace.push_back(std::move(line)); }
-
-    // --- the network: one fault on one of the desk's next requests ---
-
-    void networkFault()
+    std::vector<WalkAction> operatorActions() override
     {
-        // Which of the next requests (reads included) it hits.
-        auto seen = std::make_shared<int>(draw->below(4));
-        RequestMatch match = RequestMatch::prefix(QStringLiteral("/rest/v1/rpc/orvo_sample_"));
-        match.where = [seen](const localbackend::HttpRequest &) { return (*seen)-- == 0; };
-        const int kind = draw->below(7);
-        static const char *const names[] = {"500", "400", "dropped", "applied then dropped", "applied then 504",
-                                            "answered late", "applied then timed out"};
-        note(std::string("network: request +") + std::to_string(*seen) + ' ' + names[kind]);
-        switch (kind) {
-        case 0: standIn.addFault(match, Fault::respond(walkError(500, "XX000", "Failed for the walk."))); break;
-        case 1: standIn.addFault(match, Fault::respond(walkError(400, "22023", "Refused for the walk."))); break;
-        case 2: standIn.addFault(match, Fault::drop().times(3)); break;
-        case 3: standIn.addFault(match, Fault::applyThenDrop().times(3)); break;
-        case 4: standIn.addFault(match, Fault::applyThenRespond(walkError(504, "", "Gateway time-out."))); break;
-        case 5: standIn.addFault(match, Fault::delay(std::chrono::milliseconds(200))); break;
-        default: {
-            standIn.addFault(match, Fault::applyThenAnswerAfter(std::chrono::minutes(10)));
-            // The console's own time-out ends the wait once the write was made.
-            auto timer = std::make_shared<QMetaObject::Connection>();
-            *timer = QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived,
-                                      &standIn.backend(), [this, timer](const localbackend::HttpRequest &request) {
-                                          if (!request.path.startsWith(u"/rest/v1/rpc/orvo_sample_"))
-                                              return;
-                                          QTimer::singleShot(100, network(), [this, path = request.path] {
-                                              for (QNetworkReply *reply : network()->findChildren<QNetworkReply *>())
-                                                  if (reply->isRunning() && reply->url().path() == path)
-                                                      reply->abort();
-                                          });
-                                      });
-            faultWatchers.push_back(timer);
-            break;
-        }
-        }
-    }
-
-    // --- the session ---
-
-    void sessionMove()
-    {
-        const int kind = draw->below(3);
-        if (kind == 0) {
-            const bool on = !ReadOnlyGuardURLProtocol::workspaceReadOnly();
-            note(on ? "session: read-only" : "session: writable again");
-            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(on);
-            desk().setWorkspaceReadOnly(on);
-        } else if (kind == 1) {
-            note("session: recovering, then back");
-            session->appState().setSessionGate(TovelSessionGate::recovering);
-            await(session->appState().handleRecovered(), kStandInFinishes);
-        } else {
-            note("session: the desk's session checked again");
-            await(desk().retry(SamplesRetry::session), kStandInFinishes);
-        }
-    }
-
-    // --- another operator ---
-
-    void colleague()
-    {
-        const QList<QString> pieces = sortedKeys(server().pieces);
-        const QList<QString> units = sortedKeys(server().units);
-        const int kind = draw->below(4);
-        const QString theirs = QStringLiteral("Another operator's %1").arg(trace.size());
-        if (kind == 0 && !pieces.isEmpty()) {
-            const QString id = draw->pick(pieces);
-            note("colleague: piece " + id.left(8).toStdString() + " renamed");
-            other::edit(server().pieces, QUuid::fromString(id), "name", theirs);
-        } else if (kind == 1 && !units.isEmpty()) {
-            const QString id = draw->pick(units);
-            note("colleague: unit " + id.left(8).toStdString() + " resized");
-            other::edit(server().units, QUuid::fromString(id), "size", theirs);
-        } else if (kind == 2) {
-            for (const QString &id : sortedKeys(server().requests)) {
-                const QJsonObject request = server().requests.value(id);
-                for (const QJsonValue &line : request.value(QStringLiteral("lines")).toArray()) {
-                    if (line.toObject().value(QStringLiteral("decision")).toString() != u"pending")
-                        continue;
-                    note("colleague: a pending line declined");
-                    other::decideLine(server(), QUuid::fromString(request.value(QStringLiteral("request_id")).toString()),
-                                      QUuid::fromString(line.toObject().value(QStringLiteral("line_id")).toString()),
-                                      QStringLiteral("declined"));
-                    return;
-                }
-            }
-        } else if (!server().requests.isEmpty()) {
-            const QString id = draw->pick(sortedKeys(server().requests));
-            note("colleague: a reply on request " + id.left(8).toStdString());
-            other::reply(server(), QUuid::fromString(id));
-        }
-    }
-
-    // --- the operator ---
-
-    void operatorStep()
-    {
-        switch (draw->below(7)) {
-        case 0:
-        case 1: editCatalogue(); break;
-        case 2: editNamed(draw->chance(50)); break;
-        case 3: decide(); break;
-        case 4: reply(); break;
-        case 5: move(); break;
-        default: retryFromNotice(); break;
-        }
-        liftFaultsAfterStep();
-    }
-
-    void liftFaultsAfterStep()
-    {
-        // A fault not used by this step waits for no later one.
-        standIn.clearFaults();
-        for (const auto &watcher : faultWatchers)
-            QObject::disconnect(*watcher);
-        faultWatchers.clear();
-    }
-
-    // Runs one press, or the same press twice at once.
-    void press(const std::function<QCoro::Task<void>()> &action, bool twice)
-    {
-        auto first = std::make_shared<test::detail::AwaitState<void>>();
-        auto second = std::make_shared<test::detail::AwaitState<void>>();
-        test::detail::drive<void>(action(), first);
-        if (twice)
-            test::detail::drive<void>(action(), second);
-        else
-            second->done = true;
-        ASSERT_TRUE(waitUntil([&] { return first->done && second->done; }, kStandInFinishes)) << "the press ends";
-    }
-
-    Shown noticeShown(const QStringList &keys) const
-    {
-        const SamplesState &d = const_cast<SamplesWalkTest *>(this)->desk();
-        for (const QString &key : keys)
-            if (d.hasOperation(key))
-                return Shown::unclear;
-        const std::optional<SamplesNotice> &notice = d.notice();
-        if (!notice)
-            return Shown::nothing;
-        if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
-            return Shown::saved;
-        return Shown::notSaved;
-    }
-
-    // One unit opened, every piece and unit field typed, saved.
-    void editCatalogue()
-    {
-        if (!openSomeUnit())
-            return;
-        const SamplesUnitDetail shown = *desk().detail().value();
-        struct Typed
-        {
-            SamplesEditField field;
-            QString text;
+        const auto idle = [this] { return !m_desk.busy(); };
+        return {
+            {QStringLiteral("edit-unit"), [this](WalkRandom &r) { return editUnit(r, false); }, idle},
+            {QStringLiteral("edit-unit-twice"), [this](WalkRandom &r) { return editUnit(r, true); }, idle},
+            {QStringLiteral("rename-brand"), [this](WalkRandom &r) { return rename(r, true); }, idle},
+            {QStringLiteral("rename-collection"), [this](WalkRandom &r) { return rename(r, false); }, idle},
+            {QStringLiteral("decide"), [this](WalkRandom &r) { return decide(r); },
+             [this] { return !m_desk.busy() && !m_desk.requestsPending(); }},
+            {QStringLiteral("reply"), [this](WalkRandom &r) { return reply(r); },
+             [this] { return !m_desk.busy() && !m_desk.requestsPending(); }},
+            {QStringLiteral("reply-again"), [this](WalkRandom &) { return replyAgain(); },
+             [this] { return !m_desk.busy() && m_desk.hasOperation(QStringLiteral("request:context:")); }},
+            {QStringLiteral("move"), [this](WalkRandom &r) { return move(r); },
+             [this] { return !m_desk.busy() && !(m_desk.movement() && m_desk.movement()->sent); }},
+            {QStringLiteral("move-again"), [this](WalkRandom &) { return moveAgain(); },
+             [this] { return !m_desk.busy() && m_desk.movement() && m_desk.movement()->sent; }},
+            {QStringLiteral("notice-retry"), [this](WalkRandom &) { return noticeRetry(); },
+             [this] { return !m_desk.busy() && m_desk.notice() && m_desk.notice()->retry; }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.loadStock(true, true); }, idle},
         };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("rename-piece"), [this](WalkRandom &r) { return colleagueEdit(r, true); }, {}},
+            {QStringLiteral("resize-unit"), [this](WalkRandom &r) { return colleagueEdit(r, false); }, {}},
+            {QStringLiteral("decline-line"), [this](WalkRandom &r) { return colleagueDecline(r); }, {}},
+            {QStringLiteral("reply"), [this](WalkRandom &r) { return colleagueReply(r); }, {}},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        std::vector<WalkRequest> all;
+        for (const char *write :
+             {"upsert_piece", "update_unit_metadata", "upsert_brand", "upsert_collection", "approve_revised",
+              "decline_line", "offer_alternative", "post_context", "open_manifest_revised", "stage_revised",
+              "confirm_dispatch_revised", "confirm_return_revised", "agency_receipt_revised", "inspect_release_revised",
+              "inspect_hold_revised", "record_loss_revised"})
+            all.push_back({QLatin1String(write), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(write))});
+        for (const char *read : {"read_unit", "list_stock_ordered", "list_tenant_requests", "read_request_progress",
+                                 "read_context", "read_loan", "read_requester"})
+            all.push_back(
+                {QLatin1String(read), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(read)), false});
+        return all;
+    }
+
+    std::vector<WalkControl> controls() override
+    {
+        // The desk's own gate for its catalogue writes, and the workspace's
+        // reason the areas show beside it.
+        return {
+            {QStringLiteral("catalogue save"),
+             [this] { return m_desk.canEditStock() && !workspaceWritesRefused(&m_app); },
+             [this] { return workspaceWriteRefusalText(&m_app); }, {}},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        checkOnce(checks);
+        for (Outcome &outcome : m_outcomes) {
+            if (outcome.checked)
+                continue;
+            outcome.checked = true;
+            checkOutcome(outcome, checks);
+        }
+        (void)view;
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // The operator's way back: every open change retried from where it
+        // waits, then the lists read afresh.
+        for (int round = 0; round < 3 && !m_desk.operations().isEmpty(); ++round) {
+            if (m_desk.session() == SamplesSession::expired()) {
+                QCoro::Task<void> renewing = m_desk.retry(SamplesRetry::session);
+                co_await std::move(renewing);
+            }
+            if (m_desk.inventoryPending()) {
+                QCoro::Task<void> saving = m_desk.saveCatalogueChanges();
+                co_await std::move(saving);
+                QCoro::Task<void> brand = m_desk.saveBrand();
+                co_await std::move(brand);
+                QCoro::Task<void> collection = m_desk.saveCollection();
+                co_await std::move(collection);
+            }
+            if (m_desk.hasOperation(QStringLiteral("request:context:"))) {
+                QCoro::Task<void> again = replyAgain();
+                co_await std::move(again);
+            }
+            if (m_desk.movement() && m_desk.movement()->sent) {
+                QCoro::Task<void> again = m_desk.sendMovement();
+                co_await std::move(again);
+            }
+            if (m_desk.decision() && m_desk.requestsPending()) {
+                QCoro::Task<void> again = m_desk.retry(SamplesRetry::decision);
+                co_await std::move(again);
+            }
+        }
+        QCoro::Task<void> reading = m_desk.loadStock(true, true);
+        co_await std::move(reading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_desk.busy(), QStringLiteral("the desk is busy after the settle"));
+        checks.expect(WalkRule::settles, m_desk.operations().isEmpty(),
+                      QStringLiteral("changes left open after the settle: ") + m_desk.operations().keys().join(u' '));
+        checks.expect(WalkRule::settles, m_desk.stock().isCurrent(), QStringLiteral("the stock does not read after the settle"));
+        // The stock shows what the stand-in holds.
+        if (const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value()) {
+            for (const SamplesStockUnit &row : *stock) {
+                const QJsonObject piece = server().pieces.value(lowerUuidText(row.pieceId));
+                checks.expect(WalkRule::settles, piece.value(QStringLiteral("name")).toString() == row.pieceName,
+                              QStringLiteral("the stock shows \"%1\" where the stand-in holds \"%2\"")
+                                  .arg(row.pieceName, piece.value(QStringLiteral("name")).toString()));
+            }
+        }
+    }
+
+private:
+    // What one operator write came to, and what it sent.
+    struct Outcome
+    {
+        QString what;
+        int step = 0;
+        std::size_t ledgerFrom = 0;
+        // The stand-in's path of the write, and which record it names (the
+        // parameter and its value), to find what it applied.
+        QStringList paths;
+        QString idParam;
+        QString id;
+        ShownOutcome shown;
+        // Each field the write sends: whether the stand-in holds it as the
+        // desk sends it now, and whether the desk still has it as typed.
+        struct Field
+        {
+            QString name;
+            std::function<bool()> held;
+            bool kept = true;
+        };
+        QList<Field> fields;
+        bool sentNothing = false;
+        bool checked = false;
+    };
+
+    localbackend::SamplesStandIn &server() const { return *other::desk(m_standIn.backend()); }
+
+    // How many writes of the desk the stand-in has received (its log is bounded).
+    qsizetype received() const { return qsizetype(ledger().answered.size()); }
+
+    // The notice as the operator reads it: a write still open under a key is
+    // unclear (its request is kept for the retry), a receipt is saved, any
+    // other notice is a no.
+    ShownOutcome noticeShown(const QStringList &keys) const
+    {
+        for (const QString &key : keys) {
+            if (m_desk.hasOperation(key))
+                return ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString());
+        }
+        const std::optional<SamplesNotice> &notice = m_desk.notice();
+        if (!notice)
+            return {};
+        if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
+            return ShownOutcome::success();
+        return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+    }
+
+    QString drawText(WalkRandom &r, bool mayBeEmpty)
+    {
+        QString text = walk_values::text(r, 0, mayBeEmpty);
+        // Tagged, so that a change is told from what the record held before.
+        if (!text.trimmed().isEmpty())
+            text += QStringLiteral(" #%1").arg(++m_serial);
+        return text;
+    }
+
+    // Opens a unit of the stock (or stays on the one whose change is open).
+    QCoro::Task<bool> openUnit(std::optional<QUuid> unitId)
+    {
+        if (m_desk.inventoryPending())
+            co_return m_desk.detail().value().has_value();
+        if (!unitId)
+            co_return false;
+        if (m_desk.catalogueEditsDirty())
+            m_desk.discardCatalogueEdits();
+        QCoro::Task<void> selecting = m_desk.selectUnit(*unitId);
+        co_await std::move(selecting);
+        const std::optional<SamplesUnitDetail> &detail = m_desk.detail().value();
+        co_return detail && detail->unitId == *unitId;
+    }
+
+    std::optional<QUuid> drawUnit(WalkRandom &r) const
+    {
+        const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value();
+        if (!stock || stock->isEmpty())
+            return std::nullopt;
+        return stock->at(r.below(int(stock->size()))).unitId;
+    }
+
+    // Every piece and unit field typed (or one group's), then saved.
+    QCoro::Task<void> editUnit(WalkRandom &r, bool twice)
+    {
+        // Everything drawn before the first wait: the generator is the step's.
+        const std::optional<QUuid> unitId = drawUnit(r);
         static const QStringList conditions{QStringLiteral("pristine"), QStringLiteral("good"), QStringLiteral("worn")};
-        QList<Typed> typed{{SamplesEditField::pieceName, draw->text(draw->chance(5))},
-                           {SamplesEditField::pieceDescription, draw->text(true)},
-                           {SamplesEditField::pieceNotes, draw->text(true)},
-                           {SamplesEditField::unitSize, draw->text(false)},
-                           {SamplesEditField::unitCondition, draw->pick(conditions)},
-                           {SamplesEditField::unitReference, draw->text(true)},
-                           {SamplesEditField::unitLabel, draw->text(true)}};
-        // Sometimes only one group is changed.
-        if (draw->chance(25))
+        QList<std::pair<SamplesEditField, QString>> typed{
+            {SamplesEditField::pieceName, r.chance(5) ? QStringLiteral("   ") : drawText(r, false)},
+            {SamplesEditField::pieceDescription, drawText(r, true)},
+            {SamplesEditField::pieceNotes, drawText(r, true)},
+            {SamplesEditField::unitSize, drawText(r, true)},
+            {SamplesEditField::unitCondition, conditions.at(r.below(3))},
+            {SamplesEditField::unitReference, drawText(r, true)},
+            {SamplesEditField::unitLabel, drawText(r, true)}};
+        const int groups = r.below(4);
+        if (groups == 1)
             typed.erase(typed.begin(), typed.begin() + 3);
-        else if (draw->chance(25))
+        else if (groups == 2)
             typed.erase(typed.begin() + 3, typed.end());
+        QCoro::Task<bool> opening = openUnit(unitId);
+        if (!co_await std::move(opening))
+            co_return;
+        const SamplesUnitDetail shown = *m_desk.detail().value();
         bool accepted = true;
-        for (const Typed &t : typed)
-            accepted = desk().setEditText(t.field, t.text) && accepted;
-        const bool twice = draw->chance(20);
-        note("operator: edit unit " + uuidText(shown.unitId).left(8).toStdString() + " (" + std::to_string(typed.size())
-             + " fields" + (twice ? ", pressed twice" : "") + (accepted ? "" : ", locked") + ")");
-        const qsizetype sentBefore = writesSent();
-        const bool couldEdit = desk().canEditStock();
+        for (const auto &[field, text] : typed)
+            accepted = m_desk.setEditText(field, text) && accepted;
+        Outcome outcome = begin(QStringLiteral("unit edit"), {QStringLiteral("orvo_sample_upsert_piece"),
+                                                               QStringLiteral("orvo_sample_update_unit_metadata")});
         const QStringList keys{samplesOperationKey(samples_key::piece, shown.pieceId),
                                samplesOperationKey(samples_key::unit, shown.unitId)};
-        const bool wasPending = desk().hasOperation(keys[0]) || desk().hasOperation(keys[1]);
-        press([this] { return desk().saveCatalogueChanges(); }, twice);
-        // A press that sent nothing leaves the notice of before: it shows nothing new.
-        const Shown outcome = writesSent() == sentBefore ? Shown::nothing : noticeShown(keys);
-        note(std::string("  shown ") + shownName(outcome));
-        if (!couldEdit && !wasPending) {
-            EXPECT_EQ(writesSent(), sentBefore) << "a desk that cannot edit sends nothing";
-        }
+        QCoro::Task<void> saving = pressTwice([this] { return m_desk.saveCatalogueChanges(); }, twice);
+        co_await std::move(saving);
+        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.shown = noticeShown(keys);
         if (!accepted)
-            return;
-        const QJsonObject piece = server().pieces.value(lowerUuidText(shown.pieceId));
-        const QJsonObject unit = server().units.value(lowerUuidText(shown.unitId));
-        const auto held = [&](const Typed &t) {
-            switch (t.field) {
-            case SamplesEditField::pieceName: return piece.value(QStringLiteral("name")) == QJsonValue(t.text.trimmed());
-            case SamplesEditField::pieceDescription: return piece.value(QStringLiteral("description")) == sentText(t.text);
-            case SamplesEditField::pieceNotes: return piece.value(QStringLiteral("notes")) == sentText(t.text);
-            case SamplesEditField::unitSize: return unit.value(QStringLiteral("size")) == sentText(t.text);
-            case SamplesEditField::unitCondition: return unit.value(QStringLiteral("condition")) == QJsonValue(t.text);
-            case SamplesEditField::unitReference: return unit.value(QStringLiteral("reference")) == sentText(t.text);
-            case SamplesEditField::unitLabel: return unit.value(QStringLiteral("label")) == sentText(t.text);
-            default: return false;
-            }
-        };
-        if (outcome == Shown::saved) {
-            for (const Typed &t : typed) {
-                EXPECT_TRUE(held(t)) << "shown saved, the stand-in holds field " << int(t.field) << " as typed: "
-                                     << t.text.toStdString();
-            }
-        } else {
-            // The tagged name and size are unique: not held unless the write was made.
-            bool madeAll = true;
-            for (const Typed &t : typed)
-                madeAll = madeAll && held(t);
-            if (outcome == Shown::notSaved) {
-                EXPECT_FALSE(madeAll) << "shown not saved, yet the stand-in holds every typed field";
-            }
-            for (const Typed &t : typed) {
-                if (!held(t)) {
-                    EXPECT_EQ(desk().editFields().text(t.field), t.text)
-                        << "not saved: the typed field " << int(t.field) << " is kept";
-                }
-            }
-        }
+            outcome.fields.clear(); // a locked group took none of it
+        else
+            for (const auto &[field, text] : typed)
+                outcome.fields.append(fieldOf(shown, field, text));
+        m_outcomes.push_back(std::move(outcome));
     }
 
-    // The brand or the collection of an opened unit renamed.
-    void editNamed(bool brand)
+    Outcome::Field fieldOf(const SamplesUnitDetail &shown, SamplesEditField field, const QString &text)
     {
-        if (!openSomeUnit())
-            return;
-        const SamplesUnitDetail shown = *desk().detail().value();
+        const QString piece = lowerUuidText(shown.pieceId);
+        const QString unit = lowerUuidText(shown.unitId);
+        const auto pieceHolds = [this, piece](const char *key, QJsonValue value) {
+            return [this, piece, key, value] { return server().pieces.value(piece).value(QLatin1String(key)) == value; };
+        };
+        const auto unitHolds = [this, unit](const char *key, QJsonValue value) {
+            return [this, unit, key, value] { return server().units.value(unit).value(QLatin1String(key)) == value; };
+        };
+        std::function<bool()> held;
+        QString name;
+        switch (field) {
+        case SamplesEditField::pieceName: name = QStringLiteral("piece name"); held = pieceHolds("name", text.trimmed()); break;
+        case SamplesEditField::pieceDescription:
+            name = QStringLiteral("description");
+            held = pieceHolds("description", walkSentText(text));
+            break;
+        case SamplesEditField::pieceNotes: name = QStringLiteral("notes"); held = pieceHolds("notes", walkSentText(text)); break;
+        case SamplesEditField::unitSize: name = QStringLiteral("size"); held = unitHolds("size", walkSentText(text)); break;
+        case SamplesEditField::unitCondition: name = QStringLiteral("condition"); held = unitHolds("condition", text); break;
+        case SamplesEditField::unitReference:
+            name = QStringLiteral("reference");
+            held = unitHolds("reference", walkSentText(text));
+            break;
+        case SamplesEditField::unitLabel: name = QStringLiteral("label"); held = unitHolds("label", walkSentText(text)); break;
+        case SamplesEditField::brandName:
+            name = QStringLiteral("brand name");
+            held = [this, id = lowerUuidText(shown.brandId), text] {
+                return server().brands.value(id).value(QStringLiteral("name")) == QJsonValue(text.trimmed());
+            };
+            break;
+        case SamplesEditField::collectionName:
+            name = QStringLiteral("collection name");
+            held = [this, id = lowerUuidText(shown.collectionId), text] {
+                return server().collections.value(id).value(QStringLiteral("name")) == QJsonValue(text.trimmed());
+            };
+            break;
+        }
+        return {name, held, m_desk.editFields().text(field) == text};
+    }
+
+    QCoro::Task<void> rename(WalkRandom &r, bool brand)
+    {
+        const std::optional<QUuid> unitId = drawUnit(r);
+        const QString text = r.chance(5) ? QString() : drawText(r, false);
+        const bool twice = r.chance(25);
+        QCoro::Task<bool> opening = openUnit(unitId);
+        if (!co_await std::move(opening))
+            co_return;
+        const SamplesUnitDetail shown = *m_desk.detail().value();
         const SamplesEditField field = brand ? SamplesEditField::brandName : SamplesEditField::collectionName;
-        const QString text = draw->text(draw->chance(5));
-        if (!desk().setEditText(field, text))
-            return;
-        const bool twice = draw->chance(20);
-        note(std::string("operator: rename the ") + (brand ? "brand" : "collection") + (twice ? ", pressed twice" : ""));
-        const qsizetype sentBefore = writesSent();
-        const bool couldEdit = desk().canEditStock();
+        if (!m_desk.setEditText(field, text))
+            co_return;
+        Outcome outcome = begin(brand ? QStringLiteral("brand rename") : QStringLiteral("collection rename"),
+                                {brand ? QStringLiteral("orvo_sample_upsert_brand") : QStringLiteral("orvo_sample_upsert_collection")});
         const QString key = brand ? samplesOperationKey(samples_key::brand, shown.brandId)
                                   : samplesOperationKey(samples_key::collection, shown.collectionId);
-        const bool wasPending = desk().hasOperation(key);
-        press([this, brand] { return brand ? desk().saveBrand() : desk().saveCollection(); }, twice);
-        const Shown outcome = writesSent() == sentBefore ? Shown::nothing : noticeShown({key});
-        if (!couldEdit && !wasPending) {
-            EXPECT_EQ(writesSent(), sentBefore) << "a desk that cannot edit sends nothing";
-        }
-        note(std::string("  shown ") + shownName(outcome));
-        const QJsonObject record = brand ? server().brands.value(lowerUuidText(shown.brandId))
-                                         : server().collections.value(lowerUuidText(shown.collectionId));
-        const bool held = record.value(QStringLiteral("name")) == QJsonValue(text.trimmed());
-        if (outcome == Shown::saved) {
-            EXPECT_TRUE(held) << "shown saved, the stand-in holds the name as typed: " << text.toStdString();
-        } else if (!held) {
-            EXPECT_EQ(desk().editFields().text(field), text) << "not saved: the typed name is kept";
-        }
-        if (outcome == Shown::notSaved) {
-            EXPECT_FALSE(held) << "shown not saved, yet the stand-in holds it";
-        }
+        QCoro::Task<void> saving
+            = pressTwice([this, brand] { return brand ? m_desk.saveBrand() : m_desk.saveCollection(); }, twice);
+        co_await std::move(saving);
+        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.shown = noticeShown({key});
+        outcome.fields.append(fieldOf(shown, field, text));
+        m_outcomes.push_back(std::move(outcome));
     }
 
-    bool openSomeUnit()
+    // A pending line of the stand-in's requests decided, with days across a year end.
+    QCoro::Task<void> decide(WalkRandom &r)
     {
-        if (desk().busy())
-            return false;
-        if (desk().inventoryPending() && desk().detail().value())
-            return true; // the operator stays on the unit whose change is open
-        const std::optional<QList<SamplesStockUnit>> &stock = desk().stock().value();
-        if (!stock || stock->isEmpty()) {
-            await(desk().loadStock(true, true), kStandInFinishes);
-            return false;
-        }
-        const QUuid unitId = draw->pick(*stock).unitId;
-        if (desk().catalogueEditsDirty())
-            desk().discardCatalogueEdits();
-        await(desk().selectUnit(unitId), kStandInFinishes);
-        const std::optional<SamplesUnitDetail> &detail = desk().detail().value();
-        return detail && detail->unitId == unitId;
-    }
-
-    // A pending line decided, with dates across a year end for an offer.
-    void decide()
-    {
-        if (desk().busy() || desk().requestsPending())
-            return;
-        for (const QString &id : sortedKeys(server().requests)) {
-            const QJsonObject request = server().requests.value(id);
-            for (const QJsonValue &value : request.value(QStringLiteral("lines")).toArray()) {
-                const QJsonObject line = value.toObject();
-                if (line.value(QStringLiteral("decision")).toString() != u"pending" || draw->chance(40))
-                    continue;
-                static const QStringList kinds{QStringLiteral("approve"), QStringLiteral("decline"),
-                                               QStringLiteral("offer")};
-                const QString kind = draw->pick(kinds);
-                const QUuid requestId = QUuid::fromString(request.value(QStringLiteral("request_id")).toString());
-                const QUuid lineId = QUuid::fromString(line.value(QStringLiteral("line_id")).toString());
-                std::optional<QUuid> offer;
-                if (const auto &stock = desk().stock().value(); stock && !stock->isEmpty())
-                    offer = draw->pick(*stock).unitId;
-                const QString collect = draw->day();
-                const QString back = draw->day();
-                note("operator: " + kind.toStdString() + " line " + uuidText(lineId).left(8).toStdString() + ' '
-                     + collect.toStdString() + ".." + back.toStdString());
-                QList<SamplesState::DecisionChoice> choices{{lineId, kind, offer, collect, back}};
-                const qsizetype sentBefore = writesSent();
-                const bool couldEdit = !desk().workspaceReadOnly() && !desk().refusedByServer();
-                await(desk().sendDecisionBatch(requestId, choices), kStandInFinishes);
-                const bool receipt = desk().lastDecisionReceipt() == lineId;
-                const Shown outcome = receipt ? Shown::saved
-                    : writesSent() == sentBefore ? Shown::nothing
-                                                 : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)});
-                if (!couldEdit) {
-                    EXPECT_EQ(writesSent(), sentBefore) << "a desk that cannot decide sends nothing";
-                }
-                note(std::string("  shown ") + shownName(outcome));
-                const QString now = lineDecision(lineId);
-                if (outcome == Shown::saved) {
-                    EXPECT_NE(now, u"pending") << "shown decided, the line is decided on the stand-in";
-                }
-                return;
-            }
-        }
+        std::vector<std::pair<QUuid, QUuid>> pending;
+        for (const QString &id : walkSortedKeys(server().requests))
+            for (const QJsonValue &line : server().requests.value(id).value(QStringLiteral("lines")).toArray())
+                if (line.toObject().value(QStringLiteral("decision")).toString() == u"pending")
+                    pending.push_back({QUuid::fromString(id),
+                                       QUuid::fromString(line.toObject().value(QStringLiteral("line_id")).toString())});
+        if (pending.empty())
+            co_return;
+        const std::pair<QUuid, QUuid> chosen = r.pick(pending);
+        const QUuid requestId = chosen.first;
+        const QUuid lineId = chosen.second;
+        static const QStringList kinds{QStringLiteral("approve"), QStringLiteral("decline"), QStringLiteral("offer")};
+        const QString kind = kinds.at(r.below(3));
+        const std::optional<QUuid> offer = drawUnit(r);
+        const QString collect = walk_values::date(r).toString(Qt::ISODate);
+        const QString back = walk_values::date(r).toString(Qt::ISODate);
+        Outcome outcome = begin(kind + QStringLiteral(" line"),
+                                {QStringLiteral("orvo_sample_approve_revised"), QStringLiteral("orvo_sample_decline_line"),
+                                 QStringLiteral("orvo_sample_offer_alternative")});
+        QList<SamplesState::DecisionChoice> choices{{lineId, kind, offer, collect, back}};
+        QCoro::Task<bool> sending = m_desk.sendDecisionBatch(requestId, std::move(choices));
+        co_await std::move(sending);
+        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.shown = m_desk.lastDecisionReceipt() == lineId
+            ? ShownOutcome::success()
+            : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)});
+        outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
+        m_outcomes.push_back(std::move(outcome));
     }
 
     QString lineDecision(const QUuid &lineId) const
@@ -500,208 +420,284 @@ protected:
         return {};
     }
 
-    // A reply on a request, or the unconfirmed one sent again.
-    void reply()
+    QCoro::Task<void> reply(WalkRandom &r)
     {
-        if (desk().busy())
-            return;
-        const QList<QString> requests = sortedKeys(server().requests);
+        const QList<QString> requests = walkSortedKeys(server().requests);
         if (requests.isEmpty())
-            return;
-        QUuid requestId = desk().selectedRequest().value_or(QUuid());
-        const bool pending = !requestId.isNull() && desk().hasOperation(QStringLiteral("request:context:") + uuidText(requestId));
-        if (!pending) {
-            requestId = QUuid::fromString(draw->pick(requests));
-            if (desk().requestsPending())
-                return;
-            await(desk().selectRequest(requestId), kStandInFinishes);
-            if (desk().selectedRequest() != requestId || !desk().context().isCurrent())
-                return;
-            replyText = draw->text(false);
-        }
-        const QString text = replyText;
-        note("operator: reply on " + uuidText(requestId).left(8).toStdString() + (pending ? " (again)" : "") + ": "
-             + text.toStdString());
-        const bool confirmed = await(desk().postReply(requestId, std::nullopt, text), kStandInFinishes);
-        note(std::string("  confirmed ") + (confirmed ? "yes" : "no"));
-        const int onServer = repliesWithBody(requestId, text);
-        EXPECT_LE(onServer, 1) << "a reply is recorded at most once";
-        if (confirmed) {
-            EXPECT_EQ(onServer, 1) << "shown confirmed, the reply is on the thread";
-        }
+            co_return;
+        const QUuid requestId = QUuid::fromString(requests.at(r.below(int(requests.size()))));
+        const QString text = drawText(r, false);
+        QCoro::Task<void> selecting = m_desk.selectRequest(requestId);
+        co_await std::move(selecting);
+        if (m_desk.selectedRequest() != requestId || !m_desk.context().isCurrent())
+            co_return;
+        m_replyText = text;
+        QCoro::Task<void> posting = postReply(requestId, text);
+        co_await std::move(posting);
     }
 
-    int repliesWithBody(const QUuid &requestId, const QString &text) const
+    // The composer is off while a reply is unconfirmed: its retry sends the same text.
+    QCoro::Task<void> replyAgain()
+    {
+        if (!m_desk.selectedRequest())
+            co_return;
+        QCoro::Task<void> posting = postReply(*m_desk.selectedRequest(), m_replyText);
+        co_await std::move(posting);
+    }
+
+    QCoro::Task<void> postReply(QUuid requestId, QString text)
+    {
+        Outcome outcome = begin(QStringLiteral("reply"), {QStringLiteral("orvo_sample_post_context")});
+        QCoro::Task<bool> posting = m_desk.postReply(requestId, std::nullopt, text);
+        const bool confirmed = co_await std::move(posting);
+        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        const QString key = QStringLiteral("request:context:") + uuidText(requestId);
+        outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
+        outcome.fields.append({QStringLiteral("reply"), [this, requestId, text] { return replies(requestId, text) == 1; }, true});
+        m_replies.push_back({requestId, text});
+        m_outcomes.push_back(std::move(outcome));
+    }
+
+    int replies(const QUuid &requestId, const QString &text) const
     {
         int count = 0;
-        const QJsonObject request = server().requests.value(lowerUuidText(requestId));
-        for (const QJsonValue &message : request.value(QStringLiteral("messages")).toArray())
-            count += message.toObject().value(QStringLiteral("body")).toString() == text;
+        for (const QJsonValue &m : server().requests.value(lowerUuidText(requestId)).value(QStringLiteral("messages")).toArray())
+            count += m.toObject().value(QStringLiteral("body")).toString() == text;
         return count;
     }
 
-    // A movement of one loan unit, with a note for a hold or loss.
-    void move()
+    // A unit of a loan ticked and moved by one of the reviews its loan offers.
+    QCoro::Task<void> move(WalkRandom &r)
     {
-        if (desk().busy())
-            return;
-        if (!desk().movement() || !desk().movement()->sent) {
-            if (desk().loansPending())
-                return;
-            await(desk().loadLoans(true), kStandInFinishes);
-            const std::optional<QList<SamplesLoan>> &loans = desk().loans().value();
-            if (!loans || loans->isEmpty())
-                return;
-            const SamplesLoan loan = draw->pick(*loans);
-            if (loan.units.isEmpty())
-                return;
-            const QUuid unitId = draw->pick(loan.units).unitId;
-            desk().cancelMovement();
-            desk().selectLoan(loan.loanId);
-            desk().toggleLoanUnit(unitId);
-            // The reviews the loan's controls offer for the ticked unit.
-            const QList<SamplesLoanAction> offered = desk().movementOptions().options;
-            if (offered.isEmpty())
-                return;
-            const QString kind = draw->pick(offered).kind;
-            if (!desk().beginMovement(kind))
-                return;
-            if (kind == u"hold" || kind == u"loss")
-                desk().setMovementNote(draw->text(true));
-            if (kind == u"hold")
-                desk().setMovementHoldKind(draw->pick(QList<QString>{QStringLiteral("damage"), QStringLiteral("discrepancy"),
-                                                                     QStringLiteral("loss")}));
-            note("operator: " + kind.toStdString() + " unit " + uuidText(unitId).left(8).toStdString());
-        } else {
-            note("operator: the same movement again");
+        const int loanDraw = r.below(1000);
+        const int unitDraw = r.below(1000);
+        const int kindDraw = r.below(1000);
+        const QString note = drawText(r, true);
+        static const QStringList holds{QStringLiteral("damage"), QStringLiteral("discrepancy"), QStringLiteral("loss")};
+        const QString holdKind = holds.at(r.below(3));
+        if (m_desk.loansPending())
+            co_return;
+        QCoro::Task<void> loading = m_desk.loadLoans(true);
+        co_await std::move(loading);
+        const std::optional<QList<SamplesLoan>> &loans = m_desk.loans().value();
+        if (!loans || loans->isEmpty() || m_desk.busy())
+            co_return;
+        const SamplesLoan loan = loans->at(loanDraw % loans->size());
+        if (loan.units.isEmpty())
+            co_return;
+        const QUuid unitId = loan.units.at(unitDraw % loan.units.size()).unitId;
+        m_desk.cancelMovement();
+        m_desk.selectLoan(loan.loanId);
+        m_desk.toggleLoanUnit(unitId);
+        const QList<SamplesLoanAction> offered = m_desk.movementOptions().options;
+        if (offered.isEmpty())
+            co_return;
+        const QString kind = offered.at(kindDraw % offered.size()).kind;
+        if (!m_desk.beginMovement(kind))
+            co_return;
+        if (kind == u"hold" || kind == u"loss")
+            m_desk.setMovementNote(note);
+        if (kind == u"hold")
+            m_desk.setMovementHoldKind(holdKind);
+        QCoro::Task<void> sending = moveAgain();
+        co_await std::move(sending);
+    }
+
+    QCoro::Task<void> moveAgain()
+    {
+        QCoro::Task<void> sending = m_desk.sendMovement();
+        co_await std::move(sending);
+    }
+
+    QCoro::Task<void> noticeRetry()
+    {
+        const std::optional<SamplesNotice> &notice = m_desk.notice();
+        if (!notice || !notice->retry)
+            co_return;
+        QCoro::Task<void> retrying = m_desk.retry(*notice->retry);
+        co_await std::move(retrying);
+    }
+
+    // The same control pressed once, or twice before the first press ends.
+    static QCoro::Task<void> pressTwice(std::function<QCoro::Task<void>()> press, bool twice)
+    {
+        QCoro::Task<void> first = press();
+        if (twice) {
+            QCoro::Task<void> second = press();
+            co_await std::move(second);
         }
-        await(desk().sendMovement(), kStandInFinishes);
-        const std::optional<SamplesNotice> &notice = desk().notice();
-        note("  notice " + (notice ? notice->title.toStdString() : std::string("none")));
+        co_await std::move(first);
     }
 
-    void retryFromNotice()
+    Outcome begin(QString what, QStringList procedures)
     {
-        const std::optional<SamplesNotice> &notice = desk().notice();
-        if (!notice || !notice->retry || desk().busy())
+        Outcome outcome;
+        outcome.what = std::move(what);
+        outcome.step = step();
+        outcome.ledgerFrom = ledger().answered.size();
+        for (const QString &procedure : procedures)
+            outcome.paths.append(kRpc + procedure);
+        return outcome;
+    }
+
+    // Shown is true and input kept, for one write that ended.
+    void checkOutcome(const Outcome &outcome, WalkChecks &checks)
+    {
+        const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
+        bool applied = false;
+        for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            applied = applied || (outcome.paths.contains(a.path) && a.status >= 200 && a.status < 300);
+        }
+        if (outcome.sentNothing) {
+            // A press that sent nothing shows nothing new: the notice is the one of before.
             return;
-        note("operator: the notice's retry (" + notice->title.toStdString() + ")");
-        await(desk().retry(*notice->retry), kStandInFinishes);
+        }
+        if (outcome.shown.kind == ShownOutcome::Kind::success) {
+            for (const Outcome::Field &field : outcome.fields) {
+                checks.expect(WalkRule::shownIsTrue, field.held(),
+                              QStringLiteral("%1 shown saved, and the stand-in does not hold its %2")
+                                  .arg(outcome.what, field.name));
+            }
+        } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
+            bool all = !outcome.fields.isEmpty();
+            for (const Outcome::Field &field : outcome.fields)
+                all = all && field.held();
+            checks.expect(WalkRule::shownIsTrue, !all || !applied,
+                          outcome.what + QStringLiteral(" applied in full, and shown ") + shown);
+        }
+        if (outcome.shown.kind != ShownOutcome::Kind::success) {
+            for (const Outcome::Field &field : outcome.fields) {
+                checks.expect(WalkRule::inputKept, field.kept || field.held(),
+                              QStringLiteral("%1 not shown saved (%2), and its %3 as typed is gone")
+                                  .arg(outcome.what, shown, field.name));
+            }
+        }
     }
 
-    // --- the rules that hold after every step ---
-
-    // The desk's writes that reached the stand-in (its log is bounded: counted as they come).
-    qsizetype writesSent() const { return *writes; }
-
-    void countWrites()
-    {
-        writes = std::make_shared<qsizetype>(0);
-        QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &standIn.backend(),
-                         [count = writes](const localbackend::HttpRequest &request) {
-                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_sample_") && !request.path.contains(u"_read_")
-                                 && !request.path.contains(u"_list_"))
-                                 ++*count;
-                         });
-    }
-
-    // No change reaches the stand-in twice: a movement of a unit by a kind, an
-    // incident with its note.
-    void checkOnce()
+    // Once: a movement of a unit by a kind, an incident, a reply: each at most once.
+    void checkOnce(WalkChecks &checks)
     {
         for (const QJsonObject &loan : std::as_const(server().loans)) {
             QHash<QString, int> movements;
             for (const QJsonValue &m : loan.value(QStringLiteral("movements")).toArray()) {
                 const QJsonObject movement = m.toObject();
                 if (movement.value(QStringLiteral("actor_user_id")).toString() == other::kUser
-                    || before.contains(movement.value(QStringLiteral("movement_id")).toString()))
+                    || m_before.contains(movement.value(QStringLiteral("movement_id")).toString()))
                     continue;
-                const QString key = movement.value(QStringLiteral("unit_id")).toString() + QLatin1Char('/')
+                const QString key = movement.value(QStringLiteral("unit_id")).toString() + QLatin1Char(' ')
                     + movement.value(QStringLiteral("kind")).toString();
-                EXPECT_LE(++movements[key], 1) << "movement recorded twice: " << key.toStdString();
+                checks.expect(WalkRule::once, ++movements[key] <= 1, QStringLiteral("movement recorded twice: ") + key);
             }
             QHash<QString, int> incidents;
             for (const QJsonValue &i : loan.value(QStringLiteral("incidents")).toArray()) {
-                if (before.contains(i.toObject().value(QStringLiteral("incident_id")).toString()))
+                if (m_before.contains(i.toObject().value(QStringLiteral("incident_id")).toString()))
                     continue;
-                const QString key = i.toObject().value(QStringLiteral("unit_id")).toString();
-                EXPECT_LE(++incidents[key], 1) << "incident recorded twice for unit " << key.toStdString();
+                const QString unit = i.toObject().value(QStringLiteral("unit_id")).toString();
+                checks.expect(WalkRule::once, ++incidents[unit] <= 1, QStringLiteral("incident recorded twice: ") + unit);
             }
         }
+        for (const auto &[requestId, text] : m_replies)
+            checks.expect(WalkRule::once, replies(requestId, text) <= 1, QStringLiteral("reply recorded twice: ") + text);
     }
 
-    // Faults off, the session open and writable: every open change retried
-    // until it settles, then the desk shows what the stand-in holds.
-    void settle()
+    // --- the colleague, straight into the stand-in ---
+
+    QCoro::Task<void> colleagueEdit(WalkRandom &r, bool piece)
     {
-        note("settle");
-        liftFaultsAfterStep();
-        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
-        desk().setWorkspaceReadOnly(false);
-        if (session->appState().sessionGate() == TovelSessionGate::recovering)
-            await(session->appState().handleRecovered(), kStandInFinishes);
-        for (int round = 0; round < 4 && !desk().operations().isEmpty(); ++round) {
-            const std::optional<SamplesNotice> &notice = desk().notice();
-            if (notice && notice->retry)
-                await(desk().retry(*notice->retry), kStandInFinishes);
-            if (desk().movement() && desk().movement()->sent)
-                await(desk().sendMovement(), kStandInFinishes);
-            if (desk().hasOperation(QStringLiteral("request:context:")) && desk().selectedRequest())
-                await(desk().postReply(*desk().selectedRequest(), std::nullopt, replyText), kStandInFinishes);
-            if (desk().inventoryPending()) {
-                await(desk().saveCatalogueChanges(), kStandInFinishes);
-                await(desk().saveBrand(), kStandInFinishes);
-                await(desk().saveCollection(), kStandInFinishes);
-            }
+        const QList<QString> ids = walkSortedKeys(piece ? server().pieces : server().units);
+        if (!ids.isEmpty()) {
+            const QUuid id = QUuid::fromString(ids.at(r.below(int(ids.size()))));
+            const QString theirs = QStringLiteral("Another operator's %1").arg(++m_serial);
+            if (piece)
+                other::edit(server().pieces, id, "name", theirs);
+            else
+                other::edit(server().units, id, "size", theirs);
         }
-        checkOnce();
-        EXPECT_FALSE(desk().busy()) << "settled: nothing busy";
-        EXPECT_TRUE(desk().operations().isEmpty())
-            << "settled: no change left open: " << desk().operations().keys().join(u' ').toStdString();
-        // The unit on display shows what the stand-in holds, groups not typed into.
-        if (desk().detail().value() && !desk().catalogueEditsDirty()) {
-            await(desk().reloadSelectedDetail(), kStandInFinishes);
-            const SamplesUnitDetail shown = *desk().detail().value();
-            const QJsonObject piece = server().pieces.value(lowerUuidText(shown.pieceId));
-            EXPECT_EQ(desk().editFields().pieceName, piece.value(QStringLiteral("name")).toString())
-                << "settled: the piece's name as the stand-in holds it";
-        }
+        co_return;
     }
 
-    std::optional<WalkDraw> draw;
-    std::vector<std::string> trace;
-    std::vector<std::shared_ptr<QMetaObject::Connection>> faultWatchers;
-    QString replyText;
-    QSet<QString> before;
-    std::shared_ptr<qsizetype> writes = std::make_shared<qsizetype>(0);
+    QCoro::Task<void> colleagueDecline(WalkRandom &r)
+    {
+        std::vector<std::pair<QUuid, QUuid>> pending;
+        for (const QString &id : walkSortedKeys(server().requests))
+            for (const QJsonValue &line : server().requests.value(id).value(QStringLiteral("lines")).toArray())
+                if (line.toObject().value(QStringLiteral("decision")).toString() == u"pending")
+                    pending.push_back({QUuid::fromString(id),
+                                       QUuid::fromString(line.toObject().value(QStringLiteral("line_id")).toString())});
+        if (!pending.empty()) {
+            const auto [requestId, lineId] = r.pick(pending);
+            other::decideLine(server(), requestId, lineId, QStringLiteral("declined"));
+        }
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueReply(WalkRandom &r)
+    {
+        const QList<QString> requests = walkSortedKeys(server().requests);
+        if (!requests.isEmpty())
+            other::reply(server(), QUuid::fromString(requests.at(r.below(int(requests.size())))));
+        co_return;
+    }
+
+    SamplesState &m_desk;
+    const StandIn &m_standIn;
+    const AppState &m_app;
+    QSet<QString> m_before;
+    std::vector<Outcome> m_outcomes;
+    std::vector<std::pair<QUuid, QString>> m_replies;
+    QString m_replyText;
+    int m_serial = 0;
 };
 
-class SamplesWalkSeeds : public SamplesWalkTest, public ::testing::WithParamInterface<std::uint32_t>
+class SamplesWalkTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<std::uint64_t>
 {
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.samples";
+        DemoWorkspaceTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        DemoWorkspaceTest::TearDown();
+    }
+
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    SamplesWalkStore walkStore() { return SamplesWalkStore(session->samplesState(), standIn, session->appState()); }
 };
 
-TEST_P(SamplesWalkSeeds, HoldsTheRules)
+TEST_P(SamplesWalkTest, HoldsTheSixRules)
 {
-    walk(GetParam(), 30);
+    SamplesWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SamplesWalkSeeds, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesWalkTest, ::testing::ValuesIn(walkSeeds()));
 
-// The longer run: ORVO_WALK_SEEDS=N walks seeds from ORVO_WALK_FIRST (1000 by default).
-TEST_F(SamplesWalkTest, LongRun)
+// The faults the walk found, each replayed by its trace.
+class SamplesWalkFound : public SamplesWalkTest
 {
-    const int seeds = qEnvironmentVariableIntValue("ORVO_WALK_SEEDS");
-    if (seeds <= 0)
-        GTEST_SKIP() << "set ORVO_WALK_SEEDS to walk more seeds";
-    bool given = false;
-    const int first = qEnvironmentVariableIntValue("ORVO_WALK_FIRST", &given);
-    const std::uint32_t from = given ? std::uint32_t(first) : 1000u;
-    for (std::uint32_t seed = from; seed < from + std::uint32_t(seeds) && !HasFailure(); ++seed) {
-        TearDown();
-        SetUp();
-        trace.clear();
-        walk(seed, 30);
-    }
+};
+
+// A catalogue save answered 200 with an error and no success was shown as recorded.
+TEST_F(SamplesWalkFound, AnErrorAnswerIsNoReceipt)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 198: net:ErrorWithoutSuccess@upsert_piece; op:edit-unit"));
+}
+
+// ORVO_WALK_TRACE replays a printed trace.
+TEST_F(SamplesWalkFound, Replay)
+{
+    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
+    if (trace.isEmpty())
+        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, trace);
 }
 
 } // namespace
