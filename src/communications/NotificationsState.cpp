@@ -34,10 +34,12 @@ QCoro::Task<bool> noRowsLeft(std::shared_ptr<NotificationsService> service, bool
 }
 
 // The console's own refusal (a paused session) is kept to be said.
-QCoro::Task<void> guarded(std::function<QCoro::Task<void>()> call, std::shared_ptr<std::optional<QString>> guard)
+QCoro::Task<QJsonValue> guarded(std::function<QCoro::Task<QJsonValue>()> call,
+                                std::shared_ptr<std::optional<QString>> guard)
 {
     try {
-        co_await call();
+        QJsonValue answer = co_await call();
+        co_return answer;
     } catch (...) {
         *guard = guardRefusalText(std::current_exception());
         throw;
@@ -239,7 +241,7 @@ void NotificationsState::stop()
 
 // --- operator actions ---
 
-QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<void>()> call,
+QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
                                             std::function<QCoro::Task<bool>()> confirm)
 {
     if (!m_service)
@@ -249,12 +251,13 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     m_updateError.reset();
     m_updateOutcome.reset();
     auto guard = std::make_shared<std::optional<QString>>();
-    Write<void> write;
+    // The answer goes through the common rule: `false` or success false is a refusal.
+    Write<QJsonValue> write;
     write.call = [call, guard](CancelToken) { return guarded(call, guard); };
     write.confirm = [confirm](CancelToken) { return confirm(); };
     write.key = std::move(key);
     write.ticket = [this, lifecycle] { return m_lifecycleGeneration == lifecycle; };
-    const WriteResult<void> result = co_await runWrite(m_writes, std::move(write));
+    const WriteResult<QJsonValue> result = co_await runWrite(m_writes, std::move(write));
     if (!self || result.outcome.isApplied())
         co_return;
     // The console's own refusal is said even when the workspace paused meanwhile.
@@ -287,7 +290,7 @@ QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service, id] { return service->markRead(id); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service, id] { return service->markRead(id); };
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, false); };
     QCoro::Task<void> written = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm));
     co_await std::move(written);
@@ -301,7 +304,7 @@ QCoro::Task<void> NotificationsState::markAllRead()
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service] { return service->markAllOperationalRead(); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->markAllOperationalRead(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, true); };
     QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm));
     co_await std::move(written);
@@ -317,7 +320,7 @@ QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service, id] { return service->remove(id); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service, id] { return service->remove(id); };
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, true); };
     QCoro::Task<void> written = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm));
     co_await std::move(written);
@@ -332,7 +335,7 @@ QCoro::Task<void> NotificationsState::clearAll()
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service] { return service->clearOperational(); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->clearOperational(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, false); };
     QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm));
     co_await std::move(written);

@@ -86,7 +86,7 @@ public:
     QCoro::Task<void> clearAll();
 
 private:
-    QCoro::Task<void> write(QString key, std::function<QCoro::Task<void>()> call,
+    QCoro::Task<void> write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
                             std::function<QCoro::Task<bool>()> confirm);
     static QCoro::Task<void> insertReads(QPointer<NotificationsState> self, quint64 lifecycle);
     void inserted();

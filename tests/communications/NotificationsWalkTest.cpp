@@ -1,290 +1,337 @@
-// A seeded walk over the notification inbox: the operator's marks, dismissals
-// and clears (some pressed twice), another operator's inbox changes straight
-// into the stand-in, faults on any inbox request (the reads too) and the
-// session paused, drawn at random and held after every step to the write rules.
+// The notification inbox in the seeded walk (see support/SeededWalk.h): the
+// operator's marks, dismissals and clears (some pressed twice), the panel
+// read again, under another operator's inbox changes straight into the
+// stand-in, every network fault on the inbox's writes and reads (its list
+// and its count), and the session's moves. The inbox keeps nothing in the
+// keychain.
 #include "communications/CommunicationsFixture.h"
 
+#include "support/SeededWalk.h"
 #include "communications/NotificationsState.h"
 #include "communications/TenantNotification.h"
-#include "backend/TovelSessionPausedError.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "localbackend/demo/DemoConstants.h"
 
-#include <QJsonArray>
-
-#include <random>
+#include <QSet>
 
 namespace orvo::test {
 namespace {
 
-using localbackend::Fault;
-using localbackend::HttpResponse;
-using localbackend::RequestMatch;
+const QString kInboxPath = QStringLiteral("/rest/v1/orvo_tovel_operational_notifications");
 
-HttpResponse inboxWalkError(int status, const char *code)
+class NotificationsWalkStore final : public WalkStore
 {
-    return HttpResponse::json(status, QJsonObject{{QStringLiteral("code"), QString::fromLatin1(code)},
-                                                  {QStringLiteral("message"), QStringLiteral("Failed for the walk.")}});
-}
-
-class NotificationsWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint32_t>
-{
-protected:
-    NotificationsState &inbox() { return session->notificationsState(); }
-
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    bool chance(int percent) { return below(100) < percent; }
-    void note(std::string line) { trace.push_back(std::move(line)); }
-
-    const QJsonObject *serverRow(const QUuid &id) const
+public:
+    NotificationsWalkStore(NotificationsState &inbox, localbackend::CommunicationsStandIn &data)
+        : m_inbox(inbox)
+        , m_data(data)
     {
-        for (const QJsonObject &row : data->notifications)
-            if (QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()) == id)
-                return &row;
-        return nullptr;
     }
 
-    int serverUnread() const
+    QString name() const override { return QStringLiteral("notifications"); }
+
+    void open() override
     {
-        int unread = 0;
-        for (const QJsonObject &row : data->notifications)
-            unread += !row.value(QStringLiteral("is_read")).toBool();
-        return unread;
+        // A stop of the inbox's live work (the session lost) drops the
+        // outcome of a write still out: it is shown nowhere.
+        QObject::connect(&m_inbox, &WorkspaceStore::changed, &m_inbox, [this, stops = m_stops] {
+            if (!m_inbox.hasStarted && !m_inbox.polling())
+                ++*stops;
+        });
+        m_inbox.setPanelOpen(true);
+        await(m_inbox.loadList(), kStandInFinishes);
     }
 
-    // The inbox's requests: its relation (read and counted) and its procedures.
-    static RequestMatch inboxRequests()
+    std::vector<WalkAction> operatorActions() override
     {
-        RequestMatch match = RequestMatch::any();
-        match.where = [](const localbackend::HttpRequest &request) {
-            return request.path.contains(u"notification");
+        const auto rows = [this] { return !m_inbox.notifications().isEmpty(); };
+        return {
+            {QStringLiteral("open-panel"), [this](WalkRandom &) { return m_inbox.loadList(); }, {}},
+            {QStringLiteral("mark-read"), [this](WalkRandom &r) { return markRead(r, false); }, rows},
+            {QStringLiteral("mark-read-twice"), [this](WalkRandom &r) { return markRead(r, true); }, rows},
+            {QStringLiteral("mark-all-read"), [this](WalkRandom &r) { return act(Kind::markAll, r, r.chance(25)); }, rows},
+            {QStringLiteral("dismiss"), [this](WalkRandom &r) { return act(Kind::dismiss, r, r.chance(25)); }, rows},
+            {QStringLiteral("clear-all"), [this](WalkRandom &r) { return act(Kind::clear, r, r.chance(25)); }, rows},
         };
-        return match;
     }
 
-    qsizetype writesSent() const
+    std::vector<WalkAction> colleagueActions() override
     {
-        qsizetype sent = 0;
-        for (const localbackend::HttpRequest &request : standIn.requests())
-            sent += request.path.startsWith(u"/rest/v1/rpc/") && request.path.contains(u"notification");
-        return sent;
-    }
-
-    void networkFault()
-    {
-        auto skip = std::make_shared<int>(below(3));
-        RequestMatch match = inboxRequests();
-        const auto inner = match.where;
-        match.where = [inner, skip](const localbackend::HttpRequest &request) {
-            return inner(request) && (*skip)-- == 0;
+        return {
+            {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}},
+            {QStringLiteral("read-one"), [this](WalkRandom &r) { return colleagueChange(r, false); },
+             [this] { return !m_data.notifications.isEmpty(); }},
+            {QStringLiteral("remove-one"), [this](WalkRandom &r) { return colleagueChange(r, true); },
+             [this] { return !m_data.notifications.isEmpty(); }},
         };
-        const int kind = below(5);
-        static const char *const names[] = {"500", "400", "applied then dropped", "applied then 504", "answered late"};
-        note(std::string("network: inbox request +") + std::to_string(*skip) + ' ' + names[kind]);
-        switch (kind) {
-        case 0: standIn.addFault(match, Fault::respond(inboxWalkError(500, "XX000"))); break;
-        case 1: standIn.addFault(match, Fault::respond(inboxWalkError(400, "22023"))); break;
-        case 2: standIn.addFault(match, Fault::applyThenDrop().times(3)); break;
-        case 3: standIn.addFault(match, Fault::applyThenRespond(inboxWalkError(504, ""))); break;
-        default: standIn.addFault(match, Fault::delay(std::chrono::milliseconds(150))); break;
-        }
     }
 
-    void colleague()
+    std::vector<WalkRequest> requests() override
     {
-        const int kind = below(3);
-        if (kind == 0 || data->notifications.isEmpty()) {
-            note("colleague: a new notification");
-            data->addNotification(QJsonObject{{QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::tenantId())},
-                                              {QStringLiteral("notification_type"), QStringLiteral("rsvp_confirmed")},
-                                              {QStringLiteral("payload"), QJsonObject{}}});
-            return;
-        }
-        const qsizetype at = below(int(data->notifications.size()));
-        if (kind == 1) {
-            note("colleague: a notification read");
-            data->notifications[at].insert(QStringLiteral("is_read"), true);
-        } else {
-            note("colleague: a notification removed");
-            data->notifications.removeAt(at);
-        }
-        data->publishInbox();
+        return {
+            {QStringLiteral("mark-read"), StandIn::rpcMatch(QStringLiteral("orvo_console_mark_notification_read"))},
+            {QStringLiteral("delete"), StandIn::rpcMatch(QStringLiteral("orvo_console_delete_notification"))},
+            {QStringLiteral("mark-all"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mark_operational_notifications_read"))},
+            {QStringLiteral("clear"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_clear_operational_notifications"))},
+            {QStringLiteral("list"), localbackend::RequestMatch::exact(QStringLiteral("GET"), kInboxPath), false},
+            {QStringLiteral("count"), localbackend::RequestMatch::exact(QStringLiteral("HEAD"), kInboxPath), false},
+        };
     }
 
-    // Runs the press, or the same press twice at once.
-    void press(const std::function<QCoro::Task<void>()> &action, bool twice)
+    void held(const WalkView &view, WalkChecks &checks) override
     {
-        auto first = std::make_shared<test::detail::AwaitState<void>>();
-        auto second = std::make_shared<test::detail::AwaitState<void>>();
-        test::detail::drive<void>(action(), first);
-        if (twice)
-            test::detail::drive<void>(action(), second);
-        else
-            second->done = true;
-        ASSERT_TRUE(waitUntil([&] { return first->done && second->done && !inbox().writes().busy(); },
-                              kStandInFinishes))
-            << "the press ends";
-        ASSERT_TRUE(waitUntil([&] { return !inbox().isLoading() || inbox().listError(); }, kStandInFinishes))
-            << "the reload after it ends";
-    }
-
-    enum class Shown { saved, notSaved, unclear };
-
-    Shown shown()
-    {
-        if (!inbox().updateError())
-            return Shown::saved;
-        return inbox().updateOutcome() == WriteOutcome::Kind::unclear ? Shown::unclear : Shown::notSaved;
-    }
-
-    std::optional<TenantNotification> anyRow(bool unreadOnly)
-    {
-        QList<TenantNotification> rows;
-        for (const TenantNotification &row : inbox().notifications())
-            if (!unreadOnly || !row.isRead)
-                rows.append(row);
-        if (rows.isEmpty())
-            return std::nullopt;
-        return rows.at(below(int(rows.size())));
-    }
-
-    void operatorStep()
-    {
-        if (inbox().notifications().isEmpty() || chance(15)) {
-            note("operator: the panel opened");
-            inbox().setPanelOpen(true);
-            press([this] { return inbox().loadList(); }, false);
-            return;
-        }
-        const bool twice = chance(20);
-        const qsizetype sentBefore = writesSent();
-        const bool paused = ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::none;
-        QSet<QUuid> present;
-        for (const QJsonObject &row : data->notifications)
-            present.insert(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
-        const int kind = below(4);
-        std::optional<TenantNotification> target = anyRow(kind == 0);
-        if ((kind == 0 || kind == 2) && !target)
-            return;
-        const char *const names[] = {"mark read", "mark all read", "dismiss", "clear all"};
-        note(std::string("operator: ") + names[kind] + (twice ? " (pressed twice)" : ""));
-        switch (kind) {
-        case 0: press([this, n = *target] { return inbox().markRead(n); }, twice); break;
-        case 1: press([this] { return inbox().markAllRead(); }, twice); break;
-        case 2: press([this, n = *target] { return inbox().dismiss(n); }, twice); break;
-        default: press([this] { return inbox().clearAll(); }, twice); break;
-        }
-        const Shown outcome = shown();
-        note(std::string("  shown ") + (outcome == Shown::saved ? "saved" : outcome == Shown::unclear ? "unclear" : "not saved"));
-        if (paused) {
-            // The console's own refusal: nothing sent, and said with its sentence.
-            EXPECT_EQ(writesSent(), sentBefore) << "a paused session sends nothing";
-            EXPECT_EQ(outcome, Shown::notSaved) << "a paused session's refusal is shown";
-            EXPECT_TRUE(inbox().updateError() && inbox().updateError()->contains(TovelSessionPausedError::errorDescription()))
-                << "the refusal says why";
-            return;
-        }
-        if (outcome != Shown::saved)
-            return;
-        // Shown as done: the stand-in holds it for every row it touched.
-        switch (kind) {
-        case 0:
-            if (const QJsonObject *row = serverRow(target->notificationId)) {
-                EXPECT_TRUE(row->value(QStringLiteral("is_read")).toBool()) << "shown read, read on the stand-in";
+        for (Outcome &outcome : m_outcomes) {
+            if (!outcome.checked) {
+                outcome.checked = true;
+                checkOutcome(outcome, checks);
             }
-            break;
-        case 1:
-            for (const QUuid &id : std::as_const(present))
-                if (const QJsonObject *row = serverRow(id)) {
-                    EXPECT_TRUE(row->value(QStringLiteral("is_read")).toBool()) << "shown all read, each read on the stand-in";
-                }
-            break;
-        case 2:
-            EXPECT_EQ(serverRow(target->notificationId), nullptr) << "shown dismissed, gone from the stand-in";
-            break;
-        default:
-            for (const QUuid &id : std::as_const(present)) {
-                EXPECT_EQ(serverRow(id), nullptr) << "shown cleared, each gone from the stand-in";
-            }
-            break;
         }
-    }
-
-    // What the inbox shows is true: a row shown read is read on the stand-in,
-    // unless the last change is still unclear.
-    void checkShown()
-    {
-        if (inbox().writes().busy() || inbox().updateOutcome() == WriteOutcome::Kind::unclear)
+        // What the panel shows is true: a row shown read is read on the
+        // stand-in, unless the last change is still out or unclear.
+        if (view.inFlight || m_inbox.writes().busy() || m_inbox.updateOutcome() == WriteOutcome::Kind::unclear)
             return;
-        for (const TenantNotification &row : inbox().notifications()) {
+        for (const TenantNotification &row : m_inbox.notifications()) {
             const QJsonObject *held = serverRow(row.notificationId);
-            if (held && row.isRead && !held->value(QStringLiteral("is_read")).toBool()) {
-                ADD_FAILURE() << "shown read, unread on the stand-in: " << uuidText(row.notificationId).toStdString();
-            }
+            checks.expect(WalkRule::shownIsTrue, !held || !row.isRead || held->value(QStringLiteral("is_read")).toBool(),
+                          QStringLiteral("a notification shown read is unread on the stand-in"));
         }
     }
 
-    void walk(std::uint32_t seed, int steps)
+    QCoro::Task<void> settle() override
     {
-        rng.seed(seed);
-        const TovelBackendSessionState open = ReadOnlyGuardURLProtocol::sessionState();
-        for (int step = 0; step < steps && !HasFailure(); ++step) {
-            if (chance(30))
-                networkFault();
-            if (chance(25))
-                colleague();
-            const bool pause = chance(8);
-            if (pause) {
-                note("session: paused");
-                ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-            }
-            operatorStep();
-            if (pause) {
-                note("session: active again");
-                ReadOnlyGuardURLProtocol::setSessionState(open);
-            }
-            standIn.clearFaults();
-            checkShown();
-        }
-        // Settle: faults off, the panel read again; it shows what the stand-in holds.
-        note("settle");
-        standIn.clearFaults();
-        ReadOnlyGuardURLProtocol::setSessionState(open);
-        press([this] { return inbox().loadList(); }, false);
-        EXPECT_FALSE(inbox().listError()) << "settled: the list reads";
-        EXPECT_FALSE(inbox().writes().busy()) << "settled: nothing pending";
-        QList<QUuid> shownIds, heldIds;
-        for (const TenantNotification &row : inbox().notifications())
-            shownIds.append(row.notificationId);
-        QList<QJsonObject> held = data->notifications;
+        QCoro::Task<void> reading = m_inbox.loadList();
+        co_await std::move(reading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_inbox.writes().busy() && !m_inbox.isLoading(),
+                      QStringLiteral("the inbox is busy after the settle"));
+        checks.expect(WalkRule::settles, !m_inbox.listError(), QStringLiteral("the list does not read after the settle"));
+        QList<QJsonObject> held = m_data.notifications;
         std::sort(held.begin(), held.end(), [](const QJsonObject &a, const QJsonObject &b) {
             const QString at = a.value(QStringLiteral("created_at")).toString();
             const QString bt = b.value(QStringLiteral("created_at")).toString();
-            return at != bt ? at > bt : a.value(QStringLiteral("notification_id")).toString()
-                                            > b.value(QStringLiteral("notification_id")).toString();
+            return at != bt ? at > bt
+                            : a.value(QStringLiteral("notification_id")).toString()
+                    > b.value(QStringLiteral("notification_id")).toString();
         });
-        for (const QJsonObject &row : held.mid(0, NotificationsState::kListLimit))
-            heldIds.append(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
-        EXPECT_EQ(shownIds, heldIds) << "settled: the list is the stand-in's";
-        EXPECT_EQ(inbox().unreadCount(), serverUnread()) << "settled: the count is the stand-in's";
-        checkShown();
-        if (HasFailure()) {
-            std::string shownTrace = "seed " + std::to_string(seed) + ":\n";
-            for (const std::string &line : trace)
-                shownTrace += "  " + line + '\n';
-            ADD_FAILURE() << shownTrace;
+        QList<QUuid> heldIds, shownIds;
+        int unread = 0;
+        for (const QJsonObject &row : held) {
+            if (heldIds.size() < NotificationsState::kListLimit)
+                heldIds.append(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
+            unread += !row.value(QStringLiteral("is_read")).toBool();
+        }
+        for (const TenantNotification &row : m_inbox.notifications()) {
+            shownIds.append(row.notificationId);
+            const QJsonObject *stored = serverRow(row.notificationId);
+            checks.expect(WalkRule::settles, stored && stored->value(QStringLiteral("is_read")).toBool() == row.isRead,
+                          QStringLiteral("a notification's read mark differs from the stand-in's after the settle"));
+        }
+        checks.expect(WalkRule::settles, shownIds == heldIds,
+                      QStringLiteral("the list shows %1 rows where the stand-in holds %2").arg(shownIds.size()).arg(heldIds.size()));
+        checks.expect(WalkRule::settles, m_inbox.unreadCount() == unread,
+                      QStringLiteral("the badge says %1 unread where the stand-in holds %2").arg(m_inbox.unreadCount()).arg(unread));
+    }
+
+private:
+    enum class Kind { markRead, markAll, dismiss, clear };
+    struct Outcome
+    {
+        Kind kind = Kind::markRead;
+        int step = 0;
+        int stops = 0;
+        QUuid target;
+        // The rows on the stand-in when the operator pressed.
+        QSet<QUuid> present;
+        ShownOutcome shown;
+        bool checked = false;
+    };
+
+    const QJsonObject *serverRow(const QUuid &id) const
+    {
+        for (const QJsonObject &row : m_data.notifications) {
+            if (QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()) == id)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    ShownOutcome shown() const
+    {
+        if (const std::optional<QString> &error = m_inbox.updateError())
+            return m_inbox.updateOutcome() == WriteOutcome::Kind::unclear ? ShownOutcome::unclear(*error)
+                                                                          : ShownOutcome::failure(*error);
+        return ShownOutcome::success();
+    }
+
+    QCoro::Task<void> markRead(WalkRandom &r, bool twice)
+    {
+        QList<TenantNotification> unread;
+        for (const TenantNotification &row : m_inbox.notifications()) {
+            if (!row.isRead)
+                unread.append(row);
+        }
+        if (unread.isEmpty())
+            co_return;
+        const TenantNotification target = unread.at(r.below(int(unread.size())));
+        Outcome outcome = begin(Kind::markRead, target.notificationId);
+        // The row's mark pressed again before the first press ended: the row
+        // the panel showed then.
+        QCoro::Task<void> first = m_inbox.markRead(target);
+        if (twice) {
+            QCoro::Task<void> second = m_inbox.markRead(target);
+            co_await std::move(second);
+        }
+        co_await std::move(first);
+        finish(std::move(outcome));
+    }
+
+    QCoro::Task<void> act(Kind kind, WalkRandom &r, bool twice)
+    {
+        const QList<TenantNotification> rows = m_inbox.notifications();
+        if (rows.isEmpty())
+            co_return;
+        const TenantNotification target = rows.at(r.below(int(rows.size())));
+        Outcome outcome = begin(kind, target.notificationId);
+        const auto press = [this, kind, target] {
+            switch (kind) {
+            case Kind::markAll: return m_inbox.markAllRead();
+            case Kind::dismiss: return m_inbox.dismiss(target);
+            case Kind::clear: return m_inbox.clearAll();
+            case Kind::markRead: break;
+            }
+            return m_inbox.markRead(target);
+        };
+        QCoro::Task<void> first = press();
+        if (twice) {
+            QCoro::Task<void> second = press();
+            co_await std::move(second);
+        }
+        co_await std::move(first);
+        finish(std::move(outcome));
+    }
+
+    Outcome begin(Kind kind, const QUuid &target)
+    {
+        Outcome outcome{kind, step(), *m_stops, target, {}, {}, false};
+        for (const QJsonObject &row : m_data.notifications)
+            outcome.present.insert(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
+        return outcome;
+    }
+
+    void finish(Outcome outcome)
+    {
+        outcome.shown = *m_stops == outcome.stops ? shown() : ShownOutcome{};
+        m_outcomes.push_back(std::move(outcome));
+    }
+
+    // Shown is true: an action shown done is held for every row it touched;
+    // one refused leaves the stand-in as the colleague left it.
+    void checkOutcome(const Outcome &outcome, WalkChecks &checks) const
+    {
+        if (outcome.shown.kind != ShownOutcome::Kind::success)
+            return;
+        const auto isRead = [this](const QUuid &id) {
+            const QJsonObject *row = serverRow(id);
+            return !row || row->value(QStringLiteral("is_read")).toBool();
+        };
+        switch (outcome.kind) {
+        case Kind::markRead:
+            checks.expect(WalkRule::shownIsTrue, isRead(outcome.target),
+                          QStringLiteral("a notification shown read is unread on the stand-in"));
+            break;
+        case Kind::markAll:
+            for (const QUuid &id : outcome.present)
+                checks.expect(WalkRule::shownIsTrue, isRead(id),
+                              QStringLiteral("all shown read, and a notification is unread on the stand-in"));
+            break;
+        case Kind::dismiss:
+            checks.expect(WalkRule::shownIsTrue, serverRow(outcome.target) == nullptr,
+                          QStringLiteral("a notification shown dismissed is still on the stand-in"));
+            break;
+        case Kind::clear:
+            for (const QUuid &id : outcome.present)
+                checks.expect(WalkRule::shownIsTrue, serverRow(id) == nullptr,
+                              QStringLiteral("the inbox shown cleared, and a notification is still on the stand-in"));
+            break;
         }
     }
 
-    std::mt19937 rng;
-    std::vector<std::string> trace;
+    // --- the colleague, straight into the stand-in ---
+
+    QCoro::Task<void> colleagueAdd(WalkRandom &r)
+    {
+        static const QStringList types{QStringLiteral("rsvp_confirmed"), QStringLiteral("connection_accepted"),
+                                       QStringLiteral("event_checkin")};
+        m_data.addNotification(QJsonObject{{QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::tenantId())},
+                                           {QStringLiteral("notification_type"), types.at(r.below(int(types.size())))},
+                                           {QStringLiteral("payload"), QJsonObject{}}});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove)
+    {
+        const qsizetype at = r.below(int(m_data.notifications.size()));
+        if (remove)
+            m_data.notifications.removeAt(at);
+        else
+            m_data.notifications[at].insert(QStringLiteral("is_read"), true);
+        m_data.publishInbox();
+        co_return;
+    }
+
+    NotificationsState &m_inbox;
+    localbackend::CommunicationsStandIn &m_data;
+    std::vector<Outcome> m_outcomes;
+    std::shared_ptr<int> m_stops = std::make_shared<int>(0);
 };
 
-TEST_P(NotificationsWalkTest, HoldsTheRules)
+class NotificationsWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
 {
-    walk(GetParam(), 40);
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.notifications";
+        DiscussionTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    NotificationsWalkStore walkStore() { return NotificationsWalkStore(session->notificationsState(), *data); }
+};
+
+TEST_P(NotificationsWalkTest, HoldsTheSixRules)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Notifications, NotificationsWalkTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Notifications, NotificationsWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// The faults the walk found, each replayed by its trace. A clear answered 200
+// with an error and no success was shown as done, the inbox left as it was.
+TEST_F(NotificationsWalkTest, AnErrorAnswerIsNoReceipt)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6: net:release; net:release; net:release; net:release; net:release; net:release; "
+                                "net:release; net:release; net:release; net:release; net:release; net:release; "
+                                "net:release; net:release; net:release; net:release; net:release; "
+                                "net:ErrorWithoutSuccess@clear; op:clear-all"));
+}
+
+// ORVO_WALK_TRACE replays a printed trace.
+TEST_F(NotificationsWalkTest, Replay)
+{
+    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
+    if (trace.isEmpty())
+        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, trace);
+}
 
 } // namespace
 } // namespace orvo::test

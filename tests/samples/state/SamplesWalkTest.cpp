@@ -545,10 +545,25 @@ private:
     {
         const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
         bool applied = false;
+        QSet<QString> appliedOperations;
         for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
             const WalkLedger::Answered &a = ledger().answered.at(i);
-            applied = applied || (outcome.paths.contains(a.path) && a.status >= 200 && a.status < 300);
+            if (outcome.paths.contains(a.path) && a.status >= 200 && a.status < 300) {
+                applied = true;
+                appliedOperations.insert(a.body.value(QStringLiteral("p_op")).toString());
+            }
         }
+        // A fault that refuses the resend of an operation the server already
+        // made answers what no server would (it answers a made operation's
+        // resend with its receipt): the refusal then says nothing of the write.
+        int resent = 0;
+        for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+            if (outcome.paths.contains(request.path)
+                && appliedOperations.contains(request.jsonBody().toObject().value(QStringLiteral("p_op")).toString()))
+                ++resent;
+        }
+        if (resent > int(appliedOperations.size()) && outcome.shown.kind == ShownOutcome::Kind::failure)
+            return;
         if (outcome.sentNothing) {
             // A press that sent nothing shows nothing new: the notice is the one of before.
             return;
