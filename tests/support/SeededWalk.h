@@ -269,6 +269,10 @@ struct WalkRequest
     QString name;
     localbackend::RequestMatch match;
     bool write = true;
+    // The write's own "no" (`false`, a record with success false), as in the
+    // fault matrix; none: its answer carries no verdict and the walk answers
+    // neither "no" nor an error without success for it.
+    std::optional<QByteArray> saysNoBody = std::nullopt;
 };
 
 // A write control of the store, for rule 6.
@@ -348,6 +352,9 @@ public:
     virtual void held(const WalkView &view, WalkChecks &checks) = 0;
     // The operator's way back once every fault is off.
     virtual QCoro::Task<void> settle() = 0;
+    // Work the store runs on its own after the settle (a render and the read
+    // after it): the walk waits for it to end before rule 5.
+    virtual bool busy() const { return false; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 
@@ -362,6 +369,183 @@ private:
     friend class SeededWalk;
     const WalkLedger *m_ledger = nullptr;
     const int *m_step = nullptr;
+};
+
+// ---------------------------------------------------------------- records
+
+// The fields a write drew: column (as the stand-in's row names it) and the
+// value typed.
+using WalkFields = QList<std::pair<QString, QString>>;
+
+// A stored value holds what was typed: as typed, trimmed, or blank for blank.
+inline bool walkHoldsText(const QJsonValue &stored, const QString &typed)
+{
+    const QString text = stored.isString() ? stored.toString() : stored.isNull() || stored.isUndefined() ? QString()
+                                                                                                         : stored.toVariant().toString();
+    if (typed.trimmed().isEmpty())
+        return text.trimmed().isEmpty();
+    return text == typed || text == typed.trimmed() || text.startsWith(typed.trimmed() + u':');
+}
+
+// What a store's held check needs for rules 2, 3 and 4 over records kept as
+// rows on the stand-in: the operator's writes with what they drew and what
+// they showed, and the colleague's changes. A store notes each press as it
+// starts (begin) and ends (land), each colleague change (colleague), and asks
+// check() after every step with a way to find a row. Records are named by a
+// kind ("sheet", "crew") and their id, lower case.
+class WalkRecordBook
+{
+public:
+    struct Press
+    {
+        QString kind;
+        QString id; // empty: a record made by the press
+        QString what;
+        int step = 0;
+        int typedAt = 0; // the step the input was typed at
+        WalkFields fields;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown;
+        // What was typed is still in its field (or protected) after an
+        // outcome that was not a success.
+        bool stillTyped = true;
+        // Which answered writes are this press's.
+        std::function<bool(const WalkLedger::Answered &)> isItsWrite;
+        bool checked = false;
+    };
+    // Finds the stored row of a record; null when there is none.
+    using RowOf = std::function<const QJsonObject *(const QString &kind, const QString &id)>;
+
+    // A press starts: the fields it sends, typed at `typedAt`.
+    Press begin(const QString &kind, const QString &id, const QString &what, int step, int typedAt, WalkFields fields,
+                const WalkLedger &ledger) const
+    {
+        Press press;
+        press.kind = kind;
+        press.id = id.toLower();
+        press.what = what;
+        press.step = step;
+        press.typedAt = typedAt;
+        press.fields = std::move(fields);
+        press.ledgerFrom = ledger.answered.size();
+        return press;
+    }
+
+    // The press ended showing `shown` (nothing: a press that did nothing
+    // while another ran). A press that made a record names it now.
+    void land(Press press, const WalkLedger &ledger)
+    {
+        press.ledgerTo = ledger.answered.size();
+        if (!press.id.isEmpty()) {
+            QStringList columns;
+            for (const auto &field : press.fields)
+                columns.append(field.first);
+            m_typed.push_back({press.kind, press.id, columns});
+        }
+        m_presses.push_back(std::move(press));
+    }
+
+    void colleague(int step, const QString &kind, const QString &id, const QString &column, const QString &value)
+    {
+        for (Change &earlier : m_changes) {
+            if (earlier.kind == kind && earlier.id == id.toLower() && earlier.column == column)
+                earlier.superseded = true;
+        }
+        m_changes.push_back({step, kind, id.toLower(), column, value});
+    }
+
+    void check(const WalkLedger &ledger, const RowOf &rowOf, WalkChecks &checks)
+    {
+        // Nothing lost: a colleague's change survives a write that did not read it.
+        for (const Change &change : m_changes) {
+            if (change.superseded)
+                continue;
+            const QJsonObject *row = rowOf(change.kind, change.id);
+            if (!row || walkHoldsText(row->value(change.column), change.value) || typedByOperator(change))
+                continue;
+            checks.fail(WalkRule::nothingLost,
+                        QStringLiteral("the colleague's %1 %2 \"%3\" was overwritten with \"%4\" by a write that did not read it")
+                            .arg(change.kind, change.column, change.value, row->value(change.column).toVariant().toString()));
+        }
+        for (Press &press : m_presses) {
+            if (press.checked)
+                continue;
+            press.checked = true;
+            checkPress(press, ledger, rowOf, checks);
+        }
+    }
+
+private:
+    struct Change
+    {
+        int step = 0;
+        QString kind;
+        QString id;
+        QString column;
+        QString value;
+        bool superseded = false;
+    };
+    struct Typed
+    {
+        QString kind;
+        QString id;
+        QStringList columns;
+    };
+
+    // The operator's own change of that field wins by right.
+    bool typedByOperator(const Change &change) const
+    {
+        for (const Typed &t : m_typed) {
+            if (t.kind == change.kind && t.id == change.id && t.columns.contains(change.column))
+                return true;
+        }
+        return false;
+    }
+
+    bool colleagueChangedSince(const QString &kind, const QString &id, const QString &column, int step) const
+    {
+        for (const Change &c : m_changes) {
+            if (c.kind == kind && c.id == id && c.column == column && c.step >= step)
+                return true;
+        }
+        return false;
+    }
+
+    void checkPress(const Press &press, const WalkLedger &ledger, const RowOf &rowOf, WalkChecks &checks) const
+    {
+        const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
+        bool applied = false;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger.answered.at(i);
+            if (a.status >= 200 && a.status < 300 && press.isItsWrite && press.isItsWrite(a))
+                applied = true;
+        }
+        const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            const QJsonObject *row = press.id.isEmpty() ? nullptr : rowOf(press.kind, press.id);
+            if (!row) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown saved, and the stand-in holds no such record"));
+                return;
+            }
+            for (const auto &[column, value] : press.fields) {
+                if (colleagueChangedSince(press.kind, press.id, column, press.typedAt))
+                    continue;
+                checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(column), value),
+                              QStringLiteral("%1 shown saved, and the stand-in's %2 is \"%3\", not \"%4\"")
+                                  .arg(what, column, row->value(column).toVariant().toString(), value));
+            }
+        } else if (press.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" applied, and shown ") + shown);
+        }
+        if (press.shown.kind != ShownOutcome::Kind::success && press.shown.kind != ShownOutcome::Kind::nothing)
+            checks.expect(WalkRule::inputKept, press.stillTyped,
+                          what + QStringLiteral(" not shown saved (") + shown + QStringLiteral("), and what was typed is gone"));
+    }
+
+    std::vector<Press> m_presses;
+    std::vector<Change> m_changes;
+    std::vector<Typed> m_typed;
 };
 
 // ---------------------------------------------------------------- the walk
@@ -413,6 +597,13 @@ struct WalkResult
 // Whether the walk runs: its ctest entries and orvo_walk set ORVO_WALK, so
 // the area's own shards leave its cases to them.
 inline bool walkRequested() { return std::getenv("ORVO_WALK") != nullptr; }
+
+// ORVO_WALK_VERBOSE prints each step and the writes the stand-in answered in it.
+inline bool walkVerbose() { return std::getenv("ORVO_WALK_VERBOSE") != nullptr; }
+
+// How long a step may wait on an answer an earlier step holds back before
+// the walk goes on without it.
+inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
 
 // Steps a walk takes per seed in ctest.
 inline constexpr int kWalkSteps = 24;
@@ -504,6 +695,8 @@ public:
         }
         if (m_result.ok())
             finish();
+        else
+            wind();
         return m_result;
     }
 
@@ -519,12 +712,37 @@ public:
         }
         if (m_result.ok())
             finish();
+        else
+            wind();
         return m_result;
     }
 
     const WalkLedger &ledger() const { return m_ledger; }
 
 private:
+    // After a broken rule: every fault off and every held answer out, so no
+    // step is left running past the walk.
+    void wind()
+    {
+        m_context.standIn.clearFaults();
+        m_armed.clear();
+        m_readFaults.clear();
+        m_context.standIn.releaseSuspended();
+        for (const InFlight &flight : m_inFlight) {
+            waitUntil(
+                [&] {
+                    if (!m_context.standIn.suspendedRequests().isEmpty())
+                        m_context.standIn.releaseSuspended();
+                    timeOutLateReplies();
+                    return flight.state->done;
+                },
+                kStandInFinishes);
+        }
+        m_inFlight.clear();
+        sessionBack();
+        QCoreApplication::processEvents();
+    }
+
     struct InFlight
     {
         QString name;
@@ -584,7 +802,8 @@ private:
                                                         request.name);
             std::vector<WriteFault> faults;
             for (WriteFault f : kWriteFaults) {
-                if (!writeFaultIsGuard(f))
+                const bool saysNo = f == WriteFault::saysNo || f == WriteFault::errorWithoutSuccess;
+                if (!writeFaultIsGuard(f) && (!saysNo || request.saysNoBody))
                     faults.push_back(f);
             }
             return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
@@ -609,6 +828,28 @@ private:
     }
 
     void perform(int index, const QString &step, WalkRandom &random)
+    {
+        const std::size_t answeredBefore = m_ledger.answered.size();
+        const qsizetype loggedBefore = m_context.standIn.requests().size();
+        performStep(index, step, random);
+        if (walkVerbose())
+            printStep(QStringLiteral("[%1] %2").arg(index).arg(step), answeredBefore, loggedBefore);
+    }
+
+    void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const
+    {
+        std::cout << "  " << title.toStdString() << '\n';
+        const QList<localbackend::HttpRequest> log = m_context.standIn.requests();
+        for (qsizetype i = loggedBefore; i < log.size(); ++i)
+            std::cout << "      sent " << log.at(i).method.toStdString() << ' ' << log.at(i).path.toStdString() << '\n';
+        for (std::size_t i = answeredBefore; i < m_ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = m_ledger.answered.at(i);
+            std::cout << "      answered " << a.status << ' ' << a.path.toStdString() << ' '
+                      << QJsonDocument(a.body).toJson(QJsonDocument::Compact).left(300).toStdString() << '\n';
+        }
+    }
+
+    void performStep(int index, const QString &step, WalkRandom &random)
     {
         m_step = index;
         m_result.trace.steps.append(step);
@@ -646,15 +887,20 @@ private:
         auto state = std::make_shared<detail::AwaitState<void>>();
         const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
         detail::drive<void>(std::move(task), state);
+        // A step that waits for an answer held back, its own or one an
+        // earlier step is waiting for too, stays in flight.
+        QDeadlineTimer quiet(kWalkQuiet);
         const bool settled = waitUntil(
             [&] {
                 if (state->done)
                     return true;
                 timeOutLateReplies();
-                return m_context.standIn.suspendedRequests().size() > heldBefore;
+                const qsizetype held = m_context.standIn.suspendedRequests().size();
+                return held > heldBefore || (held > 0 && quiet.hasExpired());
             },
             kStandInFinishes);
         if (!settled) {
+            m_inFlight.push_back({name, state});
             m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(" never ended")});
             return;
         }
@@ -693,6 +939,14 @@ private:
         if (!request)
             return;
         using localbackend::Fault;
+        // One fault waits on a request at a time (a new one replaces it), so
+        // the walk knows which one the next request meets.
+        for (Armed &earlier : m_armed) {
+            if (!earlier.hit && earlier.request.name == request->name) {
+                m_context.standIn.removeFault(earlier.id);
+                earlier.hit = true;
+            }
+        }
         Armed armed{WriteFault::serverErrorNotApplied, *request};
         if (faultName == QLatin1String("Late")) {
             armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
@@ -715,9 +969,13 @@ private:
                 request->match, Fault::respond(walk_detail::postgrestError(400, "22023", "Refused for the walk.")));
             break;
         case WriteFault::saysNo:
-            armed.id = m_context.standIn.addFault(request->match, Fault::respond(write_fault_detail::okBody("false")));
+            if (!request->saysNoBody)
+                return;
+            armed.id = m_context.standIn.addFault(request->match, Fault::respond(write_fault_detail::okBody(*request->saysNoBody)));
             break;
         case WriteFault::errorWithoutSuccess:
+            if (!request->saysNoBody)
+                return;
             armed.id = m_context.standIn.addFault(
                 request->match,
                 Fault::respond(write_fault_detail::okBody(R"({"error":{"code":"refused","message":"Refused for the walk."}})")));
@@ -727,8 +985,7 @@ private:
                 request->match, Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk.")));
             break;
         case WriteFault::appliedThenDropped:
-            // Qt re-sends a request whose connection closed unanswered once.
-            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenDrop().times(2));
+            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenDrop());
             break;
         case WriteFault::appliedThenTimedOut:
             armed.id = m_context.standIn.addFault(request->match, Fault::applyThenAnswerAfter(std::chrono::minutes(10)));
@@ -967,12 +1224,17 @@ private:
             m_context.keychain->failNextReads(0);
         }
         waitInFlight();
+        const std::size_t answeredBefore = m_ledger.answered.size();
+        const qsizetype loggedBefore = m_context.standIn.requests().size();
         auto state = std::make_shared<detail::AwaitState<void>>();
         detail::drive<void>(m_store.settle(), state);
         if (!waitUntil([&] { return state->done; }, kStandInFinishes)) {
             m_result.failures.push_back({WalkRule::settles, QStringLiteral("the settle never ended")});
         } else {
             QCoreApplication::processEvents();
+            waitUntil([&] { return !m_store.busy(); }, kStandInFinishes);
+            if (walkVerbose())
+                printStep(QStringLiteral("settle"), answeredBefore, loggedBefore);
             check(true);
         }
         if (!m_result.ok() && m_result.failedStep < 0)
