@@ -14,7 +14,7 @@
 namespace orvo::test {
 namespace {
 
-const QString kDiscussionRpc = QStringLiteral("/rest/v1/rpc/");
+const QByteArray kSaysNoBody = R"({"success":false,"message":"Refused for the walk."})";
 
 // The text as JSON writes it, to find it in a saved body.
 QByteArray escapedJson(const QString &text)
@@ -87,9 +87,9 @@ public:
     std::vector<WalkRequest> requests() override
     {
         return {
-            {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context"))},
-            {QStringLiteral("private-reply"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_send_private_reply"))},
-            {QStringLiteral("attention"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_attention"))},
+            {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), true, kSaysNoBody},
+            {QStringLiteral("private-reply"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_send_private_reply")), true, kSaysNoBody},
+            {QStringLiteral("attention"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_attention")), true, kSaysNoBody},
             {QStringLiteral("read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")), false},
             {QStringLiteral("operation"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
             {QStringLiteral("prepare-private"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_prepare_private_reply")), false},

@@ -17,6 +17,8 @@
 namespace orvo::test {
 namespace {
 
+// The inbox's procedures answer nothing; a `false` is their "no".
+const QByteArray kNo = "false";
 const QString kInboxPath = QStringLiteral("/rest/v1/orvo_tovel_operational_notifications");
 
 class NotificationsWalkStore final : public WalkStore
@@ -69,10 +71,10 @@ public:
     std::vector<WalkRequest> requests() override
     {
         return {
-            {QStringLiteral("mark-read"), StandIn::rpcMatch(QStringLiteral("orvo_console_mark_notification_read"))},
-            {QStringLiteral("delete"), StandIn::rpcMatch(QStringLiteral("orvo_console_delete_notification"))},
-            {QStringLiteral("mark-all"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mark_operational_notifications_read"))},
-            {QStringLiteral("clear"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_clear_operational_notifications"))},
+            {QStringLiteral("mark-read"), StandIn::rpcMatch(QStringLiteral("orvo_console_mark_notification_read")), true, kNo},
+            {QStringLiteral("delete"), StandIn::rpcMatch(QStringLiteral("orvo_console_delete_notification")), true, kNo},
+            {QStringLiteral("mark-all"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mark_operational_notifications_read")), true, kNo},
+            {QStringLiteral("clear"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_clear_operational_notifications")), true, kNo},
             {QStringLiteral("list"), localbackend::RequestMatch::exact(QStringLiteral("GET"), kInboxPath), false},
             {QStringLiteral("count"), localbackend::RequestMatch::exact(QStringLiteral("HEAD"), kInboxPath), false},
         };

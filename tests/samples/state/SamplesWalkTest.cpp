@@ -106,7 +106,9 @@ public:
               "decline_line", "offer_alternative", "post_context", "open_manifest_revised", "stage_revised",
               "confirm_dispatch_revised", "confirm_return_revised", "agency_receipt_revised", "inspect_release_revised",
               "inspect_hold_revised", "record_loss_revised"})
-            all.push_back({QLatin1String(write), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(write))});
+            // A desk write answers a record: its "no" is one with success false.
+            all.push_back({QLatin1String(write), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(write)),
+                           true, QByteArray(R"({"success":false,"code":"refused"})")});
         for (const char *read : {"read_unit", "list_stock_ordered", "list_tenant_requests", "read_request_progress",
                                  "read_context", "read_loan", "read_requester"})
             all.push_back(
@@ -128,6 +130,20 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         checkOnce(checks);
+        // Nothing lost: a colleague's name or size stays until the operator
+        // edits that record from a read made after it.
+        for (const ColleagueEdit &edit : m_colleague) {
+            const QJsonObject record = edit.piece ? server().pieces.value(edit.id) : server().units.value(edit.id);
+            const QString now = record.value(edit.piece ? QStringLiteral("name") : QStringLiteral("size")).toString();
+            bool editedSince = false;
+            for (const Outcome &outcome : m_outcomes)
+                editedSince = editedSince || (outcome.step > edit.step && outcome.records.contains(edit.id));
+            for (const ColleagueEdit &later : m_colleague)
+                editedSince = editedSince || (later.step > edit.step && later.id == edit.id);
+            checks.expect(WalkRule::nothingLost, now == edit.value || editedSince,
+                          QStringLiteral("the colleague's \"%1\" was overwritten with \"%2\" by a write that did not read it")
+                              .arg(edit.value, now));
+        }
         for (Outcome &outcome : m_outcomes) {
             if (outcome.checked)
                 continue;
@@ -211,6 +227,8 @@ private:
             bool kept = true;
         };
         QList<Field> fields;
+        // The records it writes (lower-case ids).
+        QStringList records;
         bool sentNothing = false;
         bool checked = false;
     };
@@ -299,6 +317,7 @@ private:
                                                                QStringLiteral("orvo_sample_update_unit_metadata")});
         const QStringList keys{samplesOperationKey(samples_key::piece, shown.pieceId),
                                samplesOperationKey(samples_key::unit, shown.unitId)};
+        outcome.records = {lowerUuidText(shown.pieceId), lowerUuidText(shown.unitId)};
         QCoro::Task<void> saving = pressTwice([this] { return m_desk.saveCatalogueChanges(); }, twice);
         co_await std::move(saving);
         outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
@@ -628,6 +647,7 @@ private:
                 other::edit(server().pieces, id, "name", theirs);
             else
                 other::edit(server().units, id, "size", theirs);
+            m_colleague.push_back({step(), piece, lowerUuidText(id), theirs});
         }
         co_return;
     }
@@ -661,6 +681,14 @@ private:
     QSet<QString> m_before;
     std::vector<Outcome> m_outcomes;
     std::vector<std::pair<QUuid, QString>> m_replies;
+    struct ColleagueEdit
+    {
+        int step = 0;
+        bool piece = true;
+        QString id;
+        QString value;
+    };
+    std::vector<ColleagueEdit> m_colleague;
     QString m_replyText;
     int m_serial = 0;
 };
