@@ -242,7 +242,7 @@ void NotificationsState::stop()
 // --- operator actions ---
 
 QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
-                                            std::function<QCoro::Task<bool>()> confirm)
+                                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo)
 {
     if (!m_service)
         co_return;
@@ -265,6 +265,8 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
         co_return;
     // The server's truth replaces the local change.
     m_updateOutcome = result.outcome.isUnsettled() ? WriteOutcome::Kind::unclear : WriteOutcome::Kind::refused;
+    if (!result.outcome.isUnsettled() && undo)
+        undo();
     if (result.outcome.isUnsettled())
         m_updateError = QString::fromLatin1(WriteOutcome::kUnclearText);
     else
@@ -292,26 +294,49 @@ QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
     std::function<QCoro::Task<QJsonValue>()> call = [service, id] { return service->markRead(id); };
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, false); };
-    QCoro::Task<void> written = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm));
+    std::function<void()> undo = [this, id] { markUnread({id}); };
+    QCoro::Task<void> written
+        = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
+}
+
+void NotificationsState::markUnread(const QSet<QUuid> &ids)
+{
+    for (TenantNotification &row : m_notifications) {
+        if (row.isRead && ids.contains(row.notificationId)) {
+            row.isRead = false;
+            ++m_unreadCount;
+        }
+    }
+    emit changed();
 }
 
 QCoro::Task<void> NotificationsState::markAllRead()
 {
-    for (TenantNotification &row : m_notifications)
+    QSet<QUuid> marked;
+    for (TenantNotification &row : m_notifications) {
+        if (!row.isRead)
+            marked.insert(row.notificationId);
         row.isRead = true;
+    }
     m_unreadCount = 0;
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
     std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->markAllOperationalRead(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, true); };
-    QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm));
+    std::function<void()> undo = [this, marked] { markUnread(marked); };
+    QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
 }
 
 QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
 {
+    const qsizetype at = std::distance(m_notifications.cbegin(),
+                                       std::find_if(m_notifications.cbegin(), m_notifications.cend(),
+                                                    [&](const TenantNotification &row) {
+                                                        return row.notificationId == notification.notificationId;
+                                                    }));
     m_notifications.removeIf(
         [&](const TenantNotification &row) { return row.notificationId == notification.notificationId; });
     if (!notification.isRead)
@@ -322,7 +347,18 @@ QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
     std::function<QCoro::Task<QJsonValue>()> call = [service, id] { return service->remove(id); };
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, true); };
-    QCoro::Task<void> written = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm));
+    std::function<void()> undo = [this, notification, at] {
+        for (const TenantNotification &row : std::as_const(m_notifications)) {
+            if (row.notificationId == notification.notificationId)
+                return;
+        }
+        m_notifications.insert(std::min(at, m_notifications.size()), notification);
+        if (!notification.isRead)
+            ++m_unreadCount;
+        emit changed();
+    };
+    QCoro::Task<void> written
+        = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
 }
 
@@ -330,6 +366,8 @@ QCoro::Task<void> NotificationsState::clearAll()
 {
     ++m_listGeneration;
     m_isLoading = false;
+    const QList<TenantNotification> cleared = m_notifications;
+    const int unread = m_unreadCount;
     m_notifications.clear();
     m_unreadCount = 0;
     emit changed();
@@ -337,7 +375,15 @@ QCoro::Task<void> NotificationsState::clearAll()
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
     std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->clearOperational(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, false); };
-    QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm));
+    // Only over a list nothing has filled since.
+    std::function<void()> undo = [this, cleared, unread] {
+        if (!m_notifications.isEmpty())
+            return;
+        m_notifications = cleared;
+        m_unreadCount = unread;
+        emit changed();
+    };
+    QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
 }
 

@@ -227,7 +227,25 @@ private:
     void finish(Outcome outcome)
     {
         outcome.shown = *m_stops == outcome.stops ? shown() : ShownOutcome{};
+        // No word of a failure: what the list shows says whether it is done
+        // (another action's success clears the line a refusal left).
+        if (outcome.shown.kind == ShownOutcome::Kind::success && !listShowsDone(outcome))
+            outcome.shown = {};
         m_outcomes.push_back(std::move(outcome));
+    }
+
+    bool listShowsDone(const Outcome &outcome) const
+    {
+        for (const TenantNotification &row : m_inbox.notifications()) {
+            const bool touched = outcome.kind == Kind::markAll || outcome.kind == Kind::clear
+                ? outcome.present.contains(row.notificationId)
+                : row.notificationId == outcome.target;
+            if (!touched)
+                continue;
+            if (outcome.kind == Kind::dismiss || outcome.kind == Kind::clear || !row.isRead)
+                return false;
+        }
+        return true;
     }
 
     // Shown is true: an action shown done is held for every row it touched;
@@ -323,6 +341,19 @@ TEST_F(NotificationsWalkTest, AnErrorAnswerIsNoReceipt)
                                 "net:release; net:release; net:release; net:release; net:release; net:release; "
                                 "net:release; net:release; net:release; net:release; net:release; "
                                 "net:ErrorWithoutSuccess@clear; op:clear-all"));
+}
+
+// A mark refused while the list could not be read again kept showing the
+// notification read.
+TEST_F(NotificationsWalkTest, ARefusedMarkIsTakenBackWhenTheListCannotBeRead)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3148: op:mark-read; op:open-panel; op:dismiss; net:AppliedThen504@mark-all; "
+                                "op:mark-read-twice; net:release; net:ReadFails@list; op:dismiss; op:mark-read; op:dismiss; "
+                                "op:open-panel; session:signInRequired; session:back; op:open-panel; net:ReadFails@list; "
+                                "net:ReadFails@list; net:RefusedWithCode@delete; op:mark-read; net:ErrorWithoutSuccess@delete; "
+                                "net:ErrorWithoutSuccess@mark-read; op:mark-read"));
 }
 
 // ORVO_WALK_TRACE replays a printed trace.
