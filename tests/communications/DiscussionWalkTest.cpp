@@ -198,6 +198,10 @@ private:
             return ShownOutcome::unclear(notice);
         if (outcome && outcome->isApplied())
             return ShownOutcome::success();
+        // The keychain's notices speak of the protected copy, not of the write.
+        if (notice == QLatin1String(ContextDiscussionState::kNotProtectedText)
+            || notice == QLatin1String(ContextDiscussionState::kNotOpenedText))
+            return {};
         if (!notice.isEmpty() && notice != QLatin1String(ContextDiscussionState::kReadFailedText))
             return ShownOutcome::failure(notice);
         return {};

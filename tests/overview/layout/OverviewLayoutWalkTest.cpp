@@ -97,7 +97,7 @@ public:
                               outcome.what + QStringLiteral(" shown not saved (") + shown + QStringLiteral("), and the stand-in holds it"));
                 // Input kept: the draft stays in edit mode for a retry or a cancel.
                 checks.expect(WalkRule::inputKept,
-                              !outcome.kept || (m_state.editSession().isEditing()
+                              !outcome.kept || outcome.overwrittenLater || (m_state.editSession().isEditing()
                                                 && widgetsOf(m_state.editSession().makeDocument()) == widgetsOf(outcome.document)),
                               outcome.what + QStringLiteral(" not saved, and the draft is gone"));
             }
@@ -226,8 +226,9 @@ private:
         const OverviewLayoutDocument document = m_state.editSession().makeDocument();
         const std::optional<OverviewLayoutDocument> before = serverLayout();
         const bool heldBefore = before && widgetsOf(*before) == widgetsOf(document);
-        const int other = m_otherSaves;
         ++m_presses;
+        supersede();
+        const int other = m_otherSaves;
         QCoro::Task<bool> first = m_state.saveEdits();
         if (twice) {
             QCoro::Task<bool> second = m_state.saveEdits();
@@ -242,6 +243,7 @@ private:
         if (!m_state.editSession().isEditing())
             m_state.beginEditing();
         ++m_presses;
+        supersede();
         const int other = m_otherSaves;
         QCoro::Task<bool> resetting = m_state.resetEdits();
         const bool done = co_await std::move(resetting);
@@ -296,6 +298,15 @@ private:
             outcome.overwrittenLater = true;
         ++m_otherSaves;
         co_return;
+    }
+
+    // A later write of the layout decides what it holds from then on; an
+    // outcome still out when it starts is judged by what it landed on.
+    void supersede()
+    {
+        for (Outcome &outcome : m_outcomes)
+            outcome.overwrittenLater = true;
+        ++m_otherSaves;
     }
 
     void land(QString what, OverviewLayoutDocument document, ShownOutcome shown, bool kept, bool heldBefore,
