@@ -200,6 +200,7 @@ private:
             return ShownOutcome::success();
         // The keychain's notices speak of the protected copy, not of the write.
         if (notice == QLatin1String(ContextDiscussionState::kNotProtectedText)
+            || notice == QLatin1String(ContextDiscussionState::kUnreadableText)
             || notice == QLatin1String(ContextDiscussionState::kNotOpenedText))
             return {};
         if (!notice.isEmpty() && notice != QLatin1String(ContextDiscussionState::kReadFailedText))
