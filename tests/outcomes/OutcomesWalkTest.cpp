@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <map>
+
 namespace orvo::test {
 namespace {
 
@@ -191,9 +193,15 @@ private:
 
     // A write's end, read from its slot; a press that reached no handler and
     // shows the slot's outcome of before says nothing.
-    void land(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore)
+    // The press's own answer says whether it saved; its slot's outcome says
+    // how it failed, unless a later press of the kind has written it since.
+    void land(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, bool saved, int press)
     {
-        outcome.shown = shownFromOutcome(m_store.writeOutcome(kind));
+        outcome.shown = saved ? ShownOutcome::success()
+            : press == m_presses[kind] ? shownFromOutcome(m_store.writeOutcome(kind))
+                                       : ShownOutcome{};
+        if (!saved && outcome.shown.kind == ShownOutcome::Kind::success)
+            outcome.shown = {};
         outcome.sentNothing = sentNow() == answeredBefore && outcome.shown.kind == ShownOutcome::Kind::success;
         m_landed.push_back(std::move(outcome));
     }
@@ -212,9 +220,10 @@ private:
         };
         outcome.typed = [this, note] { return m_store.reportNote() == note; };
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::reportNote];
         QCoro::Task<bool> saving = m_store.saveReportNote(m_event.id);
-        co_await std::move(saving);
-        land(std::move(outcome), OutcomesWrite::reportNote, before);
+        const bool saved = co_await std::move(saving);
+        land(std::move(outcome), OutcomesWrite::reportNote, before, saved, press);
     }
 
     QCoro::Task<void> addEvidence(WalkRandom &r)
@@ -230,10 +239,13 @@ private:
         Outcome outcome;
         outcome.what = QStringLiteral("evidence add");
         outcome.held = [this, title = *params.title] { return evidenceTitled(title) == 1; };
+        // A colleague's retitle may land on the new item.
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(params);
-        co_await std::move(adding);
-        land(std::move(outcome), OutcomesWrite::evidenceAdd, before);
+        const bool saved = co_await std::move(adding);
+        land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
     }
 
     QCoro::Task<void> editEvidence(WalkRandom &r)
@@ -253,9 +265,10 @@ private:
         };
         outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
         QCoro::Task<bool> updating = m_store.updateEvidence(params);
-        co_await std::move(updating);
-        land(std::move(outcome), OutcomesWrite::evidenceUpdate, before);
+        const bool saved = co_await std::move(updating);
+        land(std::move(outcome), OutcomesWrite::evidenceUpdate, before, saved, press);
     }
 
     QCoro::Task<void> deleteEvidence(WalkRandom &r)
@@ -268,9 +281,10 @@ private:
         outcome.held = [this, id] { return evidenceWithId(id) == nullptr; };
         outcome.heldBefore = evidenceWithId(id) == nullptr;
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::evidenceDelete];
         QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, std::nullopt, m_event.id);
-        co_await std::move(deleting);
-        land(std::move(outcome), OutcomesWrite::evidenceDelete, before);
+        const bool saved = co_await std::move(deleting);
+        land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
     }
 
     QCoro::Task<void> createJob(WalkRandom &r)
@@ -286,10 +300,11 @@ private:
         outcome.what = QStringLiteral("job create");
         outcome.held = [this, jobsBefore] { return int(m_outcomes.jobs.size()) > jobsBefore; };
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::createJob];
         QCoro::Task<bool> creating
             = m_store.createCaptureJob(m_event.id, start, end, r.chance(50), {tag}, {}, {}, r.chance(50));
-        co_await std::move(creating);
-        land(std::move(outcome), OutcomesWrite::createJob, before);
+        const bool saved = co_await std::move(creating);
+        land(std::move(outcome), OutcomesWrite::createJob, before, saved, press);
     }
 
     QCoro::Task<void> jobStatus(WalkRandom &r)
@@ -306,9 +321,10 @@ private:
         };
         outcome.heldBefore = outcomesText(job, "status") == status;
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::jobStatus];
         QCoro::Task<bool> changing = m_store.updateJobStatus(QUuid::fromString(id), status, m_event.id);
-        co_await std::move(changing);
-        land(std::move(outcome), OutcomesWrite::jobStatus, before);
+        const bool saved = co_await std::move(changing);
+        land(std::move(outcome), OutcomesWrite::jobStatus, before, saved, press);
     }
 
     QCoro::Task<void> review(WalkRandom &r)
@@ -330,11 +346,12 @@ private:
         outcome.heldBefore = was && outcomesText(*was, "review_status") == status;
         outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
+        const int press = ++m_presses[OutcomesWrite::reviewDecision];
         QCoro::Task<bool> deciding = m_store.reviewItem(item.id, status,
                                                         note.isEmpty() ? std::nullopt : std::optional<QString>(note),
                                                         m_event.id);
-        co_await std::move(deciding);
-        land(std::move(outcome), OutcomesWrite::reviewDecision, before);
+        const bool saved = co_await std::move(deciding);
+        land(std::move(outcome), OutcomesWrite::reviewDecision, before, saved, press);
     }
 
     QCoro::Task<void> reload()
@@ -369,6 +386,7 @@ private:
     EventRow m_event;
     QStringList m_added;
     std::vector<Outcome> m_landed;
+    std::map<OutcomesWrite, int> m_presses;
     int m_jobsBefore = 0;
     int m_jobCreates = 0;
     int m_colleagueChanges = 0;
