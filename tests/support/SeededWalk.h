@@ -1047,6 +1047,8 @@ private:
 
     void onAnswered(const localbackend::HttpRequest &request, int status)
     {
+        if (walkVerbose() && (status < 200 || status >= 300))
+            std::cout << "      answered " << status << ' ' << request.path.toStdString() << '\n';
         if (!requestWritesSomething(request))
             return;
         m_ledger.answered.push_back(
@@ -1113,6 +1115,7 @@ private:
         if (what == QLatin1String("back")) {
             sessionBack();
         } else if (what == QLatin1String("paused")) {
+            // As the console pauses when an answer is lost (the gate and the guard).
             m_context.app.setSessionGate(TovelSessionGate::recovering);
             ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
         } else if (what == QLatin1String("readOnly")) {
@@ -1135,6 +1138,8 @@ private:
             await(m_context.app.completeSignIn(), kStandInFinishes);
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
             await(m_context.app.handleRecovered(), kStandInFinishes);
+        // The gate opens as the recovery's probe answers.
+        waitUntil([&] { return !writesBlocked(); }, kStandInFinishes);
         QCoreApplication::processEvents();
     }
 
@@ -1257,9 +1262,15 @@ private:
 };
 
 // A walk of one seed as a test: fails with the trace.
+// ORVO_WALK_TRACE replays that trace instead (one seed's case is enough).
 inline void runWalkSeed(WalkContext context, WalkStore &store, std::uint64_t seed)
 {
     SeededWalk walk(context, store);
+    if (const char *trace = std::getenv("ORVO_WALK_TRACE")) {
+        const WalkResult replayed = walk.replay(WalkTrace::parse(QString::fromUtf8(trace)));
+        EXPECT_TRUE(replayed.ok()) << replayed.report();
+        return;
+    }
     const WalkResult result = walk.run(seed, walkStepsFromEnvironment());
     EXPECT_TRUE(result.ok()) << result.report();
 }

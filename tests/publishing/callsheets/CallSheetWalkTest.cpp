@@ -82,6 +82,8 @@ public:
         return {
             {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
             {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
+            {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
+             [this] { return !m_garbled; }},
         };
     }
 
@@ -431,14 +433,15 @@ private:
                 drawn.append({QString::fromLatin1(column), value});
             d.*field = value;
         };
-        if (r.chance(50))
-            set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
-        if (r.chance(50))
-            set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
         // A blank label or name is left out of the update (the row keeps its own).
-        if (r.chance(30))
+        const int alone = r.chance(50) ? r.below(4) : -1;
+        if (alone < 0 ? r.chance(50) : alone == 0)
+            set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
+        if (alone < 0 ? r.chance(50) : alone == 1)
+            set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
+        if (alone < 0 ? r.chance(30) : alone == 2)
             set(&CallSheetCrewDraft::roleLabel, "role_label", walk_values::name(r));
-        if (r.chance(30))
+        if (alone < 0 ? r.chance(30) : alone == 3)
             set(&CallSheetCrewDraft::fullName, "full_name", walk_values::name(r));
         m_openedCrew = Opened{step(), m_liveId, drawn};
         QCoro::Task<void> saving = pressCrew();
@@ -518,6 +521,28 @@ private:
         m_documents->publish();
         supersede(true, id, QStringLiteral("phone_override"));
         m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value});
+        co_return;
+    }
+
+    // Another version of the console stores the draft sheet's team in a form
+    // this one cannot read (a role without its key), with crew on it: no save
+    // may write it back empty.
+    QCoro::Task<void> unreadableTeam()
+    {
+        m_garbled = true;
+        for (QJsonObject &row : m_documents->callSheets) {
+            if (row.value("id").toString().toLower() == lower(m_draftId)) {
+                row.insert("enabled_roles", QJsonArray{QJsonObject{{"slot", 1}}});
+                row.insert("revision", row.value("revision").toInteger() + 1);
+            }
+        }
+        QJsonObject kept = m_documents->recipientRow({{"call_sheet_id", lower(m_draftId)},
+                                                       {"role_key", "photographer"},
+                                                       {"slot_index", 1},
+                                                       {"full_name", "Kept Crew"}});
+        m_activeCrew.insert(kept.value("id").toString().toLower());
+        m_documents->recipients.append(kept);
+        m_documents->publish();
         co_return;
     }
 
@@ -630,6 +655,7 @@ private:
     QSet<QString> m_known;
     QSet<QString> m_activeCrew;
     int m_createIntents = 0;
+    bool m_garbled = false;
     std::optional<Opened> m_opened;
     std::optional<Opened> m_openedCrew;
     std::vector<Outcome> m_outcomes;
