@@ -417,15 +417,6 @@ TEST_P(DiscussionWalkTest, HoldsTheSixRules)
 
 INSTANTIATE_TEST_SUITE_P(Discussions, DiscussionWalkTest, ::testing::ValuesIn(walkSeeds()));
 
-// ORVO_WALK_TRACE replays a printed trace.
-TEST_F(DiscussionWalkTest, Replay)
-{
-    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
-    if (trace.isEmpty())
-        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
-    DiscussionWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked, trace);
-}
 
 } // namespace
 } // namespace orvo::test

@@ -356,15 +356,6 @@ TEST_F(NotificationsWalkTest, ARefusedMarkIsTakenBackWhenTheListCannotBeRead)
                                 "net:ErrorWithoutSuccess@mark-read; op:mark-read"));
 }
 
-// ORVO_WALK_TRACE replays a printed trace.
-TEST_F(NotificationsWalkTest, Replay)
-{
-    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
-    if (trace.isEmpty())
-        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
-    NotificationsWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked, trace);
-}
 
 } // namespace
 } // namespace orvo::test

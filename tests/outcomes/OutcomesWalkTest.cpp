@@ -423,15 +423,6 @@ TEST_P(OutcomesWalkTest, HoldsTheSixRules)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesWalkTest, ::testing::ValuesIn(walkSeeds()));
 
-// ORVO_WALK_TRACE replays a printed trace.
-TEST_F(OutcomesWalkTest, Replay)
-{
-    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
-    if (trace.isEmpty())
-        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
-    OutcomesWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked, trace);
-}
 
 } // namespace
 } // namespace orvo::test

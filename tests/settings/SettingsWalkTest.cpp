@@ -419,15 +419,6 @@ TEST_F(SettingsWalkTest, ADeviceActionsNoIsARefusal)
                                 "op:remove-device"));
 }
 
-// ORVO_WALK_TRACE replays a printed trace.
-TEST_F(SettingsWalkTest, Replay)
-{
-    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
-    if (trace.isEmpty())
-        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
-    SettingsWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked, trace);
-}
 
 } // namespace
 } // namespace orvo::test

@@ -367,15 +367,6 @@ TEST_F(OverviewLayoutWalkTest, AnotherConsolesSaveIsNoResetsReceipt)
                                 "colleague:other-console-saves; op:reset"));
 }
 
-// ORVO_WALK_TRACE replays a printed trace.
-TEST_F(OverviewLayoutWalkTest, Replay)
-{
-    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
-    if (trace.isEmpty())
-        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
-    OverviewLayoutWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked, trace);
-}
 
 } // namespace
 } // namespace orvo::test

@@ -733,15 +733,6 @@ TEST_F(SamplesWalkFound, AnErrorAnswerIsNoReceipt)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 198: net:ErrorWithoutSuccess@upsert_piece; op:edit-unit"));
 }
 
-// ORVO_WALK_TRACE replays a printed trace.
-TEST_F(SamplesWalkFound, Replay)
-{
-    const QString trace = qEnvironmentVariable("ORVO_WALK_TRACE");
-    if (trace.isEmpty())
-        GTEST_SKIP() << "set ORVO_WALK_TRACE to a printed trace";
-    SamplesWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked, trace);
-}
 
 } // namespace
 } // namespace orvo::test
