@@ -20,10 +20,11 @@ QCoro::Task<qint64> countOf(BackendHttp http, BackendRequest request)
     co_return *total;
 }
 
-QCoro::Task<void> call(BackendHttp http, QString name, QJsonObject params)
+QCoro::Task<QJsonValue> call(BackendHttp http, QString name, QJsonObject params)
 {
     const PostgrestClient client(std::move(http));
-    co_await client.rpcBody(name, params);
+    QJsonValue answer = co_await client.rpc(name, params);
+    co_return answer;
 }
 
 QJsonObject idParam(const QUuid &id)
@@ -75,22 +76,22 @@ QCoro::Task<qint64> NotificationsService::rowCount(bool unreadOnly) const
     return countOf(http, std::move(request));
 }
 
-QCoro::Task<void> NotificationsService::markRead(QUuid notificationId) const
+QCoro::Task<QJsonValue> NotificationsService::markRead(QUuid notificationId) const
 {
     return call(m_http(), QStringLiteral("orvo_console_mark_notification_read"), idParam(notificationId));
 }
 
-QCoro::Task<void> NotificationsService::markAllOperationalRead() const
+QCoro::Task<QJsonValue> NotificationsService::markAllOperationalRead() const
 {
     return call(m_http(), QStringLiteral("orvo_tovel_mark_operational_notifications_read"), {});
 }
 
-QCoro::Task<void> NotificationsService::remove(QUuid notificationId) const
+QCoro::Task<QJsonValue> NotificationsService::remove(QUuid notificationId) const
 {
     return call(m_http(), QStringLiteral("orvo_console_delete_notification"), idParam(notificationId));
 }
 
-QCoro::Task<void> NotificationsService::clearOperational() const
+QCoro::Task<QJsonValue> NotificationsService::clearOperational() const
 {
     return call(m_http(), QStringLiteral("orvo_tovel_clear_operational_notifications"), {});
 }

@@ -3,6 +3,7 @@
 #include "communications/TenantNotification.h"
 #include "platform/backend/BackendHttp.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -32,10 +33,12 @@ public:
     QCoro::Task<qint64> unreadCount() const;
     // The exact count of the rows, or of the unread ones.
     QCoro::Task<qint64> rowCount(bool unreadOnly) const;
-    QCoro::Task<void> markRead(QUuid notificationId) const;
-    QCoro::Task<void> markAllOperationalRead() const;
-    QCoro::Task<void> remove(QUuid notificationId) const;
-    QCoro::Task<void> clearOperational() const;
+    // The procedures' answers as sent (undefined for nothing), so that an
+    // answer saying no is read as the refusal it is.
+    QCoro::Task<QJsonValue> markRead(QUuid notificationId) const;
+    QCoro::Task<QJsonValue> markAllOperationalRead() const;
+    QCoro::Task<QJsonValue> remove(QUuid notificationId) const;
+    QCoro::Task<QJsonValue> clearOperational() const;
 
 private:
     std::function<BackendHttp()> m_http;

@@ -34,10 +34,12 @@ QCoro::Task<bool> noRowsLeft(std::shared_ptr<NotificationsService> service, bool
 }
 
 // The console's own refusal (a paused session) is kept to be said.
-QCoro::Task<void> guarded(std::function<QCoro::Task<void>()> call, std::shared_ptr<std::optional<QString>> guard)
+QCoro::Task<QJsonValue> guarded(std::function<QCoro::Task<QJsonValue>()> call,
+                                std::shared_ptr<std::optional<QString>> guard)
 {
     try {
-        co_await call();
+        QJsonValue answer = co_await call();
+        co_return answer;
     } catch (...) {
         *guard = guardRefusalText(std::current_exception());
         throw;
@@ -239,8 +241,8 @@ void NotificationsState::stop()
 
 // --- operator actions ---
 
-QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<void>()> call,
-                                            std::function<QCoro::Task<bool>()> confirm)
+QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
+                                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo)
 {
     if (!m_service)
         co_return;
@@ -249,12 +251,13 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     m_updateError.reset();
     m_updateOutcome.reset();
     auto guard = std::make_shared<std::optional<QString>>();
-    Write<void> write;
+    // The answer goes through the common rule: `false` or success false is a refusal.
+    Write<QJsonValue> write;
     write.call = [call, guard](CancelToken) { return guarded(call, guard); };
     write.confirm = [confirm](CancelToken) { return confirm(); };
     write.key = std::move(key);
     write.ticket = [this, lifecycle] { return m_lifecycleGeneration == lifecycle; };
-    const WriteResult<void> result = co_await runWrite(m_writes, std::move(write));
+    const WriteResult<QJsonValue> result = co_await runWrite(m_writes, std::move(write));
     if (!self || result.outcome.isApplied())
         co_return;
     // The console's own refusal is said even when the workspace paused meanwhile.
@@ -262,6 +265,8 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
         co_return;
     // The server's truth replaces the local change.
     m_updateOutcome = result.outcome.isUnsettled() ? WriteOutcome::Kind::unclear : WriteOutcome::Kind::refused;
+    if (!result.outcome.isUnsettled() && undo)
+        undo();
     if (result.outcome.isUnsettled())
         m_updateError = QString::fromLatin1(WriteOutcome::kUnclearText);
     else
@@ -287,28 +292,51 @@ QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service, id] { return service->markRead(id); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service, id] { return service->markRead(id); };
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, false); };
-    QCoro::Task<void> written = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm));
+    std::function<void()> undo = [this, id] { markUnread({id}); };
+    QCoro::Task<void> written
+        = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
+}
+
+void NotificationsState::markUnread(const QSet<QUuid> &ids)
+{
+    for (TenantNotification &row : m_notifications) {
+        if (row.isRead && ids.contains(row.notificationId)) {
+            row.isRead = false;
+            ++m_unreadCount;
+        }
+    }
+    emit changed();
 }
 
 QCoro::Task<void> NotificationsState::markAllRead()
 {
-    for (TenantNotification &row : m_notifications)
+    QSet<QUuid> marked;
+    for (TenantNotification &row : m_notifications) {
+        if (!row.isRead)
+            marked.insert(row.notificationId);
         row.isRead = true;
+    }
     m_unreadCount = 0;
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service] { return service->markAllOperationalRead(); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->markAllOperationalRead(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, true); };
-    QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm));
+    std::function<void()> undo = [this, marked] { markUnread(marked); };
+    QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
 }
 
 QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
 {
+    const qsizetype at = std::distance(m_notifications.cbegin(),
+                                       std::find_if(m_notifications.cbegin(), m_notifications.cend(),
+                                                    [&](const TenantNotification &row) {
+                                                        return row.notificationId == notification.notificationId;
+                                                    }));
     m_notifications.removeIf(
         [&](const TenantNotification &row) { return row.notificationId == notification.notificationId; });
     if (!notification.isRead)
@@ -317,9 +345,20 @@ QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service, id] { return service->remove(id); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service, id] { return service->remove(id); };
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, true); };
-    QCoro::Task<void> written = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm));
+    std::function<void()> undo = [this, notification, at] {
+        for (const TenantNotification &row : std::as_const(m_notifications)) {
+            if (row.notificationId == notification.notificationId)
+                return;
+        }
+        m_notifications.insert(std::min(at, m_notifications.size()), notification);
+        if (!notification.isRead)
+            ++m_unreadCount;
+        emit changed();
+    };
+    QCoro::Task<void> written
+        = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
 }
 
@@ -327,14 +366,24 @@ QCoro::Task<void> NotificationsState::clearAll()
 {
     ++m_listGeneration;
     m_isLoading = false;
+    const QList<TenantNotification> cleared = m_notifications;
+    const int unread = m_unreadCount;
     m_notifications.clear();
     m_unreadCount = 0;
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
-    std::function<QCoro::Task<void>()> call = [service] { return service->clearOperational(); };
+    std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->clearOperational(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, false); };
-    QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm));
+    // Only over a list nothing has filled since.
+    std::function<void()> undo = [this, cleared, unread] {
+        if (!m_notifications.isEmpty())
+            return;
+        m_notifications = cleared;
+        m_unreadCount = unread;
+        emit changed();
+    };
+    QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm), std::move(undo));
     co_await std::move(written);
 }
 

@@ -86,8 +86,12 @@ public:
     QCoro::Task<void> clearAll();
 
 private:
-    QCoro::Task<void> write(QString key, std::function<QCoro::Task<void>()> call,
-                            std::function<QCoro::Task<bool>()> confirm);
+    // `undo` takes the local change back after a definite refusal, so that a
+    // list that then fails to read again does not show what the server refused.
+    QCoro::Task<void> write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
+                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo);
+    // Shows the rows `ids` unread again (those still listed).
+    void markUnread(const QSet<QUuid> &ids);
     static QCoro::Task<void> insertReads(QPointer<NotificationsState> self, quint64 lifecycle);
     void inserted();
 

@@ -10,6 +10,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -111,10 +112,14 @@ QCoro::Task<void> actionRows(BackendHttp http, QString procedure, QJsonObject pa
     SettingsService::checkActionRows(answer, failure);
 }
 
+// A procedure that answers nothing: whatever it answers is ignored, but a
+// "no" in it (`false`, success false, an error) is the refusal it says.
 QCoro::Task<void> answerIgnored(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
 {
     QCoro::Task<QJsonValue> calling = rpc(std::move(http), std::move(procedure), std::move(params), std::move(token));
-    co_await std::move(calling);
+    const QJsonValue answer = co_await std::move(calling);
+    if (const std::optional<WriteOutcome> refused = refusalInAnswer(answer))
+        throw SettingsServiceError(refused->message());
 }
 
 QCoro::Task<QJsonValue> function(BackendHttp http, QString function, QJsonObject body, CancelToken token)

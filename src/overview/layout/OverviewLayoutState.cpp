@@ -37,11 +37,22 @@ QCoro::Task<bool> serverHoldsSave(OverviewLayoutService service, OverviewLayoutD
 
 // The lost answer of a reset: the server no longer holds the layout the
 // reset started from.
+// Whether the server's layout is a reset of `before`: a reset makes every
+// widget anew, so no widget of the layout before is left. Another console's
+// save edits the layout it read (its widgets stay): that is no receipt.
 QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayoutDocument before, CancelToken token)
 {
     QCoro::Task<OverviewLayoutDocument> fetch = service.fetchRemote(std::move(token));
     const OverviewLayoutDocument server = co_await std::move(fetch);
-    co_return server != before;
+    if (server == before)
+        co_return false;
+    for (const OverviewLayoutWidget &widget : server.widgets) {
+        for (const OverviewLayoutWidget &kept : before.widgets) {
+            if (widget.instance == kept.instance)
+                co_return false;
+        }
+    }
+    co_return true;
 }
 
 QString defaultFolder()

@@ -1,6 +1,7 @@
 #include "samples/state/SamplesDeskCall.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace orvo {
 
@@ -18,6 +19,20 @@ SamplesFailure samplesFailureOf(const std::exception_ptr &error, bool writing)
     } catch (...) {
         return SamplesFailure(QStringLiteral("unreachable"), writing);
     }
+}
+
+std::optional<SamplesFailure> samplesAnswerRefusal(QByteArrayView answer)
+{
+    const QJsonObject object = QJsonDocument::fromJson(answer.toByteArray()).object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    const bool refused = (!error.isUndefined() && !error.isNull()) || object.value(QStringLiteral("success")) == false;
+    if (!refused)
+        return std::nullopt;
+    QString code = error.isObject() ? error.toObject().value(QStringLiteral("code")).toString()
+                                    : object.value(QStringLiteral("code")).toString();
+    if (code.isEmpty())
+        code = QStringLiteral("refused");
+    return SamplesFailure(code, false);
 }
 
 QJsonValue samplesTextOrNull(const QString &text)

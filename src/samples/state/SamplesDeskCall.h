@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace orvo {
 
@@ -26,6 +27,11 @@ QByteArray samplesRequestBody(const QJsonObject &parameters);
 // A SamplesFailure as thrown; any other error is "unreachable". With
 // `writing`, that other error keeps the operation (its outcome is open).
 SamplesFailure samplesFailureOf(const std::exception_ptr &error, bool writing = false);
+
+// A write's answer that says it was refused (an "error" member, or
+// "success" false) as the settled refusal it is, with the answer's code
+// ("refused" when it names none); none for any other answer.
+std::optional<SamplesFailure> samplesAnswerRefusal(QByteArrayView answer);
 
 // A free text as a parameter: trimmed, JSON null when nothing is left.
 QJsonValue samplesTextOrNull(const QString &text);

@@ -47,6 +47,9 @@ QCoro::Task<SamplesSent> sendSaved(std::shared_ptr<SamplesTransport> transport, 
     SamplesSent sent;
     try {
         const QByteArray answer = co_await transport->rpc(procedure, body);
+        // A 200 that names an error is a refusal, never a receipt.
+        if (std::optional<SamplesFailure> refused = samplesAnswerRefusal(answer))
+            throw *refused;
         sent.result = decodeSamplesWriteResult(answer);
         sent.answer = answer;
     } catch (...) {

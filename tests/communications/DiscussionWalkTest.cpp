@@ -1,0 +1,422 @@
+// A record's discussion in the seeded walk (see support/SeededWalk.h): notes
+// typed and sent, the operator's own message edited, a private reply to a
+// colleague, [ CHECK / RETRY ] on a kept operation, the discussion closed and
+// opened again over it, under a colleague writing into the same thread
+// straight into the stand-in, every network fault on the discussion's
+// writes and reads, the session's moves and the keychain's.
+#include "communications/CommunicationsFixture.h"
+
+#include "support/SeededWalk.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+const QByteArray kSaysNoBody = R"({"success":false,"message":"Refused for the walk."})";
+
+// The text as JSON writes it, to find it in a saved body.
+QByteArray escapedJson(const QString &text)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return quoted.mid(2, quoted.size() - 4);
+}
+
+class DiscussionWalkStore final : public WalkStore
+{
+public:
+    DiscussionWalkStore(const StandIn &standIn, ContextDiscussionState &store, localbackend::CommunicationsStandIn &data,
+                        InMemoryKeychainStore &keychain, ContextSubject subject, QUuid actor, QUuid tenant)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_data(data)
+        , m_keychain(keychain)
+        , m_subject(std::move(subject))
+        , m_actor(actor)
+        , m_tenant(tenant)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("discussions"); }
+
+    void open() override
+    {
+        // The writes that reached the stand-in, counted as they come (its log is bounded).
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_store,
+                         [count = m_sent](const localbackend::HttpRequest &request) {
+                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
+                                 || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_send_private_reply"))
+                                 ++*count;
+                         });
+        await(m_store.open(m_subject, std::nullopt, m_actor, m_tenant), kStandInFinishes);
+        waitUntil([this] { return m_store.inputReady(); }, kStandInFinishes);
+        for (const QJsonObject &m : m_data.messages)
+            m_bodiesBefore.insert(m.value(QStringLiteral("body")).toString());
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto typable = [this] {
+            return m_store.phase() == ContextDiscussionState::Phase::loaded && m_store.inputReady() && !m_store.busy()
+                && !m_store.input().pending && !m_store.input().editingId && !m_store.inputUnreadable();
+        };
+        return {
+            {QStringLiteral("send-note"), [this](WalkRandom &r) { return sendNote(r, false); }, typable},
+            {QStringLiteral("send-note-twice"), [this](WalkRandom &r) { return sendNote(r, true); }, typable},
+            {QStringLiteral("edit-own"), [this](WalkRandom &r) { return editOwn(r); }, typable},
+            {QStringLiteral("private-reply"), [this](WalkRandom &r) { return privateReply(r); }, typable},
+            {QStringLiteral("check-retry"), [this](WalkRandom &) { return checkRetry(); },
+             [this] { return m_store.canCheckPending(); }},
+            {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
+            {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }},
+            {QStringLiteral("discard-unreadable"), [this](WalkRandom &) { return m_store.discardUnreadableInput(); },
+             [this] { return m_store.inputUnreadable() && !m_store.busy(); }},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, [this] { return thread().has_value(); }},
+            {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); },
+             [this] { return thread().has_value(); }},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), true, kSaysNoBody},
+            {QStringLiteral("private-reply"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_send_private_reply")), true, kSaysNoBody},
+            {QStringLiteral("attention"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_attention")), true, kSaysNoBody},
+            {QStringLiteral("read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")), false},
+            {QStringLiteral("operation"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
+            {QStringLiteral("prepare-private"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_prepare_private_reply")), false},
+        };
+    }
+
+    QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        // Once: no note the operator typed is on the stand-in twice.
+        for (const QString &text : std::as_const(m_typed)) {
+            const int count = messagesWithBody(text);
+            checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" is on the stand-in %2 times").arg(text).arg(count));
+        }
+        for (Outcome &outcome : m_outcomes) {
+            if (outcome.checked)
+                continue;
+            outcome.checked = true;
+            const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
+            const bool held = messagesWithBody(outcome.text) >= 1;
+            if (outcome.shown.kind == ShownOutcome::Kind::success) {
+                checks.expect(WalkRule::shownIsTrue, held,
+                              QStringLiteral("%1 shown saved, and no message holds \"%2\"").arg(outcome.what, outcome.text));
+            } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
+                checks.expect(WalkRule::shownIsTrue, !held || outcome.colleagueMayHold,
+                              QStringLiteral("%1 shown not saved (%2), and the stand-in holds it").arg(outcome.what, shown));
+            }
+            if (outcome.shown.kind != ShownOutcome::Kind::success && !held) {
+                checks.expect(WalkRule::inputKept, inputHolds(outcome.text),
+                              QStringLiteral("%1 not saved (%2), and \"%3\" is neither in the field, pending nor protected")
+                                  .arg(outcome.what, shown, outcome.text));
+            }
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        if (m_store.phase() != ContextDiscussionState::Phase::loaded) {
+            QCoro::Task<void> reading = m_store.read();
+            co_await std::move(reading);
+        }
+        for (int round = 0; round < 2 && m_store.input().pending; ++round) {
+            QCoro::Task<void> checking = checkRetry();
+            co_await std::move(checking);
+        }
+        QCoro::Task<void> reading = m_store.read();
+        co_await std::move(reading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_store.busy(), QStringLiteral("the discussion is busy after the settle"));
+        checks.expect(WalkRule::settles, !m_store.input().pending,
+                      QStringLiteral("an operation is still pending after the settle"));
+        checks.expect(WalkRule::settles, m_store.phase() == ContextDiscussionState::Phase::loaded,
+                      QStringLiteral("the discussion does not read after the settle"));
+        // The page shows the stand-in's messages as they are.
+        if (m_store.page()) {
+            for (const ContextMessage &m : m_store.page()->messages) {
+                const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_data.messages, lowerUuidText(m.id));
+                checks.expect(WalkRule::settles, row != nullptr, QStringLiteral("the page shows a message the stand-in lacks"));
+                if (row && !row->value(QStringLiteral("removed_at")).isString()) {
+                    checks.expect(WalkRule::settles, row->value(QStringLiteral("body")).toString() == m.body.value_or(QString()),
+                                  QStringLiteral("the page shows \"%1\" where the stand-in holds \"%2\"")
+                                      .arg(m.body.value_or(QString()), row->value(QStringLiteral("body")).toString()));
+                }
+            }
+        }
+    }
+
+private:
+    struct Outcome
+    {
+        QString what;
+        QString text;
+        ShownOutcome shown;
+        // A colleague wrote the same text (their posts are tagged apart, so never).
+        bool colleagueMayHold = false;
+        bool checked = false;
+    };
+
+    int messagesWithBody(const QString &body) const
+    {
+        int count = 0;
+        for (const QJsonObject &m : m_data.messages)
+            count += m.value(QStringLiteral("body")).toString() == body && !m.value(QStringLiteral("removed_at")).isString();
+        return count;
+    }
+
+    std::optional<QString> thread() const
+    {
+        if (!m_store.page() || !m_store.page()->threadId)
+            return std::nullopt;
+        return lowerUuidText(*m_store.page()->threadId);
+    }
+
+    // What the thread shows of its operation (as the view's outcome line).
+    ShownOutcome shown() const
+    {
+        const std::optional<WriteOutcome> &outcome = m_store.operationSlot().outcome();
+        const QString notice = m_store.notice().value_or(QString());
+        if (m_store.input().pending)
+            return ShownOutcome::unclear(notice);
+        if (outcome && outcome->isApplied())
+            return ShownOutcome::success();
+        // The keychain's notices speak of the protected copy, not of the write.
+        if (notice == QLatin1String(ContextDiscussionState::kNotProtectedText)
+            || notice == QLatin1String(ContextDiscussionState::kUnreadableText)
+            || notice == QLatin1String(ContextDiscussionState::kNotOpenedText))
+            return {};
+        if (!notice.isEmpty() && notice != QLatin1String(ContextDiscussionState::kReadFailedText))
+            return ShownOutcome::failure(notice);
+        return {};
+    }
+
+    // The text is in the composer or the editor, in the kept operation, or in
+    // the keychain's protected copy.
+    bool inputHolds(const QString &text) const
+    {
+        const QByteArray escaped = escapedJson(text);
+        const ContextSavedInput &input = m_store.input();
+        if (input.text.contains(text) || input.editText.value_or(QString()).contains(text)
+            || (input.pending && input.toBody().contains(escaped)))
+            return true;
+        for (const auto &[key, bytes] : m_keychain.items()) {
+            if (key.first == ContextDraftQueue::service() && bytes.contains(escaped))
+                return true;
+        }
+        return false;
+    }
+
+    // A write's outcome, when it sent something: a press that sent nothing
+    // leaves the outcome of before, which says nothing of it.
+    void note(QString what, QString text, int sentBefore)
+    {
+        if (*m_sent != sentBefore || m_store.input().pending)
+            m_outcomes.push_back({std::move(what), std::move(text), shown()});
+        else
+            m_outcomes.push_back({std::move(what), std::move(text), {}});
+    }
+
+    QString drawNote(WalkRandom &r)
+    {
+        QString text = walk_values::name(r).trimmed();
+        text += QStringLiteral(" #%1").arg(++m_serial);
+        m_typed.append(text);
+        return text;
+    }
+
+    QCoro::Task<void> sendNote(WalkRandom &r, bool twice)
+    {
+        const QString text = drawNote(r);
+        m_store.setText(text, {});
+        QCoro::Task<bool> protecting = m_store.saveInput();
+        co_await std::move(protecting);
+        const int sent = *m_sent;
+        QCoro::Task<void> first = m_store.send();
+        if (twice) {
+            QCoro::Task<void> second = m_store.send();
+            co_await std::move(second);
+        }
+        co_await std::move(first);
+        note(QStringLiteral("note"), text, sent);
+    }
+
+    QCoro::Task<void> editOwn(WalkRandom &r)
+    {
+        const QString text = drawNote(r);
+        if (!m_store.page())
+            co_return;
+        std::vector<ContextMessage> own;
+        for (const ContextMessage &m : m_store.page()->messages) {
+            if (m.actorId == m_actor && !m.removedAt && m.body)
+                own.push_back(m);
+        }
+        if (own.empty())
+            co_return;
+        m_store.beginEdit(own.at(std::size_t(r.below(int(own.size())))));
+        if (!m_store.input().editingId)
+            co_return;
+        m_store.setEditText(text);
+        QCoro::Task<bool> protecting = m_store.saveInput();
+        co_await std::move(protecting);
+        const int sent = *m_sent;
+        QCoro::Task<void> saving = m_store.saveEdit();
+        co_await std::move(saving);
+        note(QStringLiteral("edit"), text, sent);
+    }
+
+    QCoro::Task<void> privateReply(WalkRandom &r)
+    {
+        const QString text = drawNote(r);
+        if (!m_store.page())
+            co_return;
+        std::vector<ContextMessage> theirs;
+        for (const ContextMessage &m : m_store.page()->messages) {
+            if (m.actorId != m_actor && m.actorKind == QLatin1String("operator") && !m.removedAt)
+                theirs.push_back(m);
+        }
+        if (theirs.empty())
+            co_return;
+        QCoro::Task<void> preparing = m_store.preparePrivateReply(theirs.at(std::size_t(r.below(int(theirs.size())))));
+        co_await std::move(preparing);
+        if (!m_store.privateReply())
+            co_return;
+        m_store.setText(text, {});
+        QCoro::Task<bool> protecting = m_store.saveInput();
+        co_await std::move(protecting);
+        const int sent = *m_sent;
+        QCoro::Task<void> sending = m_store.send();
+        co_await std::move(sending);
+        note(QStringLiteral("private reply"), text, sent);
+        // Back to the record's discussion, as the view's back button does.
+        if (m_store.privateReply() && !m_store.input().pending && !m_store.busy()) {
+            QCoro::Task<void> leaving = m_store.leavePrivateReply(false);
+            co_await std::move(leaving);
+        }
+    }
+
+    // [ CHECK / RETRY ]: the kept operation checked, and sent again if it was not made.
+    QCoro::Task<void> checkRetry()
+    {
+        if (!m_store.input().pending)
+            co_return;
+        const QByteArray body = m_store.input().toBody();
+        const int sent = *m_sent;
+        QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
+        co_await std::move(performing);
+        for (const QString &text : std::as_const(m_typed)) {
+            if (body.contains(escapedJson(text)))
+                note(QStringLiteral("retried operation"), text, sent);
+        }
+    }
+
+    // The discussion closed and opened again: the kept input comes back from the keychain.
+    QCoro::Task<void> reopen()
+    {
+        m_store.close();
+        QCoro::Task<void> opening = m_store.open(m_subject, std::nullopt, m_actor, m_tenant);
+        co_await std::move(opening);
+    }
+
+    QCoro::Task<void> colleaguePost(WalkRandom &r)
+    {
+        const std::optional<QString> id = thread();
+        if (id) {
+            qint64 sequence = 0;
+            for (const QJsonObject &m : m_data.messages) {
+                if (m.value(QStringLiteral("thread_id")).toString() == *id)
+                    sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
+            }
+            m_data.messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
+                                               {"thread_id", *id},
+                                               {"sequence", sequence + 1},
+                                               {"revision", 1},
+                                               {"actor_id", lowerUuidText(QUuid::createUuid())},
+                                               {"actor_kind", "operator"},
+                                               {"actor_name", "Rhea Vance"},
+                                               {"body", QStringLiteral("Colleague: ") + walk_values::name(r)},
+                                               {"created_at", "2026-03-01T10:00:00Z"},
+                                               {"mentions", QJsonArray{}},
+                                               {"reactions", QJsonObject{}}});
+        }
+        co_return;
+    }
+
+    // The colleague's edit of the operator's own message moves its revision:
+    // the operator's edit of it must then be refused, never saved over it.
+    QCoro::Task<void> colleagueEdit(WalkRandom &r)
+    {
+        const std::optional<QString> id = thread();
+        std::vector<qsizetype> own;
+        for (qsizetype i = 0; id && i < m_data.messages.size(); ++i) {
+            const QJsonObject &m = m_data.messages.at(i);
+            if (m.value(QStringLiteral("thread_id")).toString() == *id
+                && QUuid::fromString(m.value(QStringLiteral("actor_id")).toString()) == m_actor)
+                own.push_back(i);
+        }
+        if (!own.empty()) {
+            QJsonObject &m = m_data.messages[own.at(std::size_t(r.below(int(own.size()))))];
+            m.insert(QStringLiteral("revision"), m.value(QStringLiteral("revision")).toInteger() + 1);
+        }
+        co_return;
+    }
+
+    const StandIn &m_standIn;
+    std::shared_ptr<int> m_sent = std::make_shared<int>(0);
+    ContextDiscussionState &m_store;
+    localbackend::CommunicationsStandIn &m_data;
+    InMemoryKeychainStore &m_keychain;
+    ContextSubject m_subject;
+    QUuid m_actor;
+    QUuid m_tenant;
+    QSet<QString> m_bodiesBefore;
+    QStringList m_typed;
+    std::vector<Outcome> m_outcomes;
+    int m_serial = 0;
+};
+
+class DiscussionWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.discussions";
+        DiscussionTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain}; }
+    DiscussionWalkStore walkStore()
+    {
+        return DiscussionWalkStore(standIn, *store, *data, keychain, story("coast"), actor(), tenant());
+    }
+};
+
+TEST_P(DiscussionWalkTest, HoldsTheSixRules)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Discussions, DiscussionWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,372 @@
+// The Overview layout in the seeded walk (see support/SeededWalk.h): edit
+// mode's saves (widgets added, resized, removed and configured with drawn
+// texts and zones), Done pressed twice, the reset, leaving edit mode, the
+// layout read again and its safe copy on this computer made unreadable,
+// under the same operator's other console saving its own layout straight
+// into the stand-in, every network fault on the layout's writes and its read,
+// and the session's moves. The layout is the operator's own: the last save
+// wins by design, so there is no colleague's change for rule 3 to keep.
+#include "overview/OverviewFixture.h"
+
+#include "support/SeededWalk.h"
+#include "overview/OverviewState.h"
+#include "overview/records/OverviewWidgetCatalog.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+namespace orvo::test {
+namespace {
+
+const QByteArray kLayoutSaysNo = R"({"success":false,"message":"Refused for the walk."})";
+
+class OverviewLayoutWalkStore final : public WalkStore
+{
+public:
+    OverviewLayoutWalkStore(OverviewState &state, localbackend::OverviewStandIn &data, QString user, QString copyPath)
+        : m_state(state)
+        , m_data(data)
+        , m_user(std::move(user))
+        , m_copyPath(std::move(copyPath))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("overview-layout"); }
+
+    void open() override
+    {
+        await(layout().loadLayout(), kStandInFinishes);
+        m_writesBefore = m_data.writesOf(m_user);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto idle = [this] { return !m_state.editSession().isSaving(); };
+        return {
+            {QStringLiteral("edit-and-save"), [this](WalkRandom &r) { return editAndSave(r, false); }, idle},
+            {QStringLiteral("edit-and-save-twice"), [this](WalkRandom &r) { return editAndSave(r, true); }, idle},
+            {QStringLiteral("save-again"), [this](WalkRandom &) { return saveAgain(); },
+             [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
+            {QStringLiteral("reset"), [this](WalkRandom &) { return reset(); }, idle},
+            {QStringLiteral("cancel-edit"), [this](WalkRandom &) { return cancel(); },
+             [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
+            {QStringLiteral("load"), [this](WalkRandom &) { return reload(); }, idle},
+            // This computer: the safe copy of a layout kept unsent becomes unreadable.
+            {QStringLiteral("safe-copy-unreadable"), [this](WalkRandom &) { return damageCopy(); },
+             [this] { return QFile::exists(m_copyPath); }},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        // The same operator's other console saves a layout of its own.
+        return {{QStringLiteral("other-console-saves"), [this](WalkRandom &r) { return otherConsole(r); }, {}}};
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("set"), StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kSetProcedure)), true,
+             kLayoutSaysNo},
+            {QStringLiteral("reset-desk"), StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kResetDeskProcedure)),
+             true, kLayoutSaysNo},
+            {QStringLiteral("reset-layout"),
+             StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kResetLayoutProcedure)), true, kLayoutSaysNo},
+            {QStringLiteral("get"), StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kGetProcedure)), false},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        // Once: no more writes than the presses that sent one (a lost
+        // answer's retry goes only after its check found nothing).
+        checks.expect(WalkRule::once, m_data.writesOf(m_user) - m_writesBefore <= m_presses,
+                      QStringLiteral("%1 layout writes for %2 presses").arg(m_data.writesOf(m_user) - m_writesBefore).arg(m_presses));
+        for (Outcome &outcome : m_outcomes) {
+            if (outcome.checked)
+                continue;
+            outcome.checked = true;
+            const std::optional<OverviewLayoutDocument> stored = serverLayout();
+            const bool holds = stored && widgetsOf(*stored) == widgetsOf(outcome.document);
+            const QString shown =
+                QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
+            if (outcome.shown.kind == ShownOutcome::Kind::success) {
+                checks.expect(WalkRule::shownIsTrue, holds || outcome.overwrittenLater,
+                              outcome.what + QStringLiteral(" shown saved, and the stand-in holds another layout"));
+            } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
+                checks.expect(WalkRule::shownIsTrue, !holds || outcome.heldBefore || outcome.overwrittenLater,
+                              outcome.what + QStringLiteral(" shown not saved (") + shown + QStringLiteral("), and the stand-in holds it"));
+                // Input kept: the draft stays in edit mode for a retry or a cancel.
+                checks.expect(WalkRule::inputKept,
+                              !outcome.kept || outcome.overwrittenLater || (m_state.editSession().isEditing()
+                                                && widgetsOf(m_state.editSession().makeDocument()) == widgetsOf(outcome.document)),
+                              outcome.what + QStringLiteral(" not saved, and the draft is gone"));
+            }
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        if (m_state.editSession().isEditing() && m_state.editSession().saveError()) {
+            QCoro::Task<void> saving = saveAgain();
+            co_await std::move(saving);
+        }
+        // A layout kept unsent goes with the next load.
+        QCoro::Task<void> loading = reload();
+        co_await std::move(loading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !layout().isSaving() && !m_state.editSession().isSaving(),
+                      QStringLiteral("the layout is saving after the settle"));
+        checks.expect(WalkRule::settles, !layout().keepsUnsentSave(),
+                      QStringLiteral("a layout is still kept unsent after the settle"));
+        const std::optional<OverviewLayoutDocument> stored = serverLayout();
+        checks.expect(WalkRule::settles, stored && widgetsOf(*stored) == widgetsOf(layout().layoutDocument()),
+                      QStringLiteral("the field shows another layout than the stand-in holds after the settle"));
+    }
+
+private:
+    struct Outcome
+    {
+        QString what;
+        OverviewLayoutDocument document;
+        ShownOutcome shown;
+        // The draft must still be there after a failure (a save, not a reset).
+        bool kept = true;
+        // The stand-in held the same widgets before the press: "not held" says nothing then.
+        bool heldBefore = false;
+        bool overwrittenLater = false;
+        bool checked = false;
+    };
+
+    OverviewLayoutState &layout() const { return *m_state.layout(); }
+
+    std::optional<OverviewLayoutDocument> serverLayout() const
+    {
+        const QJsonObject stored = m_data.layoutOf(m_user);
+        if (stored.isEmpty())
+            return std::nullopt;
+        return decodeLayoutDocument(QJsonDocument(stored).toJson());
+    }
+
+    // What a layout holds of the operator's arrangement: each widget's type,
+    // size, place and typed settings, in order (a reset makes new instances).
+    static QStringList widgetsOf(const OverviewLayoutDocument &document)
+    {
+        QStringList shape;
+        for (const OverviewLayoutWidget &widget : document.widgets) {
+            QString line = widget.type + u' ' + widget.size + u' ' + QString::number(widget.order) + u' '
+                + widget.region.value_or(QString());
+            for (auto it = widget.config.cbegin(); it != widget.config.cend(); ++it)
+                line += u' ' + it.key() + u'=' + it.value();
+            shape.append(line);
+        }
+        return shape;
+    }
+
+    ShownOutcome shownNow(bool saved) const
+    {
+        if (saved)
+            return ShownOutcome::success();
+        if (layout().keepsUnsentSave())
+            return ShownOutcome::unclear(*layout().layoutNotice());
+        if (const std::optional<QString> &error = m_state.editSession().saveError())
+            return shownFromErrorText(*error);
+        if (const std::optional<QString> &error = layout().saveError())
+            return shownFromErrorText(*error);
+        return {};
+    }
+
+    // Edit mode entered, the draft changed as drawn, Done pressed.
+    QCoro::Task<void> editAndSave(WalkRandom &r, bool twice)
+    {
+        OverviewEditSession &edits = m_state.editSession();
+        if (!edits.isEditing())
+            m_state.beginEditing();
+        if (!edits.isEditing())
+            co_return;
+        const QList<OverviewWidgetDefinition> available = m_state.availableWidgetDefinitions();
+        const int changes = 1 + r.below(3);
+        for (int i = 0; i < changes; ++i) {
+            const int kind = r.below(4);
+            const QList<OverviewWidgetInstance> draft = edits.draft();
+            if ((kind == 0 || draft.isEmpty()) && edits.canAdd() && !available.isEmpty()) {
+                edits.addWidget(available.at(r.below(int(available.size()))), available);
+            } else if (kind == 1 && !draft.isEmpty()) {
+                edits.removeWidget(draft.at(r.below(int(draft.size()))).instanceID);
+            } else if (kind == 2 && !draft.isEmpty()) {
+                const OverviewWidgetInstance &widget = draft.at(r.below(int(draft.size())));
+                const OverviewWidgetDefinition *definition = overviewWidgetDefinition(widget.typeID);
+                if (definition && !definition->supportedSizes.isEmpty())
+                    edits.resizeWidget(definition->supportedSizes.at(r.below(int(definition->supportedSizes.size()))),
+                                       widget.instanceID);
+            } else if (!draft.isEmpty()) {
+                // Typed settings: a season's city, a clock's zone.
+                const OverviewWidgetInstance &widget = draft.at(r.below(int(draft.size())));
+                const QString city = walk_values::text(r, 0, true);
+                edits.setWidgetConfig(QString::fromLatin1(overview_config::kSeasonCity),
+                                      city.isEmpty() ? std::nullopt : std::optional<QString>(city), widget.instanceID);
+                edits.setWidgetConfig(overview_config::clockZoneKey(r.below(3)), walk_values::zone(r), widget.instanceID);
+            }
+        }
+        QCoro::Task<void> saving = press(twice);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> saveAgain()
+    {
+        QCoro::Task<void> saving = press(false);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> press(bool twice)
+    {
+        const OverviewLayoutDocument document = m_state.editSession().makeDocument();
+        const std::optional<OverviewLayoutDocument> before = serverLayout();
+        const bool heldBefore = before && widgetsOf(*before) == widgetsOf(document);
+        ++m_presses;
+        supersede();
+        const int other = m_otherSaves;
+        QCoro::Task<bool> first = m_state.saveEdits();
+        if (twice) {
+            QCoro::Task<bool> second = m_state.saveEdits();
+            co_await std::move(second);
+        }
+        const bool saved = co_await std::move(first);
+        land(QStringLiteral("layout save"), document, shownNow(saved), true, heldBefore, other != m_otherSaves);
+    }
+
+    QCoro::Task<void> reset()
+    {
+        if (!m_state.editSession().isEditing())
+            m_state.beginEditing();
+        ++m_presses;
+        supersede();
+        const int other = m_otherSaves;
+        QCoro::Task<bool> resetting = m_state.resetEdits();
+        const bool done = co_await std::move(resetting);
+        // A reset done holds the starter layout's widgets.
+        const OverviewLayoutDocument starter = decodeLayoutDocument(
+            QJsonDocument(localbackend::OverviewStandIn::starterLayout(true, m_data.starterCards)).toJson());
+        land(QStringLiteral("reset"), starter, done ? ShownOutcome::success() : ShownOutcome{}, false, false,
+             other != m_otherSaves);
+    }
+
+    QCoro::Task<void> cancel()
+    {
+        m_state.editSession().cancel();
+        co_return;
+    }
+
+    QCoro::Task<void> reload()
+    {
+        QCoro::Task<bool> loading = layout().loadLayout();
+        co_await std::move(loading);
+    }
+
+    QCoro::Task<void> damageCopy()
+    {
+        QFile file(m_copyPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("\x01not a layout");
+        co_return;
+    }
+
+    // The other console edits the layout it read: a widget's clock zone
+    // changed, or a clock added beside the widgets it keeps.
+    QCoro::Task<void> otherConsole(WalkRandom &r)
+    {
+        const std::optional<OverviewLayoutDocument> read = serverLayout();
+        OverviewLayoutDocument edited = read.value_or(OverviewLayoutDocument{});
+        if (edited.widgets.isEmpty() || r.chance(40)) {
+            OverviewLayoutWidget clocks;
+            clocks.instance = QUuid::createUuid();
+            clocks.type = QStringLiteral("utility.worldClocks");
+            clocks.size = QStringLiteral("m");
+            clocks.order = edited.widgets.size();
+            clocks.region = QStringLiteral("trail");
+            edited.widgets.append(clocks);
+        }
+        OverviewLayoutWidget &changed = edited.widgets[r.below(int(edited.widgets.size()))];
+        changed.config.insert(overview_config::clockZoneKey(0), walk_values::zone(r) + QStringLiteral("/other"));
+        if (edited.version < 1)
+            edited.version = 2;
+        m_data.layouts.insert(m_user, edited.toJson());
+        for (Outcome &outcome : m_outcomes)
+            outcome.overwrittenLater = true;
+        ++m_otherSaves;
+        co_return;
+    }
+
+    // A later write of the layout decides what it holds from then on; an
+    // outcome still out when it starts is judged by what it landed on.
+    void supersede()
+    {
+        for (Outcome &outcome : m_outcomes)
+            outcome.overwrittenLater = true;
+        ++m_otherSaves;
+    }
+
+    void land(QString what, OverviewLayoutDocument document, ShownOutcome shown, bool kept, bool heldBefore,
+              bool overwritten)
+    {
+        m_outcomes.push_back({std::move(what), std::move(document), std::move(shown), kept, heldBefore, overwritten, false});
+    }
+
+    OverviewState &m_state;
+    localbackend::OverviewStandIn &m_data;
+    QString m_user;
+    QString m_copyPath;
+    int m_writesBefore = 0;
+    int m_presses = 0;
+    int m_otherSaves = 0;
+    std::vector<Outcome> m_outcomes;
+};
+
+class OverviewLayoutWalkTest : public OverviewLayoutTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.overview-layout";
+        OverviewLayoutTest::SetUp();
+        state = session->findChild<OverviewState *>();
+        ASSERT_TRUE(state);
+    }
+
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    OverviewLayoutWalkStore walkStore() { return OverviewLayoutWalkStore(*state, *data, userKey(), copyPath()); }
+
+    OverviewState *state = nullptr;
+};
+
+TEST_P(OverviewLayoutWalkTest, HoldsTheSixRules)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(OverviewLayout, OverviewLayoutWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// The faults the walk found, each replayed by its trace. A reset whose "no"
+// left it to its check was shown done because the layout had changed: the
+// other console's save, not the reset.
+TEST_F(OverviewLayoutWalkTest, AnotherConsolesSaveIsNoResetsReceipt)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4: op:load; colleague:other-console-saves; op:safe-copy-unreadable; op:edit-and-save-twice; "
+                                "net:AppliedThenReadFails@set; op:safe-copy-unreadable; op:safe-copy-unreadable; "
+                                "op:edit-and-save-twice; op:safe-copy-unreadable; net:ReadFails@get; op:safe-copy-unreadable; "
+                                "op:safe-copy-unreadable; net:SaysNo@reset-desk; colleague:other-console-saves; op:reset; "
+                                "session:signInRequired; colleague:other-console-saves; session:back; "
+                                "colleague:other-console-saves; op:safe-copy-unreadable; op:cancel-edit; "
+                                "colleague:other-console-saves; op:reset"));
+}
+
+
+} // namespace
+} // namespace orvo::test
