@@ -143,9 +143,7 @@ void LegacyContactFormModel::fillFromContact()
         return;
     const LegacyContact &contact = *m_mode.contact;
     for (int index = 0; index < kLegacyContactFieldCount; ++index)
-        m_fields[index] = legacy_form::storedValue(contact, static_cast<Field>(index));
-    if (const std::optional<QString> handle = normalizeInstagramHandle(contact.instagramHandle))
-        m_fields[int(Field::instagramHandle)] = QStringLiteral("@") + *handle;
+        m_fields[index] = legacy_form::openingText(contact, static_cast<Field>(index));
     m_isVip = contact.isVip;
     m_showMoreFields = false;
     for (const Field field : kMoreOptionFields) {
