@@ -207,6 +207,7 @@ void LocalBackend::reset()
 
     disconnect(this, &LocalBackend::requestReceived, nullptr, nullptr);
     disconnect(this, &LocalBackend::requestSuspended, nullptr, nullptr);
+    disconnect(this, &LocalBackend::requestAnswered, nullptr, nullptr);
     disconnect(this, &LocalBackend::webSocketOpened, nullptr, nullptr);
     disconnect(this, &LocalBackend::logMessage, nullptr, nullptr);
 
@@ -509,6 +510,7 @@ void LocalBackend::dispatch(const HttpRequest &request, const Responder &respond
     // A handler may change the routes, so it runs from a copy. Exceptions must
     // not unwind into Qt's event loop.
     const Handler handler = route ? route->handler : Handler();
+    responder.d->handled = true;
     try {
         if (handler)
             handler(request, responder);

@@ -179,6 +179,11 @@ public:
 signals:
     void requestReceived(const orvo::localbackend::HttpRequest &request);
     void requestSuspended(const orvo::localbackend::HttpRequest &request);
+    // The handler answered the request with this status: what it changed is
+    // in the state now, whatever a fault then does with the answer (drops it,
+    // delays it, answers a gateway's error instead). A test's ledger of what
+    // reached the state reads these.
+    void requestAnswered(const orvo::localbackend::HttpRequest &request, int status);
     void webSocketOpened(QWebSocket *socket, const orvo::localbackend::HttpRequest &handshake);
     void logMessage(const QString &line);
 

@@ -62,6 +62,8 @@ void Responder::respond(HttpResponse response) const
     // What the request changed is kept, and on disk, before the client hears of it.
     if (d->backend) {
         d->backend->saveAfterWrite(d->request);
+        if (d->handled)
+            emit d->backend->requestAnswered(d->request, response.status);
         if (d->backend->answersWaitForSync()) {
             d->backend->answerAfterSync([self = *this, response = std::move(response)] { self.deliver(response); });
             return;

@@ -19,6 +19,8 @@ struct Responder::State {
     quint64 exchange = 0;
     QPointer<LocalBackend> backend;
     bool answered = false;
+    // A route or service handles it: its answer is the state's, not a fault's.
+    bool handled = false;
     // Set by an apply-then-… fault: what becomes of the answer once the handler gave it.
     bool dropAnswer = false;
     std::chrono::milliseconds answerDelay{0};

@@ -1,0 +1,636 @@
+// The call-sheet store in the seeded walk (see support/SeededWalk.h): the
+// composer's saves of a new and a stored sheet, a crew row's edit, the same
+// press twice, a switch of sheet mid-write, under a colleague editing the
+// same sheets and crew, every network fault, the session's moves and the
+// keychain's.
+#include "publishing/callsheets/CallSheetWriteFaultFixture.h"
+
+#include "support/SeededWalk.h"
+#include "platform/json/UuidText.h"
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+const QString kCreate = QStringLiteral("/rest/v1/rpc/orvo_verify_create_call_sheet");
+const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet");
+const QString kCrewUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet_recipient");
+
+// A stored text holds what was typed: as typed, trimmed, or blank for blank.
+bool holdsText(const QJsonValue &stored, const QString &typed)
+{
+    const QString text = stored.isString() ? stored.toString() : QString();
+    if (typed.trimmed().isEmpty())
+        return text.trimmed().isEmpty();
+    return text == typed || text == typed.trimmed();
+}
+
+QString lower(const QUuid &id) { return uuidText(id).toLower(); }
+
+class CallSheetWalkStore final : public WalkStore
+{
+public:
+    explicit CallSheetWalkStore(CallSheetWriteFaultBase &fixture, CallSheetState &state,
+                                std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid draft, QUuid live,
+                                QUuid crew)
+        : m_state(state)
+        , m_documents(std::move(documents))
+        , m_draftId(draft)
+        , m_liveId(live)
+        , m_crewId(crew)
+    {
+        (void)fixture;
+    }
+
+    QString name() const override { return QStringLiteral("callsheets"); }
+
+    void open() override
+    {
+        for (const QJsonObject &row : m_documents->callSheets)
+            m_known.insert(row.value("id").toString().toLower());
+        for (const QJsonObject &row : m_documents->recipients) {
+            if (row.value("status").toString() == QLatin1String("active"))
+                m_activeCrew.insert(row.value("id").toString().toLower());
+        }
+        await(m_state.reload(tenant()), kStandInFinishes);
+        m_state.select(m_liveId);
+        await(m_state.loadCrew(m_liveId), kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        return {
+            {QStringLiteral("new-sheet"), [this](WalkRandom &r) { return newSheet(r); }, [this] { return !m_state.saving; }},
+            {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return editSheet(r); },
+             [this] { return !m_state.saving; }},
+            {QStringLiteral("save-again"), [this](WalkRandom &) { return pressSave(false); },
+             [this] { return m_state.sheetMode.has_value(); }},
+            {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); },
+             [this] { return m_state.sheetMode.has_value() && !m_state.saving; }},
+            {QStringLiteral("edit-crew"), [this](WalkRandom &r) { return editCrew(r); },
+             [this] { return !m_state.savingCrew; }},
+            {QStringLiteral("save-crew-again"), [this](WalkRandom &) { return pressCrew(); },
+             [this] { return m_state.showCrewEdit; }},
+            {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
+            {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("create"), StandIn::rpcMatch(QStringLiteral("orvo_verify_create_call_sheet"))},
+            {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet"))},
+            {QStringLiteral("crew-update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet_recipient"))},
+            {QStringLiteral("sheets-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read")),
+             false},
+            {QStringLiteral("crew-read"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")), false},
+        };
+    }
+
+    std::vector<WalkControl> controls() override
+    {
+        return {
+            {QStringLiteral("save sheet"), [this] { return !m_state.authorRefusal(); },
+             [this] { return m_state.authorRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 if (!m_state.sheetMode)
+                     co_return;
+                 QCoro::Task<bool> saving = m_state.save(tenant(), *m_state.sheetMode);
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("save crew"), [this] { return !m_state.authorRefusal(); },
+             [this] { return m_state.authorRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 if (!m_state.showCrewEdit)
+                     co_return;
+                 QCoro::Task<void> saving = m_state.saveCrew(tenant());
+                 co_await std::move(saving);
+             }},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        // Once: no more sheets made than the operator started.
+        int made = 0;
+        for (const QJsonObject &row : m_documents->callSheets)
+            made += !m_known.contains(row.value("id").toString().toLower());
+        checks.expect(WalkRule::once, made <= m_createIntents,
+                      QStringLiteral("%1 sheets made for %2 new sheets started").arg(made).arg(m_createIntents));
+
+        // Nothing lost: the crew the operator did not remove stays on its sheets.
+        for (const QJsonObject &row : m_documents->recipients) {
+            const QString id = row.value("id").toString().toLower();
+            checks.expect(WalkRule::nothingLost, !m_activeCrew.contains(id) || row.value("status").toString() == "active",
+                          QStringLiteral("crew row %1 went from its sheet").arg(row.value("full_name").toString()));
+        }
+        // Nothing lost: a colleague's change survives a write that did not read it.
+        for (const ColleagueChange &change : m_colleagueChanges) {
+            if (change.overwrittenByLater)
+                continue;
+            const QJsonObject *row = rowWithId(change.crew ? m_documents->recipients : m_documents->callSheets, change.id);
+            if (!row)
+                continue;
+            const bool overwritten = !holdsText(row->value(change.column), change.value);
+            // The operator's own later change of that field wins by right.
+            if (overwritten && !operatorChangedSince(change))
+                checks.fail(WalkRule::nothingLost,
+                            QStringLiteral("the colleague's %1 \"%2\" was overwritten with \"%3\" by a write that did not read it")
+                                .arg(change.column, change.value, row->value(change.column).toString()));
+        }
+
+        // Shown is true and input kept, for each outcome that landed since.
+        for (Outcome &outcome : m_outcomes) {
+            if (outcome.checked)
+                continue;
+            outcome.checked = true;
+            checkOutcome(outcome, checks);
+        }
+        (void)view;
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // The operator's way back: a save or crew edit still open with a
+        // failure is saved again; then the list is read afresh.
+        if (m_state.sheetMode && m_state.saveError && !m_state.saving) {
+            QCoro::Task<void> saving = pressSave(false);
+            co_await std::move(saving);
+        }
+        if (m_state.showCrewEdit && m_state.crewError && !m_state.savingCrew) {
+            QCoro::Task<void> saving = pressCrew();
+            co_await std::move(saving);
+        }
+        QCoro::Task<void> reloading = m_state.reload(tenant());
+        co_await std::move(reloading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_state.saving && !m_state.savingCrew && !m_state.loading,
+                      QStringLiteral("still busy after the settle"));
+        for (const std::optional<QString> *text : {&m_state.saveError, &m_state.crewError, &m_state.error}) {
+            const ShownOutcome shown = shownFromErrorText(*text);
+            checks.expect(WalkRule::settles, shown.kind != ShownOutcome::Kind::unclear,
+                          QStringLiteral("still unclear after the settle: ") + shown.text);
+        }
+        // The list shows what the stand-in holds.
+        QSet<QString> stored;
+        for (const QJsonObject &row : m_documents->callSheets)
+            stored.insert(row.value("id").toString().toLower());
+        QSet<QString> listed;
+        for (const CallSheetRead &sheet : m_state.sheets) {
+            listed.insert(lower(sheet.id));
+            const QJsonObject *row = rowWithId(m_documents->callSheets, lower(sheet.id));
+            if (row) {
+                const QString title = sheet.productionTitle.value_or(QString());
+                checks.expect(WalkRule::settles, holdsText(row->value("production_title"), title),
+                              QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
+                                  .arg(title, row->value("production_title").toString()));
+            }
+        }
+        checks.expect(WalkRule::settles, listed == stored, QStringLiteral("the list and the stand-in differ"));
+    }
+
+private:
+    struct Outcome
+    {
+        enum class Kind { sheet, crew } kind = Kind::sheet;
+        int step = 0;
+        std::optional<QUuid> sheet; // none: a new sheet
+        QUuid crew;
+        // The drawn fields: column → typed value.
+        QList<std::pair<QString, QString>> fields;
+        std::size_t ledgerFrom = 0;
+        ShownOutcome shown;
+        bool stillTyped = true;
+        bool checked = false;
+    };
+    struct ColleagueChange
+    {
+        int step = 0;
+        bool crew = false;
+        QString id;
+        QString column;
+        QString value;
+        bool overwrittenByLater = false;
+    };
+    // A composer or crew edit opened at a step, with what it drew.
+    struct Opened
+    {
+        int step = 0;
+        std::optional<QUuid> sheet;
+        QList<std::pair<QString, QString>> fields;
+    };
+
+    static QUuid tenant() { return localbackend::demo::tenantId(); }
+
+    static const QJsonObject *rowWithId(const QList<QJsonObject> &rows, const QString &id)
+    {
+        for (const QJsonObject &row : rows) {
+            if (row.value("id").toString().toLower() == id.toLower())
+                return &row;
+        }
+        return nullptr;
+    }
+
+    // Draws every text field of the sheet the composer sends, and its day,
+    // call time and zone; sets them on the draft.
+    QList<std::pair<QString, QString>> drawSheet(WalkRandom &r, bool all)
+    {
+        QList<std::pair<QString, QString>> drawn;
+        CallSheetDraft &d = m_state.draft;
+        struct TextField
+        {
+            const char *column;
+            QString CallSheetDraft::*field;
+            bool required;
+        };
+        static const TextField kTexts[] = {
+            {"production_title", &CallSheetDraft::productionTitle, true},
+            {"unit_label", &CallSheetDraft::unitLabel, false},
+            {"client_name", &CallSheetDraft::clientName, false},
+            {"location_name", &CallSheetDraft::locationName, false},
+            {"location_address", &CallSheetDraft::locationAddress, false},
+            {"location_notes", &CallSheetDraft::locationNotes, false},
+            {"hospital_name", &CallSheetDraft::hospitalName, false},
+            {"hospital_phone", &CallSheetDraft::hospitalPhone, false},
+            {"weather_note", &CallSheetDraft::weatherNote, false},
+            {"general_notes", &CallSheetDraft::generalNotes, false},
+        };
+        for (const TextField &f : kTexts) {
+            if (!all && !f.required && !r.chance(40))
+                continue;
+            if (!all && f.required && !r.chance(60))
+                continue;
+            const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
+            d.*(f.field) = value;
+            drawn.append({QString::fromLatin1(f.column), value});
+        }
+        if (all || r.chance(50)) {
+            d.productionDate = walk_values::date(r);
+            drawn.append({QStringLiteral("production_date"), d.productionDate->toString(Qt::ISODate)});
+        }
+        if (all || r.chance(50)) {
+            d.generalCall = walk_values::time(r);
+            drawn.append({QStringLiteral("general_call"), d.generalCall->toString(QStringLiteral("HH:mm"))});
+        }
+        if (all || r.chance(40)) {
+            d.timezone = walk_values::zone(r);
+            drawn.append({QStringLiteral("timezone"), d.timezone});
+        }
+        return drawn;
+    }
+
+    QCoro::Task<void> newSheet(WalkRandom &r)
+    {
+        m_state.beginCreate();
+        ++m_createIntents;
+        m_opened = Opened{step(), std::nullopt, drawSheet(r, true)};
+        QCoro::Task<void> saving = pressSave(false);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> editSheet(WalkRandom &r)
+    {
+        std::vector<QUuid> open;
+        for (const CallSheetRead &sheet : m_state.sheets) {
+            if (!sheet.isCancelled())
+                open.push_back(sheet.id);
+        }
+        if (open.empty())
+            co_return;
+        const QUuid id = open.at(std::size_t(r.below(int(open.size()))));
+        m_state.select(id);
+        const std::optional<CallSheetRead> sheet = m_state.sheetWithId(id);
+        if (!sheet)
+            co_return;
+        QCoro::Task<void> opening = m_state.beginEdit(*sheet);
+        co_await std::move(opening);
+        if (!m_state.sheetMode || m_state.sheetMode->sheetId != id)
+            co_return;
+        m_opened = Opened{step(), id, drawSheet(r, false)};
+        QCoro::Task<void> saving = pressSave(false);
+        co_await std::move(saving);
+    }
+
+    // The composer's save as its button presses it: the mode read at the press.
+    QCoro::Task<void> pressSave(bool twice)
+    {
+        if (!m_state.sheetMode)
+            co_return;
+        Outcome outcome;
+        outcome.step = step();
+        outcome.sheet = m_state.sheetMode->sheetId;
+        outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
+        outcome.ledgerFrom = ledger().answered.size();
+        const int opened = m_opened ? m_opened->step : step();
+        QCoro::Task<bool> first = m_state.save(tenant(), *m_state.sheetMode);
+        std::optional<QCoro::Task<bool>> second;
+        if (twice && m_state.sheetMode)
+            second.emplace(m_state.save(tenant(), *m_state.sheetMode));
+        const bool saved = co_await std::move(first);
+        if (second) {
+            const bool again = co_await std::move(*second);
+            (void)again;
+        }
+        outcome.shown = saved ? ShownOutcome::success() : shownFromErrorText(m_state.saveError);
+        if (saved && !outcome.sheet) {
+            // The new sheet is the one the store selected.
+            outcome.sheet = m_state.selectedCallSheetId;
+        }
+        outcome.stillTyped = saved || draftHolds(outcome.fields);
+        noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+        m_outcomes.push_back(outcome);
+    }
+
+    bool draftHolds(const QList<std::pair<QString, QString>> &fields) const
+    {
+        if (!m_state.sheetMode)
+            return false;
+        const QJsonObject now = m_state.draft.toJson();
+        const CallSheetDraft &d = m_state.draft;
+        for (const auto &[column, value] : fields) {
+            QString current;
+            if (column == QLatin1String("production_title")) current = d.productionTitle;
+            else if (column == QLatin1String("unit_label")) current = d.unitLabel;
+            else if (column == QLatin1String("client_name")) current = d.clientName;
+            else if (column == QLatin1String("location_name")) current = d.locationName;
+            else if (column == QLatin1String("location_address")) current = d.locationAddress;
+            else if (column == QLatin1String("location_notes")) current = d.locationNotes;
+            else if (column == QLatin1String("hospital_name")) current = d.hospitalName;
+            else if (column == QLatin1String("hospital_phone")) current = d.hospitalPhone;
+            else if (column == QLatin1String("weather_note")) current = d.weatherNote;
+            else if (column == QLatin1String("general_notes")) current = d.generalNotes;
+            else if (column == QLatin1String("production_date")) current = d.productionDate ? d.productionDate->toString(Qt::ISODate) : QString();
+            else if (column == QLatin1String("general_call")) current = d.generalCall ? d.generalCall->toString(QStringLiteral("HH:mm")) : QString();
+            else if (column == QLatin1String("timezone")) current = d.timezone;
+            if (current != value)
+                return false;
+        }
+        (void)now;
+        return true;
+    }
+
+    QCoro::Task<void> editCrew(WalkRandom &r)
+    {
+        if (m_state.selectedCallSheetId != m_liveId) {
+            m_state.select(m_liveId);
+            QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
+            co_await std::move(loading);
+        }
+        const CallSheetRecipientRead *row = nullptr;
+        for (const CallSheetRecipientRead &c : m_state.crew) {
+            if (c.id == m_crewId)
+                row = &c;
+        }
+        if (!row)
+            co_return;
+        m_state.beginCrewEdit(*row);
+        QList<std::pair<QString, QString>> drawn;
+        CallSheetCrewDraft &d = m_state.crewDraft;
+        // Each field alone or together: a phone-only edit is an edit too.
+        if (r.chance(50)) {
+            d.phoneOverride = walk_values::phone(r);
+            drawn.append({QStringLiteral("phone_override"), d.phoneOverride});
+        }
+        if (r.chance(50)) {
+            d.personalNote = walk_values::text(r);
+            drawn.append({QStringLiteral("personal_note"), d.personalNote});
+        }
+        if (r.chance(30)) {
+            d.roleLabel = walk_values::text(r);
+            drawn.append({QStringLiteral("role_label"), d.roleLabel});
+        }
+        if (r.chance(30)) {
+            d.fullName = walk_values::name(r);
+            drawn.append({QStringLiteral("full_name"), d.fullName});
+        }
+        m_openedCrew = Opened{step(), m_liveId, drawn};
+        QCoro::Task<void> saving = pressCrew();
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> pressCrew()
+    {
+        if (!m_state.showCrewEdit || !m_state.editingCrewId)
+            co_return;
+        Outcome outcome;
+        outcome.kind = Outcome::Kind::crew;
+        outcome.step = step();
+        outcome.crew = *m_state.editingCrewId;
+        outcome.fields = m_openedCrew ? m_openedCrew->fields : QList<std::pair<QString, QString>>{};
+        outcome.ledgerFrom = ledger().answered.size();
+        const int opened = m_openedCrew ? m_openedCrew->step : step();
+        QCoro::Task<void> saving = m_state.saveCrew(tenant());
+        co_await std::move(saving);
+        const bool saved = !m_state.showCrewEdit && !m_state.crewError;
+        outcome.shown = saved ? ShownOutcome::success() : shownFromErrorText(m_state.crewError);
+        if (!saved) {
+            const CallSheetCrewDraft &d = m_state.crewDraft;
+            for (const auto &[column, value] : outcome.fields) {
+                const QString now = column == QLatin1String("phone_override") ? d.phoneOverride
+                    : column == QLatin1String("personal_note")                ? d.personalNote
+                    : column == QLatin1String("role_label")                   ? d.roleLabel
+                                                                              : d.fullName;
+                outcome.stillTyped = outcome.stillTyped && m_state.showCrewEdit && now == value;
+            }
+        }
+        noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
+        m_outcomes.push_back(outcome);
+    }
+
+    QCoro::Task<void> switchSheet(WalkRandom &r)
+    {
+        const QUuid other = r.chance(50) ? m_draftId : m_liveId;
+        m_state.select(other);
+        QCoro::Task<bool> loading = m_state.loadCrew(other);
+        co_await std::move(loading);
+    }
+
+    // A colleague's change straight into the stand-in, as another operator's
+    // save lands: the row's revision moves on.
+    QCoro::Task<void> colleagueSheet(WalkRandom &r)
+    {
+        static const QStringList columns{QStringLiteral("weather_note"), QStringLiteral("general_notes"),
+                                         QStringLiteral("client_name"), QStringLiteral("unit_label")};
+        const QString column = columns.at(r.below(columns.size()));
+        const QString id = lower(r.chance(50) ? m_draftId : m_liveId);
+        const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+        for (QJsonObject &row : m_documents->callSheets) {
+            if (row.value("id").toString().toLower() != id)
+                continue;
+            row.insert(column, value);
+            row.insert("revision", row.value("revision").toInteger() + 1);
+        }
+        m_documents->publish();
+        supersede(false, id, column);
+        m_colleagueChanges.push_back({step(), false, id, column, value});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueCrew(WalkRandom &r)
+    {
+        const QString id = lower(m_crewId);
+        const QString value = QStringLiteral("+39 06 ") + QString::number(1000000 + r.below(8999999));
+        for (QJsonObject &row : m_documents->recipients) {
+            if (row.value("id").toString().toLower() == id)
+                row.insert("phone_override", value);
+        }
+        m_documents->publish();
+        supersede(true, id, QStringLiteral("phone_override"));
+        m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value});
+        co_return;
+    }
+
+    void supersede(bool crew, const QString &id, const QString &column)
+    {
+        for (ColleagueChange &earlier : m_colleagueChanges) {
+            if (earlier.crew == crew && earlier.id == id && earlier.column == column)
+                earlier.overwrittenByLater = true;
+        }
+    }
+
+    // The operator's own writes of a field, by the step they were typed and
+    // the step they landed: a write typed after a colleague's change read it.
+    struct OperatorWrite
+    {
+        bool crew = false;
+        QString id;
+        QStringList columns;
+        int opened = 0;
+    };
+    void noteOperatorWrite(const std::optional<QUuid> &sheet, const QList<std::pair<QString, QString>> &fields, int opened)
+    {
+        if (!sheet)
+            return;
+        OperatorWrite write{false, lower(*sheet), {}, opened};
+        for (const auto &f : fields)
+            write.columns.append(f.first);
+        m_operatorWrites.push_back(write);
+    }
+    void noteOperatorCrewWrite(const QUuid &crew, const QList<std::pair<QString, QString>> &fields, int opened)
+    {
+        OperatorWrite write{true, lower(crew), {}, opened};
+        for (const auto &f : fields)
+            write.columns.append(f.first);
+        m_operatorWrites.push_back(write);
+    }
+    // Whether the operator typed that field on that record after the colleague's change.
+    bool operatorChangedSince(const ColleagueChange &change) const
+    {
+        for (const OperatorWrite &w : m_operatorWrites) {
+            if (w.crew == change.crew && w.id == change.id && w.columns.contains(change.column))
+                return true;
+        }
+        return false;
+    }
+
+    void checkOutcome(const Outcome &outcome, WalkChecks &checks)
+    {
+        const bool crew = outcome.kind == Outcome::Kind::crew;
+        const QString what = crew ? QStringLiteral("crew edit") : outcome.sheet ? QStringLiteral("sheet save") : QStringLiteral("new sheet");
+        // What the write applied on the stand-in since it started.
+        bool applied = false;
+        for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.status < 200 || a.status >= 300)
+                continue;
+            if (crew && a.path == kCrewUpdate && a.body.value("p_id").toString().toLower() == lower(outcome.crew))
+                applied = true;
+            if (!crew && a.path == kCreate && !outcome.sheet)
+                applied = true;
+            if (!crew && (a.path == kUpdate || a.path == kCreate) && outcome.sheet
+                && (a.path == kCreate || a.body.value("p_call_sheet_id").toString().toLower() == lower(*outcome.sheet)))
+                applied = true;
+        }
+        const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
+        if (outcome.shown.kind == ShownOutcome::Kind::success) {
+            const QJsonObject *row = nullptr;
+            if (crew)
+                row = rowWithId(m_documents->recipients, lower(outcome.crew));
+            else if (outcome.sheet)
+                row = rowWithId(m_documents->callSheets, lower(*outcome.sheet));
+            if (!row) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown saved, and the stand-in holds no such record"));
+                return;
+            }
+            for (const auto &[column, value] : outcome.fields) {
+                if (changedByColleagueSince(crew, row->value("id").toString().toLower(), column, outcome.step))
+                    continue;
+                const QJsonValue stored = row->value(column);
+                bool holds = holdsText(stored, value);
+                if (column == QLatin1String("general_call"))
+                    holds = stored.toString().startsWith(value);
+                checks.expect(WalkRule::shownIsTrue, holds,
+                              QStringLiteral("%1 shown saved, and the stand-in's %2 is \"%3\", not \"%4\"")
+                                  .arg(what, column, stored.toVariant().toString(), value));
+            }
+        } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" applied, and shown ") + shown);
+        }
+        if (outcome.shown.kind != ShownOutcome::Kind::success)
+            checks.expect(WalkRule::inputKept, outcome.stillTyped, what + QStringLiteral(" not shown saved (") + shown
+                                                                          + QStringLiteral("), and what was typed is gone"));
+    }
+
+    bool changedByColleagueSince(bool crew, const QString &id, const QString &column, int step) const
+    {
+        for (const ColleagueChange &c : m_colleagueChanges) {
+            if (c.crew == crew && c.id == id && c.column == column && c.step >= step)
+                return true;
+        }
+        return false;
+    }
+
+    CallSheetState &m_state;
+    std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
+    QUuid m_draftId;
+    QUuid m_liveId;
+    QUuid m_crewId;
+    QSet<QString> m_known;
+    QSet<QString> m_activeCrew;
+    int m_createIntents = 0;
+    std::optional<Opened> m_opened;
+    std::optional<Opened> m_openedCrew;
+    std::vector<Outcome> m_outcomes;
+    std::vector<ColleagueChange> m_colleagueChanges;
+    std::vector<OperatorWrite> m_operatorWrites;
+};
+
+class CallSheetWalkTest : public CallSheetWriteFaultBase, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.callsheets";
+        CallSheetWriteFaultBase::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    CallSheetWalkStore walkStore() { return CallSheetWalkStore(*this, store(), documents, draftId, liveId, crewId); }
+};
+
+TEST_P(CallSheetWalkTest, HoldsTheSixRules)
+{
+    CallSheetWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,1013 @@
+#pragma once
+
+// The seeded walk: one store over the stand-in, driven by random steps of
+// the operator, a colleague, the network, the session and the keychain, and
+// held after every step (and after a final settle with every fault off) to
+// six rules:
+//   1 Once          no write reaches the stand-in's state twice
+//   2 Shown is true an outcome shown as saved is held field by field; one
+//                   shown as not saved is not held; anything else is unclear
+//   3 Nothing lost  no record or list loses what the operator did not remove;
+//                   a colleague's change is not overwritten unread
+//   4 Input kept    what was typed is applied, in its field or protected
+//   5 Settles       after the settle the store shows what the stand-in holds,
+//                   nothing busy or pending, its controls work
+//   6 Says why      a control that cannot act is off with its reason, and a
+//                   press of it sends nothing
+//
+// How a store joins (see tests/publishing/callsheets/CallSheetWalkTest.cpp):
+//  - Write a WalkStore over the area's fixture (reuse its fault-matrix
+//    fixture: the same records, the same store):
+//    * operatorActions(): every write the store offers, each drawing a value
+//      for EVERY field the write sends from WalkValues (texts with "&",
+//      markup, emoji, accents, blanks, the limit and one past it, empty
+//      where allowed; dates across a year end and a zone change), plus the
+//      operator's other moves: the same press twice, a retry, CHECK on an
+//      unclear outcome, closing and reopening over a pending change,
+//      switching records mid-write. An action is a coroutine; one that is
+//      held by a late answer stays in flight while the walk goes on.
+//    * colleagueActions(): another operator of the workspace writing the same
+//      records straight into the stand-in's state.
+//    * requests(): the store's requests by name (writes and reads), which the
+//      network faults hit.
+//    * controls(): the store's write controls, each with whether it is on and
+//      why not, for rule 6 (the walk presses them while the session blocks
+//      writes, and sees that nothing was sent).
+//    * held(): the "held" check, run after every step: read the stand-in's
+//      state through its own API (never raw storage keys), compare what the
+//      store shows, report each broken rule through WalkChecks. The walk's
+//      ledger (answered writes, the colleague's changes) is there to read.
+//    * settle() and settled(): the operator's way back once every fault is
+//      off (retry what is pending, reload), and rule 5 after it.
+//  - Register a test over it: a value-parameterised case per seed of
+//    walkSeeds() (a fixed set in ctest; orvo_walk --seeds N --store NAME runs
+//    more), and each fault the walk found as a fixed case replaying its
+//    trace (runWalkTrace), beside the walk.
+//  - Name it in CMake: orvo_walk_store(<name> <test binary> <gtest filter>)
+//    so that orvo_walk can run it long.
+//
+// A failing seed prints its trace: "seed N: step; step; ...". Each step draws
+// from its own generator (the seed and the step's index), so a trace replays
+// the same values whatever the steps before it drew.
+
+#include "support/Await.h"
+#include "support/StandIn.h"
+#include "support/WriteFaultMatrix.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelRequestDisposition.h"
+#include "backend/TovelSessionGate.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/LocalBackend.h"
+#include "localbackend/RequestMatch.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orvo::test {
+
+// ---------------------------------------------------------------- rules
+
+enum class WalkRule { once = 1, shownIsTrue, nothingLost, inputKept, settles, saysWhy };
+
+inline const char *walkRuleName(WalkRule rule)
+{
+    switch (rule) {
+    case WalkRule::once: return "Once";
+    case WalkRule::shownIsTrue: return "Shown is true";
+    case WalkRule::nothingLost: return "Nothing lost";
+    case WalkRule::inputKept: return "Input kept";
+    case WalkRule::settles: return "Settles";
+    case WalkRule::saysWhy: return "Says why";
+    }
+    return "?";
+}
+
+// What a check found broken, step by step.
+class WalkChecks
+{
+public:
+    struct Failure
+    {
+        WalkRule rule;
+        QString what;
+    };
+
+    void expect(WalkRule rule, bool holds, const QString &what)
+    {
+        if (!holds)
+            m_failures.push_back({rule, what});
+    }
+    void fail(WalkRule rule, const QString &what) { m_failures.push_back({rule, what}); }
+    bool empty() const { return m_failures.empty(); }
+    const std::vector<Failure> &failures() const { return m_failures; }
+    bool broke(WalkRule rule) const
+    {
+        for (const Failure &f : m_failures) {
+            if (f.rule == rule)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<Failure> m_failures;
+};
+
+// ---------------------------------------------------------------- values
+
+// A step's own generators: the seed and the step's index, one for which step
+// it is and one for its values, so a replayed trace draws what the walk drew.
+class WalkRandom
+{
+public:
+    WalkRandom(std::uint64_t seed, std::uint64_t step)
+        : m_engine(seed * 0x9E3779B97F4A7C15ull + step * 0xBF58476D1CE4E5B9ull + 1)
+    {
+    }
+    // 0 ≤ n < bound (0 when bound ≤ 0).
+    int below(int bound)
+    {
+        if (bound <= 0)
+            return 0;
+        return int(std::uniform_int_distribution<int>(0, bound - 1)(m_engine));
+    }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T>
+    const T &pick(const std::vector<T> &from)
+    {
+        return from.at(std::size_t(below(int(from.size()))));
+    }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// Values for the fields a write sends: the kinds that broke writes before.
+namespace walk_values {
+
+// Texts a field may be given. `limit` counts characters (0: none); `mayBeEmpty`
+// whether an empty value is allowed.
+inline QString text(WalkRandom &random, int limit = 0, bool mayBeEmpty = true)
+{
+    static const QStringList kinds{
+        QStringLiteral("Rose & Thorn"),
+        QStringLiteral("<b>x</b>"),
+        QStringLiteral("Café Éloïse — naïve"),
+        QStringLiteral("Shoot 📸 day ✨"),
+        QStringLiteral("  padded both sides  "),
+        QStringLiteral("Ana \"Lis\" O'Neil"),
+        QStringLiteral("Line one\nline two"),
+        QStringLiteral("Ödön Zsámbéki"),
+        QStringLiteral("日本語のテキスト"),
+        QStringLiteral("plain"),
+    };
+    const int draw = random.below(kinds.size() + (limit > 0 ? 2 : 0) + (mayBeEmpty ? 1 : 0));
+    if (draw < kinds.size()) {
+        QString value = kinds.at(draw);
+        return limit > 0 ? value.left(limit) : value;
+    }
+    if (limit > 0 && draw == kinds.size())
+        return QString(limit, QChar(u'é')); // exactly the limit
+    if (limit > 0 && draw == kinds.size() + 1)
+        return QString(limit + 1, QChar(u'a')); // one past it
+    return QString();
+}
+
+// A name-like text that is never blank (a field that must be filled).
+inline QString name(WalkRandom &random, int limit = 0)
+{
+    QString value = text(random, limit, false);
+    if (value.trimmed().isEmpty())
+        value = QStringLiteral("Named");
+    return value;
+}
+
+// A day across a year end, a leap day, a zone's change.
+inline QDate date(WalkRandom &random)
+{
+    static const std::vector<QDate> days{QDate(2031, 12, 31), QDate(2032, 1, 1),  QDate(2032, 2, 29),
+                                         QDate(2031, 3, 30),  QDate(2031, 10, 26), QDate(2031, 6, 15),
+                                         QDate(2031, 3, 9),   QDate(2031, 11, 2)};
+    return random.pick(days);
+}
+
+inline QTime time(WalkRandom &random)
+{
+    static const std::vector<QTime> times{QTime(0, 0), QTime(23, 59), QTime(2, 30), QTime(6, 45), QTime(12, 0),
+                                          QTime(18, 15)};
+    return random.pick(times);
+}
+
+// Zones a production moves across.
+inline QString zone(WalkRandom &random)
+{
+    static const QStringList zones{QStringLiteral("Europe/Paris"), QStringLiteral("America/New_York"),
+                                   QStringLiteral("Asia/Tokyo"), QStringLiteral("Australia/Sydney"),
+                                   QStringLiteral("UTC")};
+    return zones.at(random.below(zones.size()));
+}
+
+inline QString phone(WalkRandom &random)
+{
+    static const QStringList phones{QStringLiteral("+33 6 12 00 00 01"), QStringLiteral("+1 (212) 555-0142"),
+                                    QStringLiteral("  +44 20 7946 0958  "), QString()};
+    return phones.at(random.below(phones.size()));
+}
+
+inline QString email(WalkRandom &random)
+{
+    static const QStringList emails{QStringLiteral("ana@example.test"), QStringLiteral("  mia+set@example.test "),
+                                    QStringLiteral("émile@example.test"), QString()};
+    return emails.at(random.below(emails.size()));
+}
+
+} // namespace walk_values
+
+// ---------------------------------------------------------------- a store
+
+// One move of the operator or the colleague. `available` (empty: always)
+// says whether it can be made now; `run` makes it with values drawn from the
+// step's generator.
+struct WalkAction
+{
+    QString name;
+    std::function<QCoro::Task<void>(WalkRandom &)> run;
+    std::function<bool()> available;
+};
+
+// One of the store's requests, which the network's faults hit.
+struct WalkRequest
+{
+    QString name;
+    localbackend::RequestMatch match;
+    bool write = true;
+};
+
+// A write control of the store, for rule 6.
+struct WalkControl
+{
+    QString name;
+    // Whether it is on now.
+    std::function<bool()> enabled;
+    // Why it is off (empty when it gives none).
+    std::function<QString()> reason;
+    // Presses it as the operator can (a view calls its operation only when
+    // on: the store's own refusal is what a press meets). Empty: not pressed.
+    std::function<QCoro::Task<void>()> press;
+};
+
+// What the walk saw reach the stand-in's state: every write a handler
+// answered (whatever a fault then did with the answer), and every change
+// the colleague made.
+struct WalkLedger
+{
+    struct Answered
+    {
+        int step = 0;
+        QString path;
+        QJsonObject body;
+        int status = 0;
+    };
+    struct Colleague
+    {
+        int step = 0;
+        QString what;
+    };
+    std::vector<Answered> answered;
+    std::vector<Colleague> colleague;
+
+    // Answered writes to the path with a success status.
+    std::vector<const Answered *> applied(const QString &path) const
+    {
+        std::vector<const Answered *> found;
+        for (const Answered &a : answered) {
+            if (a.path == path && a.status >= 200 && a.status < 300)
+                found.push_back(&a);
+        }
+        return found;
+    }
+};
+
+// What the walk tells a store's checks.
+struct WalkView
+{
+    const WalkLedger &ledger;
+    int step = 0;
+    // A step of the operator is still waiting for an answer held back.
+    bool inFlight = false;
+    // The session blocks writes now (read-only, paused, recovering, sign-in).
+    bool writesBlocked = false;
+    // After the final settle.
+    bool settled = false;
+};
+
+class WalkStore
+{
+public:
+    virtual ~WalkStore() = default;
+    // Its name for traces and orvo_walk ("callsheets").
+    virtual QString name() const = 0;
+    // The records on the stand-in, the store loaded as the operator starts.
+    virtual void open() = 0;
+    virtual std::vector<WalkAction> operatorActions() = 0;
+    virtual std::vector<WalkAction> colleagueActions() { return {}; }
+    virtual std::vector<WalkRequest> requests() = 0;
+    virtual std::vector<WalkControl> controls() { return {}; }
+    // Keychain services the store protects input under (their copies are
+    // made unreadable by a keychain step); none: that step is not drawn.
+    virtual QStringList keychainServices() const { return {}; }
+    // The held check, after every step.
+    virtual void held(const WalkView &view, WalkChecks &checks) = 0;
+    // The operator's way back once every fault is off.
+    virtual QCoro::Task<void> settle() = 0;
+    // Rule 5, after settle() (held() runs too).
+    virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
+
+protected:
+    // What reached the stand-in so far: an action notes where its write
+    // starts (ledger().answered.size()) to find what it applied.
+    const WalkLedger &ledger() const { return *m_ledger; }
+    // The walk's step now.
+    int step() const { return *m_step; }
+
+private:
+    friend class SeededWalk;
+    const WalkLedger *m_ledger = nullptr;
+    const int *m_step = nullptr;
+};
+
+// ---------------------------------------------------------------- the walk
+
+// What the walk drives besides the store.
+struct WalkContext
+{
+    StandIn &standIn;
+    AppState &app;
+    // The console's network manager: a time-out ends its replies.
+    QNetworkAccessManager *network = nullptr;
+    InMemoryKeychainStore *keychain = nullptr;
+};
+
+struct WalkTrace
+{
+    std::uint64_t seed = 0;
+    QStringList steps;
+
+    QString text() const { return QStringLiteral("seed %1: %2").arg(seed).arg(steps.join(QStringLiteral("; "))); }
+    // Reads text() back.
+    static WalkTrace parse(const QString &text)
+    {
+        WalkTrace trace;
+        const qsizetype colon = text.indexOf(u':');
+        trace.seed = text.mid(5, colon - 5).trimmed().toULongLong();
+        for (const QString &step : text.mid(colon + 1).split(u';', Qt::SkipEmptyParts))
+            trace.steps.append(step.trimmed());
+        return trace;
+    }
+};
+
+struct WalkResult
+{
+    WalkTrace trace;
+    // The first step that broke a rule, and what broke (empty when it held).
+    int failedStep = -1;
+    std::vector<WalkChecks::Failure> failures;
+    bool ok() const { return failures.empty(); }
+    std::string report() const
+    {
+        QString out = QStringLiteral("the walk broke at step %1 of\n  %2\n").arg(failedStep).arg(trace.text());
+        for (const WalkChecks::Failure &f : failures)
+            out += QStringLiteral("  rule %1 (%2): %3\n").arg(int(f.rule)).arg(QLatin1String(walkRuleName(f.rule)), f.what);
+        return out.toStdString();
+    }
+};
+
+// Whether the walk runs: its ctest entries and orvo_walk set ORVO_WALK, so
+// the area's own shards leave its cases to them.
+inline bool walkRequested() { return std::getenv("ORVO_WALK") != nullptr; }
+
+// Steps a walk takes per seed in ctest.
+inline constexpr int kWalkSteps = 24;
+
+// The seeds a store walks: ORVO_WALK_SEEDS (a count) and ORVO_WALK_FIRST_SEED
+// from the environment (orvo_walk sets them), else the fixed ones given.
+inline std::vector<std::uint64_t> walkSeeds(int fixedCount = 8)
+{
+    int count = fixedCount;
+    std::uint64_t first = 1;
+    if (const char *seeds = std::getenv("ORVO_WALK_SEEDS"))
+        count = std::max(1, std::atoi(seeds));
+    if (const char *from = std::getenv("ORVO_WALK_FIRST_SEED"))
+        first = std::strtoull(from, nullptr, 10);
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(first + std::uint64_t(i));
+    return out;
+}
+
+inline int walkStepsFromEnvironment()
+{
+    if (const char *steps = std::getenv("ORVO_WALK_STEPS"))
+        return std::max(1, std::atoi(steps));
+    return kWalkSteps;
+}
+
+namespace walk_detail {
+
+inline QString faultToken(WriteFault fault) { return QString::fromLatin1(writeFaultName(fault)); }
+
+inline std::optional<WriteFault> faultFromToken(const QString &token)
+{
+    for (WriteFault fault : kWriteFaults) {
+        if (token == faultToken(fault))
+            return fault;
+    }
+    return std::nullopt;
+}
+
+inline localbackend::HttpResponse postgrestError(int status, const char *code, const char *message)
+{
+    return write_fault_detail::postgrestError(status, code, message);
+}
+
+} // namespace walk_detail
+
+// Runs one walk of a store. Build one per walk (it listens to the stand-in
+// while it lives).
+class SeededWalk
+{
+public:
+    SeededWalk(WalkContext context, WalkStore &store)
+        : m_context(context)
+        , m_store(store)
+    {
+        m_store.m_ledger = &m_ledger;
+        m_store.m_step = &m_step;
+        QObject::connect(&m_context.standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener,
+                         [this](const localbackend::HttpRequest &request, int status) { onAnswered(request, status); });
+        QObject::connect(&m_context.standIn.backend(), &localbackend::LocalBackend::requestSuspended, &m_listener,
+                         [this](const localbackend::HttpRequest &request) { onSuspended(request); });
+        QObject::connect(&m_context.standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener,
+                         [this](const localbackend::HttpRequest &request) { onReceived(request); });
+    }
+    ~SeededWalk()
+    {
+        m_context.standIn.clearFaults();
+        m_context.standIn.releaseSuspended();
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        if (m_context.keychain) {
+            m_context.keychain->setWritesRefused(false);
+            m_context.keychain->failNextReads(0);
+        }
+    }
+    SeededWalk(const SeededWalk &) = delete;
+    SeededWalk &operator=(const SeededWalk &) = delete;
+
+    // A walk of `steps` drawn steps from the seed.
+    WalkResult run(std::uint64_t seed, int steps = kWalkSteps)
+    {
+        m_result.trace.seed = seed;
+        m_store.open();
+        for (int i = 0; i < steps && m_result.ok(); ++i) {
+            WalkRandom chooser(seed, 2 * std::uint64_t(i));
+            const QString step = draw(chooser);
+            WalkRandom values(seed, 2 * std::uint64_t(i) + 1);
+            perform(i, step, values);
+        }
+        if (m_result.ok())
+            finish();
+        return m_result;
+    }
+
+    // Replays a trace: its steps in order, each with the values it drew.
+    WalkResult replay(const WalkTrace &trace)
+    {
+        m_result.trace.seed = trace.seed;
+        m_store.open();
+        for (int i = 0; i < trace.steps.size() && m_result.ok(); ++i) {
+            refresh();
+            WalkRandom values(trace.seed, 2 * std::uint64_t(i) + 1);
+            perform(i, trace.steps.at(i), values);
+        }
+        if (m_result.ok())
+            finish();
+        return m_result;
+    }
+
+    const WalkLedger &ledger() const { return m_ledger; }
+
+private:
+    struct InFlight
+    {
+        QString name;
+        std::shared_ptr<detail::AwaitState<void>> state;
+    };
+    struct Armed
+    {
+        WriteFault fault;
+        WalkRequest request;
+        quint64 id = 0;
+        bool hit = false;
+    };
+
+    bool writesBlocked() const
+    {
+        return ReadOnlyGuardURLProtocol::workspaceReadOnly()
+            || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
+            || m_context.app.sessionGate() != TovelSessionGate::open;
+    }
+
+    void refresh()
+    {
+        m_actions = m_store.operatorActions();
+        m_colleague = m_store.colleagueActions();
+        m_requests = m_store.requests();
+    }
+
+    // Draws the next step's name.
+    QString draw(WalkRandom &random)
+    {
+        refresh();
+        const int kind = random.below(100);
+        if (kind < 52 || (m_colleague.empty() && kind < 64)) {
+            std::vector<const WalkAction *> open;
+            for (const WalkAction &a : m_actions) {
+                if (!a.available || a.available())
+                    open.push_back(&a);
+            }
+            if (!open.empty())
+                return QStringLiteral("op:") + open.at(std::size_t(random.below(int(open.size()))))->name;
+        }
+        if (kind < 64 && !m_colleague.empty()) {
+            std::vector<const WalkAction *> open;
+            for (const WalkAction &a : m_colleague) {
+                if (!a.available || a.available())
+                    open.push_back(&a);
+            }
+            if (!open.empty())
+                return QStringLiteral("colleague:") + open.at(std::size_t(random.below(int(open.size()))))->name;
+        }
+        if (kind < 82 && !m_requests.empty()) {
+            const WalkRequest &request = random.pick(m_requests);
+            // Late answers and failed reads hit reads; any fault of the
+            // matrix hits a write.
+            if (!request.write)
+                return QStringLiteral("net:%1@%2").arg(random.chance(50) ? QStringLiteral("Late") : QStringLiteral("ReadFails"),
+                                                        request.name);
+            std::vector<WriteFault> faults;
+            for (WriteFault f : kWriteFaults) {
+                if (!writeFaultIsGuard(f))
+                    faults.push_back(f);
+            }
+            return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
+        }
+        if (kind < 86)
+            return QStringLiteral("net:release");
+        if (kind < 95) {
+            if (writesBlocked())
+                return QStringLiteral("session:back");
+            static const QStringList moves{QStringLiteral("session:paused"), QStringLiteral("session:readOnly"),
+                                           QStringLiteral("session:recovering"), QStringLiteral("session:signInRequired")};
+            return moves.at(random.below(moves.size()));
+        }
+        if (!m_context.keychain)
+            return QStringLiteral("net:release");
+        static const QStringList keychain{QStringLiteral("keychain:refusing"), QStringLiteral("keychain:failsOnce"),
+                                          QStringLiteral("keychain:unreadable"), QStringLiteral("keychain:ok")};
+        QString move = keychain.at(random.below(keychain.size()));
+        if (move == QLatin1String("keychain:unreadable") && m_store.keychainServices().isEmpty())
+            move = QStringLiteral("keychain:ok");
+        return move;
+    }
+
+    void perform(int index, const QString &step, WalkRandom &random)
+    {
+        m_step = index;
+        m_result.trace.steps.append(step);
+        const qsizetype colon = step.indexOf(u':');
+        const QString kind = step.left(colon);
+        const QString what = step.mid(colon + 1);
+        if (kind == QLatin1String("op") || kind == QLatin1String("colleague")) {
+            const std::vector<WalkAction> &list = kind == QLatin1String("op") ? m_actions : m_colleague;
+            const WalkAction *action = nullptr;
+            for (const WalkAction &a : list) {
+                if (a.name == what)
+                    action = &a;
+            }
+            if (action) {
+                if (kind == QLatin1String("colleague"))
+                    m_ledger.colleague.push_back({index, what});
+                runAction(step, action->run(random));
+            }
+        } else if (kind == QLatin1String("net")) {
+            network(what);
+        } else if (kind == QLatin1String("session")) {
+            session(what);
+        } else if (kind == QLatin1String("keychain")) {
+            keychain(what);
+        }
+        check(false);
+        if (!m_result.ok() && m_result.failedStep < 0)
+            m_result.failedStep = index;
+    }
+
+    // Starts an action and waits until it ends, or until an answer it waits
+    // for is held back (it stays in flight while the walk goes on).
+    void runAction(const QString &name, QCoro::Task<void> task)
+    {
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
+        detail::drive<void>(std::move(task), state);
+        const bool settled = waitUntil(
+            [&] {
+                if (state->done)
+                    return true;
+                timeOutLateReplies();
+                return m_context.standIn.suspendedRequests().size() > heldBefore;
+            },
+            kStandInFinishes);
+        if (!settled) {
+            m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(" never ended")});
+            return;
+        }
+        if (state->error) {
+            try {
+                std::rethrow_exception(state->error);
+            } catch (const std::exception &e) {
+                m_result.failures.push_back(
+                    {WalkRule::settles, name + QStringLiteral(" threw: ") + QString::fromUtf8(e.what())});
+            } catch (...) {
+                m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(" threw")});
+            }
+            return;
+        }
+        if (!state->done)
+            m_inFlight.push_back({name, state});
+        // The reads a receipt starts on its own, and faults the step armed.
+        QCoreApplication::processEvents();
+        endReadFaults();
+    }
+
+    void network(const QString &what)
+    {
+        if (what == QLatin1String("release")) {
+            releaseHeld();
+            return;
+        }
+        const qsizetype at = what.indexOf(u'@');
+        const QString faultName = what.left(at);
+        const QString requestName = what.mid(at + 1);
+        const WalkRequest *request = nullptr;
+        for (const WalkRequest &r : m_requests) {
+            if (r.name == requestName)
+                request = &r;
+        }
+        if (!request)
+            return;
+        using localbackend::Fault;
+        Armed armed{WriteFault::serverErrorNotApplied, *request};
+        if (faultName == QLatin1String("Late")) {
+            armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
+            m_armed.push_back(armed);
+            return;
+        }
+        if (faultName == QLatin1String("ReadFails")) {
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk.")));
+            m_armed.push_back(armed);
+            return;
+        }
+        const std::optional<WriteFault> fault = walk_detail::faultFromToken(faultName);
+        if (!fault)
+            return;
+        armed.fault = *fault;
+        switch (*fault) {
+        case WriteFault::refusedWithCode:
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::respond(walk_detail::postgrestError(400, "22023", "Refused for the walk.")));
+            break;
+        case WriteFault::saysNo:
+            armed.id = m_context.standIn.addFault(request->match, Fault::respond(write_fault_detail::okBody("false")));
+            break;
+        case WriteFault::errorWithoutSuccess:
+            armed.id = m_context.standIn.addFault(
+                request->match,
+                Fault::respond(write_fault_detail::okBody(R"({"error":{"code":"refused","message":"Refused for the walk."}})")));
+            break;
+        case WriteFault::serverErrorNotApplied:
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk.")));
+            break;
+        case WriteFault::appliedThenDropped:
+            // Qt re-sends a request whose connection closed unanswered once.
+            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenDrop().times(2));
+            break;
+        case WriteFault::appliedThenTimedOut:
+            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenAnswerAfter(std::chrono::minutes(10)));
+            break;
+        case WriteFault::appliedThen504:
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
+            break;
+        case WriteFault::gateRecovering:
+        case WriteFault::appliedThenReadFails:
+            armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
+            break;
+        default:
+            return;
+        }
+        m_armed.push_back(armed);
+    }
+
+    void onReceived(const localbackend::HttpRequest &request)
+    {
+        for (Armed &armed : m_armed) {
+            if (!armed.hit && armed.request.match.matches(request)) {
+                armed.hit = true;
+                if (armed.fault == WriteFault::appliedThenTimedOut)
+                    m_timeOuts.push_back(armed.request);
+                break;
+            }
+        }
+    }
+
+    // A held request of a fault that acts while the call is out: the gate
+    // goes to recovering, or the reads after it fail; then it goes on.
+    void onSuspended(const localbackend::HttpRequest &request)
+    {
+        for (const Armed &armed : m_armed) {
+            if (!armed.request.match.matches(request))
+                continue;
+            if (armed.fault == WriteFault::gateRecovering) {
+                QTimer::singleShot(0, &m_listener, [this, id = request.id] {
+                    m_context.app.setSessionGate(TovelSessionGate::recovering);
+                    m_context.standIn.releaseSuspended(id);
+                });
+                return;
+            }
+            if (armed.fault == WriteFault::appliedThenReadFails) {
+                QTimer::singleShot(0, &m_listener, [this, id = request.id] {
+                    localbackend::RequestMatch reads = localbackend::RequestMatch::any();
+                    reads.where = write_fault_detail::isReadRequest;
+                    m_readFaults.push_back(m_context.standIn.addFault(
+                        reads, localbackend::Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk."))
+                                   .persistent()));
+                    m_context.standIn.releaseSuspended(id);
+                });
+                return;
+            }
+            return;
+        }
+    }
+
+    void onAnswered(const localbackend::HttpRequest &request, int status)
+    {
+        if (!requestWritesSomething(request))
+            return;
+        m_ledger.answered.push_back(
+            {m_step, request.path, QJsonDocument::fromJson(request.body).object(), status});
+    }
+
+    static bool requestWritesSomething(const localbackend::HttpRequest &request)
+    {
+        if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")
+            || request.method == QLatin1String("OPTIONS") || request.webSocketUpgrade)
+            return false;
+        if (request.path.startsWith(QLatin1String("/auth/")))
+            return false;
+        return !write_fault_detail::isReadRequest(request);
+    }
+
+    // The client's time-out for an answer the stand-in sends ten minutes late.
+    void timeOutLateReplies()
+    {
+        if (m_timeOuts.empty() || !m_context.network)
+            return;
+        std::vector<WalkRequest> left;
+        for (const WalkRequest &request : m_timeOuts) {
+            if (write_fault_detail::timeOutReplies(m_context.network, request.match.path, request.match.isPrefix) == 0)
+                left.push_back(request);
+        }
+        m_timeOuts = left;
+    }
+
+    void endReadFaults()
+    {
+        for (quint64 id : m_readFaults)
+            m_context.standIn.removeFault(id);
+        m_readFaults.clear();
+    }
+
+    void releaseHeld()
+    {
+        m_context.standIn.releaseSuspended();
+        waitInFlight();
+    }
+
+    void waitInFlight()
+    {
+        for (const InFlight &flight : m_inFlight) {
+            const bool ended = waitUntil(
+                [&] {
+                    if (!m_context.standIn.suspendedRequests().isEmpty())
+                        m_context.standIn.releaseSuspended();
+                    timeOutLateReplies();
+                    return flight.state->done;
+                },
+                kStandInFinishes);
+            if (!ended)
+                m_result.failures.push_back({WalkRule::settles, flight.name + QStringLiteral(" never ended after its answer")});
+        }
+        m_inFlight.clear();
+        QCoreApplication::processEvents();
+        endReadFaults();
+    }
+
+    void session(const QString &what)
+    {
+        if (what == QLatin1String("back")) {
+            sessionBack();
+        } else if (what == QLatin1String("paused")) {
+            m_context.app.setSessionGate(TovelSessionGate::recovering);
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        } else if (what == QLatin1String("readOnly")) {
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        } else if (what == QLatin1String("recovering")) {
+            await(m_context.app.handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+        } else if (what == QLatin1String("signInRequired")) {
+            await(m_context.app.handleTerminalLoss(), kStandInFinishes);
+        }
+        QCoreApplication::processEvents();
+        if (writesBlocked())
+            checkControlsRefuse();
+    }
+
+    void sessionBack()
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        if (m_context.app.sessionGate() == TovelSessionGate::signInRequired)
+            await(m_context.app.completeSignIn(), kStandInFinishes);
+        if (m_context.app.sessionGate() == TovelSessionGate::recovering)
+            await(m_context.app.handleRecovered(), kStandInFinishes);
+        QCoreApplication::processEvents();
+    }
+
+    // Rule 6: while writes are blocked, every control is off and says why,
+    // and a press of it sends nothing.
+    void checkControlsRefuse()
+    {
+        for (const WalkControl &control : m_store.controls()) {
+            if (control.enabled && control.enabled()) {
+                m_result.failures.push_back({WalkRule::saysWhy, control.name + QStringLiteral(" is on while writes are blocked")});
+                continue;
+            }
+            if (control.reason && control.reason().trimmed().isEmpty())
+                m_result.failures.push_back({WalkRule::saysWhy, control.name + QStringLiteral(" is off without a reason")});
+            if (!control.press)
+                continue;
+            const qsizetype writesBefore = countWrites();
+            const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
+            auto state = std::make_shared<detail::AwaitState<void>>();
+            detail::drive<void>(control.press(), state);
+            waitUntil([&] { return state->done || m_context.standIn.suspendedRequests().size() > heldBefore; },
+                      kStandInFinishes);
+            if (!state->done)
+                m_inFlight.push_back({control.name, state});
+            if (countWrites() != writesBefore)
+                m_result.failures.push_back({WalkRule::saysWhy, control.name + QStringLiteral(" sent a write while blocked")});
+        }
+    }
+
+    qsizetype countWrites() const
+    {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : m_context.standIn.requests()) {
+            for (const WalkRequest &r : m_requests) {
+                if (r.write && r.match.matches(request))
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    void keychain(const QString &what)
+    {
+        InMemoryKeychainStore *keychain = m_context.keychain;
+        if (!keychain)
+            return;
+        if (what == QLatin1String("refusing")) {
+            keychain->setWritesRefused(true);
+        } else if (what == QLatin1String("failsOnce")) {
+            keychain->failNextReads(1);
+        } else if (what == QLatin1String("unreadable")) {
+            const QStringList services = m_store.keychainServices();
+            const std::map<InMemoryKeychainStore::Key, QByteArray> items = keychain->items();
+            for (const auto &[key, value] : items) {
+                if (services.contains(key.first))
+                    keychain->setItem(key.first, key.second, QByteArray("\x01not a saved copy", 17));
+            }
+        } else if (what == QLatin1String("ok")) {
+            keychain->setWritesRefused(false);
+            keychain->failNextReads(0);
+        }
+    }
+
+    void check(bool settled)
+    {
+        WalkChecks checks;
+        const WalkView view{m_ledger, m_step, !m_inFlight.empty(), writesBlocked(), settled};
+        m_store.held(view, checks);
+        if (settled)
+            m_store.settled(view, checks);
+        for (const WalkChecks::Failure &f : checks.failures())
+            m_result.failures.push_back(f);
+    }
+
+    // Every fault off, every held answer out, the session back; then the
+    // operator's way back, and every rule once more.
+    void finish()
+    {
+        m_step = int(m_result.trace.steps.size());
+        m_context.standIn.clearFaults();
+        m_armed.clear();
+        m_readFaults.clear();
+        releaseHeld();
+        sessionBack();
+        if (m_context.keychain) {
+            m_context.keychain->setWritesRefused(false);
+            m_context.keychain->failNextReads(0);
+        }
+        waitInFlight();
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(m_store.settle(), state);
+        if (!waitUntil([&] { return state->done; }, kStandInFinishes)) {
+            m_result.failures.push_back({WalkRule::settles, QStringLiteral("the settle never ended")});
+        } else {
+            QCoreApplication::processEvents();
+            check(true);
+        }
+        if (!m_result.ok() && m_result.failedStep < 0)
+            m_result.failedStep = m_step;
+    }
+
+    WalkContext m_context;
+    WalkStore &m_store;
+    QObject m_listener;
+    WalkLedger m_ledger;
+    WalkResult m_result;
+    int m_step = 0;
+    std::vector<WalkAction> m_actions;
+    std::vector<WalkAction> m_colleague;
+    std::vector<WalkRequest> m_requests;
+    std::vector<InFlight> m_inFlight;
+    std::vector<Armed> m_armed;
+    std::vector<WalkRequest> m_timeOuts;
+    std::vector<quint64> m_readFaults;
+};
+
+// A walk of one seed as a test: fails with the trace.
+inline void runWalkSeed(WalkContext context, WalkStore &store, std::uint64_t seed)
+{
+    SeededWalk walk(context, store);
+    const WalkResult result = walk.run(seed, walkStepsFromEnvironment());
+    EXPECT_TRUE(result.ok()) << result.report();
+}
+
+// A fixed case: the trace of a fault the walk found, replayed.
+inline void runWalkTrace(WalkContext context, WalkStore &store, const QString &trace)
+{
+    SeededWalk walk(context, store);
+    const WalkResult result = walk.replay(WalkTrace::parse(trace));
+    EXPECT_TRUE(result.ok()) << result.report();
+}
+
+} // namespace orvo::test
