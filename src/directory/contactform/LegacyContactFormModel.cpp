@@ -8,6 +8,7 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 #include "editorial/EditorialJSON.h"
 #include "editorial/EditorialService.h"
 #include "editorial/InstagramHandle.h"
@@ -70,6 +71,9 @@ LegacyContactFormModel::LegacyContactFormModel(LegacyContactFormSetup setup)
     // The writes belong to the workspace of the Directory that opened the form.
     if (m_store && m_store->appState())
         attach(m_store->appState());
+    // The save button follows the workspace: off, with its reason, while
+    // writes are refused (read-only, a paused session).
+    followWorkspaceWrites(appState(), this, [this] { emit changed(); });
     m_fields.fill(QString(), kLegacyContactFieldCount);
     if (!m_adapter) {
         std::optional<QUuid> contactId;
