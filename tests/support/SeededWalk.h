@@ -269,6 +269,9 @@ struct WalkRequest
     QString name;
     localbackend::RequestMatch match;
     bool write = true;
+    // The answer says yes or no (`false`, success false). A procedure that
+    // answers nothing cannot say no: the "says no" fault is not drawn for it.
+    bool hasVerdict = true;
 };
 
 // A write control of the store, for rule 6.
@@ -584,7 +587,7 @@ private:
                                                         request.name);
             std::vector<WriteFault> faults;
             for (WriteFault f : kWriteFaults) {
-                if (!writeFaultIsGuard(f))
+                if (!writeFaultIsGuard(f) && (request.hasVerdict || f != WriteFault::saysNo))
                     faults.push_back(f);
             }
             return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
