@@ -270,7 +270,8 @@ struct WalkRequest
     localbackend::RequestMatch match;
     bool write = true;
     // The answer says yes or no (`false`, success false). A procedure that
-    // answers nothing cannot say no: the "says no" fault is not drawn for it.
+    // answers nothing cannot say no: the "says no" faults (its "no", an error
+    // in a 200) are not drawn for it, as the fault matrix skips them.
     bool hasVerdict = true;
 };
 
@@ -587,7 +588,8 @@ private:
                                                         request.name);
             std::vector<WriteFault> faults;
             for (WriteFault f : kWriteFaults) {
-                if (!writeFaultIsGuard(f) && (request.hasVerdict || f != WriteFault::saysNo))
+                if (!writeFaultIsGuard(f)
+                    && (request.hasVerdict || (f != WriteFault::saysNo && f != WriteFault::errorWithoutSuccess)))
                     faults.push_back(f);
             }
             return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
