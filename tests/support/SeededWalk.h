@@ -269,10 +269,10 @@ struct WalkRequest
     QString name;
     localbackend::RequestMatch match;
     bool write = true;
-    // The answer says yes or no (`false`, success false). A procedure that
-    // answers nothing cannot say no: the "says no" faults (its "no", an error
-    // in a 200) are not drawn for it, as the fault matrix skips them.
-    bool hasVerdict = true;
+    // The write's own "no" (`false`, a record with success false), as in the
+    // fault matrix; none: its answer carries no verdict and the walk answers
+    // neither "no" nor an error without success for it.
+    std::optional<QByteArray> saysNoBody = std::nullopt;
 };
 
 // A write control of the store, for rule 6.
@@ -418,6 +418,13 @@ struct WalkResult
 // the area's own shards leave its cases to them.
 inline bool walkRequested() { return std::getenv("ORVO_WALK") != nullptr; }
 
+// ORVO_WALK_VERBOSE prints each step and the writes the stand-in answered in it.
+inline bool walkVerbose() { return std::getenv("ORVO_WALK_VERBOSE") != nullptr; }
+
+// How long a step may wait on an answer an earlier step holds back before
+// the walk goes on without it.
+inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
+
 // Steps a walk takes per seed in ctest.
 inline constexpr int kWalkSteps = 24;
 
@@ -508,6 +515,8 @@ public:
         }
         if (m_result.ok())
             finish();
+        else
+            wind();
         return m_result;
     }
 
@@ -523,12 +532,37 @@ public:
         }
         if (m_result.ok())
             finish();
+        else
+            wind();
         return m_result;
     }
 
     const WalkLedger &ledger() const { return m_ledger; }
 
 private:
+    // After a broken rule: every fault off and every held answer out, so no
+    // step is left running past the walk.
+    void wind()
+    {
+        m_context.standIn.clearFaults();
+        m_armed.clear();
+        m_readFaults.clear();
+        m_context.standIn.releaseSuspended();
+        for (const InFlight &flight : m_inFlight) {
+            waitUntil(
+                [&] {
+                    if (!m_context.standIn.suspendedRequests().isEmpty())
+                        m_context.standIn.releaseSuspended();
+                    timeOutLateReplies();
+                    return flight.state->done;
+                },
+                kStandInFinishes);
+        }
+        m_inFlight.clear();
+        sessionBack();
+        QCoreApplication::processEvents();
+    }
+
     struct InFlight
     {
         QString name;
@@ -588,8 +622,8 @@ private:
                                                         request.name);
             std::vector<WriteFault> faults;
             for (WriteFault f : kWriteFaults) {
-                if (!writeFaultIsGuard(f)
-                    && (request.hasVerdict || (f != WriteFault::saysNo && f != WriteFault::errorWithoutSuccess)))
+                const bool saysNo = f == WriteFault::saysNo || f == WriteFault::errorWithoutSuccess;
+                if (!writeFaultIsGuard(f) && (!saysNo || request.saysNoBody))
                     faults.push_back(f);
             }
             return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
@@ -614,6 +648,28 @@ private:
     }
 
     void perform(int index, const QString &step, WalkRandom &random)
+    {
+        const std::size_t answeredBefore = m_ledger.answered.size();
+        const qsizetype loggedBefore = m_context.standIn.requests().size();
+        performStep(index, step, random);
+        if (walkVerbose())
+            printStep(QStringLiteral("[%1] %2").arg(index).arg(step), answeredBefore, loggedBefore);
+    }
+
+    void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const
+    {
+        std::cout << "  " << title.toStdString() << '\n';
+        const QList<localbackend::HttpRequest> log = m_context.standIn.requests();
+        for (qsizetype i = loggedBefore; i < log.size(); ++i)
+            std::cout << "      sent " << log.at(i).method.toStdString() << ' ' << log.at(i).path.toStdString() << '\n';
+        for (std::size_t i = answeredBefore; i < m_ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = m_ledger.answered.at(i);
+            std::cout << "      answered " << a.status << ' ' << a.path.toStdString() << ' '
+                      << QJsonDocument(a.body).toJson(QJsonDocument::Compact).left(300).toStdString() << '\n';
+        }
+    }
+
+    void performStep(int index, const QString &step, WalkRandom &random)
     {
         m_step = index;
         m_result.trace.steps.append(step);
@@ -651,15 +707,20 @@ private:
         auto state = std::make_shared<detail::AwaitState<void>>();
         const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
         detail::drive<void>(std::move(task), state);
+        // A step that waits for an answer held back, its own or one an
+        // earlier step is waiting for too, stays in flight.
+        QDeadlineTimer quiet(kWalkQuiet);
         const bool settled = waitUntil(
             [&] {
                 if (state->done)
                     return true;
                 timeOutLateReplies();
-                return m_context.standIn.suspendedRequests().size() > heldBefore;
+                const qsizetype held = m_context.standIn.suspendedRequests().size();
+                return held > heldBefore || (held > 0 && quiet.hasExpired());
             },
             kStandInFinishes);
         if (!settled) {
+            m_inFlight.push_back({name, state});
             m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(" never ended")});
             return;
         }
@@ -698,6 +759,14 @@ private:
         if (!request)
             return;
         using localbackend::Fault;
+        // One fault waits on a request at a time (a new one replaces it), so
+        // the walk knows which one the next request meets.
+        for (Armed &earlier : m_armed) {
+            if (!earlier.hit && earlier.request.name == request->name) {
+                m_context.standIn.removeFault(earlier.id);
+                earlier.hit = true;
+            }
+        }
         Armed armed{WriteFault::serverErrorNotApplied, *request};
         if (faultName == QLatin1String("Late")) {
             armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
@@ -720,9 +789,13 @@ private:
                 request->match, Fault::respond(walk_detail::postgrestError(400, "22023", "Refused for the walk.")));
             break;
         case WriteFault::saysNo:
-            armed.id = m_context.standIn.addFault(request->match, Fault::respond(write_fault_detail::okBody("false")));
+            if (!request->saysNoBody)
+                return;
+            armed.id = m_context.standIn.addFault(request->match, Fault::respond(write_fault_detail::okBody(*request->saysNoBody)));
             break;
         case WriteFault::errorWithoutSuccess:
+            if (!request->saysNoBody)
+                return;
             armed.id = m_context.standIn.addFault(
                 request->match,
                 Fault::respond(write_fault_detail::okBody(R"({"error":{"code":"refused","message":"Refused for the walk."}})")));
@@ -732,8 +805,7 @@ private:
                 request->match, Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk.")));
             break;
         case WriteFault::appliedThenDropped:
-            // Qt re-sends a request whose connection closed unanswered once.
-            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenDrop().times(2));
+            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenDrop());
             break;
         case WriteFault::appliedThenTimedOut:
             armed.id = m_context.standIn.addFault(request->match, Fault::applyThenAnswerAfter(std::chrono::minutes(10)));
@@ -972,12 +1044,16 @@ private:
             m_context.keychain->failNextReads(0);
         }
         waitInFlight();
+        const std::size_t answeredBefore = m_ledger.answered.size();
+        const qsizetype loggedBefore = m_context.standIn.requests().size();
         auto state = std::make_shared<detail::AwaitState<void>>();
         detail::drive<void>(m_store.settle(), state);
         if (!waitUntil([&] { return state->done; }, kStandInFinishes)) {
             m_result.failures.push_back({WalkRule::settles, QStringLiteral("the settle never ended")});
         } else {
             QCoreApplication::processEvents();
+            if (walkVerbose())
+                printStep(QStringLiteral("settle"), answeredBefore, loggedBefore);
             check(true);
         }
         if (!m_result.ok() && m_result.failedStep < 0)

@@ -124,6 +124,7 @@ void CallSheetState::beginCrewAdd(const CallSheetEnabledRole &role)
     draft.personalNote = textOr(role.personalNote);
     crewDraft = draft;
     editingCrewId.reset();
+    m_crewSheetId = selectedCallSheetId;
     crewError.reset();
     resetCrewSearch();
     showCrewAdd = true;
@@ -151,6 +152,7 @@ void CallSheetState::beginCrewEdit(const CallSheetRecipientRead &row)
     draft.personalNote = textOr(row.personalNote);
     crewDraft = draft;
     editingCrewId = row.id;
+    m_crewSheetId = row.callSheetId.isNull() ? selectedCallSheetId : std::optional<QUuid>(row.callSheetId);
     crewError.reset();
     resetCrewSearch();
     showCrewEdit = true;
@@ -162,7 +164,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     // One crew change at a time: a second press while one runs does nothing.
     if (savingCrew)
         co_return;
-    const std::optional<CallSheetRead> selected = selectedSheet();
+    const std::optional<CallSheetRead> selected = m_crewSheetId ? sheetWithId(*m_crewSheetId) : selectedSheet();
     if (!selected)
         co_return;
     const CallSheetRead sheet = *selected;

@@ -259,6 +259,9 @@ private:
     WriteSlot m_cancelWrites;
     WriteSlot m_crewWrites;
     std::optional<QString> m_crewLinkedName;
+    // The sheet the crew sheet was opened on: its save and its check go to
+    // that sheet whatever is selected meanwhile.
+    std::optional<QUuid> m_crewSheetId;
     // The search follows the latest name: a newer one cancels the older.
     TaskSlot m_crewSearch;
     // The send keys of sends not settled yet, by what they send: a press

@@ -129,8 +129,8 @@ public:
     {
         using L = LegacyContactsService;
         return {
-            {QStringLiteral("update"), StandIn::rpcMatch(QString::fromLatin1(L::kUpdateProcedure)), true},
-            {QStringLiteral("create"), StandIn::rpcMatch(QString::fromLatin1(L::kCreateProcedure)), true},
+            {QStringLiteral("update"), StandIn::rpcMatch(QString::fromLatin1(L::kUpdateProcedure)), true, QByteArray("false")},
+            {QStringLiteral("create"), StandIn::rpcMatch(QString::fromLatin1(L::kCreateProcedure)), true, QByteArray("[]")},
             {QStringLiteral("book-page"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kPageProcedure)), false},
             {QStringLiteral("contact-read"), StandIn::rpcMatch(QString::fromLatin1(L::kGetProcedure)), false},
             {QStringLiteral("dietary-read"), StandIn::rpcMatch(QString::fromLatin1(L::kReadDietaryProcedure)), false},

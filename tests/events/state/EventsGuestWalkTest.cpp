@@ -20,6 +20,10 @@ namespace {
 
 QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 
+// The answers of the writes that say no in their body, as the fault matrix gives them.
+const QByteArray kRsvpNo = R"({"success":false,"status":"pending"})";
+const QByteArray kCompanionNo = R"({"out_success":false,"out_message":"No."})";
+
 const QStringList kDietaryKeys{QStringLiteral("vegan"), QStringLiteral("vegetarian"), QStringLiteral("gluten_free"),
                                QStringLiteral("halal")};
 
@@ -117,15 +121,15 @@ public:
         using S = EventsService;
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         return {
-            {QStringLiteral("legacy-rsvp"), rpc(S::kSetLegacyGuestRsvpProcedure), true},
-            {QStringLiteral("member-rsvp"), rpc(S::kSetMemberRsvpProcedure), true},
-            {QStringLiteral("invite-email"), rpc(S::kSetLegacyGuestInviteEmailProcedure), true, false},
-            {QStringLiteral("add-companion"), rpc(S::kAddLegacyCompanionProcedure), true},
-            {QStringLiteral("remove-companion"), rpc(S::kRemoveLegacyCompanionProcedure), true},
-            {QStringLiteral("dietary"), rpc(S::kSetLegacyGuestDietaryProcedure), true, false},
-            {QStringLiteral("legacy-check-in"), rpc(S::kLegacyGuestCheckInProcedure), true, false},
-            {QStringLiteral("member-check-in"), rpc(S::kGuestCheckInProcedure), true, false},
-            {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true},
+            {QStringLiteral("legacy-rsvp"), rpc(S::kSetLegacyGuestRsvpProcedure), true, kRsvpNo},
+            {QStringLiteral("member-rsvp"), rpc(S::kSetMemberRsvpProcedure), true, kRsvpNo},
+            {QStringLiteral("invite-email"), rpc(S::kSetLegacyGuestInviteEmailProcedure), true},
+            {QStringLiteral("add-companion"), rpc(S::kAddLegacyCompanionProcedure), true, kCompanionNo},
+            {QStringLiteral("remove-companion"), rpc(S::kRemoveLegacyCompanionProcedure), true, kCompanionNo},
+            {QStringLiteral("dietary"), rpc(S::kSetLegacyGuestDietaryProcedure), true},
+            {QStringLiteral("legacy-check-in"), rpc(S::kLegacyGuestCheckInProcedure), true},
+            {QStringLiteral("member-check-in"), rpc(S::kGuestCheckInProcedure), true},
+            {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
             {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
             {QStringLiteral("guests"), rpc(S::kEventGuestsProcedure), false},
         };

@@ -213,7 +213,9 @@ private:
         QUuid crew;
         // The drawn fields: column → typed value.
         QList<std::pair<QString, QString>> fields;
+        // The writes answered while the press ran.
         std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
         ShownOutcome shown;
         bool stillTyped = true;
         bool checked = false;
@@ -337,22 +339,33 @@ private:
         outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
         outcome.ledgerFrom = ledger().answered.size();
         const int opened = m_opened ? m_opened->step : step();
+        if (walkVerbose())
+            std::cout << "      save press at " << step() << ": error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString()
+                      << " saving " << m_state.saving << " gate " << int(m_state.appState()->sessionGate()) << '\n';
         QCoro::Task<bool> first = m_state.save(tenant(), *m_state.sheetMode);
         std::optional<QCoro::Task<bool>> second;
         if (twice && m_state.sheetMode)
             second.emplace(m_state.save(tenant(), *m_state.sheetMode));
         const bool saved = co_await std::move(first);
+        if (walkVerbose())
+            std::cout << "      save ends: " << saved << " error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString() << '\n';
         if (second) {
             const bool again = co_await std::move(*second);
             (void)again;
         }
-        outcome.shown = saved ? ShownOutcome::success() : shownFromErrorText(m_state.saveError);
+        // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+        if (saved || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+            outcome.shown = ShownOutcome::success();
+        else if (m_state.saveError)
+            outcome.shown = shownFromErrorText(m_state.saveError);
+        // else: a press while the save runs does nothing; its outcome is the running save's.
         if (saved && !outcome.sheet) {
             // The new sheet is the one the store selected.
             outcome.sheet = m_state.selectedCallSheetId;
         }
         outcome.stillTyped = saved || draftHolds(outcome.fields);
         noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+        outcome.ledgerTo = ledger().answered.size();
         m_outcomes.push_back(outcome);
     }
 
@@ -410,8 +423,9 @@ private:
             d.personalNote = walk_values::text(r);
             drawn.append({QStringLiteral("personal_note"), d.personalNote});
         }
+        // A blank label or name is left out of the update (the row keeps its own).
         if (r.chance(30)) {
-            d.roleLabel = walk_values::text(r);
+            d.roleLabel = walk_values::name(r);
             drawn.append({QStringLiteral("role_label"), d.roleLabel});
         }
         if (r.chance(30)) {
@@ -437,7 +451,10 @@ private:
         QCoro::Task<void> saving = m_state.saveCrew(tenant());
         co_await std::move(saving);
         const bool saved = !m_state.showCrewEdit && !m_state.crewError;
-        outcome.shown = saved ? ShownOutcome::success() : shownFromErrorText(m_state.crewError);
+        if (saved)
+            outcome.shown = ShownOutcome::success();
+        else if (m_state.crewError)
+            outcome.shown = shownFromErrorText(m_state.crewError);
         if (!saved) {
             const CallSheetCrewDraft &d = m_state.crewDraft;
             for (const auto &[column, value] : outcome.fields) {
@@ -449,6 +466,7 @@ private:
             }
         }
         noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
+        outcome.ledgerTo = ledger().answered.size();
         m_outcomes.push_back(outcome);
     }
 
@@ -541,10 +559,11 @@ private:
     void checkOutcome(const Outcome &outcome, WalkChecks &checks)
     {
         const bool crew = outcome.kind == Outcome::Kind::crew;
-        const QString what = crew ? QStringLiteral("crew edit") : outcome.sheet ? QStringLiteral("sheet save") : QStringLiteral("new sheet");
+        const QString what = (crew ? QStringLiteral("crew edit") : outcome.sheet ? QStringLiteral("sheet save") : QStringLiteral("new sheet"))
+                             + QStringLiteral(" of step %1").arg(outcome.step);
         // What the write applied on the stand-in since it started.
         bool applied = false;
-        for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
+        for (std::size_t i = outcome.ledgerFrom; i < outcome.ledgerTo; ++i) {
             const WalkLedger::Answered &a = ledger().answered.at(i);
             if (a.status < 200 || a.status >= 300)
                 continue;
@@ -631,6 +650,40 @@ TEST_P(CallSheetWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each as the trace that showed it.
+struct CallSheetWalkCase
+{
+    const char *name;
+    const char *trace;
+};
+
+const CallSheetWalkCase kCallSheetWalkCases[] = {
+    // A crew sheet left open while another sheet is selected saved its row,
+    // then looked for it on the other sheet and said it was not saved.
+    {"CrewSavedWhileAnotherSheetIsSelected",
+     "seed 195: op:edit-sheet; op:reload; op:edit-crew; colleague:edit-sheet; net:GateRecovering@crew-update; "
+     "net:RefusedWithCode@create; op:edit-sheet; op:save-again; op:switch-sheet; keychain:ok; keychain:ok; "
+     "net:ReadFails@sheets-read; op:switch-sheet; keychain:ok; op:edit-crew; op:save-crew-again; "
+     "net:AppliedThenDropped@update; op:edit-crew; colleague:edit-crew-phone; op:reload; op:save-crew-again; "
+     "session:back; net:AppliedThenTimedOut@crew-update; op:save-crew-again"},
+};
+
+class CallSheetWalkCaseTest : public CallSheetWalkTest
+{
+};
+
+TEST_P(CallSheetWalkCaseTest, Holds)
+{
+    CallSheetWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kCallSheetWalkCases[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkCaseTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kCallSheetWalkCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kCallSheetWalkCases[info.param].name);
+                         });
 
 } // namespace
 } // namespace orvo::test
