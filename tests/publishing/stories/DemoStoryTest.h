@@ -5,6 +5,7 @@
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
 #include "app/session/WorkspaceSession.h"
+#include "localbackend/demo/DemoConstants.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 
