@@ -291,7 +291,8 @@ private:
                              QStringLiteral("p_legacy_guest_id"), uuidText(guest), QStringLiteral("rsvp_status"), status);
         QCoro::Task<void> running = writing(outcome, ended(m_store.setLegacyGuestRsvp(guest, m_roster.eventId, status)),
                                             &EventsState::guestActionError);
-        co_await untilDoneOrHeld(std::move(running));
+        QCoro::Task<void> waiting1 = untilDoneOrHeld(std::move(running));
+        co_await std::move(waiting1);
     }
     QCoro::Task<void> memberRsvp(WalkRandom &random)
     {
@@ -302,7 +303,8 @@ private:
                              QStringLiteral("p_member_id"), uuidText(m_roster.memberId), QString(), status);
         QCoro::Task<void> running = writing(outcome, m_store.setMemberRsvp(m_roster.eventId, m_roster.memberId, status),
                                             &EventsState::guestActionError);
-        co_await untilDoneOrHeld(std::move(running));
+        QCoro::Task<void> waiting2 = untilDoneOrHeld(std::move(running));
+        co_await std::move(waiting2);
     }
     QCoro::Task<void> inviteEmail(WalkRandom &random)
     {
@@ -315,7 +317,8 @@ private:
                              email ? QJsonValue(email->trimmed()) : QJsonValue(QJsonValue::Null));
         QCoro::Task<void> running = writing(outcome, m_store.setLegacyGuestInviteEmail(guest, m_roster.eventId, email),
                                             &EventsState::legacyGuestActionError);
-        co_await untilDoneOrHeld(std::move(running));
+        QCoro::Task<void> waiting3 = untilDoneOrHeld(std::move(running));
+        co_await std::move(waiting3);
     }
     QCoro::Task<void> addCompanion(WalkRandom &random, bool twice)
     {
@@ -331,7 +334,8 @@ private:
         QCoro::Task<void> first = writing(outcome, ended(m_store.addCompanion(m_roster.eventId, guest, name)),
                                           &EventsState::legacyGuestActionError);
         if (!twice) {
-            co_await untilDoneOrHeld(std::move(first));
+            QCoro::Task<void> waiting4 = untilDoneOrHeld(std::move(first));
+            co_await std::move(waiting4);
             co_return;
         }
         auto one = std::make_shared<detail::AwaitState<void>>();
@@ -341,7 +345,8 @@ private:
         if (!m_store.rosterWrite(EventsState::RosterWrite::addCompanion).busy()) {
             QCoro::Task<void> second = writing(outcome, ended(m_store.addCompanion(m_roster.eventId, guest, name)),
                                                &EventsState::legacyGuestActionError);
-            co_await untilDoneOrHeld(std::move(second));
+            QCoro::Task<void> waiting5 = untilDoneOrHeld(std::move(second));
+            co_await std::move(waiting5);
         }
         while (!one->done && m_standIn.suspendedRequests().isEmpty()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
@@ -371,7 +376,8 @@ private:
         };
         QCoro::Task<void> running = writing(outcome, ended(m_store.removeCompanion(m_roster.eventId, guest, companion)),
                                             &EventsState::legacyGuestActionError);
-        co_await untilDoneOrHeld(std::move(running));
+        QCoro::Task<void> waiting6 = untilDoneOrHeld(std::move(running));
+        co_await std::move(waiting6);
     }
     QCoro::Task<void> dietary(WalkRandom &random)
     {
@@ -394,7 +400,8 @@ private:
         QCoro::Task<void> running = writing(
             outcome, ended(m_store.saveLegacyGuestDietary(m_roster.eventId, guest, std::nullopt, answers)),
             &EventsState::legacyGuestActionError);
-        co_await untilDoneOrHeld(std::move(running));
+        QCoro::Task<void> waiting7 = untilDoneOrHeld(std::move(running));
+        co_await std::move(waiting7);
     }
     QCoro::Task<void> checkIn(WalkRandom &random, bool twice)
     {
@@ -418,10 +425,12 @@ private:
             detail::drive<void>(std::move(first), one);
             QCoro::Task<void> second = writing(outcome, m_store.setCheckedIn(attendee, in, m_roster.eventId),
                                                &EventsState::doorCheckInError);
-            co_await untilDoneOrHeld(std::move(second));
+            QCoro::Task<void> waiting8 = untilDoneOrHeld(std::move(second));
+            co_await std::move(waiting8);
             co_return;
         }
-        co_await untilDoneOrHeld(std::move(first));
+        QCoro::Task<void> waiting9 = untilDoneOrHeld(std::move(first));
+        co_await std::move(waiting9);
     }
     QCoro::Task<void> vip(WalkRandom &random)
     {
@@ -434,7 +443,8 @@ private:
         GuestOutcome outcome = guestOutcome(QStringLiteral("VIP"), rpcPath(EventsService::kSetLegacyContactVipProcedure), QString(), uuidText(guest),
                              QString(), !row.isVip);
         QCoro::Task<void> running = writing(outcome, m_store.toggleVip(row, m_roster.eventId), &EventsState::guestActionError);
-        co_await untilDoneOrHeld(std::move(running));
+        QCoro::Task<void> waiting10 = untilDoneOrHeld(std::move(running));
+        co_await std::move(waiting10);
     }
 
     // --- the colleague: straight into the stand-in ---
