@@ -636,7 +636,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
 
 } // namespace
 } // namespace orvo::test
