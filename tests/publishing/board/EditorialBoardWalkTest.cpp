@@ -27,6 +27,7 @@ struct BoardPress
     std::optional<QString> slot; // where it put it (empty optional: out of every slot)
     int step = 0;
     ShownOutcome shown;
+    qint64 revisionSeen = -1; // the board's revision as the operator saw it when pressing
 };
 
 class BoardWalkStore final : public WalkStore
@@ -184,6 +185,7 @@ private:
     // once the desk settled it, or waits on an answer held back.
     QCoro::Task<void> settledPress(BoardPress press, qsizetype callsBefore)
     {
+        press.revisionSeen = m_seenRevision;
         while (m_desk.writing() || m_calls() == callsBefore) {
             if (!m_desk.writing() && m_calls() == callsBefore)
                 break;
@@ -216,6 +218,7 @@ private:
         decision.slot = *target;
         decision.revision = m_board.record()->revision;
         const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("placing a Story"), storyId.toLower(), slotId.toLower(), step(), {}};
         QCoro::Task<bool> placing = m_board.place(decision, QStringLiteral("place"), false);
         co_await std::move(placing);
@@ -229,6 +232,7 @@ private:
         if (!s)
             co_return;
         const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("taking a Story out"), storyId.toLower(), std::nullopt, step(), {}};
         QCoro::Task<void> unassigning = m_board.unassign(*s);
         co_await std::move(unassigning);
@@ -241,6 +245,7 @@ private:
         if (!s)
             co_return;
         const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("the cover mark"), QString(), std::nullopt, step(), {}};
         QCoro::Task<void> toggling = m_board.toggleCover(*s);
         co_await std::move(toggling);
@@ -253,6 +258,7 @@ private:
         if (random.chance(50))
             std::swap(ids[0], ids[1]);
         const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("the chapters' order"), QString(), std::nullopt, step(), {}};
         QCoro::Task<void> reordering = m_board.reorder(QStringLiteral("chapters"), ids, std::nullopt);
         co_await std::move(reordering);
@@ -262,6 +268,7 @@ private:
     QCoro::Task<void> undo()
     {
         const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("the undo"), QString(), std::nullopt, step(), {}};
         QCoro::Task<void> undoing = m_board.undo();
         co_await std::move(undoing);
@@ -304,7 +311,8 @@ private:
         board.insert("assignments", assignments);
         board.insert("revision", board.value("revision").toInteger() + 1);
         m_data->boards.insert(kDeskIssueA, board);
-        m_colleague.push_back({storyId, target.isString() ? std::optional<QString>(target.toString()) : std::nullopt, step()});
+        m_colleague.push_back({storyId, target.isString() ? std::optional<QString>(target.toString()) : std::nullopt, step(),
+                               board.value("revision").toInteger()});
         co_return;
     }
 
@@ -325,7 +333,9 @@ private:
         // Nothing lost: a colleague's move of another Story, made before this
         // change and never read, stays.
         for (const ColleagueMove &c : m_colleague) {
-            if (c.story == press.story || c.step >= press.step || press.shown.kind != ShownOutcome::Kind::success)
+            // A move the board had read when the operator pressed is the operator's to change.
+            if (c.story == press.story || c.step >= press.step || press.shown.kind != ShownOutcome::Kind::success
+                || c.revision <= press.revisionSeen)
                 continue;
             bool later = false;
             for (const ColleagueMove &d : m_colleague)
@@ -342,6 +352,7 @@ private:
         QString story;
         std::optional<QString> slot;
         int step = 0;
+        qint64 revision = 0; // the board's revision with the move
     };
 
     EditorialDeskState &m_desk;
@@ -350,6 +361,7 @@ private:
     std::function<void()> m_load;
     std::vector<BoardPress> m_ended;
     std::vector<ColleagueMove> m_colleague;
+    qint64 m_seenRevision = -1;
 };
 
 class BoardWalkFixture : public EditorialBoardTest
