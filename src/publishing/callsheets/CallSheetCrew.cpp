@@ -62,6 +62,38 @@ bool crewRowHolds(const CallSheetRecipientRead &row, const CallSheetCrewDraft &s
 }
 
 QCoro::Task<void> addOrUpdate(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
+                              CallSheetCrewDraft crew);
+
+CallSheetCrewDraft crewDraftOfRow(const CallSheetRecipientRead &row);
+CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheetCrewDraft &opened,
+                                const CallSheetCrewDraft &stored);
+
+// An edit reads its row first and goes over it (crewEditOver); a row that
+// cannot be read leaves the edit as typed. `written` gets what is sent.
+QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
+                                 CallSheetCrewDraft typed, std::optional<CallSheetCrewDraft> opened,
+                                 std::shared_ptr<CallSheetCrewDraft> written)
+{
+    *written = typed;
+    if (editing && opened) {
+        std::optional<QList<CallSheetRecipientRead>> rows;
+        try {
+            QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+            rows.emplace(co_await std::move(reading));
+        } catch (...) {
+        }
+        if (rows) {
+            for (const CallSheetRecipientRead &row : *rows) {
+                if (row.id == *editing)
+                    *written = crewEditOver(typed, *opened, crewDraftOfRow(row));
+            }
+        }
+    }
+    QCoro::Task<void> writing = addOrUpdate(calls, editing, sheetId, *written);
+    co_await std::move(writing);
+}
+
+QCoro::Task<void> addOrUpdate(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
                               CallSheetCrewDraft crew)
 {
     // Call times are the sheet's to set; a crew row's save never changes one.
@@ -73,6 +105,58 @@ QCoro::Task<void> addOrUpdate(PublishingService calls, std::optional<QUuid> edit
         QCoro::Task<void> adding = calls.addCallSheetRecipient(sheetId, crew, false);
         co_await std::move(adding);
     }
+}
+
+// The fields an update writes, as a crew sheet drafts them from a stored row.
+CallSheetCrewDraft crewDraftOfRow(const CallSheetRecipientRead &row)
+{
+    CallSheetCrewDraft draft = CallSheetState::blankCrewDraft();
+    draft.roleKey = row.roleKey;
+    draft.slotIndex = row.slotIndex;
+    draft.contactId = row.contactId;
+    draft.fullName = textOr(row.fullName);
+    draft.email = textOr(row.email);
+    draft.roleLabel = textOr(row.roleLabel);
+    draft.customDepartment = row.department.value_or(QStringLiteral("other"));
+    draft.onSet = row.onSet.value_or(true);
+    draft.callTime = callSheetParseTime(row.callTime);
+    draft.callLocationName = textOr(row.callLocationName);
+    draft.callLocationAddress = textOr(row.callLocationAddress);
+    draft.callLocationPlaceId = textOr(row.callLocationPlaceId);
+    draft.callLocationLat = row.callLocationLat;
+    draft.callLocationLng = row.callLocationLng;
+    draft.phoneOverride = textOr(row.phoneOverride);
+    draft.personalNote = textOr(row.personalNote);
+    return draft;
+}
+
+// An update writes the whole row: each field the operator left as the sheet
+// opened takes the row's stored value, so what another operator changed in it
+// since stays; the fields the operator changed are theirs.
+CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheetCrewDraft &opened,
+                                const CallSheetCrewDraft &stored)
+{
+    CallSheetCrewDraft merged = typed;
+    const auto keep = [&](auto CallSheetCrewDraft::*field) {
+        if (typed.*field == opened.*field)
+            merged.*field = stored.*field;
+    };
+    keep(&CallSheetCrewDraft::fullName);
+    keep(&CallSheetCrewDraft::roleLabel);
+    keep(&CallSheetCrewDraft::onSet);
+    keep(&CallSheetCrewDraft::phoneOverride);
+    keep(&CallSheetCrewDraft::personalNote);
+    // The call place is one choice.
+    if (typed.callLocationName == opened.callLocationName && typed.callLocationAddress == opened.callLocationAddress
+        && typed.callLocationPlaceId == opened.callLocationPlaceId && typed.callLocationLat == opened.callLocationLat
+        && typed.callLocationLng == opened.callLocationLng) {
+        merged.callLocationName = stored.callLocationName;
+        merged.callLocationAddress = stored.callLocationAddress;
+        merged.callLocationPlaceId = stored.callLocationPlaceId;
+        merged.callLocationLat = stored.callLocationLat;
+        merged.callLocationLng = stored.callLocationLng;
+    }
+    return merged;
 }
 
 } // namespace
@@ -124,6 +208,7 @@ void CallSheetState::beginCrewAdd(const CallSheetEnabledRole &role)
     draft.personalNote = textOr(role.personalNote);
     crewDraft = draft;
     editingCrewId.reset();
+    m_crewOpened.reset();
     m_crewSheetId = selectedCallSheetId;
     crewError.reset();
     resetCrewSearch();
@@ -133,24 +218,8 @@ void CallSheetState::beginCrewAdd(const CallSheetEnabledRole &role)
 
 void CallSheetState::beginCrewEdit(const CallSheetRecipientRead &row)
 {
-    CallSheetCrewDraft draft = blankCrewDraft();
-    draft.roleKey = row.roleKey;
-    draft.slotIndex = row.slotIndex;
-    draft.contactId = row.contactId;
-    draft.fullName = textOr(row.fullName);
-    draft.email = textOr(row.email);
-    draft.roleLabel = textOr(row.roleLabel);
-    draft.customDepartment = row.department.value_or(QStringLiteral("other"));
-    draft.onSet = row.onSet.value_or(true);
-    draft.callTime = callSheetParseTime(row.callTime);
-    draft.callLocationName = textOr(row.callLocationName);
-    draft.callLocationAddress = textOr(row.callLocationAddress);
-    draft.callLocationPlaceId = textOr(row.callLocationPlaceId);
-    draft.callLocationLat = row.callLocationLat;
-    draft.callLocationLng = row.callLocationLng;
-    draft.phoneOverride = textOr(row.phoneOverride);
-    draft.personalNote = textOr(row.personalNote);
-    crewDraft = draft;
+    crewDraft = crewDraftOfRow(row);
+    m_crewOpened = crewDraft;
     editingCrewId = row.id;
     m_crewSheetId = row.callSheetId.isNull() ? selectedCallSheetId : std::optional<QUuid>(row.callSheetId);
     crewError.reset();
@@ -193,17 +262,21 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
                         : QStringLiteral("crew:%1:%2:%3")
                               .arg(sheet.id.toString(QUuid::WithoutBraces), sent.roleKey)
                               .arg(sent.slotIndex);
-    write.call = [calls, editing, id = sheet.id, sent, box](CancelToken) {
-        return callsheet_writes::keeping(addOrUpdate(calls, editing, id, sent), box);
+    // What is sent: an edit goes over the row as stored when it is sent.
+    auto written = std::make_shared<CallSheetCrewDraft>(sent);
+    const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
+    write.call = [calls, editing, id = sheet.id, sent, opened, written, box](CancelToken) {
+        return callsheet_writes::keeping(editOverStored(calls, editing, id, sent, opened, written), box);
     };
     // A write whose answer was lost is found by its row (an add by its slot)
     // holding every field it sent; a colleague's change is no receipt.
-    write.confirm = [calls, editing, id = sheet.id, sent](CancelToken) -> QCoro::Task<bool> {
+    write.confirm = [calls, editing, id = sheet.id, written](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
         for (const CallSheetRecipientRead &row : rows) {
-            const bool same = editing ? row.id == *editing : row.roleKey == sent.roleKey && row.slotIndex == sent.slotIndex;
-            if (same && crewRowHolds(row, sent, !editing))
+            const bool same =
+                editing ? row.id == *editing : row.roleKey == written->roleKey && row.slotIndex == written->slotIndex;
+            if (same && crewRowHolds(row, *written, !editing))
                 co_return true;
         }
         co_return false;

@@ -262,6 +262,8 @@ private:
     // The sheet the crew sheet was opened on: its save and its check go to
     // that sheet whatever is selected meanwhile.
     std::optional<QUuid> m_crewSheetId;
+    // The crew row as its edit opened: what the operator changed since.
+    std::optional<CallSheetCrewDraft> m_crewOpened;
     // The search follows the latest name: a newer one cancels the older.
     TaskSlot m_crewSearch;
     // The send keys of sends not settled yet, by what they send: a press

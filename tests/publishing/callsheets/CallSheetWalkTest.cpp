@@ -176,6 +176,8 @@ public:
         co_await std::move(reloading);
     }
 
+    bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading; }
+
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
@@ -278,20 +280,28 @@ private:
             if (!all && f.required && !r.chance(60))
                 continue;
             const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
+            // A value as it was is no change.
+            if (d.*(f.field) != value)
+                drawn.append({QString::fromLatin1(f.column), value});
             d.*(f.field) = value;
-            drawn.append({QString::fromLatin1(f.column), value});
         }
         if (all || r.chance(50)) {
-            d.productionDate = walk_values::date(r);
-            drawn.append({QStringLiteral("production_date"), d.productionDate->toString(Qt::ISODate)});
+            const QDate day = walk_values::date(r);
+            if (d.productionDate != day)
+                drawn.append({QStringLiteral("production_date"), day.toString(Qt::ISODate)});
+            d.productionDate = day;
         }
         if (all || r.chance(50)) {
-            d.generalCall = walk_values::time(r);
-            drawn.append({QStringLiteral("general_call"), d.generalCall->toString(QStringLiteral("HH:mm"))});
+            const QTime call = walk_values::time(r);
+            if (d.generalCall != call)
+                drawn.append({QStringLiteral("general_call"), call.toString(QStringLiteral("HH:mm"))});
+            d.generalCall = call;
         }
         if (all || r.chance(40)) {
-            d.timezone = walk_values::zone(r);
-            drawn.append({QStringLiteral("timezone"), d.timezone});
+            const QString zone = walk_values::zone(r);
+            if (d.timezone != zone)
+                drawn.append({QStringLiteral("timezone"), zone});
+            d.timezone = zone;
         }
         return drawn;
     }
@@ -414,24 +424,22 @@ private:
         m_state.beginCrewEdit(*row);
         QList<std::pair<QString, QString>> drawn;
         CallSheetCrewDraft &d = m_state.crewDraft;
-        // Each field alone or together: a phone-only edit is an edit too.
-        if (r.chance(50)) {
-            d.phoneOverride = walk_values::phone(r);
-            drawn.append({QStringLiteral("phone_override"), d.phoneOverride});
-        }
-        if (r.chance(50)) {
-            d.personalNote = walk_values::text(r);
-            drawn.append({QStringLiteral("personal_note"), d.personalNote});
-        }
+        // Each field alone or together: a phone-only edit is an edit too. A
+        // value as it was is no change.
+        const auto set = [&](QString CallSheetCrewDraft::*field, const char *column, const QString &value) {
+            if (d.*field != value)
+                drawn.append({QString::fromLatin1(column), value});
+            d.*field = value;
+        };
+        if (r.chance(50))
+            set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
+        if (r.chance(50))
+            set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
         // A blank label or name is left out of the update (the row keeps its own).
-        if (r.chance(30)) {
-            d.roleLabel = walk_values::name(r);
-            drawn.append({QStringLiteral("role_label"), d.roleLabel});
-        }
-        if (r.chance(30)) {
-            d.fullName = walk_values::name(r);
-            drawn.append({QStringLiteral("full_name"), d.fullName});
-        }
+        if (r.chance(30))
+            set(&CallSheetCrewDraft::roleLabel, "role_label", walk_values::name(r));
+        if (r.chance(30))
+            set(&CallSheetCrewDraft::fullName, "full_name", walk_values::name(r));
         m_openedCrew = Opened{step(), m_liveId, drawn};
         QCoro::Task<void> saving = pressCrew();
         co_await std::move(saving);
@@ -667,6 +675,11 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "net:ReadFails@sheets-read; op:switch-sheet; keychain:ok; op:edit-crew; op:save-crew-again; "
      "net:AppliedThenDropped@update; op:edit-crew; colleague:edit-crew-phone; op:reload; op:save-crew-again; "
      "session:back; net:AppliedThenTimedOut@crew-update; op:save-crew-again"},
+    // A crew edit opened before a colleague changed the row's phone wrote
+    // the phone back as it had been read.
+    {"CrewEditKeepsAColleaguesPhone",
+     "seed 13: net:AppliedThenReadFails@crew-update; op:reload; colleague:edit-sheet; colleague:edit-sheet; "
+     "colleague:edit-crew-phone; op:edit-crew"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -1,0 +1,359 @@
+// The letters of the Publishing store in the seeded walk (see
+// support/SeededWalk.h): issuing a letter and amending a held one, the same
+// press twice, a switch of letter mid-write, under a colleague editing the
+// same letters, every network fault, the session's moves and the keychain's.
+#include "publishing/letters/LetterWriteFaultFixture.h"
+
+#include "support/SeededWalk.h"
+#include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+const QString kIssue = QStringLiteral("/rest/v1/rpc/orvo_verify_issue_credential");
+const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_credential");
+const QString kLetter = QStringLiteral("letter");
+
+QString lower(const QUuid &id) { return uuidText(id).toLower(); }
+
+// The composer's text fields, by the column the letter row keeps them in.
+struct LetterText
+{
+    const char *column;
+    QString LORDraft::*field;
+    bool required;
+};
+const LetterText kLetterTexts[] = {
+    {"project_title", &LORDraft::projectTitle, true},     {"body_text", &LORDraft::bodyText, true},
+    {"signatory_name", &LORDraft::signatoryName, true},   {"signatory_title", &LORDraft::signatoryTitle, false},
+    {"issue_label", &LORDraft::issueLabel, false},        {"season_label", &LORDraft::seasonLabel, false},
+    {"expected_release", &LORDraft::expectedRelease, false}, {"page_extent", &LORDraft::pageExtent, false},
+    {"photographer_name", &LORDraft::photographerName, false}, {"talent_name", &LORDraft::talentName, false},
+    {"shoot_location", &LORDraft::shootLocation, false},  {"issued_place", &LORDraft::issuedPlace, false},
+};
+
+class LetterWalkStore final : public WalkStore
+{
+public:
+    LetterWalkStore(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid held,
+                    TenantContext context)
+        : m_state(state)
+        , m_documents(std::move(documents))
+        , m_heldId(held)
+        , m_context(std::move(context))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("letters"); }
+
+    void open() override
+    {
+        for (const QJsonObject &row : m_documents->letters)
+            m_known.insert(row.value("id").toString().toLower());
+        await(m_state.loadLetters(m_context), kStandInFinishes);
+        m_state.selectCredential(m_heldId);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        return {
+            {QStringLiteral("new-letter"), [this](WalkRandom &r) { return newLetter(r); },
+             [this] { return !m_state.composer().issuing; }},
+            {QStringLiteral("amend-letter"), [this](WalkRandom &r) { return amendLetter(r); },
+             [this] { return !m_state.composer().issuing; }},
+            {QStringLiteral("submit-again"), [this](WalkRandom &) { return press(false); },
+             [this] { return m_state.sheetMode.has_value(); }},
+            {QStringLiteral("submit-twice"), [this](WalkRandom &) { return press(true); },
+             [this] { return m_state.sheetMode.has_value() && !m_state.composer().issuing; }},
+            {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {{QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}}};
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("issue"), StandIn::rpcMatch(QStringLiteral("orvo_verify_issue_credential"))},
+            {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_credential"))},
+            {QStringLiteral("letters-read"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")), false},
+        };
+    }
+
+    std::vector<WalkControl> controls() override
+    {
+        return {{QStringLiteral("save letter"), [this] { return !m_state.composer().issuing && !refusal(); },
+                 [this] { return refusal().value_or(QString()); },
+                 [this]() -> QCoro::Task<void> {
+                     if (!m_state.sheetMode)
+                         co_return;
+                     QCoro::Task<bool> saving = m_state.submit(m_context, *m_state.sheetMode);
+                     co_await std::move(saving);
+                 }}};
+    }
+
+    void held(const WalkView &, WalkChecks &checks) override
+    {
+        int made = 0;
+        for (const QJsonObject &row : m_documents->letters)
+            made += !m_known.contains(row.value("id").toString().toLower());
+        checks.expect(WalkRule::once, made <= m_issueIntents,
+                      QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
+        m_book.check(ledger(), [this](const QString &, const QString &id) { return rowWithId(id); }, checks);
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        if (m_state.sheetMode && m_state.composer().issueError && !m_state.composer().issuing) {
+            QCoro::Task<void> saving = press(false);
+            co_await std::move(saving);
+        }
+        QCoro::Task<void> reloading = m_state.loadLetters(m_context);
+        co_await std::move(reloading);
+    }
+
+    bool busy() const override
+    {
+        return m_state.composer().issuing || m_state.composer().rendering || m_state.letters().loading;
+    }
+
+    void settled(const WalkView &, WalkChecks &checks) override
+    {
+        checks.expect(WalkRule::settles, !m_state.composer().issuing, QStringLiteral("still saving after the settle"));
+        checks.expect(WalkRule::settles, !m_state.letters().loading, QStringLiteral("the list still loading after the settle"));
+        const ShownOutcome shown = shownOf(false);
+        checks.expect(WalkRule::settles, shown.kind != ShownOutcome::Kind::unclear,
+                      QStringLiteral("still unclear after the settle: ") + shown.text);
+        for (const VerifyCredential &letter : m_state.letters().credentials) {
+            const QJsonObject *row = rowWithId(lower(letter.id));
+            checks.expect(WalkRule::settles, row != nullptr,
+                          QStringLiteral("the list shows a letter the stand-in does not hold: ") + letter.projectTitle);
+            if (row)
+                checks.expect(WalkRule::settles, walkHoldsText(row->value("project_title"), letter.projectTitle),
+                              QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
+                                  .arg(letter.projectTitle, row->value("project_title").toString()));
+        }
+    }
+
+private:
+    std::optional<QString> refusal() const
+    {
+        if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(m_state.appState()))
+            return workspaceGuardRefusalText(*refused);
+        return std::nullopt;
+    }
+
+    const QJsonObject *rowWithId(const QString &id) const
+    {
+        for (const QJsonObject &row : m_documents->letters) {
+            if (row.value("id").toString().toLower() == id.toLower())
+                return &row;
+        }
+        return nullptr;
+    }
+
+    // Every text the composer sends, drawn; the required ones never blank.
+    WalkFields draw(WalkRandom &r, LORDraft &d, bool all)
+    {
+        WalkFields drawn;
+        for (const LetterText &f : kLetterTexts) {
+            if (!all && !r.chance(35))
+                continue;
+            const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
+            if (d.*(f.field) != value)
+                drawn.append({QString::fromLatin1(f.column), value});
+            d.*(f.field) = value;
+        }
+        return drawn;
+    }
+
+    QCoro::Task<void> newLetter(WalkRandom &r)
+    {
+        LORDraft draft = faultDraftOf(r);
+        WalkFields drawn = draw(r, draft, true);
+        m_state.openComposer(LORSheetMode::issue(), draft);
+        ++m_issueIntents;
+        m_typed = Typed{step(), drawn};
+        QCoro::Task<void> saving = press(false);
+        co_await std::move(saving);
+    }
+
+    static LORDraft faultDraftOf(WalkRandom &r)
+    {
+        LORDraft draft;
+        draft.bearerName = walk_values::name(r);
+        draft.validUntil = QDateTime(walk_values::date(r), QTime(12, 0), Qt::LocalTime);
+        return draft;
+    }
+
+    QCoro::Task<void> amendLetter(WalkRandom &r)
+    {
+        std::vector<VerifyCredential> open;
+        for (const VerifyCredential &letter : m_state.letters().credentials) {
+            if (!letter.revokedAt && !letter.archivedAt)
+                open.push_back(letter);
+        }
+        if (open.empty())
+            co_return;
+        const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
+        m_state.selectCredential(letter.id);
+        m_state.beginAmend(letter);
+        if (!m_state.sheetMode)
+            co_return;
+        WalkFields drawn;
+        m_state.editDraft([&](LORDraft &d) { drawn = draw(r, d, false); });
+        m_typed = Typed{step(), drawn};
+        QCoro::Task<void> saving = press(false);
+        co_await std::move(saving);
+    }
+
+    ShownOutcome shownOf(bool saved) const
+    {
+        if (saved)
+            return ShownOutcome::success();
+        const std::optional<QString> &error = m_state.composer().issueError;
+        if (!error)
+            return {};
+        if (*error == QLatin1String(PublishingState::kIssueUnclearText)
+            || *error == QLatin1String(PublishingState::kIssueUnclearUnreadText))
+            return ShownOutcome::unclear(*error);
+        return shownFromErrorText(error);
+    }
+
+    // The composer's save as its button presses it: the mode read at the press.
+    QCoro::Task<void> press(bool twice)
+    {
+        if (!m_state.sheetMode)
+            co_return;
+        const LORSheetMode mode = *m_state.sheetMode;
+        const std::optional<QUuid> amending =
+            std::holds_alternative<LORSheetMode::Amend>(mode.mode)
+                ? std::optional<QUuid>(std::get<LORSheetMode::Amend>(mode.mode).id)
+                : std::nullopt;
+        const WalkFields fields = m_typed ? m_typed->fields : WalkFields{};
+        WalkRecordBook::Press press = m_book.begin(kLetter, amending ? lower(*amending) : QString(),
+                                                   amending ? QStringLiteral("letter amendment") : QStringLiteral("new letter"),
+                                                   step(), m_typed ? m_typed->step : step(), fields, ledger());
+        press.isItsWrite = [amending](const WalkLedger::Answered &a) {
+            return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
+                            : a.path == kIssue;
+        };
+        QCoro::Task<bool> first = m_state.submit(m_context, mode);
+        std::optional<QCoro::Task<bool>> second;
+        if (twice && m_state.sheetMode)
+            second.emplace(m_state.submit(m_context, *m_state.sheetMode));
+        const bool saved = co_await std::move(first);
+        if (second) {
+            const bool again = co_await std::move(*second);
+            (void)again;
+        }
+        press.shown = shownOf(saved);
+        if (saved && !amending)
+            press.id = madeBy(press.ledgerFrom);
+        if (!saved) {
+            const LORDraft &d = m_state.composer().draft;
+            for (const auto &[column, value] : fields) {
+                for (const LetterText &f : kLetterTexts) {
+                    if (QLatin1String(f.column) == column && d.*(f.field) != value)
+                        press.stillTyped = false;
+                }
+            }
+            press.stillTyped = press.stillTyped && m_state.sheetMode.has_value();
+        }
+        m_book.land(std::move(press), ledger());
+    }
+
+    // The letter an issue since `from` made.
+    QString madeBy(std::size_t from) const
+    {
+        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path != kIssue || a.status < 200 || a.status >= 300)
+                continue;
+            for (const QJsonObject &row : m_documents->letters) {
+                const QString id = row.value("id").toString().toLower();
+                if (!m_known.contains(id) && !m_attributed.contains(id)
+                    && walkHoldsText(row.value("project_title"), a.body.value("p_project_title").toString())) {
+                    m_attributed.insert(id);
+                    return id;
+                }
+            }
+        }
+        return {};
+    }
+
+    QCoro::Task<void> switchLetter(WalkRandom &r)
+    {
+        const QList<VerifyCredential> &letters = m_state.letters().credentials;
+        if (!letters.isEmpty())
+            m_state.selectCredential(letters.at(r.below(int(letters.size()))).id);
+        co_return;
+    }
+
+    // Another operator's change of a field of the held letter, straight into the stand-in.
+    QCoro::Task<void> colleagueLetter(WalkRandom &r)
+    {
+        static const QStringList columns{QStringLiteral("issue_label"), QStringLiteral("season_label"),
+                                         QStringLiteral("shoot_location"), QStringLiteral("talent_name")};
+        const QString column = columns.at(r.below(columns.size()));
+        const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+        for (QJsonObject &row : m_documents->letters) {
+            if (row.value("id").toString().toLower() == lower(m_heldId)) {
+                row.insert(column, value);
+                row.insert("updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            }
+        }
+        m_documents->publish();
+        m_book.colleague(step(), kLetter, lower(m_heldId), column, value);
+        co_return;
+    }
+
+    struct Typed
+    {
+        int step = 0;
+        WalkFields fields;
+    };
+
+    PublishingState &m_state;
+    std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
+    QUuid m_heldId;
+    TenantContext m_context;
+    QSet<QString> m_known;
+    mutable QSet<QString> m_attributed;
+    int m_issueIntents = 0;
+    std::optional<Typed> m_typed;
+    WalkRecordBook m_book;
+};
+
+class LetterWalkTest : public LetterWriteFaultBase, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.letters";
+        LetterWriteFaultBase::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    LetterWalkStore walkStore() { return LetterWalkStore(store(), documents, letterId, tenantContext()); }
+};
+
+TEST_P(LetterWalkTest, HoldsTheSixRules)
+{
+    LetterWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, LetterWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+} // namespace
+} // namespace orvo::test

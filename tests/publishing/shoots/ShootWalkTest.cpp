@@ -1,0 +1,391 @@
+// A Story's shoots in the seeded walk (see support/SeededWalk.h): a shoot's
+// edit and a new one, a day added, the strip's RETRY and CHECK of a change
+// left unclear, the same press twice, the screen closed and opened again over
+// a pending change, under a colleague editing the same shoot, every network
+// fault, the session's moves and the keychain's.
+#include "SharedShootsFixture.h"
+
+#include "support/SeededWalk.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+const QString kMutate = QStringLiteral("/rest/v1/rpc/orvo_tovel_mutate_shoot");
+
+class ShootWalkTest;
+
+class ShootWalkStore final : public WalkStore
+{
+public:
+    explicit ShootWalkStore(ShootWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("shoots"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_shoot")), true,
+             QByteArray("false")},
+            {QStringLiteral("operation-read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_shoot_operation")), false},
+            {QStringLiteral("shoots-read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_shoots")), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct Press
+    {
+        int step = 0;
+        QString action;
+        // The fields drawn: the shoot row's column and the value typed.
+        WalkFields fields;
+        qsizetype historyFrom = 0;
+        qsizetype historyTo = 0;
+        ShownOutcome shown;
+        bool pendingAfter = false;
+        bool checked = false;
+    };
+
+    QCoro::Task<void> change(QString action, WalkRandom &r, bool twice);
+    QCoro::Task<void> retry();
+    QCoro::Task<void> check();
+    QCoro::Task<void> reopen();
+    ShownOutcome shownOf(bool applied) const;
+    int historyOf(const QString &action, qsizetype from, qsizetype to) const;
+
+    ShootWalkTest &m_t;
+    QSet<QString> m_knownShoots;
+    int m_createIntents = 0;
+    std::vector<Press> m_presses;
+    struct Colleague
+    {
+        int step = 0;
+        QString column;
+        QString value;
+        bool superseded = false;
+    };
+    std::vector<Colleague> m_colleague;
+    // The shoot's fields the operator typed a change of.
+    QSet<QString> m_typedColumns;
+};
+
+class ShootWalkTest : public SharedShootsTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class ShootWalkStore;
+
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.shoots";
+        SharedShootsTest::SetUp();
+        guard(*store);
+    }
+
+    // The console's own refusal, as the Story sheet gives the store.
+    void guard(SharedShootState &shoots)
+    {
+        AppState *app = &appState();
+        shoots.writeGuard = [app]() -> std::optional<QString> {
+            if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(app))
+                return workspaceGuardRefusalText(*refused);
+            return std::nullopt;
+        };
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+
+    QJsonObject *storedShoot() { return localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot)); }
+};
+
+void ShootWalkStore::open()
+{
+    for (const QJsonObject &row : m_t.data->shoots)
+        m_knownShoots.insert(row.value("id").toString().toLower());
+    m_t.bind();
+}
+
+std::vector<WalkAction> ShootWalkStore::operatorActions()
+{
+    const auto editable = [this] { return m_t.store->phase() == EditorialLoad::loaded && m_t.store->workspace(); };
+    return {
+        {QStringLiteral("edit-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, false); }, editable},
+        {QStringLiteral("edit-twice"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, true); }, editable},
+        {QStringLiteral("new-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("create"), r, false); }, editable},
+        {QStringLiteral("add-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_add"), r, false); }, editable},
+        {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_t.store->pending().has_value(); }},
+        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_t.store->pending().has_value(); }},
+        {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, {}},
+        {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
+    };
+}
+
+std::vector<WalkAction> ShootWalkStore::colleagueActions()
+{
+    return {{QStringLiteral("edit-shoot"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 static const QStringList columns{QStringLiteral("note"), QStringLiteral("expected_material")};
+                 const QString column = columns.at(r.below(columns.size()));
+                 const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+                 QJsonObject *shoot = m_t.storedShoot();
+                 shoot->insert(column, value);
+                 shoot->insert("revision", shoot->value("revision").toInteger() + 1);
+                 for (Colleague &earlier : m_colleague) {
+                     if (earlier.column == column)
+                         earlier.superseded = true;
+                 }
+                 m_colleague.push_back({step(), column, value});
+                 co_return;
+             },
+             {}}};
+}
+
+std::vector<WalkControl> ShootWalkStore::controls()
+{
+    // As the shoot panel offers its changes.
+    return {{QStringLiteral("edit shoot"), [this] { return m_t.store->canEdit() && !m_t.store->writeRefusal(); },
+             [this] { return m_t.store->writeRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 if (!m_t.store->workspace())
+                     co_return;
+                 SharedShootForm form;
+                 form.title = QStringLiteral("Pressed while blocked");
+                 QCoro::Task<bool> running = m_t.store->mutate(QStringLiteral("edit"), m_t.payloadOf(QStringLiteral("edit"), form, false));
+                 co_await std::move(running);
+             }}};
+}
+
+ShownOutcome ShootWalkStore::shownOf(bool applied) const
+{
+    const SharedShootState &store = *m_t.store;
+    const QString notice = store.notice().value_or(QString());
+    if (applied)
+        return ShownOutcome::success();
+    if (store.pending() && !store.conflict() && !store.checkedMissing())
+        return ShownOutcome::unclear(notice);
+    if (store.notice())
+        return ShownOutcome::failure(notice);
+    return {};
+}
+
+int ShootWalkStore::historyOf(const QString &action, qsizetype from, qsizetype to) const
+{
+    int count = 0;
+    for (qsizetype i = from; i < to && i < m_t.data->history.size(); ++i)
+        count += m_t.data->history.at(i).value("action").toString() == action;
+    return count;
+}
+
+QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twice)
+{
+    if (!m_t.store->workspace())
+        co_return;
+    SharedShootForm form;
+    Press press;
+    press.step = step();
+    press.action = action;
+    if (action == QLatin1String("edit") || action == QLatin1String("create")) {
+        // Every field the shoot's editor sends.
+        form.title = walk_values::name(r);
+        form.note = walk_values::text(r);
+        form.material = walk_values::text(r);
+        if (r.chance(50))
+            form.delivery = walk_values::date(r);
+        if (action == QLatin1String("edit")) {
+            press.fields = {{QStringLiteral("title"), form.title},
+                            {QStringLiteral("note"), form.note},
+                            {QStringLiteral("expected_material"), form.material}};
+        } else {
+            ++m_createIntents;
+        }
+    } else {
+        form.date = walk_values::date(r);
+        form.zone = walk_values::zone(r);
+        form.confirmed = r.chance(50);
+    }
+    const EditorialJSON::Object payload = m_t.payloadOf(action, form, false);
+    for (const auto &f : press.fields)
+        m_typedColumns.insert(f.first);
+    press.historyFrom = m_t.data->history.size();
+    SharedShootState *store = m_t.store.get();
+    QCoro::Task<bool> first = store->mutate(action, payload);
+    std::optional<QCoro::Task<bool>> second;
+    if (twice)
+        second.emplace(store->mutate(action, payload));
+    const bool applied = co_await std::move(first);
+    if (second) {
+        const bool again = co_await std::move(*second);
+        (void)again;
+    }
+    if (store != m_t.store.get())
+        co_return; // the screen was opened again meanwhile: this press's store is gone
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(applied);
+    press.pendingAfter = store->pending().has_value();
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::retry()
+{
+    SharedShootState *store = m_t.store.get();
+    Press press;
+    press.step = step();
+    press.action = store->pending() ? store->pending()->action : QString();
+    press.historyFrom = m_t.data->history.size();
+    bool applied = false;
+    if (store->conflict()) {
+        if (!store->workspace())
+            co_return;
+        // Rebuilt on the refreshed records, as the editor does.
+        SharedShootForm form;
+        form.title = m_t.shoot().title;
+        QCoro::Task<bool> running = store->resubmit(press.action, m_t.payloadOf(press.action, form, false));
+        applied = co_await std::move(running);
+    } else {
+        QCoro::Task<bool> running = store->sendPending();
+        applied = co_await std::move(running);
+    }
+    if (store != m_t.store.get())
+        co_return;
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(applied);
+    press.pendingAfter = store->pending().has_value();
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::check()
+{
+    QCoro::Task<void> checking = m_t.store->checkPending();
+    co_await std::move(checking);
+}
+
+// The screen closed and opened again: a fresh store over the same journal.
+QCoro::Task<void> ShootWalkStore::reopen()
+{
+    m_t.store = m_t.makeStore();
+    m_t.guard(*m_t.store);
+    m_t.store->setContext(m_t.context());
+    QCoro::Task<void> refreshing = m_t.store->refresh();
+    co_await std::move(refreshing);
+}
+
+void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
+{
+    // Once: no operation applied twice, no more shoots made than started.
+    for (auto it = m_t.data->applied.cbegin(); it != m_t.data->applied.cend(); ++it)
+        checks.expect(WalkRule::once, it.value() <= 1,
+                      QStringLiteral("operation %1 applied %2 times").arg(it.key()).arg(it.value()));
+    int made = 0;
+    for (const QJsonObject &row : m_t.data->shoots)
+        made += !m_knownShoots.contains(row.value("id").toString().toLower());
+    checks.expect(WalkRule::once, made <= m_createIntents,
+                  QStringLiteral("%1 shoots made for %2 new shoots started").arg(made).arg(m_createIntents));
+
+    // Nothing lost: a colleague's change stays unless the operator changed that field since.
+    const QJsonObject *shoot = m_t.storedShoot();
+    for (const Colleague &c : m_colleague) {
+        if (c.superseded || walkHoldsText(shoot->value(c.column), c.value))
+            continue;
+        bool typedSince = false;
+        // The operator's own change of that field wins by right.
+        typedSince = m_typedColumns.contains(c.column);
+        checks.expect(WalkRule::nothingLost, typedSince,
+                      QStringLiteral("the colleague's %1 \"%2\" was overwritten with \"%3\" by a change that did not read it")
+                          .arg(c.column, c.value, shoot->value(c.column).toString()));
+    }
+
+    for (Press &press : m_presses) {
+        if (press.checked)
+            continue;
+        press.checked = true;
+        const QString what = QStringLiteral("%1 of step %2").arg(press.action).arg(press.step);
+        const int applied = historyOf(press.action, press.historyFrom, press.historyTo);
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            for (const auto &[column, value] : press.fields) {
+                bool colleagueSince = false;
+                for (const Colleague &c : m_colleague)
+                    colleagueSince = colleagueSince || (c.column == column && c.step >= press.step);
+                if (colleagueSince)
+                    continue;
+                checks.expect(WalkRule::shownIsTrue, walkHoldsText(shoot->value(column), value),
+                              QStringLiteral("%1 shown applied, and the stand-in's %2 is \"%3\", not \"%4\"")
+                                  .arg(what, column, shoot->value(column).toString(), value));
+            }
+        } else if (press.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, applied == 0,
+                          what + QStringLiteral(" applied, and shown not applied: ") + press.shown.text);
+        } else if (press.shown.kind == ShownOutcome::Kind::unclear) {
+            // An unclear change is kept for its retry or check.
+            checks.expect(WalkRule::inputKept, press.pendingAfter, what + QStringLiteral(" shown unclear, and nothing kept to retry"));
+        }
+    }
+}
+
+QCoro::Task<void> ShootWalkStore::settle()
+{
+    // The operator's way back: CHECK, then RETRY what is still pending, then a fresh read.
+    for (int round = 0; round < 3 && m_t.store->pending() && !m_t.store->busy(); ++round) {
+        if (!m_t.store->conflict()) {
+            QCoro::Task<void> checking = m_t.store->checkPending();
+            co_await std::move(checking);
+        }
+        if (m_t.store->pending() && !m_t.store->busy()) {
+            QCoro::Task<void> retrying = retry();
+            co_await std::move(retrying);
+        }
+    }
+    if (walkVerbose())
+        std::cout << "      settle: gate " << int(m_t.appState().sessionGate()) << " guard "
+                  << int(ReadOnlyGuardURLProtocol::sessionState()) << " refusal "
+                  << m_t.store->writeRefusal().value_or(QStringLiteral("-")).toStdString() << '\n';
+    QCoro::Task<void> refreshing = m_t.store->refresh();
+    co_await std::move(refreshing);
+    if (walkVerbose())
+        std::cout << "      settle: " << m_t.store->notice().value_or(QStringLiteral("-")).toStdString() << '\n';
+}
+
+bool ShootWalkStore::busy() const { return m_t.store->busy(); }
+
+void ShootWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    const SharedShootState &store = *m_t.store;
+    checks.expect(WalkRule::settles, !store.busy(), QStringLiteral("still busy after the settle"));
+    checks.expect(WalkRule::settles, store.phase() == EditorialLoad::loaded,
+                  QStringLiteral("not loaded after the settle: ") + store.notice().value_or(QString()));
+    checks.expect(WalkRule::settles, !store.pending() || store.conflict(),
+                  QStringLiteral("a change still pending after the settle: ") + store.notice().value_or(QString()));
+    if (!store.workspace())
+        return;
+    for (const SharedShoot &shown : store.workspace()->shoots) {
+        const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_t.data->shoots, lowerUuidText(shown.id));
+        checks.expect(WalkRule::settles, row && walkHoldsText(row->value("title"), shown.title),
+                      QStringLiteral("the shoot shows \"%1\" where the stand-in holds \"%2\"")
+                          .arg(shown.title, row ? row->value("title").toString() : QString()));
+    }
+}
+
+TEST_P(ShootWalkTest, HoldsTheSixRules)
+{
+    ShootWalkStore walked(*this);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shoots, ShootWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+} // namespace
+} // namespace orvo::test
