@@ -82,6 +82,8 @@ public:
         return {
             {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
             {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
+            {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
+             [this] { return !m_garbled; }},
         };
     }
 
@@ -521,6 +523,28 @@ private:
         co_return;
     }
 
+    // Another version of the console stores the draft sheet's team in a form
+    // this one cannot read (a role without its key), with crew on it: no save
+    // may write it back empty.
+    QCoro::Task<void> unreadableTeam()
+    {
+        m_garbled = true;
+        for (QJsonObject &row : m_documents->callSheets) {
+            if (row.value("id").toString().toLower() == lower(m_draftId)) {
+                row.insert("enabled_roles", QJsonArray{QJsonObject{{"slot", 1}}});
+                row.insert("revision", row.value("revision").toInteger() + 1);
+            }
+        }
+        QJsonObject kept = m_documents->recipientRow({{"call_sheet_id", lower(m_draftId)},
+                                                       {"role_key", "photographer"},
+                                                       {"slot_index", 1},
+                                                       {"full_name", "Kept Crew"}});
+        m_activeCrew.insert(kept.value("id").toString().toLower());
+        m_documents->recipients.append(kept);
+        m_documents->publish();
+        co_return;
+    }
+
     void supersede(bool crew, const QString &id, const QString &column)
     {
         for (ColleagueChange &earlier : m_colleagueChanges) {
@@ -630,6 +654,7 @@ private:
     QSet<QString> m_known;
     QSet<QString> m_activeCrew;
     int m_createIntents = 0;
+    bool m_garbled = false;
     std::optional<Opened> m_opened;
     std::optional<Opened> m_openedCrew;
     std::vector<Outcome> m_outcomes;
