@@ -421,7 +421,7 @@ private:
         const std::optional<QString> &error = model.saveError();
         const bool unclear = error
             && (error->contains(QStringLiteral("may have been")) || error->contains(QStringLiteral("did not arrive"))
-                || *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QLatin1String(WriteOutcome::kCheckingText));
+                || *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText));
         const bool saved = save.form->dismissed && !error;
         const QString what = save.contact ? QStringLiteral("the edit of %1").arg(m_ids.indexOf(*save.contact))
                                           : QStringLiteral("the new contact ") + save.createName;
