@@ -302,7 +302,11 @@ public:
     // --- group members and group changes ---
     QCoro::Task<GroupContactRead> readGroupContact(GroupMemberRow row);
     QCoro::Task<bool> createGroup(QString name, std::optional<QString> description);
-    QCoro::Task<bool> updateGroup(QString groupId, QString name, std::optional<QString> description);
+    // `description` none keeps the stored one (empty clears it); `openedName`,
+    // the name the sheet opened with: when it is sent unchanged, the name
+    // stored now goes instead (another operator's rename is kept).
+    QCoro::Task<bool> updateGroup(QString groupId, QString name, std::optional<QString> description,
+                                  std::optional<QString> openedName = std::nullopt);
     QCoro::Task<bool> deleteGroup(QString groupId);
     QCoro::Task<bool> addMemberToGroup(QString groupId, QString memberId);
     QCoro::Task<bool> addLegacyContactToGroup(QString groupId, QString legacyContactId);

@@ -37,6 +37,25 @@ QCoro::Task<void> guestDetailNothingToDo()
     co_return;
 }
 
+constexpr char kDietaryChangedText[] = "These answers were changed by someone else. Reload them before saving again.";
+
+// The save of the answers, sent only while the backend still holds what the
+// operator's editor showed (or already holds the save): false, and nothing
+// sent, when someone else changed them meanwhile.
+QCoro::Task<bool> dietaryUnchangedThenSet(EventsService calls, QUuid eventId, QUuid legacyGuestId,
+                                          std::optional<QUuid> companionId, QJsonObject dietary,
+                                          std::optional<QJsonObject> shown, CancelToken token)
+{
+    QCoro::Task<QList<LegacyEventGuest>> reading = calls.fetchLegacyGuests(eventId, token);
+    const QList<LegacyEventGuest> rows = co_await std::move(reading);
+    const std::optional<QJsonObject> held = heldDietary(legacyGuestIn(rows, legacyGuestId), companionId);
+    if (held.value_or(QJsonObject()) != shown.value_or(QJsonObject()) && held != dietary)
+        co_return false;
+    QCoro::Task<void> setting = calls.setLegacyGuestDietaryObject(legacyGuestId, companionId, dietary, std::move(token));
+    co_await std::move(setting);
+    co_return true;
+}
+
 } // namespace events_state_guest_detail
 
 using namespace events_state_guest_detail;
@@ -46,9 +65,17 @@ QCoro::Task<std::optional<QString>> EventsState::saveLegacyGuestDietary(QUuid ev
                                                                         QJsonObject dietary)
 {
     const EventsService calls = service();
-    Write<void> write;
-    write.call = [calls, legacyGuestId, companionId, dietary](CancelToken token) {
-        return calls.setLegacyGuestDietaryObject(legacyGuestId, companionId, dietary, std::move(token));
+    // The answers as the roster shows them, which the editor opened on: a
+    // colleague's answers given since are never replaced unread.
+    const std::optional<QJsonObject> shown = heldDietary(legacyGuestIn(legacyGuests, legacyGuestId), companionId);
+    Write<bool> write;
+    write.call = [calls, eventId, legacyGuestId, companionId, dietary, shown](CancelToken token) {
+        return dietaryUnchangedThenSet(calls, eventId, legacyGuestId, companionId, dietary, shown, std::move(token));
+    };
+    write.judge = [](const bool &sent) -> std::optional<WriteOutcome> {
+        if (sent)
+            return std::nullopt;
+        return WriteOutcome::refused(QString::fromLatin1(kDietaryChangedText));
     };
     write.confirm = legacyGuestsHold(calls, eventId,
                                      [legacyGuestId, companionId, dietary](const QList<LegacyEventGuest> &rows) {
@@ -56,12 +83,12 @@ QCoro::Task<std::optional<QString>> EventsState::saveLegacyGuestDietary(QUuid ev
                                      });
     write.key = QStringLiteral("dietary:") + uuidText(legacyGuestId) + u':'
         + (companionId ? uuidText(*companionId) : QString());
-    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<bool>) {
         return self ? self->loadLegacyGuests(eventId) : guestDetailNothingToDo();
     };
-    QCoro::Task<WriteResult<void>> running =
+    QCoro::Task<WriteResult<bool>> running =
         runRosterWrite(RosterWrite::dietary, eventId, &EventsState::legacyGuestActionError, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
+    const WriteResult<bool> result = co_await std::move(running);
     // Once the backend took it, nothing is to be said, even when the reload fails.
     if (result.outcome.isApplied())
         co_return std::nullopt;

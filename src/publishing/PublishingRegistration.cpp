@@ -211,9 +211,12 @@ AreaRegistration publishingRegistration()
             CacheContainerProvider &cache = state->cache();
             return cache.tenantId() == tenant ? cache.store() : nullptr;
         };
+        // The signed-in operator is the desk's actor. A session that is only
+        // paused (its backend state not active while it recovers) still is:
+        // it says nothing about the desk, whose receipts and input stay.
         desk.admitsActor = [state](const QUuid &, const QUuid &actor) {
             const std::optional<AuthSession> &session = state->auth().currentSession();
-            return ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active && session
+            return ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::welcomePhotoOnly && session
                    && session->user.id == actor;
         };
         // Exactly what the request guard would refuse, so a control that may

@@ -159,7 +159,7 @@ inline ShownOutcome shownFromErrorText(const std::optional<QString> &error)
 {
     if (!error)
         return ShownOutcome::success();
-    if (*error == QLatin1String(WriteOutcome::kUnclearText) || *error == QLatin1String(WriteOutcome::kCheckingText))
+    if (*error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText))
         return ShownOutcome::unclear(*error);
     return ShownOutcome::failure(*error);
 }

@@ -8,6 +8,7 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 #include "editorial/EditorialJSON.h"
 #include "editorial/EditorialService.h"
 #include "editorial/InstagramHandle.h"
@@ -70,6 +71,9 @@ LegacyContactFormModel::LegacyContactFormModel(LegacyContactFormSetup setup)
     // The writes belong to the workspace of the Directory that opened the form.
     if (m_store && m_store->appState())
         attach(m_store->appState());
+    // The save button follows the workspace: off, with its reason, while
+    // writes are refused (read-only, a paused session).
+    followWorkspaceWrites(appState(), this, [this] { emit changed(); });
     m_fields.fill(QString(), kLegacyContactFieldCount);
     if (!m_adapter) {
         std::optional<QUuid> contactId;
@@ -143,9 +147,7 @@ void LegacyContactFormModel::fillFromContact()
         return;
     const LegacyContact &contact = *m_mode.contact;
     for (int index = 0; index < kLegacyContactFieldCount; ++index)
-        m_fields[index] = legacy_form::storedValue(contact, static_cast<Field>(index));
-    if (const std::optional<QString> handle = normalizeInstagramHandle(contact.instagramHandle))
-        m_fields[int(Field::instagramHandle)] = QStringLiteral("@") + *handle;
+        m_fields[index] = legacy_form::openingText(contact, static_cast<Field>(index));
     m_isVip = contact.isVip;
     m_showMoreFields = false;
     for (const Field field : kMoreOptionFields) {

@@ -9,6 +9,7 @@
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 namespace orvo {
 
@@ -90,7 +91,7 @@ bool LegacyContactFormModel::canSubmit() const
 
 bool LegacyContactFormModel::canPressSave() const
 {
-    if (m_saving || m_readOnly || m_createOutcomeUnclear)
+    if (m_saving || m_readOnly || m_createOutcomeUnclear || workspaceWritesRefused(appState()))
         return false;
     if (m_dietarySaveError == LegacyContactDietarySaveError::conflict)
         return false;
@@ -105,7 +106,7 @@ std::optional<QString> LegacyContactFormModel::saveDisabledReason() const
 {
     if (m_readOnly)
         return QString::fromUtf8(kReadOnlyText);
-    return std::nullopt;
+    return workspaceWriteRefusalSentence(appState());
 }
 
 std::optional<QString> LegacyContactFormModel::saveButtonLabel() const
@@ -128,6 +129,15 @@ void LegacyContactFormModel::save()
     // The request guard refuses writes of a read-only workspace as well.
     if (m_readOnly || m_createOutcomeUnclear)
         return;
+    // Refused before sending, as the guard would refuse it: said where the
+    // save's failures are, everything typed kept.
+    if (const std::optional<QString> refused = workspaceGuardRefusalSentence(appState())) {
+        m_saveError = (isCreate() ? QStringLiteral("The contact could not be created. ")
+                                  : QStringLiteral("The contact could not be saved. "))
+            + *refused;
+        emit changed();
+        return;
+    }
     m_saving = true;
     m_saveError.reset();
     emit changed();

@@ -157,12 +157,21 @@ LegacyCreateParams createParams(const QStringList &fields, bool isVip)
 
 LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList &fields, bool isVip)
 {
+    // Only what the operator changed from the contact the form opened with
+    // is sent: a field left as it was keeps what the backend holds now, which
+    // a colleague may have changed since the form read it.
+    const auto changed = [&](LegacyContactField field) { return textOf(fields, field) != openingText(contact, field); };
     LegacyUpdateParams params;
     params.contactId = uuidText(contact.id);
-    params.firstName = trimmedBlanks(textOf(fields, LegacyContactField::firstName));
-    params.lastName = trimmedBlanks(textOf(fields, LegacyContactField::lastName));
-    params.isVip = isVip;
+    if (changed(LegacyContactField::firstName))
+        params.firstName = trimmedBlanks(textOf(fields, LegacyContactField::firstName));
+    if (changed(LegacyContactField::lastName))
+        params.lastName = trimmedBlanks(textOf(fields, LegacyContactField::lastName));
+    if (isVip != contact.isVip)
+        params.isVip = isVip;
     for (const FormColumn &column : formColumns()) {
+        if (!changed(column.field))
+            continue;
         const QString &text = textOf(fields, column.field);
         if (column.field == LegacyContactField::instagramHandle)
             params.fields.*column.param = normalizeInstagramHandle(text).value_or(text.trimmed());
@@ -170,6 +179,15 @@ LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList 
             params.fields.*column.param = text;
     }
     return params;
+}
+
+QString openingText(const LegacyContact &contact, LegacyContactField field)
+{
+    if (field == LegacyContactField::instagramHandle) {
+        if (const std::optional<QString> handle = normalizeInstagramHandle(contact.instagramHandle))
+            return QStringLiteral("@") + *handle;
+    }
+    return storedValue(contact, field);
 }
 
 } // namespace legacy_form

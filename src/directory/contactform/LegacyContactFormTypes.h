@@ -81,7 +81,12 @@ QString shownInstagram(const QString &text);
 // The contact's stored value of a field, as the form shows it ("" when absent).
 QString storedValue(const LegacyContact &contact, LegacyContactField field);
 
+// The field as the form opens over the contact (its Instagram handle as "@handle").
+QString openingText(const LegacyContact &contact, LegacyContactField field);
+
 LegacyCreateParams createParams(const QStringList &fields, bool isVip);
+// The changes from `contact` (what the form opened with): unchanged fields are
+// left out, so the backend keeps what it holds for them.
 LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList &fields, bool isVip);
 
 } // namespace legacy_form

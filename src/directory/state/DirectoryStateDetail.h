@@ -112,7 +112,10 @@ QCoro::Task<void> DirectoryState::enterQueued(DirectoryCachedArea<Rows> Director
     co_await std::move(waiting);
     if (!guard)
         co_return;
-    if (currentAccess() == access && (this->*area).task && (this->*area).task->sameRun(run))
+    // The finished run goes whatever access came back meanwhile (a session
+    // that paused and recovered keeps the area as it was): left in place, it
+    // would answer every later load as done without reading anything.
+    if ((this->*area).task && (this->*area).task->sameRun(run))
         (this->*area).task.reset();
 }
 

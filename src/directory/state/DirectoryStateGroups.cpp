@@ -60,6 +60,24 @@ EditorialIdentity memberIdentity(const MemberDetail &detail)
 }
 
 // Settles a lost answer of a group change by reading the groups back.
+// The update as the backend takes it (the name always goes with it): a name
+// the operator left as the sheet opened it is the one stored now, so
+// another operator's rename since is kept.
+QCoro::Task<void> groupUpdated(DirectoryService directory, QString groupId, QString name, std::optional<QString> description,
+                               std::optional<QString> openedName, CancelToken token)
+{
+    if (openedName && name == *openedName) {
+        QCoro::Task<QList<GroupRow>> reading = directory.fetchGroups(token);
+        const QList<GroupRow> groups = co_await std::move(reading);
+        for (const GroupRow &group : groups) {
+            if (group.groupId == groupId)
+                name = group.name;
+        }
+    }
+    QCoro::Task<void> updating = directory.updateGroup(groupId, name, description, std::move(token));
+    co_await std::move(updating);
+}
+
 QCoro::Task<bool> groupListed(DirectoryService directory, QString groupId, bool listed, CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = directory.fetchGroups(std::move(token));
@@ -172,13 +190,14 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     co_return result.outcome.isApplied();
 }
 
-QCoro::Task<bool> DirectoryState::updateGroup(QString groupId, QString name, std::optional<QString> description)
+QCoro::Task<bool> DirectoryState::updateGroup(QString groupId, QString name, std::optional<QString> description,
+                                              std::optional<QString> openedName)
 {
     using namespace directory_state_detail;
     const DirectoryService directory = service();
     Write<void> write;
-    write.call = [directory, groupId, name, description](CancelToken token) {
-        return directory.updateGroup(groupId, name, description, std::move(token));
+    write.call = [directory, groupId, name, description, openedName](CancelToken token) {
+        return groupUpdated(directory, groupId, name, description, openedName, std::move(token));
     };
     write.after = followedBy<std::monostate>(this, {[this] { return refreshGroups(true); }});
     QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));

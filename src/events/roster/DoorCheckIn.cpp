@@ -4,6 +4,7 @@
 #include "platform/async/CancelledError.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace orvo {
 
@@ -78,7 +79,9 @@ QCoro::Task<bool> doorCheckInHolds(EventsService service, QUuid eventId, DoorAtt
         if (row.id == attendee.id)
             co_return row.checkedInAt.has_value() == checkIn;
     }
-    co_return false;
+    // Not on the door's list now (declined or removed meanwhile, perhaps by
+    // someone else): the read cannot tell whether the mark was recorded.
+    throw std::runtime_error("the attendee is not on the door's list");
 }
 
 QCoro::Task<DoorCheckInOutcome> recordDoorCheckIn(EventsService service, QUuid eventId, DoorAttendee attendee,

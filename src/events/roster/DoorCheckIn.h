@@ -66,7 +66,8 @@ std::optional<QCoro::Task<void>> doorCheckInCall(const EventsService &service, c
 
 // Reads the attendee's part of the roster of `eventId` back from the backend
 // (never from a store's shown lists, which a newer reload may replace):
-// true when its row holds the state asked for. Member rows are built with
+// true when its row holds the state asked for; throws when the attendee is
+// not on the door's list (nothing to tell by). Member rows are built with
 // `invitations`, the event's as known.
 QCoro::Task<bool> doorCheckInHolds(EventsService service, QUuid eventId, DoorAttendee attendee, bool checkIn,
                                    QList<EventInvitation> invitations, CancelToken token);

@@ -252,7 +252,12 @@ TEST_F(ContactFormSaveTest, UpdateSendsTextAsTypedAndStopsOnADietaryConflict)
     EXPECT_EQ(update.value(QStringLiteral("p_phone")).toString(), QString());
     EXPECT_TRUE(update.contains(QStringLiteral("p_phone")));
     EXPECT_EQ(update.value(QStringLiteral("p_primary_email")).toString(), QStringLiteral("  bea@people.test "));
-    EXPECT_EQ(update.value(QStringLiteral("p_instagram_handle")).toString(), QStringLiteral("Bad Handle"));
+    // What was not touched is not sent: the backend keeps it as it is.
+    EXPECT_FALSE(update.contains(QStringLiteral("p_instagram_handle")));
+    EXPECT_FALSE(update.contains(QStringLiteral("p_first_name")));
+    EXPECT_FALSE(update.contains(QStringLiteral("p_is_vip")));
+    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("instagram_handle")).toString(),
+              QStringLiteral("Bad Handle"));
 
     EXPECT_EQ(dismissed.count(), 0);
     EXPECT_EQ(model->dietarySaveError(), LegacyContactDietarySaveError::conflict);

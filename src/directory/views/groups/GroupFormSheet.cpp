@@ -129,9 +129,15 @@ void GroupFormSheet::save()
         return;
     // Neither field is trimmed: the name is sent as typed.
     const QString name = m_name->text();
-    const std::optional<QString> description =
+    std::optional<QString> description =
         m_description->text().isEmpty() ? std::nullopt : std::optional<QString>(m_description->text());
-    QCoro::Task<bool> running = m_editing ? m_state->updateGroup(m_editing->groupId, name, description)
+    if (m_editing) {
+        // Only a description the operator changed is sent (an emptied one as
+        // empty, which clears it): one left alone keeps what is stored now.
+        const QString opened = m_editing->description.value_or(QString());
+        description = m_description->text() == opened ? std::nullopt : std::optional<QString>(m_description->text());
+    }
+    QCoro::Task<bool> running = m_editing ? m_state->updateGroup(m_editing->groupId, name, description, m_editing->name)
                                           : m_state->createGroup(name, description);
     sync();
     QPointer<GroupFormSheet> self(this);

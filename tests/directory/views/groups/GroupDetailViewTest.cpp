@@ -113,7 +113,9 @@ TEST_F(GroupDetailTest, DeleteAsksFirstAndEditOpensFilled)
     flushClosedSheets();
     const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_console_update_group")).last();
     EXPECT_EQ(sent.value(QStringLiteral("p_group_id")).toString(), QStringLiteral("g1"));
-    EXPECT_FALSE(sent.contains(QStringLiteral("p_description"))) << "a cleared description is sent as none";
+    // A cleared description is sent empty, which clears it (none would keep it).
+    EXPECT_EQ(sent.value(QStringLiteral("p_description")), QJsonValue(QString()));
+    EXPECT_TRUE(directory->groups.first().value(QStringLiteral("description")).toString().isEmpty());
 
     page->deleteButton()->click();
     QDialog *confirm = shownDialog(page->sheetHost());

@@ -1,0 +1,578 @@
+// The Directory's contacts in the seeded walk (see support/SeededWalk.h): the
+// contact form's edit and create with values for every field it sends, the
+// same press twice, closing and reopening, a switch of contact, the star and
+// the book's reads, under a colleague editing the same contacts, every
+// network fault on the writes and the reads, the session's moves.
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactFormModel.h"
+#include "editorial/InstagramHandle.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <array>
+
+namespace orvo::test {
+namespace {
+
+using F = LegacyContactField;
+
+// The stand-in's column of each form field, in the form's order.
+const std::array<const char *, kLegacyContactFieldCount> kColumns = {
+    "first_name",     "last_name",         "primary_email",      "secondary_email", "phone",          "organization",
+    "role_title",     "city",              "country",            "notes",           "talent_type",    "pronouns",
+    "artist_name",    "preferred_language", "date_of_birth",     "shoe_size",       "clothing_size",  "instagram_handle",
+    "tiktok_handle",  "youtube_handle",    "website",            "address_line_1",  "address_line_2", "postal_code",
+    "state_province", "formatted_address", "agent_name",         "agent_email",     "agent_phone",    "manager_name",
+    "manager_email",  "manager_phone",     "publicist_name",     "publicist_email", "publicist_phone",
+};
+
+QString columnOf(int field) { return QString::fromLatin1(kColumns.at(std::size_t(field))); }
+
+QString procedurePath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+QString columnText(const QJsonObject &row, const QString &column)
+{
+    const QJsonValue value = row.value(column);
+    return value.isString() ? value.toString() : QString();
+}
+
+bool isEmailField(int field)
+{
+    return field == int(F::primaryEmail) || field == int(F::secondaryEmail) || field == int(F::agentEmail)
+        || field == int(F::managerEmail) || field == int(F::publicistEmail);
+}
+bool isPhoneField(int field)
+{
+    return field == int(F::phone) || field == int(F::agentPhone) || field == int(F::managerPhone)
+        || field == int(F::publicistPhone);
+}
+
+// A value for one field of the form, of the kind the field takes.
+QString drawnValue(WalkRandom &random, int field)
+{
+    if (field == int(F::instagramHandle)) {
+        static const QStringList handles{QStringLiteral("ana.co"), QStringLiteral("@zoe_99"), QString(),
+                                         QStringLiteral("https://instagram.com/cafe.noir"), QStringLiteral("not a handle!")};
+        return handles.at(random.below(handles.size()));
+    }
+    if (isEmailField(field))
+        return walk_values::email(random);
+    if (isPhoneField(field))
+        return walk_values::phone(random);
+    if (field == int(F::dateOfBirth))
+        return random.chance(70) ? walk_values::date(random).toString(Qt::ISODate) : QStringLiteral("31/12/1999");
+    return walk_values::text(random);
+}
+
+class DirectoryContactWalkStore final : public WalkStore
+{
+public:
+    DirectoryContactWalkStore(StandIn &standIn, DirectoryState &store,
+                              std::shared_ptr<localbackend::DirectoryStandIn> directory)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_directory(std::move(directory))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("directory"); }
+
+    void open() override
+    {
+        // The book comes in pages: a read can fail halfway.
+        m_directory->pageSize = 2;
+        for (const char *name : {"Ada", "Bo", "Cy"}) {
+            const QString id = uuidText(QUuid::createUuid());
+            m_directory->legacy.append(QJsonObject{{QStringLiteral("id"), id},
+                                                   {QStringLiteral("tenant_id"), uuidText(m_directory->tenant())},
+                                                   {QStringLiteral("first_name"), QString::fromLatin1(name)},
+                                                   {QStringLiteral("last_name"), QStringLiteral("Walk")},
+                                                   {QStringLiteral("display_name"), QString::fromLatin1(name) + QStringLiteral(" Walk")},
+                                                   {QStringLiteral("organization"), QStringLiteral("Orig & Co")},
+                                                   {QStringLiteral("phone"), QStringLiteral("+1 555 0100")},
+                                                   {QStringLiteral("is_vip"), false}});
+            m_ids.append(*parseUuidText(id));
+        }
+        m_knownContacts = m_directory->legacy.size();
+        await(m_store.refreshContacts(true), kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto formOpen = [this] { return m_form != nullptr; };
+        return {
+            {QStringLiteral("open-contact"), [this](WalkRandom &r) { return openContact(r); }, {}},
+            {QStringLiteral("open-new"), [this](WalkRandom &r) { return openNew(r); }, {}},
+            {QStringLiteral("type"), [this](WalkRandom &r) { return typeOne(r); }, formOpen},
+            {QStringLiteral("type-every-field"), [this](WalkRandom &r) { return typeAll(r); }, formOpen},
+            {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, formOpen},
+            {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, formOpen},
+            {QStringLiteral("close"), [this](WalkRandom &) { return closeForm(); }, formOpen},
+            {QStringLiteral("star"), [this](WalkRandom &r) { return star(r); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.refreshContacts(true)); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("edit-field"), [this](WalkRandom &r) { return colleagueEdits(r); }, {}},
+            {QStringLiteral("star"), [this](WalkRandom &r) { return colleagueStars(r); }, {}},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        using L = LegacyContactsService;
+        return {
+            {QStringLiteral("update"), StandIn::rpcMatch(QString::fromLatin1(L::kUpdateProcedure)), true, QByteArray("false")},
+            {QStringLiteral("create"), StandIn::rpcMatch(QString::fromLatin1(L::kCreateProcedure)), true, QByteArray("[]")},
+            {QStringLiteral("book-page"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kPageProcedure)), false},
+            {QStringLiteral("contact-read"), StandIn::rpcMatch(QString::fromLatin1(L::kGetProcedure)), false},
+            {QStringLiteral("dietary-read"), StandIn::rpcMatch(QString::fromLatin1(L::kReadDietaryProcedure)), false},
+        };
+    }
+
+    std::vector<WalkControl> controls() override
+    {
+        if (!m_form)
+            return {};
+        std::shared_ptr<LegacyContactFormModel> model = m_form->model;
+        return {
+            {QStringLiteral("save contact"), [model] { return model->canPressSave(); },
+             [model] { return model->saveDisabledReason().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> pressing = press(false);
+                 co_await std::move(pressing);
+             }},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const std::shared_ptr<Save> &save : m_saves) {
+            if (save->judged || !save->ledgerTo)
+                continue;
+            save->judged = true;
+            judge(*save, checks);
+        }
+        // Once: every create made at most once.
+        for (const QString &name : m_createNames) {
+            const int made = contactsNamed(name);
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the new contact %1 was made %2 times").arg(name).arg(made));
+        }
+        checks.expect(WalkRule::once, m_directory->legacy.size() <= m_knownContacts + m_createNames.size(),
+                      QStringLiteral("%1 contacts for %2 creates started")
+                          .arg(m_directory->legacy.size() - m_knownContacts)
+                          .arg(m_createNames.size()));
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // The operator presses save once more on a form that did not close.
+        if (m_form && !m_form->dismissed && m_form->model->canPressSave()) {
+            QCoro::Task<void> pressing = press(false);
+            co_await std::move(pressing);
+        }
+        QCoro::Task<void> reading = m_store.refreshContacts(true);
+        co_await std::move(reading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const std::shared_ptr<Save> &save : m_saves) {
+            checks.expect(WalkRule::settles, !save->model->saving(), QStringLiteral("a save is still running"));
+        }
+        // A form whose input can be saved saves (one that cannot says why in its field).
+        if (m_form && m_form->model->canSubmit()) {
+            checks.expect(WalkRule::settles, m_form->dismissed,
+                          QStringLiteral("the form does not save once every fault is off: ")
+                              + m_form->model->saveError().value_or(QStringLiteral("(no word)")));
+        }
+        // The book shows what the stand-in holds.
+        checks.expect(WalkRule::settles, !m_store.connectionsLoading(), QStringLiteral("the book is still loading"));
+        checks.expect(WalkRule::settles, !m_store.connectionsError(),
+                      QStringLiteral("the book says: ") + m_store.connectionsError().value_or(QString()));
+        const QList<LegacyContact> &book = m_store.legacyContacts();
+        for (const QJsonObject &row : m_directory->legacy) {
+            const QUuid id = *parseUuidText(row.value(QStringLiteral("id")).toString());
+            const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == id; });
+            if (held == book.cend()) {
+                checks.fail(WalkRule::settles, QStringLiteral("%1 is not in the book").arg(columnText(row, QStringLiteral("first_name"))));
+                continue;
+            }
+            for (int field = 0; field < kLegacyContactFieldCount; ++field) {
+                const QString shown = legacy_form::storedValue(*held, static_cast<F>(field));
+                const QString kept = columnText(row, columnOf(field));
+                checks.expect(WalkRule::settles, shown == kept,
+                              QStringLiteral("the book shows %1 of %2 as \"%3\", the stand-in holds \"%4\"")
+                                  .arg(columnOf(field), held->firstName, shown, kept));
+            }
+            checks.expect(WalkRule::settles, held->isVip == row.value(QStringLiteral("is_vip")).toBool(),
+                          QStringLiteral("the book's star of %1 is not the stand-in's").arg(held->firstName));
+        }
+    }
+
+private:
+    // The operator's open form.
+    struct Form
+    {
+        std::shared_ptr<LegacyContactFormModel> model;
+        std::optional<QUuid> contact; // none: a create
+        QString createName;
+        std::map<int, QString> typed;
+        int openedAt = 0;
+        bool dismissed = false;
+    };
+    // A press of save, judged once it has ended.
+    struct Save
+    {
+        std::shared_ptr<LegacyContactFormModel> model;
+        std::shared_ptr<Form> form;
+        std::optional<QUuid> contact;
+        QString createName;
+        std::map<int, QString> typed;
+        QStringList before;
+        std::size_t ledgerFrom = 0;
+        int step = 0;
+        int openedAt = 0;
+        // Where the ledger stood when the save ended (none while it runs).
+        std::optional<std::size_t> ledgerTo;
+        bool judged = false;
+    };
+
+    // --- the operator ---
+    QCoro::Task<void> openContact(WalkRandom &random)
+    {
+        open(m_ids.at(random.below(int(m_ids.size()))));
+        co_return;
+    }
+    QCoro::Task<void> openNew(WalkRandom &random)
+    {
+        (void)random;
+        open(std::nullopt);
+        co_return;
+    }
+    void open(std::optional<QUuid> contact)
+    {
+        m_form.reset();
+        LegacyContactFormMode mode = LegacyContactFormMode::create();
+        if (contact) {
+            const QList<LegacyContact> &book = m_store.legacyContacts();
+            const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == *contact; });
+            if (held == book.cend())
+                return; // not in the book as it was read: nothing to open
+            mode = LegacyContactFormMode::edit(*held);
+        }
+        auto form = std::make_shared<Form>();
+        form->contact = contact;
+        form->openedAt = step();
+        form->model = LegacyContactFormModel::make(LegacyContactFormSetup::forStore(m_store, std::move(mode)));
+        form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
+        form->model->prepareFields();
+        QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
+                         [raw = form.get()] { raw->dismissed = true; });
+        m_form = form;
+        if (!contact) {
+            form->createName = QStringLiteral("Walk%1").arg(m_createNames.size() + 1);
+            type(int(F::firstName), form->createName);
+        }
+    }
+    void type(int field, const QString &text)
+    {
+        m_form->model->setText(static_cast<F>(field), text);
+        m_form->typed[field] = text;
+    }
+    QString valueFor(WalkRandom &random, int field)
+    {
+        // A new contact keeps a first name that tells it apart.
+        if (field == int(F::firstName) && !m_form->contact)
+            return m_form->createName;
+        if (field == int(F::firstName) || field == int(F::lastName))
+            return walk_values::name(random);
+        return drawnValue(random, field);
+    }
+    QCoro::Task<void> typeOne(WalkRandom &random)
+    {
+        const int field = random.below(kLegacyContactFieldCount);
+        type(field, valueFor(random, field));
+        co_return;
+    }
+    QCoro::Task<void> typeAll(WalkRandom &random)
+    {
+        for (int field = 0; field < kLegacyContactFieldCount; ++field)
+            type(field, valueFor(random, field));
+        co_return;
+    }
+    QCoro::Task<void> closeForm()
+    {
+        m_form.reset();
+        co_return;
+    }
+
+    // The save button as the view offers it: a click does nothing while it is off.
+    QCoro::Task<void> press(bool twice)
+    {
+        std::shared_ptr<Form> form = m_form;
+        if (!form || !form->model->canPressSave())
+            co_return;
+        if (!form->contact && !m_createNames.contains(form->createName))
+            m_createNames.append(form->createName);
+        auto save = std::make_shared<Save>(Save{form->model, form, form->contact, form->createName, form->typed, {},
+                                                ledger().answered.size(), step(), form->openedAt, std::nullopt, false});
+        if (form->contact)
+            save->before = standInColumns(*form->contact);
+        m_saves.push_back(save);
+        form->model->save();
+        if (twice && form->model->canPressSave())
+            form->model->save();
+        // The form says nothing when its save ends but that it changed.
+        while (form->model->saving()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+        save->ledgerTo = ledger().answered.size();
+        // The view closes a form that says it is done.
+        if (form->dismissed && m_form == form)
+            m_form.reset();
+    }
+
+    QCoro::Task<void> star(WalkRandom &random)
+    {
+        const QUuid id = m_ids.at(random.below(int(m_ids.size())));
+        const QList<LegacyContact> &book = m_store.legacyContacts();
+        const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == id; });
+        if (held == book.cend())
+            co_return;
+        QCoro::Task<void> starring = untilDoneOrHeld(m_store.setLegacyContactVIP(id, held->isVip));
+        co_await std::move(starring);
+    }
+
+    // A store call that may join a read already held back (the book's reload
+    // after a write): it ends, or it waits on a held answer and the walk goes on.
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
+    {
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(std::move(task), state);
+        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+    }
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueEdits(WalkRandom &random)
+    {
+        const QUuid id = m_ids.at(random.below(int(m_ids.size())));
+        // Their console trims names and checks handles: any other field, as sent.
+        int field = random.below(kLegacyContactFieldCount);
+        if (field == int(F::firstName) || field == int(F::lastName) || field == int(F::instagramHandle))
+            field = int(F::notes);
+        QString value = walk_values::text(random).trimmed();
+        if (value.isEmpty())
+            value = QStringLiteral("Colleague's");
+        if (QJsonObject *row = m_directory->legacyContact(uuidText(id))) {
+            row->insert(columnOf(field), value);
+            ++m_directory->version;
+            m_colleague.push_back({id, columnOf(field), step()});
+        }
+        co_return;
+    }
+    QCoro::Task<void> colleagueStars(WalkRandom &random)
+    {
+        const QUuid id = m_ids.at(random.below(int(m_ids.size())));
+        if (QJsonObject *row = m_directory->legacyContact(uuidText(id))) {
+            row->insert(QStringLiteral("is_vip"), !row->value(QStringLiteral("is_vip")).toBool());
+            ++m_directory->version;
+            m_colleague.push_back({id, QStringLiteral("is_vip"), step()});
+        }
+        co_return;
+    }
+
+    // --- the held check of one save ---
+    bool colleagueChanged(const QUuid &id, const QString &column, int since) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.contact == id && c.column == column && c.step >= since;
+        });
+    }
+    // The last update of the contact a handler applied since the save started.
+    const WalkLedger::Answered *appliedUpdate(const Save &save) const
+    {
+        const WalkLedger::Answered *found = nullptr;
+        for (std::size_t i = save.ledgerFrom; i < save.ledgerTo.value_or(ledger().answered.size()); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.status >= 200 && a.status < 300 && a.path == procedurePath(LegacyContactsService::kUpdateProcedure)
+                && parseUuidText(a.body.value(QStringLiteral("p_contact_id")).toString()) == save.contact)
+                found = &a;
+        }
+        return found;
+    }
+
+    void judge(const Save &save, WalkChecks &checks)
+    {
+        const LegacyContactFormModel &model = *save.model;
+        const std::optional<QString> &error = model.saveError();
+        const bool unclear = error
+            && (error->contains(QStringLiteral("may have been")) || error->contains(QStringLiteral("did not arrive"))
+                || *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText));
+        const bool saved = save.form->dismissed && !error;
+        const QString what = save.contact ? QStringLiteral("the edit of %1").arg(m_ids.indexOf(*save.contact))
+                                          : QStringLiteral("the new contact ") + save.createName;
+        if (save.contact) {
+            const QJsonObject *row = m_directory->legacyContact(uuidText(*save.contact));
+            if (!row) {
+                checks.fail(WalkRule::nothingLost, what + QStringLiteral(": the contact is gone"));
+                return;
+            }
+            const WalkLedger::Answered *update = appliedUpdate(save);
+            if (saved && update) {
+                // Shown is true: every field as the save sent it.
+                for (auto it = update->body.begin(); it != update->body.end(); ++it) {
+                    const QString column = it.key().mid(2);
+                    if (!it->isString() || it.key() == QLatin1String("p_contact_id")
+                        || colleagueChanged(*save.contact, column, save.step))
+                        continue;
+                    checks.expect(WalkRule::shownIsTrue, columnText(*row, column) == it->toString(),
+                                  QStringLiteral("%1 shown saved, the stand-in's %2 is \"%3\", the save sent \"%4\"")
+                                      .arg(what, column, columnText(*row, column), it->toString()));
+                }
+            }
+            if (saved) {
+                // Nothing lost: what the operator did not type stays as it was.
+                const QStringList after = standInColumns(*save.contact);
+                for (int field = 0; field < kLegacyContactFieldCount; ++field) {
+                    if (save.typed.count(field) || colleagueChanged(*save.contact, columnOf(field), save.step))
+                        continue;
+                    checks.expect(WalkRule::nothingLost, after.at(field) == save.before.at(field),
+                                  QStringLiteral("%1 shown saved changed %2 from \"%3\" to \"%4\", which it did not type")
+                                      .arg(what, columnOf(field), save.before.at(field), after.at(field)));
+                }
+            }
+            if (error && !unclear) {
+                checks.expect(WalkRule::shownIsTrue, update == nullptr,
+                              what + QStringLiteral(" was applied, and shown not saved: ") + *error);
+            }
+        } else {
+            const int made = contactsNamed(save.createName);
+            if (saved) {
+                checks.expect(WalkRule::shownIsTrue, made == 1, what + QStringLiteral(" shown made, and is not on the stand-in"));
+            }
+            if (error && !unclear) {
+                checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" was made, and shown not made: ") + *error);
+            }
+        }
+        // Input kept: a form that did not close still reads what was typed.
+        if (!save.form->dismissed) {
+            for (const auto &[field, text] : save.typed) {
+                checks.expect(WalkRule::inputKept, model.text(static_cast<F>(field)) == text,
+                              QStringLiteral("%1 not saved, and its %2 no longer reads \"%3\"").arg(what, columnOf(field), text));
+            }
+        }
+    }
+
+    QStringList standInColumns(const QUuid &id) const
+    {
+        QStringList values;
+        const QJsonObject *row = m_directory->legacyContact(uuidText(id));
+        for (int field = 0; field < kLegacyContactFieldCount; ++field)
+            values.append(row ? columnText(*row, columnOf(field)) : QString());
+        return values;
+    }
+    int contactsNamed(const QString &first) const
+    {
+        return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(), [&](const QJsonObject &row) {
+            return row.value(QStringLiteral("first_name")).toString() == first;
+        }));
+    }
+
+    struct ColleagueChange
+    {
+        QUuid contact;
+        QString column;
+        int step = 0;
+    };
+
+    StandIn &m_standIn;
+    DirectoryState &m_store;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    QList<QUuid> m_ids;
+    qsizetype m_knownContacts = 0;
+    std::shared_ptr<Form> m_form;
+    QStringList m_createNames;
+    std::vector<std::shared_ptr<Save>> m_saves;
+    std::vector<ColleagueChange> m_colleague;
+};
+
+class DirectoryWalkFixture : public DirectoryStateTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.directory";
+        DirectoryStateTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+};
+
+class DirectoryContactWalkTest : public DirectoryWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(DirectoryContactWalkTest, HoldsTheSixRules)
+{
+    DirectoryContactWalkStore walked(standIn, *store, directory);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct FoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class DirectoryContactWalkTraceTest : public DirectoryWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+{
+};
+
+TEST_P(DirectoryContactWalkTraceTest, Holds)
+{
+    DirectoryContactWalkStore walked(standIn, *store, directory);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const FoundTrace kFoundTraces[] = {
+    // A colleague changed fields of a contact the operator then edited from
+    // the book as read before: the save wrote every field back over theirs.
+    {"ColleaguesFieldsKept",
+     "seed 5: op:open-new; op:save; session:signInRequired; colleague:edit-field; keychain:ok; op:open-contact; "
+     "session:back; op:reload; op:star; op:reload; colleague:star; net:ReadFails@book-page; colleague:edit-field; "
+     "op:open-new; op:reload; op:open-contact; net:Late@contact-read; colleague:edit-field; keychain:ok; net:release; "
+     "op:save-twice"},
+    // The session paused with a form open: its save stayed on, without a reason.
+    {"SaveOffWhilePaused", "seed 12: op:open-contact; op:open-new; session:paused"},
+    // A book read that ended while the session was paused stayed the book's
+    // running load for good: every later reload answered at once, reading nothing.
+    {"BookReadsAgainAfterAPause",
+     "seed 26: op:open-new; colleague:star; op:star; net:Late@contact-read; op:type-every-field; op:open-new; "
+     "op:save-twice; op:open-new; net:AppliedThenDropped@create; op:open-contact; net:ReadFails@contact-read; "
+     "session:paused; net:SaysNo@create; net:ReadFails@book-page; net:Late@dietary-read; op:save; op:reload; op:save; "
+     "net:ReadFails@book-page; colleague:star; op:type-every-field; keychain:refusing; op:open-new; op:save"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
+                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,401 @@
+// The Directory's groups in the seeded walk (see support/SeededWalk.h), over
+// the group sheet the Directory opens: a group made, renamed and
+// re-described (a description cleared too), the same press twice, the sheet
+// closed over a save, a group deleted, the groups read again, under a
+// colleague renaming and re-describing the same groups on the stand-in,
+// every network fault on the writes and the reads, the session's moves.
+#include "directory/views/groups/GroupsViewsTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "directory/views/groups/GroupFormSheet.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace orvo::test {
+namespace {
+
+// One press of the sheet's save, judged once the store's write ended.
+struct GroupPress
+{
+    QString what;
+    std::optional<QString> groupId; // none: a create
+    QString name;                   // as the field read
+    QString description;
+    QString nameBefore;             // the stand-in's, when the press started
+    QString descriptionBefore;
+    bool typedName = false;
+    bool typedDescription = false;
+    int step = 0;
+    bool saved = false;
+    ShownOutcome shown;
+};
+
+class GroupWalkStore final : public WalkStore
+{
+public:
+    GroupWalkStore(DirectoryState &store, std::shared_ptr<localbackend::DirectoryStandIn> directory)
+        : m_store(store)
+        , m_directory(std::move(directory))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("groups"); }
+
+    void open() override
+    {
+        for (int n = 1; n <= 2; ++n) {
+            m_directory->groups.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
+                                                   {"group_id", QStringLiteral("g%1").arg(n)},
+                                                   {"name", QStringLiteral("Group %1").arg(n)},
+                                                   {"description", QStringLiteral("About %1").arg(n)},
+                                                   {"member_count", 0},
+                                                   {"updated_at", "2026-01-01"},
+                                                   {"created_at", "2026-01-01"}});
+        }
+        ++m_directory->version;
+        await(m_store.refreshGroups(true), kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto open = [this] { return m_sheet != nullptr; };
+        return {
+            {QStringLiteral("new-group"), [this](WalkRandom &r) { return newGroup(r); }, {}},
+            {QStringLiteral("edit-group"), [this](WalkRandom &r) { return editGroup(r); },
+             [this] { return !m_store.groups().isEmpty(); }},
+            {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, open},
+            {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
+            {QStringLiteral("close"), [this](WalkRandom &) { return closeSheet(); }, open},
+            {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
+             [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_store.refreshGroups(true); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {{QStringLiteral("edit-group"), [this](WalkRandom &r) { return colleagueEdits(r); },
+                 [this] { return !m_directory->groups.isEmpty(); }}};
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("create"), rpc(DirectoryService::kCreateGroupProcedure), true, QByteArray("[]")},
+            {QStringLiteral("update"), rpc(DirectoryService::kUpdateGroupProcedure), true},
+            {QStringLiteral("delete"), rpc(DirectoryService::kDeleteGroupProcedure), true},
+            {QStringLiteral("groups-read"), rpc(DirectoryService::kPageProcedure), false},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const std::shared_ptr<GroupPress> &press : m_presses) {
+            if (press->shown.kind == ShownOutcome::Kind::nothing && !press->saved)
+                continue; // still out
+            judge(*press, checks);
+        }
+        m_presses.erase(std::remove_if(m_presses.begin(), m_presses.end(),
+                                       [](const std::shared_ptr<GroupPress> &p) {
+                                           return p->saved || p->shown.kind != ShownOutcome::Kind::nothing;
+                                       }),
+                        m_presses.end());
+        for (const QString &name : m_createNames) {
+            int made = 0;
+            for (const QJsonObject &group : m_directory->groups)
+                made += group.value("name").toString() == name;
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the group \"%1\" was made %2 times").arg(name).arg(made));
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // A sheet that did not close saves once more.
+        if (m_sheet && m_sheet->saveButton()->isEnabled()) {
+            QCoro::Task<void> pressing = press(false);
+            co_await std::move(pressing);
+        }
+        QCoro::Task<void> reading = m_store.refreshGroups(true);
+        co_await std::move(reading);
+    }
+
+    bool busy() const override { return m_store.actionInProgress(); }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_store.actionInProgress(), QStringLiteral("a group write is still running"));
+        checks.expect(WalkRule::settles, !m_store.groupsError(), QStringLiteral("the groups say: ") + m_store.groupsError().value_or(QString()));
+        QStringList shown;
+        for (const GroupRow &group : m_store.groups())
+            shown.append(group.name + u'|' + group.description.value_or(QString()));
+        QStringList kept;
+        for (const QJsonObject &group : m_directory->groups)
+            kept.append(group.value("name").toString() + u'|' + group.value("description").toString());
+        shown.sort();
+        kept.sort();
+        checks.expect(WalkRule::settles, shown == kept,
+                      QStringLiteral("the groups shown (%1) are not the stand-in's (%2)").arg(shown.join(u','), kept.join(u',')));
+    }
+
+private:
+    const QJsonObject *groupRow(const QString &id) const
+    {
+        for (const QJsonObject &group : m_directory->groups) {
+            if (group.value("group_id").toString() == id)
+                return &group;
+        }
+        return nullptr;
+    }
+
+    void openSheet(std::optional<GroupRow> editing)
+    {
+        m_sheet = std::make_unique<GroupFormSheet>(m_store, std::move(editing));
+        m_editing = m_editingRow;
+        m_typedName = false;
+        m_typedDescription = false;
+        QObject::connect(m_sheet.get(), &GroupFormSheet::saved, m_sheet.get(), [this, raw = m_sheet.get()] {
+            if (m_pressOut && m_pressOut->sheet == raw)
+                m_pressOut->press->saved = true;
+        });
+    }
+    QCoro::Task<void> newGroup(WalkRandom &random)
+    {
+        m_editingRow.reset();
+        openSheet(std::nullopt);
+        // A name of its own, so each is told apart.
+        const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
+        m_sheet->nameField()->setText(name);
+        m_sheet->descriptionField()->setText(walk_values::text(random, 200));
+        m_typedName = m_typedDescription = true;
+        co_return;
+    }
+    QCoro::Task<void> editGroup(WalkRandom &random)
+    {
+        const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        m_editingRow = row;
+        openSheet(row);
+        switch (random.below(3)) {
+        case 0:
+            m_sheet->nameField()->setText(walk_values::name(random, 60));
+            m_typedName = true;
+            break;
+        case 1:
+            // A new description, or none (cleared).
+            m_sheet->descriptionField()->setText(random.chance(40) ? QString() : walk_values::text(random, 200));
+            m_typedDescription = true;
+            break;
+        default:
+            m_sheet->nameField()->setText(walk_values::name(random, 60));
+            m_sheet->descriptionField()->setText(walk_values::text(random, 200));
+            m_typedName = m_typedDescription = true;
+            break;
+        }
+        co_return;
+    }
+    QCoro::Task<void> closeSheet()
+    {
+        m_sheet.reset();
+        co_return;
+    }
+
+    // The save button as the operator clicks it: a click on a button that is off does nothing.
+    QCoro::Task<void> press(bool twice)
+    {
+        if (!m_sheet || !m_sheet->saveButton()->isEnabled())
+            co_return;
+        auto press = std::make_shared<GroupPress>();
+        press->groupId = m_editing ? std::optional<QString>(m_editing->groupId) : std::nullopt;
+        press->name = m_sheet->nameField()->text();
+        press->description = m_sheet->descriptionField()->text();
+        // A field typed back to what the sheet opened with is not changed.
+        press->typedName = m_typedName && (!m_editing || press->name != m_editing->name);
+        press->typedDescription =
+            m_typedDescription && (!m_editing || press->description != m_editing->description.value_or(QString()));
+        press->step = step();
+        press->what = press->groupId ? QStringLiteral("the edit of %1").arg(*press->groupId)
+                                     : QStringLiteral("the new group \"%1\"").arg(press->name);
+        if (!press->groupId && !m_createNames.contains(press->name))
+            m_createNames.append(press->name);
+        if (press->groupId) {
+            if (const QJsonObject *row = groupRow(*press->groupId)) {
+                press->nameBefore = row->value("name").toString();
+                press->descriptionBefore = row->value("description").toString();
+            }
+        }
+        m_presses.push_back(press);
+        GroupFormSheet *sheet = m_sheet.get();
+        m_pressOut = PressOut{press, sheet};
+        sheet->saveButton()->click();
+        if (twice)
+            sheet->saveButton()->click();
+        while (m_store.actionInProgress()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
+        if (!press->saved)
+            press->shown = shownFromErrorText(m_store.actionError());
+        // The dialog closes the sheet that saved.
+        if (press->saved && m_sheet.get() == sheet)
+            m_sheet.reset();
+    }
+
+    QCoro::Task<void> deleteGroup(WalkRandom &random)
+    {
+        const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        QCoro::Task<bool> deleting = m_store.deleteGroup(row.groupId);
+        co_await std::move(deleting);
+    }
+
+    QCoro::Task<void> colleagueEdits(WalkRandom &random)
+    {
+        QJsonObject &row = m_directory->groups[random.below(int(m_directory->groups.size()))];
+        const bool name = random.chance(50);
+        const QString value = QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed();
+        row.insert(name ? QStringLiteral("name") : QStringLiteral("description"), value);
+        ++m_directory->version;
+        m_colleague.push_back({row.value("group_id").toString(), name ? QStringLiteral("name") : QStringLiteral("description"), step()});
+        co_return;
+    }
+    bool colleagueChanged(const QString &group, const QString &column, int since) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.group == group && c.column == column && c.step >= since;
+        });
+    }
+
+    void judge(const GroupPress &press, WalkChecks &checks)
+    {
+        if (!press.groupId) {
+            int made = 0;
+            for (const QJsonObject &group : m_directory->groups)
+                made += group.value("name").toString() == press.name;
+            // (A colleague may have renamed it since.)
+            const bool renamedSince = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                                                  [&](const ColleagueChange &c) { return c.step >= press.step; });
+            if (press.saved && !renamedSince)
+                checks.expect(WalkRule::shownIsTrue, made == 1, press.what + QStringLiteral(" shown made, and not on the stand-in"));
+            else if (press.shown.kind == ShownOutcome::Kind::failure)
+                checks.expect(WalkRule::shownIsTrue, made == 0, press.what + QStringLiteral(" made, and shown not made: ") + press.shown.text);
+            return;
+        }
+        const QJsonObject *row = groupRow(*press.groupId);
+        if (!row || !press.saved)
+            return;
+        const QString held = row->value("name").toString();
+        const QString heldDescription = row->value("description").toString();
+        if (press.typedName && !colleagueChanged(*press.groupId, QStringLiteral("name"), press.step)) {
+            checks.expect(WalkRule::shownIsTrue, held == press.name,
+                          press.what + QStringLiteral(" shown saved, and the stand-in's name is \"%1\", not \"%2\"").arg(held, press.name));
+        }
+        if (press.typedDescription && !colleagueChanged(*press.groupId, QStringLiteral("description"), press.step)) {
+            checks.expect(WalkRule::shownIsTrue, heldDescription == press.description,
+                          press.what + QStringLiteral(" shown saved, and the stand-in's description is \"%1\", not \"%2\"")
+                              .arg(heldDescription, press.description));
+        }
+        // Nothing lost: a field the operator left alone keeps what the stand-in held.
+        if (!press.typedName && !colleagueChanged(*press.groupId, QStringLiteral("name"), press.step)) {
+            checks.expect(WalkRule::nothingLost, held == press.nameBefore,
+                          press.what + QStringLiteral(" shown saved changed the name from \"%1\" to \"%2\", which it did not type")
+                              .arg(press.nameBefore, held));
+        }
+        if (!press.typedDescription && !colleagueChanged(*press.groupId, QStringLiteral("description"), press.step)) {
+            checks.expect(WalkRule::nothingLost, heldDescription == press.descriptionBefore,
+                          press.what + QStringLiteral(" shown saved changed the description from \"%1\" to \"%2\", which it did not type")
+                              .arg(press.descriptionBefore, heldDescription));
+        }
+    }
+
+    struct PressOut
+    {
+        std::shared_ptr<GroupPress> press;
+        GroupFormSheet *sheet = nullptr;
+    };
+    struct ColleagueChange
+    {
+        QString group;
+        QString column;
+        int step = 0;
+    };
+
+    DirectoryState &m_store;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    std::unique_ptr<GroupFormSheet> m_sheet;
+    std::optional<GroupRow> m_editingRow;
+    std::optional<GroupRow> m_editing;
+    bool m_typedName = false;
+    bool m_typedDescription = false;
+    std::optional<PressOut> m_pressOut;
+    QStringList m_createNames;
+    std::vector<std::shared_ptr<GroupPress>> m_presses;
+    std::vector<ColleagueChange> m_colleague;
+};
+
+class GroupWalkFixture : public GroupsViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.groups";
+        GroupsViewsTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+};
+
+class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(GroupWalkTest, HoldsTheSixRules)
+{
+    GroupWalkStore walked(*store, directory);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct FoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class GroupWalkTraceTest : public GroupWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+{
+};
+
+TEST_P(GroupWalkTraceTest, Holds)
+{
+    GroupWalkStore walked(*store, directory);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const FoundTrace kFoundTraces[] = {
+    // A description emptied in the sheet was sent as none, which keeps the
+    // stored one: shown saved, still there.
+    {"DescriptionCleared", "seed 22: op:reload; op:new-group; op:edit-group; op:save"},
+    // A colleague re-described the group after the sheet read it; the
+    // operator renamed it only: the sheet sent the description it had read.
+    {"ColleaguesDescriptionKept",
+     "seed 26: op:edit-group; colleague:edit-group; op:delete-group; net:AppliedThenTimedOut@delete; op:save; "
+     "op:edit-group; op:close; op:edit-group; net:AppliedThenDropped@create; op:new-group; net:AppliedThenReadFails@delete; "
+     "session:paused; net:ServerErrorNotApplied@update; net:AppliedThen504@update; net:Late@groups-read; op:save-twice; "
+     "op:reload; op:save-twice; net:AppliedThen504@update; colleague:edit-group; op:save; keychain:refusing; op:edit-group; "
+     "op:save-twice"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
+                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+
+} // namespace
+} // namespace orvo::test

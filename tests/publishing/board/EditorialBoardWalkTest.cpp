@@ -1,0 +1,399 @@
+// An Issue's board in the seeded walk (see support/SeededWalk.h): Stories
+// placed into slots, taken out, made the cover, chapters reordered, an undo
+// taken, the desk's check, retry and conflict bar, the board's reloads, under
+// a colleague moving the same Stories on the stand-in, every network fault
+// on the writes and the reads, the session's moves and the keychain's.
+#include "publishing/board/EditorialBoardFixture.h"
+
+#include "publishing/EditorialDeskFaultSupport.h"
+#include "support/SeededWalk.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/UuidText.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace orvo::test {
+namespace {
+
+const QStringList kWalkStories{kDeskStory, kBoardStoryTide, kBoardStoryRidge};
+const QStringList kWalkSlots{kBoardSlotCover, kBoardSlotOpener, kBoardSlotFeature, kBoardSlotLoose};
+
+// What one change of the board showed once the desk settled it.
+struct BoardPress
+{
+    QString what;
+    QString story;               // the Story it moved (lower case), or empty
+    std::optional<QString> slot; // where it put it (empty optional: out of every slot)
+    int step = 0;
+    ShownOutcome shown;
+    qint64 revisionSeen = -1; // the board's revision as the operator saw it when pressing
+};
+
+class BoardWalkStore final : public WalkStore
+{
+public:
+    BoardWalkStore(EditorialDeskState &desk, EditorialBoardState &board, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
+                   std::function<void()> load)
+        : m_desk(desk)
+        , m_board(board)
+        , m_data(std::move(data))
+        , m_load(std::move(load))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("board"); }
+
+    void open() override { m_load(); }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto writable = [this] { return m_board.canWrite(); };
+        return {
+            {QStringLiteral("place"), [this](WalkRandom &r) { return place(r); }, writable},
+            {QStringLiteral("unassign"), [this](WalkRandom &r) { return unassign(r); }, writable},
+            {QStringLiteral("cover"), [this](WalkRandom &r) { return cover(r); }, writable},
+            {QStringLiteral("reorder-chapters"), [this](WalkRandom &r) { return reorderChapters(r); }, writable},
+            {QStringLiteral("undo"), [this](WalkRandom &) { return undo(); },
+             [this, writable] { return writable() && m_board.record() && m_board.record()->undo; }},
+            {QStringLiteral("check"), [this](WalkRandom &) { return m_desk.checkOperation(); },
+             [this] { return m_desk.pending().has_value(); }},
+            {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_desk.pending().has_value(); }},
+            {QStringLiteral("keep-current"), [this](WalkRandom &) { return m_desk.keepCurrentVersion(); },
+             [this] { return m_desk.conflict(); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_board.refresh(); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {{QStringLiteral("move-story"), [this](WalkRandom &r) { return colleagueMoves(r); }, {}}};
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("mutate"), rpc(EditorialDeskState::kMutateProcedure), true},
+            {QStringLiteral("operation-read"), rpc(EditorialDeskState::kOperationProcedure), false},
+            {QStringLiteral("board-read"), rpc(EditorialDeskState::kBoardProcedure), false},
+            {QStringLiteral("stories-read"), rpc(EditorialDeskState::kStoriesProcedure), false},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const BoardPress &press : m_ended)
+            judge(press, checks);
+        m_ended.clear();
+        // Once: no Story sits in two places, no slot holds two Stories.
+        QMap<QString, int> stories;
+        QMap<QString, int> occupied;
+        for (const QJsonValue &value : standInBoard().value("assignments").toArray()) {
+            const QJsonObject a = value.toObject();
+            ++stories[a.value("id").toString().toLower()];
+            if (a.value("slot_id").isString())
+                ++occupied[a.value("slot_id").toString().toLower()];
+        }
+        for (auto it = stories.cbegin(); it != stories.cend(); ++it)
+            checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("a Story is on the board %1 times").arg(it.value()));
+        for (auto it = occupied.cbegin(); it != occupied.cend(); ++it)
+            checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("a slot holds %1 Stories").arg(it.value()));
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        QCoro::Task<void> loading = m_desk.load(false, false, false);
+        co_await std::move(loading);
+        for (int round = 0; round < 2 && m_desk.pending(); ++round) {
+            if (m_desk.conflict()) {
+                QCoro::Task<void> reviewing = m_desk.reviewLatest();
+                co_await std::move(reviewing);
+                QCoro::Task<void> keeping = m_desk.keepCurrentVersion();
+                co_await std::move(keeping);
+                continue;
+            }
+            QCoro::Task<void> checking = m_desk.checkOperation();
+            co_await std::move(checking);
+            if (m_desk.pending() && !m_desk.conflict()) {
+                QCoro::Task<bool> sending = m_desk.send();
+                co_await std::move(sending);
+            }
+        }
+        QCoro::Task<void> reading = m_board.refresh();
+        co_await std::move(reading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_desk.writing() && !m_desk.pending(),
+                      QStringLiteral("the desk still holds a change: ") + m_desk.notice().value_or(QStringLiteral("(no word)")));
+        checks.expect(WalkRule::settles, m_board.canWrite(), QStringLiteral("the board takes no change after the settle"));
+        const std::optional<EditorialBoardRecord> &record = m_board.record();
+        if (!record) {
+            checks.fail(WalkRule::settles, QStringLiteral("no board after the settle"));
+            return;
+        }
+        checks.expect(WalkRule::settles, record->revision == standInBoard().value("revision").toInteger(),
+                      QStringLiteral("the board shows revision %1, the stand-in holds %2")
+                          .arg(record->revision)
+                          .arg(standInBoard().value("revision").toInteger()));
+        for (const QString &story : kWalkStories) {
+            const std::optional<EditorialBoardAssignment> shown = m_board.assignment(QUuid(story));
+            const std::optional<QString> kept = standInSlot(story);
+            const std::optional<QString> shownSlot =
+                shown && shown->slotId ? std::optional<QString>(uuidText(*shown->slotId).toLower()) : std::nullopt;
+            checks.expect(WalkRule::settles, shownSlot == kept, QStringLiteral("the board shows a Story elsewhere than the stand-in"));
+        }
+    }
+
+private:
+    QJsonObject standInBoard() const { return m_data->boards.value(kDeskIssueA); }
+    std::optional<QString> standInSlot(const QString &story) const
+    {
+        for (const QJsonValue &value : standInBoard().value("assignments").toArray()) {
+            const QJsonObject a = value.toObject();
+            if (a.value("id").toString().compare(story, Qt::CaseInsensitive) == 0 && a.value("slot_id").isString())
+                return a.value("slot_id").toString().toLower();
+        }
+        return std::nullopt;
+    }
+    std::optional<EditorialStory> story(const QString &id) const
+    {
+        if (!m_desk.storyData())
+            return std::nullopt;
+        for (const EditorialStory &s : m_desk.storyData()->stories) {
+            if (s.id == QUuid(id))
+                return s;
+        }
+        return std::nullopt;
+    }
+    std::optional<EditorialBoardSlot> slot(const QString &id) const
+    {
+        if (!m_board.record())
+            return std::nullopt;
+        for (const EditorialBoardSlot &s : m_board.record()->slotList) {
+            if (s.id == QUuid(id))
+                return s;
+        }
+        return std::nullopt;
+    }
+
+    // The board starts some writes without awaiting them: the press ends
+    // once the desk settled it, or waits on an answer held back.
+    QCoro::Task<void> settledPress(BoardPress press, qsizetype callsBefore)
+    {
+        press.revisionSeen = m_seenRevision;
+        while (m_desk.writing() || m_calls() == callsBefore) {
+            if (!m_desk.writing() && m_calls() == callsBefore)
+                break;
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
+        if (m_calls() == callsBefore)
+            co_return; // nothing was sent (refused before, or nothing to change)
+        const bool confirmed = !m_desk.pending() && !m_desk.notice();
+        press.shown = shownDeskWrite(m_desk, confirmed);
+        m_ended.push_back(press);
+    }
+    std::function<qsizetype()> m_calls = [] { return qsizetype(0); };
+
+public:
+    void countCalls(std::function<qsizetype()> calls) { m_calls = std::move(calls); }
+
+private:
+    QCoro::Task<void> place(WalkRandom &random)
+    {
+        const QString storyId = kWalkStories.at(random.below(kWalkStories.size()));
+        const QString slotId = kWalkSlots.at(random.below(kWalkSlots.size()));
+        const std::optional<EditorialStory> s = story(storyId);
+        const std::optional<EditorialBoardSlot> target = slot(slotId);
+        if (!s || !target || !m_board.record())
+            co_return;
+        EditorialBoardDecision decision;
+        decision.id = QUuid::createUuid();
+        decision.story = *s;
+        decision.slot = *target;
+        decision.revision = m_board.record()->revision;
+        const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
+        BoardPress press{QStringLiteral("placing a Story"), storyId.toLower(), slotId.toLower(), step(), {}};
+        QCoro::Task<bool> placing = m_board.place(decision, QStringLiteral("place"), false);
+        co_await std::move(placing);
+        QCoro::Task<void> settling = settledPress(press, before);
+        co_await std::move(settling);
+    }
+    QCoro::Task<void> unassign(WalkRandom &random)
+    {
+        const QString storyId = kWalkStories.at(random.below(kWalkStories.size()));
+        const std::optional<EditorialStory> s = story(storyId);
+        if (!s)
+            co_return;
+        const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
+        BoardPress press{QStringLiteral("taking a Story out"), storyId.toLower(), std::nullopt, step(), {}};
+        QCoro::Task<void> unassigning = m_board.unassign(*s);
+        co_await std::move(unassigning);
+        QCoro::Task<void> settling = settledPress(press, before);
+        co_await std::move(settling);
+    }
+    QCoro::Task<void> cover(WalkRandom &random)
+    {
+        const std::optional<EditorialStory> s = story(kWalkStories.at(random.below(kWalkStories.size())));
+        if (!s)
+            co_return;
+        const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
+        BoardPress press{QStringLiteral("the cover mark"), QString(), std::nullopt, step(), {}};
+        QCoro::Task<void> toggling = m_board.toggleCover(*s);
+        co_await std::move(toggling);
+        QCoro::Task<void> settling = settledPress(press, before);
+        co_await std::move(settling);
+    }
+    QCoro::Task<void> reorderChapters(WalkRandom &random)
+    {
+        QList<QUuid> ids{QUuid(kBoardChapterOne), QUuid(kBoardChapterTwo)};
+        if (random.chance(50))
+            std::swap(ids[0], ids[1]);
+        const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
+        BoardPress press{QStringLiteral("the chapters' order"), QString(), std::nullopt, step(), {}};
+        QCoro::Task<void> reordering = m_board.reorder(QStringLiteral("chapters"), ids, std::nullopt);
+        co_await std::move(reordering);
+        QCoro::Task<void> settling = settledPress(press, before);
+        co_await std::move(settling);
+    }
+    QCoro::Task<void> undo()
+    {
+        const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
+        BoardPress press{QStringLiteral("the undo"), QString(), std::nullopt, step(), {}};
+        QCoro::Task<void> undoing = m_board.undo();
+        co_await std::move(undoing);
+        QCoro::Task<void> settling = settledPress(press, before);
+        co_await std::move(settling);
+    }
+    QCoro::Task<void> retry()
+    {
+        QCoro::Task<bool> sending = m_desk.send();
+        co_await std::move(sending);
+    }
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueMoves(WalkRandom &random)
+    {
+        QJsonObject board = standInBoard();
+        QJsonArray assignments = board.value("assignments").toArray();
+        const QString storyId = kWalkStories.at(random.below(kWalkStories.size())).toLower();
+        // A free slot, or none.
+        QStringList free;
+        for (const QString &s : kWalkSlots) {
+            bool taken = false;
+            for (const QJsonValue &v : assignments)
+                taken = taken || v.toObject().value("slot_id").toString().compare(s, Qt::CaseInsensitive) == 0;
+            if (!taken)
+                free.append(s.toLower());
+        }
+        const QJsonValue target = free.isEmpty() || random.chance(30) ? QJsonValue() : QJsonValue(free.at(random.below(free.size())));
+        bool found = false;
+        for (int i = 0; i < assignments.size(); ++i) {
+            QJsonObject a = assignments.at(i).toObject();
+            if (a.value("id").toString().compare(storyId, Qt::CaseInsensitive) == 0) {
+                a.insert("slot_id", target);
+                assignments.replace(i, a);
+                found = true;
+            }
+        }
+        if (!found)
+            assignments.append(QJsonObject{{"id", storyId}, {"issue_id", kDeskIssueA}, {"is_cover", false}, {"slot_id", target}, {"position", 9}});
+        board.insert("assignments", assignments);
+        board.insert("revision", board.value("revision").toInteger() + 1);
+        m_data->boards.insert(kDeskIssueA, board);
+        m_colleague.push_back({storyId, target.isString() ? std::optional<QString>(target.toString()) : std::nullopt, step(),
+                               board.value("revision").toInteger()});
+        co_return;
+    }
+
+    void judge(const BoardPress &press, WalkChecks &checks)
+    {
+        if (press.story.isEmpty())
+            return;
+        const bool colleagueSince = std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueMove &c) {
+            return c.story == press.story && c.step >= press.step;
+        });
+        if (colleagueSince)
+            return;
+        const std::optional<QString> kept = standInSlot(press.story);
+        const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            checks.expect(WalkRule::shownIsTrue, kept == press.slot, press.what + QStringLiteral(" shown saved, and the stand-in has it elsewhere"));
+        }
+        // Nothing lost: a colleague's move of another Story, made before this
+        // change and never read, stays.
+        for (const ColleagueMove &c : m_colleague) {
+            // A move the board had read when the operator pressed is the operator's to change.
+            if (c.story == press.story || c.step >= press.step || press.shown.kind != ShownOutcome::Kind::success
+                || c.revision <= press.revisionSeen)
+                continue;
+            bool later = false;
+            for (const ColleagueMove &d : m_colleague)
+                later = later || (d.story == c.story && d.step > c.step);
+            if (later || c.slot == press.slot)
+                continue;
+            checks.expect(WalkRule::nothingLost, standInSlot(c.story) == c.slot,
+                          press.what + QStringLiteral(" moved a Story a colleague had placed"));
+        }
+    }
+
+    struct ColleagueMove
+    {
+        QString story;
+        std::optional<QString> slot;
+        int step = 0;
+        qint64 revision = 0; // the board's revision with the move
+    };
+
+    EditorialDeskState &m_desk;
+    EditorialBoardState &m_board;
+    std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
+    std::function<void()> m_load;
+    std::vector<BoardPress> m_ended;
+    std::vector<ColleagueMove> m_colleague;
+    qint64 m_seenRevision = -1;
+};
+
+class BoardWalkFixture : public EditorialBoardTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.board";
+        EditorialBoardTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    BoardWalkStore walkStore()
+    {
+        BoardWalkStore walked(desk(), board(), data, [this] { boardLoaded(); });
+        walked.countCalls([this] { return standIn.callsOf(QString::fromLatin1(EditorialDeskState::kMutateProcedure)).size(); });
+        return walked;
+    }
+};
+
+class BoardWalkTest : public BoardWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(BoardWalkTest, HoldsTheSixRules)
+{
+    BoardWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,345 @@
+// A Story's references in the seeded walk (see support/SeededWalk.h): files
+// attached (into a folder or not), detached and recovered, folders made,
+// renamed (names at the limit and one past it) and deleted, references
+// moved, a kept change continued, the collection's reloads, under a
+// colleague changing the same folders on the stand-in, every network fault
+// on the writes and the reads, the session's moves and the keychain's (the
+// collection journals its kept change there).
+#include "MoodboardFixture.h"
+
+#include "support/SeededWalk.h"
+
+namespace orvo::test {
+namespace {
+
+const QString kWalkAssetFunction = QStringLiteral("/functions/v1/orvo-asset-files/");
+
+// What one change showed once it ended.
+struct ReferencePress
+{
+    QString what;
+    std::function<bool()> holds; // the stand-in holds the change
+    ShownOutcome shown;
+};
+
+class ReferencesWalkStore final : public WalkStore
+{
+public:
+    ReferencesWalkStore(EditorialMoodboardState &state, std::shared_ptr<localbackend::AssetFilesStandIn> assets,
+                        QString story, std::function<void()> open, std::function<QString(int)> file)
+        : m_state(state)
+        , m_assets(std::move(assets))
+        , m_story(std::move(story))
+        , m_open(std::move(open))
+        , m_file(std::move(file))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("references"); }
+
+    void open() override { m_open(); }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto idle = [this] { return !m_state.busy(); };
+        return {
+            {QStringLiteral("attach"), [this](WalkRandom &r) { return attach(r); }, idle},
+            {QStringLiteral("detach"), [this](WalkRandom &r) { return act(r, EditorialAssetActionKind::detach); },
+             [this, idle] { return idle() && !m_state.activeReferences().isEmpty(); }},
+            {QStringLiteral("recover"), [this](WalkRandom &r) { return act(r, EditorialAssetActionKind::recover); },
+             [this, idle] { return idle() && !m_state.recentlyDeleted().isEmpty(); }},
+            {QStringLiteral("new-folder"), [this](WalkRandom &r) { return newFolder(r); }, idle},
+            {QStringLiteral("rename-folder"), [this](WalkRandom &r) { return renameFolder(r); },
+             [this, idle] { return idle() && !m_state.folders().isEmpty(); }},
+            {QStringLiteral("delete-folder"), [this](WalkRandom &r) { return deleteFolder(r); },
+             [this, idle] { return idle() && !m_state.folders().isEmpty(); }},
+            {QStringLiteral("move"), [this](WalkRandom &r) { return move(r); },
+             [this, idle] { return idle() && !m_state.activeReferences().isEmpty(); }},
+            {QStringLiteral("continue"), [this](WalkRandom &) { return m_state.drainPending(); },
+             [this, idle] { return idle() && m_state.pending().has_value(); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.refresh(); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("new-folder"), [this](WalkRandom &r) { return colleagueFolder(r, false); }, {}},
+            {QStringLiteral("rename-folder"), [this](WalkRandom &r) { return colleagueFolder(r, true); },
+             [this] { return !rows("folders").isEmpty(); }},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        const auto post = [](const QString &under) {
+            return localbackend::RequestMatch::prefix(kWalkAssetFunction + under, QStringLiteral("POST"));
+        };
+        return {
+            // The function answers a receipt or an error status: no "no" in a 200.
+            {QStringLiteral("organise"), post(QStringLiteral("organisation")), true},
+            {QStringLiteral("action"), post(QStringLiteral("actions")), true},
+            {QStringLiteral("prepare"), post(QStringLiteral("prepare")), true},
+            {QStringLiteral("upload"), post(QStringLiteral("operations/")), true},
+            {QStringLiteral("collection-read"), localbackend::RequestMatch::prefix(kWalkAssetFunction + QStringLiteral("stories/"), QStringLiteral("GET")), false},
+            {QStringLiteral("operation-read"), localbackend::RequestMatch::prefix(kWalkAssetFunction + QStringLiteral("operations/"), QStringLiteral("GET")), false},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const ReferencePress &press : m_ended) {
+            const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
+            if (press.shown.kind == ShownOutcome::Kind::success)
+                checks.expect(WalkRule::shownIsTrue, press.holds(), press.what + QStringLiteral(" shown done, and not on the stand-in"));
+            else if (press.shown.kind == ShownOutcome::Kind::failure)
+                checks.expect(WalkRule::shownIsTrue, !press.holds(), press.what + QStringLiteral(" on the stand-in, and shown ") + shown);
+        }
+        m_ended.clear();
+        // Once: every folder the operator named is there at most once, and
+        // no more references than files attached.
+        for (const QString &name : m_folderNames) {
+            int count = 0;
+            for (const QJsonValue &folder : rows("folders"))
+                count += folder.toObject().value("name").toString().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+            checks.expect(WalkRule::once, count <= 1, QStringLiteral("the folder \"%1\" is there %2 times").arg(name).arg(count));
+        }
+        checks.expect(WalkRule::once, rows("references").size() <= m_attached,
+                      QStringLiteral("%1 references for %2 files attached").arg(rows("references").size()).arg(m_attached));
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // A sign-in that had to be made again closed the collection: the
+        // view opens it again.
+        if (m_state.phase() != EditorialMoodboardState::Phase::loaded)
+            m_open();
+        if (m_state.pending()) {
+            QCoro::Task<void> draining = m_state.drainPending();
+            co_await std::move(draining);
+        }
+        QCoro::Task<void> reading = m_state.refresh();
+        co_await std::move(reading);
+    }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_state.busy(), QStringLiteral("the collection is still busy"));
+        checks.expect(WalkRule::settles, !m_state.pending(), QStringLiteral("a kept change is still pending"));
+        QStringList shownFolders;
+        for (const EditorialAssetFolder &folder : m_state.folders())
+            shownFolders.append(folder.name);
+        QStringList heldFolders;
+        for (const QJsonValue &folder : rows("folders"))
+            heldFolders.append(folder.toObject().value("name").toString());
+        shownFolders.sort();
+        heldFolders.sort();
+        checks.expect(WalkRule::settles, shownFolders == heldFolders,
+                      QStringLiteral("the folders shown (%1) are not the stand-in's (%2)")
+                          .arg(shownFolders.join(u','), heldFolders.join(u',')));
+        int active = 0;
+        for (const QJsonValue &reference : rows("references"))
+            active += reference.toObject().contains("detached_at") ? 0 : 1;
+        checks.expect(WalkRule::settles, m_state.activeReferences().size() == active,
+                      QStringLiteral("%1 references shown, the stand-in holds %2").arg(m_state.activeReferences().size()).arg(active));
+    }
+
+private:
+    QJsonArray rows(const char *key) const { return m_assets->stories.value(m_story).value(QLatin1String(key)).toArray(); }
+    bool folderNamed(const QString &name) const
+    {
+        for (const QJsonValue &folder : rows("folders")) {
+            if (folder.toObject().value("name").toString() == name.trimmed())
+                return true;
+        }
+        return false;
+    }
+    bool folderHeld(const QUuid &id) const
+    {
+        for (const QJsonValue &folder : rows("folders")) {
+            if (QUuid(folder.toObject().value("id").toString()) == id)
+                return true;
+        }
+        return false;
+    }
+    QJsonObject referenceRow(const QUuid &id) const
+    {
+        for (const QJsonValue &reference : rows("references")) {
+            if (QUuid(reference.toObject().value("id").toString()) == id)
+                return reference.toObject();
+        }
+        return {};
+    }
+    // A change whose outcome is the collection's outcome line: judged only
+    // when it published one (a change refused before it was sent may leave
+    // an earlier change's line).
+    void ended(QString what, const std::optional<WriteOutcome> &before, std::function<bool()> holds)
+    {
+        if (m_state.changeOutcome() == before)
+            return;
+        m_ended.push_back({std::move(what), std::move(holds), shownFromOutcome(m_state.changeOutcome())});
+    }
+    // An organising change answers whether it was applied; its outcome line
+    // is the collection's last (it may be an earlier change's when this one
+    // was refused before it was sent).
+    void organised(QString what, bool applied, std::function<bool()> holds)
+    {
+        ShownOutcome shown = shownFromOutcome(m_state.changeOutcome());
+        if (applied)
+            shown = ShownOutcome::success();
+        else if (shown.kind == ShownOutcome::Kind::success)
+            shown = {};
+        m_ended.push_back({std::move(what), std::move(holds), shown});
+    }
+
+    // --- the operator ---
+    QCoro::Task<void> attach(WalkRandom &random)
+    {
+        std::optional<QUuid> folder;
+        if (!m_state.folders().isEmpty() && random.chance(50))
+            folder = m_state.folders().at(random.below(int(m_state.folders().size()))).id;
+        const QString path = m_file(m_attached + 1);
+        ++m_attached;
+        const qsizetype before = rows("references").size();
+        const std::optional<WriteOutcome> shownBefore = m_state.changeOutcome();
+        QCoro::Task<void> attaching = m_state.attach({path}, folder);
+        co_await std::move(attaching);
+        ended(QStringLiteral("the attached file"), shownBefore, [this, before] { return rows("references").size() > before; });
+    }
+    QCoro::Task<void> act(WalkRandom &random, EditorialAssetActionKind kind)
+    {
+        const QList<EditorialAssetReference> from =
+            kind == EditorialAssetActionKind::detach ? m_state.activeReferences() : m_state.recentlyDeleted();
+        const EditorialAssetReference reference = from.at(random.below(int(from.size())));
+        const std::optional<WriteOutcome> shownBefore = m_state.changeOutcome();
+        QCoro::Task<void> acting = m_state.perform(kind, reference);
+        co_await std::move(acting);
+        const bool detach = kind == EditorialAssetActionKind::detach;
+        ended(detach ? QStringLiteral("the detach") : QStringLiteral("the recovery"), shownBefore, [this, id = reference.id, detach] {
+            const QJsonObject row = referenceRow(id);
+            return !row.isEmpty() && row.contains("detached_at") == detach;
+        });
+    }
+    QString folderName(WalkRandom &random)
+    {
+        // A name of its own (the limit counts it too), so each is told apart.
+        const QString tag = QStringLiteral("F%1 ").arg(m_folderNames.size() + 1);
+        QString name = tag + walk_values::name(random, 80);
+        if (random.chance(20))
+            name = tag + QString(80 - int(tag.size()) + random.below(2), QChar(u'é')); // at the limit, or one past it
+        m_folderNames.append(name);
+        return name;
+    }
+    QCoro::Task<void> newFolder(WalkRandom &random)
+    {
+        const QString name = folderName(random);
+        QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::create, std::nullopt, name, std::nullopt, std::nullopt);
+        const bool applied = co_await std::move(organising);
+        organised(QStringLiteral("the new folder \"%1\"").arg(name), applied, [this, name] { return folderNamed(name); });
+    }
+    QCoro::Task<void> renameFolder(WalkRandom &random)
+    {
+        const int started = step();
+        const EditorialAssetFolder folder = m_state.folders().at(random.below(int(m_state.folders().size())));
+        const QString name = folderName(random);
+        QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::rename, folder, name, std::nullopt, std::nullopt);
+        const bool applied = co_await std::move(organising);
+        // A colleague's rename since it started may stand over it.
+        if (m_colleagueRenamed >= started)
+            co_return;
+        organised(QStringLiteral("the folder renamed \"%1\"").arg(name), applied, [this, name] { return folderNamed(name); });
+    }
+    QCoro::Task<void> deleteFolder(WalkRandom &random)
+    {
+        const EditorialAssetFolder folder = m_state.folders().at(random.below(int(m_state.folders().size())));
+        QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::remove, folder, std::nullopt, std::nullopt, std::nullopt);
+        const bool applied = co_await std::move(organising);
+        organised(QStringLiteral("the deleted folder \"%1\"").arg(folder.name), applied, [this, id = folder.id] { return !folderHeld(id); });
+    }
+    QCoro::Task<void> move(WalkRandom &random)
+    {
+        const QList<EditorialAssetReference> active = m_state.activeReferences();
+        const EditorialAssetReference reference = active.at(random.below(int(active.size())));
+        std::optional<QUuid> target;
+        if (!m_state.folders().isEmpty() && random.chance(70))
+            target = m_state.folders().at(random.below(int(m_state.folders().size()))).id;
+        const QString before = referenceRow(reference.id).value("folder_id").toString();
+        QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt, reference, target);
+        const bool applied = co_await std::move(organising);
+        // A move to where the reference already is changes nothing to tell by.
+        if ((target ? QUuid(before) == *target : before.isEmpty()))
+            co_return;
+        organised(QStringLiteral("the move"), applied, [this, id = reference.id, target] {
+            const QJsonObject row = referenceRow(id);
+            const QString folder = row.value("folder_id").toString();
+            return target ? QUuid(folder) == *target : folder.isEmpty();
+        });
+    }
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename)
+    {
+        QJsonObject record = m_assets->stories.value(m_story);
+        QJsonArray folders = record.value("folders").toArray();
+        const QString name = QStringLiteral("C%1 ").arg(step()) + walk_values::name(random, 60).trimmed();
+        if (rename && !folders.isEmpty()) {
+            const int at = random.below(int(folders.size()));
+            QJsonObject folder = folders.at(at).toObject();
+            folder.insert("name", name.trimmed());
+            folder.insert("revision", folder.value("revision").toInteger() + 1);
+            folders.replace(at, folder);
+            m_colleagueRenamed = step();
+        } else {
+            folders.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"name", name.trimmed()}, {"revision", 1}});
+        }
+        record.insert("folders", folders);
+        m_assets->stories.insert(m_story, record);
+        co_return;
+    }
+
+    EditorialMoodboardState &m_state;
+    std::shared_ptr<localbackend::AssetFilesStandIn> m_assets;
+    QString m_story;
+    std::function<void()> m_open;
+    std::function<QString(int)> m_file;
+    int m_attached = 0;
+    int m_colleagueRenamed = -1;
+    QStringList m_folderNames;
+    std::vector<ReferencePress> m_ended;
+};
+
+class ReferencesWalkFixture : public MoodboardTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.references";
+        MoodboardTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), state->service().network(), &runs.keychain}; }
+    ReferencesWalkStore walkStore()
+    {
+        return ReferencesWalkStore(
+            *state, assets, storyText(), [this] { opened(); },
+            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); });
+    }
+};
+
+class ReferencesWalkTest : public ReferencesWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(ReferencesWalkTest, HoldsTheSixRules)
+{
+    ReferencesWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+} // namespace
+} // namespace orvo::test

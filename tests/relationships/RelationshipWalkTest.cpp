@@ -1,0 +1,426 @@
+// The relationship store in the seeded walk (see support/SeededWalk.h), on
+// the store the Directory makes: a lead's editor (title, summary, outcome,
+// due date across a year end, slot, tie-in), a brand made and edited (name,
+// website, Instagram), the lead's quiet next-step mark, [ RETRY ],
+// [ CHECK CHANGE ], [ KEEP CURRENT ] and [ APPLY MY INPUT ], the workspace's
+// reloads, under a colleague editing the same lead and brand on the
+// stand-in, every network fault on the writes and the reads, the session's
+// moves and the keychain's (the store journals its pending change there).
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "localbackend/relationships/RelationshipsStandIn.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "relationships/RelationshipDirectoryStore.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/TovelOpportunityEditor.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace orvo::test {
+namespace {
+
+const QString kWalkLead = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a2");
+const QString kWalkRelationship = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a3");
+const QString kWalkBrand = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a4");
+const QString kWalkMutate = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(TovelRelationshipState::kMutateProcedure);
+
+// What the store's feedback block tells the operator.
+ShownOutcome relationshipShown(const TovelRelationshipState &state)
+{
+    const std::optional<QString> notice = state.refreshNotice() ? state.refreshNotice() : state.notice();
+    if (!notice)
+        return state.completedOperation() ? ShownOutcome::success() : ShownOutcome();
+    if (*notice == QLatin1String("Saved. The latest details could not be refreshed. Check the change before saving again."))
+        return state.completedOperation() ? ShownOutcome::success() : ShownOutcome::unclear(*notice);
+    static const QStringList unclear{
+        QStringLiteral("The save could not be confirmed. Check the change or retry safely. Your input is preserved."),
+        TovelRelationshipState::previousChangeText(),
+        TovelRelationshipState::savingText(),
+    };
+    if (unclear.contains(*notice))
+        return ShownOutcome::unclear(*notice);
+    if (*notice == QLatin1String("Saved. The latest details are shown."))
+        return ShownOutcome::success();
+    return ShownOutcome::failure(*notice);
+}
+
+struct RelationshipPress
+{
+    QString what;
+    QString action;
+    QJsonObject sent; // the payload's text fields as sent
+    QString recordId; // empty: a record made by the press
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+};
+
+class RelationshipWalkStore final : public WalkStore
+{
+public:
+    RelationshipWalkStore(std::function<TovelRelationshipState &()> state,
+                          std::function<localbackend::RelationshipsStandIn &()> data, std::function<void()> open)
+        : m_state(std::move(state))
+        , m_data(std::move(data))
+        , m_open(std::move(open))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("relationships"); }
+
+    void open() override { m_open(); }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto can = [this](const char *action) {
+            return [this, action] { return m_state().canPerform(QString::fromLatin1(action)); };
+        };
+        return {
+            {QStringLiteral("edit-lead"), [this](WalkRandom &r) { return editLead(r); }, can("opportunity_edit")},
+            {QStringLiteral("new-brand"), [this](WalkRandom &r) { return newBrand(r); }, can("brand_create")},
+            {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return editBrand(r); }, can("brand_edit")},
+            {QStringLiteral("step-done"), [this](WalkRandom &) { return stepDone(); }, can("opportunity_edit")},
+            {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); },
+             [this] { return m_state().pending().has_value() && !m_state().writing(); }},
+            {QStringLiteral("check"), [this](WalkRandom &) { return m_state().checkOutcome(); },
+             [this] { return m_state().pending().has_value() && !m_state().writing(); }},
+            {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); },
+             [this] { return m_state().conflict() && !m_state().writing(); }},
+            {QStringLiteral("apply-mine"), [this](WalkRandom &) { return m_state().applyPreservedInput(); },
+             [this] { return m_state().conflict() && m_state().reviewed() && !m_state().writing(); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("edit-lead"), [this](WalkRandom &r) { return colleagueEdits(r, m_data().opportunities, kWalkLead, "summary"); }, {}},
+            {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return colleagueEdits(r, m_data().brands, kWalkBrand, "website"); }, {}},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("mutate"), StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)), true},
+            {QStringLiteral("workspace-read"), StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kReadProcedure)), false},
+            {QStringLiteral("operation-read"), StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kOperationProcedure)), false},
+        };
+    }
+
+    std::vector<WalkControl> controls() override
+    {
+        return {{QStringLiteral("edit lead"), [this] { return m_state().canPerform(QStringLiteral("opportunity_edit")); },
+                 [this] { return m_state().writeRefusal().value_or(QString()); }, {}}};
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const RelationshipPress &press : m_ended)
+            judge(press, checks);
+        m_ended.clear();
+        for (const QString &name : m_brandNames) {
+            int made = 0;
+            for (const QJsonObject &brand : m_data().brands)
+                made += brand.value("name").toString() == name.trimmed();
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the brand \"%1\" was made %2 times").arg(name).arg(made));
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        TovelRelationshipState &state = m_state();
+        if (state.phase() != EditorialLoad::loaded) {
+            QCoro::Task<bool> reading = state.refresh();
+            co_await std::move(reading);
+        }
+        // The operator's way through the feedback block: a conflict is
+        // reviewed (the latest read) and the current version kept; anything
+        // else is checked, then sent again when it was not saved.
+        // A read brings a change kept in the journal back (after a sign-in,
+        // a paused session): the way through runs again after it.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                QCoro::Task<bool> rereading = state.refresh();
+                co_await std::move(rereading);
+                QCoro::Task<void> settling = state.quietEditsSettled();
+                co_await std::move(settling);
+            }
+            for (int round = 0; round < 4 && state.pending(); ++round) {
+                if (state.reviewed()) {
+                    // [ KEEP CURRENT ], shown once the check loaded the latest version.
+                    state.keepCurrent();
+                    while (state.writing()) {
+                        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+                        co_await std::move(turn);
+                    }
+                    continue;
+                }
+                // [ CHECK CHANGE ]; [ RETRY ] when it was not saved and nothing conflicts.
+                QCoro::Task<void> checking = state.checkOutcome();
+                co_await std::move(checking);
+                if (state.pending() && !state.conflict() && !state.reviewed()) {
+                    QCoro::Task<bool> sending = state.sendPending();
+                    co_await std::move(sending);
+                }
+            }
+        }
+        QCoro::Task<bool> again = state.refresh();
+        co_await std::move(again);
+        QCoro::Task<void> quiet = state.quietEditsSettled();
+        co_await std::move(quiet);
+    }
+
+    bool busy() const override { return m_state().writing(); }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        TovelRelationshipState &state = m_state();
+        checks.expect(WalkRule::settles, !state.writing() && !state.pending(),
+                      QStringLiteral("a change is still pending: ") + state.notice().value_or(QStringLiteral("(no word)")));
+        checks.expect(WalkRule::settles, state.canPerform(QStringLiteral("opportunity_edit")),
+                      QStringLiteral("the lead takes no edit after the settle"));
+        if (!state.data() || state.data()->opportunities.isEmpty()) {
+            checks.fail(WalkRule::settles, QStringLiteral("no lead shown after the settle"));
+            return;
+        }
+        const TovelOpportunity &lead = state.data()->opportunities.first();
+        const QJsonObject *row = rowOf(m_data().opportunities, kWalkLead);
+        checks.expect(WalkRule::settles, row && lead.title == row->value("title").toString() && lead.revision == row->value("revision").toInteger(),
+                      QStringLiteral("the lead shown is not the stand-in's"));
+    }
+
+private:
+    static const QJsonObject *rowOf(const QList<QJsonObject> &rows, const QString &id)
+    {
+        for (const QJsonObject &row : rows) {
+            if (row.value("id").toString().compare(id, Qt::CaseInsensitive) == 0)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    QCoro::Task<void> performed(RelationshipPress press, EditorialJSON::Object payload)
+    {
+        press.ledgerFrom = ledger().answered.size();
+        press.step = step();
+        QCoro::Task<bool> performing = m_state().perform(press.action, std::move(payload));
+        const bool received = co_await std::move(performing);
+        press.ledgerTo = ledger().answered.size();
+        // The feedback block may still show an earlier operation's end: a
+        // success is this press's only when it answered one.
+        press.shown = relationshipShown(m_state());
+        if (!received && press.shown.kind == ShownOutcome::Kind::success)
+            press.shown = {};
+        m_ended.push_back(press);
+    }
+
+    QCoro::Task<void> editLead(WalkRandom &random)
+    {
+        TovelRelationshipState &state = m_state();
+        if (!state.data() || state.data()->opportunities.isEmpty() || state.data()->relationships.isEmpty())
+            co_return;
+        TovelOpportunityEditor editor(state, state.data()->opportunities.first(), state.data()->relationships.first(), {});
+        editor.prepare();
+        TovelOpportunityDraft draft = editor.draft();
+        // Values for the editor's text fields and its date.
+        draft.title = walk_values::name(random, 120);
+        draft.summary = walk_values::text(random, 400);
+        draft.outcome = walk_values::text(random, 200);
+        draft.date = random.chance(70) ? walk_values::date(random).toString(Qt::ISODate) : QString();
+        draft.slot = walk_values::text(random, 80);
+        draft.tieIn = walk_values::text(random, 80);
+        editor.setDraft(draft);
+        RelationshipPress press{QStringLiteral("the lead's edit"), QStringLiteral("opportunity_edit"), {}, kWalkLead, 0, 0, 0, {}};
+        const EditorialJSON::Object payload = editor.editPayload();
+        for (const QString &field : {QStringLiteral("title"), QStringLiteral("summary")}) {
+            const auto it = payload.find(field);
+            if (it != payload.end())
+                press.sent.insert(field, it->toJsonValue());
+        }
+        QCoro::Task<void> running = performed(press, payload);
+        co_await std::move(running);
+    }
+    QCoro::Task<void> newBrand(WalkRandom &random)
+    {
+        const QString name = (QStringLiteral("B%1 ").arg(m_brandNames.size() + 1) + walk_values::name(random, 100)).trimmed();
+        m_brandNames.append(name);
+        RelationshipPress press{QStringLiteral("the new brand \"%1\"").arg(name), QStringLiteral("brand_create"),
+                                QJsonObject{{"name", name}}, QString(), 0, 0, 0, {}};
+        QCoro::Task<void> running = performed(press, {{QStringLiteral("name"), EditorialJSON::string(name)}});
+        co_await std::move(running);
+    }
+    QCoro::Task<void> editBrand(WalkRandom &random)
+    {
+        TovelRelationshipState &state = m_state();
+        if (!state.data())
+            co_return;
+        std::optional<qint64> revision;
+        for (const TovelBrand &brand : state.data()->brands) {
+            if (brand.id == QUuid(kWalkBrand))
+                revision = brand.revision;
+        }
+        if (!revision)
+            co_return;
+        const QString name = walk_values::name(random, 100).trimmed();
+        const QString website = random.chance(50) ? QStringLiteral("https://house.example/") + QString::number(step()) : QString();
+        RelationshipPress press{QStringLiteral("the brand's edit"), QStringLiteral("brand_edit"),
+                                QJsonObject{{"name", name}}, kWalkBrand, 0, 0, 0, {}};
+        QCoro::Task<void> running = performed(press, {{QStringLiteral("id"), EditorialJSON::string(kWalkBrand)},
+                                                      {QStringLiteral("revision"), EditorialJSON::number(*revision)},
+                                                      {QStringLiteral("name"), EditorialJSON::string(name)},
+                                                      {QStringLiteral("website"), EditorialJSON::string(website)},
+                                                      {QStringLiteral("instagram"), EditorialJSON::string(QStringLiteral("house"))}});
+        co_await std::move(running);
+    }
+    QCoro::Task<void> stepDone()
+    {
+        TovelRelationshipState &state = m_state();
+        if (!state.data() || state.data()->opportunities.isEmpty())
+            co_return;
+        const TovelOpportunity &lead = state.data()->opportunities.first();
+        state.submit(QStringLiteral("opportunity_edit"),
+                     {{QStringLiteral("id"), EditorialJSON::string(kWalkLead)},
+                      {QStringLiteral("revision"), EditorialJSON::number(lead.revision)},
+                      {QStringLiteral("next_step_completed"), EditorialJSON::boolean(!lead.nextStepCompleted.value_or(false))}});
+        QCoro::Task<void> quiet = state.quietEditsSettled();
+        co_await std::move(quiet);
+    }
+    QCoro::Task<void> retry()
+    {
+        QCoro::Task<bool> sending = m_state().sendPending();
+        co_await std::move(sending);
+    }
+    QCoro::Task<void> keepCurrent()
+    {
+        m_state().keepCurrent();
+        co_return;
+    }
+    QCoro::Task<void> reload()
+    {
+        QCoro::Task<bool> reading = m_state().refresh();
+        co_await std::move(reading);
+    }
+
+    QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column)
+    {
+        for (QJsonObject &row : rows) {
+            if (row.value("id").toString().compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            row.insert(QLatin1String(column), QStringLiteral("Colleague: ") + walk_values::text(random, 60).trimmed());
+            row.insert("revision", row.value("revision").toInteger() + 1);
+            m_colleagueAt = step();
+        }
+        co_return;
+    }
+
+    bool applied(const RelationshipPress &press) const
+    {
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path == kWalkMutate && a.status >= 200 && a.status < 300 && a.body.value("p_action").toString() == press.action)
+                return true;
+        }
+        return false;
+    }
+
+    void judge(const RelationshipPress &press, WalkChecks &checks)
+    {
+        const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
+        if (press.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, !applied(press), press.what + QStringLiteral(" was applied, and shown ") + shown);
+            return;
+        }
+        if (press.shown.kind != ShownOutcome::Kind::success || m_colleagueAt >= press.step)
+            return;
+        const QJsonObject *row = nullptr;
+        if (press.action == QLatin1String("opportunity_edit"))
+            row = rowOf(m_data().opportunities, kWalkLead);
+        else if (press.action == QLatin1String("brand_edit"))
+            row = rowOf(m_data().brands, kWalkBrand);
+        else {
+            for (const QJsonObject &brand : m_data().brands) {
+                if (brand.value("name").toString() == press.sent.value("name").toString())
+                    row = &brand;
+            }
+        }
+        if (!row) {
+            checks.fail(WalkRule::shownIsTrue, press.what + QStringLiteral(" shown saved, and not on the stand-in"));
+            return;
+        }
+        for (auto it = press.sent.begin(); it != press.sent.end(); ++it) {
+            checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(it.key()), it->toString()),
+                          press.what + QStringLiteral(" shown saved, and the stand-in's ") + it.key() + QStringLiteral(" is \"")
+                              + row->value(it.key()).toString() + QStringLiteral("\", not \"") + it->toString() + u'"');
+        }
+    }
+
+    std::function<TovelRelationshipState &()> m_state;
+    std::function<localbackend::RelationshipsStandIn &()> m_data;
+    std::function<void()> m_open;
+    QStringList m_brandNames;
+    std::vector<RelationshipPress> m_ended;
+    int m_colleagueAt = -1;
+};
+
+class RelationshipWalkFixture : public DirectoryStateTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.relationships";
+        DirectoryStateTest::SetUp();
+    }
+
+    TovelRelationshipState &relationships()
+    {
+        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
+    }
+    void prepareWorkspace()
+    {
+        data = std::make_shared<localbackend::RelationshipsStandIn>(directory->tenant());
+        data->relationships = {{{"id", kWalkRelationship}, {"kind", "talent"}, {"archived", false},
+                                {"classification", "T2"}, {"revision", 1}}};
+        data->opportunities = {{{"id", kWalkLead}, {"relationship_id", kWalkRelationship}, {"title", "Cover"},
+                                {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"},
+                                {"next_step_completed", false}, {"revision", 4}, {"archived", false},
+                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
+        data->brands = {{{"id", kWalkBrand}, {"name", "Walk House"}, {"revision", 1}, {"archived", false}}};
+        localbackend::RelationshipsStandIn::install(standIn.backend(), data);
+        ASSERT_TRUE(store->organisations());
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("opportunity_edit")); }));
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    RelationshipWalkStore walkStore()
+    {
+        return RelationshipWalkStore([this]() -> TovelRelationshipState & { return relationships(); },
+                                     [this]() -> localbackend::RelationshipsStandIn & { return *data; },
+                                     [this] { prepareWorkspace(); });
+    }
+
+    std::shared_ptr<localbackend::RelationshipsStandIn> data;
+};
+
+class RelationshipWalkTest : public RelationshipWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(RelationshipWalkTest, HoldsTheSixRules)
+{
+    RelationshipWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+} // namespace
+} // namespace orvo::test
