@@ -344,6 +344,21 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              return row;
          }},
+        {"MarkInk",
+         [](T &t) {
+             WriteFaultRow row = t.artworkRow(QStringLiteral("orvo_tovel_set_logo_ink"), BrandSlot::mark);
+             row.prepare = [&t] { t.openOrganisation(); };
+             row.start = [&t] {
+                 t.openOrganisation();
+                 auto *ink = t.organisationPart<QToolButton>(QStringLiteral("artworkInk-mark"));
+                 if (ink && ink->menu())
+                     if (auto *mixed = ink->menu()->findChild<QAction *>(QStringLiteral("ink-mixed")))
+                         mixed->trigger();
+                 return t.artworkSettled();
+             };
+             row.applied = [&t] { return t.tenantRow().value("logo_ink").toString() == QLatin1String("mixed") ? 1 : 0; };
+             return row;
+         }},
         {"ContactEmail",
          [](T &t) {
              WriteFaultRow row;
