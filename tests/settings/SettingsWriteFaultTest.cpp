@@ -174,6 +174,23 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = kRowSaysNo;
              return row;
          }},
+        {"DarkWordmarkUpload",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_wordmark_dark"));
+             auto old = std::make_shared<QString>();
+             row.prepare = [&t, old] {
+                 t.run(t.store().loadProfile(true));
+                 *old = t.tenantRow().value("logo_wordmark_dark_url").toString();
+             };
+             row.start = [&t] {
+                 return t.discard(t.store().uploadArtwork(BrandSlot::wordmarkDark, "png bytes", "image/png"));
+             };
+             row.applied = [&t, old] { return t.tenantRow().value("logo_wordmark_dark_url").toString() != *old ? 1 : 0; };
+             row.shown = [&t] { return t.shownOf(K::wordmarkDarkUpload); };
+             row.saysNoBody = kRowSaysNo;
+             return row;
+         }},
         {"DarkWordmarkRemoval",
          [](T &t) {
              WriteFaultRow row;
