@@ -83,8 +83,9 @@ void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image,
 
 void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item, const QImage &thumb)
 {
-    const QRectF frame(rect.left() + 16, rect.center().y() - kThumbSide / 2.0, kThumbSide, kThumbSide);
+    const QRectF frame = reviewQueueThumbnailFrame(rect, item);
     paintThumbnail(painter, frame, thumb, item);
+    // The texts start at the same place whatever the picture's width.
     const QRectF inner = rect.adjusted(16 + kThumbSide + 10, 8, -16, -8);
     const QFont headFont = interFont(12, FontWeight::Semibold);
     const QFont smallFont = outcomesTracked(monoFont(9), 0.2);
@@ -141,10 +142,19 @@ QCoro::Task<QImage> captureThumbnailImage(QPointer<OutcomesState> state, QPointe
         co_return QImage();
     // The cache downloads without the session's token and caps what it keeps.
     QCoro::Task<QImage> downloading = images->image(address->toString(), std::nullopt);
-    co_return co_await std::move(downloading);
+    QImage image = co_await std::move(downloading);
+    co_return image;
 }
 
 } // namespace
+
+QRectF reviewQueueThumbnailFrame(const QRectF &row, const ReviewQueueItem &item)
+{
+    // A story is a portrait: 26 wide; anything else (a missing surface counts as a post) square.
+    const bool story = item.mediaSurface.value_or(QStringLiteral("feed_post")) == QLatin1String("story");
+    const qreal width = story ? 26 : kThumbSide;
+    return QRectF(row.left() + 16, row.center().y() - kThumbSide / 2.0, width, kThumbSide);
+}
 
 // The large picture at the head of the item detail: a story in a portrait
 // frame, anything else in a landscape one.
