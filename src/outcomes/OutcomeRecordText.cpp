@@ -331,6 +331,37 @@ QString reviewHeadline(const ReviewQueueItem &item)
     return item.title.value_or(QStringLiteral("Untitled Capture Item"));
 }
 
+ReviewQueueRowText reviewQueueRowText(const ReviewQueueItem &item)
+{
+    ReviewQueueRowText row;
+    row.nameIsHandle = item.authorHandle && !item.authorHandle->isEmpty();
+    row.name = row.nameIsHandle ? QLatin1Char('@') + *item.authorHandle : item.title.value_or(QStringLiteral("Untitled"));
+    if (item.captionExcerpt && !item.captionExcerpt->isEmpty()) {
+        row.excerpt = item.captionExcerpt;
+        row.excerptLines = 2;
+    } else if (item.title) {
+        row.excerpt = item.title;
+        row.excerptLines = 1;
+    }
+    row.inferred = item.matchType == QLatin1String("ai_inferred_match");
+    if (row.inferred) {
+        row.match = QStringLiteral("AI INFERRED");
+        if (const std::optional<qint64> percent = item.confidencePercent())
+            row.match += QStringLiteral(" \u00b7 ") + QString::number(*percent) + QLatin1Char('%');
+    } else {
+        row.match = QStringLiteral("EXPLICIT MATCH");
+    }
+    const QString surface = item.mediaSurface.value_or(QStringLiteral("feed_post"));
+    if (surface == QLatin1String("story"))
+        row.surface = QStringLiteral("STORY");
+    else if (surface == QLatin1String("reel"))
+        row.surface = QStringLiteral("REEL");
+    row.recipient = item.recipientName;
+    if (item.mediaType)
+        row.mediaType = item.mediaType->toUpper();
+    return row;
+}
+
 QString reviewSourceLabel(const QString &sourceType)
 {
     QStringList words = QString(sourceType).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char(' '));

@@ -140,6 +140,26 @@ QString outcomeShortCount(qint64 count);
 QString reviewTimestampText(const QString &text);
 // "@handle", else the title (even empty), else "Untitled Capture Item".
 QString reviewHeadline(const ReviewQueueItem &item);
+
+// What one review queue row reads: the post's name ("@handle", else the
+// title, else "Untitled"), the excerpt (the caption on up to two lines,
+// else the title on one, else none) and the markers line's pieces in order:
+// the match marker ("AI INFERRED · 88%" or "EXPLICIT MATCH"), the surface
+// badge ("STORY", "REEL"; none for a post), the recipient, the media type.
+struct ReviewQueueRowText
+{
+    QString name;
+    bool nameIsHandle = false;
+    std::optional<QString> excerpt;
+    int excerptLines = 0;
+    bool inferred = false;
+    QString match;
+    std::optional<QString> surface;
+    std::optional<QString> recipient;
+    std::optional<QString> mediaType;
+    bool operator==(const ReviewQueueRowText &) const = default;
+};
+ReviewQueueRowText reviewQueueRowText(const ReviewQueueItem &item);
 // "story_post" → "Story Post".
 QString reviewSourceLabel(const QString &sourceType);
 // The first 8 characters of the id's upper-case text and "…".

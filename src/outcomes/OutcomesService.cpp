@@ -23,7 +23,8 @@ QCoro::Task<QJsonValue> answer(BackendHttp http, QString procedure, QJsonObject 
 {
     const PostgrestClient rest(std::move(http));
     QCoro::Task<QJsonValue> call = rest.rpc(procedure, params, std::move(token));
-    co_return co_await std::move(call);
+    auto answered = co_await std::move(call);
+    co_return answered;
 }
 
 template <typename Row>
@@ -47,7 +48,8 @@ QCoro::Task<QUrl> signedUrl(BackendHttp http, QString bucket, QString path, Canc
 {
     const StorageClient storage(std::move(http));
     QCoro::Task<QUrl> signing = storage.createSignedUrl(bucket, path, OutcomesService::kSignedUrlLifetime, std::move(token));
-    co_return co_await std::move(signing);
+    auto answered = co_await std::move(signing);
+    co_return answered;
 }
 
 QCoro::Task<OutcomesService::UploadedFile> upload(BackendHttp http, QString path, QByteArray data, bool overwrite,

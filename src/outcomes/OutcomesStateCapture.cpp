@@ -31,7 +31,8 @@ QCoro::Task<QList<CaptureJob>> eventJobs(OutcomesService service, QUuid eventId,
 {
     QCoro::Task<QList<CaptureJob>> reading =
         service.listCaptureJobs(QStringLiteral("event"), eventId, std::move(token));
-    co_return co_await std::move(reading);
+    auto answered = co_await std::move(reading);
+    co_return answered;
 }
 
 QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams params, QSet<QUuid> before,

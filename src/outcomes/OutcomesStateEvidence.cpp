@@ -36,7 +36,8 @@ QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<Cr
         params->mimeType = uploaded.mimeType;
     }
     QCoro::Task<QJsonValue> creating = service.createEvidence(*params, std::move(token));
-    co_return co_await std::move(creating);
+    auto answered = co_await std::move(creating);
+    co_return answered;
 }
 
 QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
@@ -157,7 +158,8 @@ QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::o
         if (refusal)
             throw BackendError(*refusal);
         QCoro::Task<QJsonValue> sending = sendEvidence(service, sent, file, overwrite, std::move(token));
-        co_return co_await std::move(sending);
+        auto answered = co_await std::move(sending);
+        co_return answered;
     };
     write.confirm = [service, sent, before](CancelToken token) { return evidenceAdded(service, sent, before, token); };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {

@@ -29,7 +29,8 @@ QCoro::Task<QJsonValue> readPortrait(BackendHttp http, QUuid tenant, QUuid id, C
     QCoro::Task<QJsonValue> calling = PostgrestClient(std::move(http))
                                           .rpc(QLatin1String(OperatorPortraitStore::kReadProcedure),
                                                readParams(tenant, id), std::move(token));
-    co_return co_await std::move(calling);
+    auto answered = co_await std::move(calling);
+    co_return answered;
 }
 
 // The first row's text exactly as stored; none for no rows, throws for an
@@ -64,7 +65,8 @@ QCoro::Task<QJsonValue> writePortrait(BackendHttp http, QJsonObject params, Canc
     QCoro::Task<QJsonValue> calling = PostgrestClient(std::move(http))
                                           .rpc(QLatin1String(OperatorPortraitStore::kWriteProcedure), params,
                                                std::move(token));
-    co_return co_await std::move(calling);
+    auto answered = co_await std::move(calling);
+    co_return answered;
 }
 
 // Whether the operator's stored photo is `text` (none for null): a lost

@@ -51,7 +51,8 @@ OnboardingBrandService::Slot onboardingSlot(BrandSlot slot)
 QCoro::Task<QJsonValue> rpc(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
 {
     QCoro::Task<QJsonValue> calling = PostgrestClient(std::move(http)).rpc(procedure, params, std::move(token));
-    co_return co_await std::move(calling);
+    auto answered = co_await std::move(calling);
+    co_return answered;
 }
 
 // Every row of a list procedure, in pages of the backend's answer cap: a
@@ -281,7 +282,8 @@ QCoro::Task<QString> SettingsService::uploadArtwork(BrandSlot slot, QUuid tenant
         onboardingSlot(slot), tenantId, std::move(data), std::move(contentType), std::move(previous), std::move(token));
     return [](QCoro::Task<QString> pending) -> QCoro::Task<QString> {
         try {
-            co_return co_await std::move(pending);
+            auto answered = co_await std::move(pending);
+            co_return answered;
         } catch (const BrandAssetError &refusal) {
             // The server's own "no": a definite refusal with its text.
             throw SettingsServiceError(QString::fromUtf8(refusal.what()));

@@ -5,6 +5,9 @@
 
 #include <QTimeZone>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
@@ -348,6 +351,81 @@ TEST(OutcomeRecordTextTest, ThumbnailsComeFromTheSignedAddressElseAPublicHttpsOn
             EXPECT_EQ(shown->toString(), QString::fromLatin1(c.shown));
         }
     }
+}
+
+// A queue row's texts: the name, the excerpt and the markers, each case one candidate.
+TEST(OutcomeRecordTextTest, AQueueRowReadsItsNameExcerptAndMarkers)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ReviewQueueItem &)> make;
+        QString shownName;
+        std::optional<QString> excerpt;
+        int excerptLines;
+        QString match;
+        std::optional<QString> surface;
+    };
+    const std::vector<Case> cases = {
+        {"no handle, no title", [](ReviewQueueItem &) {}, QStringLiteral("Untitled"), std::nullopt, 0,
+         QStringLiteral("EXPLICIT MATCH"), std::nullopt},
+        {"an empty handle is none",
+         [](ReviewQueueItem &i) {
+             i.authorHandle = QString();
+             i.title = QStringLiteral("Door & queue");
+         },
+         QStringLiteral("Door & queue"), QStringLiteral("Door & queue"), 1, QStringLiteral("EXPLICIT MATCH"), std::nullopt},
+        {"a caption wins over the title, two lines",
+         [](ReviewQueueItem &i) {
+             i.authorHandle = QStringLiteral("ann");
+             i.title = QStringLiteral("T");
+             i.captionExcerpt = QStringLiteral("What a night");
+         },
+         QStringLiteral("@ann"), QStringLiteral("What a night"), 2, QStringLiteral("EXPLICIT MATCH"), std::nullopt},
+        {"an empty caption falls back to the title",
+         [](ReviewQueueItem &i) {
+             i.title = QStringLiteral("T");
+             i.captionExcerpt = QString();
+         },
+         QStringLiteral("T"), QStringLiteral("T"), 1, QStringLiteral("EXPLICIT MATCH"), std::nullopt},
+        {"inferred with its confidence, a story",
+         [](ReviewQueueItem &i) {
+             i.matchType = QStringLiteral("ai_inferred_match");
+             i.inferenceConfidence = 0.875;
+             i.mediaSurface = QStringLiteral("story");
+         },
+         QStringLiteral("Untitled"), std::nullopt, 0, QStringLiteral("AI INFERRED \u00b7 88%"), QStringLiteral("STORY")},
+        {"inferred without a confidence, a reel",
+         [](ReviewQueueItem &i) {
+             i.matchType = QStringLiteral("ai_inferred_match");
+             i.mediaSurface = QStringLiteral("reel");
+         },
+         QStringLiteral("Untitled"), std::nullopt, 0, QStringLiteral("AI INFERRED"), QStringLiteral("REEL")},
+        {"a confidence on an explicit match is not shown",
+         [](ReviewQueueItem &i) {
+             i.matchType = QStringLiteral("explicit_tag");
+             i.inferenceConfidence = 0.9;
+             i.mediaSurface = QStringLiteral("feed_post");
+         },
+         QStringLiteral("Untitled"), std::nullopt, 0, QStringLiteral("EXPLICIT MATCH"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReviewQueueItem item;
+        c.make(item);
+        const ReviewQueueRowText row = reviewQueueRowText(item);
+        EXPECT_EQ(row.name, c.shownName);
+        EXPECT_EQ(row.excerpt, c.excerpt);
+        EXPECT_EQ(row.excerptLines, c.excerptLines);
+        EXPECT_EQ(row.match, c.match);
+        EXPECT_EQ(row.surface, c.surface);
+    }
+    ReviewQueueItem item;
+    item.recipientName = QStringLiteral("Smith & Co");
+    item.mediaType = QStringLiteral("video");
+    EXPECT_EQ(reviewQueueRowText(item).recipient, QStringLiteral("Smith & Co"));
+    EXPECT_EQ(reviewQueueRowText(item).mediaType, QStringLiteral("VIDEO"));
+    EXPECT_FALSE(reviewQueueRowText(ReviewQueueItem{}).mediaType) << "left out when absent";
 }
 
 } // namespace

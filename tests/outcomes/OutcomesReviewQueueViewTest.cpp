@@ -280,5 +280,25 @@ TEST_F(OutcomesReviewQueueViewTest, ThumbnailsStillArriveAfterTheFilterChangesMi
         EXPECT_TRUE(waitUntil([&] { return !view->thumbnail(id).isNull(); }, kStandInFinishes)) << uuidText(id).toStdString();
 }
 
+// A story's picture stands as a portrait in its row; anything else is square.
+TEST(ReviewQueueRowTest, AStoryThumbnailIsTwentySixWide)
+{
+    const struct
+    {
+        std::optional<QString> surface;
+        qreal width;
+    } table[] = {{QStringLiteral("story"), 26}, {QStringLiteral("feed_post"), 40}, {std::nullopt, 40},
+                 {QStringLiteral("reel"), 40}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.surface.value_or(QStringLiteral("none")).toStdString());
+        ReviewQueueItem item;
+        item.mediaSurface = c.surface;
+        const QRectF frame = reviewQueueThumbnailFrame(QRectF(0, 0, 600, 64), item);
+        EXPECT_EQ(frame.width(), c.width);
+        EXPECT_EQ(frame.height(), 40);
+        EXPECT_EQ(frame.left(), 16);
+    }
+}
+
 } // namespace
 } // namespace orvo::test

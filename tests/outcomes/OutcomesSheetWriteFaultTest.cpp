@@ -6,6 +6,7 @@
 // its note; what the operator sees is read from the widgets.
 #include "OutcomesFixture.h"
 
+#include "design/confirm/OrvoRemovalSheet.h"
 #include "design/sheet/SheetHost.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
@@ -366,6 +367,41 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.shown = [&t] { return t.labelShown(t.queue->decisionMessage(), !t.queue->selectedItem()); };
              row.typed = [&t] { return t.queue->noteEditor()->toPlainText(); };
              row.typedText = QStringLiteral("Seen at the door & tagged");
+             row.saysNoBody = noRow();
+             return row;
+         }},
+        // The rejection goes only through its confirmation: [ REJECT ], then the sheet's own.
+        {"RejectionThroughItsConfirmation",
+         [](T &t) {
+             auto item = std::make_shared<QString>();
+             WriteFaultRow row;
+             row.request = rpc(OutcomesService::kReviewItemProcedure);
+             row.prepare = [&t, item] {
+                 *item = text(t.reviewRow(t.eventWithGuests().id), "id");
+                 t.queue = new OutcomesReviewQueueView(*t.store, &t.queueWindow);
+                 t.queueWindow.resize(1000, 640);
+                 t.queueWindow.show();
+                 waitUntil([&t] { return !t.store->isLoadingQueue() && t.store->reviewCounts(); }, kStandInFinishes);
+                 t.queue->selectRow(0);
+                 t.queue->noteEditor()->setPlainText(QStringLiteral("Not our guest & not our event"));
+             };
+             row.start = [&t]() -> QCoro::Task<void> {
+                 t.queue->rejectButton()->click();
+                 QCoro::Task<void> asked = until([&t] { return t.queue->rejectSheet()->isShown(); });
+                 co_await std::move(asked);
+                 if (auto *sheet = qobject_cast<OrvoRemovalSheet *>(t.queue->rejectSheet()->content()))
+                     sheet->removeButton()->click();
+                 QCoro::Task<void> decided =
+                     until([&t] { return !t.store->isReviewingItem() && !t.store->isLoadingQueue(); });
+                 co_await std::move(decided);
+             };
+             row.applied = [&t, item] {
+                 const QJsonObject *stored = t.outcomes->reviewItemWithId(*item);
+                 return stored && text(*stored, "review_status") == QStringLiteral("rejected") ? 1 : 0;
+             };
+             row.shown = [&t] { return t.labelShown(t.queue->decisionMessage(), !t.queue->selectedItem()); };
+             row.typed = [&t] { return t.queue->noteEditor()->toPlainText(); };
+             row.typedText = QStringLiteral("Not our guest & not our event");
              row.saysNoBody = noRow();
              return row;
          }},

@@ -204,7 +204,18 @@ protected:
             organisation = std::make_unique<ProfileView>(std::move(inputs));
             organisation->resize(1100, 1200);
             organisation->show();
-            waitUntil([&] { return store().profile() && !store().profileLoading(); }, kStandInFinishes);
+            // The stored pictures signed too: a guard switched on later must not meet their signing.
+            const auto signedFor = [](const std::optional<QString> &path, const std::optional<QString> &address) {
+                return !path || path->isEmpty() || address.has_value();
+            };
+            waitUntil(
+                [&] {
+                    const std::optional<TenantProfile> &p = store().profile();
+                    return p && !store().profileLoading() && signedFor(p->logoUrl, store().logoSignedUrl())
+                           && signedFor(p->logoWordmarkUrl, store().wordmarkSignedUrl())
+                           && signedFor(p->logoWordmarkDarkUrl, store().wordmarkDarkSignedUrl());
+                },
+                kStandInFinishes);
             QTest::qWait(100);
         }
         return organisation->findChild<OrganisationPage *>(QStringLiteral("organisationPage"));
@@ -331,6 +342,21 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.applied = [&t] {
                  return t.tenantRow().value("logo_wordmark_ink").toString() == QLatin1String("mixed") ? 1 : 0;
              };
+             return row;
+         }},
+        {"MarkInk",
+         [](T &t) {
+             WriteFaultRow row = t.artworkRow(QStringLiteral("orvo_tovel_set_logo_ink"), BrandSlot::mark);
+             row.prepare = [&t] { t.openOrganisation(); };
+             row.start = [&t] {
+                 t.openOrganisation();
+                 auto *ink = t.organisationPart<QToolButton>(QStringLiteral("artworkInk-mark"));
+                 if (ink && ink->menu())
+                     if (auto *mixed = ink->menu()->findChild<QAction *>(QStringLiteral("ink-mixed")))
+                         mixed->trigger();
+                 return t.artworkSettled();
+             };
+             row.applied = [&t] { return t.tenantRow().value("logo_ink").toString() == QLatin1String("mixed") ? 1 : 0; };
              return row;
          }},
         {"ContactEmail",

@@ -16,6 +16,7 @@ using localbackend::RequestMatch;
 constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
 constexpr char kOperatorMember[] = "b4d6f8a0-2c3e-4f7a-9b1d-3f5a7b9d1f32";
 constexpr char kDevice[] = "09c1e3f5-7b8d-4ecf-8a6c-8e0f2a4c6e87";
+constexpr char kFrontDoor[] = "f8b0d2e4-6a7c-4dbe-9f5b-7d9e1f3b5d76";
 
 const QByteArray kRowSaysNo = R"([{"success":false,"message":"Refused for the test."}])";
 
@@ -173,6 +174,23 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = kRowSaysNo;
              return row;
          }},
+        {"DarkWordmarkUpload",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_wordmark_dark"));
+             auto old = std::make_shared<QString>();
+             row.prepare = [&t, old] {
+                 t.run(t.store().loadProfile(true));
+                 *old = t.tenantRow().value("logo_wordmark_dark_url").toString();
+             };
+             row.start = [&t] {
+                 return t.discard(t.store().uploadArtwork(BrandSlot::wordmarkDark, "png bytes", "image/png"));
+             };
+             row.applied = [&t, old] { return t.tenantRow().value("logo_wordmark_dark_url").toString() != *old ? 1 : 0; };
+             row.shown = [&t] { return t.shownOf(K::wordmarkDarkUpload); };
+             row.saysNoBody = kRowSaysNo;
+             return row;
+         }},
         {"DarkWordmarkRemoval",
          [](T &t) {
              WriteFaultRow row;
@@ -259,6 +277,35 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.prepare = [&t] { t.run(t.store().loadVarrowDevices()); };
              row.start = [&t] { return t.discard(t.store().removeVarrowDevice(QString::fromLatin1(kDevice))); };
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kDevice)); };
+             row.shown = [&t] { return t.shownOf(K::deviceAction); };
+             return row;
+         }},
+        {"DeviceRevoke",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_revoke_varrow_device"));
+             row.prepare = [&t] { t.run(t.store().loadVarrowDevices()); };
+             row.start = [&t] { return t.discard(t.store().revokeVarrowDevice(QString::fromLatin1(kFrontDoor))); };
+             row.applied = [&t] {
+                 for (const QJsonValue &device : t.rest().tableRows(QStringLiteral("orvo_varrow_devices"))) {
+                     const QJsonObject d = device.toObject();
+                     if (d.value("device_id").toString().compare(QLatin1String(kFrontDoor), Qt::CaseInsensitive) == 0)
+                         return d.value("revoked_at").isString() ? 1 : 0;
+                 }
+                 return 0;
+             };
+             row.shown = [&t] { return t.shownOf(K::deviceAction); };
+             return row;
+         }},
+        {"DeviceRename",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_rename_varrow_device"));
+             row.prepare = [&t] { t.run(t.store().loadVarrowDevices()); };
+             row.start = [&t] {
+                 return t.discard(t.store().renameVarrowDevice(QString::fromLatin1(kDevice), QStringLiteral("Bar & tablet")));
+             };
+             row.applied = [&t] { return t.rowsWhere("orvo_varrow_devices", "display_name", QStringLiteral("Bar & tablet")); };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              return row;
          }},

@@ -179,13 +179,13 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         const std::optional<QUuid> job =
             m_state->captureJobsEventId() == m_summary.event.id && !jobs.isEmpty() ? std::optional(jobs.constFirst().id)
                                                                                    : std::nullopt;
-        auto seeding = [](QPointer<OutcomesState> state, QUuid eventId, std::optional<QUuid> jobId) -> QCoro::Task<bool> {
-            if (!state)
+        auto seeding = [](QPointer<OutcomesState> store, QUuid eventId, std::optional<QUuid> jobId) -> QCoro::Task<bool> {
+            if (!store)
                 co_return false;
-            QCoro::Task<bool> planting = state->seedTestCandidate(eventId, jobId);
+            QCoro::Task<bool> planting = store->seedTestCandidate(eventId, jobId);
             const bool seeded = co_await std::move(planting);
-            if (seeded && state) {
-                QCoro::Task<void> reloading = state->loadCaptureJobs(eventId);
+            if (seeded && store) {
+                QCoro::Task<void> reloading = store->loadCaptureJobs(eventId);
                 co_await std::move(reloading);
             }
             co_return seeded;

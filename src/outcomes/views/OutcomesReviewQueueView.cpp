@@ -37,7 +37,7 @@ namespace {
 
 using palette::Name;
 
-constexpr int kQueueRowHeight = 56;
+constexpr int kQueueRowHeight = 80;
 
 struct Filter
 {
@@ -54,7 +54,7 @@ QColor statusColor(const QString &status)
         return palette::accent();
     if (status == QStringLiteral("rejected"))
         return palette::danger();
-    if (status == QStringLiteral("pending") || status == QStringLiteral("held"))
+    if (status == QStringLiteral("pending"))
         return palette::warning();
     return palette::textSecondary();
 }
@@ -81,35 +81,114 @@ void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image,
     painter.restore();
 }
 
-void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item, const QImage &thumb)
+QColor platformColor(const QString &platform)
 {
-    const QRectF frame(rect.left() + 16, rect.center().y() - kThumbSide / 2.0, kThumbSide, kThumbSide);
+    if (platform == QLatin1String("instagram"))
+        return QColor::fromRgbF(0.83f, 0.18f, 0.55f);
+    if (platform == QLatin1String("tiktok"))
+        return palette::textPrimary();
+    if (platform == QLatin1String("youtube"))
+        return QColor::fromRgbF(1.0f, 0.2f, 0.2f);
+    if (platform == QLatin1String("web"))
+        return palette::accent();
+    return palette::textSecondary();
+}
+
+// A caption on its tinted capsule; the width it took.
+qreal paintBadge(QPainter &painter, QPointF at, qreal height, const QString &text, const QFont &font, QColor ink,
+                 qreal fillOpacity)
+{
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text) + 8;
+    const QRectF box(at.x(), at.y(), width, height);
+    if (fillOpacity > 0) {
+        QColor fill = ink;
+        fill.setAlphaF(fillOpacity);
+        QPainterPath capsule;
+        capsule.addRoundedRect(box, 3, 3);
+        painter.fillPath(capsule, fill);
+    }
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(box, Qt::AlignCenter, text);
+    return width;
+}
+
+// The row: the picture, then the name with its platform and status, the
+// excerpt, and the markers (how it matched, its surface, recipient, media).
+void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item, const QImage &thumb, bool selected)
+{
+    const QRectF frame = reviewQueueThumbnailFrame(rect, item);
     paintThumbnail(painter, frame, thumb, item);
-    const QRectF inner = rect.adjusted(16 + kThumbSide + 10, 8, -16, -8);
-    const QFont headFont = interFont(12, FontWeight::Semibold);
-    const QFont smallFont = outcomesTracked(monoFont(9), 0.2);
+    const ReviewQueueRowText text = reviewQueueRowText(item);
+    // The texts start at the same place whatever the picture's width.
+    const QRectF inner = rect.adjusted(16 + kThumbSide + 8, 6, -16, -6);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Title line.
+    const QFont markFont = outcomesTracked(monoFont(7, FontWeight::Bold), 0.5);
     const QString status = item.reviewStatus.toUpper();
-    const QFont statusFont = outcomesTracked(monoFont(8, FontWeight::Bold), 0.4);
-    const qreal statusWidth = QFontMetricsF(statusFont).horizontalAdvance(status);
-    painter.setFont(statusFont);
-    painter.setPen(statusColor(item.reviewStatus));
-    painter.drawText(QRectF(inner.right() - statusWidth, inner.top(), statusWidth, inner.height() / 2),
-                     Qt::AlignRight | Qt::AlignVCenter, status);
-    const qreal textWidth = inner.width() - statusWidth - 8;
-    painter.setFont(headFont);
+    const qreal lineHeight = 14;
+    const qreal statusWidth = QFontMetricsF(markFont).horizontalAdvance(status) + 10;
+    paintBadge(painter, QPointF(inner.right() - statusWidth, inner.top() + 1), lineHeight - 2, status, markFont,
+               statusColor(item.reviewStatus), 0.1);
+    painter.setBrush(platformColor(item.sourcePlatform));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(inner.left() + 4, inner.top() + lineHeight / 2), 3, 3);
+    const QFont nameFont = text.nameIsHandle ? monoFont(9, FontWeight::Bold)
+                                             : interFont(11, selected ? FontWeight::Bold : FontWeight::Medium);
+    const qreal nameLeft = inner.left() + 12;
+    const qreal nameWidth = std::max<qreal>(0, inner.right() - statusWidth - 6 - nameLeft);
+    painter.setFont(nameFont);
     painter.setPen(palette::textPrimary());
-    painter.drawText(QRectF(inner.left(), inner.top(), textWidth, inner.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(headFont).elidedText(reviewHeadline(item), Qt::ElideRight, textWidth));
-    QString second = item.platformLabel();
-    if (item.recipientName)
-        second += QStringLiteral(" \u00b7 ") + *item.recipientName;
-    if (const std::optional<qint64> percent = item.confidencePercent())
-        second += QStringLiteral(" \u00b7 ") + QString::number(*percent) + QLatin1Char('%');
-    painter.setFont(smallFont);
-    painter.setPen(palette::textMuted());
-    painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(smallFont).elidedText(second, Qt::ElideRight, inner.width()));
+    painter.drawText(QRectF(nameLeft, inner.top(), nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(nameFont).elidedText(text.name, Qt::ElideRight, nameWidth));
+
+    // Excerpt line.
+    qreal y = inner.top() + lineHeight + 3;
+    if (text.excerpt) {
+        const QFont excerptFont = interFont(10);
+        const QFontMetricsF metrics(excerptFont);
+        const qreal height = metrics.lineSpacing() * text.excerptLines;
+        QString shown = *text.excerpt;
+        if (text.excerptLines == 1)
+            shown = metrics.elidedText(shown.simplified(), Qt::ElideRight, inner.width());
+        painter.setFont(excerptFont);
+        painter.setPen(palette::textSecondary());
+        painter.setClipRect(QRectF(inner.left(), y, inner.width(), height));
+        painter.drawText(QRectF(inner.left(), y, inner.width(), height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         shown);
+        painter.setClipping(false);
+        y += height + 3;
+    }
+
+    // Markers line.
+    const qreal markHeight = 12;
+    qreal x = inner.left();
+    const QColor amber = palette::warning();
+    x += paintBadge(painter, QPointF(x, y), markHeight,
+                    text.inferred ? QStringLiteral("\u2726 ") + text.match : text.match,
+                    outcomesTracked(monoFont(7, FontWeight::Bold), 0.3), text.inferred ? amber : palette::accent(),
+                    text.inferred ? 0.12 : 0)
+         + 6;
+    if (text.surface) {
+        const QColor ink = *text.surface == QLatin1String("STORY") ? QColor::fromRgbF(0.55f, 0.3f, 0.78f)
+                                                                   : QColor::fromRgbF(0.95f, 0.2f, 0.5f);
+        x += paintBadge(painter, QPointF(x, y), markHeight, *text.surface, markFont, ink, 0.12) + 6;
+    }
+    const QFont smallFont = monoFont(7);
+    for (const auto &[piece, ink] : {std::pair{text.recipient, palette::textSecondary()},
+                                     std::pair{text.mediaType, palette::textMuted()}}) {
+        if (!piece)
+            continue;
+        const qreal room = std::max<qreal>(0, inner.right() - x);
+        painter.setFont(smallFont);
+        painter.setPen(ink);
+        const QString shown = QFontMetricsF(smallFont).elidedText(*piece, Qt::ElideRight, room);
+        painter.drawText(QRectF(x, y, room, markHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        x += QFontMetricsF(smallFont).horizontalAdvance(shown) + 6;
+    }
+    painter.restore();
 }
 
 QLabel *heading(const QString &title, QWidget *parent)
@@ -141,10 +220,19 @@ QCoro::Task<QImage> captureThumbnailImage(QPointer<OutcomesState> state, QPointe
         co_return QImage();
     // The cache downloads without the session's token and caps what it keeps.
     QCoro::Task<QImage> downloading = images->image(address->toString(), std::nullopt);
-    co_return co_await std::move(downloading);
+    QImage image = co_await std::move(downloading);
+    co_return image;
 }
 
 } // namespace
+
+QRectF reviewQueueThumbnailFrame(const QRectF &row, const ReviewQueueItem &item)
+{
+    // A story is a portrait: 26 wide; anything else (a missing surface counts as a post) square.
+    const bool story = item.mediaSurface.value_or(QStringLiteral("feed_post")) == QLatin1String("story");
+    const qreal width = story ? 26 : kThumbSide;
+    return QRectF(row.left() + 16, row.center().y() - kThumbSide / 2.0, width, kThumbSide);
+}
 
 // The large picture at the head of the item detail: a story in a portrait
 // frame, anything else in a landscape one.
@@ -289,7 +377,7 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_model = new OutcomesReviewModel(m_table);
     m_table->setModel(m_model, kQueueRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         if (const ReviewQueueItem *item = m_model->item(row))
-            paintQueueRow(painter, rect, *item, m_thumbs.value(item->id));
+            paintQueueRow(painter, rect, *item, m_thumbs.value(item->id), m_selected && m_selected->id == item->id);
     });
     connect(m_table, &PaintedTable::rowClicked, this, &OutcomesReviewQueueView::selectRow);
     m_listStack->addWidget(m_table);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -43,6 +44,10 @@ public:
 private:
     QList<ReviewQueueItem> m_items;
 };
+
+// Where a queue row draws its candidate's picture: 40 high, 26 wide for a
+// story and 40 for anything else, 16 in from the row's left.
+QRectF reviewQueueThumbnailFrame(const QRectF &row, const ReviewQueueItem &item);
 
 // The review queue: the workspace's captured candidates with status
 // filters on the left, the selected candidate's detail and decisions on the

@@ -516,11 +516,11 @@ void OrganisationPage::loadPreview(BrandSlot slot)
         return;
     m_previewFor.insert(key, version);
     m_inputs.appState->runDetached(
-        [](QPointer<OrganisationPage> page, TovelImageCache *cache, QString shown, QString asked, BrandSlot slot)
+        [](QPointer<OrganisationPage> page, TovelImageCache *cache, QString shown, QString asked, BrandSlot which)
             -> QCoro::Task<void> {
             QCoro::Task<QImage> reading = cache->image(shown, std::nullopt);
             const QImage image = co_await std::move(reading);
-            const QString slotKey = brandSlotWireValue(slot);
+            const QString slotKey = brandSlotWireValue(which);
             // Only the file the slot still shows.
             if (!page || page->m_previewFor.value(slotKey) != asked)
                 co_return;
@@ -528,7 +528,7 @@ void OrganisationPage::loadPreview(BrandSlot slot)
                 page->m_previews.remove(slotKey);
             else
                 page->m_previews.insert(slotKey, image);
-            page->showPreview(slot);
+            page->showPreview(which);
         }(QPointer<OrganisationPage>(this), images, *address, version, slot));
 }
 

@@ -91,8 +91,11 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
              row.open = [&console] {
-                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [](ProfileView &view) {
-                     return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr;
+                 // Its records and DMARC check read too: a read answered late is no write of the row's.
+                 SettingsState &store = console.session().settingsState();
+                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [&store](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr
+                            && !store.dnsRecords().isEmpty() && store.dmarcCheck().has_value();
                  });
              };
              // Checking the status is an edge-function call the guard refuses.
