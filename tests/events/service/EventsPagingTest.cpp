@@ -188,9 +188,8 @@ TEST_F(EventsPagingTest, EveryEventsListReadsEachRecordOnce)
             kRowCap,
             [this](const QString &id) { removeEvent(id); }};
     };
+    // The event's roster first: the event rows may remove the event itself.
     const QList<PagingTableRow> rows{
-        eventRows(false),
-        eventRows(true),
         rosterRow("member guests", EventsService::kEventGuestsProcedure, &EventsStandIn::guests,
                   [this](const QString &id) { return guestRow(id); }, "out_id",
                   [this] { return ids(service().fetchEventGuests(event), [](const EventGuest &row) { return row.outId; }); }),
@@ -202,6 +201,8 @@ TEST_F(EventsPagingTest, EveryEventsListReadsEachRecordOnce)
                   [this] {
                       return ids(service().fetchEventInvitations(event), [](const EventInvitation &row) { return row.memberId; });
                   }),
+        eventRows(false),
+        eventRows(true),
     };
     for (const PagingTableRow &row : rows)
         runPagingTableRow(standIn, row);
