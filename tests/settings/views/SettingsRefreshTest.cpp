@@ -91,6 +91,8 @@ TEST_F(SettingsRefreshTest, TheTeamPage)
         [](QWidget &shown) {
             return shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kExpiredInvite)) == nullptr;
         },
+        {},
+        "the team page is built again for every change of its lists"
     });
 }
 
@@ -116,6 +118,8 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
             QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
             return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
+        {},
+        "the devices page is built again for every change of its list"
     });
 }
 
@@ -199,6 +203,8 @@ TEST_F(SettingsRefreshTest, TheSendingPage)
                                      ? QStringLiteral("VERIFIED")
                                      : QStringLiteral("PENDING VERIFICATION"));
         },
+        {},
+        "the sending page is built again for every change of its domain"
     });
 }
 
