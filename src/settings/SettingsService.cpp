@@ -2,12 +2,14 @@
 
 #include "backend/OnboardingBrandService.h"
 #include "platform/backend/functions/FunctionsClient.h"
+#include "platform/backend/rest/OffsetPages.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/rest/PostgrestQuery.h"
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 #include "workspace/WriteOutcome.h"
@@ -55,31 +57,34 @@ QCoro::Task<QJsonValue> rpc(BackendHttp http, QString procedure, QJsonObject par
     co_return answered;
 }
 
-// Every row of a list procedure, in pages of the backend's answer cap: a
-// page shorter than the cap is the last.
+// One page of a list procedure: the rows [offset, offset + limit).
+QCoro::Task<QJsonArray> pageOfRows(BackendHttp http, QString procedure, qint64 offset, qint64 limit, CancelToken token)
+{
+    BackendRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/rest/v1/rpc/") + procedure;
+    request.query = {{QStringLiteral("offset"), QString::number(offset)}, {QStringLiteral("limit"), QString::number(limit)}};
+    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    request.body = "{}";
+    QCoro::Task<BackendResponse> sending = http.send(std::move(request), std::move(token));
+    const BackendResponse response = co_await std::move(sending);
+    if (!response.isSuccess())
+        PostgrestClient::throwFailure(response);
+    const QJsonValue rows = parseJson(response.body);
+    co_return JsonNode(rows, QString()).toArray();
+}
+
+// Every row of a list procedure, in pages of the backend's answer cap; a
+// record made or removed between two pages neither repeats nor drops a row.
 template <typename Row>
 QCoro::Task<QList<Row>> allRows(BackendHttp http, QString procedure, CancelToken token)
 {
-    QList<Row> all;
-    for (qint64 offset = 0;; offset += kAnswerRowCap) {
-        BackendRequest request;
-        request.method = "POST";
-        request.path = QStringLiteral("/rest/v1/rpc/") + procedure;
-        request.query = {{QStringLiteral("offset"), QString::number(offset)},
-                         {QStringLiteral("limit"), QString::number(kAnswerRowCap)}};
-        request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-        request.body = "{}";
-        QCoro::Task<BackendResponse> sending = http.send(std::move(request), token);
-        const BackendResponse response = co_await std::move(sending);
-        if (!response.isSuccess())
-            PostgrestClient::throwFailure(response);
-        QList<Row> page = readSettingsList<Row>(parseJson(response.body));
-        const qsizetype count = page.size();
-        all.append(std::move(page));
-        if (count < kAnswerRowCap)
-            break;
-    }
-    co_return all;
+    OffsetPageRead page = [http, procedure, token](qint64 offset, qint64 limit) {
+        return pageOfRows(http, procedure, offset, limit, token);
+    };
+    QCoro::Task<QJsonArray> reading = allRowsByOffset(std::move(page), kAnswerRowCap);
+    const QJsonArray all = co_await std::move(reading);
+    co_return readSettingsList<Row>(QJsonValue(all));
 }
 
 template <typename Row>

@@ -87,7 +87,7 @@ protected:
     static void settle()
     {
         QThreadPool::globalInstance()->waitForDone();
-        test::waitUntil([] { return false; }, 50ms);
+        test::pauseFor(50ms);
     }
 
     test::StandIn standIn;

@@ -111,7 +111,7 @@ TEST_F(DiscussionButtonTest, WithoutReadAccessItIsOffWithTheReasonAndReadsNothin
     EXPECT_EQ(button->toolTip(), plainToolTip(QStringLiteral("Discussion access is no longer available.")));
     button->click();
     EXPECT_FALSE(button->isPresented());
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    pauseFor(std::chrono::milliseconds(100));
     EXPECT_EQ(reads(), before);
 
     // Access back: on, and it reads.
@@ -220,7 +220,7 @@ TEST_F(DiscussionButtonTest, ItsPopoverStaysThroughTheHostsRebuildAndGoesWhileTh
     column->addWidget(rebuilt);
     rebuilt->show();
     delete old;
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    pauseFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(popover) << "what is being typed stays open";
     EXPECT_EQ(entry->popover(), popover.data());
     EXPECT_EQ(closed, 0);

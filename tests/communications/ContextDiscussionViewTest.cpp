@@ -379,7 +379,7 @@ TEST_F(ContextDiscussionViewTest, LeavingAndComingBackAtOnceOverASlowKeychainKee
     EXPECT_EQ(protectedInput(key)->text, QStringLiteral("Typed before leaving!"));
     view.reset();
     // The queue's last writes land before the keychain goes.
-    waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    pauseFor(std::chrono::milliseconds(600));
 }
 
 TEST_F(ContextDiscussionViewTest, ThePageDecidesTheAudienceLineTheEmptyTextAndTheWritingArea)

@@ -229,6 +229,8 @@ protected:
         const QString key = ContextInboxAttention::scopeFor(actor(), tenant());
         SavedInputRow row;
         row.keychain = &keychain;
+        // The saved input is an action (all marked read), no text.
+        row.protectsText = false;
         row.seed = [this, key](const QByteArray &bytes) {
             closeAll();
             keychain.setItem(ContextDraftQueue::service(), key, bytes);

@@ -163,7 +163,7 @@ TEST_F(LimitsTest, AnAnswerTakingLongerThanTheTimeOutsIsStillDelivered)
     backend->addFault(RequestMatch::exact("GET", "/rest/v1/held"), Fault::suspend());
     QNetworkReply *reply = send("GET", request(QStringLiteral("/rest/v1/held")));
     ASSERT_TRUE(orvo::test::waitUntil([this] { return backend->suspendedRequests().size() == 1; }, kFinishes));
-    orvo::test::waitUntil([] { return false; }, 3 * kShortTimeout);
+    orvo::test::pauseFor(3 * kShortTimeout);
     backend->releaseSuspended();
     const ClientReply answered = orvo::test::await(finish(reply), kFinishes);
     EXPECT_EQ(answered.status, 200);
@@ -212,7 +212,7 @@ TEST_F(SharedBoundsTest, BodiesBeingReadShareOneBudget)
     QSslSocket slow;
     ASSERT_TRUE(connectRaw(slow));
     slow.write(head("POST /rest/v1/slow HTTP/1.1", "Content-Length: 1000\r\n") + QByteArray(10, 'b'));
-    orvo::test::waitUntil([] { return false; }, 300ms); // the slow body's head is read meanwhile
+    orvo::test::pauseFor(300ms); // the slow body's head is read meanwhile
 
     // Each body is within its own bound, but two do not fit in the shared one.
     EXPECT_EQ(call("POST", "/rest/v1/other", QByteArray(kBody, 'c')).status, 503);
@@ -237,7 +237,7 @@ TEST_F(SharedBoundsTest, AClientThatDoesNotReadItsAnswersIsNotReadFrom)
     socket.write(pipelined);
 
     // Answers pile up in the kernel's buffers, then the server stops taking requests.
-    orvo::test::waitUntil([] { return false; }, 1500ms);
+    orvo::test::pauseFor(1500ms);
     EXPECT_LT(backend->requests().size(), kPipelined);
 
     // Once the client reads, every request is answered.

@@ -413,7 +413,7 @@ TEST_F(WorkspaceWallsTest, EveryChannelCarriesOnlyTheCallersWorkspacesRows)
     EXPECT_TRUE(orvo::test::waitUntil([&] { return own.changed.size() == tables.size(); }, kFinishes)) << own.changed.join(", ").toStdString();
     EXPECT_EQ(own.changed, tables);
     // Settles: nothing more arrives for the others.
-    orvo::test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    orvo::test::pauseFor(std::chrono::milliseconds(100));
     EXPECT_EQ(other.changed, QStringList());
     EXPECT_EQ(anonymous.changed, QStringList());
 }

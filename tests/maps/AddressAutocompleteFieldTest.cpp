@@ -79,7 +79,7 @@ TEST_F(AddressField, APickWritesTheVerifiedAddressAndCity)
     EXPECT_EQ(selected.first().first().value<OrvoVerifiedAddress>().postalCode, QStringLiteral("75011"));
 
     // The field's own write searched for nothing; the next keystroke does.
-    waitUntil([] { return false; }, OrvoMapsService::kDebounce * 2);
+    pauseFor(OrvoMapsService::kDebounce * 2);
     EXPECT_EQ(autocompleteCalls(), searches);
     type(field->address() + QStringLiteral(" B"));
     EXPECT_TRUE(field->maps().hasPendingSearch());

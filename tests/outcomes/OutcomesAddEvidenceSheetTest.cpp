@@ -317,7 +317,7 @@ TEST_F(OutcomesAddEvidenceSheetTest, TheAddSheetKeepsWhatWasTypedThroughTheGate)
                          typeIntoSheetLineEdit(QStringLiteral("evidenceTitleField")),
                          readSheetLineEdit(QStringLiteral("evidenceTitleField"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, false, kViewOutsideTheShell}, row);
 }
 
 TEST_F(OutcomesAddEvidenceSheetTest, Screenshots)

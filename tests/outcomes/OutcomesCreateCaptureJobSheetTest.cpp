@@ -179,7 +179,7 @@ TEST_F(OutcomesCreateCaptureJobSheetTest, TheJobSheetKeepsWhatWasTypedThroughThe
                          typeIntoSheetLineEdit(QStringLiteral("captureHashtags")),
                          readSheetLineEdit(QStringLiteral("captureHashtags"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, false, kViewOutsideTheShell}, row);
 }
 
 TEST_F(OutcomesCreateCaptureJobSheetTest, Screenshots)

@@ -196,7 +196,7 @@ TEST_F(OutcomesEditEvidenceSheetTest, TheEditSheetKeepsWhatWasTypedThroughTheGat
                          typeIntoSheetLineEdit(QStringLiteral("evidenceTitleField")),
                          readSheetLineEdit(QStringLiteral("evidenceTitleField"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, false, kViewOutsideTheShell}, row);
 }
 
 TEST_F(OutcomesEditEvidenceSheetTest, Screenshots)

@@ -1,7 +1,7 @@
 // The documents' paged lists in the paging table (see support/PagingTable.h):
 // the letters (newest first), the call sheets (latest day first) and a
-// sheet's crew (by role), past the row cap and with a record made between
-// two pages.
+// sheet's crew (by role), around and past the row cap, with records made and
+// removed between two pages.
 #include "publishing/DocumentsServiceTestSupport.h"
 
 #include "platform/json/UuidText.h"
@@ -32,16 +32,30 @@ protected:
     {
         return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC).addSecs(n).toString(Qt::ISODateWithMs);
     }
+
+    // Removes the row with this id from one of the stand-in's lists.
+    void removeFrom(QList<QJsonObject> &list, const QString &id) const
+    {
+        list.removeIf([&id](const QJsonObject &row) { return row.value("id").toString() == id; });
+        publish();
+    }
 };
 
 TEST_F(DocumentsPagingTest, EveryDocumentsListReadsEachRecordOnce)
 {
     const QString sheet = uuidText(QUuid::createUuid()).toLower();
+    // Seeds run once per length: numbers go on from the last seed's.
+    int letterNumber = 0;
+    int sheetNumber = 0;
+    int crewNumber = 0;
+    int newest = 999999;
+    bool crewed = false;
     const QList<PagingTableRow> rows{
         {"letters, newest first", localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-         [this](int count) {
+         [this, &letterNumber](int count) {
              QStringList made;
-             for (int n = 0; n < count; ++n) {
+             for (int i = 0; i < count; ++i) {
+                 const int n = letterNumber++;
                  const QJsonObject row = documents->letterRow({{"project_title", QStringLiteral("Letter %1").arg(n)},
                                                                {"created_at", stamp(n)}});
                  made.append(row.value("id").toString());
@@ -51,16 +65,19 @@ TEST_F(DocumentsPagingTest, EveryDocumentsListReadsEachRecordOnce)
              return made;
          },
          [this] { return ids(service->loadCredentials(tenant())); },
-         [this] {
-             const QJsonObject row = documents->letterRow({{"project_title", "The newest"}, {"created_at", stamp(999999)}});
+         [this, &newest] {
+             const QJsonObject row = documents->letterRow({{"project_title", "The newest"}, {"created_at", stamp(newest++)}});
              documents->letters.append(row);
              publish();
              return row.value("id").toString();
-         }},
+         },
+         1000,
+         [this](const QString &id) { removeFrom(documents->letters, id); }},
         {"call sheets, the latest day first", localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read")),
-         [this](int count) {
+         [this, &sheetNumber](int count) {
              QStringList made;
-             for (int n = 0; n < count; ++n) {
+             for (int i = 0; i < count; ++i) {
+                 const int n = sheetNumber++;
                  const QJsonObject row = documents->sheetRow(
                      {{"production_title", QStringLiteral("Sheet %1").arg(n)},
                       {"production_date", QDate(2030, 1, 1).addDays(n).toString(Qt::ISODate)}});
@@ -71,18 +88,26 @@ TEST_F(DocumentsPagingTest, EveryDocumentsListReadsEachRecordOnce)
              return made;
          },
          [this] { return ids(service->loadCallSheets(tenant())); },
-         [this] {
-             const QJsonObject row = documents->sheetRow({{"production_title", "The latest"}, {"production_date", "2040-01-01"}});
+         [this, &newest] {
+             const QJsonObject row = documents->sheetRow(
+                 {{"production_title", "The latest"},
+                  {"production_date", QDate(2040, 1, 1).addDays(newest++ - 999999).toString(Qt::ISODate)}});
              documents->callSheets.append(row);
              publish();
              return row.value("id").toString();
-         }},
+         },
+         1000,
+         [this](const QString &id) { removeFrom(documents->callSheets, id); }},
         {"a sheet's crew, by role", localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")),
-         [this, sheet](int count) {
-             documents->callSheets.append(documents->sheetRow({{"id", sheet}, {"production_title", "Crewed"},
-                                                               {"production_date", "2020-01-01"}}));
+         [this, sheet, &crewNumber, &crewed](int count) {
+             if (!crewed) {
+                 documents->callSheets.append(documents->sheetRow({{"id", sheet}, {"production_title", "Crewed"},
+                                                                   {"production_date", "2020-01-01"}}));
+                 crewed = true;
+             }
              QStringList made;
-             for (int n = 0; n < count; ++n) {
+             for (int i = 0; i < count; ++i) {
+                 const int n = crewNumber++;
                  const QJsonObject row = documents->recipientRow({{"call_sheet_id", sheet},
                                                                   {"role_key", "photo_assistant"},
                                                                   {"slot_index", n + 1},
@@ -100,7 +125,9 @@ TEST_F(DocumentsPagingTest, EveryDocumentsListReadsEachRecordOnce)
              documents->recipients.append(row);
              publish();
              return row.value("id").toString();
-         }},
+         },
+         1000,
+         [this](const QString &id) { removeFrom(documents->recipients, id); }},
     };
     for (const PagingTableRow &row : rows)
         runPagingTableRow(standIn, row);

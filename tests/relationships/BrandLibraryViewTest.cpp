@@ -277,7 +277,7 @@ TEST_F(BrandLibraryViewTest, TheLinkFlowHoldsItsInputThroughTheGate)
                             typeIntoSheetLineEdit(QStringLiteral("brandName")), readSheetLineEdit(QStringLiteral("brandName"))};
     create.followsItsModule = false;
     for (const SheetGateFlipRow &row : {link, create}) {
-        runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+        runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
         panel.navigate(std::nullopt);
         waitUntil([&] { return !view->destinationSheet()->isShown(); });
         window.show();

@@ -287,7 +287,7 @@ TEST_F(LeadsGateFlipTest, TheUpdateAndLinkSheetsHoldTheirInput)
                           readSheetLineEdit(QStringLiteral("storyLinkQuery"))};
     link.followsItsModule = false;
     for (const SheetGateFlipRow &row : {update, link}) {
-        runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+        runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
         sheets->updateSheet()->setRequested(false);
         sheets->storySheet()->setRequested(false);
         window.show();

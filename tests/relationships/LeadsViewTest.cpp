@@ -579,7 +579,7 @@ TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
                              readSheetLineEdit(QStringLiteral("editorTitle"))};
     editing.followsItsModule = false;
     for (const SheetGateFlipRow &row : {creating, editing}) {
-        runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+        runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
         navigation.creating = false;
         navigation.notify();
         page->editorSheet()->setRequested(false);

@@ -107,7 +107,7 @@ TEST_F(LinkEditorViewTest, TypedInputSurvivesTheGate)
                          typeIntoSheetLineEdit(QStringLiteral("scope")), readSheetLineEdit(QStringLiteral("scope"))};
     // The editor's own window here: no module to leave.
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
 }
 
 TEST_F(LinkEditorViewTest, Screenshots)

@@ -113,7 +113,7 @@ TEST_F(OperatorPortraitStoreTest, TwentyViewsOfOneOperatorMakeOneRead)
     host.show();
     for (OperatorPortraitView *view : views)
         view->repaint();
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    pauseFor(std::chrono::milliseconds(100));
     EXPECT_EQ(reads(), 1);
 
     // A sheet over the host (its dialog hangs off the window) reads the same.

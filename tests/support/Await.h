@@ -70,6 +70,15 @@ T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::se
         return std::move(*state->result);
 }
 
+// How many waits of the running test ran out of time (the test runner sets
+// it back to 0 as each test starts). A screenshot taken after one shows
+// something else than its name promises: savers refuse then.
+inline int &timedOutWaits()
+{
+    static int count = 0;
+    return count;
+}
+
 // Runs the event loop until the condition holds or the time runs out. The
 // loop sleeps between events instead of spinning, so a waiting test leaves
 // the core to the other tests; a short tick wakes it to look again when the
@@ -82,11 +91,22 @@ inline bool waitUntil(const std::function<bool()> &condition,
     tick.setInterval(5);
     tick.start();
     while (!condition()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            ++timedOutWaits();
             return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs the event loop for a while, to see that nothing happens meanwhile; its
+// end is no wait that ran out.
+inline void pauseFor(std::chrono::milliseconds time)
+{
+    const int before = timedOutWaits();
+    waitUntil([] { return false; }, time);
+    timedOutWaits() = before;
 }
 
 } // namespace orvo::test

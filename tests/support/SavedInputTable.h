@@ -5,6 +5,10 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -99,9 +103,47 @@ struct SavedInputRow
     // Faults this row fails under for a fault of another area's code, each
     // with what goes wrong: skipped with that text until the owner fixes it.
     std::vector<std::pair<SavedInputFault, const char *>> knownFaults;
+    // The saved input is typed text (false for a saved action, a mark): the
+    // protected copy then holds exactly what was typed.
+    bool protectsText = true;
 };
 
 namespace saved_input_detail {
+
+inline bool holdsText(const QJsonValue &value, const QString &text)
+{
+    if (value.isString())
+        return value.toString() == text;
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray()) {
+            if (holdsText(item, text))
+                return true;
+        }
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (holdsText(it.value(), text))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What was protected is what was typed: some item of the keychain holds the
+// text exactly (not trimmed, cut or escaped), as one of its JSON texts.
+inline void expectProtectedAsTyped(const SavedInputRow &row, const QString &text)
+{
+    if (!row.protectsText)
+        return;
+    bool found = false;
+    for (const auto &[key, bytes] : row.keychain->items()) {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        found = found || holdsText(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()), text)
+                || QString::fromUtf8(bytes) == text;
+    }
+    EXPECT_TRUE(found) << "the protected copy holds \"" << text.toStdString() << "\" as typed";
+}
 
 inline void leavesEveryWay(const SavedInputRow &row, const char *when)
 {
@@ -144,6 +186,7 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
             row.open();
             row.typeAndProtect(text);
             EXPECT_TRUE(row.saved()) << "new input is protected again";
+            expectProtectedAsTyped(row, text);
         }
         return;
     }
@@ -153,6 +196,7 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
         row.open();
         row.typeAndProtect(text);
         ASSERT_TRUE(row.saved()) << "a copy to read";
+        expectProtectedAsTyped(row, text);
         const auto kept = row.keychain->items();
         row.keychain->failNextReads(1);
         row.open();
@@ -197,6 +241,7 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
     row.open();
     row.typeAndProtect(text);
     EXPECT_TRUE(row.saved()) << "protected once the keychain works again";
+    expectProtectedAsTyped(row, text);
 }
 
 // A row of an area's table: its name (letters and digits) and how it is built

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,9 +21,13 @@
 #include <QTextCursor>
 #include <QWidget>
 
+#include "support/ServedRequests.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace orvo::test {
@@ -61,7 +70,79 @@ struct ScreenRefreshRow
     // What the other record's change and the own write show, once shown.
     std::function<bool(QWidget &screen)> showsOtherRecord;
     std::function<bool(QWidget &screen)> showsOwnWrite;
+    // Whether (a)'s answer reached the screen's store (its answer taken, its
+    // stamp moved); empty when the stand-in's serving the read is all a row
+    // can see.
+    std::function<bool()> unchangedReached = {};
+    // The screen builds most of itself again for (b) or (c), for a fault of
+    // its owner's code: said, not failed, until the owner fixes it and
+    // removes the text.
+    const char *rebuildsOnChange = nullptr;
 };
+
+namespace screen_refresh_detail {
+
+// Where a widget sits under the screen: class, name and place among its
+// parent's children, up to the screen.
+inline QString widgetPath(const QWidget &widget, const QWidget &screen)
+{
+    QStringList parts;
+    for (const QWidget *at = &widget; at && at != &screen; at = at->parentWidget()) {
+        const QWidget *parent = at->parentWidget();
+        const qsizetype index = parent ? parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).indexOf(at) : 0;
+        parts.prepend(QStringLiteral("%1 %2#%3").arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())
+                          .arg(index));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// What the operator set on the screen's own controls, found there whatever a
+// row names: each list's current item and selection, each picker's choice
+// and whether its popup is open, and whether each text field can still undo.
+inline QStringList controlState(const QWidget &screen)
+{
+    QStringList state;
+    for (QWidget *widget : screen.findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        QString value;
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            const QModelIndex current = view->currentIndex();
+            QStringList selected;
+            if (view->selectionModel()) {
+                for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+                    selected.append(QStringLiteral("%1:%2").arg(index.row()).arg(index.column()));
+            }
+            selected.sort();
+            if (!current.isValid() && selected.isEmpty())
+                continue;
+            value = QStringLiteral("current %1:%2, selected %3")
+                        .arg(current.row())
+                        .arg(current.column())
+                        .arg(selected.join(QLatin1Char(' ')));
+        } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            value = QStringLiteral("choice %1%2").arg(box->currentIndex()).arg(box->view() && box->view()->isVisible() ? ", open" : "");
+        } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            if (!line->isUndoAvailable())
+                continue;
+            value = QStringLiteral("can undo");
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+            if (!plain->document()->isUndoAvailable())
+                continue;
+            value = QStringLiteral("can undo");
+        } else if (auto *rich = qobject_cast<QTextEdit *>(widget)) {
+            if (!rich->document()->isUndoAvailable())
+                continue;
+            value = QStringLiteral("can undo");
+        } else {
+            continue;
+        }
+        state.append(widgetPath(*widget, screen) + QStringLiteral(" = ") + value);
+    }
+    return state;
+}
+
+} // namespace screen_refresh_detail
 
 // Everything the operator's work consists of, read back.
 struct ScreenWorkShot
@@ -84,10 +165,13 @@ struct ScreenWorkShot
     bool dragging = false;
     bool choosing = false;
     QString kept;
+    QStringList controls;
 
-    static ScreenWorkShot of(const ScreenWork &work)
+    static ScreenWorkShot of(const ScreenWork &work, const QWidget *screen = nullptr)
     {
         ScreenWorkShot shot;
+        if (screen)
+            shot.controls = screen_refresh_detail::controlState(*screen);
         if (auto *line = qobject_cast<QLineEdit *>(work.edit.data())) {
             shot.text = line->text();
             shot.caret = line->cursorPosition();
@@ -127,10 +211,15 @@ inline void flushDeferredDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before, const char *step)
+inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before, const char *step,
+                           const QWidget *screen = nullptr)
 {
     SCOPED_TRACE(step);
-    const ScreenWorkShot now = ScreenWorkShot::of(work);
+    const ScreenWorkShot now = ScreenWorkShot::of(work, screen);
+    if (screen) {
+        EXPECT_EQ(now.controls.join(QLatin1Char('\n')).toStdString(), before.controls.join(QLatin1Char('\n')).toStdString())
+            << "the lists' current items and selections, the pickers' choices and open popups and the fields' undo stay";
+    }
     if (before.scrollX != 0 || before.scrollY != 0) {
         ASSERT_NE(work.scroll, nullptr) << "the scroll area was rebuilt";
     }
@@ -175,7 +264,7 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     flushDeferredDeletions();
     const ScreenWork work = row.work(*screen);
     flushDeferredDeletions();
-    const ScreenWorkShot before = ScreenWorkShot::of(work);
+    const ScreenWorkShot before = ScreenWorkShot::of(work, screen);
     if (work.edit) {
         ASSERT_GT(before.selectionLength, 0) << "the row puts a selection in its edit";
     }
@@ -198,9 +287,14 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
         widgets.append(widget);
         names.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
     }
+    const quint64 servedBefore = servedRequests();
     row.unchanged();
     flushDeferredDeletions();
     ASSERT_NE(screen, nullptr);
+    EXPECT_GT(servedRequests(), servedBefore) << "the read that changes nothing reached the backend";
+    if (row.unchangedReached) {
+        EXPECT_TRUE(row.unchangedReached()) << "the read that changes nothing reached the screen's store";
+    }
     QStringList gone;
     for (qsizetype i = 0; i < widgets.size(); ++i) {
         if (widgets.at(i).isNull())
@@ -208,18 +302,30 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     }
     EXPECT_TRUE(gone.isEmpty()) << "a read that changed nothing rebuilt widgets: " << gone.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(screen->findChildren<QWidget *>().size(), widgets.size()) << "a read that changed nothing added widgets";
-    expectWorkKept(work, before, "a read that changes nothing");
+    expectWorkKept(work, before, "a read that changes nothing", screen);
 
     const auto receive = [&](const std::function<void()> &step, const std::function<bool(QWidget &)> &shows,
                              const char *what) {
         if (!step)
             return;
         SCOPED_TRACE(what);
+        QList<QPointer<QWidget>> there;
+        for (QWidget *widget : screen->findChildren<QWidget *>())
+            there.append(widget);
         step();
         flushDeferredDeletions();
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(shows(*screen)) << "the change shows";
-        expectWorkKept(work, before, what);
+        // The change shows in place: what it does not touch stays (a screen
+        // built again loses nearly all its widgets).
+        const auto gone = std::count_if(there.cbegin(), there.cend(), [](const QPointer<QWidget> &w) { return w.isNull(); });
+        if (gone * 2 >= qsizetype(there.size()) && row.rebuildsOnChange) {
+            std::cout << "[ KNOWN    ] " << row.name << ", " << what << ": " << gone << " of " << there.size()
+                      << " widgets built again: " << row.rebuildsOnChange << '\n';
+        } else {
+            EXPECT_LT(gone * 2, qsizetype(there.size())) << gone << " of " << there.size() << " widgets were built again";
+        }
+        expectWorkKept(work, before, what, screen);
     };
     receive(row.otherRecord, row.showsOtherRecord, "a change to another record");
     receive(row.ownWrite, row.showsOwnWrite, "the operator's own write coming back");

@@ -10,6 +10,18 @@
 #include "support/Await.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QHash>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -23,6 +35,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 namespace orvo::test {
 
@@ -49,6 +62,15 @@ struct SheetGateFlipRow
     // The sign-in leg fails for a fault of another area's code: the leg is
     // left out, saying this, until the owner fixes it and removes the text.
     const char *signInFault = nullptr;
+    // Whether the sheet's protected copy of what was typed is kept now (its
+    // keychain item, its journal entry); empty for a sheet that keeps none.
+    // Kept through every gate move, gone once "Discard" is answered.
+    std::function<bool()> protectedCopy = {};
+    // The sheet's other fields fail for a fault of their owner's code (a
+    // field that loses its text over a gate move, a control whose change
+    // ends the row): the table changes and checks only the row's own field,
+    // saying this, until the owner fixes it and removes the text.
+    const char *otherFieldsFault = nullptr;
 };
 
 // Where a table runs: the application state whose gate flips, and the
@@ -63,7 +85,15 @@ struct SheetGateFlipStage
     // signs in again after a lost sign-in (a table turns it on once its rows
     // hold it; every table should).
     bool signInAgain = false;
+    // A stage whose module switch cannot move the selected module (its view
+    // stands outside the shell) names why; the table says so on every row
+    // instead of passing a switch that moved nothing.
+    const char *noModuleSwitch = nullptr;
 };
+
+// The reason a stage gives when its view is built on its own, outside the
+// shell: selecting another module does not hide it there.
+inline constexpr char kViewOutsideTheShell[] = "the view is built outside the shell, so no module switch hides it";
 
 // The one sheet under `owner` that is on screen now (an area's view keeps its
 // sheets as children); null unless exactly one is.
@@ -79,6 +109,126 @@ inline SheetHost *shownSheetUnder(const QObject &owner)
     }
     return shown;
 }
+
+namespace sheet_gate_detail {
+
+// A look at the screen runs the deletions a rebuild left pending first, so a
+// sheet (or field) replaced by a new copy is seen as gone, not as its hidden
+// old copy.
+inline void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Where a field sits in the sheet: the names of its named ancestors up to
+// the content, and its own class and name (unnamed containers and notices
+// shown beside a field do not move it; fieldValues counts equal places).
+inline QString fieldPath(const QWidget &field, const QWidget &content)
+{
+    QStringList parts{QString::fromLatin1(field.metaObject()->className()) + u' ' + field.objectName()};
+    for (const QWidget *at = field.parentWidget(); at && at != &content; at = at->parentWidget()) {
+        if (!at->objectName().isEmpty() && !at->objectName().startsWith(QLatin1String("qt_")))
+            parts.prepend(at->objectName());
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+inline bool editable(const QWidget &field)
+{
+    return field.isVisible() && field.isEnabled();
+}
+
+// What every field of the sheet holds: texts, check boxes, pickers, dates and
+// numbers, and any other control's user property (a chip list, an
+// attachment), by where it sits.
+inline QStringList fieldValues(SheetHost &sheet)
+{
+    QStringList values;
+    QWidget *content = sheet.content();
+    if (!content)
+        return values;
+    QHash<QString, int> places;
+    for (QWidget *field : content->findChildren<QWidget *>()) {
+        if (!field->isVisible())
+            continue;
+        QString value;
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            value = line->text();
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+            value = plain->toPlainText();
+        else if (auto *rich = qobject_cast<QTextEdit *>(field))
+            value = rich->toPlainText();
+        else if (auto *box = qobject_cast<QComboBox *>(field))
+            value = box->currentText();
+        else if (auto *date = qobject_cast<QDateTimeEdit *>(field))
+            value = date->dateTime().toString(Qt::ISODate);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+            value = spin->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(field)) {
+            if (!button->isCheckable())
+                continue;
+            value = button->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        } else if (qobject_cast<QAbstractSlider *>(field))
+            continue; // a scroll bar is where the sheet is scrolled, not a field
+        else if (const QMetaProperty user = field->metaObject()->userProperty();
+                 user.isValid() && field->metaObject()->className() != QByteArrayLiteral("QWidget"))
+            value = user.read(field).toString();
+        else
+            continue;
+        const QString path = fieldPath(*field, *content);
+        places[path] += 1;
+        values.append(QStringLiteral("%1#%2 = %3").arg(path).arg(places[path]).arg(value));
+    }
+    return values;
+}
+
+// The operator goes through the sheet before typing the row's text: every
+// other field they can change is changed (a check box ticked, the next choice
+// of a picker, a date a day on, a number one up, a text added to), so a sheet
+// that comes back with only its first field is seen.
+inline void changeEveryField(SheetHost &sheet)
+{
+    QWidget *content = sheet.content();
+    if (!content)
+        return;
+    const QList<QPointer<QWidget>> fields = [content] {
+        QList<QPointer<QWidget>> all;
+        for (QWidget *field : content->findChildren<QWidget *>())
+            all.append(field);
+        return all;
+    }();
+    for (const QPointer<QWidget> &field : fields) {
+        if (!field || !editable(*field) || !sheet.isShown())
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(field.data())) {
+            if (!line->isReadOnly()) {
+                line->setFocus(Qt::OtherFocusReason);
+                line->end(false);
+                QTest::keyClicks(line, QStringLiteral(" & more"));
+            }
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field.data())) {
+            if (!plain->isReadOnly()) {
+                plain->moveCursor(QTextCursor::End);
+                QTest::keyClicks(plain, QStringLiteral(" & more"));
+            }
+        } else if (auto *box = qobject_cast<QComboBox *>(field.data())) {
+            if (box->count() > 1 && !box->isEditable())
+                box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+        } else if (auto *date = qobject_cast<QDateTimeEdit *>(field.data())) {
+            if (!date->isReadOnly())
+                date->setDateTime(date->dateTime().addDays(1));
+        } else if (auto *spin = qobject_cast<QSpinBox *>(field.data())) {
+            if (!spin->isReadOnly() && spin->value() < spin->maximum())
+                spin->setValue(spin->value() + 1);
+        } else if (auto *check = qobject_cast<QCheckBox *>(field.data())) {
+            check->click();
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace sheet_gate_detail
 
 // Types into a line edit key by key, as the operator does (its textEdited is
 // what forms listen to, and the edit counts as typed into).
@@ -135,19 +285,50 @@ inline void answerDiscardQuestion(SheetHost &sheet, bool discard)
 inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGateFlipRow &row)
 {
     SCOPED_TRACE(row.name);
+    using sheet_gate_detail::settle;
     QPointer<SheetHost> sheet = row.open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isShown());
+    const bool everyField = row.holdsTypedInput && !row.otherFieldsFault;
+    if (row.otherFieldsFault)
+        std::cout << "[ KNOWN    ] " << row.name << ": only the row's own field is checked: " << row.otherFieldsFault << '\n';
+    if (everyField)
+        sheet_gate_detail::changeEveryField(*sheet);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isShown()) << "changing the sheet's fields closed it";
     row.type(*sheet, row.text);
     ASSERT_EQ(row.read(*sheet), row.text) << "the row reads back what it typed";
     EXPECT_EQ(sheet->holdsInput(), row.holdsTypedInput);
+    settle();
+    const QStringList fields = sheet_gate_detail::fieldValues(*sheet);
+    // Every field as it was set, and the protected copy kept.
+    const auto expectAllKept = [&](const char *after) {
+        settle();
+        ASSERT_NE(sheet, nullptr) << after << " took the sheet down";
+        EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives " << after;
+        const QStringList now = everyField ? sheet_gate_detail::fieldValues(*sheet) : fields;
+        QStringList lost;
+        for (const QString &field : fields) {
+            if (!now.contains(field))
+                lost.append(field);
+        }
+        EXPECT_TRUE(lost.isEmpty()) << "every field survives " << after << "; not as it was: "
+                                    << lost.join(QStringLiteral("; ")).toStdString();
+        if (row.protectedCopy) {
+            EXPECT_TRUE(row.protectedCopy()) << "the protected copy stays through " << after;
+        }
+    };
 
     stage.app.setSessionGate(TovelSessionGate::recovering);
+    settle();
+    ASSERT_NE(sheet, nullptr) << "the gate took the sheet down";
     EXPECT_FALSE(sheet->isShown()) << "nothing is shown over a recovering session";
     EXPECT_TRUE(sheet->isRequested());
     stage.app.setSessionGate(TovelSessionGate::open);
+    settle();
+    ASSERT_NE(sheet, nullptr) << "the gate took the sheet down";
     ASSERT_TRUE(sheet->isShown());
-    EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives the gate";
+    expectAllKept("the gate");
 
     await(stage.app.handle(TovelRequestDisposition::retryWhenConnected()));
     ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::recovering);
@@ -159,7 +340,7 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::open);
     ASSERT_NE(sheet, nullptr) << "the recovery took the sheet down";
     ASSERT_TRUE(sheet->isShown()) << "the sheet is back once the session recovered";
-    EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives a recovery";
+    expectAllKept("a recovery");
 
     // The sign-in lost (the session's own way: live work stopped, the gate at
     // sign-in required, the stores' resets for a closed gate): nothing shows
@@ -183,19 +364,31 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
             << "the sheet is back once signed in again";
         EXPECT_TRUE(waitUntil([&] { return sheet && row.read(*sheet) == row.text; }, std::chrono::seconds(20)))
             << "what was typed survives signing in again, reads " << (sheet ? row.read(*sheet) : QString()).toStdString();
+        expectAllKept("signing in again");
     }
 
     // The module's resets run after the switch has been published.
+    const std::optional<TovelModule> own = stage.app.selectedModule();
     stage.leaveModule();
-    QCoreApplication::processEvents();
+    settle();
+    // A sheet that holds the shell on its module (the route refused) or
+    // stays over every module does not follow its module.
+    if (stage.noModuleSwitch) {
+        std::cout << "[ KNOWN    ] " << row.name << ": the module switch is left out: " << stage.noModuleSwitch << '\n';
+    } else if (row.followsItsModule) {
+        EXPECT_NE(stage.app.selectedModule(), own) << "the stage's module switch left the module";
+    }
     ASSERT_NE(sheet, nullptr) << "the sheet went with its module's view";
     EXPECT_EQ(sheet->isShown(), !row.followsItsModule) << "another module is on screen";
     EXPECT_TRUE(sheet->isRequested());
     stage.returnToModule();
-    QCoreApplication::processEvents();
+    settle();
+    if (!stage.noModuleSwitch) {
+        EXPECT_EQ(stage.app.selectedModule(), own) << "the stage's module switch came back";
+    }
     ASSERT_NE(sheet, nullptr) << "the sheet went with its module's view";
     ASSERT_TRUE(sheet->isShown());
-    EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives the module switch";
+    expectAllKept("the module switch");
 
     QPointer<QWidget> window = sheet->dialog()->parentWidget();
     ASSERT_NE(window, nullptr);
@@ -213,15 +406,22 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
         answerDiscardQuestion(*sheet, true);
         EXPECT_TRUE(waitUntil([&] { return window && !window->isVisible(); }, std::chrono::seconds(5)))
             << "once the input is discarded the window goes";
+        if (row.protectedCopy) {
+            EXPECT_TRUE(waitUntil([&] { return !row.protectedCopy(); }, std::chrono::seconds(5)))
+                << "\"Discard\" erases the protected copy";
+        }
     } else {
         EXPECT_TRUE(window->close());
     }
     ASSERT_NE(window, nullptr);
+    settle();
     if (sheet) {
         EXPECT_FALSE(sheet->isShown());
         EXPECT_FALSE(sheet->isRequested()) << "the sheet ended with the window";
     }
-    window->show();
+    // A window closed for good goes with the deletions; another is shown again.
+    if (window)
+        window->show();
     QCoreApplication::processEvents();
 }
 

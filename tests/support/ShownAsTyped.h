@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,9 +67,38 @@ inline QList<ShownActionItem> shownActionTexts(const QWidget &root)
         if (!button->text().isEmpty())
             items.append({where(button), button->text(), readActionText(button->text())});
     }
+    // A menu built when it opens (its items made on aboutToShow) is built
+    // here as it would be, so its items are read too.
+    QList<QMenu *> menus = root.findChildren<QMenu *>();
+    for (const QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        QMenu *menu = nullptr;
+        if (const auto *tool = qobject_cast<const QToolButton *>(button))
+            menu = tool->menu();
+        else if (const auto *push = qobject_cast<const QPushButton *>(button))
+            menu = push->menu();
+        if (menu && !menus.contains(menu))
+            menus.append(menu);
+    }
+    QList<const QAction *> actions;
+    for (QMenu *menu : std::as_const(menus)) {
+        emit menu->aboutToShow();
+        for (const QAction *action : menu->actions())
+            actions.append(action);
+    }
     for (const QAction *action : root.findChildren<QAction *>()) {
+        if (!actions.contains(action))
+            actions.append(action);
+    }
+    for (const QAction *action : std::as_const(actions)) {
         if (!action->isSeparator() && !action->text().isEmpty())
             items.append({where(action), action->text(), readActionText(action->text())});
+    }
+    // A tab's text marks a shortcut as a button's does.
+    for (const QTabBar *tabs : root.findChildren<QTabBar *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->tabText(i).isEmpty())
+                items.append({where(tabs), tabs->tabText(i), readActionText(tabs->tabText(i))});
+        }
     }
     // A picker's items show their text as it is: no "&" marks a shortcut there.
     for (const QComboBox *picker : root.findChildren<QComboBox *>()) {

@@ -1,5 +1,7 @@
 #include "support/StandIn.h"
 
+#include "support/ServedRequests.h"
+
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/functions/FunctionsService.h"
@@ -92,6 +94,7 @@ T &serviceOf(const LocalBackend &backend)
 
 StandIn::StandIn(Instance instance)
 {
+    registerServed();
     if (instance == Instance::Fresh) {
         m_own = started({});
         m_backend = m_own.get();
@@ -104,10 +107,20 @@ StandIn::StandIn(LocalBackend::Options options)
     : m_own(started(std::move(options)))
     , m_backend(m_own.get())
 {
+    registerServed();
+}
+
+void StandIn::registerServed()
+{
+    liveStandIns()[this] = [this]() -> quint64 {
+        const QList<HttpRequest> log = m_backend ? m_backend->requests() : QList<HttpRequest>();
+        return log.isEmpty() ? 0 : log.last().id;
+    };
 }
 
 StandIn::~StandIn()
 {
+    liveStandIns().erase(this);
     if (m_defaultBeforeTrust)
         QSslConfiguration::setDefaultConfiguration(*m_defaultBeforeTrust);
     if (!m_own)

@@ -155,6 +155,8 @@ public:
     void clearRequests();
 
 private:
+    void registerServed();
+
     std::unique_ptr<localbackend::LocalBackend> m_own;
     localbackend::LocalBackend *m_backend = nullptr;
     std::optional<QSslConfiguration> m_defaultBeforeTrust;

@@ -1,3 +1,5 @@
+#include "support/Await.h"
+
 #ifdef QT_WIDGETS_LIB
 #include "design/theme/ConsoleLook.h"
 
@@ -23,6 +25,8 @@ namespace {
 class DrainEventsAfterEachTest : public ::testing::EmptyTestEventListener
 {
 public:
+    void OnTestStart(const ::testing::TestInfo &) override { orvo::test::timedOutWaits() = 0; }
+
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         for (int round = 0; round < 4; ++round) {

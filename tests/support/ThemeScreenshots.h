@@ -3,6 +3,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
+#include "support/ScreenshotGuard.h"
 #include "support/ShownAsTyped.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ namespace orvo::test {
 // <dir>/<name>-dark.png and <name>-light.png. The window takes `size` (its
 // size hint when empty); `grab` picks what is saved (the window when unset;
 // a popup it opened, say; it may also act on the shown window first). Every
-// action and button shown is checked to show its text as typed. Leaves the
+// action and button shown is checked to show its text as typed. Nothing is
+// saved once a wait of the test ran out (the test fails instead). Leaves the
 // theme dark.
 inline void saveThemeScreenshots(const QString &dir, const QString &name,
                                  const std::function<QWidget *(QWidget &window)> &make, QSize size = {},
@@ -60,8 +62,15 @@ inline void saveThemeScreenshots(const QString &dir, const QString &name,
                 w->setStyle(&style);
         QApplication::processEvents();
         const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-        EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        if (screenshotMayBeSaved(file))
+            EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();
         expectShownAsTyped(window);
+        // Every other window the screen opened (a popup, a sheet's dialog).
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != &window && other->isVisible() && window.isAncestorOf(other) == false
+                && other->parentWidget() && other->parentWidget()->window() == &window)
+                expectShownAsTyped(*other);
+        }
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
     MotionPreference::shared().setReduceMotionOverride(std::nullopt);

@@ -30,10 +30,11 @@ struct DirectoryCachedArea
     std::optional<DirectoryRun<void>> task;
     bool queued = false;
 
-    // Confirmed less than 300 s before `now`.
+    // Confirmed less than 300 s before `now`. A confirmation that seems to
+    // lie ahead (the clock was set back) is of unknown age: not fresh.
     bool isFreshAt(const QDateTime &now) const
     {
-        return checkedAt && checkedAt->msecsTo(now) < kFreshMilliseconds;
+        return checkedAt && *checkedAt <= now && checkedAt->msecsTo(now) < kFreshMilliseconds;
     }
 
     // A failed read keeps what is shown and is read again by the next call.

@@ -227,7 +227,8 @@ CacheStore *stillOpenCache(AppState *state, CacheStore *started, const std::opti
 
 bool staleSince(const std::optional<QDateTime> &checked, const QDateTime &now)
 {
-    return !checked || checked->secsTo(now) >= DirectoryState::kFreshSeconds;
+    // A check that seems to lie ahead (the clock was set back) is of unknown age.
+    return !checked || *checked > now || checked->secsTo(now) >= DirectoryState::kFreshSeconds;
 }
 
 void saveContact(CacheStore *store, const LegacyContact &contact, const QDateTime &now)

@@ -3,6 +3,7 @@
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/rest/PostgrestQuery.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 
@@ -31,6 +32,17 @@ QCoro::Task<QByteArray> procedurePage(BackendHttp http, EventsName name, QJsonOb
     if (!response.isSuccess())
         PostgrestClient::throwFailure(response);
     co_return response.body;
+}
+
+QCoro::Task<QJsonArray> procedurePageRows(BackendHttp http, EventsName name, QJsonObject params, qint64 offset,
+                                          qint64 limit, CancelToken token)
+{
+    QCoro::Task<QByteArray> page = procedurePage(std::move(http), name, std::move(params), offset, limit, std::move(token));
+    const QByteArray body = co_await std::move(page);
+    const QJsonValue rows = parseJson(body);
+    if (!rows.isArray())
+        throw JsonError(QString(), QStringLiteral("expected an array of rows"));
+    co_return rows.toArray();
 }
 
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)

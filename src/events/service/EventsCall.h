@@ -4,9 +4,12 @@
 #include "events/service/EventsServiceErrors.h"
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
+#include "platform/backend/rest/OffsetPages.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -123,23 +126,22 @@ bool boolean(const QByteArray &body);
 // One UUID text, either letter case.
 QUuid uuid(const QByteArray &body);
 
+// The rows [offset, offset + limit) of a list procedure, as a JSON array.
+QCoro::Task<QJsonArray> procedurePageRows(BackendHttp http, EventsName name, QJsonObject params, qint64 offset,
+                                          qint64 limit, CancelToken token);
+
 // Every row of a list procedure, read in pages of the backend's answer cap
-// so that a list longer than one answer loses nothing. A page shorter than
-// the cap is the last.
+// so that a list longer than one answer loses nothing, and a record made or
+// removed between two pages neither repeats nor drops a row.
 template <typename Row>
 QCoro::Task<QList<Row>> allPagedRows(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
 {
-    QList<Row> all;
-    for (qint64 offset = 0;; offset += kAnswerRowCap) {
-        QCoro::Task<QByteArray> page = procedurePage(http, name, params, offset, kAnswerRowCap, token);
-        const QByteArray body = co_await std::move(page);
-        QList<Row> rowsOfPage = rows<Row>(body);
-        const qsizetype count = rowsOfPage.size();
-        all.append(std::move(rowsOfPage));
-        if (count < kAnswerRowCap)
-            break;
-    }
-    co_return all;
+    OffsetPageRead page = [http, name, params, token](qint64 offset, qint64 limit) {
+        return procedurePageRows(http, name, params, offset, limit, token);
+    };
+    QCoro::Task<QJsonArray> reading = allRowsByOffset(std::move(page), kAnswerRowCap);
+    const QJsonArray all = co_await std::move(reading);
+    co_return rows<Row>(QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
 
 // Awaits the call and unwraps its body.

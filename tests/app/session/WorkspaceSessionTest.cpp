@@ -114,7 +114,7 @@ TEST_F(SessionTest, GateScreenAfterSignInAgainLeavesNoLiveWork)
     EXPECT_FALSE(s.hasStandingWatch());
     const qsizetype checks = callsOf(kResolve);
     // Several intervals of the watch pass without a check.
-    waitUntil([] { return false; }, std::chrono::milliseconds(150));
+    pauseFor(std::chrono::milliseconds(150));
     EXPECT_EQ(callsOf(kResolve), checks);
 }
 

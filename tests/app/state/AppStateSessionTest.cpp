@@ -14,7 +14,7 @@ constexpr auto kShortPause = 50ms;
 // Lets the event loop run for a while (for "nothing further happens").
 void settle(std::chrono::milliseconds time)
 {
-    waitUntil([] { return false; }, time);
+    pauseFor(time);
 }
 
 QCoro::Task<void> countCheck(int *checks)

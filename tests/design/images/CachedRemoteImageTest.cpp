@@ -135,7 +135,7 @@ TEST_F(CachedRemoteImageTest, ANewSourceRestartsTheLoadAndALateAnswerOfTheOldOne
         return !cache.memoryImage(first.toString(), QStringLiteral("orvo_A")).isNull();
     };
     ASSERT_TRUE(test::waitUntil(firstInMemory, test::kStandInFinishes));
-    test::waitUntil([] { return false; }, 50ms);
+    test::pauseFor(50ms);
     EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kViewBlue);
 
     // The same source again changes nothing; a changed identity alone restarts.

@@ -122,7 +122,7 @@ TEST_F(RevealTest, IridescentSpectrumStaysWhenReactivatedWithinTheDelay)
     EXPECT_TRUE(border->showsSpectrum()); // until the delay has passed
     border->setActive(true);
     // Past the delay: the pending removal finds the border lit and keeps it.
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(OrvoIridescentRevealBorderModifier::spectrumRemovalDelayMs + 300));
+    test::pauseFor(std::chrono::milliseconds(OrvoIridescentRevealBorderModifier::spectrumRemovalDelayMs + 300));
     EXPECT_TRUE(border->showsSpectrum());
 
     border->setActive(false);

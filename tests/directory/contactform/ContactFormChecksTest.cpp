@@ -63,11 +63,11 @@ TEST_F(ContactFormChecksTest, AnOlderEmailCheckNeverOverridesANewerOne)
     // The newer check is answered and written while the older one is held.
     ASSERT_TRUE(waitUntil([&] { return callCount(LegacyContactsService::kCheckSovereignEmailProcedure) == 1; },
                           kBackendFinishes));
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    pauseFor(std::chrono::milliseconds(200));
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return callCount(LegacyContactsService::kCheckSovereignEmailProcedure) == 2; },
                           kBackendFinishes));
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    pauseFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(model->sovereignBlock().has_value());
     EXPECT_FALSE(model->emailCheckFailed());
 }
@@ -93,7 +93,7 @@ TEST_F(ContactFormChecksTest, EditingIgnoresItsOwnAddressAmongDuplicates)
                                                                   QStringLiteral("bea@people.test")}})));
     model->primaryEmailChanged(QStringLiteral("bea@people.test"));
     ASSERT_TRUE(waitUntil([&] { return callCount(LegacyContactsService::kCheckDuplicateProcedure) == 1; }, kBackendFinishes));
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    pauseFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(model->duplicateWarning().isEmpty());
 }
 

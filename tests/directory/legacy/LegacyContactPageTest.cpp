@@ -177,7 +177,7 @@ TEST_F(LegacyContactPageTest, ALookupForThePreviousContactIsDropped)
     QCoreApplication::processEvents();
     EXPECT_TRUE(waitUntil([this] { return standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
     // Give the released answer its turn: it must not replace the newer one.
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    pauseFor(std::chrono::milliseconds(300));
     EXPECT_EQ(model().invite()->email, QStringLiteral("olek@marr.example"));
     EXPECT_FALSE(model().inviteLoading());
 }

@@ -69,7 +69,7 @@ TEST_F(LinkContactSheetTest, SearchesTheContactsAddressAndKeepsOnlyTheLatestAnsw
     ASSERT_TRUE(waitUntil([this, id] { return matchNames(id) == QStringList{QStringLiteral("Bo Park")}; }, kStandInFinishes));
     standIn.releaseSuspended();
     waitUntil([this] { return standIn.suspendedRequests().isEmpty(); }, kStandInFinishes);
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    pauseFor(std::chrono::milliseconds(300));
     EXPECT_EQ(matchNames(id), QStringList{QStringLiteral("Bo Park")});
     EXPECT_EQ(link.results(), Results::list);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/theme/ThemeManager.h"
+#include "support/ScreenshotGuard.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "platform/json/JsonReader.h"
@@ -89,7 +90,7 @@ inline bool saveDirectoryScreenshot(QWidget &widget, const QString &name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/directory"));
     QDir().mkpath(dir);
-    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    return screenshotMayBeSaved(name) && widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // Sets the theme for a test and puts the previous one back.

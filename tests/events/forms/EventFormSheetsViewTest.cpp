@@ -1,4 +1,5 @@
 #include "events/forms/EventFormsTestSupport.h"
+#include "support/ScreenshotGuard.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
@@ -45,7 +46,7 @@ bool saveFormsScreenshot(QWidget &widget, const QString &name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/events/forms"));
     QDir().mkpath(dir);
-    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    return screenshotMayBeSaved(name) && widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 template <typename W>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/views/EventsViewsTestSupport.h"
+#include "support/ScreenshotGuard.h"
 
 #include "events/views/guests/EventGuestsView.h"
 #include "localbackend/functions/FunctionsService.h"
@@ -16,7 +17,7 @@ inline bool saveGuestListScreenshot(QWidget &widget, const QString &name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/events-guests"));
     QDir().mkpath(dir);
-    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    return screenshotMayBeSaved(name) && widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // The events store over the stand-in's events area, with helpers that put

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/state/EventsStateTestSupport.h"
+#include "support/ScreenshotGuard.h"
 
 #include "design/theme/ThemeManager.h"
 #include "events/service/EventsService.h"
@@ -64,7 +65,7 @@ inline bool saveOverviewScreenshot(QWidget &widget, const QString &name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/events-overview"));
     QDir().mkpath(dir);
-    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    return screenshotMayBeSaved(name) && widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace orvo::test

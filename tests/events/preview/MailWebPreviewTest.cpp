@@ -228,7 +228,7 @@ TEST_F(MailWebPreviewView, ReloadsOnlyForNewHtmlOrHeroToken)
     ASSERT_TRUE(load(QStringLiteral("<p>one</p>"), none, QStringLiteral("a")));
     EXPECT_EQ(starts->size(), 1);
     preview->setContent(QStringLiteral("<p>one</p>"), none, QStringLiteral("a"), QStringLiteral("light"));
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    test::pauseFor(std::chrono::milliseconds(200));
     EXPECT_EQ(starts->size(), 1);
     EXPECT_EQ(page->property("backgroundColor").value<QColor>(), QColor(245, 245, 245)); // the ground alone only recolours
     ASSERT_TRUE(load(QStringLiteral("<p>one</p>"), none, QStringLiteral("b")));

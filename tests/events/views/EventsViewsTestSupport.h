@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/state/EventsStateTestSupport.h"
+#include "support/ScreenshotGuard.h"
 
 #include "design/theme/ThemeManager.h"
 
@@ -23,7 +24,7 @@ inline bool saveEventsScreenshot(QWidget &widget, const QString &name)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
-    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    return screenshotMayBeSaved(name) && widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // Sets the theme for a test and puts the previous one back.

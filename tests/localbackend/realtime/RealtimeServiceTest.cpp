@@ -168,7 +168,7 @@ TEST_F(RealtimeServiceTest, KeepsABoundedRecordOfFramesAndClosedSockets)
         other->close();
         ASSERT_TRUE(orvo::test::waitUntil([service] { return service->openSockets().size() == 1; }, kFinishes));
     }
-    orvo::test::waitUntil([] { return false; }, 50ms); // closed sockets are forgotten on the next turn of the loop
+    orvo::test::pauseFor(50ms); // closed sockets are forgotten on the next turn of the loop
     EXPECT_EQ(service->sockets().size(), RealtimeService::kMaxKeptClosedSockets + 1);
     EXPECT_EQ(service->openSockets(), QList<int>{1});
     EXPECT_EQ(service->sockets().last(), closing + 1) << "numbering goes on";
@@ -208,7 +208,7 @@ TEST_F(RealtimeServiceTest, CutsOffAClientThatNeverReads)
     int sent = 0;
     while (sent < 1024 && service->sendRaw(stalledId, chunk)) {
         ++sent;
-        orvo::test::waitUntil([] { return false; }, 2ms);
+        orvo::test::pauseFor(2ms);
     }
     EXPECT_LT(sent, 1024) << "the stalled client was never cut off";
     EXPECT_TRUE(orvo::test::waitUntil([&] { return !service->openSockets().contains(stalledId); }, kFinishes));

@@ -347,7 +347,7 @@ TEST_F(WorkspaceTableTest, ChangePayloadsAreTypedAndScoped)
     EXPECT_EQ(types, (QStringList{"id:uuid", "tenant_id:uuid", "title:text"}));
 
     // Settles: nothing more arrives for the others.
-    orvo::test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    orvo::test::pauseFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(changes(otherWorkspace).isEmpty());
     EXPECT_TRUE(changes(anonymous).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "overview/views/calendar/WorkCalendarAgendaView.h"
 #include "overview/views/calendar/WorkCalendarView.h"
 #include "platform/json/IsoDateTime.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QCheckBox>
@@ -65,13 +66,14 @@ public:
     AppState &app() { return session->appState(); }
 
     std::unique_ptr<WorkCalendarView> view(std::optional<TovelCalendarRoute> route, bool inlined = false,
-                                           const char *now = "2025-03-05T12:00:00Z", const char *zone = "Europe/Paris")
+                                           const char *now = "2025-03-05T12:00:00Z", const char *zone = "Europe/Paris",
+                                           std::chrono::milliseconds rereadAfter = std::chrono::hours(1))
     {
         WorkCalendarView::Options options;
         options.zone = QTimeZone(QByteArray(zone));
         options.now = [at = instant(now)] { return at; };
         options.agenda.http = runs.manager().client().http();
-        options.agenda.rereadAfter = std::chrono::hours(1);
+        options.agenda.rereadAfter = rereadAfter;
         options.agenda.showMainWindow = [this] { ++mainWindowShown; };
         return std::make_unique<WorkCalendarView>(std::move(route), inlined, app(), std::move(options));
     }
@@ -253,41 +255,112 @@ TEST_F(WorkCalendarViewTest, DaySectionsReadAsTheOperatorSeesThem)
     const auto shown = ownView();
     shown->resize(760, 660);
     shown->show();
-    ASSERT_TRUE(waitUntil([&] { return settled(*shown); }, kStandInFinishes));
-    EXPECT_EQ(shownRows(*shown),
-              (QStringList{
-                  "MONDAY, MAR 3",
-                  "10:00\u202FAM|RSVP BY Spring Preview Dinner||Published",
-                  "10:00\u202FPM|Spring Preview Dinner|Event|Published",
-                  "TUESDAY, MAR 4",
-                  "All day|Maison Verrier \u00B7 Spring cover partnership|Brand follow-up \u00B7 Send the revised proposal|Proposal",
-                  "Ongoing|Spring Preview Dinner|Event|Published",
-                  "WEDNESDAY, MAR 5",
-                  "All day|Cliffs & Caves|Shoot day|Planned",
-                  "THURSDAY, MAR 6",
-                  "9:30\u202FAM|Atelier & Press Breakfast|Event|Draft",
-                  "FRIDAY, MAR 7",
-                  "All day|Night Tailoring|Call Sheet|Draft",
-                  "SATURDAY, MAR 8",
-                  "All day|Ada Voss \u00B7 Portfolio story|Talent follow-up \u00B7 Review Ada's new series|Conversation",
-              }));
+    const QStringList expected{
+        "MONDAY, MAR 3",
+        "10:00\u202FAM|RSVP BY Spring Preview Dinner||Published",
+        "10:00\u202FPM|Spring Preview Dinner|Event|Published",
+        "TUESDAY, MAR 4",
+        "All day|Maison Verrier \u00B7 Spring cover partnership|Brand follow-up \u00B7 Send the revised proposal|Proposal",
+        "Ongoing|Spring Preview Dinner|Event|Published",
+        "WEDNESDAY, MAR 5",
+        "All day|Cliffs & Caves|Shoot day|Planned",
+        "THURSDAY, MAR 6",
+        "9:30\u202FAM|Atelier & Press Breakfast|Event|Draft",
+        "FRIDAY, MAR 7",
+        "All day|Night Tailoring|Call Sheet|Draft",
+        "SATURDAY, MAR 8",
+        "All day|Ada Voss \u00B7 Portfolio story|Talent follow-up \u00B7 Review Ada's new series|Conversation",
+    };
+    // The sources answer one by one (and may not have started when the
+    // window shows): wait for every line, not for a moment without a read.
+    waitUntil([&] { return shown->agendaView() && settled(*shown) && shownRows(*shown) == expected; }, kStandInFinishes);
+    ASSERT_TRUE(shown->agendaView());
+    EXPECT_EQ(shownRows(*shown), expected);
     EXPECT_TRUE(shown->agendaView()->messageTexts().isEmpty());
 
     // A click selects; the footer offers the shoot day and its call sheet.
     WorkCalendarAgendaList *list = shown->agendaView()->list();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->width() > 40; }, kStandInFinishes)) << "the list is laid out";
     const auto shoot = std::find_if(list->rows().cbegin(), list->rows().cend(), [](const auto &row) {
         return row.line && row.line->role == WorkCalendarEntry::Role::shoot;
     });
     ASSERT_NE(shoot, list->rows().cend());
-    ASSERT_GT(list->width(), 40);
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, shoot->top + shoot->height / 2));
     EXPECT_EQ(shown->agendaView()->agenda().selection(), shoot->line->id());
     auto *openSheet = shown->findChild<QAbstractButton *>(QStringLiteral("openCallSheet"));
     auto *openLine = shown->findChild<QAbstractButton *>(QStringLiteral("openLine"));
-    EXPECT_TRUE(openSheet->isVisible());
+    ASSERT_TRUE(openSheet && openLine);
+    EXPECT_TRUE(waitUntil([&] { return openSheet->isVisible(); }, kStandInFinishes));
     EXPECT_EQ(openLine->text(), QStringLiteral("Open Shoot day"));
     EXPECT_EQ(shown->findChild<QLabel *>(QStringLiteral("footerDetail"))->text(),
               QStringLiteral("2025-03-05"));
+}
+
+// The window in the refresh table: the operator selected a line and
+// scrolled the agenda; the window's own re-reads (every 30 seconds, sooner
+// here) bring the same week and rebuild nothing; another line renamed on the
+// backend shows in place, the selection and the scroll kept.
+TEST_F(WorkCalendarViewTest, TheWindowsRereadsKeepTheSelectedLineAndTheScroll)
+{
+    fillWeek();
+    for (int n = 0; n < 12; ++n)
+        add("talent", 100 + n, {{"title", QStringLiteral("Follow-up %1").arg(n)}, {"subject", "Ada Voss"},
+                                {"status", "conversation"}, {"due_date", "2025-03-08"}, {"next_action", "Call back"}});
+    std::unique_ptr<WorkCalendarView> shown;
+    // The stand-in's request ids grow with every request (its log is bounded).
+    const auto calendarReads = [this] {
+        const QList<localbackend::HttpRequest> log = standIn.requests();
+        return log.isEmpty() ? quint64(0) : log.last().id;
+    };
+    const auto shows = [](QWidget &screen, const QString &text) {
+        auto *calendarView = qobject_cast<WorkCalendarView *>(&screen);
+        return calendarView && calendarView->agendaView() && shownRows(*calendarView).join(QLatin1Char('\n')).contains(text);
+    };
+    const ScreenRefreshRow row{
+        "Work calendar window",
+        [&]() -> QWidget * {
+            shown = view(app().calendarRoute(), false, "2025-03-05T12:00:00Z", "Europe/Paris", std::chrono::milliseconds(300));
+            shown->resize(760, 420);
+            shown->show();
+            if (!waitUntil([&] { return shown->agendaView() && settled(*shown) && shownRows(*shown).size() > 20; },
+                           kStandInFinishes))
+                return nullptr;
+            return shown.get();
+        },
+        [&](QWidget &screen) {
+            ScreenWork work;
+            WorkCalendarAgendaList *list = shown->agendaView()->list();
+            const auto shoot = std::find_if(list->rows().cbegin(), list->rows().cend(), [](const auto &line) {
+                return line.line && line.line->role == WorkCalendarEntry::Role::shoot;
+            });
+            if (shoot == list->rows().cend())
+                return work;
+            shown->agendaView()->agenda().click(*shoot->line);
+            auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("agendaScroll"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 1);
+            work.scroll = scroll;
+            work.kept = [&] {
+                const std::optional<WorkCalendarEntry> selected = shown->agendaView()->agenda().selectedLine();
+                return selected ? selected->row.title : QStringLiteral("nothing selected");
+            };
+            return work;
+        },
+        // Two rounds of the window's own re-reads, every source answered.
+        [&] {
+            const quint64 before = calendarReads();
+            EXPECT_TRUE(waitUntil([&] { return calendarReads() >= before + 10 && settled(*shown); }, kStandInFinishes));
+        },
+        [&] {
+            QJsonObject &renamed = calendar->rows[QStringLiteral("sheets")].last();
+            renamed.insert(QStringLiteral("title"), QStringLiteral("Night Tailoring, second day"));
+            waitUntil([&] { return shownRows(*shown).join(QLatin1Char('\n')).contains(QStringLiteral("second day")); },
+                      kStandInFinishes);
+        },
+        {},
+        [&](QWidget &screen) { return shows(screen, QStringLiteral("second day")); },
+        {},
+    };
+    runScreenRefreshRow(row);
 }
 
 TEST_F(WorkCalendarViewTest, Screenshots)

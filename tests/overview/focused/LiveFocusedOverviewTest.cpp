@@ -11,6 +11,9 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/rest/PostgrestClient.h"
+#include "support/ScreenRefresh.h"
+#include "overview/views/widgets/focused/OverviewFocusedCard.h"
+#include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -268,6 +271,67 @@ TEST_F(LiveFocusedOverviewTest, TheSelectionStaysOnItsEntryAcrossReads)
     refresh();
     EXPECT_EQ(focused.page(), 0) << "B has gone: the first entry is selected";
     EXPECT_EQ(focused.selection(), focused.items().first().id());
+}
+
+// The live card on screen in the refresh table: the operator turned to the
+// second page and the pager holds the keys. A read that brings the same
+// items rebuilds nothing; another item renamed shows on its page, the page
+// and the focus kept.
+TEST_F(LiveFocusedOverviewTest, TheLiveCardKeepsItsPageAndFocusAcrossReads)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QJsonObject a = action("brand", "A", today);
+    QJsonObject b = action("talent", "B", today);
+    QJsonObject c = action("brand", "C", today);
+    setItems({{"actions", QJsonArray{a, b, c}}});
+    LiveFocusedOverview &focused = makeCard(false);
+    refresh();
+    std::unique_ptr<OverviewLiveFocusedCard> live;
+    const auto pageValues = [](QWidget &screen) {
+        QStringList values;
+        if (auto *pager = screen.findChild<OverviewFocusedCard *>()) {
+            for (const FocusedPage &page : pager->state().entries)
+                values.append(page.source);
+        }
+        return values;
+    };
+    const ScreenRefreshRow row{
+        "Overview focused card",
+        [&]() -> QWidget * {
+            live = std::make_unique<OverviewLiveFocusedCard>(2, &focused);
+            live->resize(640, OverviewFocusedCard::heightFor(2));
+            live->show();
+            if (!waitUntil([&] { return live->pager().state().entries.size() == 3; }, kStandInFinishes))
+                return nullptr;
+            return live.get();
+        },
+        [&](QWidget &) {
+            ScreenWork work;
+            live->pager().advance(1);
+            live->pager().setFocus(Qt::OtherFocusReason);
+            work.kept = [&] {
+                return QStringLiteral("page %1 of %2, shown %3, paused %4")
+                    .arg(focused.page())
+                    .arg(live->pager().state().entries.size())
+                    .arg(live->pager().shownPage())
+                    .arg(live->pager().isPaused());
+            };
+            return work;
+        },
+        [&] { refresh(); },
+        [&] {
+            c.insert("title", QStringLiteral("C renamed"));
+            setItems({{"actions", QJsonArray{a, b, c}}});
+            refresh();
+        },
+        {},
+        [&](QWidget &screen) { return pageValues(screen).join(QLatin1Char('|')).contains(QStringLiteral("C renamed")); },
+        {},
+        [&] { return focused.items().size() == 3; },
+        "the pager builds its header and page again for every new state of the card",
+    };
+    runScreenRefreshRow(row);
+    EXPECT_EQ(focused.page(), 1);
 }
 
 TEST_F(LiveFocusedOverviewTest, AReadThatOutlivesItsAccessGenerationChangesNothing)

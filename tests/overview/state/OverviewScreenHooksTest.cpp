@@ -96,7 +96,7 @@ TEST_F(OverviewScreenHooksTest, ShowingLoadsAndANewerGenerationsAnswerIsNeverOve
     ASSERT_TRUE(waitUntil([this] { return state->planningResult().has_value(); }, kStandInFinishes));
     const std::optional<OverviewState::PlanningRequest> newest = state->planningRequest();
     standIn.releaseSuspended();
-    waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    pauseFor(std::chrono::milliseconds(400));
     EXPECT_EQ(state->planningRequest(), newest);
     EXPECT_TRUE(state->planningResult()) << "the older generation's answer overwrote the newer one";
 }
@@ -148,7 +148,7 @@ TEST_F(OverviewScreenHooksTest, LeavingStopsTheSamplesSummaryAndItsLateAnswer)
     EXPECT_EQ(samples.snapshot(), std::nullopt);
     standIn.clearRequests();
     standIn.releaseSuspended();
-    waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    pauseFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(samples.started());
     EXPECT_EQ(samples.snapshot(), std::nullopt);
     EXPECT_FALSE(samples.loading());
@@ -180,10 +180,10 @@ TEST_F(OverviewScreenHooksTest, BackFromTheBackgroundAsksTheWidgetsStoresOnlyWhi
     const QString newest = QStringLiteral("/rest/v1/rpc/") + DiscoveryService::kNewestMembersProcedure;
     const auto readsOnActivation = [&](TovelModule selected) {
         EXPECT_TRUE(select(selected));
-        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        pauseFor(std::chrono::milliseconds(300));
         standIn.clearRequests();
         session->appDidBecomeActive();
-        waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        pauseFor(std::chrono::milliseconds(400));
         return !standIn.requestsTo(newest).isEmpty();
     };
     EXPECT_TRUE(readsOnActivation(TovelModule::overview)) << "shown";
@@ -192,11 +192,11 @@ TEST_F(OverviewScreenHooksTest, BackFromTheBackgroundAsksTheWidgetsStoresOnlyWhi
     // A paused session reads nothing (the application state's re-validation
     // would make it active again, so the hook is called on its own).
     ASSERT_TRUE(select(TovelModule::overview));
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    pauseFor(std::chrono::milliseconds(300));
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     standIn.clearRequests();
     state->becameActive();
-    waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    pauseFor(std::chrono::milliseconds(400));
     EXPECT_TRUE(standIn.requestsUnder("/rest/v1/").isEmpty());
 }
 

@@ -190,7 +190,7 @@ TEST_F(OverviewStateTest, DeskCardDataFollowsTheWidgetsOnTheField)
         await(store->loadLayout(), kStandInFinishes);
         standIn.clearRequests();
         state->loadDeskCardData();
-        waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        pauseFor(std::chrono::milliseconds(400));
         EXPECT_EQ(standIn.requestsTo(newest).size(), row.newestReads) << row.name;
         // The inbox store reads its relation in as many requests as it needs.
         EXPECT_EQ(!standIn.requestsTo(inbox).isEmpty(), row.inboxReads > 0) << row.name;

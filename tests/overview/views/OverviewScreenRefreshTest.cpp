@@ -98,6 +98,8 @@ TEST(OverviewScreenRefreshTest, ReadsRebuildNothingAndChangesShowInPlace)
             auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
             return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
         },
+        {},
+        "the saved desk is built again whole, not only the slot whose card changed",
     };
     runScreenRefreshRow(row);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
@@ -189,6 +191,8 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsWeekAndSources)
             auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
             return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
         },
+        {},
+        "the saved desk is built again whole, not only the slot whose card changed",
     };
     runScreenRefreshRow(row);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);

@@ -12,6 +12,7 @@
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "overview/views/widgets/OverviewWidgetFaces.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
+#include "support/ScreenRefresh.h"
 
 #include "design/plate/WidgetPersonMark.h"
 #include "design/theme/MotionPreference.h"
@@ -177,6 +178,57 @@ TEST_F(OverviewNewestMembersWidgetTest, ANewMemberGlowsAndTheListShowsItsStart)
     EXPECT_FALSE(lit("a"));
     EXPECT_EQ(pages->currentPage(), 0) << "the start of the list is in view";
     EXPECT_TRUE(waitUntil([&] { return !lit("e"); }, std::chrono::seconds(2))) << "the glow goes out";
+}
+
+// The paged list in the refresh table: the operator turned to the second
+// page. The same list read again rebuilds nothing; a member renamed shows in
+// place, the page kept.
+TEST_F(OverviewNewestMembersWidgetTest, APagedListKeepsItsPageAcrossReads)
+{
+    auto member = [](const char *id, const QString &name) {
+        return QJsonObject{{QStringLiteral("member_id"), QLatin1String(id)},
+                           {QStringLiteral("display_name"), name},
+                           {QStringLiteral("is_vip"), false},
+                           {QStringLiteral("tenant_is_vip"), false}};
+    };
+    const auto members = [&](const QString &lastName) {
+        return QJsonArray{member("a", "Member A"), member("b", "Member B"), member("c", "Member C"),
+                          member("d", "Member D"), member("e", "Member E"), member("f", lastName)};
+    };
+    standIn.answer(procedure(), members(QStringLiteral("Member F")));
+    std::unique_ptr<OverviewNewestMembersWidget> widget;
+    const ScreenRefreshRow row{
+        "Overview paged list widget",
+        [&]() -> QWidget * {
+            widget = show(WidgetSize::m);
+            return widget->frame()->scroller()->pageCount() == 2 ? widget.get() : nullptr;
+        },
+        [&](QWidget &) {
+            ScreenWork work;
+            OverviewPageScroller *pages = widget->frame()->scroller();
+            pages->verticalScrollBar()->setValue(pages->viewport()->height());
+            work.kept = [&] { return QStringLiteral("page %1 of %2").arg(widget->frame()->scroller()->currentPage())
+                                  .arg(widget->frame()->scroller()->pageCount()); };
+            return work;
+        },
+        [&] {
+            standIn.answer(procedure(), members(QStringLiteral("Member F")));
+            await(session->discoveryState().loadNewestMembers(12), kStandInFinishes);
+        },
+        [&] {
+            standIn.answer(procedure(), members(QStringLiteral("Member F, renamed")));
+            await(session->discoveryState().loadNewestMembers(12), kStandInFinishes);
+        },
+        {},
+        [](QWidget &screen) {
+            auto *row = screen.findChild<OverviewWidgetRow *>(QStringLiteral("member-f"));
+            return row && row->accessibleName() == QStringLiteral("Member F, renamed");
+        },
+        {},
+        [&] { return session->discoveryState().newestMembers().size() == 6; },
+        "the pages are made again when a row's text changes",
+    };
+    runScreenRefreshRow(row);
 }
 
 // The registry gives the face for its exact type id only.

@@ -1015,6 +1015,8 @@ TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
                 EXPECT_EQ(lines, pane.afterEdit);
                 return lines == pane.afterEdit;
             },
+            {},
+            "the call sheet's detail is built again when a crew edit comes back"
         });
         // Restored for the next pane.
         for (QJsonObject &row : documents->callSheets)

@@ -365,7 +365,7 @@ TEST_F(ContactViewsTest, TypedInputSurvivesTheGate)
                          },
                          typeIntoSheetLineEdit(QStringLiteral("name")), readSheetLineEdit(QStringLiteral("name"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
 }
 
 TEST_F(ContactViewsTest, Screenshots)

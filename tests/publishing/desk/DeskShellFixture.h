@@ -3,6 +3,7 @@
 // The Editorial Desk in the shell over the demo workspace, as the console
 // shows it: the fixture the desk's console tests share.
 #include "app/session/WorkspaceSession.h"
+#include "support/ScreenshotGuard.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Appearance.h"
 #include "design/theme/Fonts.h"
@@ -70,7 +71,7 @@ protected:
             ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
             QApplication::processEvents();
             const QString file = QStringLiteral("console-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            EXPECT_TRUE(screenshotMayBeSaved(file) && stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
         }
         ThemeManager::shared().setMode(QStringLiteral("dark"));
     }

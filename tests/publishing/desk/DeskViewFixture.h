@@ -1,6 +1,7 @@
 #pragma once
 
 #include "publishing/EditorialDeskFixture.h"
+#include "support/ScreenshotGuard.h"
 
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
@@ -125,7 +126,7 @@ protected:
                 w->setStyle(&style);
             QApplication::processEvents();
             const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(view->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            EXPECT_TRUE(screenshotMayBeSaved(file) && view->grab().save(QDir(dir).filePath(file))) << file.toStdString();
         }
         ThemeManager::shared().setMode(QStringLiteral("dark"));
         for (QWidget *w : view->findChildren<QWidget *>())

@@ -334,7 +334,7 @@ TEST_F(EditorialFormsViewTest, TypedInputSurvivesTheGate)
                              typeIntoSheetLineEdit(QString::fromLatin1(field)),
                              readSheetLineEdit(QString::fromLatin1(field))};
         row.followsItsModule = false;
-        runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+        runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
         host->setRequested(false);
     }
 }

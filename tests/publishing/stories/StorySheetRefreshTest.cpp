@@ -82,6 +82,8 @@ TEST_F(StorySheetRefreshTest, TheTitleEditIsARowOfTheRefreshTable)
         [&] { changeStory(0, "concept", QStringLiteral("Tides and light")); },
         [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
         [&](QWidget &) { return shownConcept() == QStringLiteral("Tides and light"); },
+        {},
+        "the Story sheet is built again when the operator's own save comes back"
     });
 }
 
@@ -110,6 +112,8 @@ TEST_F(StorySheetRefreshTest, TheBriefEditIsARowOfTheRefreshTable)
             auto *title = part<QAbstractButton>(QStringLiteral("storyTitle"));
             return title && title->text() == QStringLiteral("Coastline");
         },
+        {},
+        "the Story sheet is built again when the operator's own save comes back"
     });
 }
 

@@ -102,7 +102,7 @@ TEST_F(EditorialScopeFormViewTest, TypedInputSurvivesTheGate)
                          },
                          typeIntoSheetLineEdit(QStringLiteral("scopeReason")), readSheetLineEdit(QStringLiteral("scopeReason"))};
     row.followsItsModule = false;
-    runSheetGateFlipRow({appState(), [] {}, [] {}, true}, row);
+    runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
     sheet.setRequested(false);
 }
 

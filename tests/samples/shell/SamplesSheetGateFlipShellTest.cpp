@@ -205,10 +205,13 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
         // A share choice made: the sheet asks before it goes.
         {{"access sheet with a choice made",
           openAccess,
+          // The choice is set, not toggled: the table has changed the
+          // sheet's other controls already.
           [&](SheetHost &sheet, const QString &) {
               QCheckBox *share = accessShare(sheet);
               ASSERT_NE(share, nullptr);
-              share->click();
+              if (share->isChecked() == firstExposed)
+                  share->click();
           },
           [&](SheetHost &sheet) {
               QCheckBox *share = accessShare(sheet);
@@ -235,7 +238,12 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
           false, QStringLiteral("sample-inventory.csv: %1 rows").arg(inventoryRows), false}},
         offerRow,
     };
-    for (const Row &row : rows) {
+    for (const Row &entry : rows) {
+        Row row = entry;
+        // The offer sheet's other fields, changed, keep the window from
+        // going after "Discard".
+        if (std::string(row.flip.name) == "offer sheet")
+            row.flip.otherFieldsFault = "with its other fields changed, \"Discard\" leaves the window open";
         holdsTheDesk = row.holdsTheDesk;
         runSheetGateFlipRow(flips, row.flip);
         // A closed sheet's content goes with its dialog, deleted later.

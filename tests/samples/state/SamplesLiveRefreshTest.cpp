@@ -38,7 +38,7 @@ protected:
         return desk->livePasses();
     }
 
-    static void pause(std::chrono::milliseconds wait) { waitUntil([] { return false; }, wait); }
+    static void pause(std::chrono::milliseconds wait) { pauseFor(wait); }
 };
 
 TEST_F(SamplesLiveRefreshTest, ABurstOfSignalsIsOnePassAndASignalDuringAPassOneMore)

@@ -94,6 +94,8 @@ TEST_F(SettingsRefreshTest, TheTeamPage)
         [](QWidget &shown) {
             return shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kExpiredInvite)) == nullptr;
         },
+        {},
+        "the team page is built again for every change of its lists"
     });
 }
 
@@ -119,6 +121,8 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
             QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
             return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
+        {},
+        "the devices page is built again for every change of its list"
     });
 }
 
@@ -249,6 +253,8 @@ TEST_F(SettingsRefreshTest, TheSendingPage)
                                      ? QStringLiteral("VERIFIED")
                                      : QStringLiteral("PENDING VERIFICATION"));
         },
+        {},
+        "the sending page is built again for every change of its domain"
     });
 }
 

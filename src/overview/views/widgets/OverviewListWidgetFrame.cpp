@@ -216,11 +216,18 @@ bool OverviewListWidgetFrame::isGlowing(const QString &id) const
     return m_highlight->isGlowing(id);
 }
 
-void OverviewListWidgetFrame::noteItems(const QStringList &ids)
+void OverviewListWidgetFrame::noteItems(const QStringList &ids, const QStringList &shown)
 {
-    if (ids == m_ids && m_highlight->hasSeeded())
+    const bool sameIds = ids == m_ids && m_highlight->hasSeeded();
+    if (sameIds && shown == m_shownRows)
         return;
     m_ids = ids;
+    m_shownRows = shown;
+    // The same records with another text (a renamed member): made again, no glow.
+    if (sameIds) {
+        m_scroller->rebuild();
+        return;
+    }
     // A glow remakes the pages itself.
     if (!m_highlight->note(ids, MotionPreference::shared().reduceMotion()))
         m_scroller->rebuild();

@@ -90,9 +90,10 @@ public:
     // Which rows glow: a glow remakes the pages and brings the first into view.
     const OverviewArrivalHighlight &highlight() const noexcept { return *m_highlight; }
     bool isGlowing(const QString &id) const;
-    // Takes in the ids of the list shown (in order): the pages are made
-    // again when they changed, and ids new since the first list glow.
-    void noteItems(const QStringList &ids);
+    // Takes in the ids of the list shown (in order) and what its rows show:
+    // the pages are made again when either changed (the page shown kept),
+    // and ids new since the first list glow.
+    void noteItems(const QStringList &ids, const QStringList &shown = {});
     // A line between the heading and the content (an event widget's night).
     void setSubheading(QWidget *line);
     // The text of the empty state, also what a widget says with nothing to read.
@@ -119,6 +120,7 @@ private:
     QLabel *m_empty;
     OverviewArrivalHighlight *m_highlight;
     QStringList m_ids;
+    QStringList m_shownRows;
     Shown m_shown = Shown::empty;
     struct TimedLine
     {

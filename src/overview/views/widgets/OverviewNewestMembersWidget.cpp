@@ -65,9 +65,12 @@ void OverviewNewestMembersWidget::follow()
     const QList<DiscoveryMember> &members = m_discovery->newestMembers();
     m_frame->showContent({m_discovery->newestLoading(), m_discovery->newestError(), !members.isEmpty()});
     QStringList ids;
-    for (const DiscoveryMember &member : members)
+    QStringList shown;
+    for (const DiscoveryMember &member : members) {
         ids.append(member.memberId);
-    m_frame->noteItems(ids);
+        shown.append(member.displayName + QLatin1Char('\n') + member.avatarUrl.value_or(QString()));
+    }
+    m_frame->noteItems(ids, shown);
 }
 
 bool OverviewNewestMembersWidget::openMember(const DiscoveryMember &member)

@@ -1,6 +1,7 @@
 #include "platform/backend/rest/PostgrestQuery.h"
 
 #include "platform/backend/BackendError.h"
+#include "platform/backend/rest/OffsetPages.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
@@ -319,31 +320,39 @@ QCoro::Task<PostgrestResponse> PostgrestQuery::execute(CancelToken token) const
     return decodeRead(m_http.send(request(), std::move(token)));
 }
 
+namespace {
+
+// One page of the read; past the end of the list (416) it has no rows.
+QCoro::Task<QJsonArray> pageOfRows(PostgrestQuery page, bool first, CancelToken token)
+{
+    QJsonArray rows;
+    try {
+        QCoro::Task<PostgrestResponse> read = page.execute(std::move(token));
+        const PostgrestResponse response = co_await std::move(read);
+        if (!response.data.isArray())
+            throw JsonError(QString(), QStringLiteral("expected an array of rows"));
+        rows = response.data.toArray();
+    } catch (const PostgrestError &e) {
+        if (first || e.status() != 416)
+            throw;
+    } catch (const HttpError &e) {
+        if (first || e.status() != 416)
+            throw;
+    }
+    co_return rows;
+}
+
+} // namespace
+
 QCoro::Task<QJsonArray> allRowsInPages(PostgrestQuery query, qint64 pageSize, CancelToken token)
 {
-    QJsonArray all;
-    for (qint64 offset = 0;; offset += pageSize) {
-        PostgrestQuery page = query;
-        page.limit(pageSize).offset(offset);
-        QJsonArray rows;
-        try {
-            QCoro::Task<PostgrestResponse> read = page.execute(token);
-            const PostgrestResponse response = co_await std::move(read);
-            if (!response.data.isArray())
-                throw JsonError(QString(), QStringLiteral("expected an array of rows"));
-            rows = response.data.toArray();
-        } catch (const PostgrestError &e) {
-            if (offset == 0 || e.status() != 416)
-                throw;
-        } catch (const HttpError &e) {
-            if (offset == 0 || e.status() != 416)
-                throw;
-        }
-        for (const QJsonValue &row : std::as_const(rows))
-            all.append(row);
-        if (rows.size() < pageSize)
-            break;
-    }
+    OffsetPageRead page = [query, token](qint64 offset, qint64 limit) {
+        PostgrestQuery one = query;
+        one.limit(limit).offset(offset);
+        return pageOfRows(std::move(one), offset == 0, token);
+    };
+    QCoro::Task<QJsonArray> reading = allRowsByOffset(std::move(page), pageSize);
+    QJsonArray all = co_await std::move(reading);
     co_return all;
 }
 

@@ -125,10 +125,11 @@ private:
 };
 
 // Every row of the read, in pages of `pageSize` rows (the most one answer of
-// the backend carries): a list longer than one answer loses nothing. The
-// query must be ordered down to a unique column, or pages may overlap and
-// miss rows. A page past the end of a list exactly as long as whole pages
-// (416) ends the read.
+// the backend carries): a list longer than one answer loses nothing, and a
+// record made or removed between two pages neither repeats nor drops a row
+// (allRowsByOffset). The query must be ordered down to a unique column, or
+// pages may overlap and miss rows. A page past the end of the list (416)
+// has no rows.
 QCoro::Task<QJsonArray> allRowsInPages(PostgrestQuery query, qint64 pageSize, CancelToken token = CancelToken());
 
 } // namespace orvo

@@ -143,7 +143,7 @@ TEST_F(AuthRefreshTest, ServerClockBehindDoesNotMakeTheLoopRefreshBackToBack)
     AuthClient &c = client(options(/*autoRefresh=*/true));
     signIn(c);
     ASSERT_TRUE(waitUntil([this] { return requestCount(kTokenPath) >= 1; }, kAuthFinishes));
-    waitUntil([] { return false; }, 1500ms);
+    pauseFor(1500ms);
     EXPECT_EQ(requestCount(kTokenPath), 1);
 }
 
@@ -162,7 +162,7 @@ TEST_F(AuthRefreshTest, BackgroundLoopRetriesAfterAFailureAndStopsAtSignOut)
 
     await(c.signOut(), kAuthFinishes);
     const qsizetype after = requestCount(kTokenPath);
-    waitUntil([] { return false; }, 3s); // past the next due time
+    pauseFor(3s); // past the next due time
     EXPECT_EQ(requestCount(kTokenPath), after);
 }
 

@@ -91,7 +91,7 @@ TEST_F(RealtimeChannelTest, JoinAnswerDecidesTheStatus)
     EXPECT_EQ(errorOf<RealtimeChannelError>(channel->lastError()).reason(),
               QStringLiteral("Unauthorized: You do not have permissions"));
     ++socket;
-    waitUntil([] { return false; }, 300ms);
+    pauseFor(300ms);
     EXPECT_EQ(sent(socket, "phx_join").size(), 1);
     service->setJoinAnswer(RealtimeService::JoinAnswer::Reply);
     channel->subscribe();
@@ -122,7 +122,7 @@ TEST_F(RealtimeChannelTest, UnansweredJoinTimesOutAndIsRetriedWithBackoffUpToThe
     channel->subscribe();
     ASSERT_TRUE(waitUntil([&] { return joinTimes.size() == 3 && channel->status() == Status::TimedOut; }, kRealtimeFinishes));
     // No fourth attempt.
-    waitUntil([] { return false; }, 700ms);
+    pauseFor(700ms);
     EXPECT_EQ(sent(1, "phx_join").size(), 3);
     EXPECT_EQ(channel->status(), Status::TimedOut);
     EXPECT_EQ(statuses, (QList<Status>{Status::Subscribing, Status::TimedOut, Status::Subscribing, Status::TimedOut,
@@ -215,7 +215,7 @@ TEST_F(RealtimeChannelTest, ServerFailuresLeadToARejoinButANormalCloseDoesNot)
     // A plain close: the server is done with the channel.
     service->sendRaw(1, frameText(topic, "phx_close", {}, joinedOn(1, topic)->joinRef, QJsonValue::Undefined));
     ASSERT_TRUE(waitForStatus(channel, Status::Closed));
-    waitUntil([] { return false; }, 300ms);
+    pauseFor(300ms);
     EXPECT_EQ(sent(1, "phx_join").size(), 3);
     EXPECT_EQ(channel->status(), Status::Closed);
 }
@@ -294,7 +294,7 @@ TEST_F(RealtimeChannelTest, BroadcastsReachTheOtherMembersOnly)
     EXPECT_TRUE(first->sendBroadcast("other", QJsonObject{{"n", 2}}));
     EXPECT_TRUE(second->sendBroadcast("pong", QJsonObject{{"n", 3}}));
     ASSERT_TRUE(waitUntil([&] { return !heardByTwo.isEmpty() && !heardByOne.isEmpty(); }, kRealtimeFinishes));
-    waitUntil([] { return false; }, 200ms);
+    pauseFor(200ms);
     EXPECT_EQ(heardByTwo, (QList<QPair<QString, QJsonObject>>{{"ping", QJsonObject{{"n", 1}}}}));
     EXPECT_EQ(heardByOne, (QList<QPair<QString, QJsonObject>>{{"pong", QJsonObject{{"n", 3}}}}));
 }

@@ -332,7 +332,7 @@ TEST_F(RealtimeClientTest, SocketClosesTheSetTimeAfterTheLastChannelLeaves)
     EXPECT_FALSE(joinedOn(1, "realtime:a").has_value());
 
     // One channel is still there: the socket stays.
-    waitUntil([] { return false; }, 800ms);
+    pauseFor(800ms);
     EXPECT_EQ(client->status(), ClientStatus::Open);
 
     QElapsedTimer sinceLastLeft;
@@ -351,7 +351,7 @@ TEST_F(RealtimeClientTest, SocketClosesTheSetTimeAfterTheLastChannelLeaves)
     a->unsubscribe();
     a->subscribe();
     ASSERT_TRUE(waitForStatus(a, Status::Subscribed));
-    waitUntil([] { return false; }, 800ms);
+    pauseFor(800ms);
     EXPECT_EQ(client->status(), ClientStatus::Open);
     EXPECT_EQ(service->openSockets(), QList<int>{2});
 }
