@@ -1,5 +1,7 @@
 #include "support/ConsoleRuns.h"
 
+#include "support/LiveKeychains.h"
+
 #include "localbackend/auth/AuthService.h"
 #include "platform/backend/auth/AuthSession.h"
 #include "support/Await.h"
@@ -12,10 +14,12 @@ namespace orvo::test {
 ConsoleRuns::ConsoleRuns(StandIn &standIn)
     : m_standIn(standIn)
 {
+    liveKeychains().insert(&keychain);
 }
 
 ConsoleRuns::~ConsoleRuns()
 {
+    liveKeychains().erase(&keychain);
     clear();
 }
 

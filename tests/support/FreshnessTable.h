@@ -34,10 +34,11 @@ inline void runFreshnessTableRow(const FreshnessTableRow &row, QDateTime &clock)
         const qsizetype before = row.asked();
         row.read();
         const bool read = row.asked() > before;
-        if (expected)
+        if (expected) {
             EXPECT_TRUE(read) << when << ": read again";
-        else
+        } else {
             EXPECT_FALSE(read) << when << ": still fresh, not read";
+        }
         return read;
     };
     if (!readsAgain("the first read", true))

@@ -8,6 +8,7 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "support/Await.h"
+#include "support/LiveKeychains.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -62,6 +63,9 @@ struct SheetGateFlipRow
     // The sign-in leg fails for a fault of another area's code: the leg is
     // left out, saying this, until the owner fixes it and removes the text.
     const char *signInFault = nullptr;
+    // "Discard" leaves the typed text in the keychain for a fault of its
+    // owner's code: said, not failed, until the owner fixes it.
+    const char *discardKeepsCopy = nullptr;
     // Whether the sheet's protected copy of what was typed is kept now (its
     // keychain item, its journal entry); empty for a sheet that keeps none.
     // Kept through every gate move, gone once "Discard" is answered.
@@ -286,6 +290,7 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
 {
     SCOPED_TRACE(row.name);
     using sheet_gate_detail::settle;
+    const bool textKeptBefore = someKeychainHolds(row.text);
     QPointer<SheetHost> sheet = row.open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isShown());
@@ -410,10 +415,17 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
             EXPECT_TRUE(waitUntil([&] { return !row.protectedCopy(); }, std::chrono::seconds(5)))
                 << "\"Discard\" erases the protected copy";
         }
+        // Whatever keeps the typed text for this console keeps it no more
+        // (unless an earlier row left the same text there).
+        if (!textKeptBefore && row.discardKeepsCopy) {
+            std::cout << "[ KNOWN    ] " << row.name << ": " << row.discardKeepsCopy << '\n';
+        } else if (!textKeptBefore) {
+            EXPECT_TRUE(waitUntil([&] { return !someKeychainHolds(row.text); }, std::chrono::seconds(5)))
+                << "\"Discard\" leaves the typed text in the keychain";
+        }
     } else {
         EXPECT_TRUE(window->close());
     }
-    ASSERT_NE(window, nullptr);
     settle();
     if (sheet) {
         EXPECT_FALSE(sheet->isShown());

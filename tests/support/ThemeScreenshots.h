@@ -62,8 +62,9 @@ inline void saveThemeScreenshots(const QString &dir, const QString &name,
                 w->setStyle(&style);
         QApplication::processEvents();
         const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-        if (screenshotMayBeSaved(file))
+        if (screenshotMayBeSaved(file)) {
             EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        }
         expectShownAsTyped(window);
         // Every other window the screen opened (a popup, a sheet's dialog).
         for (QWidget *other : QApplication::topLevelWidgets()) {

@@ -281,12 +281,24 @@ TEST_F(WorkCalendarViewTest, DaySectionsReadAsTheOperatorSeesThem)
     // A click selects; the footer offers the shoot day and its call sheet.
     WorkCalendarAgendaList *list = shown->agendaView()->list();
     ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->width() > 40; }, kStandInFinishes)) << "the list is laid out";
-    const auto shoot = std::find_if(list->rows().cbegin(), list->rows().cend(), [](const auto &row) {
-        return row.line && row.line->role == WorkCalendarEntry::Role::shoot;
-    });
-    ASSERT_NE(shoot, list->rows().cend());
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, shoot->top + shoot->height / 2));
-    EXPECT_EQ(shown->agendaView()->agenda().selection(), shoot->line->id());
+    std::optional<WorkCalendarEntry::ID> shootId;
+    // The click lands where the shoot day's row is painted now: a layout
+    // still catching up under load moves the rows, so the click is made
+    // again on the row's current place until it took.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto shoot = std::find_if(list->rows().cbegin(), list->rows().cend(), [](const auto &row) {
+                return row.line && row.line->role == WorkCalendarEntry::Role::shoot;
+            });
+            if (shoot == list->rows().cend())
+                return false;
+            shootId = shoot->line->id();
+            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, shoot->top + shoot->height / 2));
+            return shown->agendaView()->agenda().selection() == shootId;
+        },
+        kStandInFinishes))
+        << "a click selects the shoot day";
+    ASSERT_TRUE(shootId);
     auto *openSheet = shown->findChild<QAbstractButton *>(QStringLiteral("openCallSheet"));
     auto *openLine = shown->findChild<QAbstractButton *>(QStringLiteral("openLine"));
     ASSERT_TRUE(openSheet && openLine);
