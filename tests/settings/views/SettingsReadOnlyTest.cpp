@@ -111,6 +111,21 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              };
              return row;
          }},
+        {"Organisation", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<ProfileView>(console, SettingsSubarea::organisation, [](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("brandCard-mark")) != nullptr
+                            && view.findChild<QWidget *>(QStringLiteral("artworkInk-wordmark")) != nullptr;
+                 });
+             };
+             // Replacing a picture and setting its ink name no change in their captions.
+             row.writeControls = {QStringLiteral("artworkUpload-mark"), QStringLiteral("artworkUpload-wordmark"),
+                                  QStringLiteral("artworkUpload-wordmark_dark"), QStringLiteral("artworkInk-mark"),
+                                  QStringLiteral("artworkInk-wordmark")};
+             return row;
+         }},
         {"About", TovelModule::settings,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;

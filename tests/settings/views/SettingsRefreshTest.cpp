@@ -16,6 +16,7 @@
 #include "settings/SettingsService.h"
 #include "settings/views/AboutView.h"
 #include "settings/views/ContactEmailEditor.h"
+#include "settings/views/AccountPage.h"
 #include "settings/views/BrandArtwork.h"
 #include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
@@ -169,6 +170,62 @@ TEST_F(SettingsRefreshTest, TheOrganisationPage)
         {},
         {},
         {},
+        {},
+    });
+}
+
+// The operator is typing their name while the profile is read again and
+// the workspace's status changes; the name's own save ends the typing, so
+// the page has no own write here.
+TEST_F(SettingsRefreshTest, TheAccountPage)
+{
+    runScreenRefreshRow({
+        "account",
+        [this] {
+            store().adoptContext(session->context());
+            run(store().loadProfile(true));
+            ProfileInputs inputs;
+            inputs.state = &store();
+            inputs.appState = &session->appState();
+            inputs.context = [this] { return session->context(); };
+            inputs.slice = SettingsProfileSlice::account;
+            ProfileInputs base = inputs;
+            inputs.accountPage = [base](QWidget *parent) -> QWidget * {
+                return new AccountPage(base, AccountPage::Part::youAndReference, parent);
+            };
+            inputs.accountSummary = [base](QWidget *parent) -> QWidget * {
+                return new AccountPage(base, AccountPage::Part::you, parent);
+            };
+            QWidget *shown = showing(new ProfileView(std::move(inputs)));
+            waitUntil([&] { return !store().profileLoading(); }, kStandInFinishes);
+            QTest::qWait(50);
+            return shown;
+        },
+        [](QWidget &shown) {
+            ScreenWork work;
+            auto *account = shown.findChild<AccountPage *>(QStringLiteral("accountPage"));
+            if (!account || !account->editButton()) {
+                ADD_FAILURE() << "the account page offers to edit the name";
+                return work;
+            }
+            account->editButton()->click();
+            QLineEdit *field = account->nameField();
+            if (!field) {
+                ADD_FAILURE() << "the name's field opens";
+                return work;
+            }
+            QTest::keyClicks(field, QStringLiteral(" Jr"));
+            selectInLineEdit(*field, 1, 3);
+            work.edit = field;
+            return work;
+        },
+        [this] { run(store().loadProfile(true)); },
+        [this] {
+            patchTenantRow({{"status", "suspended"}});
+            run(store().loadProfile(true));
+        },
+        {},
+        [this](QWidget &) { return labelShows(QStringLiteral("SUSPENDED")); },
         {},
     });
 }
