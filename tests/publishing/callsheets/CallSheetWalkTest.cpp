@@ -433,14 +433,15 @@ private:
                 drawn.append({QString::fromLatin1(column), value});
             d.*field = value;
         };
-        if (r.chance(50))
-            set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
-        if (r.chance(50))
-            set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
         // A blank label or name is left out of the update (the row keeps its own).
-        if (r.chance(30))
+        const int alone = r.chance(50) ? r.below(4) : -1;
+        if (alone < 0 ? r.chance(50) : alone == 0)
+            set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
+        if (alone < 0 ? r.chance(50) : alone == 1)
+            set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
+        if (alone < 0 ? r.chance(30) : alone == 2)
             set(&CallSheetCrewDraft::roleLabel, "role_label", walk_values::name(r));
-        if (r.chance(30))
+        if (alone < 0 ? r.chance(30) : alone == 3)
             set(&CallSheetCrewDraft::fullName, "full_name", walk_values::name(r));
         m_openedCrew = Opened{step(), m_liveId, drawn};
         QCoro::Task<void> saving = pressCrew();
