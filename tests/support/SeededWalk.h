@@ -1132,14 +1132,14 @@ private:
 
     void sessionBack()
     {
+        // The reads a receipt's fault fails end before the connection comes back.
+        endReadFaults();
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
         if (m_context.app.sessionGate() == TovelSessionGate::signInRequired)
             await(m_context.app.completeSignIn(), kStandInFinishes);
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
             await(m_context.app.handleRecovered(), kStandInFinishes);
-        // The gate opens as the recovery's probe answers.
-        waitUntil([&] { return !writesBlocked(); }, kStandInFinishes);
         QCoreApplication::processEvents();
     }
 
