@@ -218,6 +218,11 @@ private:
         press.shown = relationshipShown(m_state());
         if (!received && press.shown.kind == ShownOutcome::Kind::success)
             press.shown = {};
+        // The feedback block speaks of the pending change, which after a press
+        // held back by a late answer may be another press's: judged only when
+        // it ended within its own step.
+        if (step() != press.step)
+            press.shown = {};
         m_ended.push_back(press);
     }
 

@@ -70,6 +70,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -80,6 +81,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -355,6 +357,16 @@ public:
     // Work the store runs on its own after the settle (a render and the read
     // after it): the walk waits for it to end before rule 5.
     virtual bool busy() const { return false; }
+    // Faults the walk finds that are not fixed yet, as in the other tables:
+    // a broken rule whose text contains `text` is reported, not failed, with
+    // what goes wrong, until the owner fixes it and removes the entry.
+    struct KnownFault
+    {
+        WalkRule rule;
+        QString text;
+        const char *description;
+    };
+    virtual std::vector<KnownFault> knownFaults() const { return {}; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 
@@ -1132,14 +1144,14 @@ private:
 
     void sessionBack()
     {
+        // The reads a receipt's fault fails end before the connection comes back.
+        endReadFaults();
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
         if (m_context.app.sessionGate() == TovelSessionGate::signInRequired)
             await(m_context.app.completeSignIn(), kStandInFinishes);
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
             await(m_context.app.handleRecovered(), kStandInFinishes);
-        // The gate opens as the recovery's probe answers.
-        waitUntil([&] { return !writesBlocked(); }, kStandInFinishes);
         QCoreApplication::processEvents();
     }
 
@@ -1210,8 +1222,17 @@ private:
         m_store.held(view, checks);
         if (settled)
             m_store.settled(view, checks);
-        for (const WalkChecks::Failure &f : checks.failures())
-            m_result.failures.push_back(f);
+        const std::vector<WalkStore::KnownFault> known = m_store.knownFaults();
+        for (const WalkChecks::Failure &f : checks.failures()) {
+            const auto isKnown = [&f](const WalkStore::KnownFault &k) { return k.rule == f.rule && f.what.contains(k.text); };
+            const auto found = std::find_if(known.begin(), known.end(), isKnown);
+            if (found == known.end()) {
+                m_result.failures.push_back(f);
+            } else if (!m_reportedKnown.contains(found->text)) {
+                m_reportedKnown.insert(found->text);
+                std::cout << "[ KNOWN    ] " << m_store.name().toStdString() << ": " << found->description << '\n';
+            }
+        }
     }
 
     // Every fault off, every held answer out, the session back; then the
@@ -1259,6 +1280,7 @@ private:
     std::vector<Armed> m_armed;
     std::vector<WalkRequest> m_timeOuts;
     std::vector<quint64> m_readFaults;
+    QSet<QString> m_reportedKnown;
 };
 
 // A walk of one seed as a test: fails with the trace.

@@ -279,8 +279,16 @@ QCoro::Task<void> EditorialMoodboardState::finishPending(std::optional<QString> 
         announce();
         co_return;
     }
-    QCoro::Task<void> remove = m_journal.remove(*m_context);
-    co_await std::move(remove);
+    // The change is made: a kept copy the keychain would not erase is no
+    // failure of it (opened again, it only continues under the same ids,
+    // which the backend answers with its receipt).
+    try {
+        QCoro::Task<void> remove = m_journal.remove(*m_context);
+        co_await std::move(remove);
+    } catch (const EditorialAssetFailure &failure) {
+        if (failure.code() != QLatin1String("journal"))
+            throw;
+    }
     if (!self || m_epoch != epoch)
         throw EditorialAssetFailure(QStringLiteral("context_changed"));
     if (finished && finished->reports) {

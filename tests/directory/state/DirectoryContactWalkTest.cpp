@@ -32,6 +32,8 @@ const std::array<const char *, kLegacyContactFieldCount> kColumns = {
 
 QString columnOf(int field) { return QString::fromLatin1(kColumns.at(std::size_t(field))); }
 
+constexpr char kMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a41";
+
 QString procedurePath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 
 QString columnText(const QJsonObject &row, const QString &column)
@@ -98,6 +100,22 @@ public:
             m_ids.append(*parseUuidText(id));
         }
         m_knownContacts = m_directory->legacy.size();
+        // A member connected to the workspace, whose star the operator sets too.
+        m_directory->connections.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
+                                                    {"connection_id", "c-m1"},
+                                                    {"member_id", kMember},
+                                                    {"display_name", "Mia Member"},
+                                                    {"is_vip", false},
+                                                    {"relationship_status", "confirmed"},
+                                                    {"connected_since", "2026-01-02T03:04:05.000Z"},
+                                                    {"tenant_is_vip", false},
+                                                    {"pending_active_upgrade", false}});
+        m_directory->memberDetails.insert(kMember, QJsonObject{{"member_id", kMember},
+                                                               {"display_name", "Mia Member"},
+                                                               {"relationship_status", "confirmed"},
+                                                               {"pending_active_upgrade", false},
+                                                               {"tenant_is_vip", false},
+                                                               {"social_consent", false}});
         await(m_store.refreshContacts(true), kStandInFinishes);
     }
 
@@ -113,6 +131,7 @@ public:
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, formOpen},
             {QStringLiteral("close"), [this](WalkRandom &) { return closeForm(); }, formOpen},
             {QStringLiteral("star"), [this](WalkRandom &r) { return star(r); }, {}},
+            {QStringLiteral("star-member"), [this](WalkRandom &) { return starMember(); }, {}},
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.refreshContacts(true)); }, {}},
         };
     }
@@ -122,6 +141,7 @@ public:
         return {
             {QStringLiteral("edit-field"), [this](WalkRandom &r) { return colleagueEdits(r); }, {}},
             {QStringLiteral("star"), [this](WalkRandom &r) { return colleagueStars(r); }, {}},
+            {QStringLiteral("star-member"), [this](WalkRandom &) { return colleagueStarsMember(); }, {}},
         };
     }
 
@@ -134,6 +154,9 @@ public:
             {QStringLiteral("book-page"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kPageProcedure)), false},
             {QStringLiteral("contact-read"), StandIn::rpcMatch(QString::fromLatin1(L::kGetProcedure)), false},
             {QStringLiteral("dietary-read"), StandIn::rpcMatch(QString::fromLatin1(L::kReadDietaryProcedure)), false},
+            // The member's star answers its stored row: no "no" of its own.
+            {QStringLiteral("member-star"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kUpsertMemberMetaProcedure)), true},
+            {QStringLiteral("member-read"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kMemberDetailProcedure)), false},
         };
     }
 
@@ -161,6 +184,19 @@ public:
             save->judged = true;
             judge(*save, checks);
         }
+        // The member's star: shown set (the mark stays) is held; shown back is not.
+        for (const MemberStar &star : m_memberStars) {
+            if (colleagueChanged(QUuid(), QStringLiteral("member_vip"), star.step) || !m_store.memberDetail())
+                continue;
+            const bool shown = m_store.memberDetail()->tenantIsVip;
+            const bool error = m_store.actionError().has_value();
+            if (!error && shown == star.mark) {
+                checks.expect(WalkRule::shownIsTrue, memberVipHeld() == star.mark,
+                              QStringLiteral("the member's star shown %1, and the stand-in holds it %2")
+                                  .arg(star.mark ? "set" : "off", memberVipHeld() ? "set" : "off"));
+            }
+        }
+        m_memberStars.clear();
         // Once: every create made at most once.
         for (const QString &name : m_createNames) {
             const int made = contactsNamed(name);
@@ -181,6 +217,8 @@ public:
         }
         QCoro::Task<void> reading = m_store.refreshContacts(true);
         co_await std::move(reading);
+        QCoro::Task<void> member = m_store.loadMemberDetail(QString::fromLatin1(kMember), false);
+        co_await std::move(member);
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -195,6 +233,8 @@ public:
                           QStringLiteral("the form does not save once every fault is off: ")
                               + m_form->model->saveError().value_or(QStringLiteral("(no word)")));
         }
+        checks.expect(WalkRule::settles, m_store.memberDetail() && m_store.memberDetail()->tenantIsVip == memberVipHeld(),
+                      QStringLiteral("the member's star shown is not the stand-in's"));
         // The book shows what the stand-in holds.
         checks.expect(WalkRule::settles, !m_store.connectionsLoading(), QStringLiteral("the book is still loading"));
         checks.expect(WalkRule::settles, !m_store.connectionsError(),
@@ -276,8 +316,13 @@ private:
         form->model = LegacyContactFormModel::make(LegacyContactFormSetup::forStore(m_store, std::move(mode)));
         form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
         form->model->prepareFields();
+        // The view closes the form as soon as it says it is done.
         QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
-                         [raw = form.get()] { raw->dismissed = true; });
+                         [this, raw = form.get()] {
+                             raw->dismissed = true;
+                             if (m_form.get() == raw)
+                                 m_form.reset();
+                         });
         m_form = form;
         if (!contact) {
             form->createName = QStringLiteral("Walk%1").arg(m_createNames.size() + 1);
@@ -364,6 +409,41 @@ private:
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
             co_await std::move(turn);
         }
+    }
+
+    // The member's star as the detail shows it: read, then clicked.
+    QCoro::Task<void> starMember()
+    {
+        QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(QString::fromLatin1(kMember), false));
+        co_await std::move(reading);
+        if (!m_store.memberDetail() || m_store.memberDetail()->memberId != QLatin1String(kMember))
+            co_return;
+        const bool shownMark = m_store.memberDetail()->tenantIsVip;
+        const int started = step();
+        QCoro::Task<void> starring = untilDoneOrHeld(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark));
+        co_await std::move(starring);
+        m_memberStars.push_back({!shownMark, started});
+    }
+    QCoro::Task<void> colleagueStarsMember()
+    {
+        for (QJsonObject &row : m_directory->connections) {
+            if (row.value("member_id").toString() == QLatin1String(kMember)) {
+                const bool vip = !row.value("tenant_is_vip").toBool();
+                row.insert("tenant_is_vip", vip);
+                m_directory->memberDetails[QString::fromLatin1(kMember)].insert("tenant_is_vip", vip);
+            }
+        }
+        ++m_directory->version;
+        m_colleague.push_back({QUuid(), QStringLiteral("member_vip"), step()});
+        co_return;
+    }
+    bool memberVipHeld() const
+    {
+        for (const QJsonObject &row : m_directory->connections) {
+            if (row.value("member_id").toString() == QLatin1String(kMember))
+                return row.value("tenant_is_vip").toBool();
+        }
+        return false;
     }
 
     // --- the colleague: straight into the stand-in ---
@@ -508,6 +588,12 @@ private:
     QStringList m_createNames;
     std::vector<std::shared_ptr<Save>> m_saves;
     std::vector<ColleagueChange> m_colleague;
+    struct MemberStar
+    {
+        bool mark = false;
+        int step = 0;
+    };
+    std::vector<MemberStar> m_memberStars;
 };
 
 class DirectoryWalkFixture : public DirectoryStateTest

@@ -367,7 +367,14 @@ private:
         const QUuid companion = drawn.second;
         GuestOutcome outcome = guestOutcome(QStringLiteral("companion removed"), rpcPath(EventsService::kRemoveLegacyCompanionProcedure),
                              QStringLiteral("p_legacy_guest_id"), uuidText(guest), QString(), uuidText(companion));
-        outcome.holds = [this, guest, id = companion] {
+        // A stale roster may offer a companion already gone: then nothing
+        // this press does is held.
+        bool heldBefore = false;
+        for (const QJsonValue &c : standInRow(guest).value("companions").toArray())
+            heldBefore = heldBefore || QUuid(c.toObject().value("id").toString()) == companion;
+        outcome.holds = [this, guest, id = companion, heldBefore] {
+            if (!heldBefore)
+                return false;
             for (const QJsonValue &c : standInRow(guest).value("companions").toArray()) {
                 if (QUuid(c.toObject().value("id").toString()) == id)
                     return false;

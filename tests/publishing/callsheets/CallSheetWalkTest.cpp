@@ -706,6 +706,18 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     {"CrewEditKeepsAColleaguesPhone",
      "seed 13: net:AppliedThenReadFails@crew-update; op:reload; colleague:edit-sheet; colleague:edit-sheet; "
      "colleague:edit-crew-phone; op:edit-crew"},
+    // A phone-only crew edit whose answer was lost (500, not applied) was
+    // shown saved by a check that compared some of the fields it sent.
+    {"PhoneOnlyCrewEditUnderALostAnswer",
+     "seed 180: op:reload; op:edit-crew; colleague:edit-crew-phone; op:switch-sheet; net:release; session:paused; "
+     "session:back; op:new-sheet; colleague:edit-sheet; op:edit-crew; op:reload; net:release; op:edit-sheet; "
+     "op:edit-sheet; colleague:unreadable-team; net:ServerErrorNotApplied@crew-update; session:signInRequired; "
+     "op:new-sheet; colleague:edit-crew-phone; op:reload; op:edit-crew; session:back; op:reload; op:edit-crew"},
+    // A save over a team stored unreadably wrote it back empty and took the
+    // crew off the sheet.
+    {"SaveOverAnUnreadableTeam",
+     "seed 4: op:switch-sheet; colleague:unreadable-team; op:reload; op:edit-sheet; net:AppliedThenReadFails@create; "
+     "op:reload; op:reload; op:edit-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -234,9 +234,13 @@ private:
     }
     QCoro::Task<void> newFolder(WalkRandom &random)
     {
+        const int started = step();
         const QString name = folderName(random);
         QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::create, std::nullopt, name, std::nullopt, std::nullopt);
         const bool applied = co_await std::move(organising);
+        // A colleague's rename since it started may have renamed it.
+        if (m_colleagueRenamed >= started)
+            co_return;
         organised(QStringLiteral("the new folder \"%1\"").arg(name), applied, [this, name] { return folderNamed(name); });
     }
     QCoro::Task<void> renameFolder(WalkRandom &random)
@@ -340,6 +344,33 @@ TEST_P(ReferencesWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct FoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class ReferencesWalkTraceTest : public ReferencesWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+{
+};
+
+TEST_P(ReferencesWalkTraceTest, Holds)
+{
+    ReferencesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const FoundTrace kFoundTraces[] = {
+    // The file was attached, then the keychain refused to erase the kept
+    // copy: the attachment was called a failure ("could not be protected").
+    {"AttachedThoughTheKeptCopyStays",
+     "seed 327: op:attach; op:move; net:AppliedThen504@action; op:new-folder; op:detach; op:reload; colleague:rename-folder; net:Late@operation-read; op:attach; op:reload; op:reload; keychain:refusing; op:reload; op:reload; net:AppliedThen504@prepare; session:signInRequired; session:back; op:reload; op:reload; op:reload; op:reload; op:reload; op:reload; net:GateRecovering@action"},
+};
+
+INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
+                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
 
 } // namespace
 } // namespace orvo::test

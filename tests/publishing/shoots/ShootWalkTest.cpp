@@ -338,7 +338,10 @@ void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
 
 QCoro::Task<void> ShootWalkStore::settle()
 {
-    // The operator's way back: CHECK, then RETRY what is still pending, then a fresh read.
+    // The operator's way back: TRY AGAIN (the journal read too), CHECK, then
+    // RETRY what is still pending, then a fresh read.
+    QCoro::Task<void> reading = m_t.store->refresh();
+    co_await std::move(reading);
     for (int round = 0; round < 3 && m_t.store->pending() && !m_t.store->busy(); ++round) {
         if (!m_t.store->conflict()) {
             QCoro::Task<void> checking = m_t.store->checkPending();
@@ -349,14 +352,8 @@ QCoro::Task<void> ShootWalkStore::settle()
             co_await std::move(retrying);
         }
     }
-    if (walkVerbose())
-        std::cout << "      settle: gate " << int(m_t.appState().sessionGate()) << " guard "
-                  << int(ReadOnlyGuardURLProtocol::sessionState()) << " refusal "
-                  << m_t.store->writeRefusal().value_or(QStringLiteral("-")).toStdString() << '\n';
     QCoro::Task<void> refreshing = m_t.store->refresh();
     co_await std::move(refreshing);
-    if (walkVerbose())
-        std::cout << "      settle: " << m_t.store->notice().value_or(QStringLiteral("-")).toStdString() << '\n';
 }
 
 bool ShootWalkStore::busy() const { return m_t.store->busy(); }
