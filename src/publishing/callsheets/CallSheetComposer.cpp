@@ -123,7 +123,8 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
     std::optional<CallSheetRead> stored;
     try {
         QCoro::Task<CallSheetRead> reading = calls.readCallSheet(sheetId, tenantId);
-        stored.emplace(co_await std::move(reading));
+        CallSheetRead read = co_await std::move(reading);
+        stored.emplace(std::move(read));
     } catch (...) {
     }
     if (stored)
