@@ -1195,23 +1195,23 @@ private:
 
     void keychain(const QString &what)
     {
-        InMemoryKeychainStore *keychain = m_context.keychain;
-        if (!keychain)
+        InMemoryKeychainStore *store = m_context.keychain;
+        if (!store)
             return;
         if (what == QLatin1String("refusing")) {
-            keychain->setWritesRefused(true);
+            store->setWritesRefused(true);
         } else if (what == QLatin1String("failsOnce")) {
-            keychain->failNextReads(1);
+            store->failNextReads(1);
         } else if (what == QLatin1String("unreadable")) {
             const QStringList services = m_store.keychainServices();
-            const std::map<InMemoryKeychainStore::Key, QByteArray> items = keychain->items();
+            const std::map<InMemoryKeychainStore::Key, QByteArray> items = store->items();
             for (const auto &[key, value] : items) {
                 if (services.contains(key.first))
-                    keychain->setItem(key.first, key.second, QByteArray("\x01not a saved copy", 17));
+                    store->setItem(key.first, key.second, QByteArray("\x01not a saved copy", 17));
             }
         } else if (what == QLatin1String("ok")) {
-            keychain->setWritesRefused(false);
-            keychain->failNextReads(0);
+            store->setWritesRefused(false);
+            store->failNextReads(0);
         }
     }
 

@@ -55,6 +55,85 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
     }
 }
 
+// Each of the sheet's own fields (its lists and team aside) that the
+// operator left as the composer opened takes the value stored now, so
+// another operator's change of it since stays; a field both changed is the
+// operator's.
+template <typename F>
+void forEachSheetField(F &&each)
+{
+    each(&CallSheetDraft::productionTitle);
+    each(&CallSheetDraft::unitLabel);
+    each(&CallSheetDraft::clientName);
+    each(&CallSheetDraft::productionDate);
+    each(&CallSheetDraft::timezone);
+    each(&CallSheetDraft::generalCall);
+    each(&CallSheetDraft::estimatedWrap);
+    each(&CallSheetDraft::locationNotes);
+    each(&CallSheetDraft::hospitalName);
+    each(&CallSheetDraft::hospitalAddress);
+    each(&CallSheetDraft::hospitalPhone);
+    each(&CallSheetDraft::weatherNote);
+    each(&CallSheetDraft::generalNotes);
+}
+
+CallSheetDraft sheetEditOver(const CallSheetDraft &typed, const CallSheetDraft &opened, const CallSheetDraft &stored)
+{
+    CallSheetDraft merged = typed;
+    forEachSheetField([&](auto CallSheetDraft::*field) {
+        if (typed.*field == opened.*field)
+            merged.*field = stored.*field;
+    });
+    // The location is one choice.
+    if (typed.locationName == opened.locationName && typed.locationAddress == opened.locationAddress
+        && typed.locationPlaceId == opened.locationPlaceId && typed.locationLat == opened.locationLat
+        && typed.locationLng == opened.locationLng) {
+        merged.locationName = stored.locationName;
+        merged.locationAddress = stored.locationAddress;
+        merged.locationPlaceId = stored.locationPlaceId;
+        merged.locationLat = stored.locationLat;
+        merged.locationLng = stored.locationLng;
+    }
+    return merged;
+}
+
+// Whether the stored sheet holds the sheet's own fields as the update sent them.
+bool sheetHolds(const CallSheetDraft &stored, const CallSheetDraft &sent)
+{
+    bool holds = stored.locationName.trimmed() == sent.locationName.trimmed()
+        && stored.locationAddress.trimmed() == sent.locationAddress.trimmed();
+    forEachSheetField([&](auto CallSheetDraft::*field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(sent.*field)>, QString>)
+            holds = holds && (stored.*field).trimmed() == (sent.*field).trimmed();
+        else
+            holds = holds && stored.*field == sent.*field;
+    });
+    return holds;
+}
+
+// An update reads the sheet first and goes over it (sheetEditOver); a sheet
+// that cannot be read leaves the edit as typed. `written` gets what is sent.
+QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUuid sheetId, CallSheetDraft typed,
+                                   CallSheetDraft opened, QList<CallSheetRecipientRead> crew,
+                                   std::shared_ptr<CallSheetDraft> written,
+                                   std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
+                                   std::shared_ptr<std::exception_ptr> crewFailure)
+{
+    *written = typed;
+    std::optional<CallSheetRead> stored;
+    try {
+        QCoro::Task<CallSheetRead> reading = calls.readCallSheet(sheetId, tenantId);
+        CallSheetRead read = co_await std::move(reading);
+        stored.emplace(std::move(read));
+    } catch (...) {
+    }
+    if (stored)
+        *written = sheetEditOver(typed, opened, callSheetDraftFromRead(*stored, crew));
+    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written);
+    *updated = co_await std::move(updating);
+    *crewFailure = (*updated)->teamFailure;
+}
+
 } // namespace
 
 std::optional<QString> callSheetDraftProblem(const CallSheetDraft &draft)
@@ -376,7 +455,17 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     write.key = (mode.sheetId ? QStringLiteral("save:") + mode.sheetId->toString(QUuid::WithoutBraces)
                               : QStringLiteral("save:new"))
                 + u':' + QString::fromLatin1(digest);
+    // An update of a stored sheet goes over the sheet as stored when it is sent.
+    const bool overStored = !submit && mode.mode == Mode::edit && mode.sheetId && !sent.hasRepresentedTeam()
+        && m_openingDraft;
+    auto written = std::make_shared<CallSheetDraft>(sent);
+    const CallSheetDraft opened = m_openingDraft.value_or(sent);
+    const QList<CallSheetRecipientRead> openedCrew = crew;
     write.call = [=](CancelToken) {
+        if (overStored)
+            return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened, openedCrew,
+                                                              written, updated, crewFailure),
+                                             box);
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated, crewFailure),
                                          box);
@@ -404,13 +493,15 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             co_return false;
         };
     } else if (!submit) {
-        // An update whose answer was lost moved the sheet past the revision it started from.
+        // An update whose answer was lost moved the sheet past the revision it
+        // started from and holds what it sent; a colleague's change is no receipt.
         const std::optional<CallSheetRead> stored = sheetWithId(*mode.sheetId);
         if (stored) {
-            write.confirm = [calls, tenantId, id = *mode.sheetId, from = stored->revision](CancelToken) -> QCoro::Task<bool> {
+            write.confirm = [calls, tenantId, id = *mode.sheetId, from = stored->revision, written,
+                             openedCrew](CancelToken) -> QCoro::Task<bool> {
                 QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
                 const CallSheetRead now = co_await std::move(reading);
-                co_return now.revision > from;
+                co_return now.revision > from && sheetHolds(callSheetDraftFromRead(now, openedCrew), *written);
             };
         }
     }

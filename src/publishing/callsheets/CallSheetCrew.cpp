@@ -79,7 +79,8 @@ QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> e
         std::optional<QList<CallSheetRecipientRead>> rows;
         try {
             QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
-            rows.emplace(co_await std::move(reading));
+            QList<CallSheetRecipientRead> read = co_await std::move(reading);
+            rows.emplace(std::move(read));
         } catch (...) {
         }
         if (rows) {

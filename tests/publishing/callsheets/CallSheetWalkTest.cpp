@@ -713,6 +713,9 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "session:back; op:new-sheet; colleague:edit-sheet; op:edit-crew; op:reload; net:release; op:edit-sheet; "
      "op:edit-sheet; colleague:unreadable-team; net:ServerErrorNotApplied@crew-update; session:signInRequired; "
      "op:new-sheet; colleague:edit-crew-phone; op:reload; op:edit-crew; session:back; op:reload; op:edit-crew"},
+    // A sheet's save from the composer opened before a colleague changed
+    // another of its fields wrote that field back as it had been read.
+    {"SheetSaveKeepsAColleaguesField", "seed 237: colleague:edit-sheet; net:release; op:edit-sheet"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",

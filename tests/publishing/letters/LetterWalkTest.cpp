@@ -239,10 +239,10 @@ private:
                 ? std::optional<QUuid>(std::get<LORSheetMode::Amend>(mode.mode).id)
                 : std::nullopt;
         const WalkFields fields = m_typed ? m_typed->fields : WalkFields{};
-        WalkRecordBook::Press press = m_book.begin(kLetter, amending ? lower(*amending) : QString(),
+        WalkRecordBook::Press pressed = m_book.begin(kLetter, amending ? lower(*amending) : QString(),
                                                    amending ? QStringLiteral("letter amendment") : QStringLiteral("new letter"),
                                                    step(), m_typed ? m_typed->step : step(), fields, ledger());
-        press.isItsWrite = [amending](const WalkLedger::Answered &a) {
+        pressed.isItsWrite = [amending](const WalkLedger::Answered &a) {
             return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
                             : a.path == kIssue;
         };
@@ -255,20 +255,20 @@ private:
             const bool again = co_await std::move(*second);
             (void)again;
         }
-        press.shown = shownOf(saved);
+        pressed.shown = shownOf(saved);
         if (saved && !amending)
-            press.id = madeBy(press.ledgerFrom);
+            pressed.id = madeBy(pressed.ledgerFrom);
         if (!saved) {
             const LORDraft &d = m_state.composer().draft;
             for (const auto &[column, value] : fields) {
                 for (const LetterText &f : kLetterTexts) {
                     if (QLatin1String(f.column) == column && d.*(f.field) != value)
-                        press.stillTyped = false;
+                        pressed.stillTyped = false;
                 }
             }
-            press.stillTyped = press.stillTyped && m_state.sheetMode.has_value();
+            pressed.stillTyped = pressed.stillTyped && m_state.sheetMode.has_value();
         }
-        m_book.land(std::move(press), ledger());
+        m_book.land(std::move(pressed), ledger());
     }
 
     // The letter an issue since `from` made.
