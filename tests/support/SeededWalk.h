@@ -367,6 +367,10 @@ public:
         const char *description;
     };
     virtual std::vector<KnownFault> knownFaults() const { return {}; }
+    // Whether the network may also lose a write's answer before it is made
+    // (a gateway's 504, nothing applied), the fault that tries a lost
+    // answer's check against the colleague's changes; off by default.
+    virtual bool drawsUnappliedLoss() const { return false; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 
@@ -653,6 +657,8 @@ inline std::optional<WriteFault> faultFromToken(const QString &token)
         if (token == faultToken(fault))
             return fault;
     }
+    if (token == faultToken(WriteFault::lostWhileAnotherChanges))
+        return WriteFault::lostWhileAnotherChanges;
     return std::nullopt;
 }
 
@@ -818,6 +824,8 @@ private:
                 if (!writeFaultIsGuard(f) && (!saysNo || request.saysNoBody))
                     faults.push_back(f);
             }
+            if (m_store.drawsUnappliedLoss())
+                faults.push_back(WriteFault::lostWhileAnotherChanges);
             return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
         }
         if (kind < 86)
@@ -1009,6 +1017,11 @@ private:
         case WriteFault::gateRecovering:
         case WriteFault::appliedThenReadFails:
             armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
+            break;
+        case WriteFault::lostWhileAnotherChanges:
+            // Lost before it is made: the colleague's steps are the other hand.
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::respond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
             break;
         default:
             return;

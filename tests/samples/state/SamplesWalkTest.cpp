@@ -307,7 +307,8 @@ private:
         else if (groups == 2)
             typed.erase(typed.begin() + 3, typed.end());
         QCoro::Task<bool> opening = openUnit(unitId);
-        if (!co_await std::move(opening))
+        const bool opened = co_await std::move(opening);
+        if (!opened)
             co_return;
         const SamplesUnitDetail shown = *m_desk.detail().value();
         bool accepted = true;
@@ -378,7 +379,8 @@ private:
         const QString text = r.chance(5) ? QString() : drawText(r, false);
         const bool twice = r.chance(25);
         QCoro::Task<bool> opening = openUnit(unitId);
-        if (!co_await std::move(opening))
+        const bool opened = co_await std::move(opening);
+        if (!opened)
             co_return;
         const SamplesUnitDetail shown = *m_desk.detail().value();
         const SamplesEditField field = brand ? SamplesEditField::brandName : SamplesEditField::collectionName;
