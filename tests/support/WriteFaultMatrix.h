@@ -627,6 +627,8 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "the retry pressed twice does not leave the change made exactly once"},
         {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::refusedWithCode, "RunCaptureFromCard",
          "the card shows the function's own words for a refusal"},
+        {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::serverErrorNotApplied, "RunCaptureFromCard",
+         "the card shows the gateway's words for a 500"},
         {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::retryPressedTwice, "RunCaptureFromCard",
          "the card shows the gateway's words after the first attempt"},
         {"Outcomes/OutcomesWriteFaultTest", WriteFault::retryPressedTwice, "EvidenceNoteCleared",
