@@ -468,7 +468,8 @@ private:
     void setActionError(std::optional<QString> error);
     void setActionFailure(QString error, std::optional<QString> code);
     // Runs an action's write in `slot`, its outcome shown in actionError
-    // (with the backend's refusal word in actionErrorCode when asked).
+    // (with the backend's refusal word in actionErrorCode when asked). A write
+    // whose key is out already is not sent again: its result is none landed.
     template <typename T>
     QCoro::Task<WriteResult<T>> runAction(WriteSlot &slot, Write<T> write, bool refusalWord = false);
     void showActionOutcome(const WriteOutcome &outcome, bool refusalWord);
@@ -504,6 +505,9 @@ private:
     bool m_legacyContactDetailLoading = false;
     std::optional<QString> m_revealedMemberId;
     WriteSlot m_actionWrite; // the actions that hold actionInProgress while they run
+    // The keys of the actions out now: the same change pressed again while
+    // it is out sends nothing (its first press's outcome shows).
+    QSet<QString> m_actionKeysOut;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

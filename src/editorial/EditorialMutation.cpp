@@ -1,11 +1,13 @@
 #include "editorial/EditorialMutation.h"
 
+#include "platform/backend/BackendError.h"
 #include "platform/json/JsonReader.h"
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialWire.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace orvo {
 
@@ -43,6 +45,21 @@ ORVO_EDITORIAL_DEFINE_CODING(EditorialReceipt)
 
 EditorialReceipt EditorialReceipt::decode(QByteArrayView body)
 {
+    // A 200 that says no (`false`, success false, an error) is the service's
+    // definite refusal with its code, never an unreadable receipt to check on.
+    const QJsonDocument answer = QJsonDocument::fromJson(body.toByteArray());
+    if (answer.isObject()) {
+        const QJsonObject object = answer.object();
+        const QJsonValue error = object.value(QStringLiteral("error"));
+        if (object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull())) {
+            const QString code = error.isObject() ? error.toObject().value(QStringLiteral("code")).toString()
+                                                  : object.value(QStringLiteral("code")).toString();
+            throw PostgrestError(200, code.isEmpty() ? QStringLiteral("refused") : code, QString(), std::nullopt,
+                                 std::nullopt);
+        }
+    } else if (body.trimmed() == "false") {
+        throw PostgrestError(200, QStringLiteral("refused"), QString(), std::nullopt, std::nullopt);
+    }
     return EditorialReader::decode(body, &EditorialReceipt::read);
 }
 

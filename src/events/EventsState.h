@@ -737,6 +737,9 @@ private:
 
     // --- guest, door and seating writes ---
     std::array<WriteSlot, std::size_t(RosterWrite::count)> m_rosterWrites;
+    // The keys of the writes out now (guests, door, seating, shares, whole
+    // events): the same change pressed again is not sent again.
+    QSet<QString> m_writeKeysOut;
     // Runs a write of the event's roster or seating in its slot: the event's
     // ticket (and the selection epoch) decides where it lands; `error`, when
     // given, shows a failure (cleared at the start), then the write's own

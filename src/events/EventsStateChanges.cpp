@@ -99,6 +99,14 @@ QCoro::Task<bool> EventsState::changeWholeEvent(QUuid eventId, QString key, Call
                                                std::function<QCoro::Task<bool>(CancelToken)> confirm,
                                                std::function<QCoro::Task<void>()> after)
 {
+    // The same change pressed again while it is out sends nothing: the first
+    // press's outcome shows.
+    if (!key.isEmpty() && m_writeKeysOut.contains(key))
+        co_return false;
+    QPointer<EventsState> self(this);
+    if (!key.isEmpty())
+        m_writeKeysOut.insert(key);
+    const QString out = key;
     Write<void> write;
     write.call = std::move(call);
     write.confirm = std::move(confirm);
@@ -111,6 +119,8 @@ QCoro::Task<bool> EventsState::changeWholeEvent(QUuid eventId, QString key, Call
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_eventChange, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
+    if (self && !out.isEmpty())
+        self->m_writeKeysOut.remove(out);
     co_return result.outcome.isApplied();
 }
 
@@ -289,6 +299,7 @@ QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, shareId](CancelToken token) { return calls.revokeGuestListShare(shareId, std::move(token)); };
+    write.key = QStringLiteral("share-revoke:") + uuidText(shareId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
@@ -317,8 +328,20 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write
         if (self)
             self->shareError = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
     };
+    // The same change pressed again while it is out sends nothing: the first
+    // press's outcome shows.
+    const QString key = write.key;
+    if (!key.isEmpty() && m_writeKeysOut.contains(key))
+        co_return WriteResult<T>{};
+    QPointer<EventsState> self(this);
+    if (!key.isEmpty())
+        m_writeKeysOut.insert(key);
     shareError.reset();
-    return runWrite(m_shareWrite, std::move(write));
+    QCoro::Task<WriteResult<T>> running = runWrite(m_shareWrite, std::move(write));
+    WriteResult<T> result = co_await std::move(running);
+    if (self && !key.isEmpty())
+        self->m_writeKeysOut.remove(key);
+    co_return result;
 }
 
 // --- groups ---

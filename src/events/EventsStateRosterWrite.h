@@ -20,6 +20,11 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
                                                                      std::optional<QString> EventsState::*error,
                                                                      Write<T> write)
 {
+    // The same change pressed again while it is out sends nothing: the first
+    // press's outcome shows.
+    const QString key = write.key;
+    if (!key.isEmpty() && m_writeKeysOut.contains(key))
+        co_return WriteResult<T>{};
     const EventTicket asked = ticket(eventId);
     if (!write.ticket)
         write.ticket = [this, asked] { return applies(asked); };
@@ -45,7 +50,14 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
     }
     if (error)
         this->*error = std::nullopt;
-    return runWrite(m_rosterWrites[std::size_t(kind)], std::move(write));
+    QPointer<EventsState> self(this);
+    if (!key.isEmpty())
+        m_writeKeysOut.insert(key);
+    QCoro::Task<WriteResult<T>> running = runWrite(m_rosterWrites[std::size_t(kind)], std::move(write));
+    WriteResult<T> result = co_await std::move(running);
+    if (self && !key.isEmpty())
+        self->m_writeKeysOut.remove(key);
+    co_return result;
 }
 
 } // namespace orvo

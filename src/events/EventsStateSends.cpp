@@ -204,6 +204,11 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
 QCoro::Task<void> EventsState::sendNewDateEmail(QUuid eventId, std::optional<QString> previousStartsAt)
 {
     auto self = QPointer<EventsState>(this);
+    const QString key = QStringLiteral("new-date:") + uuidText(eventId) + QLatin1Char(':') + previousStartsAt.value_or(QString());
+    // Pressed again while the notice is out: it is not mailed twice.
+    if (m_writeKeysOut.contains(key))
+        co_return;
+    m_writeKeysOut.insert(key);
     newDateMessage.reset();
     newDateFailed = false;
     newDateEventId = eventId;
@@ -225,7 +230,7 @@ QCoro::Task<void> EventsState::sendNewDateEmail(QUuid eventId, std::optional<QSt
         return WriteOutcome::refused(QStringLiteral("New-date email sent to ") + counted(result.sent.value_or(0), "guest")
                                      + QStringLiteral(", %1 failed.").arg(failed));
     };
-    write.key = QStringLiteral("new-date:") + uuidText(eventId) + QLatin1Char(':') + previousStartsAt.value_or(QString());
+    write.key = key;
     write.shown = [self, eventId, someFailed](const WriteOutcome &outcome) {
         if (!self || self->newDateEventId != eventId || outcome.isApplied())
             return;
@@ -248,6 +253,8 @@ QCoro::Task<void> EventsState::sendNewDateEmail(QUuid eventId, std::optional<QSt
     };
     QCoro::Task<WriteResult<SendCancellationResult>> running = runWrite(m_newDateWrite, std::move(write));
     co_await std::move(running);
+    if (self)
+        self->m_writeKeysOut.remove(key);
 }
 
 // --- cancellation ---

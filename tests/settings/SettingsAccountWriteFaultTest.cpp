@@ -141,6 +141,8 @@ protected:
     QCoro::Task<void> removeDomain()
     {
         openPage();
+        // The domain's row is built once its status has been read.
+        waitUntil([&] { return part<QAbstractButton>("sendingRemove") != nullptr; }, kStandInFinishes);
         if (auto *remove = part<QAbstractButton>("sendingRemove"))
             remove->click();
         SendingDomainSection *section = part<SendingDomainSection>("sendingDomainSection");

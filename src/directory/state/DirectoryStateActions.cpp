@@ -355,6 +355,9 @@ QCoro::Task<void> DirectoryState::setMemberVIP(QString memberId, bool currentMar
     using namespace directory_state_detail;
     auto guard = LifetimeGuard(this);
     const bool mark = !currentMark;
+    // Pressed again while the mark is out: the first press decides.
+    if (m_actionKeysOut.contains(actionKey("member-vip", memberId)))
+        co_return;
     markMemberVip(memberId, mark);
     const DirectoryService directory = service();
     Write<std::optional<TenantMemberMeta>> write;
@@ -381,6 +384,8 @@ QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool curr
     using namespace directory_state_detail;
     auto guard = LifetimeGuard(this);
     const bool mark = !currentMark;
+    if (m_actionKeysOut.contains(actionKey("legacy-vip", uuidText(contactId))))
+        co_return;
     markLegacyVip(contactId, mark);
     LegacyUpdateParams params;
     params.contactId = uuidText(contactId);

@@ -78,10 +78,20 @@ namespace orvo {
 template <typename T>
 QCoro::Task<WorkspaceStore::WriteResult<T>> DirectoryState::runAction(WriteSlot &slot, Write<T> write, bool refusalWord)
 {
+    const QString key = write.key;
+    if (!key.isEmpty() && m_actionKeysOut.contains(key))
+        co_return WriteResult<T>{};
+    QPointer<DirectoryState> self(this);
+    if (!key.isEmpty())
+        m_actionKeysOut.insert(key);
     m_actionError.reset();
     m_actionErrorCode.reset();
     write.shown = [this, refusalWord](const WriteOutcome &outcome) { showActionOutcome(outcome, refusalWord); };
-    return runWrite<T>(slot, std::move(write));
+    QCoro::Task<WriteResult<T>> running = runWrite<T>(slot, std::move(write));
+    WriteResult<T> result = co_await std::move(running);
+    if (self && !key.isEmpty())
+        self->m_actionKeysOut.remove(key);
+    co_return result;
 }
 
 // The entry of the contact book and groups loads: one task at a time; a call

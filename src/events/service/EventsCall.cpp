@@ -1,5 +1,6 @@
 #include "events/service/EventsCall.h"
 
+#include "events/service/EventsServiceErrors.h"
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/rest/PostgrestQuery.h"
@@ -8,6 +9,7 @@
 #include "platform/json/JsonReader.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace orvo::events_call {
 
@@ -48,7 +50,25 @@ QCoro::Task<QJsonArray> procedurePageRows(BackendHttp http, EventsName name, QJs
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
 {
     QCoro::Task<QByteArray> pending = procedure(std::move(http), name, std::move(params), std::move(token));
-    co_await std::move(pending);
+    const QByteArray body = co_await std::move(pending);
+    throwIfChangeRefused(body, name);
+}
+
+void throwIfChangeRefused(const QByteArray &body, EventsName name)
+{
+    const QJsonDocument answer = QJsonDocument::fromJson(body);
+    bool refused = false;
+    if (answer.isObject()) {
+        const QJsonObject object = answer.object();
+        const QJsonValue error = object.value(QStringLiteral("error"));
+        refused = object.value(QStringLiteral("success")) == QJsonValue(false)
+            || (!error.isUndefined() && !error.isNull());
+    } else {
+        // A bare boolean is no document: read as text.
+        refused = body.trimmed() == "false";
+    }
+    if (refused)
+        throw EventsChangeRefusedError(QString::fromLatin1(name.data()));
 }
 
 QCoro::Task<QByteArray> function(BackendHttp http, EventsName name, QJsonObject body, CancelToken token)

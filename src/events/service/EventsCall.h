@@ -71,9 +71,14 @@ QCoro::Task<QByteArray> procedurePage(BackendHttp http, EventsName name, QJsonOb
 // The most rows the backend puts in one answer; longer lists come in pages.
 inline constexpr qint64 kAnswerRowCap = 1000;
 
-// The same for procedures whose answer is not read: any 2xx answer, whatever
-// its body, completes the call.
+// The same for procedures whose answer is not read: a 2xx answer completes
+// the call unless it says the change was refused (see throwIfChangeRefused).
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
+
+// Throws EventsChangeRefusedError when a change procedure's 2xx answer says
+// it did not apply the change: `false`, or an object whose success is false
+// or that names an error. Any other answer passes.
+void throwIfChangeRefused(const QByteArray &body, EventsName name);
 
 // POST /functions/v1/<name> with the body as one JSON object; answers the
 // body of a 2xx reply. Throws FunctionsRelayError, FunctionsHttpError (for

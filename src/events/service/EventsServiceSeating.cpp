@@ -88,14 +88,20 @@ QCoro::Task<CreateSeatingLayoutResult> EventsService::createSeatingLayout(QUuid 
     return events_call::unwrapped<CreateSeatingLayoutResult>(
         callProcedure(kCreateSeatingLayoutProcedure, CreateSeatingLayoutParam{eventId, std::move(layoutType)}.toJson(),
                       std::move(token)),
-        &events_call::object<CreateSeatingLayoutResult>);
+        [](const QByteArray &body) {
+            events_call::throwIfChangeRefused(body, kCreateSeatingLayoutProcedure);
+            return events_call::object<CreateSeatingLayoutResult>(body);
+        });
 }
 
 QCoro::Task<CreateElementResult> EventsService::createElement(CreateElementParam params, CancelToken token) const
 {
     return events_call::unwrapped<CreateElementResult>(
         callProcedure(kCreateElementProcedure, params.toJson(), std::move(token)),
-        &events_call::object<CreateElementResult>);
+        [](const QByteArray &body) {
+            events_call::throwIfChangeRefused(body, kCreateElementProcedure);
+            return events_call::object<CreateElementResult>(body);
+        });
 }
 
 QCoro::Task<qint64> EventsService::updateElementTransform(UpdateElementTransformParam params, CancelToken token) const

@@ -7,7 +7,9 @@
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
+#include "publishing/services/PublishingErrors.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSet>
@@ -28,7 +30,19 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonO
 {
     const PostgrestClient rest(std::move(http));
     QCoro::Task<QByteArray> call = rest.rpcBody(name, params);
-    co_await std::move(call);
+    const QByteArray body = co_await std::move(call);
+    if (answerSaysRefused(body))
+        throw PublishingChangeRefusedError();
+}
+
+bool answerSaysRefused(const QByteArray &body)
+{
+    const QJsonDocument answer = QJsonDocument::fromJson(body);
+    if (!answer.isObject())
+        return body.trimmed() == "false"; // a bare boolean is no document
+    const QJsonObject object = answer.object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    return object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull());
 }
 
 QCoro::Task<QJsonArray> allRows(PostgrestQuery query)

@@ -11,6 +11,11 @@ PublishingError::PublishingError(QString description, int code)
 {
 }
 
+PublishingChangeRefusedError::PublishingChangeRefusedError()
+    : BackendError(QStringLiteral("The change was not saved. Please try again."))
+{
+}
+
 StationeryReadError::StationeryReadError()
     : PublishingError(QStringLiteral("Document defaults could not be read."))
 {

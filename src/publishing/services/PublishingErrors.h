@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/backend/BackendError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,6 +27,14 @@ private:
     QString m_description;
     int m_code;
     QByteArray m_what;
+};
+
+// A procedure answered that it did not make the change (`false`, success
+// false, an error): a definite refusal, in the console's own sentence.
+class PublishingChangeRefusedError : public BackendError
+{
+public:
+    PublishingChangeRefusedError();
 };
 
 // The stationery or document-service read answered no row.

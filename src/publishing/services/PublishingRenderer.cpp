@@ -216,7 +216,12 @@ QCoro::Task<void> PublishingService::renderCredential(QUuid id) const
 {
     const QJsonObject body{{QStringLiteral("credentialId"), uuidText(id)}};
     QCoro::Task<QByteArray> render = renderRequest(m_connection, kLetterRender, body);
-    co_await std::move(render);
+    const QByteArray answer = co_await std::move(render);
+    // A 200 that says no built nothing.
+    if (answerSaysRefused(answer)) {
+        logStage(QString::fromLatin1(kLetterRender.stage), 200);
+        throw PublishingError(QString::fromUtf8(kLetterRender.fallback), 200);
+    }
 }
 
 QCoro::Task<QByteArray> PublishingService::previewCredential(LORDraft draft, std::optional<QString> issuedOn) const

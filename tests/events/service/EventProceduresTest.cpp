@@ -1,9 +1,11 @@
 #include "events/service/EventsServiceTestSupport.h"
 
+#include "events/service/EventsServiceErrors.h"
 #include "localbackend/Fault.h"
 #include "platform/async/CancelledError.h"
 #include "platform/json/JsonError.h"
 
+#include <QJsonDocument>
 #include <QSet>
 
 #include <functional>
@@ -210,10 +212,17 @@ TEST_F(EventProceduresTest, WalletArchiveUnarchiveAndDelete)
     EXPECT_TRUE(runExpecting<PostgrestError>(service().fetchEvent(id)).has_value());
     EXPECT_TRUE(run(service().fetchEvents()).isEmpty());
 
-    // Any successful answer completes these, whatever its body.
-    for (const QJsonValue &body : {QJsonValue(QJsonValue::Null), QJsonValue(false), QJsonValue(QJsonObject())}) {
+    // An answer without a verdict completes these; one that says no is a refusal.
+    for (const QJsonValue &body : {QJsonValue(QJsonValue::Null), QJsonValue(QJsonObject())}) {
         standIn.answer(procedureName(EventsService::kDeleteEventProcedure), body);
         run(service().deleteEvent(id));
+    }
+    for (const QJsonValue &body :
+         {QJsonValue(false), QJsonValue(QJsonObject{{QStringLiteral("success"), false}}),
+          QJsonValue(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("refused")}}}})}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).toStdString());
+        standIn.answer(procedureName(EventsService::kDeleteEventProcedure), body);
+        EXPECT_TRUE(runExpecting<EventsChangeRefusedError>(service().deleteEvent(id)).has_value());
     }
 }
 
