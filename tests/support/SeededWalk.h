@@ -772,6 +772,8 @@ private:
         WalkRequest request;
         quint64 id = 0;
         bool hit = false;
+        // A later fault on the same request took its place before it was met.
+        bool replaced = false;
     };
 
     bool writesBlocked() const
@@ -965,6 +967,7 @@ private:
             if (!earlier.hit && earlier.request.name == request->name) {
                 m_context.standIn.removeFault(earlier.id);
                 earlier.hit = true;
+                earlier.replaced = true;
             }
         }
         Armed armed{WriteFault::serverErrorNotApplied, *request};
@@ -1032,7 +1035,7 @@ private:
     void onReceived(const localbackend::HttpRequest &request)
     {
         for (Armed &armed : m_armed) {
-            if (!armed.hit && armed.request.match.matches(request)) {
+            if (!armed.hit && !armed.replaced && armed.request.match.matches(request)) {
                 armed.hit = true;
                 if (armed.fault == WriteFault::appliedThenTimedOut)
                     m_timeOuts.push_back(armed.request);
@@ -1045,8 +1048,10 @@ private:
     // goes to recovering, or the reads after it fail; then it goes on.
     void onSuspended(const localbackend::HttpRequest &request)
     {
-        for (const Armed &armed : m_armed) {
-            if (!armed.request.match.matches(request))
+        // The fault that held it: the latest one armed on its request.
+        for (auto it = m_armed.rbegin(); it != m_armed.rend(); ++it) {
+            const Armed &armed = *it;
+            if (armed.replaced || !armed.request.match.matches(request))
                 continue;
             if (armed.fault == WriteFault::gateRecovering) {
                 QTimer::singleShot(0, &m_listener, [this, id = request.id] {

@@ -127,9 +127,15 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         stored.emplace(std::move(read));
     } catch (...) {
     }
-    if (stored)
-        *written = sheetEditOver(typed, opened, callSheetDraftFromRead(*stored, crew));
-    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written);
+    if (stored) {
+        const CallSheetDraft now = callSheetDraftFromRead(*stored, crew);
+        *written = sheetEditOver(typed, opened, now);
+        // A team stored unreadably since is not written over: the service refuses it.
+        if (!now.canEdit())
+            written->unreadableLists = now.unreadableLists;
+    }
+    // The team's sync goes over the crew as stored when it writes.
+    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
     *updated = co_await std::move(updating);
     *crewFailure = (*updated)->teamFailure;
 }

@@ -396,4 +396,83 @@ CallSheetDraft callSheetDraftFromRead(const CallSheetRead &sheet, const QList<Ca
     return draft;
 }
 
+// A team row both the operator and the store hold: each field the operator
+// left as the composer opened takes the stored value (the person, the call
+// place each one choice), as a crew row's edit does. The call time stays as
+// sent: the sheet's schedule sets it.
+namespace {
+
+CallSheetTeamRow teamRowOver(const CallSheetTeamRow &typed, const CallSheetTeamRow &opened,
+                             const CallSheetTeamRow &stored)
+{
+    CallSheetTeamRow merged = typed;
+    const auto keep = [&](auto CallSheetTeamRow::*field) {
+        if (typed.*field == opened.*field)
+            merged.*field = stored.*field;
+    };
+    keep(&CallSheetTeamRow::customLabel);
+    keep(&CallSheetTeamRow::department);
+    keep(&CallSheetTeamRow::phone);
+    keep(&CallSheetTeamRow::onSet);
+    keep(&CallSheetTeamRow::personalNote);
+    if (typed.name == opened.name && typed.email == opened.email && typed.contactId == opened.contactId) {
+        merged.name = stored.name;
+        merged.email = stored.email;
+        merged.contactId = stored.contactId;
+        merged.sheetRecipientId = stored.sheetRecipientId;
+    }
+    if (typed.callLocationName == opened.callLocationName && typed.callLocationAddress == opened.callLocationAddress
+        && typed.callLocationPlaceId == opened.callLocationPlaceId && typed.callLocationLat == opened.callLocationLat
+        && typed.callLocationLng == opened.callLocationLng) {
+        merged.callLocationName = stored.callLocationName;
+        merged.callLocationAddress = stored.callLocationAddress;
+        merged.callLocationPlaceId = stored.callLocationPlaceId;
+        merged.callLocationLat = stored.callLocationLat;
+        merged.callLocationLng = stored.callLocationLng;
+    }
+    return merged;
+}
+
+} // namespace
+
+// The team the sync writes goes over the crew stored now: a row on a slot
+// the operator left empty stays, a row the operator emptied or took out
+// goes, and a row both hold keeps what the operator did not change.
+QList<CallSheetTeamRow> callSheetTeamOver(const QList<CallSheetTeamRow> &typed, const QList<CallSheetTeamRow> &opened,
+                                          const QList<CallSheetTeamRow> &stored)
+{
+    QHash<QString, CallSheetTeamRow> openedFilled;
+    for (const CallSheetTeamRow &row : opened) {
+        if (row.isFilled())
+            openedFilled.insert(row.slotKey(), row);
+    }
+    QHash<QString, CallSheetTeamRow> storedFilled;
+    for (const CallSheetTeamRow &row : stored) {
+        if (row.isFilled() && !storedFilled.contains(row.slotKey()))
+            storedFilled.insert(row.slotKey(), row);
+    }
+    QList<CallSheetTeamRow> merged;
+    QSet<QString> seen;
+    for (const CallSheetTeamRow &row : typed) {
+        const QString slot = row.slotKey();
+        seen.insert(slot);
+        const auto was = openedFilled.constFind(slot);
+        const auto now = storedFilled.constFind(slot);
+        if (!row.isFilled() && was == openedFilled.constEnd() && now != storedFilled.constEnd())
+            merged.append(*now);
+        else if (row.isFilled() && was != openedFilled.constEnd() && now != storedFilled.constEnd())
+            merged.append(teamRowOver(row, *was, *now));
+        else
+            merged.append(row);
+    }
+    for (const CallSheetTeamRow &row : stored) {
+        const QString slot = row.slotKey();
+        if (row.isFilled() && !seen.contains(slot) && !openedFilled.contains(slot)) {
+            seen.insert(slot);
+            merged.append(row);
+        }
+    }
+    return merged;
+}
+
 } // namespace orvo

@@ -45,6 +45,12 @@ CallSheetTeamRow callSheetTeamRowFromEnabledRole(const CallSheetEnabledRole &rol
 // A row from a recipient alone (a sheet without enabled roles).
 CallSheetTeamRow callSheetTeamRowFromRecipient(const CallSheetRecipientRead &recipient);
 
+// The team a save writes over the crew stored now: a row on a slot the
+// operator left empty stays, a row the operator emptied or took out goes, and
+// a row both hold keeps each field the operator left as it opened.
+QList<CallSheetTeamRow> callSheetTeamOver(const QList<CallSheetTeamRow> &typed, const QList<CallSheetTeamRow> &opened,
+                                          const QList<CallSheetTeamRow> &stored);
+
 // The stored schedule as the composer edits it: a line naming several
 // targets becomes one line per target, its label split at "&".
 QList<CallSheetScheduleBeat> callSheetSplitScheduleBeats(const QList<CallSheetScheduleBeat> &schedule);

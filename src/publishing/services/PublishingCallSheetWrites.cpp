@@ -188,6 +188,12 @@ QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft 
 
 QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft) const
 {
+    return updateCallSheet(id, std::move(draft), std::nullopt);
+}
+
+QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft,
+                                                                      std::optional<QList<CallSheetTeamRow>> openedTeam) const
+{
     refuseUnreadLists(draft);
     const PublishingService service(m_connection);
     if (draft.hasRepresentedTeam()) {
@@ -204,7 +210,7 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
     if (!rows.isEmpty())
         result = CallSheetUpdateResult{rows.first().placeTime, rows.first().behindCount.value_or(0), {}};
     try {
-        QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
+        QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule, openedTeam);
         co_await std::move(step);
     } catch (...) {
         result.teamFailure = std::current_exception();

@@ -140,10 +140,16 @@ QCoro::Task<void> saveDietaryChecked(PublishingService calls, QUuid sheetId, QUu
 }
 
 QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QList<CallSheetTeamRow> team,
-                               bool follow)
+                               bool follow, std::optional<QList<CallSheetTeamRow>> openedTeam)
 {
     QCoro::Task<QList<CallSheetRecipientRead>> firstRead = service.loadCallSheetRecipients(callSheetId);
     const QList<CallSheetRecipientRead> before = co_await std::move(firstRead);
+    if (openedTeam) {
+        QList<CallSheetTeamRow> stored;
+        for (const CallSheetRecipientRead &recipient : before)
+            stored.append(callSheetTeamRowFromRecipient(recipient));
+        team = callSheetTeamOver(team, *openedTeam, stored);
+    }
     QHash<QString, CallSheetRecipientRead> bySlot;
     for (const CallSheetRecipientRead &recipient : before) {
         if (!bySlot.contains(recipientSlotKey(recipient)))
@@ -346,6 +352,13 @@ QCoro::Task<void> PublishingService::removeCallSheetRecipient(QUuid id) const
 QCoro::Task<void> PublishingService::syncCallSheetTeam(QUuid callSheetId, QList<CallSheetTeamRow> team,
                                                        bool callTimesFollowSchedule) const
 {
+    return syncCallSheetTeam(callSheetId, std::move(team), callTimesFollowSchedule, std::nullopt);
+}
+
+QCoro::Task<void> PublishingService::syncCallSheetTeam(QUuid callSheetId, QList<CallSheetTeamRow> team,
+                                                       bool callTimesFollowSchedule,
+                                                       std::optional<QList<CallSheetTeamRow>> openedTeam) const
+{
     const PublishingService service(m_connection);
     const std::shared_ptr<SingleFlight<>> flight = teamSyncFlight(callSheetId);
     // Wait for a run of another caller to end (its outcome is its own), then run ours.
@@ -356,8 +369,8 @@ QCoro::Task<void> PublishingService::syncCallSheetTeam(QUuid callSheetId, QList<
         } catch (...) {
         }
     }
-    std::function<QCoro::Task<void>()> once = [service, callSheetId, team, callTimesFollowSchedule] {
-        return syncTeamOnce(service, callSheetId, team, callTimesFollowSchedule);
+    std::function<QCoro::Task<void>()> once = [service, callSheetId, team, callTimesFollowSchedule, openedTeam] {
+        return syncTeamOnce(service, callSheetId, team, callTimesFollowSchedule, openedTeam);
     };
     QCoro::Task<void> ours = flight->run(std::move(once));
     co_await std::move(ours);

@@ -204,9 +204,13 @@ public:
     QCoro::Task<void> updateCallSheetRecipient(QUuid id, CallSheetCrewDraft crew, bool callTimesFollowSchedule) const;
     QCoro::Task<void> removeCallSheetRecipient(QUuid id) const;
     // One synchronisation per sheet at a time: a second one waits for the
-    // first to end, then runs with its own team.
+    // first to end, then runs with its own team. Given the team as the
+    // operator opened it, the team goes over the crew read just before the
+    // writes (callSheetTeamOver), so a colleague's rows and fields stay.
     QCoro::Task<void> syncCallSheetTeam(QUuid callSheetId, QList<CallSheetTeamRow> team,
                                         bool callTimesFollowSchedule) const;
+    QCoro::Task<void> syncCallSheetTeam(QUuid callSheetId, QList<CallSheetTeamRow> team, bool callTimesFollowSchedule,
+                                        std::optional<QList<CallSheetTeamRow>> openedTeam) const;
     static QJsonObject addRecipientParameters(const QUuid &callSheetId, const CallSheetCrewDraft &crew,
                                               bool callTimesFollowSchedule);
     static QJsonObject updateRecipientParameters(const QUuid &id, const CallSheetCrewDraft &crew,
@@ -215,6 +219,9 @@ public:
     // --- call-sheet writes ---
     QCoro::Task<CallSheetCreated> createCallSheet(CallSheetDraft draft) const;
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft) const;
+    // The team goes over the crew as stored when it is written (see syncCallSheetTeam).
+    QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft,
+                                                       std::optional<QList<CallSheetTeamRow>> openedTeam) const;
     QCoro::Task<void> activateCallSheet(QUuid id) const;
     QCoro::Task<void> cancelCallSheet(QUuid id, std::optional<QString> reason) const;
     // Delivers the sheet into the Orvo ID of the member on one crew row.

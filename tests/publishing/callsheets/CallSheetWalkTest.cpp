@@ -716,6 +716,20 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     // A sheet's save from the composer opened before a colleague changed
     // another of its fields wrote that field back as it had been read.
     {"SheetSaveKeepsAColleaguesField", "seed 237: colleague:edit-sheet; net:release; op:edit-sheet"},
+    // A stored sheet's save synced the team as the composer had read it: a
+    // crew row a colleague put on a slot the draft left empty was removed.
+    {"TeamSaveKeepsAColleaguesCrewRow",
+     "seed 37: op:switch-sheet; op:edit-crew; net:AppliedThen504@crew-update; net:AppliedThen504@crew-update; "
+     "op:reload; op:edit-crew; net:AppliedThen504@crew-update; op:edit-sheet; op:reload; colleague:edit-crew-phone; "
+     "op:edit-crew; colleague:edit-sheet; op:new-sheet; keychain:refusing; op:switch-sheet; op:new-sheet; "
+     "op:new-sheet; net:Late@sheets-read; colleague:edit-sheet; net:Late@sheets-read; op:edit-sheet; "
+     "net:AppliedThenDropped@crew-update; colleague:edit-crew-phone; colleague:unreadable-team"},
+    // ... and wrote back a crew row's phone a colleague changed while the
+    // save waited to be sent.
+    {"TeamSaveKeepsAColleaguesCrewPhone",
+     "seed 237: colleague:edit-crew-phone; net:release; op:edit-sheet; session:readOnly; session:back; op:new-sheet; "
+     "net:GateRecovering@update; op:edit-sheet; net:AppliedThenDropped@crew-update; "
+     "net:AppliedThenDropped@crew-update; op:edit-crew; colleague:edit-crew-phone; session:back"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",
