@@ -291,8 +291,12 @@ TEST_F(CachePageDamageTest, AFileLeftOpenIsCheckedOnceAtTheNextStart)
         provider.openStore(kDamageTenant);
         ASSERT_TRUE(provider.store());
         CacheStore &store = *provider.store();
-        // The open itself checks nothing.
-        EXPECT_TRUE(capture.lines().isEmpty());
+        // The open itself checks nothing. After an unclean stop the check on
+        // the pool thread may already have ended when the open's coroutine
+        // looks, and then reports at once: only the clean stop is seen here.
+        if (!c.unclean) {
+            EXPECT_TRUE(capture.lines().isEmpty());
+        }
         const bool reported = test::waitUntil([&] { return !capture.lines().isEmpty(); }, std::chrono::seconds(c.rebuilt ? 10 : 1));
         EXPECT_EQ(reported, c.rebuilt);
         EXPECT_EQ(integrity(store) == QStringLiteral("ok"), c.rebuilt);

@@ -210,12 +210,28 @@ protected:
             const auto signedFor = [](const std::optional<QString> &path, const std::optional<QString> &address) {
                 return !path || path->isEmpty() || address.has_value();
             };
+            // A profile restored from the cache shows at once while its read and
+            // signing still run: each stored wordmark is signed after the last
+            // read of the profile.
+            const auto signedSinceRead = [this](const std::optional<QString> &path) {
+                if (!path || path->isEmpty())
+                    return true;
+                bool seen = false;
+                for (const localbackend::HttpRequest &request : standIn.requests()) {
+                    if (request.method == QLatin1String("GET") && request.path == QLatin1String("/rest/v1/orvo_tenants"))
+                        seen = false;
+                    else if (request.path.startsWith(QLatin1String("/storage/v1/object/sign/")) && request.path.endsWith(*path))
+                        seen = true;
+                }
+                return seen;
+            };
             waitUntil(
                 [&] {
                     const std::optional<TenantProfile> &p = store().profile();
                     return p && !store().profileLoading() && signedFor(p->logoUrl, store().logoSignedUrl())
                            && signedFor(p->logoWordmarkUrl, store().wordmarkSignedUrl())
-                           && signedFor(p->logoWordmarkDarkUrl, store().wordmarkDarkSignedUrl());
+                           && signedFor(p->logoWordmarkDarkUrl, store().wordmarkDarkSignedUrl())
+                           && signedSinceRead(p->logoWordmarkUrl) && signedSinceRead(p->logoWordmarkDarkUrl);
                 },
                 kStandInFinishes);
             QTest::qWait(100);
