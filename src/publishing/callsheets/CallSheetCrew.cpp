@@ -5,6 +5,7 @@
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
+#include "publishing/records/KeepStoredFields.h"
 
 #include <QPointer>
 
@@ -138,25 +139,15 @@ CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheet
                                 const CallSheetCrewDraft &stored)
 {
     CallSheetCrewDraft merged = typed;
-    const auto keep = [&](auto CallSheetCrewDraft::*field) {
-        if (typed.*field == opened.*field)
-            merged.*field = stored.*field;
-    };
-    keep(&CallSheetCrewDraft::fullName);
-    keep(&CallSheetCrewDraft::roleLabel);
-    keep(&CallSheetCrewDraft::onSet);
-    keep(&CallSheetCrewDraft::phoneOverride);
-    keep(&CallSheetCrewDraft::personalNote);
-    // The call place is one choice.
-    if (typed.callLocationName == opened.callLocationName && typed.callLocationAddress == opened.callLocationAddress
-        && typed.callLocationPlaceId == opened.callLocationPlaceId && typed.callLocationLat == opened.callLocationLat
-        && typed.callLocationLng == opened.callLocationLng) {
-        merged.callLocationName = stored.callLocationName;
-        merged.callLocationAddress = stored.callLocationAddress;
-        merged.callLocationPlaceId = stored.callLocationPlaceId;
-        merged.callLocationLat = stored.callLocationLat;
-        merged.callLocationLng = stored.callLocationLng;
-    }
+    using D = CallSheetCrewDraft;
+    const auto keep = [&](auto... fields) { keepStoredUnlessChanged(merged, typed, opened, stored, fields...); };
+    keep(&D::fullName);
+    keep(&D::roleLabel);
+    keep(&D::onSet);
+    keep(&D::phoneOverride);
+    keep(&D::personalNote);
+    keep(&D::callLocationName, &D::callLocationAddress, &D::callLocationPlaceId, &D::callLocationLat,
+         &D::callLocationLng);
     return merged;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "publishing/records/CallSheetRules.h"
+#include "publishing/records/KeepStoredFields.h"
 #include "publishing/records/WireText.h"
 
 #include <QJsonArray>
@@ -406,30 +407,22 @@ CallSheetTeamRow teamRowOver(const CallSheetTeamRow &typed, const CallSheetTeamR
                              const CallSheetTeamRow &stored)
 {
     CallSheetTeamRow merged = typed;
-    const auto keep = [&](auto CallSheetTeamRow::*field) {
-        if (typed.*field == opened.*field)
-            merged.*field = stored.*field;
-    };
-    keep(&CallSheetTeamRow::customLabel);
-    keep(&CallSheetTeamRow::department);
-    keep(&CallSheetTeamRow::phone);
-    keep(&CallSheetTeamRow::onSet);
-    keep(&CallSheetTeamRow::personalNote);
+    using R = CallSheetTeamRow;
+    const auto keep = [&](auto... fields) { keepStoredUnlessChanged(merged, typed, opened, stored, fields...); };
+    keep(&R::customLabel);
+    keep(&R::department);
+    keep(&R::phone);
+    keep(&R::onSet);
+    keep(&R::personalNote);
+    // The person is one choice; the stored row's id goes with it.
     if (typed.name == opened.name && typed.email == opened.email && typed.contactId == opened.contactId) {
         merged.name = stored.name;
         merged.email = stored.email;
         merged.contactId = stored.contactId;
         merged.sheetRecipientId = stored.sheetRecipientId;
     }
-    if (typed.callLocationName == opened.callLocationName && typed.callLocationAddress == opened.callLocationAddress
-        && typed.callLocationPlaceId == opened.callLocationPlaceId && typed.callLocationLat == opened.callLocationLat
-        && typed.callLocationLng == opened.callLocationLng) {
-        merged.callLocationName = stored.callLocationName;
-        merged.callLocationAddress = stored.callLocationAddress;
-        merged.callLocationPlaceId = stored.callLocationPlaceId;
-        merged.callLocationLat = stored.callLocationLat;
-        merged.callLocationLng = stored.callLocationLng;
-    }
+    keep(&R::callLocationName, &R::callLocationAddress, &R::callLocationPlaceId, &R::callLocationLat,
+         &R::callLocationLng);
     return merged;
 }
 
