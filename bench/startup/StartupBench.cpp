@@ -12,7 +12,7 @@
 // mark by mark. Times are taken here, from just before the exec to the
 // arrival of the program's mark line; memory is the program's own at its mark.
 //
-//   xvfb-run -a tests/support/with-secret-service build-release/bin/tovel_startup_bench [--runs 10]
+//   xvfb-run -a tests/support/with-secret-service build-release/bin/tovel_startup_bench [--runs 10] [--console path]
 //   (or QT_QPA_PLATFORM=offscreen instead of xvfb-run)
 //
 // Use a Release build folder. Not a CTest test: a measurement, quoted with
@@ -266,11 +266,14 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs of each kind."),
                                         QStringLiteral("N"), QStringLiteral("10"));
-    parser.addOptions({runsOption});
+    // Another build of the console (an earlier one kept for a comparison).
+    const QCommandLineOption consoleOption(QStringLiteral("console"), QStringLiteral("The console binary to measure."),
+                                           QStringLiteral("path"), QStringLiteral(ORVO_CONSOLE_EXE));
+    parser.addOptions({runsOption, consoleOption});
     parser.addHelpOption();
     parser.process(app);
     const int runs = std::max(parser.value(runsOption).toInt(), 1);
-    const QString console = QStringLiteral(ORVO_CONSOLE_EXE);
+    const QString console = parser.value(consoleOption);
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         say(QStringLiteral("no session bus: run under tests/support/with-secret-service (the saved session lives there)"));
 
