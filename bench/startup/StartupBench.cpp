@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +144,10 @@ struct Series
 {
     std::vector<StartupRun> bare;
     std::vector<StartupRun> console;
+    // The runs in which both reached their marks, bare window first: a ratio
+    // is taken within a pair, so a change in the machine's load between
+    // pairs falls out of it.
+    std::vector<std::pair<StartupRun, StartupRun>> pairs;
 };
 
 // `runs` pairs after one that warms the caches and is not counted: the bare
@@ -165,6 +170,8 @@ Series alternatingRuns(const QString &bareWindow, const QString &console, const 
             series.bare.push_back(*bare);
         if (seen)
             series.console.push_back(*seen);
+        if (bare && seen)
+            series.pairs.emplace_back(*bare, *seen);
     }
     return series;
 }
@@ -185,6 +192,24 @@ std::vector<double> column(const std::vector<StartupRun> &runs, const QString &m
                                                       : at->sinceExecMs);
     }
     return values;
+}
+
+double median(std::vector<double> values);
+
+// The median over the pairs of the console's `mark` to the bare window's
+// first paint, in time or in resident memory.
+double pairedRatio(const Series &series, const QString &mark, Measure measure)
+{
+    std::vector<double> ratios;
+    for (const auto &[bare, console] : series.pairs) {
+        const std::optional<StartupMark> floor = bare.at(QStringLiteral("window-drawn"));
+        const std::optional<StartupMark> at = console.at(mark);
+        if (!floor || !at)
+            continue;
+        ratios.push_back(measure == Measure::resident ? double(at->residentKb) / double(floor->residentKb)
+                                                      : at->sinceExecMs / floor->sinceExecMs);
+    }
+    return median(ratios);
 }
 
 double median(std::vector<double> values)
@@ -357,15 +382,13 @@ int main(int argc, char **argv)
     sayPhases(QStringLiteral("bare window"), bareRuns, windowDrawn);
     sayPhases(QStringLiteral("console, before the sign-in screen"), signIn.console, signInDrawn);
 
-    const double bareDrawn = median(column(bareRuns, windowDrawn, Measure::sinceExec));
-    const double bareResident = median(column(bareRuns, windowDrawn, Measure::resident));
-    const double signInRatio = median(column(signIn.console, signInDrawn, Measure::sinceExec)) / bareDrawn;
-    const double residentRatio = median(column(signIn.console, signInDrawn, Measure::resident)) / bareResident;
-    const double shellRatio = median(column(shell.console, shellDrawn, Measure::sinceExec)) / bareDrawn;
-    const bool measured = !bareRuns.empty() && !signIn.console.empty() && !shell.console.empty();
+    const double signInRatio = pairedRatio(signIn, signInDrawn, Measure::sinceExec);
+    const double residentRatio = pairedRatio(signIn, signInDrawn, Measure::resident);
+    const double shellRatio = pairedRatio(shell, shellDrawn, Measure::sinceExec);
+    const bool measured = !signIn.pairs.empty() && !shell.pairs.empty();
     say(QStringLiteral("load average %1 before, %2 after the sign-in runs, %3 after the shell runs")
             .arg(loadBefore, loadAfterSignIn, loadAfterShell));
-    say(QStringLiteral("ratios to the bare window: sign-in drawn %1x (goal <= %2x), resident at sign-in %3x "
+    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in %3x "
                        "(goal <= %4x), saved session's shell %5x (goal <= %6x)")
             .arg(signInRatio, 0, 'f', 2)
             .arg(kSignInGoal, 0, 'f', 1)
