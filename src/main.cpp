@@ -20,6 +20,7 @@
 int main(int argc, char **argv)
 {
     orvo::startup_trace::begin();
+    orvo::startup_trace::mark("main");
     // The preview's plugins read these when they first load; the environment
     // is set here, before any other thread runs. Hero videos play through
     // Qt's FFmpeg backend; the GStreamer one crashes here.
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orvo Tovel"));
     // Faces, style and palette before any widget is made.
     orvo::installConsoleLook(app);
+    orvo::startup_trace::mark("look");
 
     // Qt's own messages can print URLs with keys in them.
     orvo::installRedactingMessageHandler();
@@ -63,6 +65,7 @@ int main(int argc, char **argv)
         break;
     }
 
+    orvo::startup_trace::mark("instance");
     orvo::ConsoleStart started = orvo::startConsole(orvo::BuildSettings());
     if (const auto *failure = std::get_if<orvo::ConsoleStartFailure>(&started)) {
         orvo::reportStartFailure(*failure);

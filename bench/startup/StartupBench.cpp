@@ -6,10 +6,13 @@
 //   exec -> shell drawn with a saved session (signed in once by this driver
 //     through the console's own auth service and keychain), with the
 //     resident memory then.
-// Times are taken here, from just before the exec to the arrival of the
-// console's mark line; memory is the console's own at its mark.
+// Each console run follows a run of the bare window (bench/startup/BareWindow),
+// the floor the goals are ratios to; the last line is the goals' pass line.
+// It also prints where the console's time goes before the sign-in screen,
+// mark by mark. Times are taken here, from just before the exec to the
+// arrival of the program's mark line; memory is the program's own at its mark.
 //
-//   xvfb-run -a tests/support/with-secret-service build-release/bin/tovel_startup_bench [--runs 10]
+//   xvfb-run -a tests/support/with-secret-service build-release/bin/tovel_startup_bench [--runs 10] [--console path]
 //   (or QT_QPA_PLATFORM=offscreen instead of xvfb-run)
 //
 // Use a Release build folder. Not a CTest test: a measurement, quoted with
@@ -25,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,24 +49,63 @@ using orvo::bench::say;
 
 constexpr char kDemoEmail[] = "demo@orvo-tovel.test";
 
+// The goals, as ratios to the bare window measured in the same run.
+constexpr double kSignInGoal = 1.5;
+constexpr double kResidentGoal = 1.4;
+constexpr double kShellGoal = 3.0;
+
+// What ran between a console mark and the one before it.
+QString stepMeaning(const QString &mark)
+{
+    static const QHash<QString, QString> meanings{
+        {QStringLiteral("main"), QStringLiteral("loader, relocation, static initialisers")},
+        {QStringLiteral("application"), QStringLiteral("QApplication and the platform plugin")},
+        {QStringLiteral("look"), QStringLiteral("style, palette and fonts")},
+        {QStringLiteral("instance"), QStringLiteral("plugins' paths, the single-instance claim")},
+        {QStringLiteral("configured"), QStringLiteral("certificates and the backend's configuration")},
+        {QStringLiteral("objects-built"), QStringLiteral("the cache, settings and the console's objects")},
+        {QStringLiteral("console-built"), QStringLiteral("building and showing the main window")},
+        {QStringLiteral("window-shown"), QStringLiteral("building and showing the window")},
+        {QStringLiteral("window-drawn"), QStringLiteral("the window's first paint")},
+        {QStringLiteral("sign-in-drawn"), QStringLiteral("the saved session read (keychain, bus), the sign-in screen")},
+    };
+    return meanings.value(mark);
+}
+
 // One run's marks: when each line arrived (ms after the exec) and the
 // resident memory it carried (kB).
 struct StartupMark
 {
     double sinceExecMs = 0;
     long residentKb = 0;
-    double cpuMs = 0; // the console's own CPU time (all threads) by then
+    double cpuMs = 0; // the program's own CPU time (all threads) by then
 };
 
-std::optional<StartupMark> runConsoleUntil(const QString &console, const QProcessEnvironment &environment,
-                                           const QStringList &marks, std::vector<StartupMark> &seen, int limitMs)
+// Every mark of one run, in the order they came.
+struct StartupRun
+{
+    QStringList names;
+    std::vector<StartupMark> marks;
+
+    std::optional<StartupMark> at(const QString &name) const
+    {
+        const qsizetype index = names.indexOf(name);
+        if (index < 0)
+            return std::nullopt;
+        return marks[size_t(index)];
+    }
+};
+
+// Runs `program` until it has printed each of `awaited` (or the limit).
+std::optional<StartupRun> runUntil(const QString &program, const QProcessEnvironment &environment,
+                                   const QStringList &awaited, int limitMs)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     QByteArray pending;
     QElapsedTimer clock;
-    seen.assign(marks.size(), StartupMark{-1, -1, -1});
+    StartupRun run;
     int found = 0;
     QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
         const double at = clock.nsecsElapsed() / 1e6;
@@ -72,18 +116,20 @@ std::optional<StartupMark> runConsoleUntil(const QString &console, const QProces
             pending.remove(0, end + 1);
             if (parts.size() != 5 || parts[0] != "orvo-startup")
                 continue;
-            const qsizetype index = marks.indexOf(QString::fromLatin1(parts[4]));
-            if (index >= 0 && seen[size_t(index)].sinceExecMs < 0) {
-                seen[size_t(index)] = {at, parts[2].toLong(), parts[3].toDouble()};
+            const QString name = QString::fromLatin1(parts[4]);
+            if (run.names.contains(name))
+                continue;
+            run.names.append(name);
+            run.marks.push_back({at, parts[2].toLong(), parts[3].toDouble()});
+            if (awaited.contains(name))
                 ++found;
-            }
         }
     });
     clock.start();
-    process.start(console, {});
-    while (found < marks.size() && clock.elapsed() < limitMs && process.state() != QProcess::NotRunning)
+    process.start(program, {});
+    while (found < awaited.size() && clock.elapsed() < limitMs && process.state() != QProcess::NotRunning)
         runEventsFor(5);
-    const bool complete = found == marks.size();
+    const bool complete = found == awaited.size();
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
@@ -91,41 +137,79 @@ std::optional<StartupMark> runConsoleUntil(const QString &console, const QProces
     }
     if (!complete)
         return std::nullopt;
-    return seen.back();
+    return run;
 }
 
-// `runs` runs after one that warms the caches and is not counted, each until
-// the last of `marks`: the marks of each counted run that reached them all.
-std::vector<std::vector<StartupMark>> measuredRuns(const QString &console, const QProcessEnvironment &environment,
-                                                   const QStringList &marks, int runs)
+struct Series
 {
-    std::vector<std::vector<StartupMark>> measured;
-    std::vector<StartupMark> seen;
+    std::vector<StartupRun> bare;
+    std::vector<StartupRun> console;
+    // The runs in which both reached their marks, bare window first: a ratio
+    // is taken within a pair, so a change in the machine's load between
+    // pairs falls out of it.
+    std::vector<std::pair<StartupRun, StartupRun>> pairs;
+};
+
+// `runs` pairs after one that warms the caches and is not counted: the bare
+// window, then the console until `awaited`, in turn, so that a change in the
+// machine's load falls on both alike.
+Series alternatingRuns(const QString &bareWindow, const QString &console, const QProcessEnvironment &environment,
+                       const QStringList &awaited, int runs)
+{
+    Series series;
     for (int run = 0; run <= runs; ++run) {
-        if (!runConsoleUntil(console, environment, marks, seen, 30000)) {
-            say(QStringLiteral("run %1: no %2 within 30 s").arg(run).arg(marks.back()));
+        std::optional<StartupRun> bare = runUntil(bareWindow, environment, {QStringLiteral("window-drawn")}, 30000);
+        std::optional<StartupRun> seen = runUntil(console, environment, awaited, 30000);
+        if (!bare)
+            say(QStringLiteral("run %1: the bare window was not drawn within 30 s").arg(run));
+        if (!seen)
+            say(QStringLiteral("run %1: no %2 within 30 s").arg(run).arg(awaited.back()));
+        if (run == 0)
             continue;
-        }
-        if (run > 0)
-            measured.push_back(seen);
+        if (bare)
+            series.bare.push_back(*bare);
+        if (seen)
+            series.console.push_back(*seen);
+        if (bare && seen)
+            series.pairs.emplace_back(*bare, *seen);
     }
-    return measured;
+    return series;
 }
 
 enum class Measure { sinceExec, resident, cpu };
 
 // One mark's times (ms after the exec), resident memory (MB) or the
-// console's CPU time (ms) over the runs.
-std::vector<double> column(const std::vector<std::vector<StartupMark>> &runs, size_t mark, Measure measure)
+// program's CPU time (ms) over the runs that printed it.
+std::vector<double> column(const std::vector<StartupRun> &runs, const QString &mark, Measure measure)
 {
     std::vector<double> values;
-    for (const std::vector<StartupMark> &run : runs) {
-        const StartupMark &at = run[mark];
-        values.push_back(measure == Measure::resident ? at.residentKb / 1024.0
-                         : measure == Measure::cpu    ? at.cpuMs
-                                                      : at.sinceExecMs);
+    for (const StartupRun &run : runs) {
+        const std::optional<StartupMark> at = run.at(mark);
+        if (!at)
+            continue;
+        values.push_back(measure == Measure::resident ? at->residentKb / 1024.0
+                         : measure == Measure::cpu    ? at->cpuMs
+                                                      : at->sinceExecMs);
     }
     return values;
+}
+
+double median(std::vector<double> values);
+
+// The median over the pairs of the console's `mark` to the bare window's
+// first paint, in time or in resident memory.
+double pairedRatio(const Series &series, const QString &mark, Measure measure)
+{
+    std::vector<double> ratios;
+    for (const auto &[bare, console] : series.pairs) {
+        const std::optional<StartupMark> floor = bare.at(QStringLiteral("window-drawn"));
+        const std::optional<StartupMark> at = console.at(mark);
+        if (!floor || !at)
+            continue;
+        ratios.push_back(measure == Measure::resident ? double(at->residentKb) / double(floor->residentKb)
+                                                      : at->sinceExecMs / floor->sinceExecMs);
+    }
+    return median(ratios);
 }
 
 double median(std::vector<double> values)
@@ -135,6 +219,28 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each mark's median arrival (ms after the exec) and the step from the one
+// before (what ran between the two marks), up to `last`.
+void sayPhases(const QString &title, const std::vector<StartupRun> &runs, const QString &last)
+{
+    if (runs.empty())
+        return;
+    say(QStringLiteral("%1 (median ms after the exec, step, resident MB):").arg(title));
+    double previous = 0;
+    for (const QString &name : runs.front().names) {
+        const double at = median(column(runs, name, Measure::sinceExec));
+        say(QStringLiteral("  %1 %2 (+%3) %4 MB  %5")
+                .arg(name, -14)
+                .arg(at, 7, 'f', 1)
+                .arg(at - previous, 0, 'f', 1)
+                .arg(median(column(runs, name, Measure::resident)), 0, 'f', 1)
+                .arg(stepMeaning(name)));
+        previous = at;
+        if (name == last)
+            break;
+    }
 }
 
 QString figures(const QString &name, const std::vector<double> &values, const QString &unit)
@@ -185,11 +291,14 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs of each kind."),
                                         QStringLiteral("N"), QStringLiteral("10"));
-    parser.addOptions({runsOption});
+    // Another build of the console (an earlier one kept for a comparison).
+    const QCommandLineOption consoleOption(QStringLiteral("console"), QStringLiteral("The console binary to measure."),
+                                           QStringLiteral("path"), QStringLiteral(ORVO_CONSOLE_EXE));
+    parser.addOptions({runsOption, consoleOption});
     parser.addHelpOption();
     parser.process(app);
     const int runs = std::max(parser.value(runsOption).toInt(), 1);
-    const QString console = QStringLiteral(ORVO_CONSOLE_EXE);
+    const QString console = parser.value(consoleOption);
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         say(QStringLiteral("no session bus: run under tests/support/with-secret-service (the saved session lives there)"));
 
@@ -224,8 +333,13 @@ int main(int argc, char **argv)
     }
     say(QStringLiteral("console %1; load average %2").arg(console, loadAverage()));
 
-    const std::vector<std::vector<StartupMark>> signIn = measuredRuns(
-        console, environment, {QStringLiteral("window-drawn"), QStringLiteral("sign-in-drawn")}, runs);
+    const QString bareWindow = QStringLiteral(ORVO_BARE_WINDOW_EXE);
+    const QString windowDrawn = QStringLiteral("window-drawn");
+    const QString signInDrawn = QStringLiteral("sign-in-drawn");
+    const QString shellDrawn = QStringLiteral("shell-drawn");
+    const QString loadBefore = loadAverage();
+    const Series signIn = alternatingRuns(bareWindow, console, environment, {windowDrawn, signInDrawn}, runs);
+    const QString loadAfterSignIn = loadAverage();
 
     try {
         orvo::TrustedCertificates::trustPemFile(QString::fromUtf8(env.value("ORVO_TRUSTED_CA_FILE")));
@@ -239,23 +353,56 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const std::vector<std::vector<StartupMark>> shell =
-        measuredRuns(console, environment, {QStringLiteral("window-drawn"), QStringLiteral("shell-drawn")}, runs);
+    const Series shell = alternatingRuns(bareWindow, console, environment, {windowDrawn, shellDrawn}, runs);
+    const QString loadAfterShell = loadAverage();
 
-    say(figures(QStringLiteral("exec -> first window drawn"), column(signIn, 0, Measure::sinceExec),
+    std::vector<StartupRun> bareRuns = signIn.bare;
+    bareRuns.insert(bareRuns.end(), shell.bare.begin(), shell.bare.end());
+    say(figures(QStringLiteral("bare window: exec -> drawn"), column(bareRuns, windowDrawn, Measure::sinceExec),
                 QStringLiteral("ms")));
-    say(figures(QStringLiteral("exec -> sign-in screen drawn"), column(signIn, 1, Measure::sinceExec),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("console CPU by the sign-in screen"), column(signIn, 1, Measure::cpu),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("resident at the sign-in screen"), column(signIn, 1, Measure::resident),
+    say(figures(QStringLiteral("bare window: resident when drawn"), column(bareRuns, windowDrawn, Measure::resident),
                 QStringLiteral("MB")));
-    say(figures(QStringLiteral("saved session: exec -> shell drawn"), column(shell, 1, Measure::sinceExec),
+    say(figures(QStringLiteral("exec -> first window drawn"), column(signIn.console, windowDrawn, Measure::sinceExec),
                 QStringLiteral("ms")));
-    say(figures(QStringLiteral("console CPU by the shell"), column(shell, 1, Measure::cpu), QStringLiteral("ms")));
-    say(figures(QStringLiteral("resident at the shell"), column(shell, 1, Measure::resident), QStringLiteral("MB")));
-    say(QStringLiteral("load average %1").arg(loadAverage()));
+    say(figures(QStringLiteral("exec -> sign-in screen drawn"), column(signIn.console, signInDrawn, Measure::sinceExec),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("console CPU by the sign-in screen"), column(signIn.console, signInDrawn, Measure::cpu),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("resident at the sign-in screen"), column(signIn.console, signInDrawn, Measure::resident),
+                QStringLiteral("MB")));
+    say(figures(QStringLiteral("saved session: exec -> shell drawn"), column(shell.console, shellDrawn, Measure::sinceExec),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("console CPU by the shell"), column(shell.console, shellDrawn, Measure::cpu),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("resident at the shell"), column(shell.console, shellDrawn, Measure::resident),
+                QStringLiteral("MB")));
+
+    // Where the time goes before the sign-in screen, the bare window's beside
+    // the console's: the same mark in both is the same step.
+    sayPhases(QStringLiteral("bare window"), bareRuns, windowDrawn);
+    sayPhases(QStringLiteral("console, before the sign-in screen"), signIn.console, signInDrawn);
+
+    const double signInRatio = pairedRatio(signIn, signInDrawn, Measure::sinceExec);
+    const double residentRatio = pairedRatio(signIn, signInDrawn, Measure::resident);
+    const double shellRatio = pairedRatio(shell, shellDrawn, Measure::sinceExec);
+    const bool measured = !signIn.pairs.empty() && !shell.pairs.empty();
+    say(QStringLiteral("load average %1 before, %2 after the sign-in runs, %3 after the shell runs")
+            .arg(loadBefore, loadAfterSignIn, loadAfterShell));
+    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in %3x "
+                       "(goal <= %4x), saved session's shell %5x (goal <= %6x)")
+            .arg(signInRatio, 0, 'f', 2)
+            .arg(kSignInGoal, 0, 'f', 1)
+            .arg(residentRatio, 0, 'f', 2)
+            .arg(kResidentGoal, 0, 'f', 1)
+            .arg(shellRatio, 0, 'f', 2)
+            .arg(kShellGoal, 0, 'f', 1));
+    const bool pass = measured && signInRatio <= kSignInGoal && residentRatio <= kResidentGoal && shellRatio <= kShellGoal;
+    say(QStringLiteral("%1: sign-in %2, resident %3, shell %4")
+            .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
+            .arg(measured && signInRatio <= kSignInGoal ? QStringLiteral("met") : QStringLiteral("missed"))
+            .arg(measured && residentRatio <= kResidentGoal ? QStringLiteral("met") : QStringLiteral("missed"))
+            .arg(measured && shellRatio <= kShellGoal ? QStringLiteral("met") : QStringLiteral("missed")));
     standIn.terminate();
     standIn.waitForFinished(5000);
-    return signIn.empty() || shell.empty() ? 1 : 0;
+    return measured ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 #include "design/document/LORPDFPreview.h"
 
-#include <QBuffer>
+#include "design/document/PdfPlugin.h"
+#include "design/document/PdfPlugins.h"
+
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPdfDocument>
 #include <QScrollBar>
 
 #include <cmath>
@@ -24,7 +25,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    void setDocument(QPdfDocument *document)
+    void setDocument(PdfPages *document)
     {
         m_document = document;
         m_rendered.clear();
@@ -82,7 +83,7 @@ protected:
     }
 
 private:
-    QPdfDocument *m_document = nullptr;
+    PdfPages *m_document = nullptr;
     QList<int> m_tops;
     QList<int> m_heights;
     QHash<int, QImage> m_rendered;
@@ -116,25 +117,16 @@ void LORPDFPreview::setDocument(const QByteArray &data, const QUuid &revision)
     m_revision = revision;
     ++m_loads;
     m_pages->setDocument(nullptr);
-    m_document = std::make_unique<QPdfDocument>();
-    m_data = data;
-    m_buffer = std::make_unique<QBuffer>(&m_data);
-    m_buffer->open(QIODevice::ReadOnly);
     // A document that cannot be read has no pages: an empty white view.
-    QPdfDocument *document = m_document.get();
-    connect(document, &QPdfDocument::statusChanged, this, [this, document](QPdfDocument::Status status) {
-        if (document == m_document.get() && status == QPdfDocument::Status::Ready)
-            m_pages->setDocument(document);
-    });
-    document->load(m_buffer.get());
-    if (document->status() == QPdfDocument::Status::Ready)
-        m_pages->setDocument(document);
+    PdfPlugin *plugin = pdf_plugin::installed();
+    m_document = plugin ? plugin->open(data) : nullptr;
+    m_pages->setDocument(m_document.get());
     verticalScrollBar()->setValue(0);
 }
 
 int LORPDFPreview::pageCount() const
 {
-    return m_document && m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+    return m_document ? m_document->pageCount() : 0;
 }
 
 } // namespace orvo

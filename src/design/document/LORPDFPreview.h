@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
-class QBuffer;
-class QPdfDocument;
 
 namespace orvo {
+
+class PdfPages;
 
 // A PDF's pages one under the other on white, fitted to the width, with a
 // gap between pages. The bytes are parsed only when their revision changes:
@@ -36,9 +36,7 @@ private:
     class Pages;
 
     Pages *m_pages;
-    std::unique_ptr<QPdfDocument> m_document;
-    std::unique_ptr<QBuffer> m_buffer;
-    QByteArray m_data;
+    std::unique_ptr<PdfPages> m_document;
     std::optional<QUuid> m_revision;
     int m_loads = 0;
 };

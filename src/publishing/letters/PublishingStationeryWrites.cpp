@@ -2,6 +2,8 @@
 // and the sample call sheet rendered with the footer being edited.
 #include "publishing/letters/PublishingState.h"
 
+#include "design/document/PdfPlugin.h"
+#include "design/document/PdfPlugins.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/records/CallSheetDraft.h"
@@ -9,7 +11,6 @@
 #include "publishing/letters/PublishingLetterWrites.h"
 
 #include <QBuffer>
-#include <QPdfDocument>
 #include <QPointer>
 
 #include <QCoro/QCoroSignal>
@@ -35,19 +36,12 @@ QString stationeryDomainNote(const QString &defaultSender, const LORStationery &
            + QStringLiteral(" finishes verification in Settings \u2192 Sending & domains.");
 }
 
-// Whether the bytes open as a PDF of at least one page; the load is waited
-// for on the document's status.
+// Whether the bytes open as a PDF of at least one page.
 QCoro::Task<bool> stationeryOpensAsPdf(QByteArray bytes)
 {
-    QPdfDocument document;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    document.load(&buffer);
-    while (document.status() == QPdfDocument::Status::Loading) {
-        auto loaded = qCoro(&document, &QPdfDocument::statusChanged);
-        co_await std::move(loaded);
-    }
-    co_return document.status() == QPdfDocument::Status::Ready && document.pageCount() >= 1;
+    PdfPlugin *pdf = pdf_plugin::installed();
+    const std::unique_ptr<PdfPages> document = pdf ? pdf->open(bytes) : nullptr;
+    co_return document && document->pageCount() >= 1;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "publishing/references/EditorialReferenceIntake.h"
 
+#include "design/document/PdfPlugin.h"
+#include "design/document/PdfPlugins.h"
 #include "platform/async/OffThread.h"
 #include "publishing/references/EditorialAssetService.h"
 
@@ -11,7 +13,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPdfDocument>
 
 namespace orvo {
 
@@ -29,10 +30,11 @@ void checkIntakePdf(const QString &path, const QByteArray &bytes)
     if (!bytes.startsWith("%PDF-") || bytes.contains("/Encrypt"))
         refuseIntake("asset_invalid_pdf");
     const QMutexLocker locker(&referencePdfLock());
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
+    PdfPlugin *pdf = pdf_plugin::installed();
+    const std::unique_ptr<PdfPages> document = pdf ? pdf->openFile(path) : nullptr;
+    if (!document)
         refuseIntake("asset_invalid_pdf");
-    const int pages = document.pageCount();
+    const int pages = document->pageCount();
     if (pages < 1 || pages > kMaxPages)
         refuseIntake("asset_invalid_pdf");
 }

@@ -1,5 +1,7 @@
 #include "settings/views/CallSheetSetupPreview.h"
 
+#include "design/document/PdfPlugin.h"
+#include "design/document/PdfPlugins.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "design/document/LORPDFPreview.h"
@@ -12,7 +14,6 @@
 
 #include <QBuffer>
 #include <QLabel>
-#include <QPdfDocument>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -25,12 +26,9 @@ namespace {
 // Whether the bytes open as a PDF of at least one page.
 bool opensAsPdf(const QByteArray &bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    return document.status() == QPdfDocument::Status::Ready && document.pageCount() >= 1;
+    PdfPlugin *pdf = pdf_plugin::installed();
+    const std::unique_ptr<PdfPages> document = pdf ? pdf->open(bytes) : nullptr;
+    return document && document->pageCount() >= 1;
 }
 
 QWidget *topLeading(QWidget *parent, const QList<QWidget *> &items)

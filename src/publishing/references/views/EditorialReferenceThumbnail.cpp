@@ -1,11 +1,12 @@
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
 
+#include "design/document/PdfPlugin.h"
+#include "design/document/PdfPlugins.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "publishing/references/EditorialReferenceIntake.h"
 
 #include <QMutexLocker>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -33,17 +34,18 @@ QImage referenceThumbnail(const QByteArray &bytes, const QString &contentType)
         if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
             return {};
         const QMutexLocker locker(&referencePdfLock());
-        QPdfDocument document;
-        if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1)
+        PdfPlugin *pdf = pdf_plugin::installed();
+        const std::unique_ptr<PdfPages> document = pdf ? pdf->openFile(file.fileName()) : nullptr;
+        if (!document || document->pageCount() < 1)
             return {};
-        const QSizeF page = document.pagePointSize(0);
+        const QSizeF page = document->pagePointSize(0);
         if (page.width() <= 0 || page.height() <= 0)
             return {};
         const QSize size = thumbnailSizeFor(page);
         QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::white);
         QPainter painter(&drawn);
-        painter.drawImage(0, 0, document.render(0, size));
+        painter.drawImage(0, 0, document->render(0, size));
         return drawn;
     }
     const QImage image = BoundedImageDecoder::decode(bytes);

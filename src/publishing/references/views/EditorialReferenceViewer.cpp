@@ -1,6 +1,8 @@
 #include "publishing/references/views/EditorialReferenceViewer.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/PdfPlugin.h"
+#include "design/document/PdfPlugins.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "design/kit/ThemedWidgets.h"
@@ -11,9 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -145,25 +144,16 @@ EditorialReferenceViewer::EditorialReferenceViewer(EditorialMoodboardState::Prev
     column->setSpacing(0);
     // The document first: the header reads whether it is a PDF.
     QWidget *document = nullptr;
-    if (isPdf(m_preview.version)) {
-        m_document = new QPdfDocument(this);
-        auto *buffer = new QBuffer(&m_preview.bytes, m_document);
-        buffer->open(QIODevice::ReadOnly);
-        m_document->load(buffer);
-        m_pdfView = new QPdfView(this);
+    PdfPlugin *pdf = isPdf(m_preview.version) ? pdf_plugin::installed() : nullptr;
+    if (pdf) {
+        m_pdfView = pdf->makeView(m_preview.bytes, this);
         m_pdfView->setObjectName(QStringLiteral("referencePdf"));
-        m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-        m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
-        m_pdfView->setDocument(m_document);
-        connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
-                [this](int page) { setPage(page + 1, m_pageCount); });
+        m_pdfView->pageChanged = [this](int page) { setPage(page + 1, m_pageCount); };
         // The count is read once the view is built, on the next turn.
-        QTimer::singleShot(0, this, [this] {
-            setPage(m_page, m_document->status() == QPdfDocument::Status::Ready ? std::max(1, m_document->pageCount())
-                                                                                 : 1);
-        });
+        QTimer::singleShot(0, this, [this] { setPage(m_page, std::max(1, m_pdfView->pageCount())); });
         document = m_pdfView;
     } else {
+        // A PDF without the plugin shows as a picture that does not decode.
         m_image = new EditorialReferenceImageScroll(BoundedImageDecoder::decode(m_preview.bytes), this);
         document = m_image;
     }
@@ -239,21 +229,19 @@ void EditorialReferenceViewer::setPage(int page, int count)
 void EditorialReferenceViewer::previousPage()
 {
     if (m_pdfView && m_page >= 2)
-        m_pdfView->pageNavigator()->jump(m_page - 2, QPointF(), m_pdfView->pageNavigator()->currentZoom());
+        m_pdfView->jumpTo(m_page - 2);
 }
 
 void EditorialReferenceViewer::nextPage()
 {
     if (m_pdfView && m_page < m_pageCount)
-        m_pdfView->pageNavigator()->jump(m_page, QPointF(), m_pdfView->pageNavigator()->currentZoom());
+        m_pdfView->jumpTo(m_page);
 }
 
 void EditorialReferenceViewer::zoom(bool in)
 {
     if (m_pdfView) {
-        const qreal factor = m_pdfView->zoomFactor();
-        m_pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
-        m_pdfView->setZoomFactor(factor * (in ? 1.25 : 0.8));
+        m_pdfView->zoomBy(in ? 1.25 : 0.8);
     } else if (m_image) {
         m_image->setMagnification(EditorialReferenceImageScroll::zoomStep(m_image->magnification(), in));
     }
@@ -262,7 +250,7 @@ void EditorialReferenceViewer::zoom(bool in)
 void EditorialReferenceViewer::fit()
 {
     if (m_pdfView)
-        m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
+        m_pdfView->fitInView();
     else if (m_image)
         m_image->fitDocument();
 }

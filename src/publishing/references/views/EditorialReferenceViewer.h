@@ -8,11 +8,11 @@
 #include <functional>
 
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QToolButton;
 
 namespace orvo {
+
+class PdfPagesView;
 
 // The image of the viewer at a magnification: the picture is drawn scaled,
 // never scaled into a copy per zoom step. Its scroll area centres it while it
@@ -67,7 +67,7 @@ public:
     int page() const noexcept { return m_page; }
     int pageCount() const noexcept { return m_pageCount; }
     EditorialReferenceImageScroll *imageScroll() const { return m_image; }
-    QPdfView *pdfView() const { return m_pdfView; }
+    PdfPagesView *pdfView() const { return m_pdfView; }
 
     void previousPage();
     void nextPage();
@@ -82,8 +82,7 @@ private:
     std::function<void()> m_close;
     int m_page = 1;
     int m_pageCount = 1;
-    QPdfDocument *m_document = nullptr;
-    QPdfView *m_pdfView = nullptr;
+    PdfPagesView *m_pdfView = nullptr;
     EditorialReferenceImageScroll *m_image = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
