@@ -236,19 +236,19 @@ QJsonValue KeptListCache::keptByKey(Entry &entry, const QHash<QString, QJsonObje
         b.form = object;
         return b.form;
     } else {
-        QList<qsizetype> touched;
+        QList<qsizetype> changedBuckets;
         for (const QString &key : std::as_const(changed)) {
             const qsizetype at = bucketOf(key);
             b.buckets[at].insert(key, records.value(key));
-            if (!touched.contains(at))
-                touched.append(at);
+            if (!changedBuckets.contains(at))
+                changedBuckets.append(at);
         }
         if (!b.groups.isEmpty()) {
             // Only the groups holding a changed bucket change; the others
             // keep their shared form.
             QJsonArray form = b.form.toArray();
             b.form = QJsonValue();
-            for (const qsizetype at : std::as_const(touched)) {
+            for (const qsizetype at : std::as_const(changedBuckets)) {
                 const qsizetype group = at / kGroup;
                 QJsonArray &held = b.groups[group];
                 held.replace(at % kGroup, b.buckets.at(at));
