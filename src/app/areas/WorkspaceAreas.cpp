@@ -24,7 +24,7 @@
 #include "samples/SamplesOverviewState.h"
 #include "samples/SamplesState.h"
 #include "settings/OperatorPortraitStore.h"
-#include "settings/SettingsRegistration.h"
+#include "settings/screens/SettingsRegistration.h"
 #include "settings/SettingsState.h"
 
 #include <stdexcept>

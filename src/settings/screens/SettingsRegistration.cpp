@@ -1,4 +1,4 @@
-#include "settings/SettingsRegistration.h"
+#include "settings/screens/SettingsRegistration.h"
 
 #include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
@@ -7,7 +7,7 @@
 #include "cache/CacheStore.h"
 #include "publishing/letters/PublishingState.h"
 #include "settings/OperatorPortraitStore.h"
-#include "settings/SettingsModule.h"
+#include "settings/screens/SettingsModule.h"
 #include "settings/SettingsState.h"
 #include "settings/views/LetterheadSheet.h"
 

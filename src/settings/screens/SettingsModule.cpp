@@ -1,4 +1,4 @@
-#include "settings/SettingsModule.h"
+#include "settings/screens/SettingsModule.h"
 
 #include "appstate/AppState.h"
 #include "publishing/letters/PublishingState.h"
