@@ -1,13 +1,13 @@
 // The floor the console's start-up is measured against: the smallest Qt
 // Widgets program that draws a window like its sign-in screen (1280×800, a
 // label, a line edit and a push button in Inter, the face compiled into its
-// resources as the console's are). It prints the same mark line as the
-// console's start-up trace after its first paint and the flush that follows,
-// and is run by tovel_startup_bench alternately with the console.
+// resources as the console's are). Its marks are the console's own start-up
+// trace, compiled in alone (the first paint marked after its flush); it is
+// run by tovel_startup_bench alternately with the console.
+
+#include "app/root/StartupTrace.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,57 +15,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <cstdio>
-#include <ctime>
-
-#include <unistd.h>
-
-namespace {
-
-QElapsedTimer sinceStart;
-
-long residentKilobytes()
-{
-    std::FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return -1;
-    long size = 0;
-    long resident = 0;
-    const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
-    std::fclose(statm);
-    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-void mark(const char *name)
-{
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    std::fprintf(stderr, "orvo-startup %.1f %ld %.1f %s\n", sinceStart.nsecsElapsed() / 1e6, residentKilobytes(),
-                 double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, name);
-    std::fflush(stderr);
-}
-
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QMetaObject::invokeMethod(this, [] { mark("window-drawn"); }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
-} // namespace
+namespace startup_trace = orvo::startup_trace;
+using startup_trace::mark;
 
 int main(int argc, char **argv)
 {
-    sinceStart.start();
+    startup_trace::begin();
     mark("main");
     QApplication app(argc, argv);
     mark("application");
@@ -85,8 +40,7 @@ int main(int argc, char **argv)
     layout->addWidget(email, 0, Qt::AlignHCenter);
     layout->addWidget(new QPushButton(QStringLiteral("Send code"), &window), 0, Qt::AlignHCenter);
     layout->addStretch();
-    FirstPaint firstPaint;
-    window.installEventFilter(&firstPaint);
+    startup_trace::markFirstPaint(&window, "window-drawn");
     window.show();
     mark("window-shown");
     return QApplication::exec();
