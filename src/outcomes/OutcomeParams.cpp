@@ -340,10 +340,32 @@ TriggerCaptureResult TriggerCaptureResult::startedUnanswered()
     return result;
 }
 
+namespace {
+
+// A failed answer of the capture function or its gateway, in the console's
+// words: by the function's code, else by the status (their own words are
+// no sentence for the operator).
+QString dispatchFailureText(qint64 status, const std::optional<QString> &code)
+{
+    if (code == QLatin1String("job_not_active"))
+        return QStringLiteral("The capture job is not active. Activate it before running a capture.");
+    if (code == QLatin1String("job_not_found") || status == 404)
+        return QStringLiteral("The capture job was not found. Reload the page and try again.");
+    if (status == 401 || status == 403)
+        return QStringLiteral("This workspace may not run captures.");
+    if (status == 408 || status == 429 || status >= 500)
+        return QStringLiteral("The capture service did not start the run. Try again later.");
+    return QStringLiteral("The capture run was refused.");
+}
+
+} // namespace
+
 QString TriggerCaptureResult::displaySummary() const
 {
     const QString handles = QString::number(recipientCount.value_or(0));
     if (!success) {
+        if (httpStatus && *httpStatus >= 400)
+            return dispatchFailureText(*httpStatus, runError);
         if (runError)
             return *runError;
         return message.value_or(QStringLiteral("Trigger failed"));

@@ -260,9 +260,9 @@ QList<CaptureDispatchLine> captureDispatchLines(const TriggerCaptureResult &r)
         lines.append({QString(),
                       QStringLiteral("APIFY_IG_SESSION_COOKIE not set \u2014 stories run dispatched best-effort"),
                       OutcomeTint::tertiary});
-    if (r.httpStatus && *r.httpStatus >= 400 && r.message && !r.message->isEmpty())
-        lines.append({QString(), QStringLiteral("HTTP ") + QString::number(*r.httpStatus) + QStringLiteral(": ") + *r.message,
-                      OutcomeTint::tertiary});
+    // The status alone: the answer's own words are the function's, not the operator's.
+    if (r.httpStatus && *r.httpStatus >= 400)
+        lines.append({QString(), QStringLiteral("HTTP ") + QString::number(*r.httpStatus), OutcomeTint::tertiary});
     return lines;
 }
 

@@ -9,6 +9,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QDebug>
+#include <QJsonDocument>
 #include <QPointer>
 
 #include <array>
@@ -124,6 +125,26 @@ OutcomesService OutcomesState::service() const
 OutcomesState::~OutcomesState()
 {
     m_life.cancel();
+}
+
+QCoro::Task<bool> OutcomesState::joined(QString key, std::function<QCoro::Task<bool>()> run)
+{
+    QPointer<OutcomesState> self(this);
+    std::shared_ptr<SingleFlight<bool>> flight = m_pressed.value(key);
+    if (!flight) {
+        flight = std::make_shared<SingleFlight<bool>>();
+        m_pressed.insert(key, flight);
+    }
+    QCoro::Task<bool> sharing = flight->run(std::move(run));
+    const bool applied = co_await std::move(sharing);
+    if (self && !flight->isRunning() && m_pressed.value(key) == flight)
+        m_pressed.remove(key);
+    co_return applied;
+}
+
+QString OutcomesState::pressKeyOf(const QJsonObject &sent)
+{
+    return QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
 }
 
 void OutcomesState::setSubarea(OutcomesSubarea subarea)

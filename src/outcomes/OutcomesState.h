@@ -7,6 +7,7 @@
 #include "outcomes/OutcomeRecords.h"
 #include "outcomes/OutcomesService.h"
 #include "platform/async/CancelToken.h"
+#include "platform/async/SingleFlight.h"
 #include "workspace/WorkspaceStore.h"
 #include "workspace/WriteOutcome.h"
 
@@ -217,6 +218,17 @@ private:
     friend struct Detail;
 
     WriteSlot &slot(OutcomesWrite kind) { return m_writes[std::size_t(kind)]; }
+    // A press of a write whose same input is still out waits for that one and
+    // shares its result: the same request never goes out twice at once.
+    QCoro::Task<bool> joined(QString key, std::function<QCoro::Task<bool>()> run);
+    static QString pressKeyOf(const QJsonObject &sent);
+    QCoro::Task<bool> addEvidenceOnce(CreateEvidenceParams params, std::optional<EvidenceFile> file);
+    QCoro::Task<bool> updateEvidenceOnce(UpdateEvidenceParams params);
+    QCoro::Task<bool> deleteEvidenceOnce(QUuid id, std::optional<QString> storagePath, QUuid eventId);
+    QCoro::Task<bool> saveReportNoteOnce(QUuid eventId, std::optional<QString> note);
+    QCoro::Task<bool> updateJobStatusOnce(QUuid jobId, QString status, QUuid eventId);
+    QCoro::Task<bool> reviewItemOnce(QUuid itemId, QString action, std::optional<QString> note,
+                                     std::optional<QUuid> eventId);
     WriteSlot &runSlot(const QUuid &jobId);
     // The ticket of the selection now; a load compares it after every await.
     std::function<bool()> selectionTicket() const;
@@ -299,6 +311,7 @@ private:
 
     std::array<WriteSlot, kOutcomesWriteKinds> m_writes;
     QHash<QUuid, std::shared_ptr<WriteSlot>> m_runs;
+    QHash<QString, std::shared_ptr<SingleFlight<bool>>> m_pressed;
 };
 
 } // namespace orvo

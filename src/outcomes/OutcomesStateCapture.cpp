@@ -341,6 +341,12 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
 
 QCoro::Task<bool> OutcomesState::updateJobStatus(QUuid jobId, QString status, QUuid eventId)
 {
+    const QString key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
+    return joined(key, [this, jobId, status, eventId]() { return updateJobStatusOnce(jobId, status, eventId); });
+}
+
+QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status, QUuid eventId)
+{
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
     Write<QJsonValue> write;
@@ -467,6 +473,14 @@ QCoro::Task<void> OutcomesState::loadReviewQueue(std::optional<QUuid> eventId)
 
 QCoro::Task<bool> OutcomesState::reviewItem(QUuid itemId, QString action, std::optional<QString> note,
                                             std::optional<QUuid> eventId)
+{
+    const QString key = QStringLiteral("review:") + uuidText(itemId) + QLatin1Char(':') + action + QLatin1Char(':')
+        + note.value_or(QString());
+    return joined(key, [this, itemId, action, note, eventId]() { return reviewItemOnce(itemId, action, note, eventId); });
+}
+
+QCoro::Task<bool> OutcomesState::reviewItemOnce(QUuid itemId, QString action, std::optional<QString> note,
+                                                std::optional<QUuid> eventId)
 {
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();

@@ -127,6 +127,15 @@ QCoro::Task<void> afterDelete(QPointer<OutcomesState> self, OutcomesService serv
 
 QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::optional<EvidenceFile> file)
 {
+    QString key = QStringLiteral("add-evidence:") + pressKeyOf(params.toJson());
+    if (file)
+        key += QLatin1Char(':') + file->name + QLatin1Char(':')
+            + QString::fromLatin1(QCryptographicHash::hash(file->data, QCryptographicHash::Sha256).toHex());
+    return joined(key, [this, params, file]() { return addEvidenceOnce(params, file); });
+}
+
+QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, std::optional<EvidenceFile> file)
+{
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
     auto sent = std::make_shared<CreateEvidenceParams>(std::move(params));
@@ -199,6 +208,12 @@ QCoro::Task<bool> OutcomesState::addEvidence(CreateEvidenceParams params, std::o
 
 QCoro::Task<bool> OutcomesState::updateEvidence(UpdateEvidenceParams params)
 {
+    const QString key = QStringLiteral("update-evidence:") + pressKeyOf(params.toJson());
+    return joined(key, [this, params]() { return updateEvidenceOnce(params); });
+}
+
+QCoro::Task<bool> OutcomesState::updateEvidenceOnce(UpdateEvidenceParams params)
+{
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
     std::optional<QUuid> eventId = m_evidenceEventId;
@@ -230,6 +245,12 @@ QCoro::Task<bool> OutcomesState::updateEvidence(UpdateEvidenceParams params)
 
 QCoro::Task<bool> OutcomesState::deleteEvidence(QUuid id, std::optional<QString> storagePath, QUuid eventId)
 {
+    const QString key = QStringLiteral("delete-evidence:") + uuidText(id);
+    return joined(key, [this, id, storagePath, eventId]() { return deleteEvidenceOnce(id, storagePath, eventId); });
+}
+
+QCoro::Task<bool> OutcomesState::deleteEvidenceOnce(QUuid id, std::optional<QString> storagePath, QUuid eventId)
+{
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
     Write<QJsonValue> write;
@@ -251,9 +272,15 @@ QCoro::Task<bool> OutcomesState::deleteEvidence(QUuid id, std::optional<QString>
 
 QCoro::Task<bool> OutcomesState::saveReportNote(QUuid eventId)
 {
+    const std::optional<QString> note = m_reportNote.isEmpty() ? std::nullopt : std::optional<QString>(m_reportNote);
+    const QString key = QStringLiteral("report-note:") + uuidText(eventId) + QLatin1Char(':') + note.value_or(QString());
+    return joined(key, [this, eventId, note]() { return saveReportNoteOnce(eventId, note); });
+}
+
+QCoro::Task<bool> OutcomesState::saveReportNoteOnce(QUuid eventId, std::optional<QString> note)
+{
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
-    const std::optional<QString> note = m_reportNote.isEmpty() ? std::nullopt : std::optional<QString>(m_reportNote);
     Write<QJsonValue> write;
     write.call = [service, eventId, note](CancelToken token) {
         return service.updateReportNote(eventId, note, std::move(token));

@@ -9,6 +9,7 @@
 #include "platform/json/UuidText.h"
 #include "settings/SettingsService.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -191,6 +192,35 @@ QCoro::Task<void> OperatorPortraitStore::refresh()
 }
 
 QCoro::Task<WriteOutcome> OperatorPortraitStore::save(std::optional<QByteArray> photo, QUuid tenant, QUuid actor)
+{
+    // A press with the same photo while it is out waits for that save and
+    // shares its outcome: the same request never goes out twice at once.
+    const QString key = lowerUuidText(tenant) + QLatin1Char(':') + lowerUuidText(actor) + QLatin1Char(':')
+        + (photo ? QString::fromLatin1(QCryptographicHash::hash(*photo, QCryptographicHash::Sha256).toHex())
+                 : QStringLiteral("none"));
+    QPointer<OperatorPortraitStore> self(this);
+    std::shared_ptr<SingleFlight<WriteOutcome>> flight = m_pressed.value(key);
+    if (!flight) {
+        flight = std::make_shared<SingleFlight<WriteOutcome>>();
+        m_pressed.insert(key, flight);
+    }
+    const auto forget = [self, flight, key] {
+        if (self && !flight->isRunning() && self->m_pressed.value(key) == flight)
+            self->m_pressed.remove(key);
+    };
+    QCoro::Task<WriteOutcome> sharing =
+        flight->run([this, photo, tenant, actor] { return saveOnce(photo, tenant, actor); });
+    try {
+        WriteOutcome outcome = co_await std::move(sharing);
+        forget();
+        co_return outcome;
+    } catch (...) {
+        forget();
+        throw;
+    }
+}
+
+QCoro::Task<WriteOutcome> OperatorPortraitStore::saveOnce(std::optional<QByteArray> photo, QUuid tenant, QUuid actor)
 {
     if (m_tenant != tenant || m_actor != actor)
         throw CancelledError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/SingleFlight.h"
 #include "platform/backend/BackendHttp.h"
 #include "workspace/OperatorPortraitSource.h"
 #include "workspace/WorkspaceStore.h"
@@ -12,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -94,6 +96,7 @@ public:
 
 private:
     BackendHttp http();
+    QCoro::Task<WriteOutcome> saveOnce(std::optional<QByteArray> photo, QUuid tenant, QUuid actor);
 
     QHash<QUuid, Photo> m_photos;
     std::optional<QUuid> m_tenant;
@@ -103,6 +106,7 @@ private:
     QSet<QUuid> m_loading;
     std::optional<BackendHttp> m_http;
     WriteSlot m_saveSlot;
+    QHash<QString, std::shared_ptr<SingleFlight<WriteOutcome>>> m_pressed;
 };
 
 } // namespace orvo

@@ -4,6 +4,7 @@
 #include "appstate/SettingsSubarea.h"
 #include "appstate/TenantContext.h"
 #include "backend/TovelRequestDisposition.h"
+#include "platform/async/SingleFlight.h"
 #include "settings/SettingsRecords.h"
 #include "settings/SettingsService.h"
 
@@ -256,6 +257,18 @@ private:
         emit changed();
     }
     WriteSlot &writable(WriteKind kind);
+    // A press of a write whose same input is still out waits for that one and
+    // shares its result: the same request never goes out twice at once.
+    QCoro::Task<bool> joined(QString key, std::function<QCoro::Task<bool>()> run);
+    QCoro::Task<bool> saveOperatorNameOnce();
+    QCoro::Task<bool> saveEmailSenderOnce();
+    QCoro::Task<bool> saveSendingDomainOnce();
+    QCoro::Task<bool> removeSendingDomainOnce();
+    QCoro::Task<bool> uploadArtworkOnce(BrandSlot slot, QByteArray data, QByteArray contentType);
+    QCoro::Task<bool> removeWordmarkOnce(BrandSlot slot);
+    QCoro::Task<bool> setInkOverrideOnce(BrandSlot slot, std::optional<InkPolarity> ink);
+    QCoro::Task<bool> listActionOnce(WriteKind kind, QString key, std::function<QCoro::Task<void>(CancelToken)> call,
+                                     std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError);
     SettingsProfileClient &profileClient();
     CacheStore *cacheFor(const std::optional<QUuid> &tenant) const;
     void applyProfile(const TenantProfile &fetched);
@@ -276,6 +289,7 @@ private:
     std::shared_ptr<SettingsProfileClient> m_profileOverride;
     std::unique_ptr<SettingsService> m_service;
     std::map<WriteKind, std::unique_ptr<WriteSlot>> m_slots;
+    QHash<QString, std::shared_ptr<SingleFlight<bool>>> m_pressed;
 
     SettingsSubarea m_subarea = SettingsSubarea::account;
     bool m_canManageSettings = false;

@@ -276,15 +276,16 @@ TEST(OutcomeRecordTextTest, DispatchLinesFollowTheSurfacesNoticeAndStatus)
              r.httpStatus = 399;
              r.message = QStringLiteral("odd");
          }, {}},
-        {"HTTP 400 with a message", [](TriggerCaptureResult &r) {
+        {"HTTP 400 with a message: the status, never the answer's words", [](TriggerCaptureResult &r) {
              r.httpStatus = 400;
              r.message = QStringLiteral("bad <b>job</b>");
          },
-         {{QString(), QStringLiteral("HTTP 400: bad <b>job</b>"), OutcomeTint::tertiary}}},
+         {{QString(), QStringLiteral("HTTP 400"), OutcomeTint::tertiary}}},
         {"HTTP 500 without a message", [](TriggerCaptureResult &r) {
              r.httpStatus = 500;
              r.message = QString();
-         }, {}},
+         },
+         {{QString(), QStringLiteral("HTTP 500"), OutcomeTint::tertiary}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -331,10 +331,19 @@ TEST(OutcomeRecordsTest, DispatchRepliesBecomeRunResults)
          "No handles", "No handles"},
         {"an error without success", std::nullopt, R"({"error":"job_not_active"})", false, std::nullopt,
          "job_not_active", std::nullopt, "job_not_active"},
-        {"500 not JSON", 500, "upstream down", false, "failed", std::nullopt, "upstream down", "upstream down"},
+        // A failed status reads in the console's words: by the function's code, else by the status.
+        {"500 not JSON", 500, "upstream down", false, "failed", std::nullopt, "upstream down",
+         "The capture service did not start the run. Try again later."},
         {"409 with an error", 409, R"({"error":"job_not_active"})", false, "failed", "job_not_active",
-         R"({"error":"job_not_active"})", "job_not_active"},
-        {"empty failure body", 502, "", false, "failed", std::nullopt, "", ""},
+         R"({"error":"job_not_active"})", "The capture job is not active. Activate it before running a capture."},
+        {"404 with its code", 404, R"({"error":"job_not_found"})", false, "failed", "job_not_found",
+         R"({"error":"job_not_found"})", "The capture job was not found. Reload the page and try again."},
+        {"401", 401, R"({"error":"not_authorized"})", false, "failed", "not_authorized", R"({"error":"not_authorized"})",
+         "This workspace may not run captures."},
+        {"400 with words of its own", 400, R"({"error":"Refused, see logs"})", false, "failed", "Refused, see logs",
+         R"({"error":"Refused, see logs"})", "The capture run was refused."},
+        {"empty failure body", 502, "", false, "failed", std::nullopt, "",
+         "The capture service did not start the run. Try again later."},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);

@@ -387,7 +387,10 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              };
              row.start = [&t]() -> QCoro::Task<void> {
                  t.queue->rejectButton()->click();
-                 QCoro::Task<void> asked = until([&t] { return t.queue->rejectSheet()->isShown(); });
+                 // A second press may find the question already answered by the first.
+                 QCoro::Task<void> asked = until([&t] {
+                     return t.queue->rejectSheet()->isShown() || t.store->isReviewingItem() || !t.queue->selectedItem();
+                 });
                  co_await std::move(asked);
                  if (auto *sheet = qobject_cast<OrvoRemovalSheet *>(t.queue->rejectSheet()->content()))
                      sheet->removeButton()->click();

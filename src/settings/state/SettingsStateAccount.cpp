@@ -31,6 +31,12 @@ using namespace settings_state;
 
 QCoro::Task<bool> SettingsState::saveOperatorName()
 {
+    return joined(QStringLiteral("operator-name:") + trimSpacesAndTabs(m_editedOperatorName),
+                  [this] { return saveOperatorNameOnce(); });
+}
+
+QCoro::Task<bool> SettingsState::saveOperatorNameOnce()
+{
     const QString name = trimSpacesAndTabs(m_editedOperatorName);
     if (name.isEmpty())
         co_return false;

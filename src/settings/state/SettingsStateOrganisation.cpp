@@ -15,6 +15,7 @@
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -84,6 +85,13 @@ QCoro::Task<void> SettingsState::analyseBrandArtwork(BrandSlot slot)
 }
 
 QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, QByteArray contentType)
+{
+    const QString key = QStringLiteral("artwork:") + brandSlotWireValue(slot) + QLatin1Char(':')
+        + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    return joined(key, [this, slot, data, contentType] { return uploadArtworkOnce(slot, data, contentType); });
+}
+
+QCoro::Task<bool> SettingsState::uploadArtworkOnce(BrandSlot slot, QByteArray data, QByteArray contentType)
 {
     if (!m_tenantId)
         co_return false;
@@ -157,6 +165,12 @@ QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, 
 
 QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
 {
+    return joined(QStringLiteral("artwork-removal:") + brandSlotWireValue(slot),
+                  [this, slot] { return removeWordmarkOnce(slot); });
+}
+
+QCoro::Task<bool> SettingsState::removeWordmarkOnce(BrandSlot slot)
+{
     if (slot == BrandSlot::mark)
         co_return false; // the mark has no removal
     QPointer<SettingsState> self(this);
@@ -202,6 +216,13 @@ QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
 }
 
 QCoro::Task<bool> SettingsState::setInkOverride(BrandSlot slot, std::optional<InkPolarity> ink)
+{
+    const QString key = QStringLiteral("ink:") + brandSlotWireValue(slot) + QLatin1Char(':')
+        + (ink ? QString::number(int(*ink)) : QStringLiteral("auto"));
+    return joined(key, [this, slot, ink] { return setInkOverrideOnce(slot, ink); });
+}
+
+QCoro::Task<bool> SettingsState::setInkOverrideOnce(BrandSlot slot, std::optional<InkPolarity> ink)
 {
     QPointer<SettingsState> self(this);
     m_profileError.reset();

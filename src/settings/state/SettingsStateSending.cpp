@@ -31,6 +31,13 @@ using namespace settings_state;
 
 QCoro::Task<bool> SettingsState::saveEmailSender()
 {
+    return joined(QStringLiteral("sender:") + trimSpacesAndTabs(m_editedEmailHandle).toLower() + QLatin1Char('/')
+                      + trimSpacesAndTabs(m_editedContactEmail),
+                  [this] { return saveEmailSenderOnce(); });
+}
+
+QCoro::Task<bool> SettingsState::saveEmailSenderOnce()
+{
     QPointer<SettingsState> self(this);
     m_emailSenderError.reset();
     const QString handle = trimSpacesAndTabs(m_editedEmailHandle).toLower();
@@ -101,6 +108,14 @@ bool SettingsState::isAddressOnDomain(const QString &address, const QString &dom
 }
 
 QCoro::Task<bool> SettingsState::saveSendingDomain()
+{
+    return joined(QStringLiteral("domain:") + trimSpacesAndTabs(m_editedSenderDomain).toLower() + QLatin1Char('/')
+                      + trimSpacesAndTabs(m_editedSenderEmail).toLower() + QLatin1Char('/')
+                      + trimSpacesAndTabs(m_editedReplyTo).toLower(),
+                  [this] { return saveSendingDomainOnce(); });
+}
+
+QCoro::Task<bool> SettingsState::saveSendingDomainOnce()
 {
     QPointer<SettingsState> self(this);
     m_sendingDomainError.reset();
@@ -292,6 +307,11 @@ QCoro::Task<bool> SettingsState::clearDomainConfig()
 }
 
 QCoro::Task<bool> SettingsState::removeSendingDomain()
+{
+    return joined(QStringLiteral("domain-remove"), [this] { return removeSendingDomainOnce(); });
+}
+
+QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
 {
     QPointer<SettingsState> self(this);
     const std::optional<QUuid> tenant = m_tenantId;

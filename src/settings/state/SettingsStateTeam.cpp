@@ -194,6 +194,16 @@ QCoro::Task<bool> SettingsState::listAction(WriteKind kind, QString key,
                                              std::function<QCoro::Task<void>(CancelToken)> call,
                                              std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
 {
+    const QString pressed = QString::number(int(kind)) + QLatin1Char(':') + key;
+    return joined(pressed, [this, kind, key, call, confirm, clearsError] {
+        return listActionOnce(kind, key, call, confirm, clearsError);
+    });
+}
+
+QCoro::Task<bool> SettingsState::listActionOnce(WriteKind kind, QString key,
+                                                 std::function<QCoro::Task<void>(CancelToken)> call,
+                                                 std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
+{
     // The console's own refusal, as definite as the server's.
     if (!m_canManageSettings) {
         m_actionError = managersOnlyText();
