@@ -12,6 +12,28 @@ namespace orvo {
 namespace {
 
 using Style = ClientReportLine::Style;
+using Ink = ClientReportTint::Ink;
+
+// A text built piece by piece, each piece in its colour or the line's own.
+struct TintedText
+{
+    QString text;
+    QList<ClientReportTint> tints;
+
+    TintedText &add(const QString &piece, std::optional<Ink> ink = std::nullopt, bool plate = false)
+    {
+        if (ink && !piece.isEmpty())
+            tints.append({text.size(), piece.size(), *ink, plate});
+        text += piece;
+        return *this;
+    }
+    ClientReportLine line(Style style, std::optional<QUuid> thumbnail = std::nullopt) const
+    {
+        ClientReportLine made(style, text, thumbnail);
+        made.tints = tints;
+        return made;
+    }
+};
 
 QString figure(const char *label, qint64 value)
 {
@@ -47,20 +69,23 @@ QString itemsHeading(const char *caption, qsizetype n)
         + (n == 1 ? QString() : QStringLiteral("S"));
 }
 
-// Each usable handle as the record shows it: IG cleaned, every one with its "@".
-QString audienceRow(const AudienceContextEntry &entry)
+// Each usable handle as the record shows it: IG cleaned, every one with its
+// "@"; the tag grey for a legacy contact, violet for a member; ATTENDED green.
+ClientReportLine audienceRow(const AudienceContextEntry &entry)
 {
-    QStringList cells{entry.displayName.value_or(QStringLiteral("\u2014")),
-                      entry.guestType == QLatin1String("legacy") ? QStringLiteral("LEGACY") : QStringLiteral("ORVO")};
+    const bool legacy = entry.guestType == QLatin1String("legacy");
+    TintedText row;
+    row.add(entry.displayName.value_or(QStringLiteral("\u2014"))).add(QStringLiteral("   "));
+    row.add(legacy ? QStringLiteral("LEGACY") : QStringLiteral("ORVO"), legacy ? Ink::grey : Ink::violet);
     for (const AudienceContextEntry::PlatformHandle &handle : entry.platformHandles()) {
         QString cell = handle.label + QLatin1Char(' ') + handle.handle;
         if (handle.followers && *handle.followers >= 1)
             cell += QLatin1Char(' ') + outcomeShortCount(*handle.followers);
-        cells.append(cell);
+        row.add(QStringLiteral("   ") + cell);
     }
     if (entry.isCheckedIn)
-        cells.append(QStringLiteral("ATTENDED"));
-    return cells.join(QStringLiteral("   "));
+        row.add(QStringLiteral("   ")).add(QStringLiteral("ATTENDED"), Ink::green);
+    return row.line(Style::body);
 }
 
 // A source address as host and path, cut after 48 characters; anything else as stored.
@@ -84,14 +109,20 @@ QString sourceLinkText(const QString &text)
     return shown.left(cut);
 }
 
-QString capturedRow(const CapturedOutcome &outcome)
+// The match badge orange (inferred) or green (explicit) on its plate, the
+// platform grey, the confidence orange; then the handle, caption and links.
+ClientReportLine capturedRow(const CapturedOutcome &outcome)
 {
     const bool inferred = outcome.matchType == QLatin1String("ai_inferred_match");
-    QStringList top{inferred ? QStringLiteral("AI INFERRED") : QStringLiteral("EXPLICIT"), outcome.platformLabel().toUpper()};
+    const QString dot = QStringLiteral("  \u00b7  ");
+    TintedText row;
+    row.add(inferred ? QStringLiteral("AI INFERRED") : QStringLiteral("EXPLICIT"), inferred ? Ink::orange : Ink::green, true);
+    row.add(dot).add(outcome.platformLabel().toUpper(), Ink::grey);
     if (inferred && outcome.confidencePercent())
-        top.append(QStringLiteral("CONF ") + QString::number(*outcome.confidencePercent()) + QLatin1Char('%'));
-    top.append(dayText(outcome.capturedAt));
-    QStringList lines{top.join(QStringLiteral("  \u00b7  "))};
+        row.add(dot).add(QStringLiteral("CONF ") + QString::number(*outcome.confidencePercent()) + QLatin1Char('%'),
+                         Ink::orange);
+    row.add(dot).add(dayText(outcome.capturedAt));
+    QStringList lines;
     if (outcome.authorHandle && !outcome.authorHandle->isEmpty())
         lines.append(QStringLiteral("@") + *outcome.authorHandle);
     if (outcome.captionExcerpt && !outcome.captionExcerpt->isEmpty())
@@ -102,8 +133,10 @@ QString capturedRow(const CapturedOutcome &outcome)
     if (outcome.sourceUrl && !outcome.sourceUrl->isEmpty())
         bottom.append(sourceLinkText(*outcome.sourceUrl));
     if (!bottom.isEmpty())
-        lines.append(bottom.join(QStringLiteral("  \u00b7  ")));
-    return lines.join(QLatin1Char('\n'));
+        lines.append(bottom.join(dot));
+    for (const QString &line : lines)
+        row.add(QStringLiteral("\n") + line);
+    return row.line(Style::body, outcome.id);
 }
 
 void appendEvidence(ClientReportBlock &block, const QList<EvidenceItem> &items)
@@ -186,7 +219,7 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
                                                        + QString::number(report.checkedInCount())
                                                        + QStringLiteral(" verified attended")}}};
         for (qsizetype i = 0; i < std::min(all, kShownEntries); ++i)
-            audience.lines.append({Style::body, audienceRow(report.audienceContext.at(i))});
+            audience.lines.append(audienceRow(report.audienceContext.at(i)));
         if (all > kShownEntries)
             audience.lines.append(
                 {Style::muted, QStringLiteral("+ ") + QString::number(all - kShownEntries) + QStringLiteral(" additional entries")});
@@ -197,16 +230,16 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
                        {{Style::heading, QStringLiteral("OPERATOR SUMMARY")}, {Style::body, *report.reportNote}}});
     }
     if (!report.capturedOutcomes.isEmpty()) {
-        QString counts = QString::number(report.explicitOutcomeCount()) + QStringLiteral(" EXPLICIT");
+        TintedText heading;
+        heading.add(itemsHeading("CAPTURED OUTCOMES", report.capturedOutcomes.size()) + QStringLiteral("     "));
+        heading.add(QString::number(report.explicitOutcomeCount()) + QStringLiteral(" EXPLICIT"), Ink::green);
         if (const qint64 inferred = report.aiInferredOutcomeCount(); inferred >= 1)
-            counts += QStringLiteral("   ") + QString::number(inferred) + QStringLiteral(" AI INFERRED");
-        ClientReportBlock captured{QStringLiteral("captured"),
-                                   {{Style::heading, itemsHeading("CAPTURED OUTCOMES", report.capturedOutcomes.size())
-                                                         + QStringLiteral("     ") + counts}}};
+            heading.add(QStringLiteral("   ")).add(QString::number(inferred) + QStringLiteral(" AI INFERRED"), Ink::orange);
+        ClientReportBlock captured{QStringLiteral("captured"), {heading.line(Style::heading)}};
         captured.lines.append({Style::muted, QStringLiteral("Approved captures from bounded delegated outcome capture. "
                                                             "Each item passed operator review.")});
         for (const CapturedOutcome &outcome : report.capturedOutcomes)
-            captured.lines.append({Style::body, capturedRow(outcome), outcome.id});
+            captured.lines.append(capturedRow(outcome));
         blocks.append(captured);
     }
     if (!report.evidence.isEmpty()) {

@@ -15,6 +15,18 @@ namespace orvo {
 // of styled lines, drawn the same on screen and into the PDF; and the name the
 // exported file is offered under.
 
+// A stretch of a line in a colour of its own: a tag, a count, a match badge
+// (`plate`: on the same colour at a tenth of its strength).
+struct ClientReportTint
+{
+    enum class Ink { green, orange, violet, grey };
+    qsizetype start = 0;
+    qsizetype length = 0;
+    Ink ink = Ink::grey;
+    bool plate = false;
+    bool operator==(const ClientReportTint &) const = default;
+};
+
 struct ClientReportLine
 {
     enum class Style { kicker, title, heading, body, figure, muted, mark };
@@ -30,6 +42,7 @@ struct ClientReportLine
     QString text;
     // A captured outcome's row: its thumbnail goes before the text.
     std::optional<QUuid> thumbnail;
+    QList<ClientReportTint> tints;
     bool operator==(const ClientReportLine &) const = default;
 };
 

@@ -190,6 +190,20 @@ QCoro::Task<OutcomesService::UploadedFile> OutcomesService::uploadEvidenceFileAt
     return upload(client(), std::move(path), std::move(data), overwrite, std::move(token));
 }
 
+QCoro::Task<bool> OutcomesService::evidenceFileExists(QString path, CancelToken token) const
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash >= 0 ? path.left(slash) : QString();
+    const QString name = path.mid(slash + 1);
+    StorageListOptions options;
+    options.search = name;
+    const StorageClient storage(client());
+    QCoro::Task<QList<StorageObject>> listing =
+        storage.list(QString::fromLatin1(kEvidenceBucket), folder, options, std::move(token));
+    const QList<StorageObject> found = co_await std::move(listing);
+    co_return std::any_of(found.cbegin(), found.cend(), [&](const StorageObject &object) { return object.name == name; });
+}
+
 QCoro::Task<void> OutcomesService::removeEvidenceFile(QString path, CancelToken token) const
 {
     return removeFile(client(), std::move(path), std::move(token));

@@ -83,6 +83,8 @@ public:
     // may have filled with these bytes.
     QCoro::Task<UploadedFile> uploadEvidenceFileAt(QString path, QByteArray data, bool overwrite,
                                                    CancelToken token = CancelToken()) const;
+    // Whether the evidence bucket holds a file at `path` (a lost upload's check).
+    QCoro::Task<bool> evidenceFileExists(QString path, CancelToken token = CancelToken()) const;
     QCoro::Task<void> removeEvidenceFile(QString path, CancelToken token = CancelToken()) const;
     QCoro::Task<QUrl> signedEvidenceFileURL(QString path, CancelToken token = CancelToken()) const;
 

@@ -30,10 +30,29 @@ QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<Cr
                                      CancelToken token)
 {
     if (file && params->storagePath) {
-        QCoro::Task<OutcomesService::UploadedFile> uploading =
-            service.uploadEvidenceFileAt(*params->storagePath, file->data, overwrite, token);
-        const OutcomesService::UploadedFile uploaded = co_await std::move(uploading);
-        params->mimeType = uploaded.mimeType;
+        std::exception_ptr lost;
+        try {
+            QCoro::Task<OutcomesService::UploadedFile> uploading =
+                service.uploadEvidenceFileAt(*params->storagePath, file->data, overwrite, token);
+            const OutcomesService::UploadedFile uploaded = co_await std::move(uploading);
+            params->mimeType = uploaded.mimeType;
+        } catch (...) {
+            // A definite refusal ends the add; a lost answer is checked below.
+            if (!WriteOutcome::ofFailure(std::current_exception()).isUnsettled())
+                throw;
+            lost = std::current_exception();
+        }
+        if (lost) {
+            // The file found at its path is the upload: the record follows it.
+            bool stored = false;
+            try {
+                QCoro::Task<bool> checking = service.evidenceFileExists(*params->storagePath, token);
+                stored = co_await std::move(checking);
+            } catch (...) {
+            }
+            if (!stored)
+                std::rethrow_exception(lost);
+        }
     }
     QCoro::Task<QJsonValue> creating = service.createEvidence(*params, std::move(token));
     auto answered = co_await std::move(creating);

@@ -96,6 +96,9 @@ public:
     // --- profile ---
     const std::optional<TenantProfile> &profile() const noexcept { return m_profile; }
     bool profileLoading() const noexcept { return m_profileLoading; }
+    // A read of the profile is out, or what follows it (the signing, the
+    // shell's context); also while a cached profile is on screen.
+    bool profileReading() const noexcept { return m_profileReads > 0; }
     const std::optional<QString> &profileError() const noexcept { return m_profileError; }
     bool profileRefreshFailed() const noexcept { return m_profileRefreshFailed; }
     const QString &editedDisplayName() const noexcept { return m_editedDisplayName; }
@@ -268,7 +271,8 @@ private:
     QCoro::Task<bool> removeWordmarkOnce(BrandSlot slot);
     QCoro::Task<bool> setInkOverrideOnce(BrandSlot slot, std::optional<InkPolarity> ink);
     QCoro::Task<bool> listActionOnce(WriteKind kind, QString key, std::function<QCoro::Task<void>(CancelToken)> call,
-                                     std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError);
+                                     std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError,
+                                     std::function<bool()> shownDone);
     SettingsProfileClient &profileClient();
     CacheStore *cacheFor(const std::optional<QUuid> &tenant) const;
     void applyProfile(const TenantProfile &fetched);
@@ -276,11 +280,17 @@ private:
     QCoro::Task<void> refreshBrandImageURLs(TenantProfile fetched, qint64 generation, QUuid tenant);
     void setSignedUrl(BrandSlot slot, std::optional<QString> url);
     QCoro::Task<bool> reloadedProfileMatches(std::function<bool(const TenantProfile &)> test, CancelToken token);
-    QCoro::Task<void> runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc);
+    // `applied` tells from the profile read back whether a lost answer's action
+    // was made (none: the action changes nothing a read can show).
+    QCoro::Task<void> runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc,
+                                      std::function<bool(const TenantProfile &)> applied = {});
     QCoro::Task<bool> clearDomainConfig();
     // A team or device action in its slot, the list read again after it.
+    // `shownDone` tells from the team lists as last read whether the change is
+    // made: a later read that shows it settles an unclear end on the page.
     QCoro::Task<bool> listAction(WriteKind kind, QString key, std::function<QCoro::Task<void>(CancelToken)> call,
-                                 std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError);
+                                 std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError,
+                                 std::function<bool()> shownDone = {});
     bool isTeamReplyCurrent(qint64 request, const QUuid &user) const;
     void resetTeam();
     // The failure text a write's outcome shows; none once it was applied.
@@ -307,6 +317,7 @@ private:
     bool m_wordmarkArtworkFailed = false;
     bool m_hasLoadedProfile = false;
     qint64 m_profileGeneration = 0;
+    int m_profileReads = 0;
 
     QString m_editedOperatorName;
     bool m_isEditingOperatorName = false;
@@ -355,6 +366,8 @@ private:
     qint64 m_deviceRequest = 0;
 
     std::optional<QString> m_actionError;
+    // The team action whose end stayed unclear, as the lists would show it done.
+    std::function<bool()> m_unclearTeamActionDone;
     std::optional<QString> m_actionSuccess;
 
     std::optional<TovelRelease> m_latestRelease;

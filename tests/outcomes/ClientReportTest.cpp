@@ -228,6 +228,70 @@ TEST(ClientReportTextTest, CapturesAndEvidenceReadAsTheirRows)
     EXPECT_EQ(blockTexts(report, QStringLiteral("evidence")).constFirst(), QStringLiteral("EVIDENCE \u00b7 1 ITEM"));
 }
 
+// The tags, counts and badges carry the report's colours: the match badge on
+// its plate, a member violet, a legacy contact grey, attendance green.
+TEST(ClientReportTextTest, TagsCountsAndBadgesCarryTheirColours)
+{
+    using Ink = ClientReportTint::Ink;
+    ClientReportData report;
+    CapturedOutcome explicitOne;
+    explicitOne.matchType = QStringLiteral("explicit_tag");
+    explicitOne.sourcePlatform = QStringLiteral("instagram");
+    explicitOne.capturedAt = QStringLiteral("2026-03-01T18:00:00Z");
+    CapturedOutcome inferred = explicitOne;
+    inferred.matchType = QStringLiteral("ai_inferred_match");
+    inferred.sourcePlatform = QStringLiteral("tiktok");
+    inferred.inferenceConfidence = 0.64;
+    report.capturedOutcomes = {explicitOne, inferred};
+    AudienceContextEntry member;
+    member.displayName = QStringLiteral("Ann & Co");
+    member.isCheckedIn = true;
+    AudienceContextEntry legacy;
+    legacy.displayName = QStringLiteral("Bo");
+    legacy.guestType = QStringLiteral("legacy");
+    report.audienceContext = {member, legacy};
+
+    struct Case
+    {
+        const char *block;
+        qsizetype line;
+        QString piece;
+        Ink ink;
+        bool plate;
+    };
+    const std::vector<Case> cases{
+        {"captured", 0, "1 EXPLICIT", Ink::green, false},
+        {"captured", 0, "1 AI INFERRED", Ink::orange, false},
+        {"captured", 2, "EXPLICIT", Ink::green, true},
+        {"captured", 2, "INSTAGRAM", Ink::grey, false},
+        {"captured", 3, "AI INFERRED", Ink::orange, true},
+        {"captured", 3, "CONF 64%", Ink::orange, false},
+        {"audience", 3, "ORVO", Ink::violet, false},
+        {"audience", 3, "ATTENDED", Ink::green, false},
+        {"audience", 4, "LEGACY", Ink::grey, false},
+    };
+    const QList<ClientReportBlock> blocks = clientReportBlocks(report);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.block) + ": " + c.piece.toStdString());
+        const auto block = std::find_if(blocks.cbegin(), blocks.cend(),
+                                        [&](const ClientReportBlock &b) { return b.name == QLatin1String(c.block); });
+        ASSERT_NE(block, blocks.cend());
+        ASSERT_LT(c.line, block->lines.size());
+        const ClientReportLine &line = block->lines.at(c.line);
+        const auto tint = std::find_if(line.tints.cbegin(), line.tints.cend(), [&](const ClientReportTint &t) {
+            return line.text.mid(t.start, t.length) == c.piece;
+        });
+        ASSERT_NE(tint, line.tints.cend()) << line.text.toStdString();
+        EXPECT_EQ(tint->ink, c.ink);
+        EXPECT_EQ(tint->plate, c.plate);
+    }
+    // A legacy row's ATTENDED is missing when the guest did not check in.
+    const ClientReportLine &legacyRow = std::find_if(blocks.cbegin(), blocks.cend(), [](const ClientReportBlock &b) {
+        return b.name == QLatin1String("audience");
+    })->lines.at(4);
+    EXPECT_FALSE(legacyRow.text.contains(QStringLiteral("ATTENDED")));
+}
+
 TEST(ClientReportTextTest, AThumbnailComesFromTheSignedLinkElseAnHttpsSourceAddress)
 {
     const QUrl signedLink(QStringLiteral("https://backend.example/storage/v1/object/sign/orvo-capture-thumbnails/a.png?token=t"));

@@ -10,11 +10,13 @@
 #include "localbackend/storage/StorageService.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -173,10 +175,125 @@ TEST_F(OutcomesReviewQueueViewTest, ApprovingClearsTheSelectionAndRejectionAsksF
     EXPECT_EQ(calls.last().value("p_note").toString(), QStringLiteral("kept for later"));
 }
 
+// The detail's header says where and how the candidate was captured and how
+// it stands; an AI-inferred match adds its provisional inference panel.
+TEST_F(OutcomesReviewQueueViewTest, TheDetailHeaderAndTheInferencePanelFollowTheCandidate)
+{
+    const EventRow event = eventWithGuests();
+    QJsonObject inferred = outcomes->candidate(lower(event.id), QString(), QStringLiteral("tiktok"),
+                                               QStringLiteral("ai_inferred_match"), QStringLiteral("A reel"),
+                                               QStringLiteral("Guest B"));
+    inferred.insert(QStringLiteral("media_surface"), QStringLiteral("reel"));
+    inferred.insert(QStringLiteral("media_type"), QStringLiteral("video"));
+    inferred.insert(QStringLiteral("inference_confidence"), 0.87);
+    inferred.insert(QStringLiteral("inference_cues"), QJsonArray{QStringLiteral("venue geotag"), QStringLiteral("Smith & Co")});
+    outcomes->reviewItems.append(inferred);
+    const QJsonObject held = reviewRow(event.id, QStringLiteral("held"));
+
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    const auto label = [&](const char *name) {
+        QLabel *found = view->detailHeader()->findChild<QLabel *>(QLatin1String(name));
+        return found && found->isVisibleTo(view) ? found->text() : QString();
+    };
+    struct Case
+    {
+        QJsonObject row;
+        QString platform, surface, media, status;
+        QStringList panel; // the inference panel's title and cues; empty: no panel
+    };
+    const std::vector<Case> cases{
+        {inferred, "TIKTOK", "REEL", "VIDEO", "PENDING",
+         {QStringLiteral("AI INFERRED MATCH \u00b7 CONFIDENCE 87%"), "VENUE GEOTAG", "SMITH & CO"}},
+        {held, "INSTAGRAM", "", "", "HELD", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.platform.toStdString());
+        view->selectRow(rowOf(*view, c.row));
+        EXPECT_EQ(label("reviewPlatform"), c.platform);
+        EXPECT_EQ(label("reviewSurfaceChip"), c.surface);
+        EXPECT_EQ(label("reviewMediaChip"), c.media);
+        EXPECT_EQ(label("reviewStatusBadge"), c.status);
+        EXPECT_EQ(view->inferencePanel()->isVisibleTo(view), !c.panel.isEmpty());
+        if (c.panel.isEmpty())
+            continue;
+        const auto *title = view->inferencePanel()->findChild<QLabel *>(QStringLiteral("reviewInferenceTitle"));
+        const auto *provisional = view->inferencePanel()->findChild<QLabel *>(QStringLiteral("reviewProvisional"));
+        ASSERT_TRUE(title && provisional);
+        EXPECT_EQ(title->text(), c.panel.first());
+        EXPECT_TRUE(provisional->isVisibleTo(view)) << "every inferred match is provisional";
+        QStringList cues;
+        for (const QLabel *cue : view->inferencePanel()->findChildren<QLabel *>(QStringLiteral("reviewCue")))
+            cues.append(cue->text());
+        EXPECT_EQ(cues, c.panel.mid(1));
+    }
+}
+
+// Text from the capture shows as typed in the detail: "&" never a
+// shortcut, markup never read.
+TEST_F(OutcomesReviewQueueViewTest, TheDetailShowsTheCapturesTextsAsTyped)
+{
+    const EventRow event = eventWithGuests();
+    QJsonObject item = outcomes->candidate(lower(event.id), QString(), QStringLiteral("news & co"),
+                                           QStringLiteral("ai_inferred_match"), QStringLiteral("<b>Title</b>"),
+                                           QStringLiteral("Smith & Co"));
+    item.insert(QStringLiteral("source_url"), QStringLiteral("https://news.example/a&b"));
+    item.insert(QStringLiteral("caption_excerpt"), QStringLiteral("<b>late</b> & loud"));
+    item.insert(QStringLiteral("media_type"), QStringLiteral("<i>video</i>"));
+    item.insert(QStringLiteral("inference_cues"), QJsonArray{QStringLiteral("tag & date")});
+    item.insert(QStringLiteral("confidence_note"), QStringLiteral("Seen <here> & there"));
+    outcomes->reviewItems.append(item);
+
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->selectRow(rowOf(*view, item));
+    expectShownAsTyped(*view, {QStringLiteral("View on News & Co")});
+    expectLabelsShownAsTyped(*view, {QStringLiteral("<b>Title</b>"), QStringLiteral("<b>late</b> & loud"),
+                                     QStringLiteral("Smith & Co"), QStringLiteral("NEWS & CO"),
+                                     QStringLiteral("<I>VIDEO</I>"), QStringLiteral("TAG & DATE"),
+                                     QStringLiteral("Seen <here> & there")});
+}
+
+// The large picture shows a progress indicator while it downloads, then the picture.
+TEST_F(OutcomesReviewQueueViewTest, TheDetailPictureShowsProgressWhileItDownloads)
+{
+    standIn.trustProcessWide();
+    const EventRow event = eventWithGuests();
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto *storage = standIn.backend().service<localbackend::StorageService>();
+    ASSERT_TRUE(storage->putObject(QString::fromLatin1(OutcomesService::kThumbnailBucket), QStringLiteral("captures/slow.png"),
+                                   png, "image/png"));
+    const QJsonObject stored = reviewRow(event.id);
+    (*outcomes->reviewItemWithId(text(stored, "id")))["thumbnail_storage_path"] = "captures/slow.png";
+
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->setImageCache(&session->imageCache());
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/")),
+                     localbackend::Fault::delay(std::chrono::milliseconds(400)).persistent());
+    view->selectRow(rowOf(*view, stored));
+    auto *progress = view->findChild<QWidget *>(QStringLiteral("reviewPictureProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisibleTo(view)) << "downloading";
+    ASSERT_TRUE(waitUntil([&] { return !view->detailPicture().isNull(); }, kStandInFinishes));
+    EXPECT_FALSE(progress->isVisibleTo(view)) << "arrived";
+}
+
 TEST_F(OutcomesReviewQueueViewTest, Screenshots)
 {
     const EventRow event = eventWithGuests();
-    reviewRow(event.id);
+    QJsonObject inferred = outcomes->candidate(lower(event.id), QString(), QStringLiteral("instagram"),
+                                               QStringLiteral("ai_inferred_match"), QStringLiteral("A story"),
+                                               QStringLiteral("Guest A"));
+    inferred.insert(QStringLiteral("media_surface"), QStringLiteral("story"));
+    inferred.insert(QStringLiteral("media_type"), QStringLiteral("image"));
+    inferred.insert(QStringLiteral("author_handle"), QStringLiteral("ann.smith"));
+    outcomes->reviewItems.append(inferred);
     reviewRow(event.id, QStringLiteral("held"));
     saveThemeScreenshots(
         QDir::current().absoluteFilePath(QStringLiteral("screenshots/outcomes")), QStringLiteral("review-queue"),

@@ -7,6 +7,7 @@
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
@@ -136,6 +137,62 @@ TEST_F(OutcomesScreenRefreshTest, TheRecordKeepsTheTypedSummaryThroughItsReads)
         waitUntil([&] { return !store->isLoadingEvidence(); }, kStandInFinishes);
     };
     row.showsOwnWrite = [&](QWidget &) { return titled(QStringLiteral("Front page & more")); };
+    runScreenRefreshRow(row);
+}
+
+// The create-job sheet's scope and attendee blocks as their reads come back:
+// the hashtags typed stay, a guest added elsewhere is listed in place.
+TEST_F(OutcomesScreenRefreshTest, TheCreateJobSheetKeepsTheTypedHashtagsThroughItsReads)
+{
+    const EventRow event = eventWithGuests();
+    QList<QJsonObject> &audience = outcomes->audience[localbackend::OutcomesStandIn::key(uuidText(event.id))];
+    audience = {QJsonObject{{"member_id", localbackend::procedure_kit::newId()}, {"display_name", "Ana Press"},
+                            {"instagram_handle", "ana.press"}}};
+    OutcomeRecordView *record = nullptr;
+    OutcomesCreateCaptureJobSheet *sheet = nullptr;
+    const auto reread = [&] {
+        await(store->loadHandleQuality(event.id), kStandInFinishes);
+        await(store->loadRecipientPreview(event.id), kStandInFinishes);
+    };
+    ScreenRefreshRow row;
+    row.name = "create capture job sheet";
+    row.show = [&]() -> QWidget * {
+        await(store->selectEvent(event), kStandInFinishes);
+        auto *layout = new QVBoxLayout(&window);
+        record = new OutcomeRecordView(*store, *store->summary(), std::nullopt, {}, &window);
+        layout->addWidget(record);
+        window.resize(900, 700);
+        window.show();
+        if (!waitUntil([&] { return !store->isLoadingJobs(); }, kStandInFinishes))
+            return nullptr;
+        record->createJobButton()->click();
+        if (!waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes))
+            return nullptr;
+        sheet = qobject_cast<OutcomesCreateCaptureJobSheet *>(record->sheetHost()->content());
+        if (!sheet || !waitUntil([&] { return store->recipientPreviewLoadedByEvent().value(event.id); }, kStandInFinishes))
+            return nullptr;
+        return sheet;
+    };
+    row.work = [&](QWidget &) {
+        sheet->hashtagsField()->setFocus(Qt::OtherFocusReason);
+        typeIntoLineEdit(*sheet->hashtagsField(), QStringLiteral("#doors&press #spring"));
+        selectInLineEdit(*sheet->hashtagsField(), 1, 4);
+        return ScreenWork{sheet->hashtagsField(), nullptr, nullptr, {}};
+    };
+    row.unchanged = reread;
+    row.otherRecord = [&] {
+        outcomes->audience[localbackend::OutcomesStandIn::key(uuidText(event.id))].append(
+            QJsonObject{{"member_id", localbackend::procedure_kit::newId()}, {"display_name", "Ben Door & Co"},
+                        {"instagram_handle", "ben.door"}});
+        reread();
+    };
+    row.showsOtherRecord = [&](QWidget &) {
+        const QStringList lines = sheet->attendeeLines();
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [](const QString &line) { return line.startsWith(QStringLiteral("Ben Door & Co")); })
+               && sheet->scopeLines().join(QLatin1Char('\n')).contains(QLatin1Char('2'));
+    };
+    // The sheet's own write (the job) closes it: nothing of it comes back here.
     runScreenRefreshRow(row);
 }
 

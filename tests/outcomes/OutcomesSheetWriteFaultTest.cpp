@@ -14,6 +14,7 @@
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "support/WriteFaultMatrix.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/async/SleepFor.h"
@@ -144,6 +145,15 @@ protected:
                 return text(stored, "status") == status ? 1 : 0;
         return 0;
     }
+    // The picture's files in the evidence bucket (the path is chosen per add).
+    int storedPictures() const
+    {
+        auto *storage = standIn.backend().service<localbackend::StorageService>();
+        int count = 0;
+        for (const QString &name : storage->objectNames(QString::fromLatin1(OutcomesService::kEvidenceBucket)))
+            count += name.endsWith(QStringLiteral("Crowd_at_the_door.png")) ? 1 : 0;
+        return count;
+    }
     int evidenceTitled(const QString &title) const
     {
         return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
@@ -179,6 +189,33 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  },
                  [&t] { t.addSheet()->takeFile(t.pictureFile()); }, QStringLiteral("Crowd at the door & press"),
                  [&t] { return t.evidenceTitled(QStringLiteral("Crowd at the door & press")); }, QByteArray("false"));
+         }},
+        // The same add with the fault on the file's upload, counted by the files
+        // stored: a lost upload answer is settled by looking for the file.
+        {"AddEvidenceSheetUpload",
+         [](T &t) {
+             WriteFaultRow row = t.sheetRow(
+                 OutcomesService::kCreateEvidenceProcedure, OutcomesWrite::evidenceAdd,
+                 [&t] {
+                     t.openRecord();
+                     t.record->addEvidenceButton()->click();
+                 },
+                 [&t] { t.addSheet()->takeFile(t.pictureFile()); }, QStringLiteral("Crowd at the door & press"),
+                 [&t] { return t.storedPictures(); }, {});
+             row.request = localbackend::RequestMatch::prefix(
+                 QStringLiteral("/storage/v1/object/") + QLatin1String(OutcomesService::kEvidenceBucket) + QLatin1Char('/'),
+                 QStringLiteral("POST"));
+             // Once stored, the record that names it is made too.
+             const auto shown = row.shown;
+             row.shown = [&t, shown] {
+                 const ShownOutcome seen = shown();
+                 if (seen.kind == ShownOutcome::Kind::success && t.storedPictures() >= 1) {
+                     EXPECT_EQ(t.evidenceTitled(QStringLiteral("Crowd at the door & press")), 1)
+                         << "a stored file is followed by its record";
+                 }
+                 return seen;
+             };
+             return row;
          }},
         {"CreateCaptureJobSheet",
          [](T &t) {

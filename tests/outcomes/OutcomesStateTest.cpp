@@ -312,11 +312,13 @@ TEST_F(OutcomesStateTest, ARunCollectsCandidatesAndAnErrorAnswerIsNoRun)
     EXPECT_EQ(store->captureRunOutcome(jobId)->kind(), WriteOutcome::Kind::refused);
     EXPECT_EQ(store->reviewItems().size(), localbackend::OutcomesStandIn::kCandidatesPerRun);
 
-    // A job that is not active is refused by the function (409): its reason is the result.
+    // A job that is not active is refused by the function (409): its code is the result, said in the console's words.
     (*outcomes->jobWithId(text(job, "id")))["status"] = QStringLiteral("draft");
     EXPECT_FALSE(await(store->triggerCapture(jobId, event.id), kStandInFinishes));
     EXPECT_EQ(store->lastTriggerResult()->httpStatus, 409);
-    EXPECT_EQ(store->lastTriggerResult()->displaySummary(), QStringLiteral("job_not_active"));
+    EXPECT_EQ(store->lastTriggerResult()->runError, QStringLiteral("job_not_active"));
+    EXPECT_EQ(store->lastTriggerResult()->displaySummary(),
+              QStringLiteral("The capture job is not active. Activate it before running a capture."));
 }
 
 TEST_F(OutcomesStateTest, ADecisionReloadsTheShownScopeAndTheWorkspaceCounts)

@@ -73,8 +73,11 @@ protected:
         page = std::make_unique<ProfileView>(std::move(inputs));
         page->resize(1100, 900);
         page->show();
-        waitUntil([&] { return store().profile() && !store().profileLoading(); }, kStandInFinishes);
-        QTest::qWait(200);
+        // A profile restored from the cache shows at once: its read and what
+        // follows it still run.
+        EXPECT_TRUE(waitUntil([&] { return store().profile() && !store().profileLoading() && !store().profileReading(); },
+                              kStandInFinishes))
+            << "the sending page settled";
     }
     template <typename W>
     W *part(const char *name)
@@ -152,17 +155,30 @@ protected:
                              : nullptr;
         return pressed(question ? question->removeButton() : nullptr);
     }
-    // The domain function's removal only: the page's own status and DMARC
-    // reads go to the same function and must not take the fault.
-    static localbackend::RequestMatch domainRemoval()
+    // One action of the domain function only: the page's own status and
+    // DMARC reads go to the same function and must not take the fault.
+    static localbackend::RequestMatch domainAction(const char *action)
     {
         localbackend::RequestMatch match =
             localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/orvo-resend-domain"));
-        match.where = [](const localbackend::HttpRequest &request) {
+        match.where = [action](const localbackend::HttpRequest &request) {
             return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString() ==
-                   QLatin1String("remove");
+                   QLatin1String(action);
         };
         return match;
+    }
+    static localbackend::RequestMatch domainRemoval() { return domainAction("remove"); }
+    // The workspace's domain saved but not registered with the mail service.
+    void unregisterDomain()
+    {
+        QJsonArray all = standIn.rest().tableRows(QStringLiteral("orvo_tenants"));
+        QJsonObject row = all.first().toObject();
+        row.insert(QStringLiteral("resend_domain_id"), QJsonValue(QJsonValue::Null));
+        row.insert(QStringLiteral("domain_status"), QJsonValue(QJsonValue::Null));
+        all.replace(0, row);
+        standIn.rest().setTable(QStringLiteral("orvo_tenants"), all,
+                                localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
+                                                                     QStringLiteral("id")});
     }
     WriteFaultMatrixContext context()
     {
@@ -218,23 +234,28 @@ protected:
                     return true;
                 bool seen = false;
                 for (const localbackend::HttpRequest &request : standIn.requests()) {
-                    if (request.method == QLatin1String("GET") && request.path == QLatin1String("/rest/v1/orvo_tenants"))
+                    // (The shell's own read of the mark alone is no profile read.)
+                    if (request.method == QLatin1String("GET") && request.path == QLatin1String("/rest/v1/orvo_tenants")
+                        && request.queryItem(QStringLiteral("select")) != QLatin1String("logo_url"))
                         seen = false;
                     else if (request.path.startsWith(QLatin1String("/storage/v1/object/sign/")) && request.path.endsWith(*path))
                         seen = true;
                 }
                 return seen;
             };
-            waitUntil(
+            const bool settledPage = waitUntil(
                 [&] {
                     const std::optional<TenantProfile> &p = store().profile();
-                    return p && !store().profileLoading() && signedFor(p->logoUrl, store().logoSignedUrl())
+                    return p && !store().profileLoading() && !store().profileReading()
+                           && signedFor(p->logoUrl, store().logoSignedUrl())
                            && signedFor(p->logoWordmarkUrl, store().wordmarkSignedUrl())
                            && signedFor(p->logoWordmarkDarkUrl, store().wordmarkDarkSignedUrl())
                            && signedSinceRead(p->logoWordmarkUrl) && signedSinceRead(p->logoWordmarkDarkUrl);
                 },
                 kStandInFinishes);
-            QTest::qWait(100);
+            EXPECT_TRUE(settledPage) << "the organisation page settled";
+            // The cards of that profile come on screen as the event loop turns.
+            QTest::qWait(5);
         }
         return organisation->findChild<OrganisationPage *>(QStringLiteral("organisationPage"));
     }
@@ -430,6 +451,26 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.prepare = [&t] { t.openPage(); };
              row.start = [&t] { return t.removeDomain(); };
              row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
+             row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
+             row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
+             row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
+             return row;
+         }},
+        // GET DNS RECORDS: the domain registered with the mail service.
+        {"SendingDomainRegister",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = domainAction("register");
+             row.prepare = [&t] {
+                 t.unregisterDomain();
+                 t.openPage();
+             };
+             row.start = [&t] {
+                 t.openPage();
+                 waitUntil([&t] { return t.part<QAbstractButton>("sendingRegister") != nullptr; }, kStandInFinishes);
+                 return t.pressed(t.part<QAbstractButton>("sendingRegister"));
+             };
+             row.applied = [&t] { return t.tenantRow().value("resend_domain_id").toString().isEmpty() ? 0 : 1; };
              row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});

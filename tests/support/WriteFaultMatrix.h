@@ -619,8 +619,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "the retry does not leave the change made exactly once"},
         {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::saysNo, "CreateBrand",
          "the retry does not leave the change made exactly once"},
-        {"Settings/SettingsSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "MemberRemoval,InviteRevoke,InviteDelete",
-         "after a check that could not read, the line to retry from is gone from the page"},
         {"Shoots/ShootWriteFaultTest", WriteFault::appliedThenCheckFails, "KeptChangeRetried",
          "shows a made change as not made"},
         {"StoryDocuments/StoryDocumentWriteFaultTest", WriteFault::saysNo, "IssueLetter,SaveCallSheet",

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -54,6 +55,67 @@ QColor inkOf(Style style)
     case Style::mark: return QColor::fromRgbF(0.82f, 0.82f, 0.82f);
     }
     return Qt::black;
+}
+
+// The report's fixed colours for tags, counts and badges (the page is white
+// in either appearance).
+QColor tintColor(ClientReportTint::Ink ink)
+{
+    switch (ink) {
+    case ClientReportTint::Ink::green: return QColor::fromRgbF(0.2f, 0.55f, 0.3f);
+    case ClientReportTint::Ink::orange: return QColor::fromRgbF(0.85f, 0.45f, 0.1f);
+    case ClientReportTint::Ink::violet: return QColor::fromRgbF(0.4f, 0.35f, 0.7f);
+    case ClientReportTint::Ink::grey: return QColor::fromRgbF(0.55f, 0.55f, 0.55f);
+    }
+    return Qt::black;
+}
+
+// A line with coloured stretches, wrapped in `width` (its line breaks kept):
+// drawn at `at` when there is a painter; its height either way, measured on
+// the device drawn on.
+qreal tintedText(QPainter *painter, QPaintDevice *device, const QFont &font, QColor ink, const ClientReportLine &line,
+                 QPointF at, qreal width)
+{
+    QString laid = line.text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> ranges;
+    for (const ClientReportTint &tint : line.tints) {
+        QTextLayout::FormatRange range;
+        range.start = int(tint.start);
+        range.length = int(tint.length);
+        range.format.setForeground(tintColor(tint.ink));
+        ranges.append(range);
+    }
+    layout.setFormats(ranges);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, height));
+        height += row.height();
+    }
+    layout.endLayout();
+    if (!painter)
+        return height;
+    for (const ClientReportTint &tint : line.tints) {
+        const QTextLine row = layout.lineForTextPosition(int(tint.start));
+        if (!tint.plate || !row.isValid())
+            continue;
+        const qreal from = row.cursorToX(int(tint.start));
+        const qreal to = row.cursorToX(int(tint.start + tint.length));
+        QColor fill = tintColor(tint.ink);
+        fill.setAlphaF(0.1);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(at.x() + from - 4, at.y() + row.y() - 1, to - from + 8, row.height() + 2), 3, 3);
+        painter->fillPath(plate, fill);
+    }
+    painter->setPen(ink);
+    layout.draw(painter, at);
+    return height;
 }
 
 // A captured outcome's square: its image filling it (what overflows cut off),
@@ -146,8 +208,11 @@ qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal wi
             if (line.thumbnail) {
                 // A captured outcome: the thumbnail, the text beside it, a hairline under both.
                 const qreal textWidth = std::max<qreal>(1, column - kThumbSide - kThumbGap);
-                const QRectF box = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, line.text);
-                const qreal rowHeight = std::max(kThumbSide, box.height());
+                const qreal textHeight =
+                    line.tints.isEmpty()
+                        ? metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, line.text).height()
+                        : tintedText(nullptr, device, font, inkOf(line.style), line, {}, textWidth);
+                const qreal rowHeight = std::max(kThumbSide, textHeight);
                 room(kRowSpace + rowHeight + kRowSpace + 0.5);
                 const qreal top = y + kRowSpace;
                 if (painter) {
@@ -155,22 +220,30 @@ qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal wi
                                                 m_thumbnails.value(*line.thumbnail));
                     painter->setFont(font);
                     painter->setPen(inkOf(line.style));
-                    painter->drawText(QRectF(kPadding + kThumbSide + kThumbGap, top, textWidth, box.height()),
-                                      Qt::TextWordWrap, line.text);
+                    const QPointF at(kPadding + kThumbSide + kThumbGap, top);
+                    if (line.tints.isEmpty())
+                        painter->drawText(QRectF(at, QSizeF(textWidth, textHeight)), Qt::TextWordWrap, line.text);
+                    else
+                        tintedText(painter, device, font, inkOf(line.style), line, at, textWidth);
                     painter->fillRect(QRectF(kPadding, top + rowHeight + kRowSpace, column, 0.5),
                                       QColor::fromRgbF(0.92f, 0.92f, 0.92f));
                 }
                 y = top + rowHeight + kRowSpace + 0.5;
                 continue;
             }
-            const QRectF box = metrics.boundingRect(QRectF(0, 0, column, 1e6), Qt::TextWordWrap, line.text);
-            room(box.height());
+            const qreal height = line.tints.isEmpty()
+                                     ? metrics.boundingRect(QRectF(0, 0, column, 1e6), Qt::TextWordWrap, line.text).height()
+                                     : tintedText(nullptr, device, font, inkOf(line.style), line, {}, column);
+            room(height);
             if (painter) {
                 painter->setFont(font);
                 painter->setPen(inkOf(line.style));
-                painter->drawText(QRectF(kPadding, y, column, box.height()), Qt::TextWordWrap, line.text);
+                if (line.tints.isEmpty())
+                    painter->drawText(QRectF(kPadding, y, column, height), Qt::TextWordWrap, line.text);
+                else
+                    tintedText(painter, device, font, inkOf(line.style), line, QPointF(kPadding, y), column);
             }
-            y += box.height() + (i + 1 < lines.size() ? kLineSpace : 0);
+            y += height + (i + 1 < lines.size() ? kLineSpace : 0);
         }
     }
     return y + kPadding;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -79,6 +80,56 @@ void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image,
         painter.drawText(frame, Qt::AlignCenter, item.platformLabel().left(2).toUpper());
     }
     painter.restore();
+}
+
+// The same colours as the theme follows them, for the detail's widgets.
+DynamicColor platformInk(const QString &platform)
+{
+    if (platform == QLatin1String("instagram") || platform == QLatin1String("youtube")) {
+        const QColor fixed = platform == QLatin1String("instagram") ? QColor::fromRgbF(0.83f, 0.18f, 0.55f)
+                                                                     : QColor::fromRgbF(1.0f, 0.2f, 0.2f);
+        return dynamicColor(fixed, fixed);
+    }
+    if (platform == QLatin1String("tiktok"))
+        return palette::entry(Name::textPrimary);
+    if (platform == QLatin1String("web"))
+        return palette::entry(Name::accent);
+    return palette::entry(Name::textSecondary);
+}
+
+DynamicColor statusInk(const QString &status)
+{
+    if (status == QStringLiteral("approved"))
+        return palette::entry(Name::accent);
+    if (status == QStringLiteral("rejected"))
+        return palette::entry(Name::danger);
+    if (status == QStringLiteral("pending"))
+        return palette::entry(Name::warning);
+    return palette::entry(Name::textSecondary);
+}
+
+DynamicColor surfaceInk(const QString &surface)
+{
+    const QColor fixed = surface == QLatin1String("STORY") ? QColor::fromRgbF(0.55f, 0.3f, 0.78f)
+                                                           : QColor::fromRgbF(0.95f, 0.2f, 0.5f);
+    return dynamicColor(fixed, fixed);
+}
+
+// A caption on a tinted rounded ground.
+QLabel *chip(const QFont &font, QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(5, 1, 5, 1);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+void tintChip(QLabel *label, const DynamicColor &ink, const DynamicColor &ground)
+{
+    setThemedInk(label, ink);
+    setThemedPlate(label, {ground, std::nullopt, 3});
 }
 
 QColor platformColor(const QString &platform)
@@ -241,16 +292,25 @@ class ReviewDetailPicture : public QWidget
 public:
     explicit ReviewDetailPicture(QWidget *parent)
         : QWidget(parent)
+        , m_busy(outcomesBusyBar(this))
     {
         setObjectName(QStringLiteral("reviewDetailPicture"));
+        m_busy->setObjectName(QStringLiteral("reviewPictureProgress"));
+        m_busy->setFixedWidth(64);
+        m_busy->hide();
     }
 
+    // An item with an address to download shows the progress indicator until
+    // its picture arrives or the download ends; one without shows the
+    // placeholder at once.
     void show(const ReviewQueueItem &item)
     {
         m_item = item;
         m_image = QImage();
         const bool story = item.mediaSurface.value_or(QStringLiteral("feed_post")) == QLatin1String("story");
         setFixedSize(story ? QSize(180, 320) : QSize(320, 240));
+        const auto given = [](const std::optional<QString> &text) { return text && !text->isEmpty(); };
+        setLoading(given(item.thumbnailStoragePath) || given(item.thumbnailUrl) || given(item.thumbnailSourceUrl));
         update();
     }
     void setImage(const QUuid &itemId, const QImage &image)
@@ -258,9 +318,17 @@ public:
         if (!m_item || m_item->id != itemId)
             return;
         m_image = image;
+        setLoading(false);
         update();
     }
+    // The download ended without a picture: the placeholder.
+    void downloadEnded(const QUuid &itemId)
+    {
+        if (m_item && m_item->id == itemId && m_image.isNull())
+            setLoading(false);
+    }
     const QImage &image() const noexcept { return m_image; }
+    bool isLoading() const noexcept { return m_loading; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -269,12 +337,31 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (m_loading) {
+            QPainterPath ground;
+            ground.addRoundedRect(QRectF(rect()), 6, 6);
+            painter.fillPath(ground, palette::entry(Name::mutedSurface).atOpacity(0.4).current());
+            return;
+        }
         paintThumbnail(painter, QRectF(rect()), m_image, *m_item, 6);
+    }
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->sizeHint().height()) / 2);
     }
 
 private:
+    void setLoading(bool loading)
+    {
+        m_loading = loading;
+        m_busy->setVisible(loading);
+        update();
+    }
+
     std::optional<ReviewQueueItem> m_item;
     QImage m_image;
+    QProgressBar *m_busy;
+    bool m_loading = false;
 };
 
 void OutcomesReviewModel::setItems(const QList<ReviewQueueItem> &items)
@@ -409,11 +496,32 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     auto *detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(32, 24, 32, 24);
     detailLayout->setSpacing(12);
-    m_picture = new ReviewDetailPicture(detail);
-    detailLayout->addWidget(m_picture, 0, Qt::AlignLeft);
+    // The header row: where it was captured, how, and how it stands.
+    m_header = new QWidget(detail);
+    m_header->setObjectName(QStringLiteral("reviewHeader"));
+    auto *detailHeaderRow = new QHBoxLayout(m_header);
+    detailHeaderRow->setContentsMargins(0, 0, 0, 0);
+    detailHeaderRow->setSpacing(8);
+    m_platformSymbol = new QLabel(m_header);
+    m_platformSymbol->setObjectName(QStringLiteral("reviewPlatformSymbol"));
+    m_platformName = themedLabel(QString(), outcomesTracked(monoFont(10, FontWeight::Bold), 0.5),
+                                 palette::entry(Name::textSecondary), m_header, QStringLiteral("reviewPlatform"));
+    m_surfaceChip = chip(outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), m_header, "reviewSurfaceChip");
+    m_mediaChip = chip(outcomesTracked(monoFont(8, FontWeight::Bold), 0.3), m_header, "reviewMediaChip");
+    tintChip(m_mediaChip, palette::entry(Name::textMuted), palette::entry(Name::mutedSurface).atOpacity(0.5));
+    m_statusBadge = chip(outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), m_header, "reviewStatusBadge");
+    detailHeaderRow->addWidget(m_platformSymbol);
+    detailHeaderRow->addWidget(m_platformName);
+    detailHeaderRow->addWidget(m_surfaceChip);
+    detailHeaderRow->addWidget(m_mediaChip);
+    detailHeaderRow->addStretch(1);
+    detailHeaderRow->addWidget(m_statusBadge);
+    detailLayout->addWidget(m_header);
     m_headline = wrapped(outcomesTracked(interFont(18, FontWeight::Black), -0.3), Name::textPrimary, detail);
     m_headline->setObjectName(QStringLiteral("reviewHeadline"));
     detailLayout->addWidget(m_headline);
+    m_picture = new ReviewDetailPicture(detail);
+    detailLayout->addWidget(m_picture, 0, Qt::AlignLeft);
     m_link = new QToolButton(detail);
     m_link->setAutoRaise(true);
     m_link->setFont(monoFont(10));
@@ -435,6 +543,38 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     detailLayout->addWidget(m_caption);
     detailLayout->addWidget(heading(QStringLiteral("ITEM DETAILS"), detail));
+    // The inference panel: an AI-inferred match is always provisional.
+    const DynamicColor amber = palette::entry(Name::warning);
+    m_inference = new QWidget(detail);
+    m_inference->setObjectName(QStringLiteral("reviewInference"));
+    setThemedPlate(m_inference, {amber.atOpacity(0.05), amber.atOpacity(0.25), 6});
+    auto *inferenceBox = new QVBoxLayout(m_inference);
+    inferenceBox->setContentsMargins(8, 8, 8, 8);
+    inferenceBox->setSpacing(8);
+    auto *inferenceTop = new QHBoxLayout;
+    inferenceTop->setSpacing(6);
+    auto *sparkles = new QLabel(m_inference);
+    setTintedSymbol(sparkles, QStringLiteral("sparkles"), 11, amber);
+    m_inferenceTitle = themedLabel(QString(), outcomesTracked(monoFont(10, FontWeight::Bold), 0.4), amber, m_inference,
+                                   QStringLiteral("reviewInferenceTitle"));
+    QLabel *provisional = chip(outcomesTracked(monoFont(8, FontWeight::Bold), 0.5), m_inference, "reviewProvisional");
+    provisional->setText(QStringLiteral("PROVISIONAL"));
+    tintChip(provisional, palette::entry(Name::textSecondary), palette::entry(Name::mutedSurface).atOpacity(0.6));
+    inferenceTop->addWidget(sparkles);
+    inferenceTop->addWidget(m_inferenceTitle);
+    inferenceTop->addStretch(1);
+    inferenceTop->addWidget(provisional);
+    inferenceBox->addLayout(inferenceTop);
+    m_inferenceNote = wrapped(interFont(11), Name::textSecondary, m_inference);
+    m_inferenceNote->setObjectName(QStringLiteral("reviewInferenceNote"));
+    inferenceBox->addWidget(m_inferenceNote);
+    m_cues = new QWidget(m_inference);
+    m_cues->setObjectName(QStringLiteral("reviewCues"));
+    auto *cueRow = new QHBoxLayout(m_cues);
+    cueRow->setContentsMargins(0, 0, 0, 0);
+    cueRow->setSpacing(5);
+    inferenceBox->addWidget(m_cues);
+    detailLayout->addWidget(m_inference);
     m_details = wrapped(monoFont(10), Name::textPrimary, detail);
     detailLayout->addWidget(m_details);
     detailLayout->addWidget(heading(QStringLiteral("PROVENANCE"), detail));
@@ -629,11 +769,26 @@ void OutcomesReviewQueueView::showDetail()
                              item](CancelToken token) -> QCoro::Task<void> {
             QCoro::Task<QImage> loading = captureThumbnailImage(state, images, item);
             const QImage image = co_await std::move(loading);
-            if (!self || token.isCancelled() || image.isNull())
+            if (!self || token.isCancelled())
                 co_return;
-            self->m_picture->setImage(item.id, image);
+            if (image.isNull())
+                self->m_picture->downloadEnded(item.id);
+            else
+                self->m_picture->setImage(item.id, image);
         });
     }
+    setTintedSymbol(m_platformSymbol, item.platformSymbolName(), 14, platformInk(item.sourcePlatform));
+    m_platformName->setText(item.platformLabel().toUpper());
+    const ReviewQueueRowText marks = reviewQueueRowText(item);
+    m_surfaceChip->setVisible(marks.surface.has_value());
+    if (marks.surface) {
+        m_surfaceChip->setText(*marks.surface);
+        tintChip(m_surfaceChip, surfaceInk(*marks.surface), surfaceInk(*marks.surface).atOpacity(0.12));
+    }
+    m_mediaChip->setVisible(marks.mediaType.has_value());
+    m_mediaChip->setText(marks.mediaType.value_or(QString()));
+    m_statusBadge->setText(item.reviewStatus.toUpper());
+    tintChip(m_statusBadge, statusInk(item.reviewStatus), statusInk(item.reviewStatus).atOpacity(0.1));
     m_headline->setText(reviewHeadline(item));
     const std::optional<QUrl> link = outcomeWebLink(item.sourceUrl);
     m_link->setVisible(link.has_value());
@@ -651,11 +806,32 @@ void OutcomesReviewQueueView::showDetail()
     m_captionHeading->setVisible(captioned);
     m_caption->setVisible(captioned);
     QStringList details;
-    if (item.matchType == QStringLiteral("ai_inferred_match")) {
-        QString inferred = QStringLiteral("AI INFERRED MATCH");
+    const bool inferred = item.matchType == QStringLiteral("ai_inferred_match");
+    m_inference->setVisible(inferred);
+    if (inferred) {
+        QString title = QStringLiteral("AI INFERRED MATCH");
         if (const std::optional<qint64> percent = item.confidencePercent())
-            inferred += QStringLiteral(" \u00b7 CONFIDENCE ") + QString::number(*percent) + QLatin1Char('%');
-        details.append(inferred);
+            title += QStringLiteral(" \u00b7 CONFIDENCE ") + QString::number(*percent) + QLatin1Char('%');
+        m_inferenceTitle->setText(title);
+        const bool noted = item.confidenceNote && !item.confidenceNote->isEmpty();
+        m_inferenceNote->setVisible(noted);
+        m_inferenceNote->setText(item.confidenceNote.value_or(QString()));
+        // The cue chips in the order received, on one line.
+        auto *cueRow = static_cast<QHBoxLayout *>(m_cues->layout());
+        while (QLayoutItem *kept = cueRow->takeAt(0)) {
+            delete kept->widget();
+            delete kept;
+        }
+        const QStringList cues = item.inferenceCues.value_or(QStringList());
+        for (const QString &cue : cues) {
+            QLabel *cueChip = chip(outcomesTracked(monoFont(7, FontWeight::Bold), 0.3), m_cues, "reviewCue");
+            cueChip->setContentsMargins(5, 2, 5, 2);
+            cueChip->setText(cue.toUpper());
+            tintChip(cueChip, palette::entry(Name::warning), palette::entry(Name::warning).atOpacity(0.1));
+            cueRow->addWidget(cueChip);
+        }
+        cueRow->addStretch(1);
+        m_cues->setVisible(!cues.isEmpty());
     } else {
         details.append(QStringLiteral("Match Type    EXPLICIT MATCH"));
     }

@@ -78,6 +78,10 @@ public:
     QLabel *decisionMessage() const noexcept { return m_message; }
     SheetHost *rejectSheet() const noexcept { return m_rejectSheet; }
     QLabel *headline() const noexcept { return m_headline; }
+    // The detail's header row (platform, surface and media chips, status badge)
+    // and the inference panel of an AI-inferred match.
+    QWidget *detailHeader() const noexcept { return m_header; }
+    QWidget *inferencePanel() const noexcept { return m_inference; }
     // Where the rows' thumbnails are downloaded (https only, no token, the
     // cache's own caps); without one every row shows its placeholder.
     void setImageCache(TovelImageCache *images);
@@ -104,7 +108,17 @@ private:
     PaintedTable *m_table = nullptr;
     OutcomesReviewModel *m_model = nullptr;
     QStackedWidget *m_detailStack = nullptr;
+    QWidget *m_header = nullptr;
+    QLabel *m_platformSymbol = nullptr;
+    QLabel *m_platformName = nullptr;
+    QLabel *m_surfaceChip = nullptr;
+    QLabel *m_mediaChip = nullptr;
+    QLabel *m_statusBadge = nullptr;
     QLabel *m_headline = nullptr;
+    QWidget *m_inference = nullptr;
+    QLabel *m_inferenceTitle = nullptr;
+    QLabel *m_inferenceNote = nullptr;
+    QWidget *m_cues = nullptr;
     QToolButton *m_link = nullptr;
     QUrl m_linkUrl;
     QLabel *m_recipient = nullptr;

@@ -96,10 +96,23 @@ AreaRegistration settingsRegistration()
         live.workspaceOpened = [settings, state, context = setup.context] {
             settings->adoptContext(context());
             QPointer<AppState> guarded(state);
-            settings->onProfileFetched = [guarded]() -> QCoro::Task<void> {
-                if (guarded)
-                    return guarded->refreshWorkspaceContext();
-                return []() -> QCoro::Task<void> { co_return; }();
+            // The shell's context is read again only when what it shows of the
+            // profile (the name, the mark) changed: a read that repeats what is
+            // known asks nothing more, so a failing service meanwhile is no
+            // reason to suspend the session under a write that just landed.
+            auto shown = std::make_shared<std::optional<QString>>();
+            QPointer<SettingsState> store(settings);
+            settings->onProfileFetched = [guarded, store, shown]() -> QCoro::Task<void> {
+                std::optional<QString> now;
+                if (store && store->profile()) {
+                    const TenantProfile &p = *store->profile();
+                    now = p.displayName.value_or(QString()) + QLatin1Char('\n') + p.logoUrl.value_or(QString())
+                        + QLatin1Char('\n') + p.logoUpdatedAt.value_or(QString());
+                }
+                if (!guarded || !now || *shown == now)
+                    return []() -> QCoro::Task<void> { co_return; }();
+                *shown = now;
+                return guarded->refreshWorkspaceContext();
             };
         };
         live.contextChanged = [settings, context = setup.context](bool) { settings->adoptContext(context()); };

@@ -106,6 +106,23 @@ QCoro::Task<void> SettingsState::loadProfile(bool force)
             co_return;
     }
     const qint64 generation = ++m_profileGeneration;
+    struct Reading
+    {
+        QPointer<SettingsState> store;
+        explicit Reading(SettingsState *s)
+            : store(s)
+        {
+            ++store->m_profileReads;
+        }
+        ~Reading()
+        {
+            if (store)
+                --store->m_profileReads;
+        }
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+    };
+    const Reading reading(this);
     if (!m_profile) {
         m_profileLoading = true;
         m_profileError.reset();

@@ -184,7 +184,8 @@ QCoro::Task<bool> SettingsState::saveSendingDomainOnce()
     co_return true;
 }
 
-QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc)
+QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc,
+                                                 std::function<bool(const TenantProfile &)> applied)
 {
     QPointer<SettingsState> self(this);
     const std::optional<QUuid> tenant = m_tenantId;
@@ -195,12 +196,28 @@ QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure
     Write<SendingDomainResponse> write;
     write.call = [settings, action](CancelToken token) { return settings.sendingDomainAction(action, token); };
     write.refusedText = failure;
+    if (applied) {
+        write.confirm = [self, applied](CancelToken token) -> QCoro::Task<bool> {
+            if (!self)
+                throw SettingsServiceError(QStringLiteral("The settings closed."));
+            return self->reloadedProfileMatches(applied, std::move(token));
+        };
+        write.key = QStringLiteral("domain-") + action + QLatin1Char(':')
+            + lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
+    }
     QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainAction), std::move(write));
     const WriteResult<SendingDomainResponse> result = co_await std::move(running);
     if (!self || m_tenantId != tenant)
         co_return;
-    if (result.landed && !result.outcome.isApplied())
-        m_sendingDomainError = result.outcome.message();
+    if (result.landed)
+        m_sendingDomainError = failureText(result.outcome);
+    // Found made by the check: the page reads what the answer would have said.
+    if (result.landed && result.outcome.isApplied() && !result.answer) {
+        QCoro::Task<void> reloading = loadProfile(true);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
     if (result.landed && result.answer) {
         m_dnsRecords = result.answer->records.value_or(QList<SendingDomainRecord>());
         if (clearsDmarc)
@@ -219,7 +236,9 @@ QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure
 
 QCoro::Task<void> SettingsState::registerSendingDomain()
 {
-    return runDomainAction(QStringLiteral("register"), QStringLiteral("Domain registration failed"), false, true);
+    // A lost answer: the profile naming a registered domain is the registration.
+    return runDomainAction(QStringLiteral("register"), QStringLiteral("Domain registration failed"), false, true,
+                           [](const TenantProfile &p) { return p.resendDomainId && !p.resendDomainId->isEmpty(); });
 }
 
 QCoro::Task<void> SettingsState::checkSendingDomainStatus()

@@ -89,6 +89,12 @@ QCoro::Task<void> SettingsState::loadTeam()
         m_teamMembers = gotMembers;
         m_teamInvites = gotInvites;
         m_teamLoadState = TeamLoadState{TeamLoadState::Kind::loaded, {}};
+        // The lists show the unclear action made: nothing is left to check, and
+        // its row (the line to retry from) is gone.
+        if (m_unclearTeamActionDone && m_unclearTeamActionDone()) {
+            m_unclearTeamActionDone = {};
+            m_actionError.reset();
+        }
         emit changed();
         if (cacheStill) {
             QList<QJsonObject> rows;
@@ -192,17 +198,19 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
 
 QCoro::Task<bool> SettingsState::listAction(WriteKind kind, QString key,
                                              std::function<QCoro::Task<void>(CancelToken)> call,
-                                             std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
+                                             std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError,
+                                             std::function<bool()> shownDone)
 {
     const QString pressed = QString::number(int(kind)) + QLatin1Char(':') + key;
-    return joined(pressed, [this, kind, key, call, confirm, clearsError] {
-        return listActionOnce(kind, key, call, confirm, clearsError);
+    return joined(pressed, [this, kind, key, call, confirm, clearsError, shownDone] {
+        return listActionOnce(kind, key, call, confirm, clearsError, shownDone);
     });
 }
 
 QCoro::Task<bool> SettingsState::listActionOnce(WriteKind kind, QString key,
                                                  std::function<QCoro::Task<void>(CancelToken)> call,
-                                                 std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError)
+                                                 std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError,
+                                                 std::function<bool()> shownDone)
 {
     // The console's own refusal, as definite as the server's.
     if (!m_canManageSettings) {
@@ -229,6 +237,7 @@ QCoro::Task<bool> SettingsState::listActionOnce(WriteKind kind, QString key,
     if (self && result.landed) {
         if (!result.outcome.isApplied())
             m_actionError = result.outcome.message();
+        m_unclearTeamActionDone = result.outcome.isUnsettled() ? shownDone : std::function<bool()>();
         emit changed();
     }
     co_return result.outcome.isApplied();
@@ -242,7 +251,10 @@ QCoro::Task<bool> SettingsState::revokeTeamInvite(QString inviteId)
         [settings, inviteId](CancelToken token) { return settings.revokeTeamInvite(inviteId, std::move(token)); },
         listHolds<TeamInvite>([settings](CancelToken token) { return settings.listTeamInvites(std::move(token)); },
                                   [inviteId](const TeamInvite &row) { return row.id == inviteId && row.isOpen(); }, false),
-        false);
+        false, [this, inviteId] {
+            return std::none_of(m_teamInvites.cbegin(), m_teamInvites.cend(),
+                                [&](const TeamInvite &row) { return row.id == inviteId && row.isOpen(); });
+        });
 }
 
 QCoro::Task<bool> SettingsState::deleteTeamInvite(QString inviteId)
@@ -253,7 +265,10 @@ QCoro::Task<bool> SettingsState::deleteTeamInvite(QString inviteId)
         [settings, inviteId](CancelToken token) { return settings.deleteTeamInvite(inviteId, std::move(token)); },
         listHolds<TeamInvite>([settings](CancelToken token) { return settings.listTeamInvites(std::move(token)); },
                                   [inviteId](const TeamInvite &row) { return row.id == inviteId; }, false),
-        false);
+        false, [this, inviteId] {
+            return std::none_of(m_teamInvites.cbegin(), m_teamInvites.cend(),
+                                [&](const TeamInvite &row) { return row.id == inviteId; });
+        });
 }
 
 QCoro::Task<bool> SettingsState::resendTeamInvite(QString inviteId)
@@ -278,7 +293,10 @@ QCoro::Task<bool> SettingsState::removeTeamMember(QString userId)
         [settings, userId](CancelToken token) { return settings.removeTeamMember(userId, std::move(token)); },
         listHolds<TeamMember>([settings](CancelToken token) { return settings.listTeamMembers(std::move(token)); },
                                   [userId](const TeamMember &row) { return row.userId == userId; }, false),
-        false);
+        false, [this, userId] {
+            return std::none_of(m_teamMembers.cbegin(), m_teamMembers.cend(),
+                                [&](const TeamMember &row) { return row.userId == userId; });
+        });
 }
 
 } // namespace orvo

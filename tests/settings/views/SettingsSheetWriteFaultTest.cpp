@@ -102,8 +102,8 @@ protected:
     QAbstractButton *inviteButton(const char *label, const char *invite = kPagePendingInvite)
     {
         openTeam();
+        // None once a read shows the invitation settled: there is nothing left to press.
         QWidget *row = team->findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(invite));
-        EXPECT_NE(row, nullptr);
         return row ? row->findChild<QAbstractButton *>(QLatin1String(label)) : nullptr;
     }
     InviteForm *form()
@@ -146,12 +146,12 @@ protected:
     QCoro::Task<void> removeMember()
     {
         openTeam();
+        // No row once a read shows the member gone: there is nothing left to press.
         QWidget *row = team->findChild<QWidget *>(QStringLiteral("member:") + QLatin1String(kPageOperatorMember));
-        EXPECT_NE(row, nullptr);
         if (row)
             row->findChild<QToolButton *>(QStringLiteral("memberRemove"))->click();
-        auto *sheet = qobject_cast<OrvoRemovalSheet *>(team->removalSheet()->content());
-        EXPECT_NE(sheet, nullptr);
+        auto *sheet = row ? qobject_cast<OrvoRemovalSheet *>(team->removalSheet()->content()) : nullptr;
+        EXPECT_TRUE(!row || sheet) << "the removal asks first";
         return pressed(sheet ? sheet->removeButton() : nullptr);
     }
     QCoro::Task<void> removeDevice()
