@@ -254,8 +254,8 @@ TEST_F(OutcomesReviewQueueViewTest, TheDetailShowsTheCapturesTextsAsTyped)
                                      QStringLiteral("Seen <here> & there")});
 }
 
-// The large picture shows a progress indicator while it downloads, then the picture.
-TEST_F(OutcomesReviewQueueViewTest, TheDetailPictureShowsProgressWhileItDownloads)
+// A row and the detail show a progress indicator while the picture downloads, then the picture.
+TEST_F(OutcomesReviewQueueViewTest, APictureShowsItsProgressWhileItDownloads)
 {
     standIn.trustProcessWide();
     const EventRow event = eventWithGuests();
@@ -273,15 +273,19 @@ TEST_F(OutcomesReviewQueueViewTest, TheDetailPictureShowsProgressWhileItDownload
 
     QWidget window;
     OutcomesReviewQueueView *view = open(window);
-    view->setImageCache(&session->imageCache());
     standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/")),
                      localbackend::Fault::delay(std::chrono::milliseconds(400)).persistent());
+    view->setImageCache(&session->imageCache());
+    const QUuid id = *parseUuidText(text(stored, "id"));
+    EXPECT_EQ(view->thumbnailLoading(), std::optional(id)) << "the row's picture downloading";
     view->selectRow(rowOf(*view, stored));
     auto *progress = view->findChild<QWidget *>(QStringLiteral("reviewPictureProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisibleTo(view)) << "downloading";
     ASSERT_TRUE(waitUntil([&] { return !view->detailPicture().isNull(); }, kStandInFinishes));
     EXPECT_FALSE(progress->isVisibleTo(view)) << "arrived";
+    ASSERT_TRUE(waitUntil([&] { return !view->thumbnail(id).isNull(); }, kStandInFinishes));
+    EXPECT_FALSE(view->thumbnailLoading().has_value()) << "the row's picture arrived";
 }
 
 TEST_F(OutcomesReviewQueueViewTest, Screenshots)

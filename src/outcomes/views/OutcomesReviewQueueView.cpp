@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,13 +65,34 @@ constexpr int kThumbSide = 40;
 // Thumbnails are asked for the first rows only: a longer queue shows placeholders below.
 constexpr int kThumbsAtMost = 60;
 
+// A small indeterminate progress ring, turning with the clock.
+void paintProgressRing(QPainter &painter, const QPointF &centre, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette::textMuted(), 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const int turn = int(QTime::currentTime().msecsSinceStartOfDay() % 1000) * 360 / 1000;
+    painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), -turn * 16, 270 * 16);
+    painter.restore();
+}
+
 void paintThumbnail(QPainter &painter, const QRectF &frame, const QImage &image, const ReviewQueueItem &item,
-                    qreal radius = 4)
+                    qreal radius = 4, bool loading = false)
 {
     painter.save();
     QPainterPath clip;
     clip.addRoundedRect(frame, radius, radius);
     painter.setClipPath(clip);
+    if (loading && image.isNull()) {
+        // Downloading: the progress ring on a lighter ground.
+        painter.fillRect(frame, palette::entry(Name::mutedSurface).atOpacity(0.4).current());
+        painter.restore();
+        paintProgressRing(painter, frame.center(), std::min<qreal>(6, frame.width() / 4));
+        return;
+    }
     painter.fillRect(frame, palette::entry(Name::mutedSurface).current());
     if (!image.isNull()) {
         outcomesPaintImageFilling(painter, frame, image);
@@ -166,10 +188,11 @@ qreal paintBadge(QPainter &painter, QPointF at, qreal height, const QString &tex
 
 // The row: the picture, then the name with its platform and status, the
 // excerpt, and the markers (how it matched, its surface, recipient, media).
-void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item, const QImage &thumb, bool selected)
+void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem &item, const QImage &thumb, bool selected,
+                   bool loading)
 {
     const QRectF frame = reviewQueueThumbnailFrame(rect, item);
-    paintThumbnail(painter, frame, thumb, item);
+    paintThumbnail(painter, frame, thumb, item, 4, loading);
     const ReviewQueueRowText text = reviewQueueRowText(item);
     // The texts start at the same place whatever the picture's width.
     const QRectF inner = rect.adjusted(16 + kThumbSide + 8, 6, -16, -6);
@@ -401,6 +424,11 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
 {
     setObjectName(QStringLiteral("outcomesReviewQueue"));
     setThemedBackground(this, palette::entry(Name::canvas));
+    m_thumbSpin.setInterval(80);
+    connect(&m_thumbSpin, &QTimer::timeout, this, [this] {
+        if (m_table)
+            m_table->update();
+    });
     auto *frame = new QHBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     auto *split = new QSplitter(Qt::Horizontal, this);
@@ -464,7 +492,8 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_model = new OutcomesReviewModel(m_table);
     m_table->setModel(m_model, kQueueRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         if (const ReviewQueueItem *item = m_model->item(row))
-            paintQueueRow(painter, rect, *item, m_thumbs.value(item->id), m_selected && m_selected->id == item->id);
+            paintQueueRow(painter, rect, *item, m_thumbs.value(item->id), m_selected && m_selected->id == item->id,
+                          m_thumbLoading == item->id);
     });
     connect(m_table, &PaintedTable::rowClicked, this, &OutcomesReviewQueueView::selectRow);
     m_listStack->addWidget(m_table);
@@ -949,10 +978,18 @@ void OutcomesReviewQueueView::loadThumbnails()
             if (self->m_thumbsAsked.contains(item.id))
                 continue;
             self->m_thumbsAsked.insert(item.id);
+            // The row turns its progress ring while its picture is on its way.
+            self->m_thumbLoading = item.id;
+            self->m_thumbSpin.start();
             QCoro::Task<QImage> loading = captureThumbnailImage(state, images, item);
             const QImage image = co_await std::move(loading);
             if (!self)
                 co_return;
+            if (self->m_thumbLoading == item.id) {
+                self->m_thumbLoading.reset();
+                self->m_thumbSpin.stop();
+                self->m_table->update();
+            }
             if (image.isNull())
                 continue;
             self->m_thumbs.insert(item.id, image.scaled(kThumbSide * 2, kThumbSide * 2, Qt::KeepAspectRatioByExpanding,

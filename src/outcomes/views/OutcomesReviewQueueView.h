@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QRectF>
 #include <QWidget>
@@ -87,6 +88,8 @@ public:
     void setImageCache(TovelImageCache *images);
     // The thumbnail a row shows now; null for the placeholder.
     QImage thumbnail(const QUuid &itemId) const { return m_thumbs.value(itemId); }
+    // The row whose picture is downloading now (its progress ring turns).
+    const std::optional<QUuid> &thumbnailLoading() const noexcept { return m_thumbLoading; }
     // The selected item's large picture; null while it shows the placeholder.
     QImage detailPicture() const;
 
@@ -146,6 +149,8 @@ private:
     // Per candidate: its picture once downloaded, and the items already asked for.
     QHash<QUuid, QImage> m_thumbs;
     QSet<QUuid> m_thumbsAsked;
+    std::optional<QUuid> m_thumbLoading;
+    QTimer m_thumbSpin;
     TaskSlot m_thumbLoads;
     ReviewDetailPicture *m_picture = nullptr;
     std::optional<QUuid> m_pictureItem;
