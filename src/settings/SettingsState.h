@@ -270,6 +270,9 @@ private:
     QCoro::Task<bool> uploadArtworkOnce(BrandSlot slot, QByteArray data, QByteArray contentType);
     QCoro::Task<bool> removeWordmarkOnce(BrandSlot slot);
     QCoro::Task<bool> setInkOverrideOnce(BrandSlot slot, std::optional<InkPolarity> ink);
+    QCoro::Task<bool> analyseBrandArtworkOnce(BrandSlot slot);
+    // Whether the slot's artwork is prepared on the server; none when a read cannot tell.
+    QCoro::Task<std::optional<bool>> artworkPrepared(BrandSlot slot);
     QCoro::Task<bool> listActionOnce(WriteKind kind, QString key, std::function<QCoro::Task<void>(CancelToken)> call,
                                      std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError,
                                      std::function<bool()> shownDone);
@@ -347,6 +350,8 @@ private:
     bool m_uploading[3] = {false, false, false};
     QHash<QString, QString> m_brandProcessingError;
     QHash<QString, QString> m_brandActionError;
+    // Slots whose last preparation's answer was lost and could not be checked.
+    QSet<QString> m_unclearAnalyses;
 
     QList<TeamMember> m_teamMembers;
     QList<TeamInvite> m_teamInvites;

@@ -171,10 +171,15 @@ protected:
     // The workspace's domain saved but not registered with the mail service.
     void unregisterDomain()
     {
+        changeTenant({{QStringLiteral("resend_domain_id"), QJsonValue(QJsonValue::Null)},
+                      {QStringLiteral("domain_status"), QJsonValue(QJsonValue::Null)}});
+    }
+    void changeTenant(const QJsonObject &columns)
+    {
         QJsonArray all = standIn.rest().tableRows(QStringLiteral("orvo_tenants"));
         QJsonObject row = all.first().toObject();
-        row.insert(QStringLiteral("resend_domain_id"), QJsonValue(QJsonValue::Null));
-        row.insert(QStringLiteral("domain_status"), QJsonValue(QJsonValue::Null));
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            row.insert(it.key(), it.value());
         all.replace(0, row);
         standIn.rest().setTable(QStringLiteral("orvo_tenants"), all,
                                 localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
@@ -297,6 +302,17 @@ protected:
         co_await std::move(settling);
     }
     // What a brand card says of its slot's last change.
+    // A visible part of the organisation page now, without waiting for it.
+    template <typename W>
+    W *organisationPartNow(const QString &name)
+    {
+        QCoreApplication::processEvents();
+        if (organisation)
+            for (W *widget : organisation->findChildren<W *>(name))
+                if (widget->isVisible())
+                    return widget;
+        return nullptr;
+    }
     WriteFaultRow artworkRow(const QString &procedure, BrandSlot slot)
     {
         WriteFaultRow row;
@@ -396,6 +412,33 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return t.artworkSettled();
              };
              row.applied = [&t] { return t.tenantRow().value("logo_ink").toString() == QLatin1String("mixed") ? 1 : 0; };
+             return row;
+         }},
+        // The mark saved but not prepared: its card's RETRY asks the analyser again.
+        {"MarkPreparationRetry",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                             QStringLiteral("/functions/v1/orvo-ingest-tenant-logo"));
+             row.prepare = [&t] {
+                 t.changeTenant({{QStringLiteral("logo_source_url"), QJsonValue(QJsonValue::Null)}});
+                 t.openOrganisation();
+                 EXPECT_NE(t.organisationPart<QAbstractButton>(QStringLiteral("artworkRetry-mark")), nullptr)
+                     << "the card offers the retry";
+             };
+             row.start = [&t] {
+                 t.openOrganisation();
+                 if (auto *retry = t.organisationPartNow<QAbstractButton>(QStringLiteral("artworkRetry-mark")))
+                     retry->click();
+                 return t.artworkSettled();
+             };
+             row.applied = [&t] { return t.tenantRow().value("logo_source_url").toString().isEmpty() ? 0 : 1; };
+             row.shown = [&t] {
+                 if (QLabel *error = t.organisationPartNow<QLabel>(QStringLiteral("artworkError-mark")))
+                     return labelShown(error);
+                 return labelShown(t.organisationPartNow<QLabel>(QStringLiteral("artworkNotice-mark")));
+             };
+             row.saysNoBody = QByteArray(R"({"results":{"mark":{"skipped":true,"skip_reason":"no_image"}}})");
              return row;
          }},
         {"ContactEmail",

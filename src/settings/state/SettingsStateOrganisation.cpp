@@ -59,7 +59,62 @@ void SettingsState::setBrandActionError(BrandSlot slot, std::optional<QString> m
 
 QCoro::Task<void> SettingsState::analyseBrandArtwork(BrandSlot slot)
 {
+    QCoro::Task<bool> sharing =
+        joined(QStringLiteral("analyse:") + brandSlotWireValue(slot), [this, slot] { return analyseBrandArtworkOnce(slot); });
+    co_await std::move(sharing);
+}
+
+QCoro::Task<std::optional<bool>> SettingsState::artworkPrepared(BrandSlot slot)
+{
+    // Only the prepared mark leaves a trace a read shows (its source file);
+    // a wordmark's preparation is looked for by preparing it again.
+    if (slot != BrandSlot::mark || !m_tenantId)
+        co_return false;
+    try {
+        QCoro::Task<TenantProfile> reading = service().fetchProfile(*m_tenantId, CancelToken());
+        const TenantProfile profile = co_await std::move(reading);
+        co_return !profile.logoSourceUrl.value_or(QString()).trimmed().isEmpty();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> SettingsState::analyseBrandArtworkOnce(BrandSlot slot)
+{
     QPointer<SettingsState> self(this);
+    const QString key = brandSlotWireValue(slot);
+    const QString notPrepared = QStringLiteral("The image was saved, but it could not be prepared.");
+    m_brandActionError.remove(key);
+    const auto prepared = [this, key, slot] {
+        m_unclearAnalyses.remove(key);
+        m_brandProcessingError.remove(key);
+        // The answer said so: the card no longer waits for the next read to tell.
+        if (slot == BrandSlot::mark && m_profile && m_profile->logoUrl
+            && m_profile->logoSourceUrl.value_or(QString()).trimmed().isEmpty())
+            m_profile->logoSourceUrl = m_profile->logoUrl;
+        emit changed();
+    };
+    const auto unclear = [this, key] {
+        m_unclearAnalyses.insert(key);
+        m_brandProcessingError.insert(key, QString::fromUtf8(WriteOutcome::kUnclearText));
+        emit changed();
+    };
+    // One left unclear is looked for first: never prepared twice.
+    if (m_unclearAnalyses.contains(key)) {
+        QCoro::Task<std::optional<bool>> looking = artworkPrepared(slot);
+        const std::optional<bool> found = co_await std::move(looking);
+        if (!self)
+            co_return false;
+        if (!found) {
+            unclear();
+            co_return false;
+        }
+        if (*found) {
+            prepared();
+            co_return true;
+        }
+        m_unclearAnalyses.remove(key);
+    }
     std::exception_ptr failure;
     try {
         QCoro::Task<void> analysing = service().analyseBrandAsset(slot, CancelToken());
@@ -68,20 +123,40 @@ QCoro::Task<void> SettingsState::analyseBrandArtwork(BrandSlot slot)
         failure = std::current_exception();
     }
     if (!self)
-        co_return;
-    const QString key = brandSlotWireValue(slot);
+        co_return false;
     if (!failure) {
-        m_brandProcessingError.remove(key);
+        prepared();
+        co_return true;
+    }
+    // The console's own refusal says why in the card; nothing went out.
+    if (const std::optional<QString> refused = guardRefusalText(failure)) {
+        m_brandActionError.insert(key, *refused);
         emit changed();
-        co_return;
+        co_return false;
     }
     AppState *app = appState();
     const TovelRequestDisposition disposition(
         TovelRequestFacts::fromError(failure, app ? app->hasSignedInSession() : false));
     if (disposition.kind() == TovelRequestDisposition::Kind::signInRequired && onSessionTrouble)
         onSessionTrouble(TovelRequestDisposition::signInRequired());
-    m_brandProcessingError.insert(key, QStringLiteral("The image was saved, but it could not be prepared."));
+    // A lost answer: the mark's source file read back settles it.
+    if (WriteOutcome::ofFailure(failure).isUnsettled()) {
+        QCoro::Task<std::optional<bool>> looking = artworkPrepared(slot);
+        const std::optional<bool> found = co_await std::move(looking);
+        if (!self)
+            co_return false;
+        if (!found) {
+            unclear();
+            co_return false;
+        }
+        if (*found) {
+            prepared();
+            co_return true;
+        }
+    }
+    m_brandProcessingError.insert(key, notPrepared);
     emit changed();
+    co_return false;
 }
 
 QCoro::Task<bool> SettingsState::uploadArtwork(BrandSlot slot, QByteArray data, QByteArray contentType)
