@@ -6,6 +6,8 @@
 #include "backend/TovelModule.h"
 #include "backend/TovelSessionGate.h"
 #include "localbackend/HttpRequest.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -210,6 +214,21 @@ public:
     TovelShellView &shell() { return m_stage->shell(); }
     AppState &app() { return m_stage->app(); }
 
+    // Waits until every request the console sent has its answer: what the
+    // screen read while it opened (a read through an edge function among
+    // them) lands in the stand-in's log before the block, not after it.
+    bool drainRequests()
+    {
+        GuardedNetworkAccessManager *network = m_runs.manager().client().network();
+        return waitUntil(
+            [network] {
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                return std::none_of(replies.cbegin(), replies.cend(),
+                                    [](const QNetworkReply *reply) { return reply->isRunning(); });
+            },
+            kStandInFinishes);
+    }
+
     // As the console does when a request's answer is lost (AppState::handle).
     void pause()
     {
@@ -269,6 +288,7 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     }
     QPointer<QWidget> screen = row.open();
     ASSERT_NE(screen, nullptr) << "the screen opens";
+    ASSERT_TRUE(console.drainRequests()) << "the screen's reads answer";
     if (block == WriteBlock::sessionPaused)
         console.pause();
     QCoreApplication::processEvents();
