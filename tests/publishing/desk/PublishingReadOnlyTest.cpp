@@ -387,7 +387,8 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                              continue;
                          SCOPED_TRACE(cards->targets().at(target).accessibleName.toStdString());
                          EXPECT_FALSE(cards->targets().at(target).enabled) << "it is off";
-                         EXPECT_TRUE(windowSaysWriteBlock(*screen.window(), block)) << "the window says why";
+                         EXPECT_TRUE(saysWriteBlock(cards->targets().at(target).toolTip, block))
+                             << "it says why (tooltip: \"" << cards->targets().at(target).toolTip.toStdString() << "\")";
                          cards->activate(target);
                          QCoreApplication::processEvents();
                          EXPECT_FALSE(shownSheetUnder(screen)) << "a press opens nothing";
@@ -422,11 +423,12 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              row.paintedControls = [](QWidget &screen, WriteBlock block) {
                  auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
                  ASSERT_TRUE(grid);
-                 EXPECT_TRUE(windowSaysWriteBlock(*screen.window(), block)) << "the window says why";
                  for (int tile = 0; tile < grid->tileCount(); ++tile) {
                      SCOPED_TRACE(grid->tileName(tile).toStdString());
                      if (!grid->isFolderTile(tile)) {
                          EXPECT_FALSE(grid->partEnabled(tile, EditorialReferenceGrid::Part::remove));
+                         const QString tip = grid->partName(tile, EditorialReferenceGrid::Part::remove);
+                         EXPECT_TRUE(saysWriteBlock(tip, block)) << "it says why (tooltip: \"" << tip.toStdString() << "\")";
                          grid->activate(tile, EditorialReferenceGrid::Part::remove);
                          QCoreApplication::processEvents();
                          EXPECT_FALSE(shownSheetUnder(screen)) << "a press asks nothing";
