@@ -696,8 +696,6 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             row.signInFault = fault->second;
         if (const auto fault = otherFieldsFaults.find(row.name); fault != otherFieldsFaults.end())
             row.otherFieldsFault = fault->second;
-        if (std::string(row.name) == "the Story's letter composer")
-            row.discardKeepsCopy = "the Story's letter composer keeps its typed copy in the keychain after \"Discard\"";
         runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();
