@@ -50,6 +50,20 @@ std::optional<QString> workspaceWriteRefusalSentence(const AppState *state)
     return refusal ? std::optional<QString>(workspaceWriteRefusalText(*refusal)) : std::nullopt;
 }
 
+std::optional<QString> workspaceWriteRefusalSentence(const AppState *state, const TenantContext &context)
+{
+    if (context.isReadOnly)
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    return workspaceWriteRefusalSentence(state);
+}
+
+std::optional<QString> writeRefusalIf(bool refused, const AppState *state)
+{
+    if (!refused)
+        return std::nullopt;
+    return workspaceWriteRefusalSentence(state).value_or(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly));
+}
+
 QString workspaceGuardRefusalText(WorkspaceWriteRefusal refusal)
 {
     return refusal == WorkspaceWriteRefusal::readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description

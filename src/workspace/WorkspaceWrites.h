@@ -39,6 +39,14 @@ QString workspaceWriteRefusalText(const AppState *state);
 
 // The same, none while writes may be sent.
 std::optional<QString> workspaceWriteRefusalSentence(const AppState *state);
+// As above, or the read-only sentence when the context a view was given
+// when it was made is read-only.
+std::optional<QString> workspaceWriteRefusalSentence(const AppState *state, const TenantContext &context);
+
+// For a control a view refuses (`refused`, as it decided): the state's
+// reason, or read-only when the state names none (the view was made
+// read-only by its context). None when the view does not refuse it.
+std::optional<QString> writeRefusalIf(bool refused, const AppState *state);
 
 // The sentence the request guard itself refuses a write with (what a press
 // that met the refusal ends with, as a refused send would): the read-only

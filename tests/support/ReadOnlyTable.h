@@ -6,6 +6,8 @@
 #include "backend/TovelModule.h"
 #include "backend/TovelSessionGate.h"
 #include "localbackend/HttpRequest.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
@@ -19,10 +21,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -30,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,17 +69,23 @@ inline bool saysWriteBlock(const QString &text, WriteBlock block)
            || text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
 }
 
-// A visible line of the window that says why (a banner, a header's note);
-// a sheet's dialog counts the lines of the window it is over too.
-inline bool windowSaysWriteBlock(const QWidget &window, WriteBlock block)
+// What hovering the control shows: its tooltip, or (a help event goes up to
+// the parent while none answers it) the nearest one of the parts it sits in.
+inline QString shownToolTip(const QWidget &control)
 {
-    for (const QWidget *shown = &window; shown; shown = shown->parentWidget() ? shown->parentWidget()->window() : nullptr) {
-        for (const QLabel *label : shown->findChildren<QLabel *>()) {
-            if (label->isVisible() && saysWriteBlock(label->text(), block))
-                return true;
-        }
+    for (const QWidget *at = &control; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        if (!at->toolTip().isEmpty())
+            return at->toolTip();
     }
-    return false;
+    return {};
+}
+
+// The control says why itself: what hovering it shows, or its accessible
+// description for one read aloud. A banner elsewhere (the shell's) names the
+// mode, not what this control would have done.
+inline bool controlSaysWriteBlock(const QWidget &control, WriteBlock block)
+{
+    return saysWriteBlock(shownToolTip(control), block) || saysWriteBlock(control.accessibleDescription(), block);
 }
 
 // The generic rule for a control's action: its caption's first word starts a
@@ -210,6 +222,21 @@ public:
     TovelShellView &shell() { return m_stage->shell(); }
     AppState &app() { return m_stage->app(); }
 
+    // Waits until every request the console sent has its answer: what the
+    // screen read while it opened (a read through an edge function among
+    // them) lands in the stand-in's log before the block, not after it.
+    bool drainRequests()
+    {
+        GuardedNetworkAccessManager *network = m_runs.manager().client().network();
+        return waitUntil(
+            [network] {
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                return std::none_of(replies.cbegin(), replies.cend(),
+                                    [](const QNetworkReply *reply) { return reply->isRunning(); });
+            },
+            kStandInFinishes);
+    }
+
     // As the console does when a request's answer is lost (AppState::handle).
     void pause()
     {
@@ -254,13 +281,61 @@ inline bool isInside(const QWidget &widget, const QWidget &screen)
     return &widget == &screen || screen.isAncestorOf(&widget);
 }
 
+// Where a control sits on the screen, the same in two consoles over the same
+// data: the kinds and names of its parents, its own and its caption, and its
+// place among controls that read alike.
+inline QStringList controlKeys(const QWidget &screen, const QList<QAbstractButton *> &buttons)
+{
+    QStringList keys;
+    QHash<QString, int> places;
+    for (const QAbstractButton *button : buttons) {
+        QStringList parts{QString::fromLatin1(button->metaObject()->className()) + u' ' + button->objectName() + u' '
+                          + writeControlCaption(*button)};
+        for (const QWidget *at = button->parentWidget(); at && at != &screen; at = at->parentWidget())
+            parts.prepend(QString::fromLatin1(at->metaObject()->className()) + u' ' + at->objectName());
+        const QString path = parts.join(QLatin1Char('/'));
+        keys.append(path + u'#' + QString::number(++places[path]));
+    }
+    return keys;
+}
+
+inline QList<QAbstractButton *> shownButtons(const QWidget &screen)
+{
+    QList<QAbstractButton *> shown;
+    for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            shown.append(button);
+    }
+    return shown;
+}
+
+// The controls of the screen that work now, by where they sit.
+inline QSet<QString> workingControls(const QWidget &screen)
+{
+    const QList<QAbstractButton *> shown = shownButtons(screen);
+    const QStringList keys = controlKeys(screen, shown);
+    QSet<QString> working;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i)->isEnabled())
+            working.insert(keys.at(i));
+    }
+    return working;
+}
+
 } // namespace read_only_detail
 
 // Opens the row's screen under the block and checks every control that
 // would write: it is disabled, it says why (its tooltip or a visible line of
 // the window), pressing it does nothing, and the stand-in receives no write
 // while the screen is open; then what still works still works.
-inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
+//
+// The controls that would write are found three ways: those the block turned
+// off (`workingBefore`: what worked on the same screen while writes could be
+// sent; a paused session's are read just before it pauses), those the row
+// names, and those whose caption starts a change (a control the block left
+// on would be missed by the first).
+inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row,
+                           std::optional<QSet<QString>> workingBefore = std::nullopt)
 {
     using namespace read_only_detail;
     const WriteBlock block = console.block();
@@ -269,8 +344,12 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     }
     QPointer<QWidget> screen = row.open();
     ASSERT_NE(screen, nullptr) << "the screen opens";
-    if (block == WriteBlock::sessionPaused)
+    ASSERT_TRUE(console.drainRequests()) << "the screen's reads answer";
+    if (block == WriteBlock::sessionPaused) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        workingBefore = workingControls(*screen);
         console.pause();
+    }
     QCoreApplication::processEvents();
     // A part built again under the block leaves its old copy for the event
     // loop to delete; it is no control of the screen.
@@ -282,7 +361,6 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     // What the screen read while it opened is not the table's business.
     const qsizetype logged = console.standIn().requests().size();
     ASSERT_TRUE(screen && screen->isVisible()) << "the screen stays on screen";
-    QWidget &window = *screen->window();
 
     std::vector<std::string> known;
     auto checkControl = [&](QAbstractButton &button, const QString &label) {
@@ -293,8 +371,8 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
             return;
         }
         SCOPED_TRACE(label.toStdString());
-        EXPECT_TRUE(saysWriteBlock(button.toolTip(), block) || windowSaysWriteBlock(window, block))
-            << "it says why, in its tooltip or a visible line (tooltip: " << button.toolTip().toStdString() << ")";
+        EXPECT_TRUE(controlSaysWriteBlock(button, block))
+            << "it says why itself (tooltip: \"" << shownToolTip(button).toStdString() << "\")";
         // An enabled one is the fault; pressing it would start what it
         // starts (a sheet, a question), so only a refused one is pressed.
         if (button.isEnabled()) {
@@ -324,14 +402,22 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     if (!screen)
         return;
     QList<QPointer<QAbstractButton>> buttons;
-    for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
-        buttons.append(button);
-    for (const QPointer<QAbstractButton> &button : buttons) {
+    QStringList keys;
+    {
+        const QList<QAbstractButton *> shown = shownButtons(*screen);
+        keys = controlKeys(*screen, shown);
+        for (QAbstractButton *button : shown)
+            buttons.append(button);
+    }
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QPointer<QAbstractButton> &button = buttons.at(i);
         if (!button || !button->isVisible() || found.contains(button->objectName())
             || row.notWrites.contains(button->objectName()))
             continue;
         const QString caption = writeControlCaption(*button);
-        if (captionStartsAChange(caption))
+        // It worked while writes could be sent and the block turned it off.
+        const bool offByTheBlock = workingBefore && !button->isEnabled() && workingBefore->contains(keys.at(i));
+        if (offByTheBlock || captionStartsAChange(caption))
             checkControl(*button, QStringLiteral("\"%1\" (%2)").arg(caption, button->objectName()));
         if (!screen)
             return;
@@ -421,8 +507,21 @@ inline auto readOnlyCaseName(const std::vector<ReadOnlyRowEntry> &rows)
 inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const ReadOnlyCase &which)
 {
     const ReadOnlyRowEntry &entry = rows.at(std::get<0>(which));
+    std::optional<QSet<QString>> working;
+    if (std::get<1>(which) == WriteBlock::readOnlyWorkspace) {
+        // The same screen in a workspace that may be changed, to see which
+        // controls the read-only mode turns off.
+        ReadOnlyShell writable(WriteBlock::sessionPaused, entry.module);
+        const ReadOnlyRow row = entry.make(writable);
+        QPointer<QWidget> screen = row.open();
+        ASSERT_NE(screen, nullptr) << "the screen opens in a workspace that may be changed";
+        ASSERT_TRUE(writable.drainRequests());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(screen, nullptr);
+        working = read_only_detail::workingControls(*screen);
+    }
     ReadOnlyShell console(std::get<1>(which), entry.module);
-    runReadOnlyRow(console, entry.make(console));
+    runReadOnlyRow(console, entry.make(console), std::move(working));
 }
 
 // How an area's test reads:

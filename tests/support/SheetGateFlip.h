@@ -311,12 +311,21 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
         settle();
         ASSERT_NE(sheet, nullptr) << after << " took the sheet down";
         EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives " << after;
-        const QStringList now = everyField ? sheet_gate_detail::fieldValues(*sheet) : fields;
+        // A sheet whose store reads again (after signing in) may show its
+        // fields a moment later: the look waits for them, then says which
+        // are not as they were.
         QStringList lost;
-        for (const QString &field : fields) {
-            if (!now.contains(field))
-                lost.append(field);
-        }
+        const auto nothingLost = [&] {
+            lost.clear();
+            const QStringList now = everyField && sheet ? sheet_gate_detail::fieldValues(*sheet) : fields;
+            for (const QString &field : fields) {
+                if (!now.contains(field))
+                    lost.append(field);
+            }
+            return lost.isEmpty();
+        };
+        if (!nothingLost())
+            waitUntil(nothingLost, std::chrono::seconds(10));
         EXPECT_TRUE(lost.isEmpty()) << "every field survives " << after << "; not as it was: "
                                     << lost.join(QStringLiteral("; ")).toStdString();
         if (row.protectedCopy) {

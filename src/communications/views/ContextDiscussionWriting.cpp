@@ -217,6 +217,7 @@ void ContextDiscussionView::refreshWriting()
     m_composer->setComposerDisabled(writable ? s.busy() : true);
     m_composer->setToolTip(refusal.value_or(QString()));
     m_mentionMenu->setEnabled(!m_composer->composerDisabled());
+    m_mentionMenu->setToolTip(refusal.value_or(QStringLiteral("Mention colleague")));
 
     // Opening an unreadable copy again reads the same bytes: only its discard helps.
     m_openSaved->setVisible(page && !s.inputReady() && !s.inputUnreadable());

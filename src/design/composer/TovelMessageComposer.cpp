@@ -419,6 +419,7 @@ TovelMessageComposer::TovelMessageComposer(QString placeholder, QString sendLabe
     m_send->setIcon(tintedSymbolIcon(QStringLiteral("paperplane"), kc::textPrimary()));
     m_send->setToolTip(sendLabel);
     m_send->setAccessibleName(sendLabel);
+    m_sendLabel = sendLabel;
     m_row->addWidget(m_send, 0, Qt::AlignBottom);
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
@@ -476,6 +477,13 @@ void TovelMessageComposer::sendIfPossible()
 void TovelMessageComposer::addAccessory(QWidget *accessory)
 {
     m_row->insertWidget(m_row->count() - 1, accessory, 0, Qt::AlignBottom);
+}
+
+bool TovelMessageComposer::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        m_send->setToolTip(toolTip().isEmpty() ? m_sendLabel : toolTip());
+    return QWidget::event(event);
 }
 
 void TovelMessageComposer::refreshSend()

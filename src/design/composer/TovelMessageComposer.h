@@ -146,12 +146,18 @@ signals:
     void textEdited(const QString &text);
     void sendRequested();
 
+protected:
+    // A tooltip the host gives the composer (why it refuses to send) is the
+    // send button's too: hovering the refused send says why.
+    bool event(QEvent *event) override;
+
 private:
     void refreshSend();
 
     ComposerTextField *m_field = nullptr;
     QHBoxLayout *m_row = nullptr;
     QToolButton *m_send = nullptr;
+    QString m_sendLabel;
     bool m_disabled = false;
     bool m_showing = false;
 };

@@ -1,5 +1,6 @@
 #include "directory/views/ContactsView.h"
 
+#include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -435,8 +436,8 @@ void ContactsView::sync()
         m_emptyTitle->setText(first ? QStringLiteral("No contacts yet") : QStringLiteral("No matching contacts"));
         m_emptyHint->setVisible(first);
         m_emptyButtons->setVisible(first);
-        m_emptyImport->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
-        m_emptyCreate->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
+        setWriteControlState(*m_emptyImport, true, workspaceWriteRefusalSentence(m_state->appState(), m_context));
+        setWriteControlState(*m_emptyCreate, true, workspaceWriteRefusalSentence(m_state->appState(), m_context));
         break;
     }
     case MainArea::notDownloaded:

@@ -1,5 +1,6 @@
 #include "directory/views/DirectoryModule.h"
 
+#include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -167,13 +168,13 @@ void DirectoryModule::sync()
         return;
     const DirectorySubarea subarea = m_state->subarea();
     m_switch->setSelection(QVariant::fromValue(int(subarea)));
-    const bool readOnly = workspaceWritesRefused(m_state->appState(), m_context);
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_state->appState(), m_context);
     m_import->setVisible(subarea == DirectorySubarea::contacts);
     m_createContact->setVisible(subarea == DirectorySubarea::contacts);
     m_createGroup->setVisible(subarea == DirectorySubarea::groups);
     m_issueInvite->setVisible(subarea == DirectorySubarea::invites);
     for (QWidget *button : std::initializer_list<QWidget *>{m_import, m_createContact, m_createGroup, m_issueInvite})
-        button->setEnabled(!readOnly);
+        setWriteControlState(*button, true, refusal);
     m_toggle->setVisible(m_state->selection().has_value());
     m_toggle->setToolTip(m_state->inspectorPresented() ? QStringLiteral("Hide inspector")
                                                        : QStringLiteral("Show inspector"));

@@ -3,6 +3,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/layout/FlowLayout.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -10,6 +11,7 @@
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "editorial/InstagramHandle.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -87,7 +89,14 @@ void DirectoryRecordHeader::showVIP(bool isVIP)
     m_vip->setIcon(tintedSymbolIcon(isVIP ? QStringLiteral("star.fill") : QStringLiteral("star"),
                                     isVIP ? kc::fixedAmber() : kc::textSecondary()));
     m_vip->setAccessibleDescription(isVIP ? QStringLiteral("On") : QStringLiteral("Off"));
-    m_vip->setToolTip(isVIP ? QStringLiteral("Remove VIP") : QStringLiteral("Mark as VIP"));
+    m_vip->setToolTip(m_readOnly && m_refusal ? *m_refusal : isVIP ? QStringLiteral("Remove VIP") : QStringLiteral("Mark as VIP"));
+    m_shownVIP = isVIP;
+}
+
+void DirectoryRecordHeader::setWriteRefusal(std::optional<QString> refusal)
+{
+    m_refusal = std::move(refusal);
+    showVIP(m_shownVIP);
 }
 
 void DirectoryRecordHeader::setVIP(bool isVIP, ToggleVIP toggleVIP)
@@ -231,7 +240,7 @@ DirectoryRecordActions::DirectoryRecordActions(std::optional<QString> email, std
 void DirectoryRecordActions::setGroupStore(DirectoryState *store)
 {
     m_store = store;
-    m_group->setEnabled(m_store && m_canGroup && !m_readOnly);
+    setWriteControlState(*m_group, m_store && m_canGroup, writeRefusalIf(m_readOnly, m_store ? m_store->appState() : nullptr));
 }
 
 } // namespace orvo

@@ -46,6 +46,8 @@ public:
     // The mark and its operation as the record now holds them, in place (a
     // refresh keeps the header, its focus with it).
     void setVIP(bool isVIP, ToggleVIP toggleVIP);
+    // Why the mark cannot be changed (the page is read-only): said by the mark.
+    void setWriteRefusal(std::optional<QString> refusal);
 
 private:
     void toggle();
@@ -53,6 +55,8 @@ private:
 
     ToggleVIP m_toggleVIP;
     bool m_readOnly;
+    std::optional<QString> m_refusal;
+    bool m_shownVIP = false;
     bool m_updating = false;
     PortraitAvatarButton *m_portrait = nullptr;
     QLabel *m_name = nullptr;

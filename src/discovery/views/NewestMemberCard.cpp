@@ -4,6 +4,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -421,8 +422,8 @@ void NewestMemberCard::syncStrip()
         m_strips->setCurrentWidget(m_request);
         break;
     }
-    // Nothing is requested while writes are refused; the shell's banner says why.
-    m_request->setEnabled(!workspaceWritesRefused(m_state->appState()) && !m_state->actionInProgress());
+    // Nothing is requested while writes are refused; the button says why.
+    setWriteControlState(*m_request, !m_state->actionInProgress(), workspaceWriteRefusalSentence(m_state->appState()));
 }
 
 int NewestMemberCard::heightForWidth(int width) const

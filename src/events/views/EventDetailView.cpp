@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -322,7 +323,7 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
     titleRow->addLayout(lines, 1);
     auto *edit = new OrvoCompactButton(QStringLiteral("[ EDIT DETAILS ]"), OrvoCompactButton::Kind::secondary, header);
     edit->setObjectName(QStringLiteral("editDetails"));
-    edit->setEnabled(!readOnly());
+    setWriteControlState(*edit, true, writeRefusalIf(readOnly(), m_state ? m_state->appState() : nullptr));
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (!m_state)
             return;
@@ -456,7 +457,7 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
     stack->addStretch(1);
     if (readOnly()) {
         column->setEnabled(false);
-        column->setToolTip(workspaceWriteRefusalText(m_state->appState()));
+        column->setToolTip(writeRefusalIf(true, m_state->appState()).value_or(QString()));
     }
     return column;
 }
@@ -486,9 +487,9 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
     auto *swap = new QLabel(toggle);
     swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
     toggle->row()->addWidget(swap);
-    toggle->setEnabled(!m_state->isUpdatingWalletEnabled() && !readOnly());
     toggle->setToolTip(enabled ? QStringLiteral("Apple Wallet passes are offered to RSVP-accepted guests. Click to disable.")
                                : QStringLiteral("Apple Wallet passes are disabled for this event. Click to enable."));
+    setWriteControlState(*toggle, !m_state->isUpdatingWalletEnabled(), writeRefusalIf(readOnly(), m_state->appState()));
     connect(toggle, &QAbstractButton::clicked, this, [this, id = event.id, enabled] {
         if (m_state)
             QCoro::connect(m_state->setWalletEnabled(id, !enabled), m_state.data(), [] {});

@@ -211,6 +211,7 @@ void SamplesAccessSheet::sync()
     SamplesState &desk = *m_desk;
     const bool isLocked = locked();
     const bool hasIssue = desk.accessIssue().has_value();
+    const QString readOnly = samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString());
     m_heading->setLocked(isLocked);
     m_partial->setVisible(desk.stockMore().has_value());
     m_empty->setVisible(m_baseline.isEmpty());
@@ -220,7 +221,8 @@ void SamplesAccessSheet::sync()
         auto [box, status] = m_rowControls[i];
         box->setChecked(shared);
         // A read-only desk cannot save a choice: none is taken.
-        box->setEnabled(!isLocked && !hasIssue && !desk.workspaceReadOnly() && !desk.refusedByServer());
+        box->setEnabled(!isLocked && !hasIssue && readOnly.isEmpty());
+        box->setToolTip(readOnly);
         status->setText(shared ? QStringLiteral("Visible to connected members") : QStringLiteral("Hidden from members"));
         setThemedLabelColor(status, samplesColour(shared ? palette::Name::accent : palette::Name::textMuted));
     }
@@ -250,6 +252,7 @@ void SamplesAccessSheet::sync()
     else
         enabled = !changes().isEmpty() && !hasIssue && desk.canEditStock();
     m_save->setEnabled(enabled);
+    m_save->setToolTip(enabled ? QString() : readOnly);
 }
 
 } // namespace orvo

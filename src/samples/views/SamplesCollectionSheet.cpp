@@ -164,7 +164,10 @@ void SamplesCollectionSheet::sync()
         m_lor->setEnabled(!isLocked);
     }
     m_cancel->setEnabled(!isLocked);
-    m_save->setEnabled(!desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved())));
+    const bool canSave = !desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved()));
+    m_save->setEnabled(canSave);
+    m_save->setToolTip(canSave ? QString()
+                               : samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString()));
 }
 
 } // namespace orvo

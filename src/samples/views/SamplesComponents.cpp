@@ -41,6 +41,15 @@ QString samplesBracketed(const QString &text)
     return QStringLiteral("[ ") + text.toUpper() + QStringLiteral(" ]");
 }
 
+std::optional<QString> samplesReadOnlyReason(bool refusedByServer, bool workspaceReadOnly)
+{
+    if (refusedByServer)
+        return QStringLiteral("The server says this supplier is read-only. Changes stay off.");
+    if (workspaceReadOnly)
+        return QStringLiteral("This workspace is read-only. Changes stay off.");
+    return std::nullopt;
+}
+
 SamplesStatus::SamplesStatus(const QString &title, const std::optional<QString> &detail, QWidget *parent)
     : QWidget(parent)
 {

@@ -21,6 +21,11 @@ DynamicColor samplesColour(palette::Name name);
 // A button's caption: "[ ", the text upper-cased, " ]".
 QString samplesBracketed(const QString &text);
 
+// Why the desk's stock cannot be changed, said by the frame's banner and by
+// each control it turns off: the server's refusal wins over the workspace's
+// own flag. None while changes may be made.
+std::optional<QString> samplesReadOnlyReason(bool refusedByServer, bool workspaceReadOnly);
+
 // The desk's shared pieces, drawn in its palette and faces. None of them
 // reads the desk store: each is built from texts and flags.
 

@@ -124,12 +124,7 @@ void SamplesFrame::sync()
     if (!m_desk)
         return;
     SamplesState &desk = *m_desk;
-    // The server's refusal wins over the workspace's own flag.
-    QString banner;
-    if (desk.refusedByServer())
-        banner = QStringLiteral("The server says this supplier is read-only. Changes stay off.");
-    else if (desk.workspaceReadOnly())
-        banner = QStringLiteral("This workspace is read-only. Changes stay off.");
+    const QString banner = samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString());
     m_banner->setText(banner);
     m_banner->setVisible(!banner.isEmpty());
 

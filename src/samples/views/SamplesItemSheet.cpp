@@ -531,6 +531,7 @@ void SamplesItemSheet::sync()
     m_save->setVisible(value && m_editing);
 
     m_edit->setEnabled(desk.canEditStock() && current);
+    m_edit->setToolTip(samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString()));
     m_print->setEnabled(value && value->labelToken && !value->labelToken->isEmpty());
     m_cancelEdit->setEnabled(!isLocked);
     m_save->setText(samplesBracketed(pending ? QStringLiteral("Retry the same save") : QStringLiteral("Save changes")));

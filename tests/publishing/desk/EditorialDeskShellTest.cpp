@@ -679,25 +679,9 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         {"the Story's letter composer", "the letter composer opens again without the typed title"},
         {"the Story's call-sheet composer", "the call-sheet composer opens again without the typed title"},
     };
-    // The sheets whose other fields lose what was typed over a gate move.
-    const std::map<std::string, const char *> otherFieldsFaults{
-        {"the relationship page's general update",
-         "the lead's discussion composer on the page loses its unsent text when the gate closes and opens"},
-        {"the relationship page's update edit",
-         "the lead's discussion composer on the page loses its unsent text when the gate closes and opens"},
-        {"the Story's title", "after signing in again the Story's edit field is not as it was typed"},
-        {"the Story's brief", "after signing in again the Story's edit field is not as it was typed"},
-        {"the shoot editor's title", "after signing in again the shoot editor's title and brief fields are not as they were typed"},
-        {"the shoot editor's completion source",
-         "after signing in again the shoot editor's source field is not as it was typed"},
-    };
     for (SheetGateFlipRow row : rows) {
         if (const auto fault = signInFaults.find(row.name); fault != signInFaults.end())
             row.signInFault = fault->second;
-        if (const auto fault = otherFieldsFaults.find(row.name); fault != otherFieldsFaults.end())
-            row.otherFieldsFault = fault->second;
-        if (std::string(row.name) == "the Story's letter composer")
-            row.discardKeepsCopy = "the Story's letter composer keeps its typed copy in the keychain after \"Discard\"";
         runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();

@@ -90,12 +90,12 @@ QWidget *openLoans(ReadOnlyShell &console, bool review)
 
 // What the refused controls the caption rule cannot read look like: off,
 // saying why.
-void expectRefused(QWidget &control, QWidget &window, WriteBlock block, const char *what)
+void expectRefused(QWidget &control, WriteBlock block, const char *what)
 {
     SCOPED_TRACE(what);
     EXPECT_FALSE(control.isEnabled()) << "off";
-    EXPECT_TRUE(saysWriteBlock(control.toolTip(), block) || windowSaysWriteBlock(window, block))
-        << "it says why (tooltip: " << control.toolTip().toStdString() << ")";
+    EXPECT_TRUE(controlSaysWriteBlock(control, block))
+        << "it says why itself (tooltip: \"" << shownToolTip(control).toStdString() << "\")";
 }
 
 // A sheet of the inventory over the frame, opened as the operator opens it:
@@ -181,11 +181,11 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
                  const QList<QComboBox *> pickers = screen.findChildren<QComboBox *>(QStringLiteral("decisionPicker"));
                  EXPECT_FALSE(pickers.isEmpty()) << "a pending line offers its decision";
                  for (QComboBox *picker : pickers)
-                     expectRefused(*picker, *screen.window(), block, "a line's decision picker");
+                     expectRefused(*picker, block, "a line's decision picker");
                  auto *thread = screen.findChild<SamplesFulfilmentReplies *>();
                  ASSERT_TRUE(thread);
                  EXPECT_TRUE(thread->composer()->composerDisabled()) << "the reply composer is off";
-                 expectRefused(*thread->composer()->sendButton(), *screen.window(), block, "the reply's send");
+                 expectRefused(*thread->composer()->sendButton(), block, "the reply's send");
              };
              return row;
          }},
@@ -199,7 +199,7 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
                  if (view->reviewing()) {
                      auto *send = screen.findChild<QAbstractButton *>(QStringLiteral("reviewSend"));
                      ASSERT_TRUE(send);
-                     expectRefused(*send, *screen.window(), block, "the review's send");
+                     expectRefused(*send, block, "the review's send");
                  }
              };
              return row;
@@ -232,14 +232,14 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
                  for (const SamplesLoanUnit &unit : loan->units) {
                      SamplesLoanUnitRow *tick = unitRow(screen, unit.unitId);
                      ASSERT_TRUE(tick);
-                     expectRefused(*tick, *screen.window(), block, "a unit's tick");
+                     expectRefused(*tick, block, "a unit's tick");
                  }
                  // A read-only desk offers no movement at all; a paused one its
                  // movement, refused.
                  const QList<QAbstractButton *> movements = screen.findChild<QWidget *>(QStringLiteral("movementChoices"))
                                                                 ->findChildren<QAbstractButton *>();
                  for (QAbstractButton *movement : movements)
-                     expectRefused(*movement, *screen.window(), block, "a movement button");
+                     expectRefused(*movement, block, "a movement button");
              };
              return row;
          }},
@@ -253,7 +253,7 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
                      return;
                  auto *confirm = screen.findChild<QAbstractButton *>(QStringLiteral("confirmMovement"));
                  ASSERT_TRUE(confirm);
-                 expectRefused(*confirm, *screen.window(), block, "the review's confirm");
+                 expectRefused(*confirm, block, "the review's confirm");
              };
              return row;
          }},

@@ -239,11 +239,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
         offerRow,
     };
     for (const Row &entry : rows) {
-        Row row = entry;
-        // The offer sheet's other fields, changed, keep the window from
-        // going after "Discard".
-        if (std::string(row.flip.name) == "offer sheet")
-            row.flip.otherFieldsFault = "with its other fields changed, \"Discard\" leaves the window open";
+        const Row &row = entry;
         holdsTheDesk = row.holdsTheDesk;
         runSheetGateFlipRow(flips, row.flip);
         // A closed sheet's content goes with its dialog, deleted later.

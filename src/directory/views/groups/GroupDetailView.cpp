@@ -1,5 +1,6 @@
 #include "directory/views/groups/GroupDetailView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -339,11 +340,11 @@ void GroupDetailView::sync()
     m_count->setText(groupContactCount(found->memberCount));
     m_actionFailure->setText(m_failure.value_or(QString()));
     m_actionFailure->setVisible(m_failure.has_value());
-    // A read-only workspace offers no change; the shell's banner says why.
-    const bool writable = !directoryWorkspaceReadOnly(*m_state);
-    m_edit->setEnabled(writable);
-    m_delete->setEnabled(writable && !m_deleteRunning);
-    m_add->setEnabled(writable);
+    // A read-only workspace offers no change; each control says why.
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_state->appState());
+    setWriteControlState(*m_edit, true, refusal);
+    setWriteControlState(*m_delete, !m_deleteRunning, refusal);
+    setWriteControlState(*m_add, true, refusal);
     syncMembers();
 }
 
@@ -358,8 +359,8 @@ void GroupDetailView::syncMembers()
     if (m_rowsBuilt && rows == m_rowsShown && error == m_rowsError && loading == m_rowsLoading) {
         for (QWidget *row : memberRows()) {
             if (auto *remove = row->findChild<QToolButton *>(QStringLiteral("removeMember")))
-                remove->setEnabled(!directoryWorkspaceReadOnly(*m_state)
-                                   && !m_removesRunning.contains(row->property("memberIdentity").toString()));
+                setWriteControlState(*remove, !m_removesRunning.contains(row->property("memberIdentity").toString()),
+                                     workspaceWriteRefusalSentence(m_state->appState()));
         }
         return;
     }
@@ -466,7 +467,7 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     QToolButton *remove = groupDetailSymbolButton(QStringLiteral("minus.circle"), groupDetailRed(0.6),
                                                   QStringLiteral("Remove from group"), QStringLiteral("removeMember"), box);
     remove->setAccessibleName(QStringLiteral("Remove ") + member.displayName + QStringLiteral(" from group"));
-    remove->setEnabled(!directoryWorkspaceReadOnly(*m_state) && !m_removesRunning.contains(identity));
+    setWriteControlState(*remove, !m_removesRunning.contains(identity), workspaceWriteRefusalSentence(m_state->appState()));
     connect(remove, &QToolButton::clicked, this, [this, member] { removeMember(member); });
     row->addWidget(remove);
     outer->addLayout(row);

@@ -1,5 +1,6 @@
 #include "directory/views/groups/GroupsView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/groups/ListRowsInPlace.h"
 
 #include "workspace/WorkspaceWrites.h"
@@ -266,7 +267,7 @@ QWidget *GroupsView::makeEmptyState()
     column->addLayout(texts);
     m_create = new OrvoSecondaryButton(QStringLiteral("[ CREATE GROUP ]"), page);
     m_create->setObjectName(QStringLiteral("createGroup"));
-    m_create->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
+    setWriteControlState(*m_create, true, workspaceWriteRefusalSentence(m_state->appState(), m_context));
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_createSheet->setRequested(true); });
     column->addWidget(m_create, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -308,7 +309,7 @@ void GroupsView::sync()
 {
     if (!m_state)
         return;
-    m_create->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
+    setWriteControlState(*m_create, true, workspaceWriteRefusalSentence(m_state->appState(), m_context));
     const QList<GroupRow> &groups = m_state->groups();
     const std::optional<QString> &error = m_state->groupsError();
     const CacheScopePhase phase = m_state->groupsPhase();

@@ -1,5 +1,6 @@
 #include "directory/views/groups/InviteDetailView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -237,7 +238,7 @@ void InviteDetailView::rebuild()
             auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
             resend->setObjectName(QStringLiteral("resend"));
             resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textPrimary()));
-            resend->setEnabled(!readOnly);
+            setWriteControlState(*resend, true, writeRefusalIf(readOnly, m_state->appState()));
             connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
             m_resend = resend;
             actions->addWidget(resend);
@@ -249,7 +250,7 @@ void InviteDetailView::rebuild()
             auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
             revoke->setObjectName(QStringLiteral("revoke"));
             revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
-            revoke->setEnabled(!readOnly && !m_resending);
+            setWriteControlState(*revoke, !m_resending, writeRefusalIf(readOnly, m_state->appState()));
             connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
             m_revoke = revoke;
             actions->addWidget(revoke);
@@ -265,7 +266,7 @@ void InviteDetailView::rebuild()
     auto *remove = new OrvoSecondaryButton(QStringLiteral("Delete Invite"), m_content);
     remove->setObjectName(QStringLiteral("deleteInvite"));
     remove->setIcon(tintedSymbolIcon(QStringLiteral("trash"), inviteDetailRed()));
-    remove->setEnabled(!readOnly && !m_resending && !m_revoking && !m_deleting);
+    setWriteControlState(*remove, !m_resending && !m_revoking && !m_deleting, writeRefusalIf(readOnly, m_state->appState()));
     connect(remove, &QAbstractButton::clicked, this, [this] { m_deleteSheet->setRequested(true); });
     m_delete = remove;
     actions->addWidget(remove);

@@ -1,5 +1,6 @@
 #include "directory/views/groups/InvitesView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/groups/ListRowsInPlace.h"
 
 #include "workspace/WorkspaceWrites.h"
@@ -315,7 +316,7 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
                            0, Qt::AlignHCenter);
     m_issue = new OrvoSecondaryButton(QStringLiteral("[ ISSUE INVITE ]"), m_empty);
     m_issue->setObjectName(QStringLiteral("issueInvite"));
-    m_issue->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
+    setWriteControlState(*m_issue, true, workspaceWriteRefusalSentence(m_state->appState(), m_context));
     emptyColumn->addWidget(m_issue, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_stack->addWidget(m_empty);
@@ -394,7 +395,7 @@ void InvitesView::sync()
 {
     if (!m_state)
         return;
-    m_issue->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
+    setWriteControlState(*m_issue, true, workspaceWriteRefusalSentence(m_state->appState(), m_context));
     if (m_state->invitesSearch() != m_searchSeen) {
         m_searchSeen = m_state->invitesSearch();
         if (m_toolbar->field()->text() != m_searchSeen)

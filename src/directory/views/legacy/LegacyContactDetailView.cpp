@@ -1,5 +1,6 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "workspace/WorkspaceWrites.h"
@@ -300,6 +301,7 @@ QWidget *LegacyContactDetailView::buildPart(Part part, const LegacyContact &cont
             badges.append(legacyBadge(QStringLiteral("ARCHIVED"), kc::amber()));
         m_header = new DirectoryRecordHeader(subject, std::nullopt, contact.city, contact.isVip, vipToggle(), badges,
                                              m_readOnly, m_images, page);
+        m_header->setWriteRefusal(writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr));
         m_shownVip = contact.isVip;
         return m_header;
     }
@@ -342,17 +344,22 @@ QWidget *LegacyContactDetailView::buildPart(Part part, const LegacyContact &cont
         auto *invitationColumn = new QVBoxLayout(holder);
         invitationColumn->setContentsMargins(0, 0, 0, 0);
         invitationColumn->setSpacing(10);
-        // A read-only workspace offers no invitation, edit or archive; the
-        // shell's banner says why.
+        // A read-only workspace offers no invitation, edit or archive; each
+        // says why.
+        const std::optional<QString> refusal = writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr);
         if (legacyInvitePanelShown(contact, m_model->invite())) {
             QWidget *panel = legacyInvitePanel(contact, *m_model, holder);
             if (m_readOnly) {
                 for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
-                    button->setEnabled(false);
+                    setWriteControlState(*button, false, refusal);
             }
             invitationColumn->addWidget(panel);
         }
         QWidget *buttons = legacyRecordButtons(contact, *m_model, holder);
+        for (QAbstractButton *button : buttons->findChildren<QAbstractButton *>()) {
+            if (m_readOnly)
+                setWriteControlState(*button, false, refusal);
+        }
         buttons->setEnabled(!m_readOnly);
         invitationColumn->addWidget(buttons);
         if (m_model->actionFailure()) {

@@ -1,5 +1,6 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -506,6 +507,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
         badges.append(new LinkedCapsule(QStringLiteral("link"), QStringLiteral("LINKED"),
                                         withTracking(monoFont(9, FontWeight::Bold), 0.5), QMargins(6, 2, 6, 2), nullptr));
     m_header = new DirectoryRecordHeader(subject, current, home, vip, toggle, badges, m_readOnly, m_images, page);
+    m_header->setWriteRefusal(writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr));
     column->addWidget(m_header);
 
     // Record actions and the source switch.
@@ -583,7 +585,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
         auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT TENANT DATA ]"), page);
         edit->setObjectName(QStringLiteral("editTenantData"));
         edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        edit->setEnabled(!m_readOnly);
+        setWriteControlState(*edit, true, writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr));
         connect(edit, &QAbstractButton::clicked, this, [this, copy = *record] {
             if (m_state)
                 DirectoryScreenState::of(*m_state).setEditingLegacyContact(copy);
@@ -769,18 +771,26 @@ void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout
             }
         });
     };
+    // A tier control refused by the workspace says why over its own hint.
+    const std::optional<QString> refusal = writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr);
+    QWidget *tier = nullptr;
     if (member.relationshipStatus == QStringLiteral("confirmed"))
-        stack->addWidget(new RequestDirectUpgradeControl(
+        tier = new RequestDirectUpgradeControl(
             member.pendingActiveUpgrade, m_requestingUpgrade, busy || m_readOnly,
-            [run] { run(&LinkedContactDetailView::m_requestingUpgrade, &DirectoryState::requestDirectUpgrade); }, actions));
+            [run] { run(&LinkedContactDetailView::m_requestingUpgrade, &DirectoryState::requestDirectUpgrade); }, actions);
     if (member.relationshipStatus == QStringLiteral("direct"))
-        stack->addWidget(new DowngradeToConfirmedControl(
+        tier = new DowngradeToConfirmedControl(
             m_downgrading, busy || m_readOnly,
-            [run] { run(&LinkedContactDetailView::m_downgrading, &DirectoryState::downgradeToConfirmed); }, actions));
+            [run] { run(&LinkedContactDetailView::m_downgrading, &DirectoryState::downgradeToConfirmed); }, actions);
+    if (tier) {
+        if (refusal)
+            tier->setToolTip(*refusal);
+        stack->addWidget(tier);
+    }
     auto *unlink = new OrvoSecondaryButton(QStringLiteral("[ UNLINK ]"), actions);
     unlink->setObjectName(QStringLiteral("unlink"));
     unlink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    unlink->setEnabled(!m_readOnly);
+    setWriteControlState(*unlink, true, refusal);
     connect(unlink, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(true); });
     m_unlink = unlink;
     stack->addWidget(unlink);

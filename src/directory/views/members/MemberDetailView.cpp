@@ -1,5 +1,6 @@
 #include "directory/views/members/MemberDetailView.h"
 
+#include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -217,6 +218,11 @@ QCoro::Task<bool> connectionStep(QPointer<DirectoryState> store, QString memberI
 void setMemberPageDiscoveryRefresh(DirectoryState &store, MemberPageDiscoveryRefresh refresh)
 {
     memberPageServices(store, true)->refresh = std::move(refresh);
+}
+
+std::optional<QString> MemberDetailView::writeRefusal() const
+{
+    return writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr);
 }
 
 MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, TovelImageCache *images, bool readOnly,
@@ -493,6 +499,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     m_header = new DirectoryRecordHeader(
         subject, presence.currentlyIn ? std::optional<QString>(presence.currentlyIn->city) : std::nullopt,
         detail.primaryCity, detail.tenantIsVip, vipToggle(detail), badges, m_readOnly, m_images, page);
+    m_header->setWriteRefusal(writeRefusal());
     column->addWidget(m_header);
 
     // 2. Record actions, 3. divider.
@@ -627,7 +634,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
         if (!hasLinkedLegacyRecord()) {
             auto *create = new OrvoSecondaryButton(QStringLiteral("[ CREATE TENANT RECORD ]"), page);
             create->setObjectName(QStringLiteral("createTenantRecord"));
-            create->setEnabled(!m_readOnly);
+            setWriteControlState(*create, true, writeRefusal());
             create->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             const QString id = detail.memberId;
             connect(create, &QAbstractButton::clicked, this, [this, id] {
@@ -788,7 +795,7 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
             ? wideButton(QStringLiteral("withdrawRequest"), QString(), QStringLiteral("WITHDRAWING..."))
             : wideButton(QStringLiteral("withdrawRequest"), QStringLiteral("arrow.uturn.backward"),
                          QStringLiteral("Withdraw Request"));
-        withdraw->setEnabled(!m_readOnly && !m_withdrawing && !busy);
+        setWriteControlState(*withdraw, !m_withdrawing && !busy, writeRefusal());
         connect(withdraw, &QAbstractButton::clicked, this, &MemberDetailView::withdrawRequest);
         m_withdraw = withdraw;
         column->addWidget(withdraw);
@@ -797,21 +804,28 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
             ? wideButton(QStringLiteral("requestConnection"), QString(), QStringLiteral("SENDING REQUEST..."))
             : wideButton(QStringLiteral("requestConnection"), QStringLiteral("person.badge.plus"),
                          QStringLiteral("Request Connection"));
-        request->setEnabled(!m_readOnly && !m_requesting && !busy);
+        setWriteControlState(*request, !m_requesting && !busy, writeRefusal());
         connect(request, &QAbstractButton::clicked, this, &MemberDetailView::requestConnection);
         m_request = request;
         column->addWidget(request);
     }
-    if (status == QStringLiteral("confirmed"))
-        column->addWidget(new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy || m_readOnly,
-                                                          [this] { requestUpgrade(); }, section));
-    if (status == QStringLiteral("direct"))
-        column->addWidget(new DowngradeToConfirmedControl(m_downgrading, busy || m_readOnly, [this] { downgrade(); }, section));
+    if (status == QStringLiteral("confirmed")) {
+        auto *upgradeControl = new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy || m_readOnly,
+                                                               [this] { requestUpgrade(); }, section);
+        if (const std::optional<QString> refusal = writeRefusal())
+            upgradeControl->setToolTip(*refusal);
+        column->addWidget(upgradeControl);
+    }
+    if (status == QStringLiteral("direct")) {
+        auto *downgradeControl = new DowngradeToConfirmedControl(m_downgrading, busy || m_readOnly, [this] { downgrade(); }, section);
+        downgradeControl->setToolTip(writeRefusal().value_or(QString()));
+        column->addWidget(downgradeControl);
+    }
     if (status == QStringLiteral("confirmed") || status == QStringLiteral("direct")) {
         auto *disconnect = new MemberDisconnectButton(QStringLiteral("[ DISCONNECT ]"), section);
         disconnect->setObjectName(QStringLiteral("disconnect"));
         disconnect->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        disconnect->setEnabled(!m_readOnly);
+        setWriteControlState(*disconnect, true, writeRefusal());
         connect(disconnect, &QAbstractButton::clicked, this, &MemberDetailView::presentDisconnect);
         m_disconnect = disconnect;
         column->addWidget(disconnect);

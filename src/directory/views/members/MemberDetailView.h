@@ -104,6 +104,8 @@ private:
     void runFlagged(bool MemberDetailView::*flag, std::function<QCoro::Task<bool>(DirectoryState &, QString)> call,
                     bool refreshDiscovery);
     void setFlag(bool MemberDetailView::*flag, bool value);
+    // Why the record cannot be changed now; none while it can.
+    std::optional<QString> writeRefusal() const;
 
     QPointer<DirectoryState> m_state;
     QString m_memberId;

@@ -6,6 +6,7 @@
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
@@ -15,6 +16,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/overview/EventOverviewTexts.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -437,7 +439,7 @@ QWidget *mediaColumn(const EventsState &state, const EventRow &event, bool isRea
     }
     auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT MEDIA ]"), hero);
     edit->setObjectName(QStringLiteral("editMedia"));
-    edit->setEnabled(!isReadOnly);
+    setWriteControlState(*edit, true, writeRefusalIf(isReadOnly, state.appState()));
     QObject::connect(edit, &QAbstractButton::clicked, hero, [editMedia = std::move(editMedia)] {
         if (editMedia)
             editMedia();

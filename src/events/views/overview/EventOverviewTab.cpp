@@ -240,8 +240,9 @@ QWidget *EventOverviewTab::buildDangerZone(QWidget *parent)
 {
     auto *card = new OverviewCard(ec::alertRed().atOpacity(0.3), 16, parent);
     card->setObjectName(QStringLiteral("dangerZone"));
-    // Shown but inert in a read-only workspace.
+    // Shown but inert in a read-only workspace, saying why.
     card->setEnabled(!m_isReadOnly);
+    card->setToolTip(writeRefusalIf(m_isReadOnly, m_state ? m_state->appState() : nullptr).value_or(QString()));
     card->column()->addWidget(themedLabel(QStringLiteral("// DANGER_ZONE"),
                                           withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::alertRed(), card));
     auto *row = new QHBoxLayout;

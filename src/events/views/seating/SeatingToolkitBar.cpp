@@ -1,11 +1,13 @@
 #include "events/views/seating/SeatingToolkitBar.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -103,6 +105,11 @@ void SeatingToolkitBar::fitWidth(int available)
     build();
 }
 
+std::optional<QString> SeatingToolkitBar::writeRefusal() const
+{
+    return workspaceWriteRefusalSentence(m_model.state() ? m_model.state()->appState() : nullptr);
+}
+
 QString SeatingToolkitBar::shownKey() const
 {
     QStringList key;
@@ -112,7 +119,8 @@ QString SeatingToolkitBar::shownKey() const
         << m_model.endSeatsButtonLabel().value_or(QStringLiteral("-")) << QString::number(m_model.endSeatsEnabled())
         << QString::number(m_model.quarterTurnEnabled()) << QString::number(m_model.turnAndDeleteEnabled())
         << seating::zoomPercentText(m_model.zoomLevel())
-        << QString::number(m_model.state() && m_model.state()->isSeatingFullscreen) << QString::number(m_available);
+        << QString::number(m_model.state() && m_model.state()->isSeatingFullscreen) << QString::number(m_available)
+        << writeRefusal().value_or(QString());
     return key.join(QChar(0x1f));
 }
 
@@ -132,10 +140,12 @@ void SeatingToolkitBar::build()
 
     auto *tools = seatingBarGroup(this, QStringLiteral("seatingToolkit"));
     const bool toolsEnabled = m_model.toolkitEnabled();
+    // Every tool changes the layout: while changes are refused each says why.
+    const std::optional<QString> refusal = writeRefusal();
     for (const SeatingEditorModel::ToolButton &tool : m_model.toolkitButtons()) {
         auto *button = new SeatingToolButton(tool.label, tools);
         button->setObjectName(QStringLiteral("tool:") + tool.label);
-        button->setEnabled(toolsEnabled);
+        setWriteControlState(*button, toolsEnabled, refusal);
         const QString action = tool.action;
         connect(button, &QAbstractButton::clicked, this, [this, action] {
             if (action == QLatin1String("add_row"))
@@ -152,7 +162,7 @@ void SeatingToolkitBar::build()
                                              std::tuple{QStringLiteral("CAP +"), QStringLiteral("tool:capacityUp"), 1}}) {
         auto *capacity = new SeatingToolButton(label, inspector);
         capacity->setObjectName(name);
-        capacity->setEnabled(capacityEnabled);
+        setWriteControlState(*capacity, capacityEnabled, refusal);
         const int step = delta;
         connect(capacity, &QAbstractButton::clicked, this, [this, step] {
             QCoro::connect(m_model.adjustSelectedCapacity(step), &m_model, [] {});
@@ -162,19 +172,19 @@ void SeatingToolkitBar::build()
     if (const std::optional<QString> ends = m_model.endSeatsButtonLabel()) {
         auto *endSeats = new SeatingToolButton(*ends, inspector);
         endSeats->setObjectName(QStringLiteral("tool:endSeats"));
-        endSeats->setEnabled(m_model.endSeatsEnabled());
+        setWriteControlState(*endSeats, m_model.endSeatsEnabled(), refusal);
         connect(endSeats, &QAbstractButton::clicked, this,
                 [this] { QCoro::connect(m_model.cycleSelectedEndSeats(), &m_model, [] {}); });
         inspector->layout()->addWidget(endSeats);
     }
     auto *turn = new SeatingToolButton(QStringLiteral("\u21BB"), inspector);
     turn->setObjectName(QStringLiteral("tool:turn"));
-    turn->setEnabled(m_model.quarterTurnEnabled());
+    setWriteControlState(*turn, m_model.quarterTurnEnabled(), refusal);
     connect(turn, &QAbstractButton::clicked, this, [this] { m_model.rotateSelectedElement(); });
     inspector->layout()->addWidget(turn);
     auto *remove = new SeatingToolButton(QStringLiteral("DELETE"), inspector);
     remove->setObjectName(QStringLiteral("tool:DELETE"));
-    remove->setEnabled(m_model.turnAndDeleteEnabled());
+    setWriteControlState(*remove, m_model.turnAndDeleteEnabled(), refusal);
     connect(remove, &QAbstractButton::clicked, this, [this] { m_model.requestElementDelete(); });
     inspector->layout()->addWidget(remove);
 

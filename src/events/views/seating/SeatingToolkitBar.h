@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <optional>
+
 class QBoxLayout;
 
 namespace orvo {
@@ -51,6 +53,8 @@ private:
     void build();
     // Everything build() draws from; the bar is built again only when it differs.
     QString shownKey() const;
+    // Why the layout cannot be changed now; none while it can.
+    std::optional<QString> writeRefusal() const;
 
     SeatingEditorModel &m_model;
     bool m_stacked = false;

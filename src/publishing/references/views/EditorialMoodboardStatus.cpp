@@ -5,6 +5,7 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/IsoDateTime.h"
 #include "publishing/references/EditorialMoodboardState.h"
@@ -161,9 +162,10 @@ void EditorialMoodboardView::syncStatus()
 {
     QWidget *shown = m_column->itemAt(statusSlot)->widget();
     const bool enabled = controlsEnabled();
+    const std::optional<QString> refusal = enabled ? std::nullopt : m_state->writeRefusal();
     for (const char *name : kActingButtons)
         for (QAbstractButton *button : shown->findChildren<QAbstractButton *>(QString::fromLatin1(name)))
-            button->setEnabled(enabled);
+            setWriteControlState(*button, enabled, refusal);
 }
 
 void EditorialMoodboardView::confirmThen(const QString &heading, const QString &name, const QString &line,

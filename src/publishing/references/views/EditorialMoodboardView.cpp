@@ -8,6 +8,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "publishing/references/EditorialMoodboardState.h"
@@ -408,7 +409,7 @@ void EditorialMoodboardView::syncHeader()
                 action->setEnabled(editable);
     }
     if (m_addButton)
-        m_addButton->setEnabled(editable);
+        setWriteControlState(*m_addButton, editable, editable ? std::nullopt : m_state->writeRefusal());
     // The drop tint while a drag hovers over it and a move may start.
     if (auto *all = dynamic_cast<MoodboardRootButton *>(m_allReferences.data()))
         all->setTinted(m_rootTargeted && editable);

@@ -324,6 +324,15 @@ bool EditorialReferenceGrid::canOpen(const EditorialAssetReference &reference) c
     return m_state && reference.selectedVersion && !m_state->opening();
 }
 
+QString EditorialReferenceGrid::partToolTip(int index, Part part) const
+{
+    if (part != Part::open && !partEnabled(index, part) && m_state) {
+        if (const std::optional<QString> refusal = m_state->writeRefusal())
+            return *refusal;
+    }
+    return part == Part::open ? tileName(index) : partName(index, part);
+}
+
 bool EditorialReferenceGrid::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
@@ -334,7 +343,7 @@ bool EditorialReferenceGrid::event(QEvent *event)
             event->ignore();
             return true;
         }
-        const QString tip = hit->part == Part::open ? tileName(hit->index) : partName(hit->index, hit->part);
+        const QString tip = partToolTip(hit->index, hit->part);
         // Plain text: a name is never read as markup.
         QToolTip::showText(help->globalPos(), plainToolTip(tip), this);
         return true;

@@ -77,6 +77,9 @@ public:
     enum class Part { open, menu, remove };
     QRect partRect(int index, Part part) const;
     QString partName(int index, Part part) const;
+    // What hovering the part shows: its name, or why it is off while the
+    // console refuses changes.
+    QString partToolTip(int index, Part part) const;
     // The tile's name as shown.
     QString tileName(int index) const;
     bool partEnabled(int index, Part part) const;

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetDetailColumn.h"
@@ -245,7 +246,12 @@ void PublishingDocumentsPage::refresh()
                             : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
                                                    : workspaceWriteRefusalText(m_app));
     m_newCallSheet->setEnabled(mayCreateCallSheet());
-    m_new->setEnabled(mayIssue || mayCreateCallSheet());
+    // "+ NEW" offers both kinds: refused by the workspace, it says why.
+    setWriteControlState(*m_new, mayIssue || mayCreateCallSheet(),
+                         refused ? std::optional<QString>(m_context.isReadOnly
+                                                              ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                              : workspaceWriteRefusalText(m_app))
+                                 : std::nullopt);
     m_refreshing = false;
 
     const QList<DocumentsListRow> rows = visibleRows();

@@ -8,6 +8,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/WrappingTextButton.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
@@ -34,6 +35,13 @@
 namespace orvo::story_sheet_parts {
 
 namespace {
+
+// A control of the Story's head that changes it: on as `enabled` says; off
+// while the console refuses writes, saying why.
+void followWrites(QWidget &control, const EditorialStorySheet &sheet, bool enabled)
+{
+    setWriteControlState(control, enabled, enabled ? std::nullopt : sheet.desk().guardRefusal());
+}
 
 // The inline edit field's focus and keys, reported to the sheet.
 class StoryHeadFieldWatch final : public QObject
@@ -193,7 +201,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     QObject::connect(format, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, choices](const QVariant &data) {
         start(&sheet, sheet.chooseFormat(choices.value(data.toInt())));
     });
-    format->setEnabled(sheet.formatControlsEnabled());
+    followWrites(*format, sheet, sheet.formatControlsEnabled());
     row->addWidget(format);
 
     OrvoFilterMenu *owner = filterMenu(EditorialStorySheet::ownerText(story), QStringLiteral("Story accountable owner"), facts);
@@ -202,7 +210,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         owner->addChoice(choice.name, choice.id);
     QObject::connect(owner, &OrvoFilterMenu::choiceTriggered, &sheet,
                      [&sheet](const QVariant &data) { start(&sheet, sheet.chooseOwner(data.toUuid())); });
-    owner->setEnabled(edits && !editing);
+    followWrites(*owner, sheet, edits && !editing);
     row->addWidget(owner);
 
     const bool cover = sheet.shownIsCover(story).value_or(false);
@@ -212,7 +220,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     chip->setAccessibleName(QStringLiteral("Toggle cover Story intention"));
     if (cover)
         setThemedPlate(chip, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 4});
-    chip->setEnabled(edits);
+    followWrites(*chip, sheet, edits);
     QObject::connect(chip, &QToolButton::clicked, &sheet, [&sheet, story] { start(&sheet, sheet.toggleCoverIntention(story)); });
     row->addWidget(chip);
 
@@ -224,7 +232,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         const QUuid target = data.toUuid();
         start(&sheet, sheet.requestReassignment(story, target.isNull() ? std::nullopt : std::optional<QUuid>(target)));
     });
-    issue->setEnabled(edits && !editing);
+    followWrites(*issue, sheet, edits && !editing);
     row->addWidget(issue);
 
     auto *dot = new QWidget(facts);
@@ -247,14 +255,14 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     QObject::connect(status, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, story](const QVariant &data) {
         start(&sheet, sheet.chooseStatus(StorySheetStatusChoice::Kind(data.toInt()), story));
     });
-    status->setEnabled(sheet.statusMenuEnabled());
+    followWrites(*status, sheet, sheet.statusMenuEnabled());
     row->addWidget(status);
     row->addStretch(1);
 
     if (story.formatId) {
         auto *requirements = new OrvoCompactButton(QStringLiteral("[ REQUIREMENTS ]"), OrvoCompactButton::Kind::secondary, block);
         requirements->setObjectName(QStringLiteral("storyRequirements"));
-        requirements->setEnabled(edits);
+        followWrites(*requirements, sheet, edits);
         QObject::connect(requirements, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.openRequirements(); });
         block->setRequirements(requirements);
     }
@@ -346,7 +354,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         title->setMaximumLines(kStoryTitleLines);
         title->setObjectName(QStringLiteral("storyTitle"));
         title->setAccessibleName(QStringLiteral("Edit Story title: ") + story.title);
-        title->setEnabled(sheet.canEdit());
+        followWrites(*title, sheet, sheet.canEdit());
         QObject::connect(title, &QToolButton::clicked, &sheet,
                          [&sheet, text = story.title] { sheet.beginEdit(QStringLiteral("title"), text); });
         column->addWidget(title);
@@ -375,7 +383,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         briefButton->setMaximumLines(kStoryBriefLines);
         briefButton->setObjectName(QStringLiteral("storyConcept"));
         briefButton->setAccessibleName(QStringLiteral("Edit Story concept"));
-        briefButton->setEnabled(sheet.canEdit());
+        followWrites(*briefButton, sheet, sheet.canEdit());
         QObject::connect(briefButton, &QToolButton::clicked, &sheet,
                          [&sheet, text = story.conceptText] { sheet.beginEdit(QStringLiteral("concept"), text); });
         column->addWidget(briefButton);
@@ -434,7 +442,7 @@ QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPaddin
         defaults->addStretch(1);
         QToolButton *use = plainButton(QStringLiteral("Use format defaults"), interFont(12), textInk(), block);
         use->setObjectName(QStringLiteral("useFormatDefaults"));
-        use->setEnabled(sheet.canEdit());
+        followWrites(*use, sheet, sheet.canEdit());
         QObject::connect(use, &QToolButton::clicked, &sheet, [&sheet] { sheet.askFormatDefaults(); });
         defaults->addWidget(use);
         column->addLayout(defaults);

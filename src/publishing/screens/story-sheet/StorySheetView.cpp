@@ -18,6 +18,7 @@
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/screens/story-sheet/StoryDocumentComposers.h"
 #include "publishing/screens/story-sheet/StorySheetViewParts.h"
+#include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 
 #include <QCryptographicHash>
@@ -237,6 +238,12 @@ EditorialStorySheetView::~EditorialStorySheetView()
 {
     // The sheet and the documents store go after the view's own parts.
     disconnect(&m_sheet, nullptr, this, nullptr);
+}
+
+void EditorialStorySheetView::discardDocumentInput()
+{
+    if (StoryDocumentState *documents = m_sheet.documents())
+        documents->discardInput();
 }
 
 SheetHost *EditorialStorySheetView::itemSheet(StorySheetItem item) const

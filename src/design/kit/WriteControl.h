@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvo {
+
+// A control that would change something: on while `enabled` and nothing
+// refuses changes; off while `refusal` names why, and then its tooltip says
+// that reason (the shell's banner names the mode, not what this control would
+// have done). Its own tooltip comes back once changes may be made again.
+void setWriteControlState(QWidget &control, bool enabled, const std::optional<QString> &refusal);
+
+} // namespace orvo
