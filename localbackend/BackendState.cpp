@@ -39,8 +39,6 @@ const QString kKeyFileName = QStringLiteral("local-backend-ca.key");
 const QString kStateFileName = QStringLiteral("local-backend.json");
 const QString kServiceStateFileName = QStringLiteral("state.json");
 const QString kJournalFileName = QStringLiteral("journal");
-// A journal is folded once it holds more than this or than its snapshot.
-constexpr qint64 kFoldBytes = 8 * 1024 * 1024;
 // A change this large goes into the snapshot rather than the journal.
 constexpr qint64 kLargestRecord = 256 * 1024;
 constexpr int kInlineServicesFormat = 1;
@@ -213,6 +211,8 @@ bool LocalBackend::saveState(QString *error) const
 bool LocalBackend::foldState(const Service &service, const QJsonObject &kept, QString *error) const
 {
     using namespace backend_state;
+    // A snapshot still being written in the background must not land over this one.
+    settleBackgroundFold();
     std::shared_ptr<state_journal::JournalFile> &journal = m_journals[service.prefix()];
     if (!journal) {
         journal = std::make_shared<state_journal::JournalFile>();
@@ -239,6 +239,8 @@ bool LocalBackend::foldState(const Service &service, const QJsonObject &kept, QS
 bool LocalBackend::keepState(bool fold, QString *error) const
 {
     using namespace backend_state;
+    if (fold)
+        settleBackgroundFold();
     if (!keepsState() || !m_server)
         return true;
     bool ok = true;
@@ -254,8 +256,9 @@ bool LocalBackend::keepState(bool fold, QString *error) const
         if (unchanged && (!fold || saved == m_savedServices.cend() || m_currentSnapshots.contains(prefix)))
             continue;
         const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
-        const qint64 foldPast = std::max(kFoldBytes, m_snapshotBytes.value(prefix, 0));
-        if (!fold && saved != m_savedServices.cend() && journal && journal->bytes() < foldPast) {
+        const qint64 foldPast = std::max(m_options.journalFoldBytes, m_snapshotBytes.value(prefix, 0));
+        // Past its fold size a journal still takes the change; the fold runs beside it.
+        if (!fold && saved != m_savedServices.cend() && journal) {
             const QJsonArray steps = state_journal::changes(*saved, kept);
             if (steps.isEmpty()) {
                 // Built again but equal: nothing to journal.
@@ -269,6 +272,8 @@ bool LocalBackend::keepState(bool fold, QString *error) const
                     m_unsyncedJournals.insert(prefix);
                     m_savedServices.insert(prefix, kept);
                     m_currentSnapshots.remove(prefix);
+                    if (journal->bytes() >= foldPast && !m_backgroundFold)
+                        startBackgroundFold(*service, kept);
                 } else {
                     ok = false;
                 }
@@ -291,6 +296,58 @@ bool LocalBackend::keepState(bool fold, QString *error) const
             ok = false;
     }
     return ok;
+}
+
+void LocalBackend::startBackgroundFold(const Service &service, const QJsonObject &kept) const
+{
+    using namespace backend_state;
+    const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(service.prefix());
+    auto fold = std::make_unique<BackgroundFold>();
+    fold->prefix = service.prefix();
+    fold->seq = journal->seq;
+    fold->journalBytes = journal->bytes();
+    fold->kept = kept;
+    BackgroundFold *running = fold.get();
+    const QString path = QDir(serviceFolder(service)).filePath(kServiceStateFileName);
+    auto *self = const_cast<LocalBackend *>(this);
+    // The thread reads the kept state through its own shared copy: the
+    // services' writes detach what they change, so it stays as taken. It
+    // ends before this object does (a stop folds, and waits for it first).
+    fold->thread = std::thread([running, path, self] {
+        QJsonObject snapshot = running->kept;
+        snapshot.insert(state_journal::seqKey(), running->seq);
+        const QByteArray text = QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
+        running->snapshotBytes = text.size();
+        running->ok = writePrivateFile(path, text, QStringLiteral("the kept state"), &running->error);
+        QMetaObject::invokeMethod(
+            self,
+            [self, running] {
+                if (self->m_backgroundFold.get() == running)
+                    self->settleBackgroundFold();
+            },
+            Qt::QueuedConnection);
+    });
+    m_backgroundFold = std::move(fold);
+}
+
+void LocalBackend::settleBackgroundFold() const
+{
+    const std::unique_ptr<BackgroundFold> fold = std::move(m_backgroundFold);
+    if (!fold)
+        return;
+    fold->thread.join();
+    const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(fold->prefix);
+    QString error = fold->error;
+    // The snapshot holds every record up to the one it names; the journal
+    // keeps what came after it. Should the snapshot not be written, the
+    // journal still holds everything.
+    if (fold->ok && journal && journal->isOpen() && journal->keepFrom(fold->journalBytes, &error)) {
+        m_snapshotBytes.insert(fold->prefix, fold->snapshotBytes);
+        if (journal->bytes() == 0)
+            m_currentSnapshots.insert(fold->prefix);
+        return;
+    }
+    const_cast<LocalBackend *>(this)->log(error);
 }
 
 void LocalBackend::answerAfterSync(std::function<void()> deliver)

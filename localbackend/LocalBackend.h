@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QSslServer;
@@ -76,6 +77,9 @@ public:
         RequestLogLimits requestLog;
         // A client WebSocket frame or reassembled message past this closes the socket with 1009.
         qint64 maxWebSocketMessageBytes = 8 * 1024 * 1024;
+        // A service's journal is folded into its snapshot once it holds more
+        // than this or than the snapshot.
+        qint64 journalFoldBytes = 8 * 1024 * 1024;
     };
 
     using Handler = std::function<void(const HttpRequest &request, Responder responder)>;
@@ -250,6 +254,24 @@ private:
     // Journals what moved in each service, or folds every journal (`fold`).
     bool keepState(bool fold, QString *error) const;
     bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
+    // A journal past its fold size is folded off the event loop: the
+    // snapshot is written by a thread of its own while writes go on being
+    // journalled, then the journal keeps only the records after it.
+    struct BackgroundFold
+    {
+        QString prefix;
+        qint64 seq = 0;          // the last record the snapshot holds
+        qint64 journalBytes = 0; // the journal's length when it was taken
+        qint64 snapshotBytes = 0;
+        QJsonObject kept;
+        bool ok = false;
+        QString error;
+        std::thread thread;
+    };
+    void startBackgroundFold(const Service &service, const QJsonObject &kept) const;
+    // Waits for a background fold and takes its outcome (before anything
+    // else writes a snapshot).
+    void settleBackgroundFold() const;
     void acceptConnections();
     void adopt(QSslSocket *socket);
     void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);
@@ -273,6 +295,7 @@ private:
     // Services whose snapshot holds all they keep (their journal is empty).
     mutable QSet<QString> m_currentSnapshots;
     mutable QSet<QString> m_unsyncedJournals; // by service prefix
+    mutable std::unique_ptr<BackgroundFold> m_backgroundFold; // at most one at a time
     QList<std::function<void()>> m_answersAwaitingSync;
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();

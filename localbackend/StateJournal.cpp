@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace orvo::localbackend::state_journal {
 
 namespace {
@@ -309,6 +311,8 @@ JournalFile::~JournalFile()
 
 bool JournalFile::open(const QString &path, qint64 wholeBytes, QString *error)
 {
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
     m_path = path;
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (m_fd < 0 || ::ftruncate(m_fd, wholeBytes) != 0) {
@@ -361,6 +365,39 @@ bool JournalFile::sync(QString *error)
         return false;
     }
     return true;
+}
+
+bool JournalFile::keepFrom(qint64 offset, QString *error)
+{
+    QByteArray tail(m_bytes - offset, Qt::Uninitialized);
+    QFile source(m_path);
+    if (!source.open(QIODevice::ReadOnly) || !source.seek(offset) || source.read(tail.data(), tail.size()) != tail.size()) {
+        if (error)
+            *error = failure("read", m_path);
+        return false;
+    }
+    const QString next = m_path + QStringLiteral(".next");
+    const int fd = ::open(QFile::encodeName(next).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (qsizetype written = 0; ok && written < tail.size();) {
+        const ssize_t n = ::write(fd, tail.constData() + written, size_t(tail.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        written += ok ? n : 0;
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ok = ok && ::rename(QFile::encodeName(next).constData(), QFile::encodeName(m_path).constData()) == 0;
+    if (!ok) {
+        if (error)
+            *error = failure("cut", m_path);
+        ::unlink(QFile::encodeName(next).constData());
+        return false;
+    }
+    // open() makes the rename durable with its folder's sync.
+    return open(m_path, tail.size(), error);
 }
 
 bool JournalFile::clear(QString *error)

@@ -80,6 +80,10 @@ public:
     bool append(const QByteArray &record, QString *error);
     bool sync(QString *error);
     bool clear(QString *error);
+    // Keeps only what was appended from `offset` on: written to a file of
+    // its own, forced to disk and put in the journal's place, so a death at
+    // any moment leaves either the whole journal or its tail.
+    bool keepFrom(qint64 offset, QString *error);
     bool isOpen() const { return m_fd >= 0; }
     qint64 bytes() const { return m_bytes; }
 

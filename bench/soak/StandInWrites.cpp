@@ -10,7 +10,8 @@
 // its next start on the same folder, and the one after a clean stop.
 //
 //   build-release/bin/tovel_stand_in_writes [--seconds 10] [--clients 100]
-//       [--records 300,5000,20000] [--writes 100000]
+//       [--records 300,5000,20000] [--writes 100000] [--only "creating groups"]
+//       [--stand-in another/build/of/tovel-local-backend]
 //
 // Not a CTest test: a measurement, quoted from a Release build with the
 // machine's load average. Goals: every write >= 2,000 writes/s with p99 <
@@ -313,7 +314,13 @@ int main(int argc, char **argv)
     const QCommandLineOption writesOption(QStringLiteral("writes"),
                                           QStringLiteral("Writes in all before the kill (0: no restart measured)."),
                                           QStringLiteral("N"), QStringLiteral("100000"));
-    parser.addOptions({secondsOption, clientsOption, recordsOption, writesOption});
+    const QCommandLineOption standInOption(QStringLiteral("stand-in"),
+                                           QStringLiteral("The stand-in executable (another build, to compare)."),
+                                           QStringLiteral("PATH"), QStringLiteral(TOVEL_LOCAL_BACKEND_EXE));
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+                                        QStringLiteral("Measure only the writes whose description holds this text."),
+                                        QStringLiteral("TEXT"));
+    parser.addOptions({secondsOption, clientsOption, recordsOption, writesOption, standInOption, onlyOption});
     parser.addHelpOption();
     parser.process(app);
     const int seconds = std::max(parser.value(secondsOption).toInt(), 1);
@@ -323,7 +330,8 @@ int main(int argc, char **argv)
     for (const QString &size : parser.value(recordsOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
         sizes.append(std::max(size.toInt(), 1));
 
-    const QString executable = QStringLiteral(TOVEL_LOCAL_BACKEND_EXE);
+    const QString executable = parser.value(standInOption);
+    const QString only = parser.value(onlyOption);
     say(QStringLiteral("stand-in %1; load average %2").arg(executable, loadAverage()));
 
     for (qsizetype run = 0; run < sizes.size(); ++run) {
@@ -393,6 +401,8 @@ int main(int argc, char **argv)
             {QStringLiteral("creating groups"), createGroup},
         };
         for (const auto &[what, write] : writes) {
+            if (!what.contains(only))
+                continue;
             auto clients = startClients(target, clientCount, write);
             measure(clients, QStringLiteral("%1 clients %2 for %3 s").arg(clientCount).arg(what).arg(seconds),
                     seconds * 1000);

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -174,10 +175,22 @@ struct DirectoryScopeRequest
     DirectoryPageParameters parameters(std::optional<QString> after, qint64 version) const;
 };
 
+// The list a store holds of the scope a read goes through again. While the
+// pages read are its rows in order they are let go, and a read that finds it
+// unchanged answers the held list itself: the book on screen and the one
+// read beside it are held once. Rows of a changed page go through
+// `shareFields` (a changed record still shares its unchanged texts).
+template <typename Row>
+struct DirectoryHeldRows
+{
+    QList<Row> rows;
+    std::function<void(QList<Row> &)> shareFields;
+};
+
 // Reads every page of one scope at `version`, checking each page.
 template <typename Row>
 QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version, DirectoryScopeRequest request,
-                                          CancelToken token)
+                                          CancelToken token, std::optional<DirectoryHeldRows<Row>> held = std::nullopt)
 {
     // Pages are joined once at the end: growing one list page by page would
     // move every row read so far each time it grew.
@@ -198,6 +211,8 @@ QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version
         return rows;
     };
     token.throwIfCancelled();
+    bool reusing = held.has_value();
+    qsizetype matched = 0; // held rows the pages read so far were, in order
     std::optional<QString> cursor;
     for (;;) {
         QCoro::Task<QByteArray> pending = request.fetch(request.parameters(cursor, version));
@@ -208,9 +223,28 @@ QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version
         if (page.header.restart || page.header.version != version)
             throw DirectoryWalkError(DirectoryWalkError::Case::changed);
         const bool pageHasRows = !page.rows.isEmpty();
-        pages.append(std::move(page.rows));
-        if (page.header.complete)
+        if (held && reusing) {
+            if (matched + page.rows.size() <= held->rows.size()
+                && std::equal(page.rows.cbegin(), page.rows.cend(), held->rows.cbegin() + matched)) {
+                matched += page.rows.size();
+                page.rows = QList<Row>();
+            } else {
+                // Changed from here on: the rows read so far are the held ones.
+                reusing = false;
+                if (matched > 0)
+                    pages.append(held->rows.first(matched));
+            }
+        }
+        if (!held || !reusing) {
+            if (held && held->shareFields)
+                held->shareFields(page.rows);
+            pages.append(std::move(page.rows));
+        }
+        if (page.header.complete) {
+            if (held && reusing)
+                co_return matched == held->rows.size() ? held->rows : held->rows.first(matched);
             co_return joined();
+        }
         if (!page.header.next || !pageHasRows
             || !directory_walk::leadsOn(cursor.value_or(QString()), *page.header.next))
             throw DirectoryWalkError(DirectoryWalkError::Case::invalidPage);

@@ -164,6 +164,63 @@ TEST_F(DirectoryWalkTest, ALastPageKeepsItsRowsAndIgnoresItsCursor)
     EXPECT_TRUE(run(memberships()).isEmpty());
 }
 
+// A read beside the list a store holds answers what the server holds, and
+// while every page is the held rows in order it answers the held list itself
+// (the two are held once). A changed row's unchanged texts are the held ones.
+TEST_F(DirectoryWalkTest, AReadBesideTheHeldListAnswersItWhileItIsUnchanged)
+{
+    directory->pageSize = 2;
+    addContacts(5);
+    const QList<LegacyContact> held = run(service().walkScope<LegacyContact>(access(), QStringLiteral("legacy")));
+    const QList<QJsonObject> original = directory->legacy;
+    const auto readBeside = [this, &held] {
+        const DirectoryScopeRequest request =
+            service().fetchScopePage(QStringLiteral("legacy"), std::nullopt, std::nullopt);
+        DirectoryWalkBody<QList<LegacyContact>> body = [request, &held](DirectoryAccess resolved, qint64 version) {
+            return directoryPageLoop<LegacyContact>(
+                std::move(resolved), version, request, CancelToken(),
+                DirectoryHeldRows<LegacyContact>{held, [&held](QList<LegacyContact> &rows) {
+                                                     for (LegacyContact &row : rows) {
+                                                         for (const LegacyContact &was : held) {
+                                                             if (was.id == row.id && was.firstName == row.firstName)
+                                                                 row.firstName = was.firstName;
+                                                         }
+                                                     }
+                                                 }});
+        };
+        return run(service().walk<QList<LegacyContact>>(access(), std::move(body)));
+    };
+    const auto setName = [this](int row, const QString &name) {
+        directory->legacy[row].insert(QStringLiteral("display_name"), name);
+        directory->legacy[row].insert(QStringLiteral("last_name"), name);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool heldList;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, true},
+        {"the first row changed", [&] { setName(0, QStringLiteral("Contact 1b")); }, false},
+        {"a row inside the second page changed", [&] { setName(3, QStringLiteral("Contact 4b")); }, false},
+        {"the last row gone", [this] { directory->legacy.removeLast(); }, false},
+        {"a row added at the end", [this] { addLegacy(legacyId(6), QStringLiteral("Contact 6")); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        directory->legacy = original;
+        c.change();
+        const QList<LegacyContact> expected = run(service().walkScope<LegacyContact>(access(), QStringLiteral("legacy")));
+        const QList<LegacyContact> read = readBeside();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(read.isSharedWith(held), c.heldList);
+        if (!c.heldList && read.size() == held.size()) {
+            for (qsizetype i = 0; i < read.size(); ++i)
+                EXPECT_EQ(read.at(i).firstName.constData(), held.at(i).firstName.constData()) << i;
+        }
+    }
+}
+
 TEST_F(DirectoryWalkTest, AnotherWorkspaceOrOperatorCancelsWithoutFurtherCalls)
 {
     addContacts(1);

@@ -11,6 +11,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <numeric>
+
 namespace orvo::localbackend::test {
 namespace {
 
@@ -182,6 +185,75 @@ TEST(StateJournal, AnsweredWritesGoToTheJournalAndAStopFoldsThem)
         expected.append(QJsonObject{{"n", n}});
     EXPECT_EQ(again.service<RestService>()->tableRows(QStringLiteral("notes")), expected);
     EXPECT_TRUE(fileText(journalPath).endsWith('\n'));
+}
+
+// A journal past its fold size is folded beside the writes, not in their
+// way: writes go on being answered and journalled while the snapshot is
+// written, then the journal keeps only what came after it. What a killed
+// process leaves at the end serves every answered write.
+TEST(StateJournal, AJournalPastItsSizeIsFoldedBesideTheWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LocalBackend::Options options;
+    options.stateDir = dir.filePath(QStringLiteral("state"));
+    options.journalFoldBytes = 2048;
+    const QString snapshotPath = QDir(options.stateDir).filePath(QStringLiteral("rest/state.json"));
+    const QString journalPath = QDir(options.stateDir).filePath(QStringLiteral("rest/journal"));
+    const auto lines = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
+    };
+    const QString padding = QStringLiteral("&").repeated(200);
+    constexpr int kNotes = 120;
+    {
+        LocalBackend backend(options);
+        ASSERT_TRUE(backend.start()) << backend.errorString().toStdString();
+        RestService *rest = backend.service<RestService>();
+        rest->setRpc(QStringLiteral("add_note"), [rest](const RpcCall &call) {
+            QJsonArray rows = rest->tableRows(QStringLiteral("notes"));
+            rows.append(QJsonObject{{"n", call.params.value("n")}, {"text", call.params.value("text")}});
+            rest->setTable(QStringLiteral("notes"), rows);
+            return RpcResult::nothing();
+        });
+        QNetworkAccessManager network;
+        QNetworkRequest request(backend.url(QStringLiteral("/rest/v1/rpc/add_note")));
+        request.setSslConfiguration(
+            TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+        request.setRawHeader("apikey", backend.anonKey().toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        // Several at once, so that writes arrive while a fold is running.
+        for (int first = 1; first <= kNotes; first += 6) {
+            QList<QNetworkReply *> replies;
+            for (int n = first; n < first + 6; ++n)
+                replies.append(network.post(request, QJsonDocument(QJsonObject{{"n", n}, {"text", padding}}).toJson()));
+            for (QNetworkReply *reply : replies)
+                ASSERT_EQ(orvo::test::await(finish(reply), kFinishes).status, 204) << first;
+        }
+        // Folded at least once on the way: the journal lost its first records.
+        EXPECT_TRUE(orvo::test::waitUntil([&] { return lines(journalPath) < kNotes; }, kFinishes));
+        EXPECT_TRUE(orvo::test::waitUntil([&] { return !QFile::exists(journalPath + QStringLiteral(".next")); }, kFinishes));
+        // Taken as the process's death leaves them, before the stop folds.
+        QFile::copy(journalPath, journalPath + QStringLiteral(".left"));
+        QFile::copy(snapshotPath, snapshotPath + QStringLiteral(".left"));
+    }
+    QFile::remove(journalPath);
+    QFile::remove(snapshotPath);
+    QFile::rename(journalPath + QStringLiteral(".left"), journalPath);
+    QFile::rename(snapshotPath + QStringLiteral(".left"), snapshotPath);
+
+    LocalBackend again(options);
+    ASSERT_TRUE(again.start()) << again.errorString().toStdString();
+    const QJsonArray notes = again.service<RestService>()->tableRows(QStringLiteral("notes"));
+    QList<int> kept;
+    for (const QJsonValue &note : notes) {
+        kept.append(note.toObject().value(QStringLiteral("n")).toInt());
+        EXPECT_EQ(note.toObject().value(QStringLiteral("text")).toString(), padding);
+    }
+    std::sort(kept.begin(), kept.end());
+    QList<int> expected(kNotes);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(kept, expected);
 }
 
 } // namespace

@@ -55,9 +55,13 @@ void DirectoryState::applyBook(QList<DirectoryMember> connections, QList<LegacyC
     // Both halves are in place before anyone hears of either: a view that
     // builds the table on the first signal sees the whole new book, and the
     // table is built once rather than once per half.
+    // A read that found the book as held answers the very lists: the search
+    // index built over them stays.
+    const bool same = m_book.rows.connections.isSharedWith(connections) && m_book.rows.legacy.isSharedWith(legacy)
+        && m_contactIndexValid;
     m_book.rows.connections = std::move(connections);
     m_book.rows.legacy = std::move(legacy);
-    dropUnifiedContacts(true);
+    dropUnifiedContacts(!same);
     emit connectionsChanged();
     emit legacyContactsChanged();
     updateBookPhases();
@@ -178,8 +182,13 @@ QCoro::Task<DirectoryState::BookOutcome> DirectoryState::bookStep(QPointer<Direc
             service.fetchScopePage(QStringLiteral("connections"), std::nullopt, std::nullopt, token);
         const DirectoryScopeRequest legacy =
             service.fetchScopePage(QStringLiteral("legacy"), std::nullopt, std::nullopt, legacyToken);
-        QCoro::Task<QList<DirectoryMember>> members = directoryPageLoop<DirectoryMember>(access, version, connections, token);
-        QCoro::Task<QList<LegacyContact>> contacts = directoryPageLoop<LegacyContact>(access, version, legacy, legacyToken);
+        // The book shown stays until the new one is applied: what the two share is held once.
+        QCoro::Task<QList<DirectoryMember>> members = directoryPageLoop<DirectoryMember>(
+            access, version, connections, token,
+            directory_state_detail::heldBookRows(self->m_book.rows.connections, &DirectoryMember::memberId));
+        QCoro::Task<QList<LegacyContact>> contacts = directoryPageLoop<LegacyContact>(
+            access, version, legacy, legacyToken,
+            directory_state_detail::heldBookRows(self->m_book.rows.legacy, &LegacyContact::id));
         WholeBook book;
         std::exception_ptr failure;
         try {

@@ -8,12 +8,16 @@
 #include "directory/state/LegacyContactChecks.h"
 #include "platform/async/LifetimeGuard.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace orvo::directory_state_detail {
 
@@ -31,6 +35,48 @@ void dropScope(CacheStore &store, const QString &key);
 bool isDamagedCache(const std::exception_ptr &error);
 // The kind of a failure for a diagnostic line: never the server's text.
 QString failureKind(const std::exception_ptr &error);
+// Rows of a changed page read beside the list the store holds: each field
+// equal to that field of the held record of the same key takes the held
+// value, so the two hold the texts they share once. The index of the held
+// records is made at the first changed page.
+template <typename Row, typename Key>
+std::function<void(QList<Row> &)> sharingHeldFields(QList<Row> held, Key Row::*key)
+{
+    auto index = std::make_shared<std::optional<QHash<Key, qsizetype>>>();
+    return [held = std::move(held), index, key](QList<Row> &rows) {
+        if (!*index) {
+            index->emplace();
+            (*index)->reserve(held.size());
+            for (qsizetype i = 0; i < held.size(); ++i)
+                (*index)->insert(held.at(i).*key, i);
+        }
+        for (Row &row : rows) {
+            const auto found = (*index)->constFind(row.*key);
+            if (found == (*index)->cend())
+                continue;
+            const Row &was = held.at(*found);
+            if (row == was) {
+                row = was;
+                continue;
+            }
+            std::apply(
+                [&row, &was](const auto &...fields) {
+                    ((row.*(fields.member) == was.*(fields.member) ? void(row.*(fields.member) = was.*(fields.member))
+                                                                  : void()),
+                     ...);
+                },
+                Row::wireFields());
+        }
+    };
+}
+
+// What a read of the contact book again reuses of the book held.
+template <typename Row, typename Key>
+DirectoryHeldRows<Row> heldBookRows(const QList<Row> &held, Key Row::*key)
+{
+    return DirectoryHeldRows<Row>{held, sharingHeldFields(held, key)};
+}
+
 // The Directory's version as the checkpoint gives it now.
 QCoro::Task<qint64> checkpointVersion(DirectoryService service, CancelToken token);
 // The address to show for a stored portrait, or none when it cannot be had.
