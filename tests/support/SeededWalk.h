@@ -27,7 +27,10 @@
 //      switching records mid-write. An action is a coroutine; one that is
 //      held by a late answer stays in flight while the walk goes on.
 //    * colleagueActions(): another operator of the workspace writing the same
-//      records straight into the stand-in's state.
+//      records straight into the stand-in's state, between steps or inside
+//      one: as a write of the operator arrives (before it is made) or once a
+//      read is answered (before the write that follows it), so an action
+//      must not wait on the console.
 //    * requests(): the store's requests by name (writes and reads), which the
 //      network faults hit.
 //    * controls(): the store's write controls, each with whether it is on and
@@ -744,6 +747,7 @@ private:
     {
         m_context.standIn.clearFaults();
         m_armed.clear();
+        m_inside.clear();
         m_readFaults.clear();
         m_context.standIn.releaseSuspended();
         for (const InFlight &flight : m_inFlight) {
@@ -764,6 +768,14 @@ private:
     struct InFlight
     {
         QString name;
+        std::shared_ptr<detail::AwaitState<void>> state;
+    };
+    struct Inside
+    {
+        WalkAction action;
+        WalkRequest request;
+        WalkRandom random;
+        bool fired = false;
         std::shared_ptr<detail::AwaitState<void>> state;
     };
     struct Armed
@@ -815,6 +827,19 @@ private:
         }
         if (kind < 82 && !m_requests.empty()) {
             const WalkRequest &request = random.pick(m_requests);
+            // The colleague inside the operator's write: while a write is out
+            // (before it reaches the state) or between a read and the write
+            // that follows it.
+            if (random.chance(25)) {
+                std::vector<const WalkAction *> open;
+                for (const WalkAction &a : m_colleague) {
+                    if (!a.available || a.available())
+                        open.push_back(&a);
+                }
+                if (!open.empty())
+                    return QStringLiteral("inside:%1@%2").arg(open.at(std::size_t(random.below(int(open.size()))))->name,
+                                                              request.name);
+            }
             // Late answers and failed reads hit reads; any fault of the
             // matrix hits a write.
             if (!request.write)
@@ -867,7 +892,7 @@ private:
         for (std::size_t i = answeredBefore; i < m_ledger.answered.size(); ++i) {
             const WalkLedger::Answered &a = m_ledger.answered.at(i);
             std::cout << "      answered " << a.status << ' ' << a.path.toStdString() << ' '
-                      << QJsonDocument(a.body).toJson(QJsonDocument::Compact).left(300).toStdString() << '\n';
+                      << QJsonDocument(a.body).toJson(QJsonDocument::Compact).left(walkVerbose() ? 4000 : 300).toStdString() << '\n';
         }
     }
 
@@ -891,7 +916,10 @@ private:
                 runAction(step, action->run(random));
             }
         } else if (kind == QLatin1String("net")) {
-            network(what);
+            network(what, random);
+        } else if (kind == QLatin1String("inside")) {
+            const qsizetype at = what.indexOf(u'@');
+            armInside(what.left(at), what.mid(at + 1), random);
         } else if (kind == QLatin1String("session")) {
             session(what);
         } else if (kind == QLatin1String("keychain")) {
@@ -944,7 +972,44 @@ private:
         endReadFaults();
     }
 
-    void network(const QString &what)
+    // A colleague's action that runs inside the next request of `requestName`:
+    // a write's as it arrives, before the stand-in makes it; a read's once it
+    // is answered, before the console acts on it. Its values come from the
+    // step that armed it.
+    void armInside(const QString &actionName, const QString &requestName, const WalkRandom &random)
+    {
+        const WalkAction *action = nullptr;
+        for (const WalkAction &a : m_colleague) {
+            if (a.name == actionName)
+                action = &a;
+        }
+        const WalkRequest *request = nullptr;
+        for (const WalkRequest &r : m_requests) {
+            if (r.name == requestName)
+                request = &r;
+        }
+        if (!action || !request)
+            return;
+        m_inside.push_back(std::make_shared<Inside>(Inside{*action, *request, random, false, nullptr}));
+    }
+
+    void fireInside(const localbackend::HttpRequest &request, bool answered)
+    {
+        for (const std::shared_ptr<Inside> &inside : m_inside) {
+            if (inside->fired || inside->request.write == answered || !inside->request.match.matches(request))
+                continue;
+            inside->fired = true;
+            if (walkVerbose())
+                std::cout << "      colleague " << inside->action.name.toStdString() << " inside "
+                          << request.path.toStdString() << '\n';
+            m_ledger.colleague.push_back({m_step, inside->action.name});
+            inside->state = std::make_shared<detail::AwaitState<void>>();
+            detail::drive<void>(inside->action.run(inside->random), inside->state);
+            return;
+        }
+    }
+
+    void network(const QString &what, const WalkRandom &random)
     {
         if (what == QLatin1String("release")) {
             releaseHeld();
@@ -1021,11 +1086,25 @@ private:
         case WriteFault::appliedThenReadFails:
             armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
             break;
-        case WriteFault::lostWhileAnotherChanges:
-            // Lost before it is made: the colleague's steps are the other hand.
+        case WriteFault::appliedThenCheckFails:
+            // Made, its answer lost; the reads of its check fail (from its arrival, onReceived).
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
+            break;
+        case WriteFault::lostThenCheckFails:
             armed.id = m_context.standIn.addFault(
                 request->match, Fault::respond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
             break;
+        case WriteFault::lostWhileAnotherChanges: {
+            // Lost before it is made, while the colleague changes the records
+            // (the colleague's action the step draws runs as it arrives).
+            armed.id = m_context.standIn.addFault(
+                request->match, Fault::respond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
+            WalkRandom draw = random;
+            if (!m_colleague.empty())
+                armInside(draw.pick(m_colleague).name, request->name, draw);
+            break;
+        }
         default:
             return;
         }
@@ -1034,11 +1113,20 @@ private:
 
     void onReceived(const localbackend::HttpRequest &request)
     {
+        fireInside(request, false);
         for (Armed &armed : m_armed) {
             if (!armed.hit && !armed.replaced && armed.request.match.matches(request)) {
                 armed.hit = true;
                 if (armed.fault == WriteFault::appliedThenTimedOut)
                     m_timeOuts.push_back(armed.request);
+                if (armed.fault == WriteFault::appliedThenCheckFails || armed.fault == WriteFault::lostThenCheckFails) {
+                    // Every read until the step ends fails: the check after the lost answer cannot tell.
+                    localbackend::RequestMatch reads = localbackend::RequestMatch::any();
+                    reads.where = write_fault_detail::isReadRequest;
+                    m_readFaults.push_back(m_context.standIn.addFault(
+                        reads, localbackend::Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk."))
+                                   .persistent()));
+                }
                 break;
             }
         }
@@ -1077,6 +1165,7 @@ private:
 
     void onAnswered(const localbackend::HttpRequest &request, int status)
     {
+        fireInside(request, true);
         if (walkVerbose() && (status < 200 || status >= 300))
             std::cout << "      answered " << status << ' ' << request.path.toStdString() << '\n';
         if (!requestWritesSomething(request))
@@ -1260,6 +1349,7 @@ private:
         m_step = int(m_result.trace.steps.size());
         m_context.standIn.clearFaults();
         m_armed.clear();
+        m_inside.clear();
         m_readFaults.clear();
         releaseHeld();
         sessionBack();
@@ -1298,6 +1388,7 @@ private:
     std::vector<Armed> m_armed;
     std::vector<WalkRequest> m_timeOuts;
     std::vector<quint64> m_readFaults;
+    std::vector<std::shared_ptr<Inside>> m_inside;
     QSet<QString> m_reportedKnown;
 };
 

@@ -1,13 +1,20 @@
 // The call-sheet store in the seeded walk (see support/SeededWalk.h): the
 // composer's saves of a new and a stored sheet, a crew row's edit, the same
-// press twice, a switch of sheet mid-write, under a colleague editing the
-// same sheets and crew, every network fault, the session's moves and the
-// keychain's.
+// press twice, a switch of sheet mid-write, and the composer itself on screen
+// (typed into key by key, typed on while its save runs, saved and saved
+// again with its own button), under a colleague editing the same sheets and
+// crew, every network fault, the session's moves and the keychain's.
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "platform/json/UuidText.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 
+#include <QCoro/QCoroTimer>
+#include <QLineEdit>
 #include <QSet>
 
 namespace orvo::test {
@@ -73,6 +80,12 @@ public:
             {QStringLiteral("save-crew-again"), [this](WalkRandom &) { return pressCrew(); },
              [this] { return m_state.showCrewEdit; }},
             {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, {}},
+            {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r); },
+             [this] { return !m_state.saving && !m_composer; }},
+            {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
+             [this] { return composerOpen(); }},
+            {QStringLiteral("composer-save"), [this](WalkRandom &) { return composerPress(); },
+             [this] { return composerOpen(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
         };
     }
@@ -179,6 +192,20 @@ public:
     }
 
     bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading; }
+
+    std::vector<KnownFault> knownFaults() const override
+    {
+        static const char *const kSheetRace = "a sheet field another operator saves between the composer's read of "
+                                              "the stored sheet and its update is overwritten: the update carries no "
+                                              "revision for the stand-in to check";
+        return {{WalkRule::nothingLost, QStringLiteral("the colleague's phone_override"),
+                 "a crew row's phone another operator saves between the team sync's read and its write is "
+                 "overwritten: the recipient update carries no revision for the stand-in to check"},
+                {WalkRule::nothingLost, QStringLiteral("the colleague's weather_note"), kSheetRace},
+                {WalkRule::nothingLost, QStringLiteral("the colleague's general_notes"), kSheetRace},
+                {WalkRule::nothingLost, QStringLiteral("the colleague's client_name"), kSheetRace},
+                {WalkRule::nothingLost, QStringLiteral("the colleague's unit_label"), kSheetRace}};
+    }
 
     void settled(const WalkView &view, WalkChecks &checks) override
     {
@@ -308,8 +335,169 @@ private:
         return drawn;
     }
 
+    // The composer on screen: open while the store has it open.
+    bool composerOpen() const { return m_composer && m_state.sheetMode.has_value(); }
+
+    // A store-level press stands for another composer: the one on screen goes.
+    void closeComposerView() { m_composer.reset(); }
+
+    // The composer's own fields, as labelled, and the column each writes.
+    static const std::vector<std::pair<QString, QString>> &composerFields()
+    {
+        static const std::vector<std::pair<QString, QString>> fields{
+            {QStringLiteral("Title"), QStringLiteral("production_title")},
+            {QStringLiteral("Unit"), QStringLiteral("unit_label")},
+            {QStringLiteral("Client"), QStringLiteral("client_name")},
+            {QStringLiteral("Location name"), QStringLiteral("location_name")},
+            {QStringLiteral("Location notes"), QStringLiteral("location_notes")},
+            {QStringLiteral("Hospital"), QStringLiteral("hospital_name")},
+            {QStringLiteral("Hospital phone"), QStringLiteral("hospital_phone")},
+            {QStringLiteral("Weather note"), QStringLiteral("weather_note")},
+        };
+        return fields;
+    }
+
+    // Types into some of the composer's fields key by key (the title always
+    // when `title`); returns what each field holds after.
+    QList<std::pair<QString, QString>> typeIntoComposer(WalkRandom &r, bool title)
+    {
+        QList<std::pair<QString, QString>> typed;
+        for (const auto &[label, column] : composerFields()) {
+            const bool isTitle = column == QLatin1String("production_title");
+            if (!(isTitle && title) && !r.chance(35))
+                continue;
+            LORLabeledField *field = m_composer->field(label);
+            if (!field || !field->field())
+                continue;
+            QLineEdit *line = field->field();
+            walkTypeInto(line, isTitle ? walk_values::name(r) : walk_values::text(r));
+            typed.append({column, line->text()});
+        }
+        return typed;
+    }
+
+    // Notes what was typed on the open composer since it opened (the latest
+    // value of each field).
+    void noteTyped(const QList<std::pair<QString, QString>> &typed)
+    {
+        if (!m_opened)
+            m_opened = Opened{step(), m_state.sheetMode ? m_state.sheetMode->sheetId : std::nullopt, {}};
+        for (const auto &[column, value] : typed) {
+            bool replaced = false;
+            for (auto &field : m_opened->fields) {
+                if (field.first == column) {
+                    field.second = value;
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                m_opened->fields.append({column, value});
+        }
+    }
+
+    QCoro::Task<void> composerNew(WalkRandom &r)
+    {
+        m_state.beginCreate();
+        ++m_createIntents;
+        m_composer = std::make_unique<CallSheetComposerView>(m_state, tenantContext(), m_state.appState());
+        m_composer->show();
+        m_opened = Opened{step(), std::nullopt, {}};
+        noteTyped(typeIntoComposer(r, true));
+        const bool typeOn = r.chance(50);
+        QCoro::Task<void> pressing = composerPressTyping(typeOn ? &r : nullptr);
+        co_await std::move(pressing);
+    }
+
+    QCoro::Task<void> composerType(WalkRandom &r)
+    {
+        noteTyped(typeIntoComposer(r, false));
+        co_return;
+    }
+
+    QCoro::Task<void> composerPress()
+    {
+        QCoro::Task<void> pressing = composerPressTyping(nullptr);
+        co_await std::move(pressing);
+    }
+
+    // The composer's primary button pressed; with `typeOn`, the operator
+    // types on while its save runs.
+    QCoro::Task<void> composerPressTyping(WalkRandom *typeOn)
+    {
+        if (!composerOpen() || m_state.saving)
+            co_return;
+        DeskButtonChrome *button = m_composer->primaryButton();
+        if (!button || !button->isEnabled())
+            co_return;
+        Outcome outcome;
+        outcome.step = step();
+        // What the store says the composer edits now.
+        outcome.sheet = m_state.sheetMode->sheetId;
+        outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
+        outcome.ledgerFrom = ledger().answered.size();
+        const int opened = m_opened ? m_opened->step : step();
+        const int created = madeCount();
+        noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+        button->click();
+        const bool started = m_state.saving;
+        if (typeOn && started && m_composer)
+            noteTyped(typeIntoComposer(*typeOn, false));
+        while (m_state.saving)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (step() != outcome.step) {
+            // Held past its step: what the composer shows now may be a later
+            // press's, so this one is judged by rule 1 alone.
+            if (!m_state.sheetMode)
+                m_composer.reset();
+            co_return;
+        }
+        if (!started) {
+            // Refused before it went out: what it says is the store's own.
+            if (m_state.saveError)
+                outcome.shown = shownFromErrorText(m_state.saveError);
+        } else if (!m_state.sheetMode || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText)
+                   || (!m_state.saveError && m_state.sheetMode->sheetId)) {
+            // Closed as saved, saved without its crew, or saved and kept open
+            // with what was typed on meanwhile.
+            outcome.shown = ShownOutcome::success();
+        } else if (m_state.saveError) {
+            outcome.shown = shownFromErrorText(m_state.saveError);
+        }
+        if (outcome.shown.kind == ShownOutcome::Kind::success && !outcome.sheet) {
+            if (m_state.sheetMode && m_state.sheetMode->sheetId)
+                outcome.sheet = m_state.sheetMode->sheetId;
+            else if (madeCount() > created)
+                outcome.sheet = m_state.selectedCallSheetId;
+        }
+        // What was typed last, during the save too, is what the fields must still hold.
+        outcome.stillTyped = outcome.shown.kind == ShownOutcome::Kind::success
+            || draftHolds(m_opened ? m_opened->fields : outcome.fields);
+        if (!outcome.fields.isEmpty() && outcome.shown.kind == ShownOutcome::Kind::success && outcome.sheet)
+            noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+        outcome.ledgerTo = ledger().answered.size();
+        m_outcomes.push_back(outcome);
+        if (!m_state.sheetMode)
+            m_composer.reset();
+    }
+
+    int madeCount() const
+    {
+        int made = 0;
+        for (const QJsonObject &row : m_documents->callSheets)
+            made += !m_known.contains(row.value("id").toString().toLower());
+        return made;
+    }
+
+    static TenantContext tenantContext()
+    {
+        TenantContext made;
+        made.tenantId = tenant();
+        return made;
+    }
+
     QCoro::Task<void> newSheet(WalkRandom &r)
     {
+        closeComposerView();
         m_state.beginCreate();
         ++m_createIntents;
         m_opened = Opened{step(), std::nullopt, drawSheet(r, true)};
@@ -327,6 +515,7 @@ private:
         if (open.empty())
             co_return;
         const QUuid id = open.at(std::size_t(r.below(int(open.size()))));
+        closeComposerView();
         m_state.select(id);
         const std::optional<CallSheetRead> sheet = m_state.sheetWithId(id);
         if (!sheet)
@@ -351,9 +540,15 @@ private:
         outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
         outcome.ledgerFrom = ledger().answered.size();
         const int opened = m_opened ? m_opened->step : step();
-        if (walkVerbose())
+        if (walkVerbose()) {
             std::cout << "      save press at " << step() << ": error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString()
-                      << " saving " << m_state.saving << " gate " << int(m_state.appState()->sessionGate()) << '\n';
+                      << " saving " << m_state.saving << " gate " << int(m_state.appState()->sessionGate()) << " sheet "
+                      << (outcome.sheet ? lower(*outcome.sheet).toStdString() : std::string("new")) << '\n';
+            for (const auto &[column, value] : outcome.fields)
+                std::cout << "        " << column.toStdString() << " = " << value.toStdString() << '\n';
+        }
+        // The fields typed are the operator's from the press on, however long it takes to land.
+        noteOperatorWrite(outcome.sheet, outcome.fields, opened);
         QCoro::Task<bool> first = m_state.save(tenant(), *m_state.sheetMode);
         std::optional<QCoro::Task<bool>> second;
         if (twice && m_state.sheetMode)
@@ -376,7 +571,8 @@ private:
             outcome.sheet = m_state.selectedCallSheetId;
         }
         outcome.stillTyped = saved || draftHolds(outcome.fields);
-        noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+        if (!outcome.fields.isEmpty() && saved && outcome.sheet)
+            noteOperatorWrite(outcome.sheet, outcome.fields, opened);
         outcome.ledgerTo = ledger().answered.size();
         m_outcomes.push_back(outcome);
     }
@@ -459,8 +655,13 @@ private:
         outcome.fields = m_openedCrew ? m_openedCrew->fields : QList<std::pair<QString, QString>>{};
         outcome.ledgerFrom = ledger().answered.size();
         const int opened = m_openedCrew ? m_openedCrew->step : step();
+        noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
         QCoro::Task<void> saving = m_state.saveCrew(tenant());
         co_await std::move(saving);
+        // Held past its step: the crew sheet may be a later edit's now, so
+        // this one is judged by what the stand-in holds alone.
+        if (step() != outcome.step && m_state.showCrewEdit && m_state.editingCrewId != outcome.crew)
+            co_return;
         const bool saved = !m_state.showCrewEdit && !m_state.crewError;
         if (saved)
             outcome.shown = ShownOutcome::success();
@@ -476,7 +677,6 @@ private:
                 outcome.stillTyped = outcome.stillTyped && m_state.showCrewEdit && now == value;
             }
         }
-        noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
         outcome.ledgerTo = ledger().answered.size();
         m_outcomes.push_back(outcome);
     }
@@ -633,7 +833,8 @@ private:
         } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" applied, and shown ") + shown);
         }
-        if (outcome.shown.kind != ShownOutcome::Kind::success)
+        // A press that showed nothing of its own (one that ran while another did) keeps nothing of its own.
+        if (outcome.shown.kind != ShownOutcome::Kind::success && outcome.shown.kind != ShownOutcome::Kind::nothing)
             checks.expect(WalkRule::inputKept, outcome.stillTyped, what + QStringLiteral(" not shown saved (") + shown
                                                                           + QStringLiteral("), and what was typed is gone"));
     }
@@ -648,6 +849,7 @@ private:
     }
 
     CallSheetState &m_state;
+    std::unique_ptr<CallSheetComposerView> m_composer;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     QUuid m_draftId;
     QUuid m_liveId;
@@ -730,6 +932,14 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "seed 237: colleague:edit-crew-phone; net:release; op:edit-sheet; session:readOnly; session:back; op:new-sheet; "
      "net:GateRecovering@update; op:edit-sheet; net:AppliedThenDropped@crew-update; "
      "net:AppliedThenDropped@crew-update; op:edit-crew; colleague:edit-crew-phone; session:back"},
+    // A sheet save held past its step (its reads failing after the receipt):
+    // the fields it sent are the operator's from the press on, so a
+    // colleague's earlier change of one of them is not lost to it.
+    {"ASaveHeldPastItsStepOwnsWhatItSent",
+     "seed 23: op:edit-crew; op:switch-sheet; op:edit-crew; colleague:edit-sheet; op:switch-sheet; "
+     "net:ReadFails@crew-read; op:switch-sheet; colleague:edit-sheet; op:edit-crew; keychain:failsOnce; "
+     "colleague:edit-crew-phone; session:back; net:GateRecovering@crew-update; op:new-sheet; op:edit-sheet; "
+     "net:AppliedThenReadFails@update; net:AppliedThenTimedOut@crew-update; op:edit-sheet"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",

@@ -1,15 +1,21 @@
 // A Story's shoots in the seeded walk (see support/SeededWalk.h): a shoot's
 // edit and a new one, a day added, the strip's RETRY and CHECK of a change
 // left unclear, the same press twice, the screen closed and opened again over
-// a pending change, under a colleague editing the same shoot, every network
-// fault, the session's moves and the keychain's.
+// a pending change, and the shoot editor itself (typed into and saved with
+// its own button, pressed again after a CHECK), under a colleague editing the
+// same shoot, every network fault, the session's moves and the keychain's.
 #include "SharedShootsFixture.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QCoro/QCoroTimer>
+#include <QLineEdit>
 #include <QSet>
 
 namespace orvo::test {
@@ -62,6 +68,12 @@ private:
     };
 
     QCoro::Task<void> change(QString action, WalkRandom &r, bool twice);
+    // The shoot editor on screen: opened on a new shoot or the shoot, typed
+    // into, saved with its own button; pressed again later.
+    QCoro::Task<void> openEditor(QString action, WalkRandom &r);
+    QCoro::Task<void> pressEditor();
+    QCoro::Task<void> checkThenPressEditor();
+    bool editorOpen() const { return m_editor && !m_editorClosed; }
     QCoro::Task<void> retry();
     QCoro::Task<void> check();
     QCoro::Task<void> reopen();
@@ -69,6 +81,14 @@ private:
     int historyOf(const QString &action, qsizetype from, qsizetype to) const;
 
     ShootWalkTest &m_t;
+    std::unique_ptr<SharedShootEditor> m_editor;
+    bool m_editorClosed = false;
+    QString m_editorAction;
+    WalkFields m_editorFields;
+    int m_editorOpened = 0;
+    // Which store the screen shows now: a press that ends over one closed
+    // since shows nothing.
+    int m_generation = 0;
     QSet<QString> m_knownShoots;
     int m_createIntents = 0;
     std::vector<Press> m_presses;
@@ -131,6 +151,18 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
         {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_t.store->pending().has_value(); }},
         {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_t.store->pending().has_value(); }},
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, {}},
+        {QStringLiteral("editor-new"), [this](WalkRandom &r) { return openEditor(QStringLiteral("create"), r); },
+         [this, editable] { return editable() && !editorOpen(); }},
+        {QStringLiteral("editor-edit"), [this](WalkRandom &r) { return openEditor(QStringLiteral("edit"), r); },
+         [this, editable] { return editable() && !editorOpen(); }},
+        {QStringLiteral("editor-save"), [this](WalkRandom &) { return pressEditor(); }, [this] { return editorOpen(); }},
+        // [ CHECK SAVE ] on the strip over an unclear save, then the editor's
+        // save again if it is still there to press.
+        {QStringLiteral("editor-check-save"), [this](WalkRandom &) { return checkThenPressEditor(); },
+         [this] {
+             return editorOpen() && m_t.store->pending().has_value()
+                 && m_t.appState().sessionGate() == TovelSessionGate::open;
+         }},
         {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
     };
 }
@@ -227,12 +259,13 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
     std::optional<QCoro::Task<bool>> second;
     if (twice)
         second.emplace(store->mutate(action, payload));
+    const int generation = m_generation;
     const bool applied = co_await std::move(first);
     if (second) {
         const bool again = co_await std::move(*second);
         (void)again;
     }
-    if (store != m_t.store.get())
+    if (generation != m_generation)
         co_return; // the screen was opened again meanwhile: this press's store is gone
     press.historyTo = m_t.data->history.size();
     press.shown = shownOf(applied);
@@ -247,20 +280,29 @@ QCoro::Task<void> ShootWalkStore::retry()
     press.step = step();
     press.action = store->pending() ? store->pending()->action : QString();
     press.historyFrom = m_t.data->history.size();
+    const int generation = m_generation;
     bool applied = false;
     if (store->conflict()) {
         if (!store->workspace())
             co_return;
-        // Rebuilt on the refreshed records, as the editor does.
+        // Rebuilt on the refreshed records, as the editor does: every field
+        // it sends as the shoot holds it now.
         SharedShootForm form;
-        form.title = m_t.shoot().title;
+        const SharedShoot &now = m_t.shoot();
+        form.title = now.title;
+        form.organiser = now.organiser.isEmpty() ? form.organiser : now.organiser;
+        form.note = now.note;
+        form.material = now.expectedMaterial;
+        form.owner = now.ownerId;
+        if (now.deliveryOn)
+            form.delivery = QDate::fromString(*now.deliveryOn, Qt::ISODate);
         QCoro::Task<bool> running = store->resubmit(press.action, m_t.payloadOf(press.action, form, false));
         applied = co_await std::move(running);
     } else {
         QCoro::Task<bool> running = store->sendPending();
         applied = co_await std::move(running);
     }
-    if (store != m_t.store.get())
+    if (generation != m_generation)
         co_return;
     press.historyTo = m_t.data->history.size();
     press.shown = shownOf(applied);
@@ -277,11 +319,80 @@ QCoro::Task<void> ShootWalkStore::check()
 // The screen closed and opened again: a fresh store over the same journal.
 QCoro::Task<void> ShootWalkStore::reopen()
 {
+    // The editor goes with the screen.
+    m_editor.reset();
+    ++m_generation;
     m_t.store = m_t.makeStore();
     m_t.guard(*m_t.store);
     m_t.store->setContext(m_t.context());
     QCoro::Task<void> refreshing = m_t.store->refresh();
     co_await std::move(refreshing);
+}
+
+QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
+{
+    if (!m_t.store->workspace())
+        co_return;
+    SharedShootIntent intent{action, std::nullopt, std::nullopt, 7};
+    if (action == QLatin1String("edit"))
+        intent.shoot = m_t.shoot();
+    m_editorClosed = false;
+    m_editorAction = action;
+    m_editorOpened = step();
+    m_editor = std::make_unique<SharedShootEditor>(*m_t.store, QStringLiteral("Desert light"), QStringLiteral("Dunes at dawn"),
+                                                   QList<EditorialChoice>{}, intent, [this] { m_editorClosed = true; });
+    m_editor->show();
+    if (action == QLatin1String("create"))
+        ++m_createIntents;
+    // Typed key by key into the editor's own fields; a line holds no line break.
+    m_editorFields.clear();
+    for (const auto &[name, column] : {std::pair{"shootTitle", "title"}, std::pair{"shootBrief", "note"}}) {
+        QLineEdit *field = m_editor->findChild<QLineEdit *>(QString::fromLatin1(name));
+        if (!field)
+            continue;
+        walkTypeInto(field, column == QLatin1String("title") ? walk_values::name(r) : walk_values::text(r));
+        m_editorFields.append({QString::fromLatin1(column), field->text()});
+    }
+    QCoro::Task<void> pressing = pressEditor();
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> ShootWalkStore::pressEditor()
+{
+    if (!editorOpen())
+        co_return;
+    auto *button = m_editor->findChild<OrvoPrimaryButton *>(QStringLiteral("shootEditorSave"));
+    if (!button || !button->isEnabled())
+        co_return;
+    Press press;
+    press.step = step();
+    press.action = m_editorAction;
+    if (m_editorAction == QLatin1String("edit"))
+        press.fields = m_editorFields;
+    for (const auto &f : press.fields)
+        m_typedColumns.insert(f.first);
+    press.historyFrom = m_t.data->history.size();
+    const int generation = m_generation;
+    SharedShootState *store = m_t.store.get();
+    button->click();
+    // The press ends once the store is idle again (an answer held back keeps
+    // it in flight).
+    while (generation == m_generation && store->busy())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    if (generation != m_generation)
+        co_return;
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(m_editorClosed);
+    press.pendingAfter = store->pending().has_value();
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
+{
+    QCoro::Task<void> checking = check();
+    co_await std::move(checking);
+    QCoro::Task<void> pressing = pressEditor();
+    co_await std::move(pressing);
 }
 
 void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
@@ -320,6 +431,11 @@ void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
                 bool colleagueSince = false;
                 for (const Colleague &c : m_colleague)
                     colleagueSince = colleagueSince || (c.column == column && c.step >= press.step);
+                // A later change of the operator's own that field wins by right.
+                for (const Press &later : m_presses) {
+                    for (const auto &f : later.fields)
+                        colleagueSince = colleagueSince || (later.step > press.step && f.first == column);
+                }
                 if (colleagueSince)
                     continue;
                 checks.expect(WalkRule::shownIsTrue, walkHoldsText(shoot->value(column), value),
@@ -383,6 +499,46 @@ TEST_P(ShootWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shoots, ShootWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct ShootWalkCase
+{
+    const char *name;
+    const char *trace;
+};
+
+const ShootWalkCase kShootWalkCases[] = {
+    // The editor's create answered lost and its own look-up failing too;
+    // once the session is back, CHECK finds it made: the editor closes as
+    // saved, so its button cannot make the shoot a second time.
+    {"TheEditorClosesWhenACheckFindsItsSave",
+     "seed 5: net:AppliedThenCheckFails@mutate; op:editor-new; session:back; op:editor-check-save"},
+    // An edit whose refresh was held landed after the screen had been opened
+    // twice since: it belongs to a store no longer shown, and a later edit of
+    // the same field wins.
+    {"AnEditLandingAfterItsScreenClosed",
+     "seed 133: op:new-shoot; net:Late@shoots-read; net:Late@operation-read; op:edit-twice; op:new-shoot; "
+     "colleague:edit-shoot; op:reopen; op:edit-shoot; net:Late@operation-read; op:reopen; session:recovering; "
+     "op:add-day; session:back; colleague:edit-shoot; net:AppliedThenTimedOut@mutate; colleague:edit-shoot; "
+     "op:new-shoot; op:retry; colleague:edit-shoot; op:new-shoot; op:refresh; net:RefusedWithCode@mutate; "
+     "net:RefusedWithCode@mutate; session:signInRequired"},
+};
+
+class ShootWalkCaseTest : public ShootWalkTest
+{
+};
+
+TEST_P(ShootWalkCaseTest, Holds)
+{
+    ShootWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kShootWalkCases[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shoots, ShootWalkCaseTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kShootWalkCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kShootWalkCases[info.param].name);
+                         });
 
 } // namespace
 } // namespace orvo::test

@@ -116,6 +116,10 @@ public:
         return all;
     }
 
+    // A write's answer lost before it is made while another operator changes
+    // the record: its check must not take their change for the desk's own.
+    bool drawsUnappliedLoss() const override { return true; }
+
     std::vector<WalkControl> controls() override
     {
         // The desk's own gate for its catalogue writes, and the workspace's
