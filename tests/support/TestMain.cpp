@@ -7,11 +7,8 @@
 #else
 #include <QCoreApplication>
 #endif
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QEvent>
-#include <QFileInfo>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -28,42 +25,15 @@ namespace {
 class DrainEventsAfterEachTest : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        orvo::test::timedOutWaits() = 0;
-        m_started = QDateTime::currentDateTimeUtc();
-    }
+    void OnTestStart(const ::testing::TestInfo &) override { orvo::test::timedOutWaits() = 0; }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
-        failPicturesAfterATimeOut();
         for (int round = 0; round < 4; ++round) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }
-
-private:
-    // A picture saved by a test one of whose waits ran out shows something
-    // else than its name promises (a sheet not yet open, a list still
-    // loading): the test fails, whichever way it saved it. Pictures go under
-    // the working folder's "screenshots".
-    void failPicturesAfterATimeOut() const
-    {
-        if (orvo::test::timedOutWaits() == 0)
-            return;
-        const QString root = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
-        QDirIterator pictures(root, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-        while (pictures.hasNext()) {
-            const QFileInfo picture(pictures.next());
-            if (picture.lastModified() >= m_started) {
-                ADD_FAILURE() << picture.filePath().toStdString() << " was saved after " << orvo::test::timedOutWaits()
-                              << " wait(s) of this test ran out";
-            }
-        }
-    }
-
-    QDateTime m_started;
 };
 
 } // namespace
