@@ -35,7 +35,8 @@ QWidget *settingsPage(ReadOnlyShell &console, SettingsSubarea page, const std::f
         [&] {
             auto *frame = console.stage().moduleView<SettingsModule>();
             view = frame ? qobject_cast<View *>(frame->page()) : nullptr;
-            return view && view->isVisible() && ready(*view);
+            // The profile's reads and what follows them (the shell's context) ended too.
+            return view && view->isVisible() && ready(*view) && !console.session().settingsState().profileReading();
         },
         kStandInFinishes);
     // The page's sections fill in as their reads answer.
