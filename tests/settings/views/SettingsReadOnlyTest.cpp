@@ -93,10 +93,13 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              ReadOnlyRow row;
              row.open = [&console] {
                  // Its records and DMARC check read too: a read answered late is no write of the row's.
+                 // (They come through the domain function, which a read-only workspace's guard refuses.)
                  SettingsState &store = console.session().settingsState();
-                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [&store](ProfileView &view) {
+                 const bool recordsRefused = console.block() == WriteBlock::readOnlyWorkspace;
+                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains,
+                                                  [&store, recordsRefused](ProfileView &view) {
                      return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr
-                            && !store.dnsRecords().isEmpty() && store.dmarcCheck().has_value();
+                            && (recordsRefused || (!store.dnsRecords().isEmpty() && store.dmarcCheck().has_value()));
                  });
              };
              // Checking the status is an edge-function call the guard refuses.
