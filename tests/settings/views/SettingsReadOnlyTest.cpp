@@ -35,7 +35,8 @@ QWidget *settingsPage(ReadOnlyShell &console, SettingsSubarea page, const std::f
         [&] {
             auto *frame = console.stage().moduleView<SettingsModule>();
             view = frame ? qobject_cast<View *>(frame->page()) : nullptr;
-            return view && view->isVisible() && ready(*view);
+            // The profile's reads and what follows them (the shell's context) ended too.
+            return view && view->isVisible() && ready(*view) && !console.session().settingsState().profileReading();
         },
         kStandInFinishes);
     // The page's sections fill in as their reads answer.
@@ -95,10 +96,13 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              ReadOnlyRow row;
              row.open = [&console] {
                  // Its records and DMARC check read too: a read answered late is no write of the row's.
+                 // (They come through the domain function, which a read-only workspace's guard refuses.)
                  SettingsState &store = console.session().settingsState();
-                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [&store](ProfileView &view) {
+                 const bool recordsRefused = console.block() == WriteBlock::readOnlyWorkspace;
+                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains,
+                                                  [&store, recordsRefused](ProfileView &view) {
                      return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr
-                            && !store.dnsRecords().isEmpty() && store.dmarcCheck().has_value();
+                            && (recordsRefused || (!store.dnsRecords().isEmpty() && store.dmarcCheck().has_value()));
                  });
              };
              // Checking the status is an edge-function call the guard refuses.
