@@ -318,12 +318,12 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
         EXPECT_TRUE(shows(*screen)) << "the change shows";
         // The change shows in place: what it does not touch stays (a screen
         // built again loses nearly all its widgets).
-        const auto gone = std::count_if(there.cbegin(), there.cend(), [](const QPointer<QWidget> &w) { return w.isNull(); });
-        if (gone * 2 >= qsizetype(there.size()) && row.rebuildsOnChange) {
-            std::cout << "[ KNOWN    ] " << row.name << ", " << what << ": " << gone << " of " << there.size()
+        const auto rebuilt = std::count_if(there.cbegin(), there.cend(), [](const QPointer<QWidget> &w) { return w.isNull(); });
+        if (rebuilt * 2 >= qsizetype(there.size()) && row.rebuildsOnChange) {
+            std::cout << "[ KNOWN    ] " << row.name << ", " << what << ": " << rebuilt << " of " << there.size()
                       << " widgets built again: " << row.rebuildsOnChange << '\n';
         } else {
-            EXPECT_LT(gone * 2, qsizetype(there.size())) << gone << " of " << there.size() << " widgets were built again";
+            EXPECT_LT(rebuilt * 2, qsizetype(there.size())) << rebuilt << " of " << there.size() << " widgets were built again";
         }
         expectWorkKept(work, before, what, screen);
     };
