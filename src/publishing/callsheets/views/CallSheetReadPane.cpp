@@ -11,11 +11,13 @@
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/CallSheetTimeLabel.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace orvo {
@@ -48,6 +50,65 @@ QLabel *centredLine(const QString &text, const QFont &font, DynamicColor color, 
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
+
+// A long selectable text, each of its sizes measured once: the layouts ask
+// the same sizes many times while a pane is built, and a selectable label
+// lays its whole text out again at each ask.
+class MeasuredOnceLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        settle();
+        if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+            return *known;
+        return *m_heights.insert(width, QLabel::heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override
+    {
+        settle();
+        if (!m_minimum)
+            m_minimum = QLabel::minimumSizeHint();
+        return *m_minimum;
+    }
+    QSize sizeHint() const override
+    {
+        settle();
+        if (!m_hint)
+            m_hint = QLabel::sizeHint();
+        return *m_hint;
+    }
+
+private:
+    // What the sizes depend on; any change measures again.
+    void settle() const
+    {
+        const QMargins margins = contentsMargins();
+        const QString key = text() + QChar(0) + font().key()
+            + QStringLiteral("|%1,%2,%3,%4|%5|%6|%7|%8")
+                  .arg(margins.left())
+                  .arg(margins.top())
+                  .arg(margins.right())
+                  .arg(margins.bottom())
+                  .arg(margin())
+                  .arg(indent())
+                  .arg(int(alignment()))
+                  .arg(wordWrap() ? 1 : 0);
+        if (key == m_key)
+            return;
+        m_key = key;
+        m_heights.clear();
+        m_minimum.reset();
+        m_hint.reset();
+    }
+
+    mutable QString m_key;
+    mutable QHash<int, int> m_heights;
+    mutable std::optional<QSize> m_minimum;
+    mutable std::optional<QSize> m_hint;
+};
 
 // The looks of the card's lines.
 enum class CardStyle { placeName, placeAddress, placeNotes, note, contact };
@@ -361,7 +422,9 @@ void CallSheetReadPane::apply(const Shown &next)
         auto *holder = new QWidget;
         auto *holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(20, 0, 20, 20);
-        m_notes = themedLabel(QString(), interFont(14), ink(), holder);
+        m_notes = new MeasuredOnceLabel(holder);
+        m_notes->setFont(interFont(14));
+        setThemedLabelColor(m_notes, ink());
         m_notes->setTextFormat(Qt::PlainText);
         m_notes->setWordWrap(true);
         m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
