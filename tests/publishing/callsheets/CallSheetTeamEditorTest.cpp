@@ -512,7 +512,7 @@ TEST_F(CallSheetTeamWidgetTest, TheCardsStandInTheDraftsOrderAfterEveryChange)
         return true;
     };
     ASSERT_TRUE(shownInOrder());
-    const auto move = [&](int from, int to, bool before) {
+    const auto moveRow = [&](int from, int to, bool before) {
         const QUuid target = row(to).id;
         return team.dropMember(callSheetTeamDragPayload(row(from).id), target, before);
     };
@@ -521,12 +521,12 @@ TEST_F(CallSheetTeamWidgetTest, TheCardsStandInTheDraftsOrderAfterEveryChange)
         std::function<void()> change;
     };
     const Step steps[] = {
-        {"the first to the end", [&] { move(0, 5, false); }},
-        {"the last to the start", [&] { move(5, 0, true); }},
-        {"one up past two", [&] { move(4, 2, true); }},
-        {"one down past three", [&] { move(1, 4, false); }},
+        {"the first to the end", [&] { moveRow(0, 5, false); }},
+        {"the last to the start", [&] { moveRow(5, 0, true); }},
+        {"one up past two", [&] { moveRow(4, 2, true); }},
+        {"one down past three", [&] { moveRow(1, 4, false); }},
         {"the agent before its talent", [&] {
-             move(int(std::find_if(store->draft.team.cbegin(), store->draft.team.cend(),
+             moveRow(int(std::find_if(store->draft.team.cbegin(), store->draft.team.cend(),
                                    [&](const CallSheetTeamRow &r) { return r.id == agent; })
                       - store->draft.team.cbegin()),
                   0, true);
