@@ -53,7 +53,9 @@ QLabel *centredLine(const QString &text, const QFont &font, DynamicColor color, 
 
 // A long selectable text, each of its sizes measured once: the layouts ask
 // the same sizes many times while a pane is built, and a selectable label
-// lays its whole text out again at each ask.
+// lays its whole text out again at each ask (its smallest size alone tries
+// many widths). The sizes are kept by everything they depend on, so a
+// sheet opened again, or seen as another recipient, measures nothing.
 class MeasuredOnceLabel final : public QLabel
 {
 public:
@@ -61,33 +63,45 @@ public:
 
     int heightForWidth(int width) const override
     {
-        settle();
-        if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        Sizes &sizes = measured();
+        if (const auto known = sizes.heights.constFind(width); known != sizes.heights.cend())
             return *known;
-        return *m_heights.insert(width, QLabel::heightForWidth(width));
+        const int height = QLabel::heightForWidth(width);
+        sizes.heights.insert(width, height);
+        return height;
     }
     QSize minimumSizeHint() const override
     {
-        settle();
-        if (!m_minimum)
-            m_minimum = QLabel::minimumSizeHint();
-        return *m_minimum;
+        Sizes &sizes = measured();
+        if (!sizes.minimum)
+            sizes.minimum = QLabel::minimumSizeHint();
+        return *sizes.minimum;
     }
     QSize sizeHint() const override
     {
-        settle();
-        if (!m_hint)
-            m_hint = QLabel::sizeHint();
-        return *m_hint;
+        Sizes &sizes = measured();
+        if (!sizes.hint)
+            sizes.hint = QLabel::sizeHint();
+        return *sizes.hint;
     }
 
 private:
-    // What the sizes depend on; any change measures again.
-    void settle() const
+    struct Sizes
     {
+        QHash<int, int> heights;
+        std::optional<QSize> minimum;
+        std::optional<QSize> hint;
+    };
+
+    Sizes &measured() const
+    {
+        // Few texts are long enough to come here; past a handful the oldest go.
+        static QHash<QString, Sizes> kept;
         const QMargins margins = contentsMargins();
-        const QString key = text() + QChar(0) + font().key()
-            + QStringLiteral("|%1,%2,%3,%4|%5|%6|%7|%8")
+        // The text by its digests, not itself: the kept sizes outlive the pane.
+        const QString shown = text();
+        const QString key = QStringLiteral("%1:%2:%3|").arg(shown.size()).arg(qHash(shown, 1)).arg(qHash(shown, 2))
+            + font().key() + QStringLiteral("|%1,%2,%3,%4|%5|%6|%7|%8|%9")
                   .arg(margins.left())
                   .arg(margins.top())
                   .arg(margins.right())
@@ -95,19 +109,17 @@ private:
                   .arg(margin())
                   .arg(indent())
                   .arg(int(alignment()))
-                  .arg(wordWrap() ? 1 : 0);
-        if (key == m_key)
-            return;
-        m_key = key;
-        m_heights.clear();
-        m_minimum.reset();
-        m_hint.reset();
+                  .arg(wordWrap() ? 1 : 0)
+                  .arg(logicalDpiY());
+        if (key != m_key) {
+            m_key = key;
+            if (!kept.contains(key) && kept.size() >= 16)
+                kept.clear();
+        }
+        return kept[m_key];
     }
 
     mutable QString m_key;
-    mutable QHash<int, int> m_heights;
-    mutable std::optional<QSize> m_minimum;
-    mutable std::optional<QSize> m_hint;
 };
 
 // The looks of the card's lines.
