@@ -17,6 +17,30 @@ const void *identity(const QJsonObject &record)
     return pointer;
 }
 
+// How many of the records from the front (or, `fromBack`, from the back)
+// are the ones whose identities `ids` holds, looking at at most `most`: a
+// record is one pointer, so blocks of them compare as memory at once.
+qsizetype sameRun(const QList<QJsonObject> &records, const std::vector<const void *> &ids, qsizetype most,
+                  bool fromBack)
+{
+    static_assert(sizeof(QJsonObject) == sizeof(const void *));
+    constexpr qsizetype kBlock = 64;
+    const qsizetype n = records.size();
+    const qsizetype m = qsizetype(ids.size());
+    const auto recordAt = [&](qsizetype k) { return records.constData() + (fromBack ? n - k - 1 : k); };
+    const auto idAt = [&](qsizetype k) { return ids.data() + (fromBack ? m - k - 1 : k); };
+    qsizetype run = 0;
+    while (run + kBlock <= most) {
+        const qsizetype first = fromBack ? run + kBlock - 1 : run;
+        if (std::memcmp(static_cast<const void *>(recordAt(first)), idAt(first), kBlock * sizeof(const void *)) != 0)
+            break;
+        run += kBlock;
+    }
+    while (run < most && identity(*recordAt(run)) == *idAt(run))
+        ++run;
+    return run;
+}
+
 QJsonArray arrayOf(const QList<QJsonObject> &records, qsizetype from, qsizetype to)
 {
     QJsonArray array;
@@ -58,14 +82,10 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
     const bool first = c.form.isUndefined();
     // The records the same from either end.
     const qsizetype shorter = std::min(n, m);
-    qsizetype p = 0;
-    while (p < shorter && identity(records.at(p)) == c.ids[std::size_t(p)])
-        ++p;
+    const qsizetype p = sameRun(records, c.ids, shorter, false);
     if (!first && p == n && n == m)
         return c.form;
-    qsizetype q = 0;
-    while (q < shorter - p && identity(records.at(n - 1 - q)) == c.ids[std::size_t(m - 1 - q)])
-        ++q;
+    const qsizetype q = sameRun(records, c.ids, shorter - p, true);
     m_moved = true;
 
     const bool whole = n <= kChunk;

@@ -43,18 +43,18 @@ template <typename Row, typename Key>
 std::function<void(QList<Row> &)> sharingHeldFields(QList<Row> held, Key Row::*key)
 {
     auto index = std::make_shared<std::optional<QHash<Key, qsizetype>>>();
-    return [held = std::move(held), index, key](QList<Row> &rows) {
+    return [shown = std::move(held), index, key](QList<Row> &rows) {
         if (!*index) {
             index->emplace();
-            (*index)->reserve(held.size());
-            for (qsizetype i = 0; i < held.size(); ++i)
-                (*index)->insert(held.at(i).*key, i);
+            (*index)->reserve(shown.size());
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                (*index)->insert(shown.at(i).*key, i);
         }
         for (Row &row : rows) {
             const auto found = (*index)->constFind(row.*key);
             if (found == (*index)->cend())
                 continue;
-            const Row &was = held.at(*found);
+            const Row &was = shown.at(*found);
             if (row == was) {
                 row = was;
                 continue;

@@ -476,6 +476,72 @@ TEST_F(CallSheetTeamWidgetTest, TheMenuOffersWhatTheTeamLacks)
     EXPECT_EQ(team.cards().at(1)->roleLabel()->text(), QStringLiteral("PHOTO ASSISTANT 1"));
 }
 
+// However the team is reordered, grown or shortened, the cards stand in
+// the draft's order from top to bottom, an agent's "Represents" line right
+// under its card.
+TEST_F(CallSheetTeamWidgetTest, TheCardsStandInTheDraftsOrderAfterEveryChange)
+{
+    QList<CallSheetTeamRow> rows{teamRow("talent", 1, "Xan"), teamRow("hair", 1, "Cleo"), teamRow("custom", 1, "A"),
+                                 teamRow("custom", 2, "B"), teamRow("custom", 3, "C"), teamRow("talent_agent", 1, "Ada")};
+    const QUuid xan = QUuid::createUuid();
+    rows[0].contactId = xan;
+    rows[5].representedPeople = QList<CallSheetRepresentedPerson>{{xan, "Xan", {}}};
+    const QUuid agent = rows[5].id;
+    CallSheetTeamEditor &team = open(rows);
+    ASSERT_FALSE(team.representsText(agent).isEmpty());
+    const auto shownInOrder = [&] {
+        QApplication::processEvents(); // a new card shows once the loop turns
+        team.layout()->activate();
+        int below = -1;
+        for (const CallSheetTeamRow &shown : std::as_const(store->draft.team)) {
+            const CallSheetTeamCard *card = team.card(shown.id);
+            if (!card || card->mapTo(&team, QPoint()).y() <= below)
+                return false;
+            below = card->mapTo(&team, QPoint(0, card->height())).y();
+            if (shown.id != agent)
+                continue;
+            const QList<QLabel *> labels = team.findChildren<QLabel *>();
+            const auto line = std::find_if(labels.cbegin(), labels.cend(), [&](const QLabel *label) {
+                return label->isVisibleTo(&team) && label->parentWidget() == &team
+                    && label->text() == team.representsText(agent);
+            });
+            if (line == labels.cend() || (*line)->y() < below)
+                return false;
+            below = (*line)->geometry().bottom();
+        }
+        return true;
+    };
+    ASSERT_TRUE(shownInOrder());
+    const auto moveRow = [&](int from, int to, bool before) {
+        const QUuid target = row(to).id;
+        return team.dropMember(callSheetTeamDragPayload(row(from).id), target, before);
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first to the end", [&] { moveRow(0, 5, false); }},
+        {"the last to the start", [&] { moveRow(5, 0, true); }},
+        {"one up past two", [&] { moveRow(4, 2, true); }},
+        {"one down past three", [&] { moveRow(1, 4, false); }},
+        {"the agent before its talent", [&] {
+             moveRow(int(std::find_if(store->draft.team.cbegin(), store->draft.team.cend(),
+                                   [&](const CallSheetTeamRow &r) { return r.id == agent; })
+                      - store->draft.team.cbegin()),
+                  0, true);
+         }},
+        {"one added", [&] { team.addMember(QStringLiteral("custom")); }},
+        {"one removed", [&] { team.removeMember(row(2).id); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_TRUE(shownInOrder());
+        EXPECT_EQ(team.cards().size(), store->draft.team.size());
+    }
+}
+
 TEST_F(CallSheetTeamWidgetTest, CardsTakeDropsByTheMeasuredHalfAndKeepOneMarker)
 {
     CallSheetTeamEditor &team = open({teamRow("custom", 1, "A"), teamRow("custom", 2, "B"), teamRow("custom", 3, "C")});

@@ -478,6 +478,46 @@ TEST_F(CallSheetViewsTest, TheReadPaneShowsTheMasterCopyOrOneMembersOwnCopy)
     }
 }
 
+// The notes measure as any selectable label of their text measures, after
+// the notes change in the pane and in a new pane showing them again.
+TEST(CallSheetReadPaneTest, TheNotesMeasureAsTheirText)
+{
+    CallSheetRead sheet;
+    sheet.status = QStringLiteral("active");
+    sheet.generalCall = QStringLiteral("07:30:00");
+    const QString shortNotes = QStringLiteral("Bring the swatches.");
+    const QString longNotes = QStringLiteral("Bring the swatches & the steamer. ").repeated(30);
+    const auto measuresAsItsText = [&sheet](CallSheetReadPane &pane, const QString &notes) {
+        sheet.generalNotes = notes;
+        pane.setSheet(sheet, {}, std::nullopt);
+        const QList<QLabel *> labels = pane.findChildren<QLabel *>();
+        const auto shown = std::find_if(labels.cbegin(), labels.cend(),
+                                        [&notes](const QLabel *label) { return label->text() == notes.trimmed(); });
+        if (shown == labels.cend())
+            return false;
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(true);
+        plain.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        plain.setFont((*shown)->font());
+        plain.setText(notes.trimmed());
+        bool same = (*shown)->minimumSizeHint() == plain.minimumSizeHint() && (*shown)->sizeHint() == plain.sizeHint();
+        for (const int width : {120, 400, 720})
+            same = same && (*shown)->heightForWidth(width) == plain.heightForWidth(width);
+        return same;
+    };
+    CallSheetReadPane pane;
+    pane.resize(760, 800);
+    pane.show();
+    EXPECT_TRUE(measuresAsItsText(pane, shortNotes));
+    EXPECT_TRUE(measuresAsItsText(pane, longNotes));
+    EXPECT_TRUE(measuresAsItsText(pane, shortNotes));
+    CallSheetReadPane again;
+    again.show();
+    EXPECT_TRUE(measuresAsItsText(again, longNotes));
+    EXPECT_TRUE(measuresAsItsText(again, longNotes + QStringLiteral(" And the tape.")));
+}
+
 // A member's own copy takes the composer's rule: the latest of their own
 // lines, else the latest line of their department.
 TEST_F(CallSheetViewsTest, AMembersCopyTakesTheLatestOfItsScheduleLines)

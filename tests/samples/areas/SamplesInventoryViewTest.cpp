@@ -2,6 +2,7 @@
 
 #include "design/table/PaintedTable.h"
 #include "localbackend/Fault.h"
+#include "platform/json/UuidText.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryReorder.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
@@ -371,6 +372,32 @@ TEST_F(SamplesInventoryViewTest, MoveEarlierIsOfferedFromTheSecondPieceOfACollec
 
 // The store decodes a thumbnail once, when it arrives, to check it: the
 // tiles draw that picture, so painting a row never decodes.
+// The table finds a row again (its top row across a filter keystroke, the
+// selection) by the id text the row answers, exactly as written.
+TEST(SamplesInventoryModelTest, ARowIsFoundByTheIdTextItAnswersAndNothingElse)
+{
+    const QHash<QUuid, SamplesImageState> none;
+    SamplesInventoryModel model([&none]() -> const QHash<QUuid, SamplesImageState> & { return none; },
+                                [](const QUuid &) { return QImage(); });
+    QList<SamplesStockUnit> units(3);
+    for (SamplesStockUnit &unit : units)
+        unit.unitId = QUuid::createUuid();
+    model.setUnits(units);
+    for (int row = 0; row < 3; ++row) {
+        const QString id = model.index(row).data(kTableRowIdRole).toString();
+        EXPECT_EQ(model.rowOfId(id), row) << row;
+        const QString respelled = id == id.toUpper() ? id.toLower() : id.toUpper();
+        EXPECT_FALSE(model.rowOfId(respelled)) << "another spelling is another id";
+        EXPECT_FALSE(model.rowOfId(QLatin1Char('{') + id + QLatin1Char('}')));
+    }
+    for (const QString &other : {QString(), QStringLiteral("not an id"), uuidText(QUuid::createUuid()),
+                                 uuidText(QUuid())})
+        EXPECT_FALSE(model.rowOfId(other)) << other.toStdString();
+    model.setUnits(units.mid(1));
+    EXPECT_EQ(model.rowOfId(uuidText(units.at(2).unitId)), 1) << "rows are found where the new list has them";
+    EXPECT_FALSE(model.rowOfId(uuidText(units.at(0).unitId)));
+}
+
 TEST_F(SamplesInventoryViewTest, TilesDrawThePictureTheStoreDecoded)
 {
     open();

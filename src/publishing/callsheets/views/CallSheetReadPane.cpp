@@ -11,11 +11,13 @@
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/CallSheetTimeLabel.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace orvo {
@@ -48,6 +50,77 @@ QLabel *centredLine(const QString &text, const QFont &font, DynamicColor color, 
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
+
+// A long selectable text, each of its sizes measured once: the layouts ask
+// the same sizes many times while a pane is built, and a selectable label
+// lays its whole text out again at each ask (its smallest size alone tries
+// many widths). The sizes are kept by everything they depend on, so a
+// sheet opened again, or seen as another recipient, measures nothing.
+class MeasuredOnceLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        Sizes &sizes = measured();
+        if (const auto known = sizes.heights.constFind(width); known != sizes.heights.cend())
+            return *known;
+        const int height = QLabel::heightForWidth(width);
+        sizes.heights.insert(width, height);
+        return height;
+    }
+    QSize minimumSizeHint() const override
+    {
+        Sizes &sizes = measured();
+        if (!sizes.minimum)
+            sizes.minimum = QLabel::minimumSizeHint();
+        return *sizes.minimum;
+    }
+    QSize sizeHint() const override
+    {
+        Sizes &sizes = measured();
+        if (!sizes.hint)
+            sizes.hint = QLabel::sizeHint();
+        return *sizes.hint;
+    }
+
+private:
+    struct Sizes
+    {
+        QHash<int, int> heights;
+        std::optional<QSize> minimum;
+        std::optional<QSize> hint;
+    };
+
+    Sizes &measured() const
+    {
+        // Few texts are long enough to come here; past a handful the oldest go.
+        static QHash<QString, Sizes> kept;
+        const QMargins margins = contentsMargins();
+        // The text by its digests, not itself: the kept sizes outlive the pane.
+        const QString shown = text();
+        const QString key = QStringLiteral("%1:%2:%3|").arg(shown.size()).arg(qHash(shown, 1)).arg(qHash(shown, 2))
+            + font().key() + QStringLiteral("|%1,%2,%3,%4|%5|%6|%7|%8|%9")
+                  .arg(margins.left())
+                  .arg(margins.top())
+                  .arg(margins.right())
+                  .arg(margins.bottom())
+                  .arg(margin())
+                  .arg(indent())
+                  .arg(int(alignment()))
+                  .arg(wordWrap() ? 1 : 0)
+                  .arg(logicalDpiY());
+        if (key != m_key) {
+            m_key = key;
+            if (!kept.contains(key) && kept.size() >= 16)
+                kept.clear();
+        }
+        return kept[m_key];
+    }
+
+    mutable QString m_key;
+};
 
 // The looks of the card's lines.
 enum class CardStyle { placeName, placeAddress, placeNotes, note, contact };
@@ -361,7 +434,9 @@ void CallSheetReadPane::apply(const Shown &next)
         auto *holder = new QWidget;
         auto *holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(20, 0, 20, 20);
-        m_notes = themedLabel(QString(), interFont(14), ink(), holder);
+        m_notes = new MeasuredOnceLabel(holder);
+        m_notes->setFont(interFont(14));
+        setThemedLabelColor(m_notes, ink());
         m_notes->setTextFormat(Qt::PlainText);
         m_notes->setWordWrap(true);
         m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -18,17 +18,25 @@ void SamplesInventoryModel::setUnits(QList<SamplesStockUnit> units)
         return;
     beginResetModel();
     m_units = std::move(units);
+    // By the id itself: a keystroke that filters 20,000 units would spend
+    // much of its frame writing each one's id out as text.
     m_rowOfId.clear();
     m_rowOfId.reserve(m_units.size());
     for (qsizetype i = 0; i < m_units.size(); ++i)
-        m_rowOfId.insert(uuidText(m_units.at(i).unitId), int(i));
+        m_rowOfId.insert(m_units.at(i).unitId, int(i));
     endResetModel();
 }
 
 std::optional<int> SamplesInventoryModel::rowOfId(const QString &id) const
 {
-    const auto it = m_rowOfId.constFind(id);
-    return it == m_rowOfId.cend() ? std::nullopt : std::optional<int>(*it);
+    // The ids the rows answer (kTableRowIdRole), written exactly so.
+    const std::optional<QUuid> unit = parseUuidText(id);
+    if (!unit)
+        return std::nullopt;
+    const auto it = m_rowOfId.constFind(*unit);
+    if (it == m_rowOfId.cend() || uuidText(*unit) != id)
+        return std::nullopt;
+    return *it;
 }
 
 SamplesImageState::Case SamplesInventoryModel::thumbnailState(int row) const

@@ -46,7 +46,7 @@ private:
     Thumbnails m_thumbnails;
     Pictures m_pictures;
     QList<SamplesStockUnit> m_units;
-    QHash<QString, int> m_rowOfId;
+    QHash<QUuid, int> m_rowOfId;
 };
 
 } // namespace orvo

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDrag>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -204,11 +205,33 @@ void CallSheetTeamCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool target = isInsertTarget();
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter.fillPath(shape, target ? palette::surfaceRaised() : palette::surface());
-    painter.setPen(QPen(target ? atOpacity(ink(), 0.4) : atOpacity(palette::border(), 0.7), 1));
-    painter.drawPath(shape);
+    const QColor fill = target ? palette::surfaceRaised() : palette::surface();
+    const QColor edge = target ? atOpacity(ink(), 0.4) : atOpacity(palette::border(), 0.7);
+    // Cards of one size share their plate: a smooth outline is costly to
+    // draw, and a drop or a scroll paints many cards at once.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("orvo-team-card:%1x%2@%3:%4:%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(edge.rgba(), 0, 16);
+    QPixmap plate;
+    if (!QPixmapCache::find(key, &plate)) {
+        plate = QPixmap((QSizeF(size()) * ratio).toSize());
+        plate.setDevicePixelRatio(ratio);
+        plate.fill(Qt::transparent);
+        QPainter drawing(&plate);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        drawing.fillPath(shape, fill);
+        drawing.setPen(QPen(edge, 1));
+        drawing.drawPath(shape);
+        drawing.end();
+        QPixmapCache::insert(key, plate);
+    }
+    painter.drawPixmap(0, 0, plate);
     if (target) {
         const qreal y = m_insert->before ? 0 : height() - 2;
         painter.fillRect(QRectF(6, y, width() - 12, 2), atOpacity(ink(), 0.85));

@@ -8,8 +8,12 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -208,8 +212,7 @@ void CallSheetTeamEditor::sync()
             }
             it = m_items.erase(it);
         }
-        while (m_column->count() > 0)
-            m_column->takeAt(0);
+        QList<QWidget *> wanted;
         for (const QUuid &id : std::as_const(order)) {
             Item &item = m_items[id];
             if (!item.card) {
@@ -223,11 +226,12 @@ void CallSheetTeamEditor::sync()
                 };
                 item.represents = themedLabel({}, interFont(11), callsheetteam::secondary(), this);
             }
-            m_column->addWidget(item.card);
-            m_column->addWidget(item.represents);
+            wanted.append(item.card);
+            wanted.append(item.represents);
             if (item.choice)
-                m_column->addWidget(item.choice);
+                wanted.append(item.choice);
         }
+        placeInOrder(wanted);
         m_order = order;
     }
     for (const CallSheetTeamRow &row : std::as_const(m_state.draft.team))
@@ -237,6 +241,46 @@ void CallSheetTeamEditor::sync()
     m_syncing = false;
     if (forgot)
         changedTeam();
+}
+
+void CallSheetTeamEditor::placeInOrder(const QList<QWidget *> &wanted)
+{
+    // The longest run of widgets already in the wanted order stays where it
+    // is: its layout items keep the heights they measured, so a drop moves
+    // and measures again only the moved member's widgets.
+    QHash<QWidget *, int> at;
+    for (int i = 0; i < m_column->count(); ++i) {
+        if (QWidget *widget = m_column->itemAt(i)->widget())
+            at.insert(widget, i);
+    }
+    // Patience sorting over the current positions of the wanted widgets.
+    QList<int> tails;      // tails[k]: index into `wanted` ending a run of length k + 1
+    QList<int> previous(wanted.size(), -1);
+    for (int i = 0; i < wanted.size(); ++i) {
+        const auto found = at.constFind(wanted.at(i));
+        if (found == at.cend())
+            continue;
+        const auto place = std::lower_bound(tails.begin(), tails.end(), *found,
+                                            [&](int index, int position) { return at.value(wanted.at(index)) < position; });
+        if (place != tails.begin())
+            previous[i] = *(place - 1);
+        if (place == tails.end())
+            tails.append(i);
+        else
+            *place = i;
+    }
+    QSet<QWidget *> kept;
+    for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous.at(i))
+        kept.insert(wanted.at(i));
+    for (int i = m_column->count() - 1; i >= 0; --i) {
+        QWidget *widget = m_column->itemAt(i)->widget();
+        if (!kept.contains(widget))
+            delete m_column->takeAt(i);
+    }
+    for (int i = 0; i < wanted.size(); ++i) {
+        if (!kept.contains(wanted.at(i)))
+            m_column->insertWidget(i, wanted.at(i));
+    }
 }
 
 void CallSheetTeamEditor::syncItem(const CallSheetTeamRow &row, Item &item)

@@ -60,6 +60,8 @@ private:
     };
     void changedTeam();
     void rebuildMenu();
+    // Puts the column's widgets in `wanted`'s order, moving as few as it can.
+    void placeInOrder(const QList<QWidget *> &wanted);
     void syncItem(const CallSheetTeamRow &row, Item &item);
     const std::shared_ptr<EditorialClient> &client();
 
