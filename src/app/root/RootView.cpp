@@ -10,15 +10,18 @@
 #include "app/windows/StartOnce.h"
 #include "app/windows/WindowTheme.h"
 #include "app/root/StartupTrace.h"
+#include "app/root/WorkspaceScreens.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "appstate/AppState.h"
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
+#include "platform/net/TrustedCertificates.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QShowEvent>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace orvo {
 
@@ -38,19 +41,27 @@ RootView::RootView(AppState &state, QWidget *parent)
 
 RootView::~RootView() = default;
 
+// The shell and its session come from the workspace library: only their
+// types are known here, none of their code.
 TovelShellView *RootView::shell() const
 {
-    return m_shell;
+    return static_cast<TovelShellView *>(m_shell.data());
 }
 
 WorkspaceSession *RootView::session() const
 {
-    return m_session;
+    return static_cast<WorkspaceSession *>(m_session.data());
 }
 
 bool RootView::isFadingIn() const
 {
     return m_shell && m_shell->graphicsEffect() != nullptr;
+}
+
+QString RootView::workspaceMissingMessage()
+{
+    return QStringLiteral("The workspace could not be loaded: this installation of Orvo Tovel is incomplete. "
+                          "Install it again.");
 }
 
 void RootView::openUrl(QUrl url)
@@ -89,17 +100,25 @@ void RootView::sync()
         const TenantContext context = phase.context.value_or(TenantContext{});
         const ScreenKey key = ready ? ScreenKey{Screen::readyShell, m_state.readyIdentity(), 0, {}}
                                     : ScreenKey{Screen::welcomeShell, {}, 0, phase.id};
-        if (key == m_key && m_shell) {
-            m_shell->setContext(context);
+        const WorkspaceScreens *screens = workspaceScreens();
+        if (key == m_key && m_shell && screens) {
+            screens->setShellContext(m_shell, context);
             return;
         }
-        auto *session = new WorkspaceSession(m_state, context, ready ? std::nullopt : std::optional(phase.id),
-                                             nullptr, this);
-        auto *shell = new TovelShellView(*session, nullptr);
-        shell->openWorkCalendarWindow = [this](const TovelCalendarRoute &route) {
-            if (openWorkCalendar)
-                openWorkCalendar(route);
-        };
+        if (!screens) {
+            const ScreenKey missing{Screen::error, workspaceMissingMessage(), 0, {}};
+            if (missing != m_key)
+                replaceScreen(new ErrorView(m_state, missing.text), missing);
+            return;
+        }
+        const WorkspaceScreens::Shell made = screens->makeShell(
+            m_state, context, ready ? std::nullopt : std::optional(phase.id), this,
+            [this](const TovelCalendarRoute &route) {
+                if (openWorkCalendar)
+                    openWorkCalendar(route);
+            });
+        QWidget *shell = made.view;
+        QObject *session = made.session;
         if (ready)
             startup_trace::markFirstPaint(shell, "shell-drawn");
         replaceScreen(shell, key);
@@ -122,6 +141,12 @@ void RootView::sync()
     case Kind::resolvingTenant:
         if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
             replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
+        // A session was found or made: the workspace loads on a worker and the
+        // extra certificate authorities after this screen is drawn, while the
+        // backend answers.
+        startup_trace::mark("session-found");
+        prepareWorkspaceScreens();
+        QTimer::singleShot(0, this, [] { TrustedCertificates::startPendingTrust(); });
         return;
     case Kind::recovering:
         if (ScreenKey key{Screen::recovery, {}, 0, {}}; key != m_key)
@@ -129,6 +154,7 @@ void RootView::sync()
         return;
     case Kind::unauthenticated:
         if (ScreenKey key{Screen::login, {}, 0, {}}; key != m_key) {
+            startup_trace::mark("session-read");
             auto *login = new LoginView(m_state);
             startup_trace::markFirstPaint(login, "sign-in-drawn");
             replaceScreen(login, key);
@@ -148,7 +174,7 @@ void RootView::replaceScreen(QWidget *screen, ScreenKey key)
         old->deleteLater();
     }
     // Posted after the shell's deletion, so the session outlives the views reading it.
-    if (WorkspaceSession *session = m_session)
+    if (QObject *session = m_session.data())
         session->deleteLater();
     m_shell = nullptr;
     m_session = nullptr;
