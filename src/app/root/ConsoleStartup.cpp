@@ -1,5 +1,7 @@
 #include "app/root/ConsoleStartup.h"
 
+#include "app/MainWindow.h"
+#include "app/root/RootView.h"
 #include "app/root/StartupTrace.h"
 #include "app/root/WorkspaceScreens.h"
 #include "app/root/ZazaZidorApp.h"
@@ -67,6 +69,15 @@ ConsoleStart startConsole(const BuildSettings &settings)
     std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
     startup_trace::mark("objects-built");
     run->app().showMainWindow();
+    // A console that was signed in when it last ran loads its workspace and
+    // its extra trust while the keychain is read; a fresh one leaves them
+    // until a session is found, so its sign-in screen carries neither.
+    startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
+        if (!RootView::sessionWasKept())
+            return;
+        TrustedCertificates::startPendingTrust();
+        prepareWorkspaceScreens();
+    });
     return run;
 }
 

@@ -17,6 +17,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
 #include "platform/net/TrustedCertificates.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QShowEvent>
@@ -56,6 +57,24 @@ WorkspaceSession *RootView::session() const
 bool RootView::isFadingIn() const
 {
     return m_shell && m_shell->graphicsEffect() != nullptr;
+}
+
+namespace {
+
+const QString kSessionKept = QStringLiteral("tovel.startup.session-kept");
+
+void rememberSessionKept(bool kept)
+{
+    UserDefaults defaults;
+    if (defaults.boolValue(kSessionKept) != kept)
+        defaults.set(kSessionKept, kept);
+}
+
+} // namespace
+
+bool RootView::sessionWasKept()
+{
+    return UserDefaults().boolValue(kSessionKept);
 }
 
 QString RootView::workspaceMissingMessage()
@@ -119,8 +138,10 @@ void RootView::sync()
             });
         QWidget *shell = made.view;
         QObject *session = made.session;
-        if (ready)
+        if (ready) {
             startup_trace::markFirstPaint(shell, "shell-drawn");
+            rememberSessionKept(true);
+        }
         replaceScreen(shell, key);
         m_shell = shell;
         m_session = session;
@@ -155,6 +176,7 @@ void RootView::sync()
     case Kind::unauthenticated:
         if (ScreenKey key{Screen::login, {}, 0, {}}; key != m_key) {
             startup_trace::mark("session-read");
+            rememberSessionKept(false);
             auto *login = new LoginView(m_state);
             startup_trace::markFirstPaint(login, "sign-in-drawn");
             replaceScreen(login, key);

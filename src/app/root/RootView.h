@@ -39,6 +39,10 @@ public:
     WorkspaceSession *session() const;
     // Whether the shell is still fading in.
     bool isFadingIn() const;
+    // Whether the last run here ended signed in (a preference, no secret): a
+    // start that expects a saved session prepares its workspace and trust
+    // right after the first paint instead of once the keychain answers.
+    static bool sessionWasKept();
     // What the error screen says when the workspace library cannot be loaded.
     static QString workspaceMissingMessage();
     // Shows a route's work-calendar window for the shells this view makes.
