@@ -55,9 +55,20 @@ constexpr double kSignInGoal = 1.5;
 constexpr double kResidentGoal = 1.4;
 constexpr double kShellGoal = 3.0;
 
-// What ran between a console mark and the one before it.
-QString stepMeaning(const QString &mark)
+// What ran between a console mark and the one before it; an earlier build
+// (--baseline) has fewer marks, so a step there can hold several of these.
+QString stepMeaning(const QString &previous, const QString &mark)
 {
+    static const QHash<QString, QString> longerSteps{
+        {QStringLiteral("configured objects-built"),
+         QStringLiteral("the updater, the faces' registration, the state, theme, main window and menus")},
+        {QStringLiteral("window-drawn sign-in-drawn"),
+         QStringLiteral("the saved session looked for (keychain, bus), the sign-in screen built and drawn")},
+        {QStringLiteral("window-drawn shell-drawn"),
+         QStringLiteral("the session read and checked with the backend, the shell built and drawn")},
+    };
+    if (const auto longer = longerSteps.constFind(previous + u' ' + mark); longer != longerSteps.cend())
+        return *longer;
     static const QHash<QString, QString> meanings{
         {QStringLiteral("main"), QStringLiteral("exec, loader, relocation, static initialisers")},
         {QStringLiteral("application"), QStringLiteral("QApplication and the platform plugin")},
@@ -241,6 +252,7 @@ void sayPhases(const QString &title, const std::vector<StartupRun> &runs, const 
         return;
     say(QStringLiteral("%1 (median ms after the exec, step, resident MB):").arg(title));
     double previous = 0;
+    QString previousName;
     for (const QString &name : runs.front().names) {
         const double at = median(column(runs, name, Measure::sinceExec));
         say(QStringLiteral("  %1 %2 (+%3) %4 MB  %5")
@@ -248,8 +260,9 @@ void sayPhases(const QString &title, const std::vector<StartupRun> &runs, const 
                 .arg(at, 7, 'f', 1)
                 .arg(at - previous, 0, 'f', 1)
                 .arg(median(column(runs, name, Measure::resident)), 0, 'f', 1)
-                .arg(stepMeaning(name)));
+                .arg(stepMeaning(previousName, name)));
         previous = at;
+        previousName = name;
         if (name == last)
             break;
     }
