@@ -16,6 +16,7 @@
 #include "platform/settings/BuildSettings.h"
 
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -69,14 +70,15 @@ ConsoleStart startConsole(const BuildSettings &settings)
     std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
     startup_trace::mark("objects-built");
     run->app().showMainWindow();
-    // A console that was signed in when it last ran loads its workspace and
-    // its extra trust while the keychain is read; a fresh one leaves them
-    // until a session is found, so its sign-in screen carries neither.
+    // A console that was signed in when it last ran sets up its extra trust
+    // (the TLS backend) while the keychain is read; a fresh one leaves it
+    // until a request needs it, so its sign-in screen carries none. After the
+    // first paint's own mark.
     startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
-        if (!RootView::sessionWasKept())
-            return;
-        TrustedCertificates::startPendingTrust();
-        prepareWorkspaceScreens();
+        QTimer::singleShot(0, [] {
+            if (RootView::sessionWasKept())
+                TrustedCertificates::startPendingTrust();
+        });
     });
     return run;
 }

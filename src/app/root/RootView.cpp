@@ -22,7 +22,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QShowEvent>
 #include <QStackedLayout>
-#include <QTimer>
 
 namespace orvo {
 
@@ -162,12 +161,13 @@ void RootView::sync()
     case Kind::resolvingTenant:
         if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
             replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
-        // A session was found or made: the workspace loads on a worker and the
-        // extra certificate authorities after this screen is drawn, while the
-        // backend answers.
+        // A session was found or made: the extra certificate authorities, then
+        // the workspace on a worker, load while the backend answers. Not
+        // before: the worker's load holds the loader, and the keychain's
+        // first call loads its libraries too.
         startup_trace::mark("session-found");
+        TrustedCertificates::startPendingTrust();
         prepareWorkspaceScreens();
-        QTimer::singleShot(0, this, [] { TrustedCertificates::startPendingTrust(); });
         return;
     case Kind::recovering:
         if (ScreenKey key{Screen::recovery, {}, 0, {}}; key != m_key)

@@ -40,8 +40,8 @@ public:
     // Whether the shell is still fading in.
     bool isFadingIn() const;
     // Whether the last run here ended signed in (a preference, no secret): a
-    // start that expects a saved session prepares its workspace and trust
-    // right after the first paint instead of once the keychain answers.
+    // start that expects a saved session sets up its trust right after the
+    // first paint instead of at its first request.
     static bool sessionWasKept();
     // What the error screen says when the workspace library cannot be loaded.
     static QString workspaceMissingMessage();
