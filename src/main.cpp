@@ -2,8 +2,6 @@
 #include "app/root/StartupTrace.h"
 #include "app/root/ZazaZidorApp.h"
 #include "design/theme/ConsoleLook.h"
-#include "events/preview/views/PreviewPlugins.h"
-#include "events/views/forms/EventFormSheets.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
 #include "platform/ipc/SchemeLink.h"
@@ -41,9 +39,8 @@ int main(int argc, char **argv)
 
     // Qt's own messages can print URLs with keys in them.
     orvo::installRedactingMessageHandler();
-    // The create-event sheet previews the invitation e-mail in the mail web
-    // plugin's view, loaded from beside the binary when first shown.
-    orvo::EventFormSheets::setPreviewPlugins(&orvo::PreviewPlugins::installed());
+    // The workspace library, when loaded, hands the create-event sheet the
+    // preview's plugins beside the binary (app/workspace).
 
     // One console per user: a second launch (the desktop opening a sign-in
     // link) hands its links to the running one and ends. Links carry one-time

@@ -13,6 +13,7 @@
 // arrival of the program's mark line; memory is the program's own at its mark.
 //
 //   xvfb-run -a tests/support/with-secret-service build-release/bin/tovel_startup_bench [--runs 10] [--console path]
+//     [--baseline path]   (an earlier build run in the same rounds, reported first)
 //   (or QT_QPA_PLATFORM=offscreen instead of xvfb-run)
 //
 // Use a Release build folder. Not a CTest test: a measurement, quoted with
@@ -54,20 +55,38 @@ constexpr double kSignInGoal = 1.5;
 constexpr double kResidentGoal = 1.4;
 constexpr double kShellGoal = 3.0;
 
-// What ran between a console mark and the one before it.
-QString stepMeaning(const QString &mark)
+// What ran between a console mark and the one before it; an earlier build
+// (--baseline) has fewer marks, so a step there can hold several of these.
+QString stepMeaning(const QString &previous, const QString &mark)
 {
+    static const QHash<QString, QString> longerSteps{
+        {QStringLiteral("configured objects-built"),
+         QStringLiteral("the updater, the faces' registration, the state, theme, main window and menus")},
+        {QStringLiteral("window-drawn sign-in-drawn"),
+         QStringLiteral("the saved session looked for (keychain, bus), the sign-in screen built and drawn")},
+        {QStringLiteral("window-drawn shell-drawn"),
+         QStringLiteral("the session read and checked with the backend, the shell built and drawn")},
+    };
+    if (const auto longer = longerSteps.constFind(previous + u' ' + mark); longer != longerSteps.cend())
+        return *longer;
     static const QHash<QString, QString> meanings{
-        {QStringLiteral("main"), QStringLiteral("loader, relocation, static initialisers")},
+        {QStringLiteral("main"), QStringLiteral("exec, loader, relocation, static initialisers")},
         {QStringLiteral("application"), QStringLiteral("QApplication and the platform plugin")},
-        {QStringLiteral("look"), QStringLiteral("style, palette and fonts")},
-        {QStringLiteral("instance"), QStringLiteral("plugins' paths, the single-instance claim")},
-        {QStringLiteral("configured"), QStringLiteral("certificates and the backend's configuration")},
-        {QStringLiteral("objects-built"), QStringLiteral("the cache, settings and the console's objects")},
-        {QStringLiteral("console-built"), QStringLiteral("building and showing the main window")},
+        {QStringLiteral("look"), QStringLiteral("style, palette and the bundled faces")},
+        {QStringLiteral("instance"), QStringLiteral("the message handler, the single-instance claim")},
+        {QStringLiteral("configured"), QStringLiteral("certificates, the backend's configuration and client")},
+        {QStringLiteral("updater-built"), QStringLiteral("the updater and its network manager")},
+        {QStringLiteral("window-built"), QStringLiteral("the faces' registration, the state, theme and main window")},
+        {QStringLiteral("objects-built"), QStringLiteral("the menus and the Go commands")},
+        {QStringLiteral("console-built"), QStringLiteral("showing the main window")},
         {QStringLiteral("window-shown"), QStringLiteral("building and showing the window")},
         {QStringLiteral("window-drawn"), QStringLiteral("the window's first paint")},
-        {QStringLiteral("sign-in-drawn"), QStringLiteral("the saved session read (keychain, bus), the sign-in screen")},
+        {QStringLiteral("session-read"), QStringLiteral("the saved session looked for (keychain, bus)")},
+        {QStringLiteral("sign-in-drawn"), QStringLiteral("the sign-in screen built and drawn")},
+        {QStringLiteral("session-found"), QStringLiteral("the saved session read (keychain, bus)")},
+        {QStringLiteral("workspace-asked"), QStringLiteral("the session checked with the backend, its access resolved")},
+        {QStringLiteral("workspace-loaded"), QStringLiteral("the rest of the workspace library's load")},
+        {QStringLiteral("shell-drawn"), QStringLiteral("the session restored, the shell built and drawn")},
     };
     return meanings.value(mark);
 }
@@ -150,28 +169,32 @@ struct Series
     std::vector<std::pair<StartupRun, StartupRun>> pairs;
 };
 
-// `runs` pairs after one that warms the caches and is not counted: the bare
-// window, then the console until `awaited`, in turn, so that a change in the
-// machine's load falls on both alike.
-Series alternatingRuns(const QString &bareWindow, const QString &console, const QProcessEnvironment &environment,
-                       const QStringList &awaited, int runs)
+// `runs` rounds after one that warms the caches and is not counted: in each,
+// the bare window, then each console until `awaited`, in turn, so that a
+// change in the machine's load falls on all alike. One series per console,
+// each paired with the bare window of its round.
+std::vector<Series> alternatingRuns(const QString &bareWindow, const QStringList &consoles,
+                                    const QProcessEnvironment &environment, const QStringList &awaited, int runs)
 {
-    Series series;
+    std::vector<Series> series(size_t(consoles.size()));
     for (int run = 0; run <= runs; ++run) {
         std::optional<StartupRun> bare = runUntil(bareWindow, environment, {QStringLiteral("window-drawn")}, 30000);
-        std::optional<StartupRun> seen = runUntil(console, environment, awaited, 30000);
         if (!bare)
             say(QStringLiteral("run %1: the bare window was not drawn within 30 s").arg(run));
-        if (!seen)
-            say(QStringLiteral("run %1: no %2 within 30 s").arg(run).arg(awaited.back()));
-        if (run == 0)
-            continue;
-        if (bare)
-            series.bare.push_back(*bare);
-        if (seen)
-            series.console.push_back(*seen);
-        if (bare && seen)
-            series.pairs.emplace_back(*bare, *seen);
+        for (qsizetype index = 0; index < consoles.size(); ++index) {
+            std::optional<StartupRun> seen = runUntil(consoles[index], environment, awaited, 30000);
+            if (!seen)
+                say(QStringLiteral("run %1: no %2 within 30 s from %3").arg(run).arg(awaited.back(), consoles[index]));
+            if (run == 0)
+                continue;
+            Series &into = series[size_t(index)];
+            if (bare)
+                into.bare.push_back(*bare);
+            if (seen)
+                into.console.push_back(*seen);
+            if (bare && seen)
+                into.pairs.emplace_back(*bare, *seen);
+        }
     }
     return series;
 }
@@ -229,6 +252,7 @@ void sayPhases(const QString &title, const std::vector<StartupRun> &runs, const 
         return;
     say(QStringLiteral("%1 (median ms after the exec, step, resident MB):").arg(title));
     double previous = 0;
+    QString previousName;
     for (const QString &name : runs.front().names) {
         const double at = median(column(runs, name, Measure::sinceExec));
         say(QStringLiteral("  %1 %2 (+%3) %4 MB  %5")
@@ -236,8 +260,9 @@ void sayPhases(const QString &title, const std::vector<StartupRun> &runs, const 
                 .arg(at, 7, 'f', 1)
                 .arg(at - previous, 0, 'f', 1)
                 .arg(median(column(runs, name, Measure::resident)), 0, 'f', 1)
-                .arg(stepMeaning(name)));
+                .arg(stepMeaning(previousName, name)));
         previous = at;
+        previousName = name;
         if (name == last)
             break;
     }
@@ -255,6 +280,62 @@ QString figures(const QString &name, const std::vector<double> &values, const QS
         .arg(*low, 0, 'f', 1)
         .arg(*high, 0, 'f', 1)
         .arg(values.size());
+}
+
+struct Ratios
+{
+    double signIn = -1;
+    double resident = -1;
+    double shell = -1;
+};
+
+// One console's figures over its series: medians, both breakdowns and the
+// ratios to the bare window of the same rounds.
+Ratios report(const Series &signIn, const Series &shell)
+{
+    const QString windowDrawn = QStringLiteral("window-drawn");
+    const QString signInDrawn = QStringLiteral("sign-in-drawn");
+    const QString shellDrawn = QStringLiteral("shell-drawn");
+    std::vector<StartupRun> bareRuns = signIn.bare;
+    bareRuns.insert(bareRuns.end(), shell.bare.begin(), shell.bare.end());
+    say(figures(QStringLiteral("bare window: exec -> drawn"), column(bareRuns, windowDrawn, Measure::sinceExec),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("bare window: resident when drawn"), column(bareRuns, windowDrawn, Measure::resident),
+                QStringLiteral("MB")));
+    say(figures(QStringLiteral("exec -> first window drawn"), column(signIn.console, windowDrawn, Measure::sinceExec),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("exec -> sign-in screen drawn"), column(signIn.console, signInDrawn, Measure::sinceExec),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("console CPU by the sign-in screen"), column(signIn.console, signInDrawn, Measure::cpu),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("resident at the sign-in screen"), column(signIn.console, signInDrawn, Measure::resident),
+                QStringLiteral("MB")));
+    say(figures(QStringLiteral("saved session: exec -> shell drawn"), column(shell.console, shellDrawn, Measure::sinceExec),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("console CPU by the shell"), column(shell.console, shellDrawn, Measure::cpu),
+                QStringLiteral("ms")));
+    say(figures(QStringLiteral("resident at the shell"), column(shell.console, shellDrawn, Measure::resident),
+                QStringLiteral("MB")));
+
+    // Where the time goes before the sign-in screen, the bare window's beside
+    // the console's: the same mark in both is the same step.
+    sayPhases(QStringLiteral("bare window"), bareRuns, windowDrawn);
+    sayPhases(QStringLiteral("console, before the sign-in screen"), signIn.console, signInDrawn);
+    sayPhases(QStringLiteral("console with a saved session, before the shell"), shell.console, shellDrawn);
+
+    Ratios ratios;
+    ratios.signIn = pairedRatio(signIn, signInDrawn, Measure::sinceExec);
+    ratios.resident = pairedRatio(signIn, signInDrawn, Measure::resident);
+    ratios.shell = pairedRatio(shell, shellDrawn, Measure::sinceExec);
+    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in %3x "
+                       "(goal <= %4x), saved session's shell %5x (goal <= %6x)")
+            .arg(ratios.signIn, 0, 'f', 2)
+            .arg(kSignInGoal, 0, 'f', 1)
+            .arg(ratios.resident, 0, 'f', 2)
+            .arg(kResidentGoal, 0, 'f', 1)
+            .arg(ratios.shell, 0, 'f', 2)
+            .arg(kShellGoal, 0, 'f', 1));
+    return ratios;
 }
 
 // Signs the demo operator in through the console's own auth service, so the
@@ -294,11 +375,18 @@ int main(int argc, char **argv)
     // Another build of the console (an earlier one kept for a comparison).
     const QCommandLineOption consoleOption(QStringLiteral("console"), QStringLiteral("The console binary to measure."),
                                            QStringLiteral("path"), QStringLiteral(ORVO_CONSOLE_EXE));
-    parser.addOptions({runsOption, consoleOption});
+    // An earlier build measured in the same rounds, for a before and after.
+    const QCommandLineOption baselineOption(QStringLiteral("baseline"),
+                                            QStringLiteral("Another console binary run in the same rounds."),
+                                            QStringLiteral("path"));
+    parser.addOptions({runsOption, consoleOption, baselineOption});
     parser.addHelpOption();
     parser.process(app);
     const int runs = std::max(parser.value(runsOption).toInt(), 1);
     const QString console = parser.value(consoleOption);
+    QStringList consoles{console};
+    if (parser.isSet(baselineOption))
+        consoles.append(parser.value(baselineOption));
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         say(QStringLiteral("no session bus: run under tests/support/with-secret-service (the saved session lives there)"));
 
@@ -331,14 +419,15 @@ int main(int argc, char **argv)
         QDir().mkpath(path);
         environment.insert(QString::fromLatin1(name), path);
     }
-    say(QStringLiteral("console %1; load average %2").arg(console, loadAverage()));
+    say(QStringLiteral("console %1; load average %2").arg(consoles.join(QStringLiteral(", then ")), loadAverage()));
 
     const QString bareWindow = QStringLiteral(ORVO_BARE_WINDOW_EXE);
     const QString windowDrawn = QStringLiteral("window-drawn");
     const QString signInDrawn = QStringLiteral("sign-in-drawn");
     const QString shellDrawn = QStringLiteral("shell-drawn");
     const QString loadBefore = loadAverage();
-    const Series signIn = alternatingRuns(bareWindow, console, environment, {windowDrawn, signInDrawn}, runs);
+    const std::vector<Series> signInSeries =
+        alternatingRuns(bareWindow, consoles, environment, {windowDrawn, signInDrawn}, runs);
     const QString loadAfterSignIn = loadAverage();
 
     try {
@@ -353,49 +442,27 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const Series shell = alternatingRuns(bareWindow, console, environment, {windowDrawn, shellDrawn}, runs);
+    const std::vector<Series> shellSeries =
+        alternatingRuns(bareWindow, consoles, environment, {windowDrawn, shellDrawn}, runs);
     const QString loadAfterShell = loadAverage();
 
-    std::vector<StartupRun> bareRuns = signIn.bare;
-    bareRuns.insert(bareRuns.end(), shell.bare.begin(), shell.bare.end());
-    say(figures(QStringLiteral("bare window: exec -> drawn"), column(bareRuns, windowDrawn, Measure::sinceExec),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("bare window: resident when drawn"), column(bareRuns, windowDrawn, Measure::resident),
-                QStringLiteral("MB")));
-    say(figures(QStringLiteral("exec -> first window drawn"), column(signIn.console, windowDrawn, Measure::sinceExec),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("exec -> sign-in screen drawn"), column(signIn.console, signInDrawn, Measure::sinceExec),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("console CPU by the sign-in screen"), column(signIn.console, signInDrawn, Measure::cpu),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("resident at the sign-in screen"), column(signIn.console, signInDrawn, Measure::resident),
-                QStringLiteral("MB")));
-    say(figures(QStringLiteral("saved session: exec -> shell drawn"), column(shell.console, shellDrawn, Measure::sinceExec),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("console CPU by the shell"), column(shell.console, shellDrawn, Measure::cpu),
-                QStringLiteral("ms")));
-    say(figures(QStringLiteral("resident at the shell"), column(shell.console, shellDrawn, Measure::resident),
-                QStringLiteral("MB")));
-
-    // Where the time goes before the sign-in screen, the bare window's beside
-    // the console's: the same mark in both is the same step.
-    sayPhases(QStringLiteral("bare window"), bareRuns, windowDrawn);
-    sayPhases(QStringLiteral("console, before the sign-in screen"), signIn.console, signInDrawn);
-
-    const double signInRatio = pairedRatio(signIn, signInDrawn, Measure::sinceExec);
-    const double residentRatio = pairedRatio(signIn, signInDrawn, Measure::resident);
-    const double shellRatio = pairedRatio(shell, shellDrawn, Measure::sinceExec);
+    // The baseline first, the console measured last (its pass line ends the output).
+    for (qsizetype index = consoles.size() - 1; index > 0; --index) {
+        say(QStringLiteral("--- baseline %1").arg(consoles[index]));
+        report(signInSeries[size_t(index)], shellSeries[size_t(index)]);
+    }
+    if (consoles.size() > 1)
+        say(QStringLiteral("--- console %1").arg(console));
+    const Series &signIn = signInSeries.front();
+    const Series &shell = shellSeries.front();
+    const Ratios ratios = report(signIn, shell);
+    const double signInRatio = ratios.signIn;
+    const double residentRatio = ratios.resident;
+    const double shellRatio = ratios.shell;
     const bool measured = !signIn.pairs.empty() && !shell.pairs.empty();
     say(QStringLiteral("load average %1 before, %2 after the sign-in runs, %3 after the shell runs")
             .arg(loadBefore, loadAfterSignIn, loadAfterShell));
-    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in %3x "
-                       "(goal <= %4x), saved session's shell %5x (goal <= %6x)")
-            .arg(signInRatio, 0, 'f', 2)
-            .arg(kSignInGoal, 0, 'f', 1)
-            .arg(residentRatio, 0, 'f', 2)
-            .arg(kResidentGoal, 0, 'f', 1)
-            .arg(shellRatio, 0, 'f', 2)
-            .arg(kShellGoal, 0, 'f', 1));
+
     const bool pass = measured && signInRatio <= kSignInGoal && residentRatio <= kResidentGoal && shellRatio <= kShellGoal;
     say(QStringLiteral("%1: sign-in %2, resident %3, shell %4")
             .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))

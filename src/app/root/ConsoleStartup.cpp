@@ -1,9 +1,9 @@
 #include "app/root/ConsoleStartup.h"
 
-#include "app/areas/UpdaterBridge.h"
-#include "app/shell/ShellBanners.h"
-
+#include "app/MainWindow.h"
+#include "app/root/RootView.h"
 #include "app/root/StartupTrace.h"
+#include "app/root/WorkspaceScreens.h"
 #include "app/root/ZazaZidorApp.h"
 #include "app/updater/CheckForUpdatesButton.h"
 #include "app/updater/TovelSparkle.h"
@@ -16,7 +16,7 @@
 #include "platform/settings/BuildSettings.h"
 
 #include <QNetworkAccessManager>
-#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -24,24 +24,6 @@ namespace orvo {
 
 ConsoleRun::ConsoleRun() = default;
 ConsoleRun::~ConsoleRun() = default;
-
-namespace {
-
-// The workspaces' About pages drive this updater through the bridge.
-void connectSettingsUpdater(TovelSparkle &sparkle)
-{
-    QPointer<TovelSparkle> held(&sparkle);
-    UpdaterBridge &bridge = UpdaterBridge::shared();
-    bridge.connectUpdater({[held] { return held && held->started(); }, [held] { return held && held->installing(); },
-                           [held] {
-                               if (held)
-                                   held->requestAutomaticInstall();
-                           },
-                           downloadPageUrl()});
-    QObject::connect(&sparkle, &TovelSparkle::installingChanged, &bridge, &UpdaterBridge::notifyChanged);
-}
-
-} // namespace
 
 struct ConsoleStarter
 {
@@ -52,7 +34,9 @@ struct ConsoleStarter
         run->m_updaterNetwork = std::make_unique<TrustingNetworkAccessManager>();
         run->m_sparkle = std::make_unique<TovelSparkle>(run->m_updaterNetwork.get());
         run->m_checkForUpdates = std::make_unique<CheckForUpdatesButton>(&run->m_sparkle->updater());
-        connectSettingsUpdater(*run->m_sparkle);
+        startup_trace::mark("updater-built");
+        // The workspaces' About pages drive it, once the workspace is loaded.
+        setWorkspaceUpdater(run->m_sparkle.get());
         run->m_app = std::make_unique<ZazaZidorApp>(run->m_checkForUpdates->action());
         return run;
     }
@@ -67,7 +51,8 @@ ConsoleStart startConsole(const BuildSettings &settings)
     // file stops the console here rather than failing every call later.
     if (const auto caFile = settings.value(QStringLiteral("ORVO_TRUSTED_CA_FILE")); caFile && !caFile->isEmpty()) {
         try {
-            TrustedCertificates::trustPemFileOnFirstUse(*caFile);
+            // Parsed when a request first needs it: the sign-in screen makes none.
+            TrustedCertificates::trustPemFileWhenNeeded(*caFile);
         } catch (const CaFileError &error) {
             return ConsoleStartFailure{error.message(), true};
         }
@@ -85,6 +70,16 @@ ConsoleStart startConsole(const BuildSettings &settings)
     std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
     startup_trace::mark("objects-built");
     run->app().showMainWindow();
+    // A console that was signed in when it last ran sets up its extra trust
+    // (the TLS backend) while the keychain is read; a fresh one leaves it
+    // until a request needs it, so its sign-in screen carries none. After the
+    // first paint's own mark.
+    startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
+        QTimer::singleShot(0, [] {
+            if (RootView::sessionWasKept())
+                TrustedCertificates::startPendingTrust();
+        });
+    });
     return run;
 }
 

@@ -10,11 +10,14 @@
 #include "app/windows/StartOnce.h"
 #include "app/windows/WindowTheme.h"
 #include "app/root/StartupTrace.h"
+#include "app/root/WorkspaceScreens.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "appstate/AppState.h"
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
+#include "platform/net/TrustedCertificates.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QShowEvent>
@@ -38,19 +41,45 @@ RootView::RootView(AppState &state, QWidget *parent)
 
 RootView::~RootView() = default;
 
+// The shell and its session come from the workspace library: only their
+// types are known here, none of their code.
 TovelShellView *RootView::shell() const
 {
-    return m_shell;
+    return static_cast<TovelShellView *>(m_shell.data());
 }
 
 WorkspaceSession *RootView::session() const
 {
-    return m_session;
+    return static_cast<WorkspaceSession *>(m_session.data());
 }
 
 bool RootView::isFadingIn() const
 {
     return m_shell && m_shell->graphicsEffect() != nullptr;
+}
+
+namespace {
+
+const QString kSessionKept = QStringLiteral("tovel.startup.session-kept");
+
+void rememberSessionKept(bool kept)
+{
+    UserDefaults defaults;
+    if (defaults.boolValue(kSessionKept) != kept)
+        defaults.set(kSessionKept, kept);
+}
+
+} // namespace
+
+bool RootView::sessionWasKept()
+{
+    return UserDefaults().boolValue(kSessionKept);
+}
+
+QString RootView::workspaceMissingMessage()
+{
+    return QStringLiteral("The workspace could not be loaded: this installation of Orvo Tovel is incomplete. "
+                          "Install it again.");
 }
 
 void RootView::openUrl(QUrl url)
@@ -89,19 +118,29 @@ void RootView::sync()
         const TenantContext context = phase.context.value_or(TenantContext{});
         const ScreenKey key = ready ? ScreenKey{Screen::readyShell, m_state.readyIdentity(), 0, {}}
                                     : ScreenKey{Screen::welcomeShell, {}, 0, phase.id};
-        if (key == m_key && m_shell) {
-            m_shell->setContext(context);
+        const WorkspaceScreens *screens = workspaceScreens();
+        if (key == m_key && m_shell && screens) {
+            screens->setShellContext(m_shell, context);
             return;
         }
-        auto *session = new WorkspaceSession(m_state, context, ready ? std::nullopt : std::optional(phase.id),
-                                             nullptr, this);
-        auto *shell = new TovelShellView(*session, nullptr);
-        shell->openWorkCalendarWindow = [this](const TovelCalendarRoute &route) {
-            if (openWorkCalendar)
-                openWorkCalendar(route);
-        };
-        if (ready)
+        if (!screens) {
+            const ScreenKey missing{Screen::error, workspaceMissingMessage(), 0, {}};
+            if (missing != m_key)
+                replaceScreen(new ErrorView(m_state, missing.text), missing);
+            return;
+        }
+        const WorkspaceScreens::Shell made = screens->makeShell(
+            m_state, context, ready ? std::nullopt : std::optional(phase.id), this,
+            [this](const TovelCalendarRoute &route) {
+                if (openWorkCalendar)
+                    openWorkCalendar(route);
+            });
+        QWidget *shell = made.view;
+        QObject *session = made.session;
+        if (ready) {
             startup_trace::markFirstPaint(shell, "shell-drawn");
+            rememberSessionKept(true);
+        }
         replaceScreen(shell, key);
         m_shell = shell;
         m_session = session;
@@ -122,6 +161,13 @@ void RootView::sync()
     case Kind::resolvingTenant:
         if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
             replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
+        // A session was found or made: the extra certificate authorities, then
+        // the workspace on a worker, load while the backend answers. Not
+        // before: the worker's load holds the loader, and the keychain's
+        // first call loads its libraries too.
+        startup_trace::mark("session-found");
+        TrustedCertificates::startPendingTrust();
+        prepareWorkspaceScreens();
         return;
     case Kind::recovering:
         if (ScreenKey key{Screen::recovery, {}, 0, {}}; key != m_key)
@@ -129,6 +175,8 @@ void RootView::sync()
         return;
     case Kind::unauthenticated:
         if (ScreenKey key{Screen::login, {}, 0, {}}; key != m_key) {
+            startup_trace::mark("session-read");
+            rememberSessionKept(false);
             auto *login = new LoginView(m_state);
             startup_trace::markFirstPaint(login, "sign-in-drawn");
             replaceScreen(login, key);
@@ -148,7 +196,7 @@ void RootView::replaceScreen(QWidget *screen, ScreenKey key)
         old->deleteLater();
     }
     // Posted after the shell's deletion, so the session outlives the views reading it.
-    if (WorkspaceSession *session = m_session)
+    if (QObject *session = m_session.data())
         session->deleteLater();
     m_shell = nullptr;
     m_session = nullptr;

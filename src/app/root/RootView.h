@@ -39,6 +39,12 @@ public:
     WorkspaceSession *session() const;
     // Whether the shell is still fading in.
     bool isFadingIn() const;
+    // Whether the last run here ended signed in (a preference, no secret): a
+    // start that expects a saved session sets up its trust right after the
+    // first paint instead of at its first request.
+    static bool sessionWasKept();
+    // What the error screen says when the workspace library cannot be loaded.
+    static QString workspaceMissingMessage();
     // Shows a route's work-calendar window for the shells this view makes.
     std::function<void(const TovelCalendarRoute &)> openWorkCalendar;
 
@@ -69,8 +75,8 @@ private:
     AppState &m_state;
     QStackedLayout *m_stack = nullptr;
     QPointer<QWidget> m_screen;
-    QPointer<TovelShellView> m_shell;
-    QPointer<WorkspaceSession> m_session;
+    QPointer<QWidget> m_shell;
+    QPointer<QObject> m_session;
     ScreenKey m_key;
 };
 

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <ctime>
 
 #include <unistd.h>
@@ -31,13 +33,13 @@ long residentKilobytes()
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-// Marks once the first paint has been handled, then goes.
-class FirstPaintMark : public QObject
+// Acts once the first paint has been handled, then goes.
+class FirstPaintAction : public QObject
 {
 public:
-    FirstPaintMark(QWidget *widget, const char *name)
+    FirstPaintAction(QWidget *widget, std::function<void()> action)
         : QObject(widget)
-        , m_name(name)
+        , m_action(std::move(action))
     {
         widget->installEventFilter(this);
     }
@@ -51,9 +53,10 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [this, watched] {
-                    mark(m_name);
                     watched->removeEventFilter(this);
+                    const std::function<void()> action = std::move(m_action);
                     deleteLater();
+                    action();
                 },
                 Qt::QueuedConnection);
         }
@@ -61,7 +64,7 @@ protected:
     }
 
 private:
-    const char *m_name;
+    std::function<void()> m_action;
     bool m_seen = false;
 };
 
@@ -93,8 +96,14 @@ void mark(const char *name)
 
 void markFirstPaint(QWidget *widget, const char *name)
 {
-    if (startup_trace_detail::on && widget)
-        new startup_trace_detail::FirstPaintMark(widget, name);
+    if (startup_trace_detail::on)
+        afterFirstPaint(widget, [name] { mark(name); });
+}
+
+void afterFirstPaint(QWidget *widget, std::function<void()> action)
+{
+    if (widget && action)
+        new startup_trace_detail::FirstPaintAction(widget, std::move(action));
 }
 
 } // namespace orvo::startup_trace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace orvo::startup_trace {
@@ -16,5 +18,8 @@ bool enabled();
 void mark(const char *name);
 // Marks `name` once, after the widget's first paint.
 void markFirstPaint(QWidget *widget, const char *name);
+// Runs `action` once, after the widget's first paint (traced or not): work a
+// start puts off until its first window is on screen.
+void afterFirstPaint(QWidget *widget, std::function<void()> action);
 
 } // namespace orvo::startup_trace

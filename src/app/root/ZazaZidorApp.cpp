@@ -5,6 +5,8 @@
 #include "app/root/RootView.h"
 #include "app/root/StartupTrace.h"
 #include "app/root/TovelGoCommands.h"
+#include "app/root/WorkspaceScreens.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <stdexcept>
 
 namespace orvo {
 
@@ -50,9 +54,9 @@ ZazaZidorApp::ZazaZidorApp(AppState *injected, QAction *checkForUpdates)
     , m_ownedState(injected ? std::unique_ptr<AppState>() : makeSharedState())
     , m_state(injected ? *injected : *m_ownedState)
     , m_theme(ThemeManager::shared())
-    , m_calendarWindows(std::make_unique<WorkCalendarWindows>(m_state))
     , m_mainWindow(std::make_unique<MainWindow>(m_state))
 {
+    startup_trace::mark("window-built");
     quitApplication = [] { QCoreApplication::quit(); };
     buildMenus(checkForUpdates);
 }
@@ -82,12 +86,40 @@ void ZazaZidorApp::buildMenus(QAction *checkForUpdates)
         m_quitting = false;
     });
     QMenu *go = bar->addMenu(TovelGoCommands::menuTitle());
-    WorkCalendarWindows *calendars = m_calendarWindows.get();
-    calendars->showMainWindow = [this] { showMainWindow(); };
     m_goCommands = new TovelGoCommands(
-        m_state, go, [calendars](const TovelCalendarRoute &route) { calendars->open(route); }, go);
+        m_state, go, [this](const TovelCalendarRoute &route) { openWorkCalendar(route); }, go);
     // The Overview's calendar button reaches the same windows through the shell.
-    m_mainWindow->rootView()->openWorkCalendar = [calendars](const TovelCalendarRoute &route) { calendars->open(route); };
+    m_mainWindow->rootView()->openWorkCalendar = [this](const TovelCalendarRoute &route) { openWorkCalendar(route); };
+}
+
+WorkCalendarWindows &ZazaZidorApp::calendarWindows()
+{
+    // Only its type is known here: the windows are the workspace's.
+    QObject *windows = ensureCalendarWindows();
+    if (!windows)
+        throw std::runtime_error("the workspace is not loaded");
+    return *static_cast<WorkCalendarWindows *>(windows);
+}
+
+QObject *ZazaZidorApp::ensureCalendarWindows()
+{
+    if (!m_calendarWindows) {
+        const WorkspaceScreens *screens = workspaceScreens();
+        if (!screens)
+            return nullptr;
+        m_calendarWindows.reset(screens->makeCalendarWindows(m_state, [this] { showMainWindow(); }));
+    }
+    return m_calendarWindows.get();
+}
+
+void ZazaZidorApp::openWorkCalendar(const TovelCalendarRoute &route)
+{
+    QObject *windows = ensureCalendarWindows();
+    if (!windows) {
+        diagnostic(u"Tovel", u"no work-calendar window: the workspace could not be loaded");
+        return;
+    }
+    workspaceScreens()->openCalendarWindow(windows, route);
 }
 
 void ZazaZidorApp::quit()

@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class QObject;
 
 namespace orvo {
 
@@ -16,6 +17,7 @@ class MainWindow;
 class ThemeManager;
 class TovelGoCommands;
 class WorkCalendarWindows;
+struct TovelCalendarRoute;
 
 // The application object: made once by main() after QApplication and the
 // console's look (installConsoleLook). It holds the state, the theme, the
@@ -36,7 +38,9 @@ public:
     AppState &state() const noexcept { return m_state; }
     ThemeManager &theme() const noexcept { return m_theme; }
     MainWindow &mainWindow() const noexcept { return *m_mainWindow; }
-    WorkCalendarWindows &calendarWindows() const noexcept { return *m_calendarWindows; }
+    // The work-calendar windows, made on first use (throws when the
+    // workspace cannot be loaded).
+    WorkCalendarWindows &calendarWindows();
     TovelGoCommands &goCommands() const noexcept { return *m_goCommands; }
     // The first menu of the menu bar: Check for Updates when given, and Quit.
     QMenu *applicationMenu() const noexcept { return m_applicationMenu; }
@@ -54,6 +58,8 @@ public:
 private:
     ZazaZidorApp(AppState *injected, QAction *checkForUpdates);
     void buildMenus(QAction *checkForUpdates);
+    QObject *ensureCalendarWindows();
+    void openWorkCalendar(const TovelCalendarRoute &route);
     // Closes the main window, which asks first over unsaved typing, then quits.
     void quit();
 
@@ -61,7 +67,7 @@ private:
     std::unique_ptr<AppState> m_ownedState;
     AppState &m_state;
     ThemeManager &m_theme;
-    std::unique_ptr<WorkCalendarWindows> m_calendarWindows;
+    std::unique_ptr<QObject> m_calendarWindows;
     std::unique_ptr<MainWindow> m_mainWindow;
     QMenu *m_applicationMenu = nullptr;
     QAction *m_quit = nullptr;

@@ -1,6 +1,9 @@
 #include "design/theme/Fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 namespace orvo {
@@ -119,13 +122,18 @@ QFont withTracking(QFont font, qreal tracking)
 
 QStringList bundledFontFiles()
 {
-    return {
-        QStringLiteral(":/orvo/fonts/Inter-Regular.otf"),
-        QStringLiteral(":/orvo/fonts/Inter-Bold.otf"),
-        QStringLiteral(":/orvo/fonts/Inter-Black.otf"),
-        QStringLiteral(":/orvo/fonts/JetBrainsMono-Regular.ttf"),
-        QStringLiteral(":/orvo/fonts/JetBrainsMono-Bold.ttf"),
-    };
+    // A file on disk is registered by its path, which the font database reads
+    // as it needs it; a resource is copied whole into the process first (over
+    // a megabyte for the five, before the first window).
+    const QDir beside(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")));
+    QStringList files;
+    for (const QString &name : {QStringLiteral("Inter-Regular.otf"), QStringLiteral("Inter-Bold.otf"),
+                                QStringLiteral("Inter-Black.otf"), QStringLiteral("JetBrainsMono-Regular.ttf"),
+                                QStringLiteral("JetBrainsMono-Bold.ttf")}) {
+        const QString file = beside.filePath(name);
+        files.append(QFileInfo(file).isFile() ? file : QStringLiteral(":/orvo/fonts/") + name);
+    }
+    return files;
 }
 
 int registerFontFiles(const QStringList &paths)

@@ -40,7 +40,8 @@ QFont withTracking(QFont font, qreal tracking);
 // one the database refuses is skipped. Answers how many were registered.
 int registerFontFiles(const QStringList &paths);
 
-// Resource paths of the bundled font files, in registration order.
+// The bundled font files, in registration order: those in the fonts folder
+// beside the binary, else the copies in the resources.
 QStringList bundledFontFiles();
 // Registers the bundled files once per process (later calls answer the first
 // call's count).

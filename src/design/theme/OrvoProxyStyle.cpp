@@ -92,6 +92,11 @@ QIcon OrvoProxyStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
         return stock_look::chevronIcon(Qt::LeftArrow);
     if (standardIcon == SP_ArrowRight)
         return stock_look::chevronIcon(Qt::RightArrow);
+    // The menu bar's overflow button: every menu bar asks for it when made,
+    // and the stock one is a picture whose reading probes every image format
+    // plugin, ten libraries loaded before the first window.
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton)
+        return stock_look::chevronIcon(Qt::RightArrow);
     return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 

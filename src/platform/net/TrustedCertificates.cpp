@@ -1,10 +1,13 @@
 #include "platform/net/TrustedCertificates.h"
 
+#include "platform/diagnostics/Diagnostics.h"
+
 #include <QFile>
 #include <QSslSocket>
 
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -66,6 +69,13 @@ std::optional<std::future<QSslConfiguration>> &pendingTrust()
     return pending;
 }
 
+// A CA file trustPemFileWhenNeeded() has checked but not yet read.
+std::optional<QString> &deferredTrust()
+{
+    static std::optional<QString> path;
+    return path;
+}
+
 } // namespace
 
 QList<QSslCertificate> TrustedCertificates::trustPemFileOnFirstUse(const QString &path)
@@ -80,8 +90,31 @@ QList<QSslCertificate> TrustedCertificates::trustPemFileOnFirstUse(const QString
     return certificates;
 }
 
+void TrustedCertificates::trustPemFileWhenNeeded(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CaFileError(QStringLiteral("Cannot read the CA file %1: %2").arg(path, file.errorString()));
+    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
+        throw CaFileError(QStringLiteral("The CA file %1 holds no PEM certificate").arg(path));
+    deferredTrust() = path;
+}
+
+void TrustedCertificates::startPendingTrust()
+{
+    std::optional<QString> path = std::exchange(deferredTrust(), std::nullopt);
+    if (!path)
+        return;
+    try {
+        trustPemFileOnFirstUse(*path);
+    } catch (const CaFileError &error) {
+        diagnostic(u"Tovel", error.message());
+    }
+}
+
 void TrustedCertificates::applyPendingTrust()
 {
+    startPendingTrust();
     std::optional<std::future<QSslConfiguration>> &pending = pendingTrust();
     if (!pending)
         return;
@@ -92,7 +125,7 @@ void TrustedCertificates::applyPendingTrust()
 
 bool TrustedCertificates::hasPendingTrust()
 {
-    return pendingTrust().has_value();
+    return pendingTrust().has_value() || deferredTrust().has_value();
 }
 
 } // namespace orvo

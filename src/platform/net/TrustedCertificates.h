@@ -49,6 +49,18 @@ public:
     // is left as it was; nothing is trusted early and nothing less is checked.
     static QList<QSslCertificate> trustPemFileOnFirstUse(const QString &path);
 
+    // Reads the file now and checks that it holds a PEM certificate block,
+    // without the TLS backend (an unreadable or empty file still stops
+    // start-up, with loadPemFile()'s errors); the certificates are parsed and
+    // prepared as trustPemFileOnFirstUse() does once startPendingTrust() or
+    // the first applyPendingTrust() asks. A start that shows only the sign-in
+    // screen makes no request and loads no TLS backend. A file whose
+    // certificates do not parse then is said in the log and trusts nothing.
+    static void trustPemFileWhenNeeded(const QString &path);
+    // Starts the work trustPemFileWhenNeeded() put off, now (a saved session
+    // was found: its requests follow). Main thread only.
+    static void startPendingTrust();
+
     // Installs the configuration prepared by trustPemFileOnFirstUse(),
     // waiting for the worker when it has not finished; does nothing when no
     // trust is pending. Main thread only. Call it before a request or a

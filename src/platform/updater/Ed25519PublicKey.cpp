@@ -1,6 +1,7 @@
 #include "platform/updater/Ed25519PublicKey.h"
 
 #include <QFile>
+#include <QLibrary>
 
 #include <openssl/evp.h>
 
@@ -11,13 +12,53 @@ namespace orvo {
 
 namespace {
 
+// OpenSSL's library, loaded the first time a signature is checked: only an
+// update's package needs it, and mapping and relocating it costs a start more
+// than a megabyte. Found the way the dynamic loader finds a linked library;
+// when it cannot be had, no signature verifies.
+struct Crypto
+{
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool usable() const { return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify; }
+};
+
+template <typename Function>
+void resolve(QLibrary &library, const char *name, Function &into)
+{
+    into = reinterpret_cast<Function>(library.resolve(name));
+}
+
+const Crypto &crypto()
+{
+    static const Crypto loaded = [] {
+        Crypto functions;
+        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        if (!library.load())
+            return functions;
+        resolve(library, "EVP_PKEY_new_raw_public_key", functions.newRawPublicKey);
+        resolve(library, "EVP_PKEY_free", functions.freeKey);
+        resolve(library, "EVP_MD_CTX_new", functions.newContext);
+        resolve(library, "EVP_MD_CTX_free", functions.freeContext);
+        resolve(library, "EVP_DigestVerifyInit", functions.verifyInit);
+        resolve(library, "EVP_DigestVerify", functions.verify);
+        return functions;
+    }();
+    return loaded;
+}
+
 struct PkeyFree
 {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY *key) const { crypto().freeKey(key); }
 };
 struct MdCtxFree
 {
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX *context) const { crypto().freeContext(context); }
 };
 
 } // namespace
@@ -49,12 +90,9 @@ std::optional<Ed25519PublicKey> Ed25519PublicKey::fromBase64(QStringView text)
 
 std::optional<Ed25519PublicKey> Ed25519PublicKey::fromRaw(QByteArray raw)
 {
+    // OpenSSL takes any 32 bytes as an Ed25519 public key (a point off the
+    // curve only fails to verify), so the length is the whole check.
     if (raw.size() != keySize)
-        return std::nullopt;
-    // Rejects byte strings OpenSSL cannot take as a key at all.
-    const std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(raw.constData()), size_t(raw.size())));
-    if (!key)
         return std::nullopt;
     return Ed25519PublicKey(std::move(raw));
 }
@@ -63,18 +101,21 @@ bool Ed25519PublicKey::verify(QByteArrayView message, QByteArrayView signature) 
 {
     if (signature.size() != signatureSize)
         return false;
-    const std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_new_raw_public_key(
+    const Crypto &openssl = crypto();
+    if (!openssl.usable())
+        return false;
+    const std::unique_ptr<EVP_PKEY, PkeyFree> key(openssl.newRawPublicKey(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(m_raw.constData()), size_t(m_raw.size())));
-    const std::unique_ptr<EVP_MD_CTX, MdCtxFree> context(EVP_MD_CTX_new());
+    const std::unique_ptr<EVP_MD_CTX, MdCtxFree> context(openssl.newContext());
     if (!key || !context)
         return false;
     // Ed25519 takes no digest: the message is signed whole, in one call.
-    if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    if (openssl.verifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     // OpenSSL wants a non-null pointer even for an empty message.
     static const unsigned char empty = 0;
     const auto *data = message.isEmpty() ? &empty : reinterpret_cast<const unsigned char *>(message.data());
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.data()),
+    return openssl.verify(context.get(), reinterpret_cast<const unsigned char *>(signature.data()),
                             size_t(signature.size()), data, size_t(message.size()))
         == 1;
 }

@@ -170,5 +170,52 @@ TEST_F(TrustedCertificatesTest, TrustOnFirstUseWaitsForTheFirstRequest)
     QSslConfiguration::setDefaultConfiguration(previous);
 }
 
+// The console's start only checks the file (no TLS backend is loaded); the
+// certificates are read at the first request, which is trusted.
+TEST_F(TrustedCertificatesTest, TrustWhenNeededChecksTheFileAtOnceAndReadsItAtTheFirstRequest)
+{
+    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    struct Case {
+        const char *name;
+        QString path;
+        const char *reason;
+    };
+    const Case unusable[] = {
+        {"missing file", missing(), "Cannot read the CA file"},
+        {"empty file", file(QStringLiteral("empty.pem"), ""), "holds no PEM certificate"},
+        {"not PEM", file(QStringLiteral("text.pem"), "just some text\n"), "holds no PEM certificate"},
+        {"DER instead of PEM", file(QStringLiteral("der.crt"), QSslCertificate(kCaOne, QSsl::Pem).toDer()),
+         "holds no PEM certificate"},
+    };
+    for (const Case &c : unusable) {
+        try {
+            TrustedCertificates::trustPemFileWhenNeeded(c.path);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const CaFileError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << c.name << ": " << e.what();
+        }
+        EXPECT_FALSE(TrustedCertificates::hasPendingTrust()) << c.name;
+    }
+
+    test::StandIn standIn;
+    TrustedCertificates::trustPemFileWhenNeeded(standIn.backend().caFilePath());
+    EXPECT_TRUE(TrustedCertificates::hasPendingTrust());
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), previous.caCertificates());
+
+    TrustingNetworkAccessManager network;
+    QNetworkRequest request(standIn.baseUrl().resolved(QUrl(QStringLiteral("/auth/v1/settings"))));
+    request.setRawHeader("apikey", standIn.anonKey().toUtf8());
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, test::kStandInFinishes));
+
+    EXPECT_TRUE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        << reply->errorString().toStdString();
+    EXPECT_FALSE(TrustedCertificates::hasPendingTrust());
+    const QList<QSslCertificate> cas = QSslConfiguration::defaultConfiguration().caCertificates();
+    EXPECT_TRUE(cas.contains(TrustedCertificates::loadPemFile(standIn.backend().caFilePath()).first()));
+
+    QSslConfiguration::setDefaultConfiguration(previous);
+}
+
 } // namespace
 } // namespace orvo

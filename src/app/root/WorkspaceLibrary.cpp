@@ -1,0 +1,80 @@
+#include "app/root/WorkspaceScreens.h"
+
+#include "app/root/StartupTrace.h"
+#include "platform/diagnostics/Diagnostics.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <future>
+#include <optional>
+
+namespace orvo {
+
+// The console's own: the workspace is the library beside the binary
+// (plugins/orvo-workspace.so), built from the same tree as this binary, whose
+// symbols it uses. Only that absolute path is tried. Never unloaded: its
+// widgets and stores live until the process ends.
+namespace {
+
+QString workspaceLibraryPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("plugins/orvo-workspace.so"));
+}
+
+// A load started on a worker: mapping and relocating the library takes tens of
+// milliseconds, which the worker spends while the backend answers. Its static
+// initialisers make only strings, colours and resources, which any thread may.
+std::optional<std::future<void>> &preload()
+{
+    static std::optional<std::future<void>> pending;
+    return pending;
+}
+
+} // namespace
+
+void prepareProvidedWorkspaceScreens()
+{
+    const QString path = workspaceLibraryPath();
+    if (preload() || !QFileInfo(path).isFile())
+        return;
+    preload() = std::async(std::launch::async, [path] {
+        QLibrary library(path);
+        library.load(); // a failure is said by the load that follows
+    });
+}
+
+const WorkspaceScreens *provideWorkspaceScreens()
+{
+    const QString path = workspaceLibraryPath();
+    if (!QFileInfo(path).isFile()) {
+        diagnostic(u"Tovel", QStringLiteral("the workspace library %1 is not installed").arg(path));
+        return nullptr;
+    }
+    startup_trace::mark("workspace-asked");
+    if (std::optional<std::future<void>> &pending = preload()) {
+        pending->get();
+        pending.reset();
+    }
+    static QLibrary library;
+    library.setFileName(path);
+    if (!library.load()) {
+        diagnostic(u"Tovel", QStringLiteral("the workspace library did not load: %1").arg(library.errorString()));
+        return nullptr;
+    }
+    using Build = const char *(*)();
+    using Entry = const WorkspaceScreens *(*)();
+    const auto build = reinterpret_cast<Build>(library.resolve("orvoWorkspaceLibraryBuild"));
+    if (!build || qstrcmp(build(), ORVO_WORKSPACE_BUILD) != 0) {
+        diagnostic(u"Tovel", u"the workspace library belongs to another build of the console");
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<Entry>(library.resolve("orvoWorkspaceScreens"));
+    const WorkspaceScreens *screens = entry ? entry() : nullptr;
+    startup_trace::mark("workspace-loaded");
+    return screens;
+}
+
+} // namespace orvo
