@@ -932,6 +932,10 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "seed 237: colleague:edit-crew-phone; net:release; op:edit-sheet; session:readOnly; session:back; op:new-sheet; "
      "net:GateRecovering@update; op:edit-sheet; net:AppliedThenDropped@crew-update; "
      "net:AppliedThenDropped@crew-update; op:edit-crew; colleague:edit-crew-phone; session:back"},
+    // A new sheet's create kept the composer open (typed on while it ran, or
+    // its crew refused): the composer's next press updates the sheet it made.
+    {"ThePressAfterACreateKeptOpenUpdatesIt",
+     "seed 78: op:composer-new; op:edit-crew; colleague:unreadable-team; inside:edit-sheet@sheets-read; op:composer-save"},
     // A sheet save held past its step (its reads failing after the receipt):
     // the fields it sent are the operator's from the press on, so a
     // colleague's earlier change of one of them is not lost to it.
