@@ -1112,9 +1112,9 @@ private:
             // (the colleague's action the step draws runs as it arrives).
             armed.id = m_context.standIn.addFault(
                 request->match, Fault::respond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
-            WalkRandom draw = random;
+            WalkRandom colleagueValues = random;
             if (!m_colleague.empty())
-                armInside(draw.pick(m_colleague).name, request->name, draw);
+                armInside(colleagueValues.pick(m_colleague).name, request->name, colleagueValues);
             break;
         }
         default:

@@ -435,8 +435,10 @@ private:
         const bool started = m_state.saving;
         if (typeOn && started && m_composer)
             noteTyped(typeIntoComposer(*typeOn, false));
-        while (m_state.saving)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        while (m_state.saving) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
         if (step() != outcome.step) {
             // Held past its step: what the composer shows now may be a later
             // press's, so this one is judged by rule 1 alone.
