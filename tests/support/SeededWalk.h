@@ -381,6 +381,9 @@ protected:
     // What reached the stand-in so far: an action notes where its write
     // starts (ledger().answered.size()) to find what it applied.
     const WalkLedger &ledger() const { return *m_ledger; }
+    // While a colleague's action runs inside a request of the operator's:
+    // that request (its body names the record the colleague should write).
+    const localbackend::HttpRequest *insideOf() const { return m_insideOf; }
     // The walk's step now.
     int step() const { return *m_step; }
 
@@ -388,6 +391,7 @@ private:
     friend class SeededWalk;
     const WalkLedger *m_ledger = nullptr;
     const int *m_step = nullptr;
+    const localbackend::HttpRequest *m_insideOf = nullptr;
 };
 
 // ---------------------------------------------------------------- records
@@ -826,7 +830,13 @@ private:
                 return QStringLiteral("colleague:") + open.at(std::size_t(random.below(int(open.size()))))->name;
         }
         if (kind < 82 && !m_requests.empty()) {
-            const WalkRequest &request = random.pick(m_requests);
+            // Half the faults go to the store's writes, however many reads it has.
+            std::vector<WalkRequest> writes;
+            for (const WalkRequest &r : m_requests) {
+                if (r.write)
+                    writes.push_back(r);
+            }
+            const WalkRequest &request = !writes.empty() && random.chance(50) ? random.pick(writes) : random.pick(m_requests);
             // The colleague inside the operator's write: while a write is out
             // (before it reaches the state) or between a read and the write
             // that follows it.
@@ -1004,7 +1014,9 @@ private:
                           << request.path.toStdString() << '\n';
             m_ledger.colleague.push_back({m_step, inside->action.name});
             inside->state = std::make_shared<detail::AwaitState<void>>();
+            m_store.m_insideOf = &request;
             detail::drive<void>(inside->action.run(inside->random), inside->state);
+            m_store.m_insideOf = nullptr;
             return;
         }
     }
@@ -1100,9 +1112,9 @@ private:
             // (the colleague's action the step draws runs as it arrives).
             armed.id = m_context.standIn.addFault(
                 request->match, Fault::respond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
-            WalkRandom draw = random;
+            WalkRandom colleagueValues = random;
             if (!m_colleague.empty())
-                armInside(draw.pick(m_colleague).name, request->name, draw);
+                armInside(colleagueValues.pick(m_colleague).name, request->name, colleagueValues);
             break;
         }
         default:

@@ -114,7 +114,8 @@ bool sheetHolds(const CallSheetDraft &stored, const CallSheetDraft &sent)
 // An update reads the sheet first and goes over it (sheetEditOver); a sheet
 // that cannot be read leaves the edit as typed. `written` gets what is sent.
 QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUuid sheetId, CallSheetDraft typed,
-                                   CallSheetDraft opened, QList<CallSheetRecipientRead> crew,
+                                   CallSheetDraft opened, std::optional<qint64> openedRevision,
+                                   QList<CallSheetRecipientRead> crew,
                                    std::shared_ptr<CallSheetDraft> written,
                                    std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
                                    std::shared_ptr<std::exception_ptr> crewFailure)
@@ -134,8 +135,11 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         if (!now.canEdit())
             written->unreadableLists = now.unreadableLists;
     }
+    // The update holds only while the sheet is as read (or, unread, as opened):
+    // another operator's save in between is refused and said, not written over.
+    const std::optional<qint64> expected = stored ? stored->revision : openedRevision;
     // The team's sync goes over the crew as stored when it writes.
-    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
+    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team, expected);
     *updated = co_await std::move(updating);
     *crewFailure = (*updated)->teamFailure;
 }
@@ -182,6 +186,7 @@ void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
     saveError.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
+    m_openingRevision.reset();
     sheetMode = mode;
     emit changed();
 }
@@ -213,6 +218,7 @@ QCoro::Task<void> CallSheetState::beginEdit(CallSheetRead sheet)
     saveError.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
+    m_openingRevision = sheet.revision;
     sheetMode = SheetMode{Mode::edit, sheet.id};
     emit changed();
 }
@@ -466,11 +472,12 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         && m_openingDraft;
     auto written = std::make_shared<CallSheetDraft>(sent);
     const CallSheetDraft opened = m_openingDraft.value_or(sent);
+    const std::optional<qint64> openedRevision = m_openingRevision;
     const QList<CallSheetRecipientRead> openedCrew = crew;
     write.call = [=](CancelToken) {
         if (overStored)
-            return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened, openedCrew,
-                                                              written, updated, crewFailure),
+            return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened,
+                                                              openedRevision, openedCrew, written, updated, crewFailure),
                                              box);
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated, crewFailure),
@@ -501,9 +508,17 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     } else if (!submit) {
         // An update whose answer was lost moved the sheet past the revision it
         // started from and holds what it sent; a colleague's change is no receipt.
+        // The revision is the one the sheet had when the update first went out:
+        // a retry after a refresh lists the sheet past it already.
         const std::optional<CallSheetRead> stored = sheetWithId(*mode.sheetId);
-        if (stored) {
-            write.confirm = [calls, tenantId, id = *mode.sheetId, from = stored->revision, written,
+        std::optional<std::optional<qint64>> before;
+        if (const auto kept = m_revisionBeforeUpdates.constFind(write.key); kept != m_revisionBeforeUpdates.cend())
+            before = *kept;
+        else if (stored)
+            before = stored->revision;
+        if (before) {
+            m_revisionBeforeUpdates.insert(write.key, *before);
+            write.confirm = [calls, tenantId, id = *mode.sheetId, from = *before, written,
                              openedCrew](CancelToken) -> QCoro::Task<bool> {
                 QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
                 const CallSheetRead now = co_await std::move(reading);
@@ -516,8 +531,10 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
-    if (!result.outcome.isUnsettled())
+    if (!result.outcome.isUnsettled()) {
         m_listedBeforeCreates.remove(key);
+        m_revisionBeforeUpdates.remove(key);
+    }
     if (!result.outcome.isApplied()) {
         // A create whose team failed made the sheet: its next save is an update of it.
         if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)
@@ -550,8 +567,13 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         sheetMode.reset();
         showDiscardConfirm = false;
         m_openingDraft.reset();
-    } else if (mode.mode == Mode::create && *savedId) {
-        sheetMode = SheetMode{Mode::edit, *savedId};
+    } else {
+        // The composer stays on what is stored now: a field cleared after the
+        // save went out is a change of it, not a field left as opened.
+        m_openingDraft = *written;
+        m_openingRevision.reset();
+        if (mode.mode == Mode::create && *savedId)
+            sheetMode = SheetMode{Mode::edit, *savedId};
     }
     emit changed();
     QCoro::Task<void> reloading = reload(tenantId);

@@ -240,6 +240,8 @@ private:
     bool mayAuthor() const;
     TovelRequestDisposition classify(const std::exception_ptr &failure) const;
     std::optional<CallSheetDraft> m_openingDraft;
+    // The stored sheet's revision the composer opened on (none for a new sheet).
+    std::optional<qint64> m_openingRevision;
     std::optional<PublishingService> m_service;
     std::optional<QUuid> m_tenant;
     bool m_hasLoaded = false;
@@ -258,6 +260,8 @@ private:
     // first went out, which its retries check against (a refresh since may
     // list the sheet it made).
     QHash<QString, QSet<QUuid>> m_listedBeforeCreates;
+    // The stored revision each update under a key started from, kept until it settles.
+    QHash<QString, std::optional<qint64>> m_revisionBeforeUpdates;
     WriteSlot m_activateWrites;
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;

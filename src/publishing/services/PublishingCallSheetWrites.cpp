@@ -192,7 +192,8 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
 }
 
 QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft,
-                                                                      std::optional<QList<CallSheetTeamRow>> openedTeam) const
+                                                                      std::optional<QList<CallSheetTeamRow>> openedTeam,
+                                                                      std::optional<qint64> expectedRevision) const
 {
     refuseUnreadLists(draft);
     const PublishingService service(m_connection);
@@ -202,8 +203,10 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
         co_return CallSheetUpdateResult{receipt.placeTime, receipt.behindCount, {}};
     }
     const CallSheetDraft copy = adopted(std::move(draft));
-    QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"),
-                                             CallSheetWriteParams(copy, id).toJson());
+    QJsonObject params = CallSheetWriteParams(copy, id).toJson();
+    if (expectedRevision)
+        params.insert(QStringLiteral("p_expected_revision"), *expectedRevision);
+    QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"), params);
     const auto callAnswer = co_await std::move(call);
     const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(callAnswer);
     CallSheetUpdateResult result{false, 0, {}};

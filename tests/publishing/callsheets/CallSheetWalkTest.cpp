@@ -195,16 +195,9 @@ public:
 
     std::vector<KnownFault> knownFaults() const override
     {
-        static const char *const kSheetRace = "a sheet field another operator saves between the composer's read of "
-                                              "the stored sheet and its update is overwritten: the update carries no "
-                                              "revision for the stand-in to check";
         return {{WalkRule::nothingLost, QStringLiteral("the colleague's phone_override"),
                  "a crew row's phone another operator saves between the team sync's read and its write is "
-                 "overwritten: the recipient update carries no revision for the stand-in to check"},
-                {WalkRule::nothingLost, QStringLiteral("the colleague's weather_note"), kSheetRace},
-                {WalkRule::nothingLost, QStringLiteral("the colleague's general_notes"), kSheetRace},
-                {WalkRule::nothingLost, QStringLiteral("the colleague's client_name"), kSheetRace},
-                {WalkRule::nothingLost, QStringLiteral("the colleague's unit_label"), kSheetRace}};
+                 "overwritten: the recipient update carries no revision for the stand-in to check"}};
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -442,8 +435,10 @@ private:
         const bool started = m_state.saving;
         if (typeOn && started && m_composer)
             noteTyped(typeIntoComposer(*typeOn, false));
-        while (m_state.saving)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        while (m_state.saving) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
         if (step() != outcome.step) {
             // Held past its step: what the composer shows now may be a later
             // press's, so this one is judged by rule 1 alone.
@@ -932,6 +927,16 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "seed 237: colleague:edit-crew-phone; net:release; op:edit-sheet; session:readOnly; session:back; op:new-sheet; "
      "net:GateRecovering@update; op:edit-sheet; net:AppliedThenDropped@crew-update; "
      "net:AppliedThenDropped@crew-update; op:edit-crew; colleague:edit-crew-phone; session:back"},
+    // A new sheet's create kept the composer open (typed on while it ran, or
+    // its crew refused): the composer's next press updates the sheet it made.
+    {"ThePressAfterACreateKeptOpenUpdatesIt",
+     "seed 78: op:composer-new; op:edit-crew; colleague:unreadable-team; inside:edit-sheet@sheets-read; op:composer-save"},
+    // A new sheet's create kept the composer open (typed on while it ran);
+    // a field then cleared was taken for one left as opened, and the next
+    // save kept the value the create had stored.
+    {"AFieldClearedAfterACreateIsSaved",
+     "seed 70: op:new-sheet; inside:edit-sheet@update; op:edit-crew; colleague:edit-crew-phone; op:composer-new; "
+     "op:save-twice"},
     // A sheet save held past its step (its reads failing after the receipt):
     // the fields it sent are the operator's from the press on, so a
     // colleague's earlier change of one of them is not lost to it.

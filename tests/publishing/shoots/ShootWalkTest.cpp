@@ -346,8 +346,8 @@ QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
         ++m_createIntents;
     // Typed key by key into the editor's own fields; a line holds no line break.
     m_editorFields.clear();
-    for (const auto &[name, column] : {std::pair{"shootTitle", "title"}, std::pair{"shootBrief", "note"}}) {
-        QLineEdit *field = m_editor->findChild<QLineEdit *>(QString::fromLatin1(name));
+    for (const auto &[fieldName, column] : {std::pair{"shootTitle", "title"}, std::pair{"shootBrief", "note"}}) {
+        QLineEdit *field = m_editor->findChild<QLineEdit *>(QString::fromLatin1(fieldName));
         if (!field)
             continue;
         walkTypeInto(field, column == QLatin1String("title") ? walk_values::name(r) : walk_values::text(r));
@@ -377,8 +377,10 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     button->click();
     // The press ends once the store is idle again (an answer held back keeps
     // it in flight).
-    while (generation == m_generation && store->busy())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    while (generation == m_generation && store->busy()) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
     if (generation != m_generation)
         co_return;
     press.historyTo = m_t.data->history.size();

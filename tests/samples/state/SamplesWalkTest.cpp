@@ -93,8 +93,11 @@ public:
         return {
             {QStringLiteral("rename-piece"), [this](WalkRandom &r) { return colleagueEdit(r, true); }, {}},
             {QStringLiteral("resize-unit"), [this](WalkRandom &r) { return colleagueEdit(r, false); }, {}},
-            {QStringLiteral("decline-line"), [this](WalkRandom &r) { return colleagueDecline(r); }, {}},
-            {QStringLiteral("reply"), [this](WalkRandom &r) { return colleagueReply(r); }, {}},
+            // Inside the desk's write of a piece or unit, any of them changes that record.
+            {QStringLiteral("decline-line"),
+             [this](WalkRandom &r) { return insideCatalogueWrite() ? colleagueEdit(r, true) : colleagueDecline(r); }, {}},
+            {QStringLiteral("reply"),
+             [this](WalkRandom &r) { return insideCatalogueWrite() ? colleagueEdit(r, true) : colleagueReply(r); }, {}},
         };
     }
 
@@ -234,13 +237,11 @@ private:
         // The records it writes (lower-case ids).
         QStringList records;
         bool sentNothing = false;
+        quint64 lastRequest = 0;
         bool checked = false;
     };
 
     localbackend::SamplesStandIn &server() const { return *other::desk(m_standIn.backend()); }
-
-    // How many writes of the desk the stand-in has received (its log is bounded).
-    qsizetype received() const { return qsizetype(ledger().answered.size()); }
 
     // The notice as the operator reads it: a write still open under a key is
     // unclear (its request is kept for the retry), a receipt is saved, any
@@ -325,8 +326,11 @@ private:
         outcome.records = {lowerUuidText(shown.pieceId), lowerUuidText(shown.unitId)};
         QCoro::Task<void> saving = pressTwice([this] { return m_desk.saveCatalogueChanges(); }, twice);
         co_await std::move(saving);
-        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.sentNothing = !sentSince(outcome);
         outcome.shown = noticeShown(keys);
+        if (walkVerbose())
+            std::cout << "      unit edit shows " << shownKindName(outcome.shown.kind) << ": "
+                      << outcome.shown.text.toStdString() << (outcome.sentNothing ? " (sent nothing)" : "") << '\n';
         if (!accepted)
             outcome.fields.clear(); // a locked group took none of it
         else
@@ -397,7 +401,7 @@ private:
         QCoro::Task<void> saving
             = pressTwice([this, brand] { return brand ? m_desk.saveBrand() : m_desk.saveCollection(); }, twice);
         co_await std::move(saving);
-        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.sentNothing = !sentSince(outcome);
         outcome.shown = noticeShown({key});
         outcome.fields.append(fieldOf(shown, field, text));
         m_outcomes.push_back(std::move(outcome));
@@ -428,7 +432,7 @@ private:
         QList<SamplesState::DecisionChoice> choices{{lineId, kind, offer, collect, back}};
         QCoro::Task<bool> sending = m_desk.sendDecisionBatch(requestId, std::move(choices));
         co_await std::move(sending);
-        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.sentNothing = !sentSince(outcome);
         outcome.shown = m_desk.lastDecisionReceipt() == lineId
             ? ShownOutcome::success()
             : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)});
@@ -475,7 +479,7 @@ private:
         Outcome outcome = begin(QStringLiteral("reply"), {QStringLiteral("orvo_sample_post_context")});
         QCoro::Task<bool> posting = m_desk.postReply(requestId, std::nullopt, text);
         const bool confirmed = co_await std::move(posting);
-        outcome.sentNothing = received() == qsizetype(outcome.ledgerFrom);
+        outcome.sentNothing = !sentSince(outcome);
         const QString key = QStringLiteral("request:context:") + uuidText(requestId);
         outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
         outcome.fields.append({QStringLiteral("reply"), [this, requestId, text] { return replies(requestId, text) == 1; }, true});
@@ -554,12 +558,25 @@ private:
         co_await std::move(first);
     }
 
+    // Whether the write went out since it began (answered by the stand-in or
+    // not: a gateway's 504 reaches no handler, and the desk sent it all the same).
+    bool sentSince(const Outcome &outcome) const
+    {
+        for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+            if (request.id > outcome.lastRequest && outcome.paths.contains(request.path))
+                return true;
+        }
+        return false;
+    }
+
     Outcome begin(QString what, QStringList procedures)
     {
         Outcome outcome;
         outcome.what = std::move(what);
         outcome.step = step();
         outcome.ledgerFrom = ledger().answered.size();
+        const QList<localbackend::HttpRequest> log = m_standIn.requests();
+        outcome.lastRequest = log.isEmpty() ? 0 : log.last().id;
         for (const QString &procedure : procedures)
             outcome.paths.append(kRpc + procedure);
         return outcome;
@@ -643,11 +660,33 @@ private:
 
     // --- the colleague, straight into the stand-in ---
 
+    // Whether a colleague's action runs inside the desk's write of a piece or unit.
+    bool insideCatalogueWrite() const
+    {
+        if (!insideOf())
+            return false;
+        const QString named = insideOf()->jsonBody().toObject().value(QStringLiteral("p_id")).toString().toLower();
+        return server().pieces.contains(named) || server().units.contains(named);
+    }
+
     QCoro::Task<void> colleagueEdit(WalkRandom &r, bool piece)
     {
+        // Inside the desk's write of a piece or unit: that record.
+        if (insideOf()) {
+            const QString named = insideOf()->jsonBody().toObject().value(QStringLiteral("p_id")).toString().toLower();
+            if (server().pieces.contains(named))
+                piece = true;
+            else if (server().units.contains(named))
+                piece = false;
+        }
         const QList<QString> ids = walkSortedKeys(piece ? server().pieces : server().units);
         if (!ids.isEmpty()) {
-            const QUuid id = QUuid::fromString(ids.at(r.below(int(ids.size()))));
+            QUuid id = QUuid::fromString(ids.at(r.below(int(ids.size()))));
+            if (insideOf()) {
+                const QString named = insideOf()->jsonBody().toObject().value(QStringLiteral("p_id")).toString().toLower();
+                if ((piece ? server().pieces : server().units).contains(named))
+                    id = QUuid::fromString(named);
+            }
             const QString theirs = QStringLiteral("Another operator's %1").arg(++m_serial);
             if (piece)
                 other::edit(server().pieces, id, "name", theirs);
@@ -731,6 +770,16 @@ INSTANTIATE_TEST_SUITE_P(Samples, SamplesWalkTest, ::testing::ValuesIn(walkSeeds
 class SamplesWalkFound : public SamplesWalkTest
 {
 };
+
+// A catalogue save whose answer is lost before it is made while another
+// operator renames the same piece: its check finds the piece moved on, and
+// that is no proof of the desk's own change.
+TEST_F(SamplesWalkFound, ALostSaveIsNotSettledByAColleaguesChange)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6: net:LostWhileAnotherChanges@upsert_piece; op:edit-unit"));
+}
 
 // A catalogue save answered 200 with an error and no success was shown as recorded.
 TEST_F(SamplesWalkFound, AnErrorAnswerIsNoReceipt)
