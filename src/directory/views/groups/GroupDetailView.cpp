@@ -1,6 +1,6 @@
 #include "directory/views/groups/GroupDetailView.h"
 
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/DirectoryScreenState.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"

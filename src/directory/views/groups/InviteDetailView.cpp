@@ -1,6 +1,6 @@
 #include "directory/views/groups/InviteDetailView.h"
 
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/DirectoryScreenState.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"

@@ -1,6 +1,6 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/DirectoryScreenState.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "workspace/WorkspaceWrites.h"
 

@@ -1,6 +1,5 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
-#include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/badges/RelationshipBadge.h"

@@ -1,6 +1,5 @@
 #include "directory/views/members/MemberDetailView.h"
 
-#include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "directory/views/DirectoryTenantRelationships.h"
