@@ -48,7 +48,8 @@ public:
         request.path = QStringLiteral("/rest/v1/rpc/") + procedure;
         request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
         request.body = body;
-        co_return co_await samplesSend(m_http, std::move(request), false);
+        auto awaited = co_await samplesSend(m_http, std::move(request), false);
+        co_return awaited;
     }
     QCoro::Task<QByteArray> downloadFile(QUuid) override
     {

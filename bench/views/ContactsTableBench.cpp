@@ -10,7 +10,7 @@
 #include "design/table/PaintedTable.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/ContactsTableModel.h"
-#include "directory/views/ContactsView.h"
+#include "directory/views/module/ContactsView.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "platform/json/JsonReader.h"
 

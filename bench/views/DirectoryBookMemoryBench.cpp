@@ -19,7 +19,7 @@
 #include "design/table/PaintedTable.h"
 #include "directory/DirectoryState.h"
 #include "directory/records/DirectoryBook.h"
-#include "directory/views/ContactsView.h"
+#include "directory/views/module/ContactsView.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/net/TrustedCertificates.h"

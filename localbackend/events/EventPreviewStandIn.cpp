@@ -98,8 +98,10 @@ QCoro::Task<HttpResponse> handlePreview(std::shared_ptr<EventPreviewStandIn> pre
         co_return previewJson(400, {{QStringLiteral("error"), *problem}});
     preview->requests.append(body);
     const EventPreviewStandIn::Plan plan = preview->takePlan();
-    if (plan.delay.count() > 0)
-        co_return co_await answerLater(plan, body);
+    if (plan.delay.count() > 0) {
+        auto awaited = co_await answerLater(plan, body);
+        co_return awaited;
+    }
     co_return answerFor(plan, body);
 }
 

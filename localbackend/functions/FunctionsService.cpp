@@ -18,7 +18,9 @@ HttpResponse platformError(int status, const QJsonValue &code, const QString &me
 // Keeps the handler alive while its task runs: a lambda coroutine's captures live there.
 QCoro::Task<HttpResponse> answerLater(std::shared_ptr<const FunctionsService::AsyncHandler> handler, FunctionCall call)
 {
-    co_return co_await (*handler)(std::move(call));
+    QCoro::Task<HttpResponse> answering = (*handler)(std::move(call));
+    HttpResponse response = co_await std::move(answering);
+    co_return response;
 }
 
 } // namespace

@@ -154,7 +154,8 @@ QCoro::Task<std::optional<QString>> AppState::openCalendarRecord(TovelCalendarRo
         co_return QStringLiteral("This workspace is unavailable.");
     auto guard = LifetimeGuard(this);
     QCoro::Task<std::optional<QString>> opening = hooks->openCalendarRecord(route, std::move(entry));
-    co_return co_await std::move(opening);
+    auto awaited = co_await std::move(opening);
+    co_return awaited;
 }
 
 bool AppState::openWorkCalendar(const TovelCalendarRoute &route)

@@ -289,7 +289,8 @@ QCoro::Task<SessionRestoreOutcome> AuthService::revalidate()
     setBackendSession(TovelBackendSessionState::none);
     bool saved = false;
     try {
-        saved = (co_await auth.savedSession()).has_value();
+        const std::optional<AuthSession> session = co_await auth.savedSession();
+        saved = session.has_value();
     } catch (const std::exception &) {
         saved = false;
     }

@@ -45,9 +45,11 @@ QCoro::Task<void> uploadWith(BackendHttp http, QUuid tenantId, QByteArray data, 
     options.cacheMaxAge = std::chrono::seconds(3600);
     options.upsert = true;
     const QString bucket = QString::fromLatin1(OnboardingBrandService::kBucket);
-    co_await StorageClient(http).upload(bucket, path, data, options);
+    StorageClient storage(http);
+    co_await storage.upload(bucket, path, data, options);
     const QJsonObject params{{slot.parameter, path}};
-    const QJsonValue answer = co_await PostgrestClient(http).rpc(slot.procedure, params);
+    PostgrestClient rest(http);
+    const QJsonValue answer = co_await rest.rpc(slot.procedure, params);
     checkRecorded(answer, slot.fallbackFailure);
 }
 
@@ -177,7 +179,8 @@ QCoro::Task<void> analyseWith(BackendHttp http, OnboardingBrandService::Slot slo
     const QJsonObject body{{QStringLiteral("action"), QStringLiteral("analyse")},
                            {QStringLiteral("slot"), OnboardingBrandService::slotName(slot)}};
     const QString function = QString::fromLatin1(OnboardingBrandService::kIngestFunction);
-    const FunctionResponse response = co_await FunctionsClient(http).invoke(function, FunctionInvocation::json(body));
+    FunctionsClient functions(http);
+    const FunctionResponse response = co_await functions.invoke(function, FunctionInvocation::json(body));
     if (!showsPrepared(response, slot))
         throw BrandAssetError(QStringLiteral("The image was saved, but it could not be prepared."));
 }

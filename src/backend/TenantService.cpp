@@ -70,7 +70,9 @@ std::optional<QString> httpsOnly(const QString &address)
 
 QCoro::Task<TovelAccessContext> resolveAccessWith(BackendHttp http, TenantService::ResolveParams params)
 {
-    const QJsonValue answer = co_await PostgrestClient(http).rpc(kResolveAccess, params.toJson());
+    PostgrestClient rest(http);
+    const QJsonObject body = params.toJson();
+    const QJsonValue answer = co_await rest.rpc(kResolveAccess, body);
     const QList<TovelAccessContext> rows = decodeRows<TovelAccessContext>(answer);
     if (rows.isEmpty())
         throw TovelAccessError(TovelAccessError::Kind::noWorkspaceMembership);
@@ -80,13 +82,15 @@ QCoro::Task<TovelAccessContext> resolveAccessWith(BackendHttp http, TenantServic
 QCoro::Task<bool> needsWelcomePhotoWith(BackendHttp http, QUuid tenantId)
 {
     const QJsonObject params{{QLatin1String("p_tenant_id"), uuidText(tenantId)}};
-    const QJsonValue answer = co_await PostgrestClient(http).rpc(kNeedsWelcomePhoto, params);
+    PostgrestClient rest(http);
+    const QJsonValue answer = co_await rest.rpc(kNeedsWelcomePhoto, params);
     co_return JsonNode(answer, QString()).toBool();
 }
 
 QCoro::Task<TovelModuleAvailability> workspaceModulesWith(BackendHttp http)
 {
-    const QJsonValue answer = co_await PostgrestClient(http).rpc(kWorkspaceModules);
+    PostgrestClient rest(http);
+    const QJsonValue answer = co_await rest.rpc(kWorkspaceModules);
     const QList<TovelModuleAvailability> rows = decodeRows<TovelModuleAvailability>(answer);
     if (rows.size() != 1)
         throw TovelAccessError(TovelAccessError::Kind::moduleAvailabilityUnavailable);
@@ -98,7 +102,8 @@ QCoro::Task<TenantService::InviteRedemption> claimTenantInvite(BackendHttp http,
     QList<TenantService::Row> rows;
     try {
         const QJsonObject params{{QLatin1String("p_invite_token"), code}};
-        const QJsonValue answer = co_await PostgrestClient(http).rpc(kClaimTenantInvite, params);
+        PostgrestClient rest(http);
+        const QJsonValue answer = co_await rest.rpc(kClaimTenantInvite, params);
         rows = decodeRows<TenantService::Row>(answer);
     } catch (...) {
         co_return TenantService::InviteRedemption{false, claimFailed(std::current_exception())};
@@ -143,13 +148,15 @@ QCoro::Task<TenantService::InviteRedemption> claimTeamInvite(BackendHttp http, Q
 
 QCoro::Task<void> completeOnboardingWith(BackendHttp http, QJsonObject params)
 {
-    co_await PostgrestClient(http).rpc(kCompleteOnboarding, params);
+    PostgrestClient rest(http);
+    co_await rest.rpc(kCompleteOnboarding, params);
 }
 
 QCoro::Task<void> updateOperatorNameWith(BackendHttp http, QString name)
 {
     const QJsonObject params{{QLatin1String("p_display_name"), name}};
-    const QJsonValue answer = co_await PostgrestClient(http).rpc(kUpdateOperatorName, params);
+    PostgrestClient rest(http);
+    const QJsonValue answer = co_await rest.rpc(kUpdateOperatorName, params);
     const QList<TenantService::RPCResult> rows = decodeRows<TenantService::RPCResult>(answer);
     if (rows.isEmpty() || rows.first().success)
         co_return;
@@ -170,7 +177,8 @@ QCoro::Task<std::optional<QString>> tenantLogoURLWith(BackendHttp http, QUuid te
     // Anything else is an object path in the logo bucket.
     const QString bucket = QString::fromLatin1(TenantService::kLogoBucket);
     const std::chrono::seconds lifetime(TenantService::kLogoUrlLifetimeSeconds);
-    const QUrl signedUrl = co_await StorageClient(http).createSignedUrl(bucket, stored, lifetime);
+    StorageClient storage(http);
+    const QUrl signedUrl = co_await storage.createSignedUrl(bucket, stored, lifetime);
     co_return httpsOnly(signedUrl.toString(QUrl::FullyEncoded));
 }
 

@@ -30,7 +30,8 @@ constexpr qint64 kListRowsChecked = 1000;
 // No row of the inbox, or no unread one, is left.
 QCoro::Task<bool> noRowsLeft(std::shared_ptr<NotificationsService> service, bool unreadOnly)
 {
-    co_return co_await service->rowCount(unreadOnly) == 0;
+    const auto rows = co_await service->rowCount(unreadOnly);
+    co_return rows == 0;
 }
 
 // The console's own refusal (a paused session) is kept to be said.

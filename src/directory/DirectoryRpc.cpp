@@ -25,7 +25,8 @@ QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params,
         throw UnsafeNameError();
     const PostgrestClient rest(std::move(http));
     QCoro::Task<QByteArray> pending = rest.rpcBody(name, params, std::move(token));
-    co_return co_await std::move(pending);
+    auto awaited = co_await std::move(pending);
+    co_return awaited;
 }
 
 bool boolean(const QByteArray &body)

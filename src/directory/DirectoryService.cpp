@@ -433,7 +433,8 @@ QCoro::Task<QJsonValue> DirectoryService::sendMemberInviteEmail(QString inviteId
     QCoro::Task<QJsonObject> preparing = inviteMailPayload(std::move(inviteId), token);
     const QJsonObject payload = co_await std::move(preparing);
     QCoro::Task<QJsonValue> mailing = sendInviteMailPayload(payload, std::move(token));
-    co_return co_await std::move(mailing);
+    auto awaited = co_await std::move(mailing);
+    co_return awaited;
 }
 
 QCoro::Task<QJsonObject> DirectoryService::inviteMailPayload(QString inviteId, CancelToken token) const

@@ -176,7 +176,8 @@ QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues q
     co_await turn;
     const TurnRelease release(queues, key, queue);
     QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, key);
-    co_return co_await std::move(read);
+    auto awaited = co_await std::move(read);
+    co_return awaited;
 }
 
 QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, QByteArray data)
@@ -198,7 +199,8 @@ QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key)
     co_await turn;
     const TurnRelease release(queues, key, queue);
     QCoro::Task<bool> remove = removeItem(keychain, key);
-    co_return co_await std::move(remove);
+    auto awaited = co_await std::move(remove);
+    co_return awaited;
 }
 
 QCoro::Task<QList<EditorialMutation>> runPending(QCoro::Task<std::optional<QByteArray>> read)
@@ -246,7 +248,8 @@ QCoro::Task<void> runIndex(KeychainStore &keychain, Queues queues, QString index
     co_await turn;
     const TurnRelease release(queues, index, queue);
     QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, index);
-    QStringList keys = decodeIndex(co_await std::move(read));
+    auto readAnswer = co_await std::move(read);
+    QStringList keys = decodeIndex(readAnswer);
     if (adding == keys.contains(key))
         co_return;
     if (adding)

@@ -123,7 +123,8 @@ QCoro::Task<std::optional<EventRow>> EventsState::savedEvent(QCoro::Task<EventRo
 {
     auto self = QPointer<EventsState>(this);
     try {
-        co_return co_await std::move(call);
+        auto awaited = co_await std::move(call);
+        co_return awaited;
     } catch (...) {
         if (!self)
             co_return std::nullopt;

@@ -24,7 +24,8 @@ QCoro::Task<bool> doorCheckInRecorded(EventsService calls, QUuid eventId, DoorAt
     // decide; only a row that reads otherwise says it was not recorded.
     try {
         QCoro::Task<bool> read = doorCheckInHolds(calls, eventId, attendee, checkIn, invitations, std::move(token));
-        co_return co_await std::move(read);
+        auto awaited = co_await std::move(read);
+        co_return awaited;
     } catch (const CancelledError &) {
         throw;
     } catch (...) {
@@ -37,7 +38,8 @@ QCoro::Task<bool> doorCheckInRecorded(EventsService calls, QUuid eventId, DoorAt
 QCoro::Task<bool> guardedCheckIn(QCoro::Task<bool> call, std::shared_ptr<std::optional<QString>> guarded)
 {
     try {
-        co_return co_await std::move(call);
+        auto awaited = co_await std::move(call);
+        co_return awaited;
     } catch (...) {
         *guarded = guardRefusalText(std::current_exception());
         throw;

@@ -58,7 +58,8 @@ QCoro::Task<std::optional<AddGroupResult>> groupAddAnswer(EventsService calls, Q
 {
     QCoro::Task<AddGroupResult> adding = calls.addGroupToEvent(eventId, groupId, std::move(token));
     try {
-        co_return co_await std::move(adding);
+        auto awaited = co_await std::move(adding);
+        co_return awaited;
     } catch (const EventsMissingAnswerError &) {
         co_return std::nullopt;
     }

@@ -285,7 +285,8 @@ QCoro::Task<bool> EventsState::assignSeat(AssignSeatParam params, QUuid eventId)
         RosterWrite::assignSeat, eventId, key,
         [calls, params](CancelToken token) { return calls.assignSeat(params, std::move(token)); },
         [params](const std::optional<SeatingLayout> &layout) { return seatingAssignShows(layout, params); });
-    co_return co_await std::move(change);
+    auto awaited = co_await std::move(change);
+    co_return awaited;
 }
 
 QCoro::Task<bool> EventsState::moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, QUuid eventId)
@@ -299,7 +300,8 @@ QCoro::Task<bool> EventsState::moveSeat(QUuid layoutId, QUuid guestId, QUuid new
         [guestId, newSeatId](const std::optional<SeatingLayout> &layout) {
             return seatingMoveShows(layout, guestId, newSeatId);
         });
-    co_return co_await std::move(change);
+    auto awaited = co_await std::move(change);
+    co_return awaited;
 }
 
 QCoro::Task<bool> EventsState::changeSeat(RosterWrite kind, QUuid eventId, QString key, Call<void> call,

@@ -100,7 +100,8 @@ QCoro::Task<T> reloadingWhenStopped(QCoro::Task<T> send, const char16_t *tag, QS
 {
     std::exception_ptr failure;
     try {
-        co_return co_await std::move(send);
+        auto awaited = co_await std::move(send);
+        co_return awaited;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directory/state/DirectoryRelationships.h"
+#include "directory/DirectoryRelationships.h"
 
 #include <memory>
 

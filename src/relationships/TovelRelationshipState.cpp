@@ -360,7 +360,8 @@ QCoro::Task<bool> TovelRelationshipState::waitForReceiptRead()
     if (!read || !read->flight.isRunning())
         co_return false;
     QCoro::Task<bool> joined = read->flight.run([]() -> QCoro::Task<bool> { co_return false; });
-    co_return co_await std::move(joined);
+    auto awaited = co_await std::move(joined);
+    co_return awaited;
 }
 
 void TovelRelationshipState::deliverReceipt(bool active, const QString &action,

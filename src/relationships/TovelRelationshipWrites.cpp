@@ -247,7 +247,8 @@ QCoro::Task<bool> TovelRelationshipState::perform(QString action, EditorialJSON:
     self->journalWritten();
     self->m_pending = operation;
     QCoro::Task<bool> sending = self->sendPending();
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 QCoro::Task<bool> TovelRelationshipState::sendPending()

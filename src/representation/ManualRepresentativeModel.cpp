@@ -57,14 +57,16 @@ DirectoryCreationAdapter ManualRepresentativeModel::adapter()
         if (!self)
             throw EditorialFailure(QStringLiteral("missing"), QString::fromUtf8(kMissingText));
         QCoro::Task<QUuid> run = self->createAndLink(std::move(params));
-        co_return co_await std::move(run);
+        auto awaited = co_await std::move(run);
+        co_return awaited;
     };
     adapter.duplicates = [self](QString name, QString email, QString handle) -> QCoro::Task<QList<LegacyContactDuplicate>> {
         if (!self)
             co_return QList<LegacyContactDuplicate>{};
         QCoro::Task<QList<LegacyContactDuplicate>> run
             = self->findCandidates(std::move(name), std::move(email), std::move(handle));
-        co_return co_await std::move(run);
+        auto awaited = co_await std::move(run);
+        co_return awaited;
     };
     adapter.useExisting = [self](QUuid id) -> QCoro::Task<void> {
         if (!self)
@@ -153,7 +155,8 @@ QCoro::Task<QUuid> ManualRepresentativeModel::createAndLink(LegacyCreateParams p
 {
     const EditorialJSON form = EditorialJSON::fromJsonValue(params.toJson());
     QCoro::Task<QUuid> run = link({{QStringLiteral("contact_form"), form}});
-    co_return co_await std::move(run);
+    auto awaited = co_await std::move(run);
+    co_return awaited;
 }
 
 QCoro::Task<QUuid> ManualRepresentativeModel::link(EditorialJSON::Object details)

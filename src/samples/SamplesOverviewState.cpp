@@ -90,7 +90,9 @@ QCoro::Task<void> SamplesOverviewState::reload()
     auto guard = LifetimeGuard(this);
     std::optional<SamplesOverviewSnapshot> answer;
     try {
-        answer = decodeSamplesOverviewSnapshot(co_await m_read());
+        QCoro::Task<QByteArray> reading = m_read();
+        const QByteArray body = co_await std::move(reading);
+        answer = decodeSamplesOverviewSnapshot(body);
     } catch (...) {
         // Every failure reads the same to the operator; nothing is logged.
     }

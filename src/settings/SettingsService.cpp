@@ -194,7 +194,8 @@ QCoro::Task<void> resend(BackendHttp http, QString inviteId, CancelToken token)
 {
     QCoro::Task<QJsonValue> calling = function(std::move(http), name(SettingsService::kSendTeamInvite),
                                                QJsonObject{{QStringLiteral("invite_id"), inviteId}}, std::move(token));
-    const QJsonObject answer = (co_await std::move(calling)).toObject();
+    const QJsonValue called = co_await std::move(calling);
+    const QJsonObject answer = called.toObject();
     if (answer.value(QLatin1String("success")).toBool(false) && answer.value(QLatin1String("success")).isBool())
         co_return;
     const QJsonValue error = answer.value(QLatin1String("error"));

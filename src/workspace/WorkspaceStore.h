@@ -181,7 +181,8 @@ QCoro::Task<void> WorkspaceStore::runCallTask(QPointer<WorkspaceStore> self, std
     std::exception_ptr failure;
     try {
         QCoro::Task<T> running = call(token);
-        result.emplace(co_await std::move(running));
+        T value = co_await std::move(running);
+        result.emplace(std::move(value));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -239,7 +240,8 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
                 result.answer.emplace();
             } else {
                 QCoro::Task<T> running = write.call(token);
-                result.answer.emplace(co_await std::move(running));
+                T value = co_await std::move(running);
+                result.answer.emplace(std::move(value));
             }
             result.outcome = WriteOutcome::applied();
         } catch (...) {

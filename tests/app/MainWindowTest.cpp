@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/root/MainWindow.h"
 #include "app/root/RootTestSupport.h"
 #include "app/root/RootView.h"
 

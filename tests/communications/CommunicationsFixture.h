@@ -4,7 +4,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "appstate/AppState.h"
 #include "backend/SupabaseManager.h"
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/discussion/ContextDiscussionState.h"
 #include "communications/discussion/ContextDraftQueue.h"
 #include "localbackend/communications/CommunicationsStandIn.h"
@@ -66,17 +66,20 @@ public:
     QCoro::Task<KeychainResult> read(QString service, QString account) override
     {
         co_await sleepFor(m_delay, CancelToken());
-        co_return co_await m_inner.read(std::move(service), std::move(account));
+        auto awaited = co_await m_inner.read(std::move(service), std::move(account));
+        co_return awaited;
     }
     QCoro::Task<KeychainResult> write(QString service, QString account, QByteArray secret) override
     {
         co_await sleepFor(m_delay, CancelToken());
-        co_return co_await m_inner.write(std::move(service), std::move(account), std::move(secret));
+        auto awaited = co_await m_inner.write(std::move(service), std::move(account), std::move(secret));
+        co_return awaited;
     }
     QCoro::Task<KeychainResult> remove(QString service, QString account) override
     {
         co_await sleepFor(m_delay, CancelToken());
-        co_return co_await m_inner.remove(std::move(service), std::move(account));
+        auto awaited = co_await m_inner.remove(std::move(service), std::move(account));
+        co_return awaited;
     }
 
 private:

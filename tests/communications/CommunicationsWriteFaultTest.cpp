@@ -4,8 +4,8 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/WriteFaultMatrix.h"
-#include "communications/ContextConversations.h"
-#include "communications/ContextInboxAttention.h"
+#include "communications/inbox/ContextConversations.h"
+#include "communications/inbox/ContextInboxAttention.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"

@@ -9,7 +9,7 @@
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
 
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/ContextSignalBus.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "design/controls/DeskButtonChrome.h"

@@ -6,7 +6,7 @@
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionGate.h"
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"

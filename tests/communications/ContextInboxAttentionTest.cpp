@@ -3,7 +3,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/WriteFaultMatrix.h"
-#include "communications/ContextInboxAttention.h"
+#include "communications/inbox/ContextInboxAttention.h"
 #include "communications/ContextSignalBus.h"
 
 #include <QSignalSpy>

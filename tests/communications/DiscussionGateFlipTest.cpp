@@ -6,7 +6,7 @@
 // back.
 #include "communications/CommunicationsFixture.h"
 
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionPopover.h"

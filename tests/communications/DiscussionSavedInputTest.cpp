@@ -5,8 +5,8 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/SavedInputTable.h"
-#include "communications/ContextConversations.h"
-#include "communications/ContextInboxAttention.h"
+#include "communications/inbox/ContextConversations.h"
+#include "communications/inbox/ContextInboxAttention.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"

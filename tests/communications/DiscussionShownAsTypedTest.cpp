@@ -4,7 +4,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/ShownAsTyped.h"
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"

@@ -4,7 +4,7 @@
 
 #include "appstate/AppStateTestAccess.h"
 #include "communications/screens/CommunicationsRegistration.h"
-#include "communications/ContextInboxAttention.h"
+#include "communications/inbox/ContextInboxAttention.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "localbackend/realtime/RealtimeService.h"
 

@@ -4,7 +4,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "directory/LegacyContactsService.h"
-#include "directory/views/DirectoryRepresentationOffers.h"
+#include "directory/views/module/DirectoryRepresentationOffers.h"
 #include "platform/json/UuidText.h"
 #include "relationships/views/leads/TovelRelationshipDirectoryDestination.h"
 #include "support/ThemeScreenshots.h"

@@ -3,7 +3,7 @@
 // anyone else, and screenshots in both looks.
 #include "directory/state/DirectoryStateTestSupport.h"
 
-#include "directory/views/DirectoryRepresentationOffers.h"
+#include "directory/views/module/DirectoryRepresentationOffers.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"

@@ -11,7 +11,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "directory/contactform/LegacyContactFormModel.h"
-#include "directory/views/DirectoryRepresentationOffers.h"
+#include "directory/views/module/DirectoryRepresentationOffers.h"
 #include "directory/views/DirectoryTenantRelationships.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"

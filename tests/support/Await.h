@@ -34,10 +34,12 @@ template <typename T>
 QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state)
 {
     try {
-        if constexpr (std::is_void_v<T>)
+        if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
-        else
-            state->result.emplace(co_await std::move(task));
+        } else {
+            T value = co_await std::move(task);
+            state->result.emplace(std::move(value));
+        }
     } catch (...) {
         state->error = std::current_exception();
     }

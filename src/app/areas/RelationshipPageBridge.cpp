@@ -59,7 +59,8 @@ QWidget *relationshipPageRepresentativeEditor(const RelationshipPageAreaSeams &a
     editor.inputs.persist = [held](QUuid operation, EditorialJSON::Object details) -> QCoro::Task<WriteOutcome> {
         if (!held)
             co_return WriteOutcome::refused(QStringLiteral("The link could not be saved."));
-        co_return co_await held->persistLink(operation, std::move(details), std::nullopt);
+        auto awaited = co_await held->persistLink(operation, std::move(details), std::nullopt);
+        co_return awaited;
     };
     QWidget *view = area.linkEditor(editor, parent);
     if (!view) {

@@ -1,6 +1,6 @@
 #include "app/root/ConsoleStartup.h"
 
-#include "app/MainWindow.h"
+#include "app/root/MainWindow.h"
 #include "app/root/RootView.h"
 #include "app/root/StartupTrace.h"
 #include "app/root/WorkspaceScreens.h"

@@ -1,6 +1,6 @@
 #include "app/root/ZazaZidorApp.h"
 
-#include "app/MainWindow.h"
+#include "app/root/MainWindow.h"
 #include "app/calendar/WorkCalendarWindows.h"
 #include "app/root/RootView.h"
 #include "app/root/StartupTrace.h"

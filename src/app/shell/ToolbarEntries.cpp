@@ -2,7 +2,7 @@
 
 #include "communications/TenantNotification.h"
 #include "communications/screens/CommunicationsRegistration.h"
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "directory/DirectoryState.h"

@@ -17,7 +17,7 @@
 #include "appstate/ConnectionMonitor.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "events/EventsState.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/views/seating/SeatingEditorView.h"
 #include "events/views/door/EventDoorModeView.h"
 #include "publishing/letters/PublishingState.h"

@@ -151,11 +151,13 @@ QCoro::Task<std::optional<QString>> RemoteImageStore::localFile(std::optional<QS
                                                                           kind, token] {
             return download(*url, flightKey, flightId, keys, folder, kind, token);
         });
-        co_return co_await std::move(started);
+        auto awaited = co_await std::move(started);
+        co_return awaited;
     }
     // A run is in flight, so run() joins it and does not call the function.
     QCoro::Task<std::optional<QString>> joined = flight->shared.run({});
-    co_return co_await std::move(joined);
+    auto awaited = co_await std::move(joined);
+    co_return awaited;
 }
 
 QCoro::Task<std::optional<QString>> RemoteImageStore::download(QUrl url, QString flightKey, quint64 flightId,
@@ -263,7 +265,8 @@ QCoro::Task<std::optional<QString>> RemoteImageStore::videoFile(std::optional<QS
     const QString path = *file;
     QCoro::Task<std::optional<QString>> copy =
         runOffThread([path, remote] { return playableVideoFile(path, remote); }, OffThreadPriority::userInitiated);
-    co_return co_await std::move(copy);
+    auto awaited = co_await std::move(copy);
+    co_return awaited;
 }
 
 } // namespace orvo

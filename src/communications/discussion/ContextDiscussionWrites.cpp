@@ -170,7 +170,8 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::submit(QString action,
             setSendingNote(SendingNote{id, *body, action == QLatin1String("private_reply"), std::nullopt});
         }
     }
-    co_return co_await perform();
+    auto awaited = co_await perform();
+    co_return awaited;
 }
 
 QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()

@@ -168,7 +168,8 @@ QCoro::Task<void> ContextDraftQueue::erase(QUuid actor, QUuid tenant)
         else
             ++it;
     }
-    const QStringList keys = keysIn(co_await m_journal->read(index));
+    const std::optional<QByteArray> stored = co_await m_journal->read(index);
+    const QStringList keys = keysIn(stored);
     for (const QString &key : keys)
         co_await m_journal->discard(key);
     co_await m_journal->discard(index);

@@ -16,7 +16,8 @@ namespace {
 QCoro::Task<QByteArray> directCall(BackendHttp http, QString name, ContextValue::Object params)
 {
     const PostgrestClient client(std::move(http));
-    co_return co_await client.rpcBody(name, ContextValue::toJson(params));
+    auto awaited = co_await client.rpcBody(name, ContextValue::toJson(params));
+    co_return awaited;
 }
 
 QCoro::Task<QByteArray> editorialCall(std::shared_ptr<EditorialClient> service, QString name, ContextValue::Object params)
@@ -27,7 +28,8 @@ QCoro::Task<QByteArray> editorialCall(std::shared_ptr<EditorialClient> service, 
     EditorialJSON::Object converted;
     for (auto it = json.begin(); it != json.end(); ++it)
         converted.insert(it.key(), EditorialJSON::fromJsonValue(it.value()));
-    co_return co_await service->rpcData(std::move(name), std::move(converted));
+    auto awaited = co_await service->rpcData(std::move(name), std::move(converted));
+    co_return awaited;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/views/ContextDiscussionView.h"
 
 #include <QAbstractButton>

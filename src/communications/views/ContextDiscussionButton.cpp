@@ -158,7 +158,9 @@ QCoro::Task<void> ContextDiscussionButton::readCount()
                                 {QStringLiteral("p_message_id"), ContextValue()}};
     std::optional<ContextPage> page;
     try {
-        page = ContextPage::fromBody(co_await m_transport(QStringLiteral("orvo_tovel_read_context"), std::move(params)));
+        QCoro::Task<QByteArray> reading = m_transport(QStringLiteral("orvo_tovel_read_context"), std::move(params));
+        const QByteArray body = co_await std::move(reading);
+        page = ContextPage::fromBody(body);
     } catch (...) {
     }
     if (!self || watch != m_watch)

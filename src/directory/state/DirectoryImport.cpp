@@ -565,7 +565,8 @@ QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUui
         try {
             QCoro::Task<QString> uploading =
                 bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
-            co_return co_await std::move(uploading);
+            auto awaited = co_await std::move(uploading);
+            co_return awaited;
         } catch (...) {
             *refusedBeforeSending = guardRefusalText(std::current_exception());
             throw;

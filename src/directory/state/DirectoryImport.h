@@ -5,7 +5,7 @@
 // which failures of a create are definite refusals.
 
 #include "directory/records/ImportRecords.h"
-#include "directory/state/DirectoryStateTypes.h"
+#include "directory/DirectoryStateTypes.h"
 
 #include <QHash>
 #include <QList>

@@ -277,7 +277,8 @@ QCoro::Task<bool> DirectoryState::resendInvite(QString inviteId)
         co_return false;
     }
     QCoro::Task<bool> mailing = mailInviteAndReload(inviteId, inviteEmail.value_or(QString()), true);
-    co_return co_await std::move(mailing);
+    auto awaited = co_await std::move(mailing);
+    co_return awaited;
 }
 
 QCoro::Task<bool> DirectoryState::revokeInvite(QString inviteId)

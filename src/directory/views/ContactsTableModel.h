@@ -1,7 +1,7 @@
 #pragma once
 
 #include "directory/records/UnifiedContact.h"
-#include "directory/state/ContactSearchIndex.h"
+#include "directory/ContactSearchIndex.h"
 #include "directory/views/UnifiedContactRow.h"
 
 #include <QAbstractListModel>

@@ -1,6 +1,8 @@
 #include "directory/views/DirectoryScreenState.h"
 
+#include "appstate/AppState.h"
 #include "directory/DirectoryState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -84,6 +86,11 @@ void DirectoryScreenState::start(std::function<QCoro::Task<bool>()> operation, Q
 {
     QCoro::Task<bool> running = run(std::move(operation), std::move(fallback));
     QCoro::connect(std::move(running), this, [](bool) {});
+}
+
+bool directoryWorkspaceReadOnly(const DirectoryState &state)
+{
+    return workspaceWritesRefused(state.appState());
 }
 
 } // namespace orvo

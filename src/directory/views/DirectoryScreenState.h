@@ -105,4 +105,8 @@ private:
     std::optional<QString> m_actionError;
 };
 
+// True while the store's workspace refuses writes: open read-only, or the
+// session paused (workspaceWriteRefusal).
+bool directoryWorkspaceReadOnly(const DirectoryState &state);
+
 } // namespace orvo

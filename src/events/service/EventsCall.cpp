@@ -17,7 +17,8 @@ QCoro::Task<QByteArray> procedure(BackendHttp http, EventsName name, QJsonObject
 {
     const PostgrestClient rest(std::move(http));
     QCoro::Task<QByteArray> pending = rest.rpcBody(name.toString(), params, std::move(token));
-    co_return co_await std::move(pending);
+    auto awaited = co_await std::move(pending);
+    co_return awaited;
 }
 
 QCoro::Task<QByteArray> procedurePage(BackendHttp http, EventsName name, QJsonObject params, qint64 offset,

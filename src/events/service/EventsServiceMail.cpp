@@ -225,7 +225,8 @@ QCoro::Task<SendMailResult> stdToRecipients(BackendHttp http, QCoro::Task<QList<
     };
     QCoro::Task<SendMailResult> sending = sendInBatches(std::move(http), EventsService::kSendEventStdFunction, ids,
                                                         std::move(body), std::move(token));
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 QCoro::Task<SendMailResult> seatAssignmentsToSeated(BackendHttp http, QCoro::Task<QJsonArray> seatedRead,
@@ -242,7 +243,8 @@ QCoro::Task<SendMailResult> seatAssignmentsToSeated(BackendHttp http, QCoro::Tas
     };
     QCoro::Task<SendMailResult> sending = sendInBatches(std::move(http), EventsService::kSendSeatAssignmentFunction,
                                                         ids, std::move(body), std::move(token));
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 // A notice's reply; success false is a failure with the reply's own text.

@@ -134,7 +134,8 @@ QCoro::Task<std::optional<QString>> uploadPoster(StorageClient storage, QString 
 {
     try {
         QCoro::Task<QString> uploading = uploadNew(storage, path, std::move(jpeg), "image/jpeg", token);
-        co_return co_await std::move(uploading);
+        auto awaited = co_await std::move(uploading);
+        co_return awaited;
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &) {
@@ -193,7 +194,8 @@ QCoro::Task<std::optional<QString>> storedAddress(StorageClient storage, QString
             co_return std::nullopt;
     }
     QCoro::Task<std::optional<QString>> resolving = signedOrPublic(storage, bucket, *reference, token);
-    co_return co_await std::move(resolving);
+    auto awaited = co_await std::move(resolving);
+    co_return awaited;
 }
 
 template <typename Row>
@@ -213,7 +215,8 @@ QCoro::Task<std::optional<QString>> tenantImage(StorageClient storage, QCoro::Ta
     }
     QCoro::Task<std::optional<QString>> resolving = storedAddress(
         storage, EventsName(EventsService::kTenantLogoBucket).toString(), reference, false, token);
-    co_return co_await std::move(resolving);
+    auto awaited = co_await std::move(resolving);
+    co_return awaited;
 }
 
 QCoro::Task<QString> signedAvatar(StorageClient storage, QString path, CancelToken token)

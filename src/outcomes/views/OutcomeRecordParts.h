@@ -31,20 +31,20 @@ inline DynamicColor tint(OutcomeTint which)
     return outcomesTint(which);
 }
 
-QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
+inline QLabel *text(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
 {
     QLabel *label = themedLabel(value, font, color, parent);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
 
-QLabel *caption(const QString &title, QWidget *parent)
+inline QLabel *caption(const QString &title, QWidget *parent)
 {
     return text(QStringLiteral("// ") + title, outcomesTracked(monoFont(10, FontWeight::Bold), 0.3),
                 tone(Name::textSecondary), parent);
 }
 
-QHBoxLayout *row(int spacing)
+inline QHBoxLayout *row(int spacing)
 {
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +52,7 @@ QHBoxLayout *row(int spacing)
     return layout;
 }
 
-QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
+inline QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
 {
     auto *widget = new QWidget(parent);
     auto *box = new QVBoxLayout(widget);
@@ -62,7 +62,7 @@ QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
     return widget;
 }
 
-QWidget *labelOver(const QString &label, const QFont &labelFont, DynamicColor labelInk, const QString &value,
+inline QWidget *labelOver(const QString &label, const QFont &labelFont, DynamicColor labelInk, const QString &value,
                    const QFont &valueFont, DynamicColor valueInk, int gap, QWidget *parent)
 {
     QVBoxLayout *box = nullptr;
@@ -72,19 +72,19 @@ QWidget *labelOver(const QString &label, const QFont &labelFont, DynamicColor la
     return cell;
 }
 
-QWidget *tile(const QString &label, qint64 value, DynamicColor valueInk, QWidget *parent)
+inline QWidget *tile(const QString &label, qint64 value, DynamicColor valueInk, QWidget *parent)
 {
     return labelOver(label, outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), QString::number(value),
                      interFont(20, FontWeight::Bold), valueInk, 2, parent);
 }
 
-QWidget *figureCell(const OutcomeFigure &figure, QWidget *parent)
+inline QWidget *figureCell(const OutcomeFigure &figure, QWidget *parent)
 {
     return labelOver(figure.label, outcomesTracked(monoFont(8), 0.3), tone(Name::textMuted), figure.value,
                      monoFont(11, FontWeight::Bold), tone(Name::textPrimary), 2, parent);
 }
 
-QLabel *badge(const OutcomeBadge &badge, qreal size, DynamicColor fill, QWidget *parent)
+inline QLabel *badge(const OutcomeBadge &badge, qreal size, DynamicColor fill, QWidget *parent)
 {
     QLabel *label = text(badge.text, outcomesTracked(monoFont(size, FontWeight::Bold), 0.5), tint(badge.tint), parent);
     label->setContentsMargins(5, 1, 5, 1);
@@ -93,7 +93,7 @@ QLabel *badge(const OutcomeBadge &badge, qreal size, DynamicColor fill, QWidget 
 }
 
 // The record's empty state: a symbol and two texts centred on a muted panel.
-QWidget *emptyPanel(const QString &symbol, const QString &line, const QString &hint, QWidget *parent)
+inline QWidget *emptyPanel(const QString &symbol, const QString &line, const QString &hint, QWidget *parent)
 {
     QVBoxLayout *box = nullptr;
     QWidget *panel = column(parent, 8, &box);
@@ -111,7 +111,7 @@ QWidget *emptyPanel(const QString &symbol, const QString &line, const QString &h
     return panel;
 }
 
-QLabel *failureLine(QWidget *parent)
+inline QLabel *failureLine(QWidget *parent)
 {
     QLabel *label = text(QString(), interFont(11), tone(Name::danger), parent);
     label->setWordWrap(true);

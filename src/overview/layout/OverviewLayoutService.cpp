@@ -180,7 +180,8 @@ QCoro::Task<OverviewLayoutLoad> OverviewLayoutService::load(CancelToken token) c
     if (!fetched)
         co_return OverviewLayoutLoad{safe->document, true, false};
     QCoro::Task<OverviewLayoutLoad> settled = reconcile(std::move(*fetched), std::move(safe), user, std::move(token));
-    co_return co_await std::move(settled);
+    auto awaited = co_await std::move(settled);
+    co_return awaited;
 }
 
 QCoro::Task<OverviewLayoutLoad> OverviewLayoutService::reconcile(OverviewLayoutDocument fetched,

@@ -13,7 +13,7 @@
 #include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
-#include "overview/views/OverviewPressable.h"
+#include "overview/views/widgets/OverviewPressable.h"
 #include "overview/views/calendar/WorkCalendarView.h"
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "publishing/callsheets/CallSheetState.h"

@@ -14,7 +14,7 @@
 #include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
 #include "overview/views/OverviewEventArtwork.h"
-#include "overview/views/OverviewPressable.h"
+#include "overview/views/widgets/OverviewPressable.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
@@ -39,14 +39,6 @@ namespace {
 const QString kPublishingCallSheets = QStringLiteral("Call Sheets");
 const QString kPublishingLetters = QStringLiteral("LOR");
 
-QVBoxLayout *paddedColumn(QWidget *widget, int padding, int spacing)
-{
-    auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-    return column;
-}
-
 // A row of the card that takes presses over its whole area.
 class PressableRow : public OverviewPressable
 {
@@ -57,12 +49,6 @@ public:
         new OrvoSelectableRowModifier(this, false);
     }
 };
-
-QLabel *muted(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = themedLabel(text, font, kc::textSecondary(), parent);
-    return label;
-}
 
 QLabel *arrow(QWidget *parent, int side)
 {
@@ -112,7 +98,7 @@ QWidget *recentRow(const QString &title, const QString &subtitle, std::function<
     texts->setSpacing(3);
     texts->addWidget(themedLabel(title, interFont(13, FontWeight::Bold), kc::textPrimary(), rowWidget,
                                  QStringLiteral("rowTitle")));
-    texts->addWidget(muted(subtitle, monoFont(10), rowWidget));
+    texts->addWidget(cardMutedLabel(subtitle, monoFont(10), rowWidget));
     row->addLayout(texts, 1);
     row->addWidget(arrow(rowWidget, 11));
     return rowWidget;
@@ -273,7 +259,7 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
         return cardEmptyState(QStringLiteral("No current or upcoming production."), QStringLiteral("Open call sheets"),
                               publishingPage(inputs, kPublishingCallSheets), parent);
     auto *body = new QWidget(parent);
-    auto *column = paddedColumn(body, 20, 10);
+    auto *column = cardColumn(body, 20, 10);
     auto *headline = new QHBoxLayout;
     auto *title = themedLabel(sheet->productionTitle.value_or(QString()),
                               withTracking(interFont(units == 3 ? 25 : 19, FontWeight::Bold), -0.5), kc::textPrimary(),
@@ -294,7 +280,7 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
     QString line = shortDateOrDash(sheet->productionDate);
     if (sheet->locationName)
         line += QStringLiteral(" · ") + *sheet->locationName;
-    auto *place = muted(line, monoFont(10), body);
+    auto *place = cardMutedLabel(line, monoFont(10), body);
     place->setWordWrap(true);
     column->addWidget(place);
     if (units == 3) {
@@ -303,8 +289,8 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
             times.append(QStringLiteral("Call ") + *sheet->generalCall);
         if (sheet->estimatedWrap)
             times.append(QStringLiteral("Wrap ") + *sheet->estimatedWrap);
-        column->addWidget(muted(times.join(QStringLiteral(" · ")), interFont(13), body));
-        column->addWidget(muted(QString::number(sheet->recipientCount.value_or(0)) + QStringLiteral(" people"), interFont(13), body));
+        column->addWidget(cardMutedLabel(times.join(QStringLiteral(" · ")), interFont(13), body));
+        column->addWidget(cardMutedLabel(QString::number(sheet->recipientCount.value_or(0)) + QStringLiteral(" people"), interFont(13), body));
     }
     column->addStretch(1);
     auto *open = new OrvoCompactButton(QStringLiteral("OPEN SHEET ↗"), OrvoCompactButton::Kind::secondary, body);
@@ -368,7 +354,7 @@ QWidget *focusEventRow(const OverviewEvent &event, int units, const OverviewCons
                               rowWidget, QStringLiteral("eventTitle"));
     title->setWordWrap(units == 3);
     texts->addWidget(title);
-    texts->addWidget(muted(eventDateLine(event), monoFont(10), rowWidget));
+    texts->addWidget(cardMutedLabel(eventDateLine(event), monoFont(10), rowWidget));
     if (event.guestCount) {
         auto *guests = new OrvoCompactButton(
             QString::number(*event.guestCount) + (*event.guestCount == 1 ? QStringLiteral(" guest") : QStringLiteral(" guests")),
@@ -407,7 +393,7 @@ QWidget *eventsCardRow(const OverviewEvent &event, const OverviewConsoleInputs &
     texts->addWidget(themedLabel(event.title.value_or(QStringLiteral("Untitled event")), interFont(13, FontWeight::Bold),
                                  kc::textPrimary(), rowWidget, QStringLiteral("eventTitle")));
     const QString prefix = event.status == QStringLiteral("planning") ? QStringLiteral("DRAFT · ") : QString();
-    texts->addWidget(muted(prefix + eventDateLine(event), monoFont(9), rowWidget));
+    texts->addWidget(cardMutedLabel(prefix + eventDateLine(event), monoFont(9), rowWidget));
     row->addLayout(texts, 1);
     row->addWidget(arrow(rowWidget, 10));
     return rowWidget;
@@ -479,61 +465,13 @@ QWidget *eventsContent(int units, const OverviewConsoleInputs &inputs, QWidget *
 QWidget *placeholderText(const QString &text, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = paddedColumn(body, 20, 0);
-    column->addWidget(muted(text, monoFont(12), body));
+    auto *column = cardColumn(body, 20, 0);
+    column->addWidget(cardMutedLabel(text, monoFont(12), body));
     column->addStretch(1);
     return body;
 }
 
 } // namespace
-
-QWidget *cardMessage(const QString &text, std::function<void()> retry, QWidget *parent)
-{
-    auto *body = new QWidget(parent);
-    body->setObjectName(QStringLiteral("cardMessage"));
-    auto *column = paddedColumn(body, 20, 12);
-    auto *label = muted(text, interFont(13), body);
-    label->setObjectName(QStringLiteral("message"));
-    label->setWordWrap(true);
-    column->addWidget(label);
-    if (retry) {
-        auto *button = new OrvoCompactButton(QStringLiteral("RETRY"), OrvoCompactButton::Kind::secondary, body);
-        button->setObjectName(QStringLiteral("retry"));
-        QObject::connect(button, &QAbstractButton::clicked, body, [retry] { retry(); });
-        column->addWidget(button, 0, Qt::AlignLeft);
-    }
-    column->addStretch(1);
-    return body;
-}
-
-QWidget *cardEmptyState(const QString &text, const QString &title, std::function<void()> action, QWidget *parent)
-{
-    auto *body = new QWidget(parent);
-    body->setObjectName(QStringLiteral("cardEmptyState"));
-    auto *column = paddedColumn(body, 20, 12);
-    auto *label = muted(text, interFont(14), body);
-    label->setObjectName(QStringLiteral("message"));
-    label->setWordWrap(true);
-    column->addWidget(label);
-    auto *button = new OrvoCompactButton(plainActionText(title.toUpper() + QStringLiteral(" ↗")),
-                                         OrvoCompactButton::Kind::secondary, body);
-    button->setObjectName(QStringLiteral("emptyAction"));
-    QObject::connect(button, &QAbstractButton::clicked, body, [action] { action(); });
-    column->addWidget(button, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    return body;
-}
-
-bool openFromOverview(AppState &app, const TovelDestination &destination, const std::function<void()> &prepare)
-{
-    if (!app.canOpen(destination))
-        return false;
-    if (WorkspaceHooks *hooks = app.workspaceHooks(); hooks && !hooks->allowsRoute(destination, app.selectedModule()))
-        return false;
-    if (prepare)
-        prepare();
-    return app.selectModule(destination);
-}
 
 QWidget *deskCardBody(std::optional<OverviewMainCard> card, int units, const OverviewConsoleInputs &inputs,
                       QWidget *parent)

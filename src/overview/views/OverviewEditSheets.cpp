@@ -5,7 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/OverviewWidgetPlateModifier.h"
 #include "design/theme/Fonts.h"
-#include "overview/views/OverviewPressable.h"
+#include "overview/views/widgets/OverviewPressable.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "design/time/DocumentDates.h"
 #include "events/records/EventRow.h"
-#include "overview/views/OverviewPressable.h"
+#include "overview/views/widgets/OverviewPressable.h"
 #include "platform/json/IsoDateTime.h"
 #include "publishing/records/CallSheetRead.h"
 #include "publishing/records/LetterRecords.h"

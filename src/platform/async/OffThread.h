@@ -51,10 +51,12 @@ QCoro::Task<std::invoke_result_t<Fn>> runOffThread(Fn fn, OffThreadPriority prio
             promise->finish();
         },
         static_cast<int>(priority));
-    if constexpr (std::is_void_v<Result>)
+    if constexpr (std::is_void_v<Result>) {
         co_await future;
-    else
-        co_return co_await future;
+    } else {
+        Result result = co_await future;
+        co_return result;
+    }
 }
 
 } // namespace orvo

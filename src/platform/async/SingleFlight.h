@@ -47,10 +47,16 @@ template <typename T>
 QCoro::Task<void> driveFlight(std::function<QCoro::Task<T>()> fn, std::shared_ptr<FlightState<T>> state)
 {
     try {
-        if constexpr (std::is_void_v<T>)
-            co_await fn();
-        else
-            state->value.emplace(co_await fn());
+        // The task and its value in named locals, never an awaited value
+        // straight into a call: the forms GCC 12 compiles reliably
+        // (scripts/check-coroutine-forms).
+        QCoro::Task<T> running = fn();
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(running);
+        } else {
+            T result = co_await std::move(running);
+            state->value.emplace(std::move(result));
+        }
     } catch (...) {
         state->error = std::current_exception();
     }

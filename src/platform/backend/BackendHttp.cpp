@@ -288,8 +288,10 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
     if (!renewed || renewed->isEmpty() || *renewed == bearer)
         co_return response;
     QNetworkRequest again = build(*renewed);
-    co_return co_await perform(shared->network, std::move(again), spec.method, std::move(spec.body), std::move(token),
-                               spec.maxResponseBytes);
+    QCoro::Task<BackendResponse> retrying = perform(shared->network, std::move(again), spec.method, std::move(spec.body),
+                                                    std::move(token), spec.maxResponseBytes);
+    BackendResponse retried = co_await std::move(retrying);
+    co_return retried;
 }
 
 QCoro::Task<BackendResponse> BackendHttp::send(BackendRequest request, CancelToken token) const

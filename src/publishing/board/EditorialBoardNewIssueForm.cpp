@@ -208,7 +208,8 @@ QCoro::Task<bool> EditorialBoardNewIssueForm::create()
         co_return false;
     QPointer<EditorialDeskState> desk = m_desk;
     QCoro::Task<bool> sending = desk->mutate(QStringLiteral("board_snapshot"), payload());
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 } // namespace orvo

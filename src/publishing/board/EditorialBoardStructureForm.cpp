@@ -143,7 +143,8 @@ QCoro::Task<bool> EditorialBoardStructureForm::save()
         co_return false;
     QPointer<EditorialBoardState> board = m_board;
     QCoro::Task<bool> sending = board->sendBoardChange(action(), payload());
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 } // namespace orvo

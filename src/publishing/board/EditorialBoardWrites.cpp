@@ -33,13 +33,15 @@ QCoro::Task<bool> EditorialBoardState::send(QString action, EditorialJSON::Objec
         co_return false;
     QPointer<EditorialDeskState> desk = m_desk;
     QCoro::Task<bool> mutating = desk->mutate(std::move(action), boardContextPayload(std::move(payload)));
-    co_return co_await std::move(mutating);
+    auto awaited = co_await std::move(mutating);
+    co_return awaited;
 }
 
 QCoro::Task<bool> EditorialBoardState::sendBoardChange(QString action, EditorialJSON::Object payload)
 {
     QCoro::Task<bool> sending = send(std::move(action), std::move(payload));
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 QCoro::Task<void> EditorialBoardState::requestPlacement(EditorialStory story, EditorialBoardSlot slot)

@@ -155,7 +155,8 @@ QCoro::Task<bool> EditorialContactDetailsFlow::saveChanges()
         action = QStringLiteral("edit_manual");
     }
     QCoro::Task<bool> writing = desk->mutate(action, std::move(payload));
-    co_return co_await std::move(writing);
+    auto awaited = co_await std::move(writing);
+    co_return awaited;
 }
 
 QList<EditorialIssue> EditorialContactDetailsFlow::destinationIssues() const
@@ -198,7 +199,8 @@ QCoro::Task<bool> EditorialContactDetailsFlow::carryToIssue()
                                   {QStringLiteral("revision"), EditorialJSON::number(live->revision)},
                                   {QStringLiteral("issue_id"), contactDetailsId(*target)}};
     QCoro::Task<bool> writing = desk->mutate(QStringLiteral("carry_entry"), std::move(payload));
-    co_return co_await std::move(writing);
+    auto awaited = co_await std::move(writing);
+    co_return awaited;
 }
 
 QHash<QString, QString> EditorialContactDetailsFlow::directoryPrefill(const EditorialIdentity &identity)

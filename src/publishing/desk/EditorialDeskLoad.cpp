@@ -148,7 +148,8 @@ QCoro::Task<QByteArray> EditorialDeskState::call(QString procedure, EditorialJSO
 {
     std::shared_ptr<EditorialClient> client = m_client;
     QCoro::Task<QByteArray> calling = client->rpcData(std::move(procedure), std::move(params), std::move(token));
-    co_return co_await std::move(calling);
+    auto awaited = co_await std::move(calling);
+    co_return awaited;
 }
 
 bool EditorialDeskState::stale(const LoadContext &context) const

@@ -349,7 +349,8 @@ QCoro::Task<bool> EditorialDeskState::removeEntry(EditorialEntry entry)
     QCoro::Task<bool> writing = mutate(QStringLiteral("archive_entry"),
                                        {{QStringLiteral("id"), settlingLowerId(entry.id)},
                                         {QStringLiteral("revision"), EditorialJSON::number(entry.revision)}});
-    co_return co_await std::move(writing);
+    auto awaited = co_await std::move(writing);
+    co_return awaited;
 }
 
 QCoro::Task<bool> EditorialDeskState::undoRemoval()
@@ -369,7 +370,8 @@ QCoro::Task<bool> EditorialDeskState::undoRemoval()
                                        {{QStringLiteral("id"), settlingLowerId(removal.entryId)},
                                         {QStringLiteral("revision"), EditorialJSON::number(removal.revision)},
                                         {QStringLiteral("issue_id"), settlingLowerId(removal.issueId)}});
-    co_return co_await std::move(writing);
+    auto awaited = co_await std::move(writing);
+    co_return awaited;
 }
 
 QCoro::Task<bool> EditorialDeskState::addCandidate(QUuid storyId, QString roleKey, EditorialJSON person)
@@ -388,7 +390,8 @@ QCoro::Task<bool> EditorialDeskState::addCandidate(QUuid storyId, QString roleKe
                                         {QStringLiteral("story_revision"), EditorialJSON::number(story->revision)},
                                         {QStringLiteral("role_key"), EditorialJSON::string(roleKey)},
                                         {QStringLiteral("identity"), person}});
-    co_return co_await std::move(writing);
+    auto awaited = co_await std::move(writing);
+    co_return awaited;
 }
 
 void EditorialDeskState::cancelBookingReview()

@@ -2,7 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "cache/CacheStore.h"
-#include "directory/state/DirectoryCachedArea.h"
+#include "directory/DirectoryCachedArea.h"
 #include "editorial/EditorialJournal.h"
 #include "editorial/EditorialLoad.h"
 #include "editorial/EditorialMutation.h"

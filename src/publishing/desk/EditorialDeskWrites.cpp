@@ -198,7 +198,8 @@ QCoro::Task<bool> EditorialDeskState::mutate(QString action, EditorialJSON::Obje
     }
     self->m_pending = operation;
     QCoro::Task<bool> sending = self->send();
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 QCoro::Task<bool> EditorialDeskState::send()

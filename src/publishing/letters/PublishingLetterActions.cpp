@@ -356,7 +356,8 @@ QCoro::Task<std::optional<QUrl>> PublishingState::documentURL(VerifyCredential l
     const PublishingService calls = service();
     try {
         QCoro::Task<QUrl> signing = calls.documentURL(*letter.pdfPath);
-        co_return co_await std::move(signing);
+        auto awaited = co_await std::move(signing);
+        co_return awaited;
     } catch (...) {
         co_return std::nullopt;
     }
@@ -369,7 +370,8 @@ QCoro::Task<std::optional<QByteArray>> PublishingState::documentData(VerifyCrede
     const PublishingService calls = service();
     try {
         QCoro::Task<QByteArray> loading = calls.documentData(*letter.pdfPath);
-        co_return co_await std::move(loading);
+        auto awaited = co_await std::move(loading);
+        co_return awaited;
     } catch (...) {
         co_return std::nullopt;
     }
@@ -380,7 +382,8 @@ QCoro::Task<std::optional<QByteArray>> PublishingState::previewLetter(LORDraft d
     const PublishingService calls = service();
     try {
         QCoro::Task<QByteArray> rendering = calls.previewCredential(std::move(draft), std::move(issuedOn));
-        co_return co_await std::move(rendering);
+        auto awaited = co_await std::move(rendering);
+        co_return awaited;
     } catch (...) {
         co_return std::nullopt;
     }

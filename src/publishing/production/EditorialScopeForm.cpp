@@ -144,7 +144,8 @@ QCoro::Task<bool> EditorialScopeForm::save(EditorialDeskState &desk) const
     const QString verb = action();
     const EditorialJSON::Object sent = payload();
     QCoro::Task<bool> mutating = desk.mutate(verb, sent);
-    co_return co_await std::move(mutating);
+    auto awaited = co_await std::move(mutating);
+    co_return awaited;
 }
 
 } // namespace orvo

@@ -47,7 +47,8 @@ struct EditorialMoodboardState::Run
     static QCoro::Task<T> kept(QCoro::Task<T> call, std::shared_ptr<std::exception_ptr> holder)
     {
         try {
-            co_return co_await std::move(call);
+            auto awaited = co_await std::move(call);
+            co_return awaited;
         } catch (const EditorialAssetFailure &e) {
             *holder = std::current_exception();
             if (moodboardUnclearStatus(e.status()))
@@ -89,7 +90,8 @@ struct EditorialMoodboardState::Run
         for (int attempt = 1;; ++attempt) {
             try {
                 QCoro::Task<QList<EditorialAssetReference>> list = self->m_service->listReferences(true);
-                co_return co_await std::move(list);
+                auto awaited = co_await std::move(list);
+                co_return awaited;
             } catch (const EditorialAssetFailure &e) {
                 if (e.code() != QLatin1String("list_superseded") || attempt == 3 || !self)
                     throw;

@@ -602,7 +602,8 @@ QCoro::Task<bool> EditorialMoodboardState::drop(QStringList items, std::optional
         co_return false;
     QCoro::Task<bool> move =
         organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt, reference, target);
-    co_return co_await std::move(move);
+    auto awaited = co_await std::move(move);
+    co_return awaited;
 }
 
 } // namespace orvo

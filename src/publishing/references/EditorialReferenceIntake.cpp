@@ -139,7 +139,8 @@ QCoro::Task<EditorialReferenceFile> checkReferenceFile(QString path)
 {
     QCoro::Task<EditorialReferenceFile> check = runOffThread(
         [path] { return reference_intake::checkFileNow(path); }, OffThreadPriority::userInitiated);
-    co_return co_await std::move(check);
+    auto awaited = co_await std::move(check);
+    co_return awaited;
 }
 
 QCoro::Task<EditorialReferenceFile> checkBookmarkedReferenceFile(EditorialFileBookmark bookmark)

@@ -77,7 +77,8 @@ QCoro::Task<RepresentationSheetReceipt> saveRepresented(PublishingService servic
                                                         std::optional<QUuid> documentId)
 {
     QCoro::Task<RepresentationSheetReceipt> save = service.saveRepresentedCallSheet(std::move(draft), documentId);
-    co_return co_await std::move(save);
+    auto awaited = co_await std::move(save);
+    co_return awaited;
 }
 
 EditorialJSON::Object representedPayload(const CallSheetDraft &draft, const std::optional<QUuid> &documentId)

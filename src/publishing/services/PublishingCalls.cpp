@@ -23,7 +23,8 @@ QCoro::Task<QJsonValue> procedure(BackendHttp http, QString name, QJsonObject pa
 {
     const PostgrestClient rest(std::move(http));
     QCoro::Task<QJsonValue> call = rest.rpc(name, params);
-    co_return co_await std::move(call);
+    auto awaited = co_await std::move(call);
+    co_return awaited;
 }
 
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonObject params)

@@ -343,7 +343,8 @@ QCoro::Task<QUrl> PublishingService::documentURL(QString path) const
 {
     const StorageClient storage(m_connection->http);
     QCoro::Task<QUrl> sign = storage.createSignedUrl(QString::fromLatin1(kDocumentsBucket), path, std::chrono::seconds(3600));
-    co_return co_await std::move(sign);
+    auto awaited = co_await std::move(sign);
+    co_return awaited;
 }
 
 QCoro::Task<QByteArray> PublishingService::documentData(QString path) const

@@ -296,7 +296,8 @@ QCoro::Task<QUrl> PublishingService::signatureURL(QString path) const
 {
     const StorageClient storage(m_connection->http);
     QCoro::Task<QUrl> sign = storage.createSignedUrl(QString::fromLatin1(kStationeryBucket), path, std::chrono::seconds(3600));
-    co_return co_await std::move(sign);
+    auto awaited = co_await std::move(sign);
+    co_return awaited;
 }
 
 } // namespace orvo

@@ -289,7 +289,8 @@ QCoro::Task<bool> SharedShootState::mutate(QString action, EditorialJSON::Object
     if (!canEdit() || !m_context || !m_scope || guardRefuses())
         co_return false;
     QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload), operationId);
-    co_return co_await std::move(run);
+    auto awaited = co_await std::move(run);
+    co_return awaited;
 }
 
 QCoro::Task<bool> SharedShootState::resubmit(QString action, EditorialJSON::Object payload)
@@ -298,7 +299,8 @@ QCoro::Task<bool> SharedShootState::resubmit(QString action, EditorialJSON::Obje
         || guardRefuses())
         co_return false;
     QCoro::Task<bool> run = journalAndSend(std::move(action), std::move(payload), std::nullopt);
-    co_return co_await std::move(run);
+    auto awaited = co_await std::move(run);
+    co_return awaited;
 }
 
 QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON::Object payload,
@@ -341,7 +343,8 @@ QCoro::Task<bool> SharedShootState::journalAndSend(QString action, EditorialJSON
     m_conflict = false;
     m_checkedMissing = false;
     QCoro::Task<bool> sending = send(epoch, true);
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 QCoro::Task<bool> SharedShootState::sendPending()
@@ -353,7 +356,8 @@ QCoro::Task<bool> SharedShootState::sendPending()
     if (guardRefuses())
         co_return false;
     QCoro::Task<bool> run = send(m_epoch, false);
-    co_return co_await std::move(run);
+    auto awaited = co_await std::move(run);
+    co_return awaited;
 }
 
 QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
@@ -377,7 +381,8 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
     write.call = [client, params, thrown](CancelToken token) -> QCoro::Task<QByteArray> {
         try {
             QCoro::Task<QByteArray> calling = client->rpcData(QString::fromLatin1(kMutateShoot), params, token);
-            co_return co_await std::move(calling);
+            auto awaited = co_await std::move(calling);
+            co_return awaited;
         } catch (...) {
             *thrown = std::current_exception();
             throw;

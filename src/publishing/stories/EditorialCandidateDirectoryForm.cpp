@@ -184,7 +184,8 @@ DirectoryCreationAdapter EditorialCandidateDirectoryForm::adapter()
     made.create = [self](LegacyCreateParams params) -> QCoro::Task<QUuid> {
         if (!self)
             throw EditorialFailure(QStringLiteral("directory_save"), QStringLiteral("Contact save needs checking."));
-        co_return co_await self->save(std::move(params));
+        auto awaited = co_await self->save(std::move(params));
+        co_return awaited;
     };
     made.useExisting = [self](QUuid id) -> QCoro::Task<void> {
         if (!self)

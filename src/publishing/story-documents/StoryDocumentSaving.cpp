@@ -99,7 +99,8 @@ QCoro::Task<StoryDocumentResult> StoryDocumentState::save(EditorialJSON::Object 
     if (!self || epoch != m_epoch)
         throw CancelledError();
     QCoro::Task<StoryDocumentResult> sending = sendOperation();
-    co_return co_await std::move(sending);
+    auto awaited = co_await std::move(sending);
+    co_return awaited;
 }
 
 QCoro::Task<StoryDocumentResult> StoryDocumentState::sendOperation()

@@ -343,7 +343,8 @@ void StoryDocumentState::installComposerHooks()
         if (!self)
             throw CancelledError();
         QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
-        co_return co_await std::move(submitting);
+        auto awaited = co_await std::move(submitting);
+        co_return awaited;
     };
     hooks.canClose = [self] { return self && self->canClose(); };
     hooks.rendered = [self](QUuid documentId, bool pdfReady) {
@@ -360,7 +361,8 @@ void StoryDocumentState::installComposerHooks()
         if (!self)
             throw CancelledError();
         QCoro::Task<QUuid> submitting = self->submitCallSheet(std::move(draft));
-        co_return co_await std::move(submitting);
+        auto awaited = co_await std::move(submitting);
+        co_return awaited;
     };
     sheetHooks.canClose = [self] { return self && self->canClose(); };
     m_sheets.install(std::move(sheetHooks));

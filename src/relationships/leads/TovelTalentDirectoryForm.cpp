@@ -29,7 +29,8 @@ QCoro::Task<QUuid> talentFormCreate(QPointer<TovelTalentDirectoryForm> form, Leg
     if (!form)
         throw EditorialFailure(QStringLiteral("save"), QString::fromUtf8(TovelTalentDirectoryForm::kSaveFailedText));
     QCoro::Task<QUuid> saving = form->saveInDirectory(std::move(params));
-    co_return co_await std::move(saving);
+    auto awaited = co_await std::move(saving);
+    co_return awaited;
 }
 
 QCoro::Task<QList<LegacyContactDuplicate>> talentFormCandidates(QPointer<TovelTalentDirectoryForm> form, QString name,
@@ -39,7 +40,8 @@ QCoro::Task<QList<LegacyContactDuplicate>> talentFormCandidates(QPointer<TovelTa
         co_return QList<LegacyContactDuplicate>();
     QCoro::Task<QList<LegacyContactDuplicate>> reading =
         form->directoryCandidates(std::move(name), std::move(email), std::move(instagram));
-    co_return co_await std::move(reading);
+    auto awaited = co_await std::move(reading);
+    co_return awaited;
 }
 
 QCoro::Task<void> talentFormUseExisting(QPointer<TovelTalentDirectoryForm> form, QUuid contactId)
@@ -204,7 +206,8 @@ QCoro::Task<QList<LegacyContactDuplicate>> TovelTalentDirectoryForm::directoryCa
         throw EditorialFailure(QStringLiteral("candidates"), QStringLiteral("Existing contacts could not be checked."));
     QCoro::Task<QList<LegacyContactDuplicate>> reading =
         m_desk.directoryCandidates(std::move(name), std::move(email), std::move(instagram));
-    co_return co_await std::move(reading);
+    auto awaited = co_await std::move(reading);
+    co_return awaited;
 }
 
 QCoro::Task<void> TovelTalentDirectoryForm::linkExisting(QUuid contactId)

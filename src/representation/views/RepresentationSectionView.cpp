@@ -114,7 +114,8 @@ QCoro::Task<WriteOutcome> sectionPersist(QPointer<RepresentationSectionModel> se
     if (!section)
         co_return WriteOutcome::unclear();
     QCoro::Task<WriteOutcome> write = section->persistLink(operation, std::move(details), std::move(replacing));
-    co_return co_await std::move(write);
+    auto awaited = co_await std::move(write);
+    co_return awaited;
 }
 
 QCoro::Task<WriteOutcome> sectionRemoveAgent(QPointer<RepresentationSectionModel> section, SectionLink link)
@@ -122,7 +123,8 @@ QCoro::Task<WriteOutcome> sectionRemoveAgent(QPointer<RepresentationSectionModel
     if (!section)
         co_return WriteOutcome::unclear();
     QCoro::Task<WriteOutcome> write = section->endReplacedAgent(std::move(link));
-    co_return co_await std::move(write);
+    auto awaited = co_await std::move(write);
+    co_return awaited;
 }
 
 // The write reloaded the section already; the editor only closes.

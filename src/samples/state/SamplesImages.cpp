@@ -6,8 +6,8 @@
 
 #include "design/images/BoundedImageDecoder.h"
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesDeskCall.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesDeskCall.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QPointer>
@@ -93,7 +93,8 @@ QCoro::Task<void> SamplesState::loadReference(QUuid fileId)
     try {
         QCoro::Task<QByteArray> read = transport->rpc(
             QStringLiteral("orvo_sample_read_file"), samplesRequestBody({{QStringLiteral("p_file"), lowerUuidText(fileId)}}));
-        const SamplesFileHead head = decodeSamplesFileHead(co_await std::move(read));
+        auto readAnswer = co_await std::move(read);
+        const SamplesFileHead head = decodeSamplesFileHead(readAnswer);
         if (!counts())
             co_return;
         if (head.contentType && *head.contentType == u"application/pdf") {

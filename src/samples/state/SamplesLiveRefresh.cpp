@@ -6,7 +6,7 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesDeskCall.h"
+#include "samples/SamplesDeskCall.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QElapsedTimer>
@@ -185,7 +185,8 @@ QCoro::Task<void> SamplesState::runLiveRefresh(QUuid generation, CancelToken tok
                 co_return;
             QCoro::Task<QByteArray> read
                 = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"), requestBody(row.requestId));
-            const SamplesRequestProgress progress = decodeSamplesRequestProgress(co_await std::move(read));
+            auto readAnswer = co_await std::move(read);
+            const SamplesRequestProgress progress = decodeSamplesRequestProgress(readAnswer);
             if (requestId && row.requestId == *requestId)
                 openProgress = progress;
             if (!progress.loan)
@@ -195,7 +196,8 @@ QCoro::Task<void> SamplesState::runLiveRefresh(QUuid generation, CancelToken tok
             QCoro::Task<QByteArray> loanRead = transport->rpc(
                 QStringLiteral("orvo_sample_read_loan"),
                 samplesRequestBody({{QStringLiteral("p_loan"), lowerUuidText(progress.loan->loanId)}}));
-            loansFound.append(decodeSamplesLoan(co_await std::move(loanRead)));
+            auto loanReadAnswer = co_await std::move(loanRead);
+            loansFound.append(decodeSamplesLoan(loanReadAnswer));
         }
         if (requestId && !openProgress) {
             // Opened beyond the read pages (a notification, the Overview):
@@ -203,7 +205,8 @@ QCoro::Task<void> SamplesState::runLiveRefresh(QUuid generation, CancelToken tok
             try {
                 QCoro::Task<QByteArray> read
                     = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"), requestBody(*requestId));
-                openProgress = decodeSamplesRequestProgress(co_await std::move(read));
+                auto readAnswer = co_await std::move(read);
+                openProgress = decodeSamplesRequestProgress(readAnswer);
             } catch (const SamplesFailure &failure) {
                 if (failure.code() != u"not_found")
                     throw;
@@ -214,12 +217,14 @@ QCoro::Task<void> SamplesState::runLiveRefresh(QUuid generation, CancelToken tok
             if (gone())
                 co_return;
             QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_context"), requestBody(*requestId));
-            thread = decodeSamplesContext(co_await std::move(read));
+            auto readAnswer = co_await std::move(read);
+            thread = decodeSamplesContext(readAnswer);
             if (gone())
                 co_return;
             QCoro::Task<QByteArray> shareRead
                 = transport->rpc(QStringLiteral("orvo_sample_read_request"), requestBody(*requestId));
-            shared = decodeSamplesShare(co_await std::move(shareRead));
+            auto shareReadAnswer = co_await std::move(shareRead);
+            shared = decodeSamplesShare(shareReadAnswer);
         }
         if (unitId && m_detail.isCurrent()) {
             if (gone())

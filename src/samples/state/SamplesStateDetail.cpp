@@ -4,8 +4,8 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesDeskCall.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesDeskCall.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QPointer>
@@ -179,7 +179,8 @@ QCoro::Task<bool> SamplesState::reloadSelectedDetail()
     if (!current || current->unitId != unitId) {
         if (catalogueEditsDirty())
             co_return false;
-        co_return co_await loadDetail(unitId, false);
+        auto awaited = co_await loadDetail(unitId, false);
+        co_return awaited;
     }
     // Typed input is kept: a group being edited or written keeps its values.
     SamplesUnitDetail shown = *current;

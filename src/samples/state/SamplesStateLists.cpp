@@ -3,7 +3,7 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesDeskCall.h"
+#include "samples/SamplesDeskCall.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QPointer>

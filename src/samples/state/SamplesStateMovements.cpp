@@ -7,7 +7,7 @@
 
 #include "platform/json/UuidText.h"
 #include "samples/records/SamplesLabels.h"
-#include "samples/state/SamplesDeskCall.h"
+#include "samples/SamplesDeskCall.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QDateTime>
@@ -41,7 +41,8 @@ QCoro::Task<SamplesLoan> readLoanFrom(std::shared_ptr<SamplesTransport> transpor
 {
     QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_loan"),
                                                   samplesRequestBody({{QStringLiteral("p_loan"), lowerUuidText(loanId)}}));
-    co_return decodeSamplesLoan(co_await std::move(read));
+    auto readAnswer = co_await std::move(read);
+    co_return decodeSamplesLoan(readAnswer);
 }
 
 const SamplesManifest *manifestOf(const SamplesLoan &loan, const std::optional<QUuid> &id)

@@ -5,7 +5,7 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesOperationKeys.h"
 
 #include <QPointer>
 

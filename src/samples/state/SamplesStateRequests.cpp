@@ -5,8 +5,8 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesDeskCall.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesDeskCall.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QJsonDocument>
@@ -36,7 +36,8 @@ QCoro::Task<SamplesFound> lineDecided(std::shared_ptr<SamplesTransport> transpor
 {
     QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"),
                                                   requestBody(requestId));
-    const SamplesRequestProgress progress = decodeSamplesRequestProgress(co_await std::move(read));
+    auto readAnswer = co_await std::move(read);
+    const SamplesRequestProgress progress = decodeSamplesRequestProgress(readAnswer);
     for (const SamplesRequestLine &line : progress.lines) {
         if (line.lineId == lineId)
             co_return line.decision == u"pending" ? SamplesFound::absent : SamplesFound::unproven;
@@ -135,7 +136,8 @@ QCoro::Task<bool> SamplesState::readRequest(QUuid requestId, bool reportFailure,
     try {
         QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_request_progress"),
                                                       requestBody(requestId));
-        progress = decodeSamplesRequestProgress(co_await std::move(read));
+        auto readAnswer = co_await std::move(read);
+        progress = decodeSamplesRequestProgress(readAnswer);
     } catch (const SamplesFailure &thrown) {
         failure = thrown;
     } catch (...) {
@@ -166,7 +168,8 @@ QCoro::Task<bool> SamplesState::readRequest(QUuid requestId, bool reportFailure,
     QString shareCode;
     try {
         QCoro::Task<QByteArray> read = transport->rpc(QStringLiteral("orvo_sample_read_request"), requestBody(requestId));
-        shared = decodeSamplesShare(co_await std::move(read));
+        auto readAnswer = co_await std::move(read);
+        shared = decodeSamplesShare(readAnswer);
     } catch (...) {
         shareCode = samplesFailureOf(std::current_exception()).code();
     }
@@ -188,7 +191,8 @@ QCoro::Task<void> SamplesState::loadContext(QUuid requestId)
     bool typed = false;
     try {
         QCoro::Task<QByteArray> read = m_transport->rpc(QStringLiteral("orvo_sample_read_context"), requestBody(requestId));
-        thread = decodeSamplesContext(co_await std::move(read));
+        auto readAnswer = co_await std::move(read);
+        thread = decodeSamplesContext(readAnswer);
     } catch (const SamplesFailure &failure) {
         code = failure.code();
         typed = true;
@@ -212,7 +216,8 @@ QCoro::Task<void> SamplesState::loadRequester(QUuid requestId)
     try {
         QCoro::Task<QByteArray> read = m_transport->rpc(QStringLiteral("orvo_sample_read_requester"),
                                                         requestBody(requestId));
-        who = decodeSamplesRequester(co_await std::move(read));
+        auto readAnswer = co_await std::move(read);
+        who = decodeSamplesRequester(readAnswer);
     } catch (...) {
         // Whatever refused it, the pane says the requester is not available.
     }
@@ -352,7 +357,8 @@ QCoro::Task<bool> SamplesState::reopenAfterDecision(QUuid requestId)
     co_await loadRequests(true);
     if (!self)
         co_return false;
-    co_return co_await readRequest(requestId, false, true);
+    auto awaited = co_await readRequest(requestId, false, true);
+    co_return awaited;
 }
 
 QCoro::Task<void> SamplesState::sendDecision(bool inBatch)
@@ -397,7 +403,8 @@ QCoro::Task<void> SamplesState::sendDecision(bool inBatch)
             if (!resend) {
                 QCoro::Task<QByteArray> read = m_transport->rpc(QStringLiteral("orvo_sample_read_line"),
                                                                 samplesRequestBody({{QStringLiteral("p_line"), line}}));
-                const SamplesLineRevision fresh = decodeSamplesLineRevision(co_await std::move(read));
+                auto readAnswer = co_await std::move(read);
+                const SamplesLineRevision fresh = decodeSamplesLineRevision(readAnswer);
                 if (!self)
                     co_return;
                 if (fresh.requestRevision != draft.requestRevision)
@@ -454,7 +461,8 @@ QCoro::Task<void> SamplesState::sendDecision(bool inBatch)
         if (inBatch) {
             QCoro::Task<QByteArray> read = m_transport->rpc(QStringLiteral("orvo_sample_read_request_progress"),
                                                             requestBody(draft.requestId));
-            const SamplesRequestProgress progress = decodeSamplesRequestProgress(co_await std::move(read));
+            auto readAnswer = co_await std::move(read);
+            const SamplesRequestProgress progress = decodeSamplesRequestProgress(readAnswer);
             if (!self)
                 co_return;
             m_progress = ProgressLoad::loaded(progress);

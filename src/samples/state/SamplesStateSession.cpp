@@ -3,8 +3,8 @@
 
 #include "samples/SamplesState.h"
 
-#include "samples/state/SamplesDeskCall.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesDeskCall.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QPointer>

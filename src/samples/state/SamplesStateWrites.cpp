@@ -5,8 +5,8 @@
 #include "samples/SamplesState.h"
 
 #include "platform/json/UuidText.h"
-#include "samples/state/SamplesDeskCall.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesDeskCall.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/transport/SamplesTransport.h"
 
 #include <QJsonDocument>
@@ -357,9 +357,12 @@ QCoro::Task<bool> SamplesState::reloadUnit(QUuid unitId)
 {
     // The shown unit is merged, so what the operator typed stays.
     const std::optional<SamplesUnitDetail> &shown = m_detail.value();
-    if (m_selectedUnit == unitId && shown && shown->unitId == unitId)
-        co_return co_await reloadSelectedDetail();
-    co_return co_await loadDetail(unitId, false);
+    if (m_selectedUnit == unitId && shown && shown->unitId == unitId) {
+        auto awaited = co_await reloadSelectedDetail();
+        co_return awaited;
+    }
+    auto awaited = co_await loadDetail(unitId, false);
+    co_return awaited;
 }
 
 namespace {

@@ -86,14 +86,16 @@ QCoro::Task<QByteArray> SamplesHTTPClient::rpc(QString procedure, QByteArray bod
     BackendRequest call = request("POST", QStringLiteral("/rpc/") + procedure, "application/json");
     call.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
     call.body = std::move(body);
-    co_return co_await samplesSend(m_rest, std::move(call), false);
+    auto awaited = co_await samplesSend(m_rest, std::move(call), false);
+    co_return awaited;
 }
 
 QCoro::Task<QByteArray> SamplesHTTPClient::downloadFile(QUuid fileId)
 {
     BackendRequest download = request("GET", QStringLiteral("/orvo-sample-files/file/") + lowerUuidText(fileId));
     download.maxResponseBytes = SamplesShippingTransport::kMaxFileBytes;
-    co_return co_await samplesSend(m_edge, std::move(download), false);
+    auto awaited = co_await samplesSend(m_edge, std::move(download), false);
+    co_return awaited;
 }
 
 QCoro::Task<void> SamplesHTTPClient::uploadFile(QUuid fileId, QByteArray data, QString contentType)

@@ -86,7 +86,11 @@ QCoro::Task<QString> SamplesShippingTransport::currentAccessToken(bool refreshed
         throw sessionExpired().withConsoleText(TovelSessionPausedError::errorDescription());
     AuthSession session;
     try {
-        session = refreshed ? co_await m_client.auth().refreshSession() : co_await m_client.auth().session();
+        // One task, awaited alone: with a co_await in each branch of the
+        // conditional, GCC 12 also destroys the branch not taken (heap
+        // corruption under GCC builds).
+        QCoro::Task<AuthSession> reading = refreshed ? m_client.auth().refreshSession() : m_client.auth().session();
+        session = co_await std::move(reading);
     } catch (...) {
         throw sessionExpired();
     }
@@ -118,20 +122,24 @@ QCoro::Task<QByteArray> SamplesShippingTransport::sendAuthorized(
 {
     const QString token = co_await currentAccessToken(false);
     try {
-        co_return co_await samplesSend(m_http, build(token), true);
+        auto awaited = co_await samplesSend(m_http, build(token), true);
+        co_return awaited;
     } catch (const SamplesFailure &failure) {
         if (failure.code() != QLatin1String("session_expired"))
             throw;
     }
     (void)co_await currentAccessToken(true);
     const QString renewed = co_await currentAccessToken(false);
-    co_return co_await samplesSend(m_http, build(renewed), true);
+    auto awaited = co_await samplesSend(m_http, build(renewed), true);
+    co_return awaited;
 }
 
 QCoro::Task<QByteArray> SamplesShippingTransport::rpc(QString procedure, QByteArray body)
 {
     const QString path = endpointPath(QStringLiteral("rest/v1/rpc/") + procedure);
-    co_return co_await sendAuthorized([path, body](const QString &token) {
+    // The request maker and the task are named, the lambda made outside the
+    // co_await: a form GCC 12 compiles reliably (scripts/check-coroutine-forms).
+    auto build = [path, body](const QString &token) {
         BackendRequest request;
         request.method = "POST";
         request.path = path;
@@ -142,13 +150,16 @@ QCoro::Task<QByteArray> SamplesShippingTransport::rpc(QString procedure, QByteAr
         request.body = body;
         request.timeout = kTimeout;
         return request;
-    });
+    };
+    QCoro::Task<QByteArray> sending = sendAuthorized(std::move(build));
+    QByteArray answer = co_await std::move(sending);
+    co_return answer;
 }
 
 QCoro::Task<QByteArray> SamplesShippingTransport::downloadFile(QUuid fileId)
 {
     const QString path = endpointPath(QStringLiteral("functions/v1/orvo-sample-files/file/") + lowerUuidText(fileId));
-    co_return co_await sendAuthorized([path](const QString &token) {
+    auto build = [path](const QString &token) {
         BackendRequest request;
         request.path = path;
         request.authorize = false;
@@ -156,13 +167,16 @@ QCoro::Task<QByteArray> SamplesShippingTransport::downloadFile(QUuid fileId)
         request.timeout = kTimeout;
         request.maxResponseBytes = kMaxFileBytes;
         return request;
-    });
+    };
+    QCoro::Task<QByteArray> reading = sendAuthorized(std::move(build));
+    QByteArray file = co_await std::move(reading);
+    co_return file;
 }
 
 QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray data, QString contentType)
 {
     const QString path = endpointPath(QStringLiteral("functions/v1/orvo-sample-files/upload"));
-    (void)co_await sendAuthorized([path, fileId, data, contentType](const QString &token) {
+    auto build = [path, fileId, data, contentType](const QString &token) {
         BackendRequest request;
         request.method = "POST";
         request.path = path;
@@ -173,7 +187,9 @@ QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray 
         request.body = data;
         request.timeout = kTimeout;
         return request;
-    });
+    };
+    QCoro::Task<QByteArray> sending = sendAuthorized(std::move(build));
+    (void)co_await std::move(sending);
 }
 
 } // namespace orvo

@@ -5,7 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/views/SamplesComponents.h"
 #include "samples/views/SamplesSheetFrame.h"
 #include "samples/views/SamplesSheetHeading.h"

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/root/MainWindow.h"
 #include "app/calendar/WorkCalendarWindow.h"
 #include "overview/views/calendar/WorkCalendarView.h"
 #include "app/calendar/WorkCalendarWindows.h"

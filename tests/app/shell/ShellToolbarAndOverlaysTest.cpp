@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 #include "app/shell/ShellTestSupport.h"
-#include "communications/ContextConversations.h"
+#include "communications/inbox/ContextConversations.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/NotificationsPanel.h"

@@ -5,7 +5,7 @@
 #include "design/sheet/SheetHost.h"
 #include "directory/views/DetailRow.h"
 #include "directory/views/DirectoryRecordHeader.h"
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/module/DirectoryRecordPages.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectoryTenantRelationships.h"

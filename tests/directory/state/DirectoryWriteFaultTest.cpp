@@ -145,12 +145,14 @@ protected:
     QCoro::Task<bool> createdContact(LegacyCreateParams params)
     {
         QCoro::Task<std::optional<QUuid>> creating = store->createLegacyContact(params);
-        co_return (co_await std::move(creating)).has_value();
+        const std::optional<QUuid> created = co_await std::move(creating);
+        co_return created.has_value();
     }
     QCoro::Task<bool> enrichedMember(EnrichMemberParams params)
     {
         QCoro::Task<std::optional<QUuid>> enriching = store->enrichMember(params);
-        co_return (co_await std::move(enriching)).has_value();
+        const std::optional<QUuid> enriched = co_await std::move(enriching);
+        co_return enriched.has_value();
     }
 
     // A member id as the backend gives it, which the group check can read.

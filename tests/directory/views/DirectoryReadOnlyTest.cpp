@@ -2,8 +2,8 @@
 
 #include "directory/DirectoryState.h"
 #include "directory/contactform/LegacyContactDietaryModel.h"
-#include "directory/views/ContactsView.h"
-#include "directory/views/DirectoryModule.h"
+#include "directory/views/module/ContactsView.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "platform/json/UuidText.h"
 #include "support/ReadOnlyTable.h"
 

@@ -1,8 +1,9 @@
 #include "DirectoryViewsTestSupport.h"
 
 #include "app/session/WorkspaceSession.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "directory/contactform/LegacyContactFormModel.h"
-#include "directory/views/DirectoryModule.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"

@@ -3,7 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/contactform/LegacyContactFormModel.h"
-#include "directory/views/DirectoryContactEditors.h"
+#include "directory/views/module/DirectoryContactEditors.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
 #include "support/ConsoleRuns.h"

@@ -9,7 +9,7 @@
 #include "design/split/TovelInspectorWidth.h"
 #include "design/table/PaintedTable.h"
 #include "directory/views/ContactsTableModel.h"
-#include "directory/views/ContactsView.h"
+#include "directory/views/module/ContactsView.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/UnifiedContactRow.h"

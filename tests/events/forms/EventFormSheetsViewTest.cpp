@@ -4,7 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/ThemeManager.h"
-#include "events/views/EventsModuleView.h"
+#include "events/views/module/EventsModuleView.h"
 #include "events/views/forms/CreateEventSheetView.h"
 #include "events/views/forms/EditEventSheetView.h"
 #include "events/views/forms/EventFormSheets.h"

@@ -1,6 +1,6 @@
 #include "events/forms/EventFormsTestSupport.h"
 
-#include "events/views/EventsModuleView.h"
+#include "events/views/module/EventsModuleView.h"
 #include "events/views/forms/EventFormSheets.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"

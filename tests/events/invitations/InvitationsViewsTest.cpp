@@ -10,7 +10,7 @@
 #include "design/theme/Fonts.h"
 #include "events/preview/views/InvitationPreviewPane.h"
 #include "events/service/EventsService.h"
-#include "events/views/EventDetailView.h"
+#include "events/views/module/EventDetailView.h"
 #include "events/views/invitations/EditStdHeroSheet.h"
 #include "events/views/invitations/EventInvitationPreviewTab.h"
 #include "events/views/invitations/EventStdSection.h"

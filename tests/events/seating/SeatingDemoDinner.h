@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/views/seating/SeatingEditorView.h"
 #include "events/state/EventsStateTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "events/state/EventsStateTestSupport.h"
 
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingRows.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"

@@ -2,7 +2,7 @@
 
 #include "design/sheet/SheetHost.h"
 #include "events/seating/SeatingDemoDinner.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "events/views/seating/SeatingAddRowSheet.h"
 #include "events/views/seating/SeatingCanvas.h"

@@ -2,7 +2,7 @@
 
 #include "events/state/EventsStateTestSupport.h"
 
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "localbackend/events/EventMediaStandIn.h"
 #include "platform/backend/BackendError.h"

@@ -1,7 +1,7 @@
 #include "events/views/EventsViewsTestSupport.h"
 #include "events/seating/SeatingDemoDinner.h"
 
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/transform/SeatingLayoutSaves.h"
 #include "localbackend/RequestMatch.h"

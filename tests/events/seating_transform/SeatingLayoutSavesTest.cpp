@@ -3,7 +3,7 @@
 #include "support/WriteFaultMatrix.h"
 
 #include "events/seating/SeatingDemoDinner.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/transform/SeatingElementEdits.h"
 #include "events/seating/transform/SeatingLayoutSaves.h"

@@ -1,6 +1,6 @@
 #include "SharingTestSupport.h"
 
-#include "events/views/EventDetailView.h"
+#include "events/views/module/EventDetailView.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 

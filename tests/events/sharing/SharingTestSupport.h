@@ -3,7 +3,7 @@
 #include "events/views/EventsViewsTestSupport.h"
 
 #include "design/sheet/SheetHost.h"
-#include "events/views/EventDetailView.h"
+#include "events/views/module/EventDetailView.h"
 #include "events/views/sharing/CollabLinks.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"

@@ -4,9 +4,9 @@
 #include "design/sheet/SheetHost.h"
 #include "events/preview/InvitationPreviewTexts.h"
 #include "events/service/EventsService.h"
-#include "events/views/EventDetailView.h"
+#include "events/views/module/EventDetailView.h"
 #include "events/views/EventsListView.h"
-#include "events/views/EventsModuleView.h"
+#include "events/views/module/EventsModuleView.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "workspace/WriteOutcome.h"
 

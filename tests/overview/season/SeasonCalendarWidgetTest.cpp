@@ -10,7 +10,7 @@
 #include "overview/season/OverviewSeasonCalendar.h"
 #include "overview/season/OverviewSeasonCalendarState.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
-#include "overview/views/widgets/season/OverviewSeasonCalendarWidget.h"
+#include "overview/views/widgets/OverviewSeasonCalendarWidget.h"
 #include "overview/views/widgets/season/OverviewSeasonSettingsSheet.h"
 #include "overview/views/widgets/season/OverviewUtilitySheets.h"
 

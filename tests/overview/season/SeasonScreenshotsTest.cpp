@@ -7,7 +7,7 @@
 #include "localbackend/Fault.h"
 #include "overview/season/OverviewSeasonCalendarState.h"
 #include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
-#include "overview/views/widgets/season/OverviewSeasonCalendarWidget.h"
+#include "overview/views/widgets/OverviewSeasonCalendarWidget.h"
 #include "overview/views/widgets/season/OverviewSeasonSettingsSheet.h"
 #include "overview/views/widgets/season/OverviewWorldClocksWidget.h"
 #include "support/ThemeScreenshots.h"

@@ -32,10 +32,12 @@ QCoro::Task<ThreadsSeen> computeAndNoteThreads()
 {
     ThreadsSeen seen;
     QThread *worker = nullptr;
-    seen.value = co_await runOffThread([&worker] {
+    auto work = [&worker] {
         worker = QThread::currentThread();
         return 6 * 7;
-    });
+    };
+    QCoro::Task<int> running = runOffThread(std::move(work));
+    seen.value = co_await std::move(running);
     seen.worker = worker;
     seen.resumedOn = QThread::currentThread();
     co_return seen;
@@ -52,7 +54,10 @@ TEST(OffThread, RunsOnAPoolThreadAndResumesTheCallerOnItsOwnThread)
 
 QCoro::Task<std::string> failOffThread()
 {
-    co_return co_await runOffThread([]() -> std::string { throw std::runtime_error("disk gone"); });
+    auto work = []() -> std::string { throw std::runtime_error("disk gone"); };
+    QCoro::Task<std::string> running = runOffThread(std::move(work));
+    std::string value = co_await std::move(running);
+    co_return value;
 }
 
 QCoro::Task<void> voidOffThread(std::shared_ptr<std::atomic<int>> counter)
@@ -80,7 +85,8 @@ TEST(OffThread, PassesExceptionsAndRunsVoidWork)
 QCoro::Task<bool> workThatNeedsTheEventLoop(std::shared_ptr<QSemaphore> released)
 {
     QCoro::Task<bool> work = runOffThread([released] { return released->tryAcquire(1, 5000); });
-    co_return co_await std::move(work);
+    auto awaited = co_await std::move(work);
+    co_return awaited;
 }
 
 TEST(OffThread, DoesNotBlockTheCallersEventLoop)

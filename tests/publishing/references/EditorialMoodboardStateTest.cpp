@@ -291,7 +291,8 @@ public:
         while (held)
             co_await sleepFor(std::chrono::milliseconds(5), CancelToken());
         --waiting;
-        co_return co_await inner.write(std::move(service), std::move(account), std::move(secret));
+        auto awaited = co_await inner.write(std::move(service), std::move(account), std::move(secret));
+        co_return awaited;
     }
     QCoro::Task<KeychainResult> remove(QString service, QString account) override
     {

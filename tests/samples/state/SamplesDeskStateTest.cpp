@@ -3,7 +3,7 @@
 
 #include "backend/TovelSessionPausedError.h"
 #include "localbackend/Fault.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesOperationKeys.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "samples/state/SamplesStockFilter.h"
+#include "samples/SamplesStockFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesOperationKeys.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>

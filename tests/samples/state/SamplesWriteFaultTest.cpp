@@ -10,7 +10,7 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/import/SamplesImport.h"
-#include "samples/state/SamplesOperationKeys.h"
+#include "samples/SamplesOperationKeys.h"
 #include "samples/transport/SamplesShippingTransport.h"
 #include "samples/views/SamplesAccessSheet.h"
 #include "samples/views/SamplesCollectionSheet.h"

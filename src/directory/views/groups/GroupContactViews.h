@@ -1,7 +1,7 @@
 #pragma once
 
 #include "directory/records/GroupRecords.h"
-#include "directory/state/DirectoryStateTypes.h"
+#include "directory/DirectoryStateTypes.h"
 #include "editorial/EditorialIdentity.h"
 
 #include <QPointer>

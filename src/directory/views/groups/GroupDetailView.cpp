@@ -1,7 +1,7 @@
 #include "directory/views/groups/GroupDetailView.h"
 
 #include "design/kit/WriteControl.h"
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/DirectoryScreenState.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"

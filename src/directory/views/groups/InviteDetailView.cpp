@@ -1,7 +1,7 @@
 #include "directory/views/groups/InviteDetailView.h"
 
 #include "design/kit/WriteControl.h"
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/DirectoryScreenState.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"

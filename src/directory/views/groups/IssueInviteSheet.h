@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directory/state/DirectoryStateTypes.h"
+#include "directory/DirectoryStateTypes.h"
 
 #include <QPointer>
 #include <QSet>

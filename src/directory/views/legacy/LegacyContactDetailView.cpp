@@ -1,7 +1,7 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 
 #include "design/kit/WriteControl.h"
-#include "directory/views/DirectoryRecordPages.h"
+#include "directory/views/DirectoryScreenState.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "workspace/WorkspaceWrites.h"
 

@@ -1,7 +1,6 @@
 #include "directory/views/members/MemberDetailView.h"
 
 #include "design/kit/WriteControl.h"
-#include "directory/views/DirectoryRecordPages.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "directory/views/DirectoryTenantRelationships.h"

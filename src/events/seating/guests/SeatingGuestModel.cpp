@@ -3,7 +3,7 @@
 #include "appstate/AppState.h"
 #include "events/EventsState.h"
 #include "events/records/SeatingParams.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingLabels.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "events/records/SeatingRecords.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestRecords.h"
 
 #include <QObject>

@@ -9,7 +9,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingLabels.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "events/views/seating/SeatingAddRowSheet.h"

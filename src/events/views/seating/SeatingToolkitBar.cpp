@@ -5,7 +5,7 @@
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "workspace/WorkspaceWrites.h"
 

@@ -7,7 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "overview/feeds/OverviewCallSheetFeed.h"
-#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewDocumentSummary.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewWidgetPress.h"

@@ -10,7 +10,7 @@
 #include "directory/DirectoryState.h"
 #include "overview/feeds/OverviewNotificationFeed.h"
 #include "overview/feeds/OverviewWidgetPages.h"
-#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
 #include "platform/json/UuidText.h"

@@ -11,7 +11,7 @@
 #include "overview/feeds/OverviewEventWidgetFeed.h"
 #include "overview/feeds/OverviewNotificationFeed.h"
 #include "overview/feeds/OverviewWidgetPages.h"
-#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
 #include "platform/json/UuidText.h"

@@ -7,7 +7,7 @@
 #include "events/EventsState.h"
 #include "overview/OverviewState.h"
 #include "overview/feeds/OverviewEventWidgetFeed.h"
-#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 
 #include <QHBoxLayout>

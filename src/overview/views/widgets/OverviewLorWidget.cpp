@@ -5,7 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "overview/feeds/OverviewLetterFeed.h"
-#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewDocumentSummary.h"
 #include "design/kit/ElidedLabel.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"

@@ -11,7 +11,7 @@
 #include "discovery/DiscoveryState.h"
 #include "overview/feeds/OverviewPeopleLines.h"
 #include "overview/feeds/OverviewWidgetPages.h"
-#include "overview/views/OverviewDeskCards.h"
+#include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
 

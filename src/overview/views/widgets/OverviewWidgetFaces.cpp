@@ -21,7 +21,7 @@
 #include "overview/views/widgets/OverviewLorWidget.h"
 #include "overview/views/widgets/OverviewSamplesWidget.h"
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
-#include "overview/views/widgets/season/OverviewSeasonCalendarWidget.h"
+#include "overview/views/widgets/OverviewSeasonCalendarWidget.h"
 #include "overview/views/widgets/season/OverviewWorldClocksWidget.h"
 
 namespace orvo {

@@ -137,7 +137,10 @@ QCoro::Task<void> AuthClient::ensureLoaded()
 {
     if (m_loaded)
         co_return;
-    co_await m_loadFlight.run([this] { return readStore(); });
+    // The task is named, its lambda made outside the co_await: a form GCC 12
+    // compiles reliably (scripts/check-coroutine-forms).
+    QCoro::Task<void> loading = m_loadFlight.run([this] { return readStore(); });
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> AuthClient::readStore()
@@ -199,7 +202,8 @@ QCoro::Task<AuthSession> AuthClient::session()
         throw AuthSessionMissingError();
     if (m_session->secondsLeft() >= kConfirmedWithoutRefresh.count())
         co_return AuthSession(*m_session);
-    co_return co_await refreshSession();
+    auto awaited = co_await refreshSession();
+    co_return awaited;
 }
 
 QCoro::Task<AuthStateChange> AuthClient::initialSession()
@@ -255,7 +259,8 @@ QCoro::Task<AuthSession> AuthClient::verifyOtp(QString email, QString code)
         {QStringLiteral("token"), code},
     };
     BackendRequest request = authRequest("POST", QStringLiteral("/verify"), {}, body, m_http.anonKey());
-    co_return co_await signInWith(std::move(request));
+    auto awaited = co_await signInWith(std::move(request));
+    co_return awaited;
 }
 
 QCoro::Task<AuthSession> AuthClient::sessionFromLink(QUrl link)

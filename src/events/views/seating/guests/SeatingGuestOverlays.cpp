@@ -5,7 +5,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
-#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "events/views/seating/guests/SeatingAssignGuestModal.h"
 #include "events/views/seating/guests/SeatingGuestDetailPanel.h"

@@ -1,0 +1,337 @@
+#include "directory/ContactSearchIndex.h"
+
+#include "platform/json/UuidText.h"
+
+#include <QCollator>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace orvo {
+
+namespace contact_search_detail {
+
+// Never typed into a search field, so a match cannot span two texts.
+constexpr QChar kFieldSeparator = QChar(0x1);
+
+OpportunityState opportunityOf(const LegacyContact &contact, const QHash<QString, OpportunityResult> &opportunities)
+{
+    if (!contact.primaryEmail || opportunities.isEmpty())
+        return OpportunityState::none();
+    const auto found = opportunities.constFind(contact.primaryEmail->toLower());
+    if (found == opportunities.cend() || found->alreadyLinked)
+        return OpportunityState::none();
+    const QString status = found->connectionStatus.value_or(QString());
+    if (status == QLatin1String("confirmed") || status == QLatin1String("direct"))
+        return OpportunityState::canLink(found->memberId);
+    if (status == QLatin1String("pending"))
+        return OpportunityState::pending(found->memberId);
+    return OpportunityState::canConnect(found->memberId);
+}
+
+// One row of the table before it is made: its member, its contact, or both.
+struct TableEntry
+{
+    const DirectoryMember *member = nullptr;
+    const LegacyContact *contact = nullptr;
+
+    const QString &displayName() const { return member ? member->displayName : contact->displayName; }
+};
+
+// The book's lists as the rows share them: each row points into these
+// copies (which share the book's storage, and keep it alive and unchanged
+// for as long as a row is held, whatever the store does to its own lists).
+struct SharedBook
+{
+    std::shared_ptr<const QList<DirectoryMember>> connections;
+    std::shared_ptr<const QList<LegacyContact>> legacy;
+
+    // A record of these lists, sharing their ownership.
+    std::shared_ptr<const DirectoryMember> member(const DirectoryMember *at) const
+    {
+        return {connections, at};
+    }
+    std::shared_ptr<const LegacyContact> contact(const LegacyContact *at) const
+    {
+        return {legacy, at};
+    }
+};
+
+UnifiedContact rowOf(const TableEntry &entry, const SharedBook &book, const ContactTableInputs &inputs)
+{
+    if (!entry.member) {
+        UnifiedContact row = UnifiedContact::fromLegacy(book.contact(entry.contact));
+        const auto url = inputs.legacyAvatarUrls.constFind(entry.contact->id);
+        row.avatarUrl = url == inputs.legacyAvatarUrls.cend() ? std::nullopt : std::optional<QString>(*url);
+        row.opportunity = opportunityOf(*entry.contact, inputs.opportunities);
+        return row;
+    }
+    if (!entry.contact)
+        return UnifiedContact::fromMember(book.member(entry.member));
+    UnifiedContact row = UnifiedContact::fromLinked(book.member(entry.member), book.contact(entry.contact));
+    if (!entry.member->avatarUrl) {
+        const auto url = inputs.legacyAvatarUrls.constFind(entry.contact->id);
+        if (url != inputs.legacyAvatarUrls.cend())
+            row.avatarUrl = *url;
+    }
+    row.opportunity = OpportunityState::none();
+    return row;
+}
+
+const QString *cityOf(const TableEntry &entry)
+{
+    if (entry.member && entry.member->primaryCity)
+        return &*entry.member->primaryCity;
+    if (entry.contact && entry.contact->city)
+        return &*entry.contact->city;
+    return nullptr;
+}
+
+// Appends the folded form of `text`. Most of a book is ASCII, where folding
+// is lower-casing and needs no string of its own.
+void appendFolded(QString &out, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        out += text.toString().toCaseFolded();
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + at;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        *to++ = unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+    }
+}
+
+// The row's searchable texts after its folded name, one separator apart.
+void appendSearchText(QString &text, const QString &foldedName, const TableEntry &entry)
+{
+    text += foldedName;
+    if (const LegacyContact *contact = entry.contact) {
+        for (const QString *field : {&contact->displayName, contact->primaryEmail ? &*contact->primaryEmail : nullptr,
+                                     contact->organization ? &*contact->organization : nullptr}) {
+            if (field) {
+                text += kFieldSeparator;
+                appendFolded(text, *field);
+            }
+        }
+    }
+}
+
+// The folded texts of one run of rows, with each row's start in them.
+struct TableTexts
+{
+    QString search;
+    QList<qsizetype> searchStart;
+    QString city;
+    QList<qsizetype> cityStart;
+};
+
+// Below this many rows per thread, threads cost more than they save.
+constexpr qsizetype kRowsPerThread = 4096;
+constexpr qsizetype kMostThreads = 4;
+
+} // namespace contact_search_detail
+
+using namespace contact_search_detail;
+
+QList<UnifiedContact> ContactRows::toList() const
+{
+    if (m_all)
+        return m_table;
+    QList<UnifiedContact> out;
+    out.reserve(m_positions.size());
+    for (const qsizetype position : m_positions)
+        out.append(m_table.at(position));
+    return out;
+}
+
+QString ContactSearchIndex::fold(const QString &text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    appendFolded(folded, text);
+    return folded;
+}
+
+void ContactSearchIndex::clear()
+{
+    m_rows.clear();
+    m_searchText.clear();
+    m_searchStart.clear();
+    m_city.clear();
+    m_cityStart.clear();
+}
+
+void ContactSearchIndex::build(const ContactTableInputs &inputs)
+{
+    // The entries below point into these lists; they share the inputs' storage.
+    const SharedBook book{std::make_shared<const QList<DirectoryMember>>(inputs.connections),
+                          std::make_shared<const QList<LegacyContact>>(inputs.legacy)};
+    // Linked contacts by member id; the first contact naming a member wins.
+    // (A member id that is no UUID text names no contact, in any case.)
+    QHash<QUuid, const LegacyContact *> linked;
+    for (const LegacyContact &contact : *book.legacy) {
+        if (contact.orvoMemberId && !linked.contains(*contact.orvoMemberId))
+            linked.insert(*contact.orvoMemberId, &contact);
+    }
+    // Only pointers into the inputs until the order is known: each row is
+    // made once, in its place.
+    QList<TableEntry> entries;
+    entries.reserve(book.connections->size() + book.legacy->size());
+    if (inputs.filter != ContactFilter::legacy) {
+        for (const DirectoryMember &member : *book.connections) {
+            const std::optional<QUuid> id = linked.isEmpty() ? std::nullopt : parseUuidText(member.memberId);
+            const auto found = id ? linked.constFind(*id) : linked.cend();
+            entries.append({&member, found == linked.cend() ? nullptr : *found});
+        }
+    }
+    if (inputs.filter != ContactFilter::orvo) {
+        // A contact whose member is no connection (after a disconnect, say)
+        // would show nowhere: it is a plain legacy row until it is linked again.
+        QSet<QUuid> connected;
+        if (!linked.isEmpty()) {
+            for (const DirectoryMember &member : *book.connections) {
+                if (const std::optional<QUuid> id = parseUuidText(member.memberId))
+                    connected.insert(*id);
+            }
+        }
+        for (const LegacyContact &contact : *book.legacy) {
+            if (!contact.orvoMemberId || !connected.contains(*contact.orvoMemberId))
+                entries.append({nullptr, &contact});
+        }
+    }
+
+    // Folded first: the C locale's collation ignores the case setting. A
+    // book repeats names, so each distinct name is keyed once.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<QCollatorSortKey> keys;
+    QHash<QString, qsizetype> keyOfName;
+    QList<qsizetype> keyOfEntry;
+    keyOfEntry.reserve(entries.size());
+    QList<QString> foldedNames;
+    foldedNames.reserve(entries.size());
+    for (const TableEntry &entry : std::as_const(entries)) {
+        const QString &folded = foldedNames.emplace_back(fold(entry.displayName()));
+        auto known = keyOfName.constFind(folded);
+        if (known == keyOfName.cend()) {
+            known = keyOfName.insert(folded, keys.size());
+            keys.append(collator.sortKey(folded));
+        }
+        keyOfEntry.append(*known);
+    }
+    QList<qsizetype> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys, &keyOfEntry](qsizetype a, qsizetype b) {
+        const qsizetype keyA = keyOfEntry[a];
+        const qsizetype keyB = keyOfEntry[b];
+        return keyA != keyB && keys[keyA].compare(keys[keyB]) < 0;
+    });
+
+    // A fresh table: views may still hold the previous one. A large book's
+    // rows and texts are made by a few threads, each a run of the order; the
+    // inputs are only read (records, hashes and texts shared thread-safely).
+    QList<UnifiedContact> rows(order.size());
+    UnifiedContact *const table = rows.data();
+    const qsizetype runs = order.size() < kRowsPerThread
+        ? 1
+        : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::min<qsizetype>(kMostThreads, order.size() / kRowsPerThread));
+    QList<TableTexts> texts(runs);
+    TableTexts *const runTexts = texts.data();
+    const QList<qsizetype> &sorted = order;
+    const QList<TableEntry> &made = entries;
+    const QList<QString> &names = foldedNames;
+    const auto makeRun = [&](qsizetype run) {
+        const qsizetype from = sorted.size() * run / runs;
+        const qsizetype to = sorted.size() * (run + 1) / runs;
+        TableTexts &out = runTexts[run];
+        out.searchStart.reserve(to - from);
+        out.cityStart.reserve(to - from);
+        for (qsizetype row = from; row < to; ++row) {
+            const qsizetype index = sorted[row];
+            const TableEntry &entry = made[index];
+            table[row] = rowOf(entry, book, inputs);
+            out.searchStart.append(out.search.size());
+            appendSearchText(out.search, names[index], entry);
+            out.cityStart.append(out.city.size());
+            if (const QString *name = cityOf(entry))
+                appendFolded(out.city, *name);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype run = 1; run < runs; ++run)
+        helpers.emplace_back(makeRun, run);
+    makeRun(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+
+    QString searchText;
+    QList<qsizetype> searchStart;
+    searchStart.reserve(order.size() + 1);
+    QString city;
+    QList<qsizetype> cityStart;
+    cityStart.reserve(order.size() + 1);
+    qsizetype searchSize = 0;
+    qsizetype citySize = 0;
+    for (const TableTexts &run : std::as_const(texts)) {
+        searchSize += run.search.size();
+        citySize += run.city.size();
+    }
+    searchText.reserve(searchSize);
+    city.reserve(citySize);
+    for (const TableTexts &run : std::as_const(texts)) {
+        for (const qsizetype start : run.searchStart)
+            searchStart.append(searchText.size() + start);
+        for (const qsizetype start : run.cityStart)
+            cityStart.append(city.size() + start);
+        searchText += run.search;
+        city += run.city;
+    }
+    searchStart.append(searchText.size());
+    cityStart.append(city.size());
+    m_rows = std::move(rows);
+    m_searchText = std::move(searchText);
+    m_searchStart = std::move(searchStart);
+    m_city = std::move(city);
+    m_cityStart = std::move(cityStart);
+}
+
+QStringView ContactSearchIndex::searchTextAt(qsizetype row) const
+{
+    return QStringView(m_searchText).sliced(m_searchStart[row], m_searchStart[row + 1] - m_searchStart[row]);
+}
+
+QStringView ContactSearchIndex::cityAt(qsizetype row) const
+{
+    return QStringView(m_city).sliced(m_cityStart[row], m_cityStart[row + 1] - m_cityStart[row]);
+}
+
+QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QString &city) const
+{
+    const QString foldedSearch = fold(search);
+    const QString foldedCity = fold(city);
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!foldedCity.isEmpty() && !cityAt(i).contains(foldedCity))
+            continue;
+        if (!foldedSearch.isEmpty() && !searchTextAt(i).contains(foldedSearch))
+            continue;
+        out.append(i);
+    }
+    return out;
+}
+
+ContactRows ContactSearchIndex::filtered(const QString &search, const QString &city) const
+{
+    if (search.isEmpty() && city.isEmpty())
+        return ContactRows(m_rows);
+    return ContactRows(m_rows, matching(search, city));
+}
+
+} // namespace orvo

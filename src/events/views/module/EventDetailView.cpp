@@ -1,0 +1,644 @@
+#include "events/views/module/EventDetailView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
+#include "design/sheet/SheetHost.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "events/EventsState.h"
+#include "events/views/seating/SeatingEditorView.h"
+#include "events/views/EventsViewKit.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "events/views/guests/GuestSheetsPresenter.h"
+#include "events/views/invitations/EventInvitationPreviewTab.h"
+#include "events/views/invitations/EventStdSection.h"
+#include "events/views/overview/EventOverviewTab.h"
+#include "events/views/sharing/EventSendBlock.h"
+#include "events/views/sharing/GuestListCollabSheet.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+namespace {
+
+QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
+                       const QString &name)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new EventsDot(std::move(dot), line), 0, Qt::AlignVCenter);
+    row->addWidget(themedLabel(text, font, std::move(ink), line, name), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return line;
+}
+
+QLabel *eventsCaption(const QString &text, QWidget *parent)
+{
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
+}
+
+// Takes a kept screen out of the tree at once and deletes it later, since a
+// click inside it may be running.
+void eventsDropScreen(QPointer<QWidget> &screen)
+{
+    if (!screen)
+        return;
+    screen->hide();
+    screen->setParent(nullptr);
+    screen->deleteLater();
+    screen = nullptr;
+}
+
+QCoro::Task<void> eventsLoadThenSubscribe(QPointer<EventsState> state, QPointer<QWidget> view,
+                                          std::function<bool()> stillWanted, QUuid eventId)
+{
+    if (!state)
+        co_return;
+    QCoro::Task<void> load = state->loadEventDetail(eventId, false);
+    co_await std::move(load);
+    // The screen may have gone or moved to another event meanwhile.
+    if (!state || !view || !stillWanted())
+        co_return;
+    state->subscribeRealtime(eventId);
+}
+
+QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDialog> dialog, QUuid eventId,
+                                     QString status)
+{
+    if (state) {
+        QCoro::Task<void> change = state->setEventStatus(eventId, status, std::nullopt);
+        co_await std::move(change);
+    }
+    // The confirmation stays until the change has returned, then closes
+    // whatever the outcome; a failure shows in the detail's error line.
+    if (dialog)
+        dialog->accept();
+}
+
+} // namespace
+
+// --- EventDetailView ---
+
+EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("eventDetail"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget(scroll);
+    setThemedBackground(m_body, ec::background());
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    scroll->setWidget(m_body);
+    outer->addWidget(scroll);
+    if (state.selectedEvent)
+        m_shownId = state.selectedEvent->id;
+
+    m_activateSheet = new SheetHost(
+        this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, true); }, {});
+    m_revertSheet = new SheetHost(
+        this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
+    m_sendSheets = new EventSendSheets(state, this, [this] { return shownEvent(); });
+    m_shareSheetHost = new GuestListShareSheetHost(state, this, m_context && m_context->isReadOnly);
+    new GuestSheetsPresenter(state, this);
+
+    connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
+    rebuild();
+}
+
+EventDetailView::~EventDetailView()
+{
+    // Children going down may still make the store announce changes.
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
+
+std::optional<EventRow> EventDetailView::shownEvent() const
+{
+    return m_state ? m_state->selectedEvent : std::nullopt;
+}
+
+bool EventDetailView::statusPanelExpanded() const
+{
+    const std::optional<EventRow> event = shownEvent();
+    if (m_manualExpand)
+        return *m_manualExpand;
+    return event && event_texts::status(*event) == QLatin1String("planning");
+}
+
+CollapsibleEventFrame *EventDetailView::statusPanel() const
+{
+    return m_body->findChild<CollapsibleEventFrame *>();
+}
+
+QString EventDetailView::textOf(const QString &objectName) const
+{
+    // Widgets just added are hidden until the event loop shows them; only
+    // a hide made on purpose counts.
+    auto shown = [](QWidget *w) { return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)); };
+    if (auto *label = m_body->findChild<QLabel *>(objectName); shown(label))
+        return label->text();
+    if (auto *button = m_body->findChild<QAbstractButton *>(objectName); shown(button))
+        return button->text();
+    return {};
+}
+
+QAbstractButton *EventDetailView::button(const QString &objectName) const
+{
+    return m_body->findChild<QAbstractButton *>(objectName);
+}
+
+
+void EventDetailView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ++m_appearance;
+    if (m_stale)
+        rebuild();
+    if (m_shownId)
+        loadAndSubscribe(*m_shownId);
+}
+
+void EventDetailView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    ++m_appearance;
+    if (m_state && m_state->realtimeSubscribed()) {
+        // Stopped on the next turn: the change it announces would otherwise
+        // rebuild the tab's screens while the window is hiding them.
+        QPointer<EventDetailView> self(this);
+        QPointer<EventsState> state(m_state);
+        const quint64 appearance = m_appearance;
+        QTimer::singleShot(0, state, [self, state, appearance] {
+            if (state && (!self || (!self->isVisible() && self->m_appearance == appearance)))
+                state->stopRealtime();
+        });
+    }
+}
+
+void EventDetailView::loadAndSubscribe(QUuid eventId)
+{
+    const quint64 appearance = m_appearance;
+    QPointer<EventDetailView> self(this);
+    auto wanted = [self, appearance, eventId] {
+        return self && self->isVisible() && self->m_appearance == appearance && self->m_shownId == eventId;
+    };
+    QCoro::connect(eventsLoadThenSubscribe(m_state, QPointer<QWidget>(this), wanted, eventId), this, [] {});
+}
+
+bool EventDetailView::readOnly() const
+{
+    return (m_context && m_context->isReadOnly) || workspaceWritesRefused(m_state ? m_state->appState() : nullptr);
+}
+
+void EventDetailView::sync()
+{
+    if (!m_state)
+        return;
+    const std::optional<QUuid> id = m_state->selectedEvent ? std::optional(m_state->selectedEvent->id) : std::nullopt;
+    if (id != m_shownId) {
+        // Another event: its own default fold, and the old channel closed
+        // before the new event loads.
+        m_shownId = id;
+        m_manualExpand.reset();
+        m_state->stopRealtime();
+        ++m_appearance;
+        if (id && isVisible())
+            loadAndSubscribe(*id);
+    }
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    rebuild();
+}
+
+void EventDetailView::rebuild()
+{
+    m_stale = false;
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        QWidget *widget = item->widget();
+        if (widget && (widget == m_tabContent || widget == m_stdSection)) {
+            // The tab keeps its own state (scroll, zoom, typed search)
+            // while the header around it is redrawn.
+            delete item;
+            continue;
+        }
+        if (widget) {
+            // Out of the tree at once, so lookups see only what is shown;
+            // deleted later, since a click inside it may be running.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const std::optional<EventRow> event = shownEvent();
+    const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
+        event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
+    if (tabKey != m_tabKey)
+        eventsDropScreen(m_tabContent);
+    m_tabKey = tabKey;
+    // The save-the-date band shows while the event is not active.
+    const std::optional<QUuid> stdKey =
+        event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
+    if (stdKey != m_stdKey)
+        eventsDropScreen(m_stdSection);
+    m_stdKey = stdKey;
+    if (!event)
+        return;
+    m_column->addWidget(buildHeader(*event, m_body));
+    // A status change or wallet switch that failed says so here, where the
+    // operator is looking.
+    if (m_state->errorMessage) {
+        auto *error = themedLabel(*m_state->errorMessage, monoFont(11), ec::alertRed(), m_body,
+                                  QStringLiteral("detailError"));
+        error->setWordWrap(true);
+        error->setContentsMargins(24, 0, 24, 12);
+        m_column->addWidget(error);
+    }
+    auto *panelHost = new QWidget(m_body);
+    auto *panelPad = new QVBoxLayout(panelHost);
+    panelPad->setContentsMargins(24, 0, 24, 16);
+    panelPad->addWidget(buildStatusPanel(*event, panelHost));
+    m_column->addWidget(panelHost);
+    if (m_stdKey) {
+        if (!m_stdSection)
+            m_stdSection = new EventStdSection(*m_state, m_context, m_state->imageCache(), *event, m_body);
+        m_column->addWidget(m_stdSection);
+    }
+    m_column->addWidget(buildTabBar(m_body));
+    if (!m_tabContent)
+        m_tabContent = buildTabContent(*event, m_body);
+    m_column->addWidget(m_tabContent, 1);
+}
+
+QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("detailHeader"));
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(16);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(24);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    const QString type = event.eventType ? event.eventType->toUpper() : QStringLiteral("RECEPTION");
+    lines->addWidget(themedLabel(QStringLiteral("REF: ") + type, monoFont(10), ec::secondary(), header,
+                                 QStringLiteral("detailType")));
+    auto *title = themedLabel(event.title.toUpper(), withTracking(interFont(24, FontWeight::Black), -0.5), ec::ink(),
+                              header, QStringLiteral("detailTitle"));
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
+    lines->addWidget(title);
+    titleRow->addLayout(lines, 1);
+    auto *edit = new OrvoCompactButton(QStringLiteral("[ EDIT DETAILS ]"), OrvoCompactButton::Kind::secondary, header);
+    edit->setObjectName(QStringLiteral("editDetails"));
+    setWriteControlState(*edit, true, writeRefusalIf(readOnly(), m_state ? m_state->appState() : nullptr));
+    connect(edit, &QAbstractButton::clicked, this, [this] {
+        if (!m_state)
+            return;
+        m_state->editStartsAtHero = false;
+        m_state->showEditSheet = true;
+        m_state->publish();
+    });
+    titleRow->addWidget(edit, 0, Qt::AlignTop);
+    column->addLayout(titleRow);
+
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(32);
+    auto addFact = [&](const QString &label, const QString &value, const QString &name) {
+        auto *fact = new QVBoxLayout;
+        fact->setSpacing(3);
+        fact->addWidget(themedLabel(label, monoFont(9), ec::secondary(), header));
+        auto *text = themedLabel(value, interFont(12), ec::ink(), header, name);
+        text->setWordWrap(name == QLatin1String("factLocation"));
+        fact->addWidget(text);
+        facts->addLayout(fact);
+    };
+    if (const std::optional<QString> date = event_texts::dateFact(event)) {
+        addFact(QStringLiteral("DATE"), *date, QStringLiteral("factDate"));
+        addFact(QStringLiteral("TIME"), event_texts::timeFact(event).value_or(QString()), QStringLiteral("factTime"));
+    }
+    if (const std::optional<QString> location = event_texts::locationFact(event))
+        addFact(QStringLiteral("LOCATION"), *location, QStringLiteral("factLocation"));
+    facts->addStretch(1);
+    column->addLayout(facts);
+    return header;
+}
+
+QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *parent)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString line = event_texts::statusLine(event, now);
+    const DynamicColor dot = event_texts::statusDot(event, now);
+    QPointer<EventDetailView> self(this);
+    auto summary = [line, dot](QWidget *host) {
+        return eventsDotLine(dot, line, withTracking(monoFont(10), 0.2), ec::secondary(), host,
+                             QStringLiteral("statusSummary"));
+    };
+    auto content = [this, event, line, dot](QWidget *host) -> QWidget * {
+        auto *body = new QWidget(host);
+        auto *row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *columns = new QHBoxLayout;
+        columns->setSpacing(32);
+        auto addColumn = [&](const QString &caption, QWidget *value) {
+            auto *box = new QVBoxLayout;
+            box->setSpacing(4);
+            box->addWidget(eventsCaption(caption, body));
+            box->addWidget(value);
+            // Top-aligned however tall the action column beside them grows.
+            box->addStretch(1);
+            columns->addLayout(box);
+        };
+        addColumn(QStringLiteral("// STATUS"), eventsDotLine(dot, line, withTracking(monoFont(11), 0.2), ec::ink(),
+                                                             body, QStringLiteral("statusLine")));
+        addColumn(QStringLiteral("// REMINDER"),
+                  eventsDotLine(event_texts::reminderDot(event), event_texts::reminderLabel(event),
+                                withTracking(monoFont(11), 0.2), ec::ink(), body, QStringLiteral("reminderLine")));
+        columns->addWidget(buildWalletColumn(event, body), 0, Qt::AlignTop);
+        row->addLayout(columns);
+        row->addStretch(1);
+        row->addWidget(buildActionColumn(event, body), 0, Qt::AlignTop);
+        return body;
+    };
+    return new CollapsibleEventFrame(
+        QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), statusPanelExpanded(),
+        summary, content,
+        [self](bool expanded) {
+            if (!self)
+                return;
+            self->m_manualExpand = expanded;
+            self->rebuild();
+        },
+        parent);
+}
+
+QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    column->setObjectName(QStringLiteral("actionColumn"));
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    statusRow->addStretch(1);
+    const QString status = event_texts::status(event);
+    if (status == QLatin1String("planning")) {
+        auto *activate = new OrvoPrimaryButton(QStringLiteral("[ ACTIVATE EVENT ]"), column);
+        activate->setObjectName(QStringLiteral("activateEvent"));
+        connect(activate, &QAbstractButton::clicked, this, [this] { m_activateSheet->setRequested(true); });
+        statusRow->addWidget(activate);
+    } else if (status == QLatin1String("active")) {
+        auto *revert = new OrvoSecondaryButton(QStringLiteral("[ REVERT TO PLANNING ]"), column);
+        revert->setObjectName(QStringLiteral("revertToPlanning"));
+        connect(revert, &QAbstractButton::clicked, this, [this] { m_revertSheet->setRequested(true); });
+        statusRow->addWidget(revert);
+    } else if (status == QLatin1String("cancelled")) {
+        if (m_state->isSendingCancellation) {
+            auto *busy = new QProgressBar(column);
+            busy->setRange(0, 0);
+            busy->setFixedSize(40, 6);
+            busy->setTextVisible(false);
+            statusRow->addWidget(busy);
+            statusRow->addWidget(themedLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
+                                             withTracking(monoFont(9), 0.2), ec::secondary(), column,
+                                             QStringLiteral("cancellationFeedback")));
+        } else if (m_state->cancellationSendFeedback) {
+            const QString text = *m_state->cancellationSendFeedback;
+            statusRow->addWidget(themedLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
+                                             column, QStringLiteral("cancellationFeedback")));
+        }
+    }
+    stack->addLayout(statusRow);
+    // The new-date e-mail's outcome has a place of its own, apart from the
+    // reminders' result, under its own event only.
+    if (m_state->newDateMessage && m_state->newDateEventId == event.id) {
+        auto *newDateRow = new QHBoxLayout;
+        newDateRow->addStretch(1);
+        newDateRow->addWidget(themedLabel(*m_state->newDateMessage, withTracking(monoFont(9), 0.2),
+                                          m_state->newDateFailed ? ec::alertRed() : ec::green(), column,
+                                          QStringLiteral("newDateFeedback")));
+        stack->addLayout(newDateRow);
+    }
+    if (QWidget *sends = eventSendBlock(*m_state, event, *m_sendSheets, column))
+        stack->addWidget(sends);
+    stack->addStretch(1);
+    if (readOnly()) {
+        column->setEnabled(false);
+        column->setToolTip(writeRefusalIf(true, m_state->appState()).value_or(QString()));
+    }
+    return column;
+}
+
+QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *parent)
+{
+    const bool enabled = event.walletPassEnabled.value_or(true);
+    auto *column = new QWidget(parent);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    stack->addWidget(eventsCaption(QStringLiteral("// WALLET PASS"), column));
+    auto *toggle = new EventsPlainButton(column);
+    toggle->setObjectName(QStringLiteral("walletToggle"));
+    toggle->setText(enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
+    if (m_state->isUpdatingWalletEnabled()) {
+        auto *busy = new QProgressBar(toggle);
+        busy->setRange(0, 0);
+        busy->setFixedSize(16, 6);
+        busy->setTextVisible(false);
+        toggle->row()->addWidget(busy);
+    } else {
+        toggle->row()->addWidget(new EventsDot(enabled ? ec::green() : ec::mutedGrey(), toggle));
+    }
+    toggle->row()->addWidget(themedLabel(toggle->text(), withTracking(monoFont(11), 0.2), ec::ink(), toggle,
+                                         QStringLiteral("walletValue")));
+    auto *swap = new QLabel(toggle);
+    swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
+    toggle->row()->addWidget(swap);
+    toggle->setToolTip(enabled ? QStringLiteral("Apple Wallet passes are offered to RSVP-accepted guests. Click to disable.")
+                               : QStringLiteral("Apple Wallet passes are disabled for this event. Click to enable."));
+    setWriteControlState(*toggle, !m_state->isUpdatingWalletEnabled(), writeRefusalIf(readOnly(), m_state->appState()));
+    connect(toggle, &QAbstractButton::clicked, this, [this, id = event.id, enabled] {
+        if (m_state)
+            QCoro::connect(m_state->setWalletEnabled(id, !enabled), m_state.data(), [] {});
+    });
+    eventsLabelsKeepTheirInk(toggle);
+    stack->addWidget(toggle);
+    return column;
+}
+
+QWidget *EventDetailView::buildTabBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("tabBar"));
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 24, 0);
+    row->setSpacing(24);
+    row->addStretch(1);
+    for (const EventDetailTab tab : m_state->detailTabs()) {
+        const bool selected = m_state->detailTab == tab;
+        auto *button = new EventsPlainButton(bar);
+        const QString caption = QStringLiteral("[ ") + eventDetailTabTitle(tab).toUpper() + QStringLiteral(" ]");
+        button->setObjectName(QStringLiteral("tab:") + eventDetailTabTitle(tab));
+        button->setText(caption);
+        button->setCheckable(true);
+        button->setChecked(selected);
+        delete button->layout();
+        auto *label = new QVBoxLayout(button);
+        label->setContentsMargins(0, 8, 0, 0);
+        label->setSpacing(4);
+        label->addWidget(themedLabel(caption,
+                                     withTracking(monoFont(11, selected ? FontWeight::Bold : FontWeight::Regular), 0.2),
+                                     selected ? ec::ink() : ec::secondary(), button),
+                         0, Qt::AlignHCenter);
+        QWidget *underline = selected ? themedPane(ec::ink(), button) : new QWidget(button);
+        underline->setFixedHeight(2);
+        label->addWidget(underline);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] {
+            if (!m_state)
+                return;
+            m_state->detailTab = tab;
+            m_state->publish();
+        });
+        eventsLabelsKeepTheirInk(button);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addWidget(themedDivider(bar));
+    return bar;
+}
+
+// Built once per event and tab: the tab's own screen follows the store's
+// changes itself, so the detail's redraws leave it alone.
+QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent)
+{
+    switch (m_state->detailTab) {
+    case EventDetailTab::overview:
+        return new EventOverviewTab(*m_state, event, readOnly(), parent);
+    case EventDetailTab::guests:
+        return new EventGuestsView(*m_state, event, parent);
+    case EventDetailTab::invitations:
+        return new EventInvitationPreviewTab(*m_state, m_context, m_state->imageCache(), event, parent);
+    case EventDetailTab::seating:
+        return new SeatingEditorView(*m_state, event, parent);
+    }
+    return tabPlaceholder(parent);
+}
+
+// A tab whose screen has not been built names what opens there.
+QWidget *EventDetailView::tabPlaceholder(QWidget *parent)
+{
+    const QString tab = eventDetailTabTitle(m_state->detailTab);
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("tabContent:") + tab);
+    content->setMinimumHeight(160);
+    auto *column = new QVBoxLayout(content);
+    column->addStretch(1);
+    column->addWidget(themedLabel(tab.toUpper(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::secondary(),
+                                  content),
+                      0, Qt::AlignHCenter);
+    column->addWidget(themedLabel(QStringLiteral("This tab opens here."), monoFont(10), ec::tertiary(), content),
+                      0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return content;
+}
+
+QWidget *EventDetailView::statusConfirmation(QDialog &dialog, bool activate)
+{
+    const std::optional<EventRow> event = shownEvent();
+    if (!event || !m_state)
+        return nullptr;
+    EventConfirmation confirm;
+    if (activate) {
+        confirm.title = QStringLiteral("ACTIVATE EVENT");
+        confirm.titleColor = ec::green();
+        confirm.question = QStringLiteral("You are about to activate “") + event->title + QStringLiteral("”.");
+        confirm.explanation = QStringLiteral("Invitations will immediately become visible to all invited Orvo members, "
+                                             "and email invitations to legacy guests can be sent.");
+        confirm.confirmText = QStringLiteral("[ ACTIVATE EVENT ]");
+    } else {
+        confirm.title = QStringLiteral("REVERT TO PLANNING");
+        confirm.titleColor = ec::ink();
+        confirm.question = QStringLiteral("Revert “") + event->title + QStringLiteral("” to planning mode?");
+        confirm.explanation = QStringLiteral(
+            "This will immediately remove all invitations from Orvo member inboxes. Guest list data and RSVPs are "
+            "preserved — you can re-activate the event at any time to re-issue invitations.");
+        confirm.confirmText = QStringLiteral("[ CONFIRM REVERT ]");
+    }
+    QPointer<QDialog> sheet(&dialog);
+    const QString status = activate ? QStringLiteral("active") : QStringLiteral("planning");
+    QWidget *content = eventConfirmation(
+        dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
+        [this, sheet, status] { runStatusChange(sheet, status); });
+    if (activate) {
+        // The audience: member guests and legacy guests of the event.
+        auto *box = new QWidget(content);
+        box->setObjectName(QStringLiteral("audienceBox"));
+        setThemedPlate(box, {ec::surface(), ec::hairline(), 4});
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(32);
+        row->addStretch(1);
+        auto addCount = [&](qsizetype count, const QString &label, const QString &name) {
+            auto *cell = new QVBoxLayout;
+            cell->setSpacing(2);
+            cell->addWidget(themedLabel(QString::number(count), monoFont(15, FontWeight::Bold), ec::ink(), box, name),
+                            0, Qt::AlignHCenter);
+            cell->addWidget(themedLabel(label, withTracking(monoFont(9), 0.3), ec::tertiary(), box), 0,
+                            Qt::AlignHCenter);
+            row->addLayout(cell);
+        };
+        addCount(m_state->guests.size(), QStringLiteral("Orvo MEMBERS"), QStringLiteral("memberCount"));
+        addCount(m_state->legacyGuests.size(), QStringLiteral("LEGACY GUESTS"), QStringLiteral("legacyCount"));
+        row->addStretch(1);
+        static_cast<QVBoxLayout *>(content->layout())->insertWidget(2, box);
+    }
+    return content;
+}
+
+void EventDetailView::runStatusChange(QDialog *dialog, QString status)
+{
+    const std::optional<EventRow> event = shownEvent();
+    if (!event || !m_state)
+        return;
+    QCoro::connect(eventsStatusChange(m_state, QPointer<QDialog>(dialog), event->id, std::move(status)),
+                   m_state.data(), [] {});
+}
+
+} // namespace orvo

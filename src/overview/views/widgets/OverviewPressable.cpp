@@ -1,0 +1,30 @@
+#include "overview/views/widgets/OverviewPressable.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace orvo {
+
+OverviewPressable::OverviewPressable(std::function<void()> action, QWidget *parent)
+    : QWidget(parent)
+    , m_action(std::move(action))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OverviewPressable::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
+        m_action();
+}
+
+void OverviewPressable::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_action)
+        m_action();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace orvo

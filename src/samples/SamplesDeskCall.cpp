@@ -1,0 +1,44 @@
+#include "samples/SamplesDeskCall.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orvo {
+
+QByteArray samplesRequestBody(const QJsonObject &parameters)
+{
+    return QJsonDocument(parameters).toJson(QJsonDocument::Compact);
+}
+
+SamplesFailure samplesFailureOf(const std::exception_ptr &error, bool writing)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SamplesFailure &failure) {
+        return failure;
+    } catch (...) {
+        return SamplesFailure(QStringLiteral("unreachable"), writing);
+    }
+}
+
+std::optional<SamplesFailure> samplesAnswerRefusal(QByteArrayView answer)
+{
+    const QJsonObject object = QJsonDocument::fromJson(answer.toByteArray()).object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    const bool refused = (!error.isUndefined() && !error.isNull()) || object.value(QStringLiteral("success")) == false;
+    if (!refused)
+        return std::nullopt;
+    QString code = error.isObject() ? error.toObject().value(QStringLiteral("code")).toString()
+                                    : object.value(QStringLiteral("code")).toString();
+    if (code.isEmpty())
+        code = QStringLiteral("refused");
+    return SamplesFailure(code, false);
+}
+
+QJsonValue samplesTextOrNull(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+}
+
+} // namespace orvo
