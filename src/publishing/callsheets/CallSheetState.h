@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -258,6 +259,18 @@ private:
     // first went out, which its retries check against (a refresh since may
     // list the sheet it made).
     QHash<QString, QSet<QUuid>> m_listedBeforeCreates;
+    // The save of this composer whose answer was lost and could not be
+    // checked: the next press checks it first, also when more was typed since
+    // (a save of its own key), and stops on the sheet it finds saved.
+    struct UnsettledSave
+    {
+        QString key;
+        SheetMode mode;
+        std::function<QCoro::Task<bool>(CancelToken)> confirm;
+        std::shared_ptr<std::optional<QUuid>> savedId;
+        CallSheetDraft sent;
+    };
+    std::optional<UnsettledSave> m_unsettledSave;
     WriteSlot m_activateWrites;
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;

@@ -159,10 +159,10 @@ QCoro::Task<QByteArray> SamplesShippingTransport::downloadFile(QUuid fileId)
     });
 }
 
-QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray data, QString contentType)
+QCoro::Task<QByteArray> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray data, QString contentType)
 {
     const QString path = endpointPath(QStringLiteral("functions/v1/orvo-sample-files/upload"));
-    (void)co_await sendAuthorized([path, fileId, data, contentType](const QString &token) {
+    QCoro::Task<QByteArray> sending = sendAuthorized([path, fileId, data, contentType](const QString &token) {
         BackendRequest request;
         request.method = "POST";
         request.path = path;
@@ -174,6 +174,8 @@ QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray 
         request.timeout = kTimeout;
         return request;
     });
+    QByteArray answer = co_await std::move(sending);
+    co_return answer;
 }
 
 } // namespace orvo
