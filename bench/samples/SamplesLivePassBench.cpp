@@ -56,10 +56,10 @@ public:
         throw std::runtime_error("no files in this bench");
         co_return {};
     }
-    QCoro::Task<void> uploadFile(QUuid, QByteArray, QString) override
+    QCoro::Task<QByteArray> uploadFile(QUuid, QByteArray, QString) override
     {
         throw std::runtime_error("no files in this bench");
-        co_return;
+        co_return {};
     }
 
 private:

@@ -74,7 +74,7 @@ public:
         co_return bodies.at(next++ % bodies.size());
     }
     QCoro::Task<QByteArray> downloadFile(QUuid) override { co_return QByteArray(); }
-    QCoro::Task<void> uploadFile(QUuid, QByteArray, QString) override { co_return; }
+    QCoro::Task<QByteArray> uploadFile(QUuid, QByteArray, QString) override { co_return QByteArray(); }
 
 private:
     QUuid m_tenant = QUuid::createUuid();

@@ -249,6 +249,7 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
         co_return;
     QPointer<NotificationsState> self(this);
     const quint64 lifecycle = m_lifecycleGeneration;
+    const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
     m_updateError.reset();
     m_updateOutcome.reset();
     auto guard = std::make_shared<std::optional<QString>>();
@@ -261,8 +262,11 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     const WriteResult<QJsonValue> result = co_await runWrite(m_writes, std::move(write));
     if (!self || result.outcome.isApplied())
         co_return;
-    // The console's own refusal is said even when the workspace paused meanwhile.
-    if (!result.landed && !*guard)
+    // The console's own refusal is said even when the workspace paused
+    // meanwhile, and so is what became of the change while the rows shown
+    // are still this workspace's (the store paused for a lost connection
+    // keeps them): they must not show as done what was not made.
+    if (!result.landed && !*guard && !self->stillCurrent(stamp))
         co_return;
     // The server's truth replaces the local change.
     m_updateOutcome = result.outcome.isUnsettled() ? WriteOutcome::Kind::unclear : WriteOutcome::Kind::refused;

@@ -3,6 +3,7 @@
 #include "platform/backend/rest/PostgrestClient.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace orvo::directory_rpc {
 
@@ -31,7 +32,11 @@ QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params,
 
 bool boolean(const QByteArray &body)
 {
-    return JsonNode(parseJson(body), QString()).toBool();
+    const QJsonValue value = parseJson(body);
+    // The shared "no" of a procedure: a record whose success is false.
+    if (value.isObject() && value.toObject().value(QStringLiteral("success")).isBool())
+        return value.toObject().value(QStringLiteral("success")).toBool();
+    return JsonNode(value, QString()).toBool();
 }
 
 QString text(const QByteArray &body)

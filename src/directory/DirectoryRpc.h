@@ -53,7 +53,7 @@ Row firstRowRequired(const QByteArray &body)
     return std::move(*row);
 }
 
-// The answer as one JSON boolean.
+// The answer as one JSON boolean, or the success of a record that carries one.
 bool boolean(const QByteArray &body);
 // The answer as one JSON string.
 QString text(const QByteArray &body);

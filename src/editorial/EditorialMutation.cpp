@@ -45,8 +45,12 @@ ORVO_EDITORIAL_DEFINE_CODING(EditorialReceipt)
 
 EditorialReceipt EditorialReceipt::decode(QByteArrayView body)
 {
-    // A 200 that says no (`false`, success false, an error) is the service's
-    // definite refusal with its code, never an unreadable receipt to check on.
+    refuseAnswerThatSaysNo(body);
+    return EditorialReader::decode(body, &EditorialReceipt::read);
+}
+
+void refuseAnswerThatSaysNo(QByteArrayView body)
+{
     const QJsonDocument answer = QJsonDocument::fromJson(body.toByteArray());
     if (answer.isObject()) {
         const QJsonObject object = answer.object();
@@ -60,7 +64,6 @@ EditorialReceipt EditorialReceipt::decode(QByteArrayView body)
     } else if (body.trimmed() == "false") {
         throw PostgrestError(200, QStringLiteral("refused"), QString(), std::nullopt, std::nullopt);
     }
-    return EditorialReader::decode(body, &EditorialReceipt::read);
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialOperationStatus)

@@ -49,6 +49,12 @@ struct EditorialMutation
     }
 };
 
+// A write's answer that says no (`false`, a record whose success is false, or
+// one with an error) is the service's definite refusal: thrown as a
+// PostgrestError of status 200 with its code ("refused" without one), never
+// left to fail as an unreadable receipt to check on.
+void refuseAnswerThatSaysNo(QByteArrayView body);
+
 // The desk's confirmation of an applied operation (orvo_tovel_mutate_editorial).
 struct EditorialReceipt
 {

@@ -675,6 +675,9 @@ private:
     QHash<QUuid, quint64> m_overviewRsvpGeneration;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
+    // By key: the elements a new element's first attempt saw, which its
+    // retries after a lost answer look beside (a reload since may list it).
+    QHash<QString, QSet<QUuid>> m_seatingCreatesBefore;
     WriteSlot m_eventChange;
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
@@ -714,6 +717,9 @@ private:
     // Invitations this store has reminded by e-mail (sent, or possibly sent),
     // never reminded again by a retry.
     QSet<QUuid> m_remindedInvitations;
+    // Of those, the ones a send whose answer was lost may have mailed: held
+    // back until a read of the reminder marks settles them.
+    QSet<QUuid> m_remindersUnclear;
     // Seat e-mails still to send after a send stopped part-way, by event.
     struct SeatMailRetry
     {

@@ -104,9 +104,11 @@ QCoro::Task<void> EventsState::setCheckedIn(DoorAttendee attendee, bool checkedI
     // The failure's own text is not shown: the fixed text tells the staff
     // what to do, or the guard's sentence why nothing was sent.
     write.refusedText = doorCheckInFailureText(name);
-    write.shown = [this, failedText](const WriteOutcome &outcome) {
+    write.shown = [this, failedText, name](const WriteOutcome &outcome) {
         if (outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             doorCheckInError.reset();
+        else if (outcome.isUnsettled())
+            doorCheckInError = doorCheckInUnclearText(name);
         else
             doorCheckInError = failedText();
     };
@@ -122,9 +124,12 @@ QCoro::Task<void> EventsState::setCheckedIn(DoorAttendee attendee, bool checkedI
     const WriteResult<bool> result = co_await std::move(running);
     // A check-in of another attendee started meanwhile owns the slot's
     // outcome; this one's failure is still told.
-    if (self && result.landed && !result.outcome.isApplied() && doorCheckInError != failedText()) {
-        doorCheckInError = failedText();
-        emit changed();
+    if (self && result.landed && !result.outcome.isApplied()) {
+        const QString said = result.outcome.isUnsettled() ? doorCheckInUnclearText(name) : failedText();
+        if (doorCheckInError != said) {
+            doorCheckInError = said;
+            emit changed();
+        }
     }
 }
 

@@ -127,6 +127,40 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
     run->eventId = eventId;
     run->asked = ticket(eventId);
     run->pushes = pushes;
+    const EventsService calls = service();
+    if (onlyIds.isEmpty() && m_partOwner[legacyInvitationsPart] == eventId) {
+        // Held back by a lost answer: the marks say which were mailed before
+        // anyone is mailed again; unread, nothing goes.
+        QSet<QUuid> held;
+        for (const QUuid &id : legacyReminderInvitationIds()) {
+            if (m_remindersUnclear.contains(id))
+                held.insert(id);
+        }
+        if (!held.isEmpty()) {
+            std::optional<QList<LegacyEventInvitation>> rows;
+            try {
+                QCoro::Task<QList<LegacyEventInvitation>> read = calls.fetchLegacyInvitationStatus(eventId);
+                QList<LegacyEventInvitation> marks = co_await std::move(read);
+                rows = std::move(marks);
+            } catch (...) {
+            }
+            if (!self)
+                co_return;
+            if (!rows) {
+                reminderFailed = true;
+                reminderMessage = QString::fromUtf8(kRemindersUnclearText);
+                emit changed();
+                co_return;
+            }
+            for (const QUuid &id : std::as_const(held)) {
+                const auto row = std::find_if(rows->begin(), rows->end(),
+                                              [&](const LegacyEventInvitation &r) { return r.invitationId == id; });
+                if (row == rows->end() || !row->reminderSentAt)
+                    m_remindedInvitations.remove(id);
+                m_remindersUnclear.remove(id);
+            }
+        }
+    }
     if (!onlyIds.isEmpty()) {
         run->ids = onlyIds;
     } else if (m_partOwner[legacyInvitationsPart] == eventId) {
@@ -139,7 +173,6 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
     }
     if (pushes && m_partOwner[invitationsPart] == eventId)
         run->membersDue = remindableMemberIds();
-    const EventsService calls = service();
     const auto onScreen = [self, run] { return self && self->applies(run->asked); };
 
     bool mailed = true;
@@ -167,8 +200,10 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
                     for (const QUuid &id : stopped.sentIds())
                         self->m_remindedInvitations.insert(id);
                     // Possibly mailed: held back until a read shows them unreminded.
-                    for (const QUuid &id : stopped.unclearIds())
+                    for (const QUuid &id : stopped.unclearIds()) {
                         self->m_remindedInvitations.insert(id);
+                        self->m_remindersUnclear.insert(id);
+                    }
                 }
             } catch (...) {
             }
@@ -187,6 +222,8 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
                     ++reminded;
                 else if (self)
                     self->m_remindedInvitations.remove(id);
+                if (self)
+                    self->m_remindersUnclear.remove(id);
             }
             run->emails = reminded;
             if (reminded == run->ids.size())

@@ -166,9 +166,19 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     const EventsService calls = service();
     // A lost answer: the element is the new one of its type the layout read
     // back holds beside those shown now.
-    const QSet<QUuid> before = shownEventId() == eventId ? seatingElementIds(seatingLayout) : QSet<QUuid>();
+    // The same element asked again (its retry) goes under the same key, and
+    // is looked for beside what its first attempt saw.
+    const QString key = QStringLiteral("createElement:") + uuidText(eventId) + u':' + params.pElementType + u':'
+                        + params.pLabel + u':' + QString::number(params.pCapacity) + u':'
+                        + QString::number(position.value(QStringLiteral("x"))) + u':'
+                        + QString::number(position.value(QStringLiteral("y")));
+    const QSet<QUuid> before = m_seatingCreatesBefore.contains(key)
+        ? m_seatingCreatesBefore.value(key)
+        : (shownEventId() == eventId ? seatingElementIds(seatingLayout) : QSet<QUuid>());
+    m_seatingCreatesBefore.insert(key, before);
     auto found = std::make_shared<std::optional<QUuid>>();
     Write<CreateElementResult> write;
+    write.key = key;
     write.call = [calls, params](CancelToken token) { return calls.createElement(params, std::move(token)); };
     write.confirm = seatingHolds(calls, eventId,
                                  [before, found, type = params.pElementType](const std::optional<SeatingLayout> &layout) {
@@ -187,6 +197,8 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     const WriteResult<CreateElementResult> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
+    if (!result.outcome.isUnsettled())
+        m_seatingCreatesBefore.remove(key);
     if (!result.outcome.isApplied()) {
         // It may have been made: the layout shows what the backend holds.
         if (result.outcome.isUnsettled()) {

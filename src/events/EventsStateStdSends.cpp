@@ -107,8 +107,8 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     write.after = [self, eventId](std::optional<StdSendRun> run) -> QCoro::Task<void> {
         if (!self)
             co_return;
-        if (run)
-            self->stdSendFeedback = stdSendText(run->sent);
+        // Found sent by the check, no count to give: it says it is done.
+        self->stdSendFeedback = run ? stdSendText(run->sent) : QStringLiteral("Save-the-Date sent to every date-hold");
         emit self->changed();
         QCoro::Task<void> reloadState = self->loadSaveTheDate(eventId, true);
         co_await std::move(reloadState);

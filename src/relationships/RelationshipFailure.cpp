@@ -50,7 +50,11 @@ RelationshipFailure RelationshipFailure::of(const std::exception_ptr &failure)
             return {Kind::cancelled, {}, {}};
         return {};
     } catch (const PostgrestError &e) {
-        return relationshipFailureFromCode(e.code(), e.message());
+        RelationshipFailure reason = relationshipFailureFromCode(e.code(), e.message());
+        // An answer that said no, with no code of the known kinds: refused all the same.
+        if (reason.kind == RelationshipFailure::Kind::unclear && e.status() == 200)
+            reason.kind = RelationshipFailure::Kind::refused;
+        return reason;
     } catch (const EditorialFailure &e) {
         return relationshipFailureFromCode(e.code(), e.message());
     } catch (...) {

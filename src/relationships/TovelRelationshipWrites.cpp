@@ -3,6 +3,7 @@
 // unclear one waits for the operator.
 #include "relationships/TovelRelationshipState.h"
 
+#include "editorial/EditorialMutation.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/SingleFlight.h"
 #include "platform/async/SleepFor.h"
@@ -41,6 +42,7 @@ QCoro::Task<TovelRelationshipReceipt> relationshipMutate(std::shared_ptr<Editori
         QCoro::Task<QByteArray> call =
             client->rpcData(QString::fromLatin1(TovelRelationshipState::kMutateProcedure), params, token);
         const QByteArray body = co_await std::move(call);
+        refuseAnswerThatSaysNo(body);
         co_return TovelRelationshipReceipt::readAnswer(body);
     } catch (...) {
         *failure = std::current_exception();
@@ -80,12 +82,28 @@ std::optional<qint64> relationshipCurrentRevision(const TovelRelationshipWorkspa
     return revisionIn(workspace.opportunities);
 }
 
+// The same edit as `queued`, but for the revision it was made over: a
+// second press of what is still waiting to be saved.
+bool relationshipSameEdit(const EditorialMutation &queued, const QString &action, EditorialJSON::Object payload)
+{
+    if (queued.action != action)
+        return false;
+    EditorialJSON::Object held = queued.payload;
+    held.remove(QStringLiteral("revision"));
+    payload.remove(QStringLiteral("revision"));
+    return held == payload;
+}
+
 } // namespace
 
 bool TovelRelationshipState::submit(QString action, EditorialJSON::Object payload, std::function<void()> protectedInput)
 {
     if (!m_data || !m_scope || (m_pending && !m_quiet) || m_conflict)
         return false;
+    // Pressed again while the same edit still waits: it is made once.
+    const EditorialMutation *last = !m_following.isEmpty() ? &m_following.last() : m_pending ? &*m_pending : nullptr;
+    if (last && relationshipSameEdit(*last, action, payload))
+        return true;
     if (m_phase == EditorialLoad::loaded && !m_showingSaved && refuseBeforeSending())
         return false;
     if (!canPerform(action))

@@ -444,7 +444,11 @@ QCoro::Task<void> RepresentationSectionModel::unlink(PersonRepresentation::Link 
     const WriteResult<QByteArray> result = co_await std::move(run);
     if (!self)
         co_return;
-    if (!result.outcome.isApplied())
+    // A lost answer the check could not settle may have ended the link: said
+    // as unclear, never as not done.
+    if (result.outcome.isUnsettled())
+        self->m_error = result.outcome.message();
+    else if (!result.outcome.isApplied())
         self->m_error = unlinkFailedText();
     emit self->changed();
 }

@@ -13,7 +13,9 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -125,6 +127,10 @@ protected:
     // - a write of a key left unclear (the slot remembers every such key) is
     //   confirmed before it is sent again, and is not sent when the check
     //   finds it or cannot tell;
+    // - one run of a key is out at a time: a run of a key still out (a
+    //   second press, a retry pressed again) waits for it to end, then is
+    //   confirmed before it is sent, as above; without a check, the run it
+    //   waited for, when applied, is its outcome (nothing is sent again);
     // - the outcome is published in the slot (and `shown`) only while the
     //   store lives and the stamp, slot epoch and ticket taken at the start
     //   still hold, compared after every await; a refusal or an unclear end
@@ -150,7 +156,13 @@ private:
     template <typename T>
     static QCoro::Task<WriteResult<T>> runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, quint64 run,
                                                     quint64 epoch, std::optional<TovelWorkspaceStamp> stamp,
-                                                    Write<T> write, CancelToken token);
+                                                    Write<T> write, CancelToken token,
+                                                    std::shared_ptr<RunTurn> before,
+                                                    std::shared_ptr<RunTurn> own);
+    template <typename T>
+    static QCoro::Task<WriteResult<T>> runWriteSteps(QPointer<WorkspaceStore> self, WriteSlot *slot, quint64 run,
+                                                     quint64 epoch, std::optional<TovelWorkspaceStamp> stamp,
+                                                     const Write<T> &write, CancelToken token, bool confirmFirst);
     // Whether a write's run may still publish.
     bool writeLands(const WriteSlot &slot, quint64 epoch, const std::optional<TovelWorkspaceStamp> &stamp,
                     const std::function<bool()> &ticket) const;
@@ -204,15 +216,69 @@ QCoro::Task<typename WorkspaceStore::template WriteResult<T>> WorkspaceStore::ru
     slot.m_busyRun = run;
     slot.m_outcome.reset();
     emit changed();
+    // One run of a key is out at a time: a second press, or a retry pressed
+    // again, waits for the run before it.
+    std::shared_ptr<RunTurn> before;
+    std::shared_ptr<RunTurn> own;
+    if (!write.key.isEmpty()) {
+        before = slot.m_runningKeys.value(write.key);
+        if (before && before->done)
+            before.reset();
+        own = std::make_shared<RunTurn>();
+        slot.m_runningKeys.insert(write.key, own);
+    }
     return runWriteTask<T>(QPointer<WorkspaceStore>(this), &slot, run, slot.m_epoch, currentStamp(), std::move(write),
-                           slot.m_token);
+                           slot.m_token, std::move(before), std::move(own));
 }
 
 // `slot` lives in the store: it is touched only while `self` does.
 template <typename T>
 QCoro::Task<typename WorkspaceStore::template WriteResult<T>>
 WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, quint64 run, quint64 epoch,
-                             std::optional<TovelWorkspaceStamp> stamp, Write<T> write, CancelToken token)
+                             std::optional<TovelWorkspaceStamp> stamp, Write<T> write, CancelToken token,
+                             std::shared_ptr<RunTurn> before,
+                             std::shared_ptr<RunTurn> own)
+{
+    // Behind a run of the same key, the change may be made by the time this
+    // one goes: with a check, this run asks it before sending; without one,
+    // a run before it that was applied is this one's outcome too.
+    const bool waited = before != nullptr;
+    if (before && !before->done) {
+        RunTurnAwaiter waiting(before);
+        co_await waiting;
+    }
+    WriteResult<T> result;
+    bool joined = false;
+    if (self && waited && !write.confirm) {
+        if (const auto *earlier = std::any_cast<WriteResult<T>>(&before->result); earlier && earlier->outcome.isApplied()) {
+            result = *earlier;
+            result.landed = self->writeLands(*slot, epoch, stamp, write.ticket);
+            if (result.landed && slot->m_lastRun == run)
+                self->publishWrite(*slot, result.outcome, write.shown);
+            if (self)
+                self->lowerWriteBusy(*slot, run);
+            joined = true;
+        }
+    }
+    if (self && !joined) {
+        QCoro::Task<WriteResult<T>> steps = runWriteSteps<T>(self, slot, run, epoch, stamp, write, token, waited);
+        WriteResult<T> stepped = co_await std::move(steps);
+        result = std::move(stepped);
+    }
+    if (own) {
+        if (self && slot->m_runningKeys.value(write.key) == own)
+            slot->m_runningKeys.remove(write.key);
+        own->result = result;
+        own->finish();
+    }
+    co_return result;
+}
+
+template <typename T>
+QCoro::Task<typename WorkspaceStore::template WriteResult<T>>
+WorkspaceStore::runWriteSteps(QPointer<WorkspaceStore> self, WriteSlot *slot, quint64 run, quint64 epoch,
+                              std::optional<TovelWorkspaceStamp> stamp, const Write<T> &write, CancelToken token,
+                              bool confirmFirst)
 {
     const auto lands = [&] { return self && self->writeLands(*slot, epoch, stamp, write.ticket); };
     // A later run of the same slot owns what the slot shows: an older run's
@@ -223,8 +289,9 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
     bool send = true;
     bool settled = false; // a check answered: the backend is reachable
 
-    // A retry of a write left unclear: settle it first, never apply twice.
-    if (!write.key.isEmpty() && write.confirm && slot->m_unsettledKeys.contains(write.key)) {
+    // A retry of a write left unclear, or one that waited for a run of its
+    // key: settle it first, never apply twice.
+    if (!write.key.isEmpty() && write.confirm && (confirmFirst || slot->m_unsettledKeys.contains(write.key))) {
         if (lands() && latest())
             self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
         QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);

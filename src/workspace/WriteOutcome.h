@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
+#include "platform/async/RunInTurn.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
 
 #include <concepts>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -155,6 +158,8 @@ private:
     // The keys of the writes whose outcome stayed unclear, each until a run
     // of it settles it (found applied, refused, or found absent and sent).
     QSet<QString> m_unsettledKeys;
+    // The run of each key still out: one write of a key is out at a time.
+    QHash<QString, std::shared_ptr<RunTurn>> m_runningKeys;
     CancelToken m_token;
 };
 

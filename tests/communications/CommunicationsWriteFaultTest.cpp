@@ -528,11 +528,16 @@ protected:
         row.retry = press;
         row.applied = [this] { return markedThrough(); };
         row.shown = [this] {
-            // Refused before the press: the button is off and says why.
+            // What the press came to first; refused before the press, nothing
+            // is said of it and the button is off and says why (it is off too
+            // while a lost answer has paused the session).
+            const ShownOutcome said = attentionShown(conversations->store().attention());
+            if (said.kind != ShownOutcome::Kind::nothing)
+                return said;
             auto *button = conversations->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
             if (button->isVisible() && !button->isEnabled() && !conversations->store().attention().busy())
                 return ShownOutcome::failure(button->toolTip());
-            return attentionShown(conversations->store().attention());
+            return said;
         };
         row.saysNoBody = kSaysNo;
         row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read

@@ -209,8 +209,14 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
              return made;
          }},
         {"Pick", [](T &t) {
-             return t.row([&t] { return t.pick(); }, [&t] { return t.resendPicks(); }, [&t] { return t.picksMade(); },
-                          [&t] { return t.pickShown(); });
+             WriteFaultRow made = t.row([&t] { return t.pick(); }, [&t] { return t.resendPicks(); },
+                                        [&t] { return t.picksMade(); }, [&t] { return t.pickShown(); });
+             // The star is a switch: pressed again, it is taken back.
+             made.pressedAgainTakesBack = [&t] {
+                 const QJsonObject picks = t.data->picks.value(kDeskEntryBo);
+                 return picks.isEmpty() || !picks.constBegin()->toObject().value(QStringLiteral("starred")).toBool();
+             };
+             return made;
          }},
     };
     return table;

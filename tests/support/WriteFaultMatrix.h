@@ -1,8 +1,3 @@
-    // The write's answer says yes or no: the body of its "no" (`false`, or a
-    // record with success false). Empty: the shared "no", a record whose
-    // success is false; a write that takes it for a yes must prove its answer
-    // carries no verdict (a procedure that returns nothing): its answer
-    // without the fault is empty.
 #pragma once
 
 #include "support/Await.h"
@@ -210,9 +205,10 @@ struct WriteFaultRow
     std::function<QString()> typed;
     QString typedText;
     // The write's answer says yes or no: the body of its "no" (`false`, or a
-    // record with success false). Empty: the answer carries no verdict (a
-    // procedure that returns nothing), and the two "says no" faults cannot
-    // happen to it.
+    // record with success false). Empty: the shared "no", a record whose
+    // success is false; a write that takes it for a yes must prove its answer
+    // carries no verdict (a procedure that returns nothing): its answer
+    // without the fault is empty.
     std::optional<QByteArray> saysNoBody;
     // The body of a definite refusal (400); a PostgREST error by default.
     std::optional<localbackend::HttpResponse> refusal;
@@ -262,6 +258,12 @@ struct WriteFaultRow
     // The requests the write sends after `request`, in order: every fault
     // hits each of them too (its entry in the table says how many there are).
     std::vector<WriteFaultStep> laterSteps;
+    // The write is a switch (a star): pressed again while the first press is
+    // out, the second press takes the change back, by design. Pressed twice,
+    // each press then goes out once, in turn, and this answers whether the
+    // record holds what it held before both; empty: a second press must not
+    // make the change again.
+    std::function<bool()> pressedAgainTakesBack;
 };
 
 // A fault and the request of the write it hits: 0 the row's `request`, n its
@@ -525,108 +527,9 @@ struct KnownMatrixFault
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
-        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveNewSheet,SaveNewSheetTeamRowTyped",
-         "a create left unclear, pressed again with what was typed meanwhile, is a new create before the first is settled"},
-        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveRepresentedSheet",
-         "after the retry the change is not shown as done"},
-        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveExistingSheet",
-         "the change reaches the stand-in twice"},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "RemoveCrewFromPane",
-         "after the retry the change is not shown as done"},
         {"CallSheets/CallSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveDietary",
-         "shows a made change as not made"},
-        {"Communications/CommunicationsWriteFaultTest", WriteFault::appliedThenCheckFails, "ViewInboxMarkAllRead",
-         "shows a made change as not made"},
-        {"Communications/CommunicationsWriteFaultTest", WriteFault::lostThenCheckFails, "ViewNotificationClear",
-         "shows a change that was not made as done"},
-        {"Communications/CommunicationsWriteFaultTest", WriteFault::retryPressedTwice, "NotificationMark,NotificationDismiss,NotificationClear,NotificationMarkAll,ViewNotificationMarkAll,ViewNotificationClear",
-         "pressed twice, the same request goes out twice at once"},
-        {"Directory/DirectoryWriteFaultTest", WriteFault::appliedThenCheckFails, "LegacyContactVip,MemberVip",
-         "shows a made change as not made"},
-        {"Directory/DirectoryWriteFaultTest", WriteFault::retryPressedTwice, "RequestDirectUpgrade,UpdateGroup,UpdateLegacyContact,UploadLegacyPhoto",
-         "pressed twice, the same request goes out twice at once (the write has no key to tell it is out)"},
-        {"Directory/DirectoryWriteFaultTest", WriteFault::retryPressedTwice, "MemberVip,LegacyContactVip",
-         "its retry pressed twice, a read of the record lands over the mark and the mark is shown gone back"},
-        {"Directory/DirectoryWriteFaultTest", WriteFault::retryPressedTwice, "CsvBulkImport",
-         "the retry does not leave the change made exactly once"},
-        {"Directory/DirectoryWriteFaultTest", WriteFault::saysNo, "UploadLegacyPhoto",
-         "does not show a definite no as not made"},
-        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::pressedTwice, "AddContactFromGroupPicker",
-         "pressed twice, the second press is sent and its refusal (the member is there) hides the first's success"},
-        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::pressedTwice, "InviteMail",
-         "pressed twice, the change is not shown as done"},
-        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::retryPressedTwice, "ImportContactPhoto,BatchInvite,InviteMail,AddContactFromGroupPicker",
-         "pressed twice, the same request goes out twice at once"},
-        {"EditorialDesk/EditorialDeskWriteFaultTest", WriteFault::pressedTwice, "Pick",
-         "pressed twice, the change is made twice"},
-        {"EditorialDesk/EditorialDeskWriteFaultTest", WriteFault::saysNo, "Pick",
-         "does not show a definite no as not made (a refused pick is queued to retry on reconnecting)"},
-        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::appliedThenCheckFails, "MemberCheckIn,LegacyCheckIn",
-         "shows a made change as not made"},
-        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::appliedThenCheckFails, "CreateSeatingElement",
-         "after the retry the change is not shown as done"},
-        {"EventsSends/EventsSendWriteFaultTest", WriteFault::appliedThenCheckFails, "SendSaveTheDate",
-         "after the retry the change is not shown as done"},
-        {"EventsSends/EventsSendWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveStdHero",
-         "the change reaches the stand-in twice"},
-        {"EventsSends/EventsSendWriteFaultTest", WriteFault::lostThenCheckFails, "SendReminders",
-         "the retry does not leave the change made exactly once"},
-        {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "IssueFromComposer",
-         "after the retry the change is not shown as done"},
-        {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::lostThenCheckFails, "IssueFromComposer",
-         "the retry does not leave the change made exactly once"},
-        {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::retryPressedTwice, "LinkExistingContact",
-         "pressed twice, the same request goes out twice at once"},
-        {"Overview/OverviewWriteFaultTest", WriteFault::appliedThenCheckFails, "ScreenDone,ScreenDoneThenEditCancel,SeasonFilterSave,ClockSettingsSave",
-         "after the retry the change is not shown as done"},
-        {"Overview/OverviewWriteFaultTest", WriteFault::lostThenCheckFails, "ScreenDone,ScreenDoneThenEditCancel,SeasonFilterSave,ClockSettingsSave",
-         "after the retry the change is not shown as done"},
-        {"Overview/OverviewWriteFaultTest", WriteFault::pressedTwice, "LayoutSave,LayoutReset",
-         "pressed twice, the change is made twice"},
-        {"Overview/OverviewWriteFaultTest", WriteFault::retryPressedTwice, "LayoutSave,LayoutReset",
-         "pressed twice, the same request goes out twice at once"},
-        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::appliedThenCheckFails, "IssueLetter",
-         "after the retry the change is not shown as done"},
-        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::lostThenCheckFails, "IssueLetter",
-         "the retry does not leave the change made exactly once"},
-        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::pressedTwice, "RemoveSignature,UploadSignature,SaveDocumentDefaults,DeleteLetter",
-         "pressed twice, the change is not shown as done"},
-        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::retryPressedTwice, "UploadSignature,SaveDocumentDefaults,RemoveSignature",
-         "its retry pressed twice, the change is not shown as done"},
-        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::retryPressedTwice, "WithdrawLetter,ActivateLetter,DeleteLetter,RegenerateLetterPdf,RestoreLetter,BuildLetterPdf,ArchiveLetter",
-         "pressed twice, the same request goes out twice at once"},
-        {"References/ReferencesWriteFaultTest", WriteFault::saysNo, "AttachUpload,AttachCommit,Detach,Recover,FolderCreate,FolderRename,FolderDelete,MoveToFolder,AttachPrepare,AttachIntoAFolder,KeptChangeContinued,CancelUpload",
-         "does not show a definite no as not made"},
-        {"Relationships/RelationshipWriteFaultTest", WriteFault::pressedTwice, "SubmitLeadStepUndone,SubmitLeadStage,SubmitLeadOwner,SubmitLeadTier,PageGeneralUpdate",
-         "pressed twice, the change is made twice"},
-        {"Relationships/RelationshipWriteFaultTest", WriteFault::pressedTwice, "SubmitLeadStep",
-         "pressed twice, the change is not shown as done"},
-        {"Relationships/RelationshipWriteFaultTest", WriteFault::saysNo, "PerformBrandCreate,SubmitLeadStep,SubmitLeadStepUndone,SubmitLeadStage,SubmitLeadOwner,SubmitLeadTier,BrandEdit,BrandArchive,AssociationAdd,AssociationClassify,RepresentativeAdd,AssociationEnd,OpportunityCreate,OpportunityEdit,LeadEventAdd,LeadDevelopStory,LeadStoryLink,LeadStoryUnlink,TalentSaveDirectory,TalentLinkDirectory,StoryOpportunitiesLink,PageGeneralUpdate,PageNoteEdit,PageNoteDelete,PageOpportunityArchive,PageOpportunityRestore",
-         "does not show a definite no as not made"},
-        {"Representation/RepresentationWriteFaultTest", WriteFault::appliedThenCheckFails, "UnlinkRepresentative",
-         "shows a made change as not made"},
-        {"Samples/SamplesWriteFaultTest", WriteFault::errorWithoutSuccess, "CatalogueImage",
-         "takes the shared no (a record whose success is false) for a yes"},
-        {"Samples/SamplesWriteFaultTest", WriteFault::saysNo, "CatalogueImage",
-         "takes the shared no (a record whose success is false) for a yes"},
-        {"Samples/SamplesWriteFaultTest", WriteFault::errorWithoutSuccess, "CreateBrand,CreateCollection,CreatePiece",
-         "the retry does not leave the change made exactly once"},
-        {"Samples/SamplesWriteFaultTest", WriteFault::saysNo, "MovementOpen",
-         "does not show a definite no as not made"},
-        {"Samples/SamplesWriteFaultTest", WriteFault::saysNo, "CreateBrand,CreateCollection,CreatePiece",
-         "the retry does not leave the change made exactly once"},
-        {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::errorWithoutSuccess, "CreateBrand",
-         "the retry does not leave the change made exactly once"},
-        {"SamplesSheets/SamplesSheetWriteFaultTest", WriteFault::saysNo, "CreateBrand",
-         "the retry does not leave the change made exactly once"},
-        {"Shoots/ShootWriteFaultTest", WriteFault::appliedThenCheckFails, "KeptChangeRetried",
-         "shows a made change as not made"},
-        {"StoryDocuments/StoryDocumentWriteFaultTest", WriteFault::saysNo, "IssueLetter,SaveCallSheet",
-         "does not show a definite no as not made"},
-        {"Views/SamplesViewWriteFaultTest", WriteFault::errorWithoutSuccess, "DecisionRunFromTheReview,OfferFromTheOfferSheet,MovementConfirmedFromTheReview",
-         "takes the shared no (a record whose success is false) for a yes"},
-        {"Views/SamplesViewWriteFaultTest", WriteFault::saysNo, "DecisionRunFromTheReview,OfferFromTheOfferSheet,MovementConfirmedFromTheReview",
-         "takes the shared no (a record whose success is false) for a yes"},
+         "shows a made change as not made: the crew's sync after the sheet cannot tell a lost dietary answer from a "
+         "read that failed, and says the crew was not saved"},
     };
     return known;
 }
@@ -767,6 +670,22 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         ASSERT_TRUE(waitUntil([&] { return firstPress->done && secondPress->done; }, kStandInFinishes))
             << "both presses end";
         context.standIn.clearFaults();
+        if (row.pressedAgainTakesBack) {
+            std::map<QByteArray, int> sent;
+            for (const localbackend::HttpRequest &request : context.standIn.requests()) {
+                if (request.id > preparedAt && row.request.matches(request))
+                    ++sent[request.body];
+            }
+            EXPECT_EQ(sent.size(), 2u) << "each press went out";
+            for (const auto &[body, times] : sent) {
+                EXPECT_EQ(times, 1) << "the same press sent " << times << " times: " << body.left(200).toStdString();
+            }
+            EXPECT_TRUE(row.pressedAgainTakesBack()) << "the second press took the change back";
+            const ShownOutcome settled = row.shown();
+            EXPECT_EQ(settled.kind, Kind::success)
+                << "after two presses, shown " << shownKindName(settled.kind) << ": " << settled.text.toStdString();
+            return;
+        }
         EXPECT_EQ(made(), 1) << "two presses make the change once";
         reachedAtMostOnce("after two presses");
         const ShownOutcome twice = row.shown();

@@ -86,10 +86,13 @@ OrvoConfirmationCard::OrvoConfirmationCard(const Texts &texts, QWidget *parent)
     connect(m_cancel, &QAbstractButton::clicked, this, &OrvoConfirmationCard::dismissTriggered);
     connect(m_confirm, &QAbstractButton::clicked, this, &OrvoConfirmationCard::confirmTriggered);
 
+    // A notice without a choice has no cancel button: its one button answers.
+    m_cancel->setVisible(!texts.cancel.isEmpty());
     // Side by side at the right edge when both fit the card's inner width,
     // otherwise cancel above confirm, right-aligned.
     const int innerWidth = cardWidth - 2 * cardPadding;
-    m_stacked = m_cancel->sizeHint().width() + cardRowSpacing + m_confirm->sizeHint().width() > innerWidth;
+    m_stacked = !texts.cancel.isEmpty()
+                && m_cancel->sizeHint().width() + cardRowSpacing + m_confirm->sizeHint().width() > innerWidth;
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(actionSpacing);
@@ -167,7 +170,7 @@ void OrvoConfirmationCard::keyPressEvent(QKeyEvent *event)
 void OrvoConfirmationCard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_cancel->setFocus(Qt::OtherFocusReason);
+    (m_cancel->isHidden() ? m_confirm : m_cancel)->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orvo

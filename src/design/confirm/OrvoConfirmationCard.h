@@ -15,7 +15,8 @@ namespace orvo {
 // (stacked, cancel above confirm, when they do not fit side by side) and an
 // optional third, destructive-looking button below them. 420 wide, as tall as
 // its content. The cancel button takes keyboard focus when the card is shown;
-// Escape dismisses; Return does not confirm.
+// Escape dismisses; Return does not confirm. Without a cancel text the card is
+// a notice: its one button, focused, answers.
 class OrvoConfirmationCard : public QWidget
 {
     Q_OBJECT

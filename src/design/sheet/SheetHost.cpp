@@ -97,6 +97,23 @@ OrvoWindowConfirmation *SheetHost::discardQuestion() const
     return m_discard && m_discard->isPresented() ? m_discard.data() : nullptr;
 }
 
+OrvoWindowConfirmation *SheetHost::closeRefusedNotice() const
+{
+    return m_refused && m_refused->isPresented() ? m_refused.data() : nullptr;
+}
+
+void SheetHost::sayCloseRefused()
+{
+    const auto *lock = dynamic_cast<const SheetLock *>(m_content.data());
+    if (!m_dialog || !lock)
+        return;
+    if (!m_refused)
+        m_refused = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Not closed yet"), QString(),
+                                               QStringLiteral("OK"), QString());
+    m_refused->setMessage(lock->closeRefusal());
+    m_refused->setPresented(true);
+}
+
 void SheetHost::askToDiscard(bool thenCloseWindow)
 {
     m_discardClosesWindow = thenCloseWindow;
@@ -134,8 +151,11 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
                             && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
         const bool closeButton = event->type() == QEvent::Close && event->spontaneous();
-        // A locked sheet stays, whoever asks it to close.
+        // A locked sheet stays, whoever asks it to close, and tells the
+        // operator who asked why.
         if ((escape || event->type() == QEvent::Close) && refusesClose()) {
+            if (escape || closeButton)
+                sayCloseRefused();
             event->ignore();
             return true;
         }
@@ -157,6 +177,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
     if (!m_dialog->isVisible())
         m_dialog->show();
     if (refusesClose()) {
+        sayCloseRefused();
         event->ignore();
         return true;
     }

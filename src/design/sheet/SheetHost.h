@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <concepts>
 #include <cstddef>
@@ -32,8 +33,13 @@ public:
 class SheetLock
 {
 public:
+    static constexpr char kStillWorkingText[] =
+        "A change this sheet sent is still out. The sheet can be closed once it has ended.";
+
     virtual ~SheetLock() = default;
     virtual bool refusesClose() const = 0;
+    // Why it stays, as the operator who tried to close it is told.
+    virtual QString closeRefusal() const { return QString::fromUtf8(kStillWorkingText); }
 };
 
 // What may hold a window's sheets back: an object that answers its session
@@ -56,7 +62,8 @@ concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &sou
 // closes the window); any other is closed, and the window stays if it refuses.
 // Escape or the dialog's own close button asks the same before typed input goes.
 // A content that is a SheetLock and refuses stays open whoever asks, the window
-// included.
+// included, and the operator who asked (Escape, its close button, the
+// window's close or Quit) is told why: "Not closed yet" with its reason.
 // Without a gate (a store on its own, say) the gate counts as open.
 class SheetHost final : public QObject
 {
@@ -98,6 +105,8 @@ public:
     // The "Discard this input?" question the window's close asked; null
     // unless it is up.
     OrvoWindowConfirmation *discardQuestion() const;
+    // The notice of a refused close; null unless it is up.
+    OrvoWindowConfirmation *closeRefusedNotice() const;
     QDialog *dialog() const;
     // The content made for the dialog shown now.
     QWidget *content() const { return m_content; }
@@ -118,6 +127,8 @@ private:
     // Asks "Discard this input?"; discarding ends the sheet, and the window's
     // close goes on when that close asked.
     void askToDiscard(bool thenCloseWindow);
+    // Says why a locked sheet stays.
+    void sayCloseRefused();
 
     QPointer<QWidget> m_host;
     // The gate's answer is asked only while its source lives.
@@ -134,6 +145,7 @@ private:
     // The window the dialog is over, whose close asks the sheet first.
     QPointer<QWidget> m_window;
     QPointer<OrvoWindowConfirmation> m_discard;
+    QPointer<OrvoWindowConfirmation> m_refused;
     bool m_discardClosesWindow = false;
 };
 

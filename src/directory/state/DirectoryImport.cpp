@@ -297,6 +297,9 @@ QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows)
 QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
 {
     auto guard = LifetimeGuard(this);
+    // The rows are still being checked: what would be imported is not known yet.
+    if (m_importClassifying)
+        co_return;
     if (m_importBulkOut) {
         m_importError = QStringLiteral("An import is still running. Try again when it has finished.");
         emit changed();

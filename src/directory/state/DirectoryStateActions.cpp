@@ -16,6 +16,9 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
 #include <stdexcept>
 
 namespace orvo {
@@ -296,7 +299,9 @@ QCoro::Task<bool> DirectoryState::memberStatusAction(QString memberId, int kind)
     };
     write.refusedText =
         QString::fromLatin1(change == StatusChange::upgrade ? kUpgradeFailedText : kDowngradeFailedText);
-    // A downgrade shows on the member's record; an upgrade waits for the member.
+    // A downgrade shows on the member's record; an upgrade waits for the
+    // member, and is sent once while it is out.
+    write.key = actionKey("upgrade", memberId);
     if (change == StatusChange::downgrade) {
         write.confirm = memberDetailShows(directory, memberId, [](const std::optional<MemberDetail> &detail) {
             return detail && detail->relationshipStatus == QLatin1String("confirmed");
@@ -375,8 +380,10 @@ QCoro::Task<void> DirectoryState::setMemberVIP(QString memberId, bool currentMar
     write.after = followedBy<std::optional<TenantMemberMeta>>(this, {[this] { return refreshContacts(true); }});
     QCoro::Task<WriteResult<std::optional<TenantMemberMeta>>> running = runAction(m_sideWrite, std::move(write));
     const WriteResult<std::optional<TenantMemberMeta>> result = co_await std::move(running);
-    if (guard && !result.outcome.isApplied())
-        markMemberVip(memberId, currentMark);
+    // A read of the record that landed while the mark was out shows the old
+    // mark: the outcome decides what stays.
+    if (guard)
+        markMemberVip(memberId, result.outcome.isApplied() ? mark : currentMark);
 }
 
 QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool currentMark)
@@ -400,8 +407,8 @@ QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool curr
     write.after = followedBy<std::monostate>(this, {[this] { return refreshContacts(true); }});
     QCoro::Task<WriteResult<void>> running = runAction(m_sideWrite, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
-    if (guard && !result.outcome.isApplied())
-        markLegacyVip(contactId, currentMark);
+    if (guard)
+        markLegacyVip(contactId, result.outcome.isApplied() ? mark : currentMark);
 }
 
 // --- legacy contacts ---
@@ -446,6 +453,8 @@ QCoro::Task<bool> DirectoryState::updateLegacyContact(LegacyUpdateParams params)
     const std::optional<QUuid> id = parseUuidText(params.contactId);
     Write<void> write;
     write.call = [contacts, params](CancelToken token) { return contacts.updateLegacyContact(params, std::move(token)); };
+    // The same fields sent again change nothing; sent once while they are out.
+    write.key = actionKey("update-legacy", QString::fromUtf8(QJsonDocument(params.toJson()).toJson(QJsonDocument::Compact)));
     write.after = followedBy<std::monostate>(this, {
         [this] { return refreshContacts(true); },
         [this, id] { return id && isLegacyOnShow(*id) ? refreshLegacyContactDetail(*id, true) : noWriteStep(); },
@@ -466,6 +475,9 @@ QCoro::Task<bool> DirectoryState::uploadLegacyAvatar(QUuid contactId, QByteArray
     write.call = [contacts, contactId, bytes, bound](CancelToken token) {
         return bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
     };
+    // The same picture stored again changes nothing; sent once while it is out.
+    write.key = actionKey("photo", uuidText(contactId) + u':'
+                                       + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     write.after = followedBy<QString>(this, {
         [this] { return refreshContacts(true); },
         [this, contactId] { return isLegacySelected(contactId) ? refreshLegacyContactDetail(contactId, false) : noWriteStep(); },

@@ -6,6 +6,9 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/json/UuidText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 
 namespace orvo {
@@ -199,6 +202,9 @@ QCoro::Task<bool> DirectoryState::updateGroup(QString groupId, QString name, std
     write.call = [directory, groupId, name, description, openedName](CancelToken token) {
         return groupUpdated(directory, groupId, name, description, openedName, std::move(token));
     };
+    // The same name and description sent again change nothing; sent once while they are out.
+    const QJsonArray sent{groupId, name, description ? QJsonValue(*description) : QJsonValue()};
+    write.key = QStringLiteral("update-group:") + QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
     write.after = followedBy<std::monostate>(this, {[this] { return refreshGroups(true); }});
     QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
     const WriteResult<void> result = co_await std::move(running);

@@ -27,6 +27,12 @@ QString doorCheckInFailureText(const QString &displayName)
            + QStringLiteral(". Refresh the roster before trying again.");
 }
 
+QString doorCheckInUnclearText(const QString &displayName)
+{
+    return QStringLiteral("Check-in for ") + displayName
+           + QStringLiteral(" may have been recorded, but its answer did not arrive. Refresh the roster before trying again.");
+}
+
 bool doorAttendeeIsWritable(const DoorAttendee &attendee)
 {
     switch (attendee.kind) {

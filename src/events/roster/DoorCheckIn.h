@@ -23,6 +23,8 @@ DoorRosterPart doorRosterPart(DoorAttendee::Kind kind);
 
 // The text shown when the backend did not confirm a check-in or check-out.
 QString doorCheckInFailureText(const QString &displayName);
+// The same when the answer was lost and the check could not tell.
+QString doorCheckInUnclearText(const QString &displayName);
 
 // What became of one check-in or check-out at the door.
 struct DoorCheckInOutcome

@@ -375,9 +375,11 @@ public:
     // Invitation media under a fresh name in the workspace's event media
     // (no event needed yet); answers the path.
     QCoro::Task<QString> uploadInvitationMedia(QUuid tenantId, QByteArray data, CancelToken token = CancelToken()) const;
-    // The save-the-date's own hero image under a fresh name in the
-    // workspace's event media, labelled by its type; only JPEG, PNG and WebP
-    // (HeroImageTypeError otherwise, nothing sent). Answers the path.
+    // The save-the-date's own hero image in the workspace's event media,
+    // under a name made from its bytes (the same picture sent again, a retry
+    // after a lost answer, finds itself stored and is not stored twice),
+    // labelled by its type; only JPEG, PNG and WebP (HeroImageTypeError
+    // otherwise, nothing sent). Answers the path.
     QCoro::Task<QString> uploadStdHeroImage(QUuid tenantId, QByteArray data, CancelToken token = CancelToken()) const;
     // Replaces the event's invitation hero: uploads the file under a new
     // name, saves it on the event (image: hero and invitation media; video:

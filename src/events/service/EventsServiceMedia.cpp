@@ -7,6 +7,7 @@
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/json/UuidText.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -41,6 +42,23 @@ QCoro::Task<QString> uploadNew(StorageClient storage, QString path, QByteArray d
     QCoro::Task<StorageUploadResult> uploading =
         storage.upload(bucket, path, data, mediaUploadOptions(std::move(contentType), false), token);
     co_await std::move(uploading);
+    co_return path;
+}
+
+// As uploadNew under a name that is the bytes' own: an object already there
+// under it holds them (an earlier attempt whose answer was lost).
+QCoro::Task<QString> uploadOnce(StorageClient storage, QString path, QByteArray data, QByteArray contentType,
+                                CancelToken token)
+{
+    try {
+        QCoro::Task<QString> uploading = uploadNew(std::move(storage), path, std::move(data), std::move(contentType),
+                                                   std::move(token));
+        const QString stored = co_await std::move(uploading);
+        co_return stored;
+    } catch (const StorageError &error) {
+        if (error.httpStatus() != 409 && error.statusCode() != 409)
+            throw;
+    }
     co_return path;
 }
 
@@ -276,8 +294,10 @@ QCoro::Task<QString> EventsService::uploadStdHeroImage(QUuid tenantId, QByteArra
     const std::optional<event_media::MediaType> type = event_media::detectHeroImageType(data);
     if (!type)
         return heroImageRefused();
-    const QString path = event_media::generatedMediaPath(tenantId, QUuid::createUuid(), type->extension);
-    return uploadNew(storage(), path, std::move(data), type->contentType, std::move(token));
+    // The name is the picture's: an object of that name holds these bytes.
+    const QUuid named = QUuid::createUuidV5(tenantId, QCryptographicHash::hash(data, QCryptographicHash::Sha256));
+    const QString path = event_media::generatedMediaPath(tenantId, named, type->extension);
+    return uploadOnce(storage(), path, std::move(data), type->contentType, std::move(token));
 }
 
 QCoro::Task<EventRow> EventsService::replaceHeroMedia(EventRow event, QByteArray data, bool isVideo,

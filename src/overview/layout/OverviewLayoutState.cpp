@@ -125,6 +125,7 @@ QCoro::Task<bool> OverviewLayoutState::loadLayout()
     const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
     const quint64 generation = ++m_generation;
     const OverviewLayoutService layouts = service();
+    const bool keptPending = layouts.readSafe().value_or(OverviewLayoutSafe()).pendingSync;
     std::optional<OverviewLayoutLoad> load;
     std::exception_ptr failure;
     try {
@@ -143,6 +144,12 @@ QCoro::Task<bool> OverviewLayoutState::loadLayout()
         emit self->changed();
         co_return false;
     }
+    // A load from the server settles the save a lost answer left kept here
+    // (the copy was found held, sent, or given up for the server's): that
+    // save is no longer unclear.
+    const WriteSlot &saves = self->m_saveSlot;
+    if (keptPending && !load->fromSafeCopy && !saves.busy() && saves.outcome() && saves.outcome()->isUnsettled())
+        self->m_saveSlot.reset();
     self->adopt(std::move(load->document));
     self->m_layoutError = load->fromSafeCopy ? std::optional(QString::fromUtf8(kLoadFailedText)) : std::nullopt;
     if (load->serverMoved)

@@ -188,6 +188,7 @@ void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
     m_openingDraft = draft;
     m_openingRevision.reset();
     sheetMode = mode;
+    m_unsettledSave.reset();
     emit changed();
 }
 
@@ -220,6 +221,7 @@ QCoro::Task<void> CallSheetState::beginEdit(CallSheetRead sheet)
     m_openingDraft = draft;
     m_openingRevision = sheet.revision;
     sheetMode = SheetMode{Mode::edit, sheet.id};
+    m_unsettledSave.reset();
     emit changed();
 }
 
@@ -527,10 +529,62 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         }
     }
     const QString key = write.key;
+    // The save before this one was lost unchecked and more was typed since:
+    // it is checked first, and a sheet it saved is where this press stops.
+    if (m_unsettledSave && m_unsettledSave->key != key && m_unsettledSave->mode == mode) {
+        const UnsettledSave earlier = *m_unsettledSave;
+        saveError = QString::fromUtf8(WriteOutcome::kCheckingText);
+        emit changed();
+        std::optional<bool> found;
+        try {
+            QCoro::Task<bool> checking = earlier.confirm(CancelToken());
+            const bool held = co_await std::move(checking);
+            found = held;
+        } catch (...) {
+        }
+        if (!self)
+            co_return false;
+        if (!found) {
+            saveError = QString::fromUtf8(WriteOutcome::kUnclearText);
+            saving = false;
+            emit changed();
+            co_return false;
+        }
+        m_unsettledSave.reset();
+        m_listedBeforeCreates.remove(earlier.key);
+        if (*found) {
+            // Saved after all: the composer stays on that sheet with what was
+            // typed since, for the next press to save it over what is stored.
+            if (*earlier.savedId && sheetMode && sheetMode == mode)
+                sheetMode = SheetMode{Mode::edit, *earlier.savedId};
+            m_openingDraft = earlier.sent;
+            saveError.reset();
+            emit changed();
+            QCoro::Task<void> reloading = reload(tenantId);
+            co_await std::move(reloading);
+            if (!self)
+                co_return true;
+            if (*earlier.savedId)
+                select(**earlier.savedId);
+            saving = false;
+            emit changed();
+            co_return true;
+        }
+        // Not made: this press sends what is typed now.
+        saveError.reset();
+        emit changed();
+    }
+    std::optional<UnsettledSave> unsettled;
+    if (write.confirm)
+        unsettled = UnsettledSave{key, mode, write.confirm, savedId, sent};
     QCoro::Task<WriteResult<void>> running = runWrite(m_saveWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
+    if (result.outcome.isUnsettled())
+        m_unsettledSave = unsettled;
+    else if (m_unsettledSave && m_unsettledSave->key == key)
+        m_unsettledSave.reset();
     if (!result.outcome.isUnsettled()) {
         m_listedBeforeCreates.remove(key);
         m_revisionBeforeUpdates.remove(key);

@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -262,6 +263,18 @@ private:
     QHash<QString, QSet<QUuid>> m_listedBeforeCreates;
     // The stored revision each update under a key started from, kept until it settles.
     QHash<QString, std::optional<qint64>> m_revisionBeforeUpdates;
+    // The save of this composer whose answer was lost and could not be
+    // checked: the next press checks it first, also when more was typed since
+    // (a save of its own key), and stops on the sheet it finds saved.
+    struct UnsettledSave
+    {
+        QString key;
+        SheetMode mode;
+        std::function<QCoro::Task<bool>(CancelToken)> confirm;
+        std::shared_ptr<std::optional<QUuid>> savedId;
+        CallSheetDraft sent;
+    };
+    std::optional<UnsettledSave> m_unsettledSave;
     WriteSlot m_activateWrites;
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;

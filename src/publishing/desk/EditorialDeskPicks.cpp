@@ -52,6 +52,24 @@ QString picksFailureCode(const std::exception_ptr &failure)
     }
 }
 
+// The service's definite no to a pick: its refusing codes, or an answer that
+// said no (a 200 whose record says success false). A lost answer, a server
+// failure or a session that must sign in again leaves the pick queued.
+bool pickRefusedForGood(const std::exception_ptr &failure)
+{
+    const QString code = picksFailureCode(failure);
+    if (code == QLatin1String("40001") || code == QLatin1String("42501") || code == QLatin1String("P0002")
+        || code == QLatin1String("22023"))
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PostgrestError &error) {
+        return error.status() == 200;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString picksFailureText(const std::exception_ptr &failure)
 {
     try {
@@ -103,6 +121,22 @@ EditorialEntry EditorialDeskState::entryWithPicks(const EditorialEntry &entry) c
 }
 
 QCoro::Task<void> EditorialDeskState::togglePick(QUuid entryId)
+{
+    QPointer<EditorialDeskState> self(this);
+    const std::shared_ptr<RunTurn> before = takeTurn(m_pickPress);
+    const std::shared_ptr<RunTurn> own = m_pickPress;
+    if (before) {
+        RunTurnAwaiter waiting(before);
+        co_await waiting;
+    }
+    if (self) {
+        QCoro::Task<void> toggling = self->togglePickInTurn(entryId);
+        co_await std::move(toggling);
+    }
+    own->finish();
+}
+
+QCoro::Task<void> EditorialDeskState::togglePickInTurn(QUuid entryId)
 {
     // Said over the list, where the star is; nothing is queued.
     if (std::optional<QString> refusal = guardRefusalNotice()) {
@@ -235,9 +269,7 @@ QCoro::Task<void> EditorialDeskState::runPickSender(qint64 epoch, QString scope)
             emit self->changed();
             continue;
         }
-        const QString code = picksFailureCode(*failure);
-        if (code == QLatin1String("40001") || code == QLatin1String("42501") || code == QLatin1String("P0002")
-            || code == QLatin1String("22023")) {
+        if (*failure && pickRefusedForGood(*failure)) {
             QList<EditorialMutation> rest;
             for (const EditorialMutation &queued : self->m_pickQueue) {
                 const std::optional<PickShape> other = PickShape::of(queued);

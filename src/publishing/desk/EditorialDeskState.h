@@ -7,6 +7,7 @@
 #include "editorial/EditorialLoad.h"
 #include "editorial/EditorialMutation.h"
 #include "editorial/EditorialScrollPosition.h"
+#include "platform/async/RunInTurn.h"
 #include "publishing/records/EditorialDeskRecords.h"
 #include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/desk/EditorialBoardHook.h"
@@ -316,6 +317,8 @@ public:
 
     // --- picks ---
     EditorialEntry entryWithPicks(const EditorialEntry &entry) const;
+    // A press while an earlier one is still being kept waits for it: each
+    // press flips the star as the one before it left it.
     QCoro::Task<void> togglePick(QUuid entryId);
     void sendPicks();
 
@@ -405,6 +408,7 @@ private:
 
     // Picks (EditorialDeskPicks.cpp).
     QCoro::Task<void> runPickSender(qint64 epoch, QString scope);
+    QCoro::Task<void> togglePickInTurn(QUuid entryId);
     // Stores the queue under the key; answers the failure's text, none when stored.
     QCoro::Task<std::optional<QString>> savePicks(QList<EditorialMutation> queue, QString key);
     void clearPicks();
@@ -503,6 +507,7 @@ private:
     QStringList m_unreadableInput;
 
     QList<EditorialMutation> m_pickQueue;
+    std::shared_ptr<RunTurn> m_pickPress;
     QHash<QUuid, EditorialConfirmedPick> m_confirmedPicks;
     bool m_picksLoaded = false;
     bool m_sendingPicks = false;

@@ -176,6 +176,19 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     // One letter per press: a second save while one runs is refused.
     if (m_composer.issuing)
         co_return false;
+    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
+    QPointer<PublishingState> self(this);
+    if (issuing && !m_letters.canIssue && m_letters.letterAccessFailed) {
+        // The right could not be read last time (a lost connection): the
+        // press reads it again before it decides, busy meanwhile.
+        m_composer.issuing = true;
+        emit changed();
+        QCoro::Task<bool> reading = readLetters(context, false);
+        co_await std::move(reading);
+        if (!self)
+            co_return false;
+        m_composer.issuing = false;
+    }
     if (const std::optional<QString> invalid = m_composer.draft.validationMessage()) {
         m_composer.issueError = invalid;
         emit changed();
@@ -183,14 +196,12 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     }
     if (refuseReadOnly(context, m_composer.issueError))
         co_return false;
-    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
     if (issuing && !m_letters.canIssue) {
         // A check that failed is no answer from the server.
         m_composer.issueError = QString::fromUtf8(m_letters.letterAccessFailed ? kIssueRightUncheckedText : kNoIssueRightText);
         emit changed();
         co_return false;
     }
-    QPointer<PublishingState> self(this);
     m_composer.issuing = true;
     m_composer.issueError.reset();
     emit changed();

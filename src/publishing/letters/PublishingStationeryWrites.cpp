@@ -57,6 +57,9 @@ struct StationeryWriteRun
 
 QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run)
 {
+    // Pressed again while a save is out: the control is off, the first save decides.
+    if (m_stationery.saving)
+        co_return;
     const bool gateHolds = canSaveDocumentDefaults(context.isReadOnly)
                            && (!run->signature || documentDefaultsTarget() == DocumentDefaultsTarget::letters);
     if (!gateHolds) {

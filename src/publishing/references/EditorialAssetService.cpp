@@ -123,8 +123,17 @@ QCoro::Task<QByteArray> sendAsset(std::shared_ptr<AssetCore> core, AssetRequest 
     }
     if (core->epoch != epoch || core->context != bound)
         failAsset("context_changed");
-    if (response.isSuccess())
-        co_return response.body;
+    if (response.isSuccess()) {
+        // A 200 that says no (`false`, or a record whose success is false) is
+        // the service's refusal with its code, never an unreadable answer.
+        const QJsonDocument answer = QJsonDocument::fromJson(response.body);
+        const bool saysNo = (answer.isObject() && answer.object().value(QStringLiteral("success")) == QJsonValue(false))
+                            || response.body.trimmed() == "false";
+        if (!saysNo)
+            co_return response.body;
+        const QString refused = answer.object().value(QStringLiteral("code")).toString();
+        throw EditorialAssetFailure(refused.isEmpty() ? QStringLiteral("request_failed") : refused, response.status);
+    }
     if (response.status == 401 || response.status == 403) {
         core->reset();
         failAsset("access_required", response.status);

@@ -485,8 +485,10 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
         emit changed();
         co_return false;
     }
-    // Unclear: kept, to be checked before it is sent again.
+    // Unclear: kept, to be checked before it is sent again (a change found
+    // missing before and sent again now may have been made after all).
     m_conflict = false;
+    m_checkedMissing = false;
     m_busy = false;
     setNotice(QString::fromUtf8(kUnconfirmedText));
     emit changed();

@@ -1,5 +1,6 @@
 #include "publishing/story-documents/StoryDocumentRecords.h"
 
+#include "editorial/EditorialMutation.h"
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialWire.h"
 #include "platform/json/UuidText.h"
@@ -26,6 +27,7 @@ StoryDocumentSource StoryDocumentSource::decode(QByteArrayView body)
 
 StoryDocumentResult StoryDocumentResult::decode(QByteArrayView body)
 {
+    refuseAnswerThatSaysNo(body);
     return EditorialReader::decode(body, &StoryDocumentResult::read);
 }
 

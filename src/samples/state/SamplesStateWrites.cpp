@@ -63,7 +63,11 @@ QCoro::Task<SamplesSent> uploadSaved(std::shared_ptr<SamplesTransport> transport
 {
     SamplesSent sent;
     try {
-        co_await transport->uploadFile(fileId, bytes, contentType);
+        QCoro::Task<QByteArray> uploading = transport->uploadFile(fileId, bytes, contentType);
+        const QByteArray answer = co_await std::move(uploading);
+        // An answer that says no is a refusal, never a stored file.
+        if (std::optional<SamplesFailure> refused = samplesAnswerRefusal(answer))
+            throw *refused;
     } catch (...) {
         *failed = samplesFailureOf(std::current_exception(), true);
     }

@@ -98,12 +98,14 @@ QCoro::Task<QByteArray> SamplesHTTPClient::downloadFile(QUuid fileId)
     co_return awaited;
 }
 
-QCoro::Task<void> SamplesHTTPClient::uploadFile(QUuid fileId, QByteArray data, QString contentType)
+QCoro::Task<QByteArray> SamplesHTTPClient::uploadFile(QUuid fileId, QByteArray data, QString contentType)
 {
     BackendRequest upload = request("POST", QStringLiteral("/orvo-sample-files/upload"), contentType.toUtf8());
     upload.headers.append(qMakePair(QByteArray("x-orvo-file-id"), lowerUuidText(fileId).toUtf8()));
     upload.body = std::move(data);
-    (void)co_await samplesSend(m_edge, std::move(upload), false);
+    QCoro::Task<QByteArray> sending = samplesSend(m_edge, std::move(upload), false);
+    QByteArray answer = co_await std::move(sending);
+    co_return answer;
 }
 
 } // namespace orvo

@@ -46,7 +46,7 @@ public:
     QCoro::Task<void> refreshSession() override;
     QCoro::Task<QByteArray> rpc(QString procedure, QByteArray body) override;
     QCoro::Task<QByteArray> downloadFile(QUuid fileId) override;
-    QCoro::Task<void> uploadFile(QUuid fileId, QByteArray data, QString contentType) override;
+    QCoro::Task<QByteArray> uploadFile(QUuid fileId, QByteArray data, QString contentType) override;
 
     // Whoever made the transport puts a new token in place; clients made
     // earlier read it at their next join.

@@ -173,7 +173,7 @@ QCoro::Task<QByteArray> SamplesShippingTransport::downloadFile(QUuid fileId)
     co_return file;
 }
 
-QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray data, QString contentType)
+QCoro::Task<QByteArray> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray data, QString contentType)
 {
     const QString path = endpointPath(QStringLiteral("functions/v1/orvo-sample-files/upload"));
     auto build = [path, fileId, data, contentType](const QString &token) {
@@ -189,7 +189,8 @@ QCoro::Task<void> SamplesShippingTransport::uploadFile(QUuid fileId, QByteArray 
         return request;
     };
     QCoro::Task<QByteArray> sending = sendAuthorized(std::move(build));
-    (void)co_await std::move(sending);
+    QByteArray answer = co_await std::move(sending);
+    co_return answer;
 }
 
 } // namespace orvo

@@ -31,7 +31,7 @@ public:
     QCoro::Task<void> refreshSession() override;
     QCoro::Task<QByteArray> rpc(QString procedure, QByteArray body) override;
     QCoro::Task<QByteArray> downloadFile(QUuid fileId) override;
-    QCoro::Task<void> uploadFile(QUuid fileId, QByteArray data, QString contentType) override;
+    QCoro::Task<QByteArray> uploadFile(QUuid fileId, QByteArray data, QString contentType) override;
 
     // The path's pieces, each one path segment (a "/" inside a procedure
     // name makes two).

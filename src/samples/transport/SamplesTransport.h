@@ -33,7 +33,8 @@ public:
     // the answer's bytes as received, possibly empty.
     virtual QCoro::Task<QByteArray> rpc(QString procedure, QByteArray body) = 0;
     virtual QCoro::Task<QByteArray> downloadFile(QUuid fileId) = 0;
-    virtual QCoro::Task<void> uploadFile(QUuid fileId, QByteArray data, QString contentType) = 0;
+    // The answer's bytes (a record of the stored file, or its "no").
+    virtual QCoro::Task<QByteArray> uploadFile(QUuid fileId, QByteArray data, QString contentType) = 0;
 };
 
 } // namespace orvo

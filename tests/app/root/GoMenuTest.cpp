@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -225,6 +227,76 @@ TEST_F(GoMenuTest, QuitAndCloseAskOverUnsavedTypingOnAScreen)
         EXPECT_EQ(waitUntil([&] { return !app.mainWindow().isVisible(); }, std::chrono::milliseconds(c.discard ? 5000 : 200)),
                   c.discard);
         EXPECT_EQ(quits, c.discard && c.byQuit ? 1 : 0);
+    }
+}
+
+// A sheet's content that refuses to close while a change it sent is out.
+class BusySheetContent final : public QWidget, public SheetLock
+{
+public:
+    using QWidget::QWidget;
+    bool refusesClose() const override { return true; }
+    QString closeRefusal() const override { return QStringLiteral("The letter is still being issued."); }
+};
+
+// The card a window confirmation shows: on the window's host, else its own sheet.
+OrvoConfirmationCard *cardOf(OrvoWindowConfirmation *asked, QWidget *window)
+{
+    if (!asked)
+        return nullptr;
+    return asked->sheet() ? asked->sheet()->card() : window->findChild<OrvoConfirmationCard *>();
+}
+
+// Ctrl+Q pressed inside a sheet over the window (a composer with typing, or
+// one still sending) reaches Quit, which asks the sheet: typing is kept behind
+// "Discard this input?", a sheet that cannot close says why, and nothing quits
+// until the operator lets it.
+TEST_F(GoMenuTest, QuitByKeyFromInsideASheetAsksTheSheet)
+{
+    AppState &s = quietState();
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "a sheet still sending" : "a sheet with typing");
+        ZazaZidorApp app(s);
+        int quits = 0;
+        app.quitApplication = [&quits] { ++quits; };
+        app.showMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
+        QPointer<QLineEdit> typed;
+        auto *sheet = new SheetHost(
+            app.mainWindow().rootView(), nullptr,
+            [&typed, locked](QDialog &dialog) -> QWidget * {
+                QWidget *content = locked ? new BusySheetContent(&dialog) : new QWidget(&dialog);
+                typed = new QLineEdit(content);
+                return content;
+            },
+            {});
+        sheet->setRequested(true);
+        ASSERT_TRUE(sheet->isShown());
+        ASSERT_TRUE(typed);
+        typed->setFocus();
+        QTest::keyClicks(typed, QStringLiteral("Call at 7"));
+
+        QTest::keyClick(typed, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(app.mainWindow().isVisible());
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(sheet->isShown()) << "the sheet stays with what was typed";
+        EXPECT_EQ(typed->text(), QStringLiteral("Call at 7"));
+        if (locked) {
+            OrvoConfirmationCard *notice = cardOf(sheet->closeRefusedNotice(), sheet->dialog());
+            ASSERT_NE(notice, nullptr) << "the refusal says why";
+            EXPECT_TRUE(visibleTexts(notice).contains(QStringLiteral("The letter is still being issued.")));
+            EXPECT_TRUE(notice->cancelButton()->isHidden()) << "a notice, no choice";
+            notice->confirmButton()->click();
+            EXPECT_EQ(sheet->closeRefusedNotice(), nullptr);
+            EXPECT_TRUE(app.mainWindow().isVisible());
+            EXPECT_EQ(quits, 0);
+            continue;
+        }
+        OrvoConfirmationCard *question = cardOf(sheet->discardQuestion(), sheet->dialog());
+        ASSERT_NE(question, nullptr) << "Quit asks before the typing goes";
+        question->confirmButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return !app.mainWindow().isVisible(); }, std::chrono::milliseconds(5000)));
+        EXPECT_EQ(quits, 1);
     }
 }
 

@@ -318,6 +318,35 @@ TEST_F(WriteHelperTest, ARetryAfterAnUnclearOutcomeSettlesItFirst)
     EXPECT_TRUE(saved.contains(QStringLiteral("b")));
 }
 
+// One run of a key is out at a time: pressed again while the first is out,
+// the second waits for it and sends nothing (with a check, it asks first;
+// without one, the first's receipt is its outcome) and shows the change done;
+// a write of another key goes at once.
+TEST_F(WriteHelperTest, ASecondPressOfAKeyStillOutSendsNothing)
+{
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(kWriteProcedure)),
+                     localbackend::Fault::delay(std::chrono::milliseconds(150)).persistent());
+    using Result = WorkspaceStore::WriteResult<QJsonValue>;
+    for (const bool checkable : {true, false}) {
+        SCOPED_TRACE(checkable ? "with a check" : "without a check");
+        const QString id = checkable ? QStringLiteral("twice-checked") : QStringLiteral("twice");
+        const int callsBefore = writeCalls;
+        auto first = std::make_shared<detail::AwaitState<Result>>();
+        auto second = std::make_shared<detail::AwaitState<Result>>();
+        auto other = std::make_shared<detail::AwaitState<Result>>();
+        detail::drive<Result>(store->save(id + QStringLiteral("-other"), checkable), other);
+        detail::drive<Result>(store->save(id, checkable), first);
+        detail::drive<Result>(store->save(id, checkable), second);
+        ASSERT_TRUE(waitUntil([&] { return first->done && second->done && other->done; }, kStandInFinishes));
+        EXPECT_EQ(writeCalls, callsBefore + 2) << "the key once, the other key once";
+        EXPECT_EQ(first->result->outcome.kind(), WriteKind::applied);
+        EXPECT_EQ(second->result->outcome.kind(), WriteKind::applied);
+        EXPECT_FALSE(store->slot.busy());
+        ASSERT_TRUE(store->slot.outcome());
+        EXPECT_EQ(store->slot.outcome()->kind(), WriteKind::applied) << "the last press shows the change done";
+    }
+}
+
 // A batch may leave several writes of one slot unclear: every one of them is
 // settled before its retry, not only the last, and a settled one is sent as
 // any other write afterwards.

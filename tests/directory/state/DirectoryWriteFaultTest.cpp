@@ -78,11 +78,15 @@ protected:
     }
 
     // A mark the store sets at once and takes back when the write fails: on
-    // is success, off again is failure.
+    // is success, off again is failure, unless the notice beside it says the
+    // change may have been made.
     ShownOutcome markShown(bool on) const
     {
         if (on)
             return ShownOutcome::success();
+        const ShownOutcome said = shownFromErrorText(store->actionError());
+        if (said.kind == ShownOutcome::Kind::unclear)
+            return said;
         return ShownOutcome::failure(QStringLiteral("the mark went back; ") + store->actionError().value_or(QString()));
     }
     QCoro::Task<bool> memberVipClicked()
@@ -455,6 +459,8 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              row.start = [&t] { return t.store->executeImport(QStringLiteral("people.csv")); };
              // The operator runs the same file again: its rows are read and checked anew.
              row.retry = [&t] { return t.importedAgain(); };
+             // Pressed again while the run is out: only the import button.
+             row.retryAgain = [&t] { return t.store->executeImport(QStringLiteral("people.csv")); };
              row.applied = [&t] { return std::max(t.legacyNamed(QStringLiteral("Nia")), t.legacyNamed(QStringLiteral("Oda"))); };
              // A summary accounts for every row (imported, or found in the book
              // already); an unclear run says so instead and keeps no summary.

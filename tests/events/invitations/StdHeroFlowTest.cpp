@@ -182,8 +182,8 @@ TEST_F(StdHeroFlowTest, FailedRecordAfterUploadCanBeSavedAgain)
 
     recoverWorkspace();
     EXPECT_TRUE(await(hero.save(), kStandInFinishes)) << store->errorMessage.value_or(QString()).toStdString();
-    // Uploaded again under a new name; the event names the second one.
-    EXPECT_EQ(storedObjects(), objectsBefore + 2);
+    // The same picture is stored once, under its own name; the event names it.
+    EXPECT_EQ(storedObjects(), objectsBefore + 1);
     EXPECT_EQ(store->selectedEvent->stdHeroImagePath, heroCalls().last().value(QStringLiteral("p_path")).toString());
 }
 

@@ -2,6 +2,8 @@
 // fault matrix: each under each fault of the stand-in.
 #include "events/state/EventsRosterWriteFault.h"
 
+#include "events/roster/DoorCheckIn.h"
+
 namespace orvo::test {
 namespace {
 
@@ -10,6 +12,13 @@ using GuestFaultEntry = GuestFaultFixture::Entry;
 
 ShownOutcome guestShown(GuestFaultFixture &t) { return shownFromErrorText(t.store->guestActionError); }
 ShownOutcome legacyShown(GuestFaultFixture &t) { return shownFromErrorText(t.store->legacyGuestActionError); }
+// The door's own sentences: one for a check-in not recorded, one for a lost answer.
+ShownOutcome doorShown(GuestFaultFixture &t, const QString &name)
+{
+    if (t.store->doorCheckInError == doorCheckInUnclearText(name))
+        return ShownOutcome::unclear(*t.store->doorCheckInError);
+    return shownFromErrorText(t.store->doorCheckInError);
+}
 
 const QByteArray kCompanionNo = R"({"out_success":false,"out_message":"No."})";
 const QByteArray kRsvpNo = R"({"success":false,"status":"pending"})";
@@ -348,7 +357,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  const QJsonObject *guest = t.memberRow(*eventId, *guestId);
                  return guest && guest->value("out_checked_in_at").isString() ? 1 : 0;
              };
-             row.shown = [&t] { return shownFromErrorText(t.store->doorCheckInError); };
+             row.shown = [&t] { return doorShown(t, QStringLiteral("Ada Member")); };
              t.elsewhere(row, eventId, &EventsState::doorCheckInError);
              return row;
          }},
@@ -364,7 +373,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                                                     true, *eventId));
              };
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("checked_in_at").isString() ? 1 : 0; };
-             row.shown = [&t] { return shownFromErrorText(t.store->doorCheckInError); };
+             row.shown = [&t] { return doorShown(t, QStringLiteral("Lea Contact")); };
              return row;
          }},
     };

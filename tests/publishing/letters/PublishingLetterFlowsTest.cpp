@@ -158,13 +158,14 @@ TEST_F(PublishingStateTest, ASaveThatCannotStartSendsNothing)
         documents->canIssue = c.canIssue;
         const std::optional<quint64> unchecked =
             c.accessCheckFails ? std::optional<quint64>(standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_can_issue")),
-                                                                         localbackend::Fault::status(500)))
+                                                                         localbackend::Fault::status(500).persistent()))
                                : std::nullopt;
         load();
+        store->openComposer(LORSheetMode::issue(), c.draft);
+        // The press reads the right again first; it still cannot be read.
+        EXPECT_FALSE(run(store->submit(context(c.readOnly), LORSheetMode::issue())));
         if (unchecked)
             standIn.removeFault(*unchecked);
-        store->openComposer(LORSheetMode::issue(), c.draft);
-        EXPECT_FALSE(run(store->submit(context(c.readOnly), LORSheetMode::issue())));
         EXPECT_EQ(store->composer().issueError, std::optional<QString>(c.text));
         EXPECT_FALSE(store->composer().issuing);
         EXPECT_TRUE(store->sheetMode);
