@@ -2,16 +2,14 @@
 
 #ifdef QT_WIDGETS_LIB
 #include "design/theme/ConsoleLook.h"
+#include "support/ShownAsTyped.h"
 
 #include <QApplication>
 #else
 #include <QCoreApplication>
 #endif
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QEvent>
-#include <QFileInfo>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -28,43 +26,36 @@ namespace {
 class DrainEventsAfterEachTest : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        orvo::test::timedOutWaits() = 0;
-        m_started = QDateTime::currentDateTimeUtc();
-    }
+    void OnTestStart(const ::testing::TestInfo &) override { orvo::test::timedOutWaits() = 0; }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
-        failPicturesAfterATimeOut();
         for (int round = 0; round < 4; ++round) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }
+};
 
-private:
-    // A picture saved by a test one of whose waits ran out shows something
-    // else than its name promises (a sheet not yet open, a list still
-    // loading): the test fails, whichever way it saved it. Pictures go under
-    // the working folder's "screenshots".
-    void failPicturesAfterATimeOut() const
+#ifdef QT_WIDGETS_LIB
+// Every window any test shows (a sheet's dialog, a menu built as it opens, a
+// popup) shows its texts as typed, not only the windows a screenshot saves.
+class ShownAsTypedWatch : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (orvo::test::timedOutWaits() == 0)
-            return;
-        const QString root = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
-        QDirIterator pictures(root, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-        while (pictures.hasNext()) {
-            const QFileInfo picture(pictures.next());
-            if (picture.lastModified() >= m_started) {
-                ADD_FAILURE() << picture.filePath().toStdString() << " was saved after " << orvo::test::timedOutWaits()
-                              << " wait(s) of this test ran out";
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && ::testing::UnitTest::GetInstance()->current_test_info()) {
+                for (const QString &fault : orvo::test::shownAsTypedFaults(*widget))
+                    ADD_FAILURE() << "a window shown: " << fault.toStdString();
             }
         }
+        return QObject::eventFilter(watched, event);
     }
-
-    QDateTime m_started;
 };
+#endif
 
 } // namespace
 
@@ -98,6 +89,8 @@ int main(int argc, char **argv)
     // Widgets render in the console's own look, so screenshots show what an
     // operator sees.
     orvo::installConsoleLook(app);
+    ShownAsTypedWatch shownAsTyped;
+    app.installEventFilter(&shownAsTyped);
 #else
     QCoreApplication app(argc, argv);
 #endif

@@ -95,10 +95,13 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              ReadOnlyRow row;
              row.open = [&console] {
                  // Its records and DMARC check read too: a read answered late is no write of the row's.
+                 // A read-only workspace's guard refuses that edge function, so it has none to wait for.
                  SettingsState &store = console.session().settingsState();
-                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains, [&store](ProfileView &view) {
+                 const bool readsRecords = console.block() != WriteBlock::readOnlyWorkspace;
+                 return settingsPage<ProfileView>(console, SettingsSubarea::sendingAndDomains,
+                                                  [&store, readsRecords](ProfileView &view) {
                      return view.findChild<QWidget *>(QStringLiteral("sendingConfigured")) != nullptr
-                            && !store.dnsRecords().isEmpty() && store.dmarcCheck().has_value();
+                            && (!readsRecords || (!store.dnsRecords().isEmpty() && store.dmarcCheck().has_value()));
                  });
              };
              // Checking the status is an edge-function call the guard refuses.
@@ -123,10 +126,11 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
                             && view.findChild<QWidget *>(QStringLiteral("artworkInk-wordmark")) != nullptr;
                  });
              };
-             // Replacing a picture and setting its ink name no change in their captions.
+             // Replacing a picture names no change in its caption. An ink menu shows only with
+             // its picture's preview, which a paused session may take away: where it shows, the
+             // block turning it off finds it.
              row.writeControls = {QStringLiteral("artworkUpload-mark"), QStringLiteral("artworkUpload-wordmark"),
-                                  QStringLiteral("artworkUpload-wordmark_dark"), QStringLiteral("artworkInk-mark"),
-                                  QStringLiteral("artworkInk-wordmark")};
+                                  QStringLiteral("artworkUpload-wordmark_dark")};
              return row;
          }},
         {"About", TovelModule::settings,
