@@ -4,6 +4,7 @@
 #include "directory/DirectoryRpc.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/functions/FunctionsClient.h"
+#include "platform/backend/rest/OffsetPages.h"
 #include "platform/backend/rest/PostgrestQuery.h"
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/json/CodePointOrder.h"
@@ -39,6 +40,18 @@ QCoro::Task<R> callAndUnwrap(BackendHttp http, QString procedure, QJsonObject pa
                                                           std::move(token));
     const QByteArray body = co_await std::move(pending);
     co_return unwrap(body);
+}
+
+// One page of the invites the filter lists: the rows [offset, offset + limit).
+QCoro::Task<QJsonArray> invitePage(BackendHttp http, QString procedure, ListInvitesParams params, qint64 offset,
+                                   qint64 limit, CancelToken token)
+{
+    params.offset = offset;
+    params.limit = limit;
+    QCoro::Task<QByteArray> pending = directory_rpc::call(std::move(http), std::move(procedure), params.toJson(),
+                                                          std::move(token));
+    const QByteArray body = co_await std::move(pending);
+    co_return JsonNode(parseJson(body), QString()).toArray();
 }
 
 // Calls the procedure; the answer body is not looked at.
@@ -398,6 +411,18 @@ QCoro::Task<QList<MemberInvite>> DirectoryService::listMemberInvites(ListInvites
 {
     return callAndUnwrap(client(), name(kListInvitesProcedure), params.toJson(), std::move(token),
                          &directory_rpc::allRows<MemberInvite>);
+}
+
+QCoro::Task<QList<MemberInvite>> DirectoryService::listAllMemberInvites(ListInvitesParams params, qint64 pageSize,
+                                                                        CancelToken token) const
+{
+    OffsetPageRead page = [http = client(), procedure = name(kListInvitesProcedure), params, token](qint64 offset,
+                                                                                                   qint64 limit) {
+        return invitePage(http, procedure, params, offset, limit, token);
+    };
+    QCoro::Task<QJsonArray> reading = allRowsByOffset(std::move(page), pageSize);
+    const QJsonArray all = co_await std::move(reading);
+    co_return JsonNode(QJsonValue(all), QString()).toList([](const JsonReader &row) { return MemberInvite::fromJson(row); });
 }
 
 QCoro::Task<InviteIssueResult> DirectoryService::issueMemberInvite(QString email, std::optional<QString> fullName,

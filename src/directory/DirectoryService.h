@@ -142,6 +142,11 @@ public:
     QCoro::Task<QList<LegacyContact>> listLegacyContacts(std::optional<QString> query, bool archived, qint64 limit,
                                                          CancelToken token = CancelToken()) const;
     QCoro::Task<QList<MemberInvite>> listMemberInvites(ListInvitesParams params, CancelToken token = CancelToken()) const;
+    // Every invite the filter lists, in pages of `pageSize` (params' own
+    // limit and offset are not read): an invite made or removed between two
+    // pages neither repeats nor drops one.
+    QCoro::Task<QList<MemberInvite>> listAllMemberInvites(ListInvitesParams params, qint64 pageSize,
+                                                          CancelToken token = CancelToken()) const;
     QCoro::Task<InviteIssueResult> issueMemberInvite(QString email, std::optional<QString> fullName,
                                                      CancelToken token = CancelToken()) const;
     QCoro::Task<InviteActionResult> resendMemberInvite(QString inviteId, CancelToken token = CancelToken()) const;

@@ -1,6 +1,7 @@
 #include "app/root/MainWindow.h"
 #include "app/root/RootTestSupport.h"
 #include "app/root/RootView.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,7 +37,7 @@ TEST_F(MainWindowTest, OpensWithTitleAndSizesAndRendersOffscreen)
     EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(1280, 800));
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("main-window.png"))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(shot, QDir(dir).filePath(QStringLiteral("main-window.png"))));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/json/JsonReader.h"
 #include "support/Await.h"
 #include "support/ScreenRefresh.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -533,7 +534,7 @@ TEST_F(DiscoveryViewTest, Screenshots)
             QCoreApplication::processEvents();
             const QImage image = window.grab().toImage();
             EXPECT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(dir + u'/' + name
+            EXPECT_TRUE(orvo::test::saveScreenshot(image, dir + u'/' + name
                                    + (appearance == Appearance::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
         }
     };

@@ -36,6 +36,7 @@
 #include "localbackend/rest/RestService.h"
 #include "platform/settings/BuildSettings.h"
 #include "support/Await.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -86,7 +87,7 @@ protected:
         QTest::qWait(600);
         const QString file = QDir(screenshotDir()).filePath(QString::number(++m_step) + QLatin1Char('-') + name
                                                             + QStringLiteral(".png"));
-        EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(window->grab().toImage(), file)) << file.toStdString();
     }
 
     int m_step = 0;
@@ -188,7 +189,7 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         QTest::qWait(300);
         const QString file = QDir(screenshotDir()).filePath(QString::number(++m_step) + QStringLiteral("-directory-archived-")
                                                             + mode + QStringLiteral(".png"));
-        EXPECT_TRUE(archived->window()->grab().toImage().save(file)) << file.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(archived->window()->grab().toImage(), file)) << file.toStdString();
         contacts->archivedSheet()->dialog()->reject();
         ASSERT_FALSE(contacts->showingArchive());
     }

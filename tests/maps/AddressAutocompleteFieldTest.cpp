@@ -3,6 +3,7 @@
 #include "design/theme/ThemeManager.h"
 #include "maps/OrvoMapsService.h"
 #include "design/controls/AddressAutocompleteField.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,7 +174,7 @@ TEST_F(AddressField, Screenshots)
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ThemeManager::shared().setMode(mode);
         QApplication::processEvents();
-        EXPECT_TRUE(window.grab().toImage().save(QDir(dir).filePath(QStringLiteral("address-field-") + mode + ".png")));
+        EXPECT_TRUE(orvo::test::saveScreenshot(window.grab().toImage(), QDir(dir).filePath(QStringLiteral("address-field-") + mode + ".png")));
     }
     ThemeManager::shared().setMode(previous);
 }

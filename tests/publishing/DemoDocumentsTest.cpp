@@ -14,6 +14,7 @@
 #include "publishing/services/CallSheetWriteParams.h"
 #include "publishing/services/PublishingService.h"
 #include "publishing/records/StationeryRecords.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -235,7 +236,7 @@ void savePages(const QByteArray &pdf, const QString &name)
     const QDir dir(QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing")));
     dir.mkpath(QStringLiteral("."));
     const QSize size = (document.pagePointSize(0) * 1.5).toSize();
-    document.render(0, size).save(dir.filePath(name + QStringLiteral(".png")));
+    orvo::test::saveScreenshot(document.render(0, size), dir.filePath(name + QStringLiteral(".png")));
 }
 
 void expectHolds(const ReadBack &read, const QStringList &texts)

@@ -6,6 +6,7 @@
 #include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
 #include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
 #include "support/Await.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -199,7 +200,7 @@ TEST_F(StoryCatalogueViewTest, Screenshot)
         EXPECT_FALSE(image.isNull());
         const QString name = appearance == Appearance::Dark ? QStringLiteral("/story-catalogue-dark.png")
                                                             : QStringLiteral("/story-catalogue-light.png");
-        EXPECT_TRUE(image.save(dir + name));
+        EXPECT_TRUE(orvo::test::saveScreenshot(image, dir + name));
     }
 }
 

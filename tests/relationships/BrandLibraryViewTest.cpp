@@ -48,6 +48,7 @@
 // After QDialog: the gate-flip helpers use the dialog of a sheet.
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
+#include "support/ScreenshotGuard.h"
 #include "relationships/brands/TovelBrandEditor.h"
 
 namespace orvo::test {
@@ -607,7 +608,7 @@ TEST_F(BrandLibraryViewTest, Screenshots)
             focus->clearFocus();
         QApplication::processEvents();
         const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_TRUE(window.grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(), QDir(dir).filePath(file))) << file.toStdString();
     };
     const auto framed = [](QWidget &window, Appearance a, OrvoProxyStyle &style, QSize size) {
         window.setPalette(orvoQPalette(a));

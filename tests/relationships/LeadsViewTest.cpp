@@ -40,6 +40,7 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "settings/OperatorPortraitStore.h"
 #include "support/OperatorPortraitRows.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -749,7 +750,7 @@ TEST_F(LeadsViewTest, Screenshots)
             focus->clearFocus();
         QApplication::processEvents();
         const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_TRUE(widget.grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(widget.grab(), QDir(dir).filePath(file))) << file.toStdString();
     };
     const auto framed = [](QWidget &widget, Appearance a, OrvoProxyStyle &style, QSize size) {
         widget.setPalette(orvoQPalette(a));

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/DesignTestSupport.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,7 @@ protected:
             ScopedAppearance theme(appearance);
             QCoreApplication::processEvents();
             const QImage image = feedback->grab().toImage();
-            EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name +
+            EXPECT_TRUE(orvo::test::saveScreenshot(image, dir + QLatin1Char('/') + name +
                                    (appearance == Appearance::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
         }
     }

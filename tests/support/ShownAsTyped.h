@@ -130,6 +130,46 @@ inline void expectShownAsTyped(const QWidget &root, const QStringList &data = {}
     }
 }
 
+// What any window shows wrongly whatever its data: an action, button or tab
+// whose "&" makes a shortcut (static captions have none, data is escaped) or
+// whose text shows "&" doubled (escaped twice), and a label that would read
+// markup from its text without saying it means to (plain text is the rule;
+// a label meant to show markup says Qt::RichText). Menus are read as they
+// are (a menu built when it opens is read on its own showing).
+inline QStringList shownAsTypedFaults(const QWidget &window)
+{
+    QStringList faults;
+    const auto where = [](const QObject *object) {
+        return QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName();
+    };
+    const auto look = [&](const QObject *object, const QString &text) {
+        const ShownActionText read = readActionText(text);
+        if (read.marksShortcut)
+            faults.append(where(object) + QStringLiteral(": \"") + text + QStringLiteral("\" makes a shortcut of an \"&\""));
+        else if (read.shown.contains(QStringLiteral("&&")))
+            faults.append(where(object) + QStringLiteral(": \"") + read.shown + QStringLiteral("\" shows \"&\" doubled"));
+    };
+    QList<const QWidget *> widgets{&window};
+    for (const QWidget *child : window.findChildren<QWidget *>())
+        widgets.append(child);
+    for (const QWidget *widget : std::as_const(widgets)) {
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
+            look(button, button->text());
+        if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                look(tabs, tabs->tabText(i));
+        }
+        if (const auto *label = qobject_cast<const QLabel *>(widget);
+            label && label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
+            faults.append(where(label) + QStringLiteral(": \"") + label->text() + QStringLiteral("\" is read as markup"));
+        for (const QAction *action : widget->actions()) {
+            if (!action->isSeparator() && !action->text().isEmpty())
+                look(action, action->text());
+        }
+    }
+    return faults;
+}
+
 // Labels and pickers under `root` show their text as typed: no label reads
 // markup from data ("<b>x</b>" stays five characters and a tag), and each of
 // `data` shows whole in a label or a picker's item.

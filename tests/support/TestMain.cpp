@@ -2,6 +2,7 @@
 
 #ifdef QT_WIDGETS_LIB
 #include "design/theme/ConsoleLook.h"
+#include "support/ShownAsTyped.h"
 
 #include <QApplication>
 #else
@@ -36,6 +37,26 @@ public:
     }
 };
 
+#ifdef QT_WIDGETS_LIB
+// Every window any test shows (a sheet's dialog, a menu built as it opens, a
+// popup) shows its texts as typed, not only the windows a screenshot saves.
+class ShownAsTypedWatch : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && ::testing::UnitTest::GetInstance()->current_test_info()) {
+                for (const QString &fault : orvo::test::shownAsTypedFaults(*widget))
+                    ADD_FAILURE() << "a window shown: " << fault.toStdString();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+#endif
+
 } // namespace
 
 // Built once per precompiled-header family: with QtWidgets (the GUI test
@@ -68,6 +89,8 @@ int main(int argc, char **argv)
     // Widgets render in the console's own look, so screenshots show what an
     // operator sees.
     orvo::installConsoleLook(app);
+    ShownAsTypedWatch shownAsTyped;
+    app.installEventFilter(&shownAsTyped);
 #else
     QCoreApplication app(argc, argv);
 #endif

@@ -99,12 +99,11 @@ QCoro::Task<void> DirectoryState::loadInvites()
     params.status = m_invitesStatusFilter;
     if (!m_invitesSearch.isEmpty())
         params.q = m_invitesSearch;
-    params.limit = kInvitePageSize;
-    params.offset = 0;
+    // Every page: a workspace with more invites than one page lists them all.
     QList<MemberInvite> listed;
     try {
         const DirectoryService directory = service();
-        QCoro::Task<QList<MemberInvite>> reading = directory.listMemberInvites(params);
+        QCoro::Task<QList<MemberInvite>> reading = directory.listAllMemberInvites(params, kInvitePageSize);
         listed = co_await std::move(reading);
     } catch (...) {
         if (!guard || request != m_invitesRequest)

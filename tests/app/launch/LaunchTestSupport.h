@@ -4,6 +4,7 @@
 #include "appstate/ClientVersion.h"
 #include "design/theme/Palette.h"
 #include "localbackend/Fault.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -28,7 +29,7 @@ inline ::testing::AssertionResult saveShot(QWidget *widget, const QString &name,
 {
     const QString file = QDir(launchScreenshotDir()).filePath(name + QLatin1Char('-') + appearanceName(appearance)
                                                                + QStringLiteral(".png"));
-    if (grabImage(widget).save(file))
+    if (orvo::test::saveScreenshot(grabImage(widget), file))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "could not save " << file.toStdString();
 }

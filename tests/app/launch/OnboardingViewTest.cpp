@@ -6,6 +6,7 @@
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Fonts.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QLabel>
@@ -55,7 +56,7 @@ protected:
     {
         const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/launch"));
         QDir().mkpath(dir);
-        EXPECT_TRUE(grabImage(view.get()).save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+        EXPECT_TRUE(orvo::test::saveScreenshot(grabImage(view.get()), QDir(dir).filePath(name + QStringLiteral(".png"))));
     }
 
     std::unique_ptr<OnboardingView> view;

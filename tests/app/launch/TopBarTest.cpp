@@ -13,6 +13,7 @@
 #include "platform/net/TrustedCertificates.h"
 #include "platform/settings/UserDefaults.h"
 #include "support/Await.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -181,7 +182,7 @@ TEST(StatusBadgeTest, BadgesFollowTheMonitorAndRenderInBothLooks)
         StatusBadge *live = badges.at(1);
         const QPoint dot = live->mapTo(&strip, QPoint(8, live->height() / 2));
         EXPECT_TRUE(colorNear(pixel(shot, dot.x(), dot.y()), palette::accent(appearance), 40));
-        EXPECT_TRUE(shot.save(QDir(topBarScreenshotDir()).filePath(
+        EXPECT_TRUE(orvo::test::saveScreenshot(shot, QDir(topBarScreenshotDir()).filePath(
             QStringLiteral("topbar-%1.png").arg(appearance == Appearance::Dark ? "dark" : "light"))));
     }
 

@@ -10,6 +10,7 @@
 #include "app/shell/TovelShellView.h"
 #include "appstate/ClientVersion.h"
 #include "design/theme/Palette.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QPointer>
 #include <QTest>
@@ -107,7 +108,7 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
             const QString file = QStringLiteral("%1-%2.png")
                                      .arg(QString::fromLatin1(c.name),
                                           appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(shot.save(QDir(rootScreenshotDir()).filePath(file)));
+            EXPECT_TRUE(orvo::test::saveScreenshot(shot, QDir(rootScreenshotDir()).filePath(file)));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "app/shell/SessionSheet.h"
 #include "app/shell/TovelShellView.h"
 #include "support/CalendarLines.h"
+#include "support/ScreenshotGuard.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/letters/PublishingState.h"
@@ -139,7 +140,7 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
             const QImage shot = grabImage(&root);
             // Left of the scroll bar Discovery's gallery keeps at the window's edge.
             EXPECT_TRUE(colorNear(pixel(shot, shot.width() - 24, shot.height() - 4), palette::canvas(appearance)));
-            EXPECT_TRUE(shot.save(QDir(shellScreenshotDir())
+            EXPECT_TRUE(orvo::test::saveScreenshot(shot, QDir(shellScreenshotDir())
                                       .filePath(QStringLiteral("shell-%1-%2.png").arg(rawValue(module), suffix))));
         }
 
@@ -148,7 +149,7 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
         s.setSessionGate(TovelSessionGate::recovering);
         EXPECT_TRUE(visibleTexts(shell).contains(lost));
         ASSERT_TRUE(sidebarShows(s, *shell));
-        EXPECT_TRUE(grabImage(&root).save(
+        EXPECT_TRUE(orvo::test::saveScreenshot(grabImage(&root),
             QDir(shellScreenshotDir()).filePath(QStringLiteral("shell-recovering-%1.png").arg(suffix))));
         s.setSessionGate(TovelSessionGate::open);
         EXPECT_FALSE(visibleTexts(shell).contains(lost));
@@ -189,7 +190,7 @@ TEST_F(ShellDemoTest, ADemoShootDayOpensItsDetail)
         ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
         QCoreApplication::processEvents();
         const QString suffix = appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark");
-        EXPECT_TRUE(grabImage(sheet).save(
+        EXPECT_TRUE(orvo::test::saveScreenshot(grabImage(sheet),
             QDir(shellScreenshotDir()).filePath(QStringLiteral("shell-shoot-day-%1.png").arg(suffix))));
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include "app/shell/ShellTestSupport.h"
+#include "support/ScreenshotGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,8 @@ TEST_F(ShellThemeTest, EveryShellViewTakesTheNewThemesColours)
         const QImage window = grabImage(&shell);
         const QImage panel = grabImage(bell->panel());
         const QString suffix = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        EXPECT_TRUE(window.save(themeScreenshot(QStringLiteral("shell-theme-%1.png").arg(suffix))));
-        EXPECT_TRUE(panel.save(themeScreenshot(QStringLiteral("shell-theme-panel-%1.png").arg(suffix))));
+        EXPECT_TRUE(orvo::test::saveScreenshot(window, themeScreenshot(QStringLiteral("shell-theme-%1.png").arg(suffix))));
+        EXPECT_TRUE(orvo::test::saveScreenshot(panel, themeScreenshot(QStringLiteral("shell-theme-panel-%1.png").arg(suffix))));
         auto imageOf = [&](QWidget *w) -> std::pair<const QImage *, QRect> {
             QWidget *top = w->window();
             return {top == bell->panel() ? &panel : &window, QRect(w->mapTo(top, QPoint()), w->size())};

@@ -18,6 +18,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/Palette.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -256,7 +257,7 @@ TEST(DesignGallery, RendersEveryComponentInBothThemes)
         const QImage shot = window->grab().toImage();
         ASSERT_FALSE(shot.isNull());
         const QString name = a == Appearance::Dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
-        EXPECT_TRUE(shot.save(QDir(test::screenshotDir()).filePath(name)));
+        EXPECT_TRUE(orvo::test::saveScreenshot(shot, QDir(test::screenshotDir()).filePath(name)));
         shots.insert(a, shot.convertToFormat(QImage::Format_RGB32));
 
         // Only one widget holds focus at a time: the focused row gets its own picture.
@@ -266,8 +267,8 @@ TEST(DesignGallery, RendersEveryComponentInBothThemes)
         QApplication::processEvents();
         const QString rowName = a == Appearance::Dark ? QStringLiteral("row-focused-dark.png")
                                                       : QStringLiteral("row-focused-light.png");
-        EXPECT_TRUE(window->grab(row->geometry().adjusted(-10, -10, 10, 10))
-                        .save(QDir(test::screenshotDir()).filePath(rowName)));
+        EXPECT_TRUE(orvo::test::saveScreenshot(window->grab(row->geometry().adjusted(-10, -10, 10, 10)),
+                                               QDir(test::screenshotDir()).filePath(rowName)));
     }
     // The two renders differ where the theme shows: the window's canvas.
     EXPECT_TRUE(test::colorNear(test::pixel(shots[Appearance::Dark], 4, 4), palette::canvas(Appearance::Dark), 0));

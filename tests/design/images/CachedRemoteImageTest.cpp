@@ -6,6 +6,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -176,7 +177,7 @@ TEST_F(CachedRemoteImageTest, ScreenshotsInBothThemes)
         test::ScopedAppearance theme(appearance);
         const QString name = appearance == Appearance::Dark ? QStringLiteral("cached-remote-image-dark.png")
                                                             : QStringLiteral("cached-remote-image-light.png");
-        EXPECT_TRUE(board.grab().save(QDir(test::screenshotDir()).filePath(name)));
+        EXPECT_TRUE(orvo::test::saveScreenshot(board.grab(), QDir(test::screenshotDir()).filePath(name)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QLabel>
@@ -107,7 +108,7 @@ TEST_P(EditorialPanelLook, Screenshot)
     ASSERT_TRUE(QDir().mkpath(dir));
     const QString path = QDir(dir).filePath(QStringLiteral("editorial-panel-") + QString::fromLatin1(GetParam()) +
                                             QStringLiteral(".png"));
-    EXPECT_TRUE(column.window.grab().toImage().save(path)) << path.toStdString();
+    EXPECT_TRUE(orvo::test::saveScreenshot(column.window.grab().toImage(), path)) << path.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorialPanelLook, ::testing::Values("dark", "light"));

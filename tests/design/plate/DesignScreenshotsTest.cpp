@@ -18,6 +18,7 @@
 #include "design/theme/ThemeManager.h"
 
 #include "support/Await.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -97,7 +98,7 @@ protected:
         const QImage shot = widget.grab().toImage();
         ASSERT_FALSE(shot.isNull());
         const QString path = QDir(m_dir).filePath(name + u'-' + QString::fromLatin1(GetParam()) + QStringLiteral(".png"));
-        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(shot, path)) << path.toStdString();
     }
 
     static void showAndWait(QWidget &widget)

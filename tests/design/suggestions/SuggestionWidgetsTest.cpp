@@ -10,6 +10,7 @@
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/OrvoProxyStyle.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -340,7 +341,7 @@ TEST(SuggestionScreens, RenderInBothThemes)
         QApplication::processEvents();
         const QString name = a == Appearance::Dark ? QStringLiteral("suggestions-dark.png")
                                                    : QStringLiteral("suggestions-light.png");
-        EXPECT_TRUE(window.grab().save(QDir(test::screenshotDir()).filePath(name)));
+        EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(), QDir(test::screenshotDir()).filePath(name)));
         // The box's fill is the field surface, whatever the focus.
         const QImage shot = test::grabImage(box);
         EXPECT_TRUE(test::colorNear(test::pixel(shot, 4, box->height() / 2), palette::surfaceInset(a), 2));
@@ -348,7 +349,7 @@ TEST(SuggestionScreens, RenderInBothThemes)
         QApplication::processEvents();
         const QString sheetName = a == Appearance::Dark ? QStringLiteral("creation-sheet-dark.png")
                                                         : QStringLiteral("creation-sheet-light.png");
-        EXPECT_TRUE(window.grab().save(QDir(test::screenshotDir()).filePath(sheetName)));
+        EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(), QDir(test::screenshotDir()).filePath(sheetName)));
     }
 }
 

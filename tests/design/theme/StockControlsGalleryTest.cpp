@@ -7,6 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/Palette.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -390,7 +391,7 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     ASSERT_TRUE(test::activate(gallery.window.get()));
     QApplication::processEvents();
     const QImage shot = renderGallery(gallery);
-    EXPECT_TRUE(shot.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-controls"), a))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(shot, QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-controls"), a))));
 
     const QColor canvas = palette::canvas(a);
     const QColor surface = palette::surface(a);
@@ -446,7 +447,7 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     QWidget *popup = combo->view()->window();
     combo->view()->setCurrentIndex(combo->model()->index(1, 0));
     const QImage list = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(list.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-combo-popup"), a))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(list, QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-combo-popup"), a))));
     const QRect lastRow = combo->view()->visualRect(combo->model()->index(2, 0));
     const int rowY = combo->view()->viewport()->mapTo(popup, lastRow.center()).y();
     EXPECT_TRUE(test::colorNear(test::pixel(list, list.width() - 8, rowY), surface, 3));
@@ -467,7 +468,7 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     menu.setActiveAction(menu.actions().first());
     QApplication::processEvents();
     const QImage menuShot = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(menuShot.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-menu"), a))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(menuShot, QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-menu"), a))));
     EXPECT_TRUE(test::colorNear(test::pixel(menuShot, menuShot.width() - 3, menuShot.height() - 3), surface, 3));
     menu.hide();
 
@@ -478,7 +479,7 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     calendar.resize(calendar.sizeHint());
     calendar.show();
     QApplication::processEvents();
-    EXPECT_TRUE(calendar.grab().save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-calendar"), a))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(calendar.grab(), QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-calendar"), a))));
     calendar.hide();
 
     QWidget barWindow;
@@ -494,7 +495,7 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     menuBar->setActiveAction(menuBar->actions().at(1));
     QApplication::processEvents();
     const QImage barShot = menuBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(barShot.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-menubar"), a))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(barShot, QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-menubar"), a))));
     EXPECT_TRUE(test::colorNear(test::pixel(barShot, barShot.width() - 4, barShot.height() / 2), canvas, 3));
     for (QMenu *open : menuBar->findChildren<QMenu *>())
         open->hide();
@@ -505,7 +506,7 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     QApplication::processEvents();
     const QImage tip = grabTopLevel("QTipLabel");
     ASSERT_FALSE(tip.isNull());
-    EXPECT_TRUE(tip.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-tooltip"), a))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(tip, QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-tooltip"), a))));
     EXPECT_TRUE(test::colorNear(test::pixel(tip, 2, tip.height() / 2), palette::surfaceRaised(a), 3));
     QToolTip::hideText();
 }

@@ -8,6 +8,7 @@
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactDietarySectionView.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ protected:
             QCoreApplication::processEvents();
             const QImage image = widget.grab().toImage();
             ASSERT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(screenshotDir() + u'/' + name
+            EXPECT_TRUE(orvo::test::saveScreenshot(image, screenshotDir() + u'/' + name
                                    + (appearance == Appearance::Dark ? QStringLiteral("-dark.png")
                                                                      : QStringLiteral("-light.png"))));
         }

@@ -9,6 +9,7 @@
 #include "events/preview/views/PreviewText.h"
 #include "events/preview/views/PreviewPlugins.h"
 #include "support/Await.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,7 +76,7 @@ void shoot(QWidget &window, const QString &name)
         waitUntil([&] { return clock.elapsed() > 300; }, std::chrono::seconds(2));
         const QImage image = window.grab().toImage();
         EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(dir + u'/' + name
+        EXPECT_TRUE(orvo::test::saveScreenshot(image, dir + u'/' + name
                                + (appearance == Appearance::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
     }
 }

@@ -6,6 +6,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/board/views/EditorialBoardConfirmation.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ TEST_F(EditorialBoardConfirmationTest, AReassignmentSendsItsPreparedPayloadAndCl
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
         QDir().mkpath(dir);
-        EXPECT_TRUE(dialog->grab().toImage().save(QDir(dir).filePath(QStringLiteral("reassign-") + QLatin1String(mode) + ".png")));
+        EXPECT_TRUE(orvo::test::saveScreenshot(dialog->grab().toImage(), QDir(dir).filePath(QStringLiteral("reassign-") + QLatin1String(mode) + ".png")));
         ThemeManager::shared().setMode(previous);
     }
 

@@ -8,6 +8,7 @@
 #include "localbackend/Fault.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -150,7 +151,7 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QCoreApplication::processEvents();
         view.adjustSize();
-        EXPECT_TRUE(view.grab().toImage().save(QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
+        EXPECT_TRUE(orvo::test::saveScreenshot(view.grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
         ThemeManager::shared().setMode(previous);
     }
     standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));

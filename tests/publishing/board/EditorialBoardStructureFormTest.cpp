@@ -7,6 +7,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 #include "publishing/board/EditorialBoardStructureForm.h"
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -175,7 +176,7 @@ TEST_F(EditorialBoardStructureFormTest, TheSheetShowsItsFacesAndClosesOnAConfirm
     edit.discardConfirmation()->setPresented(false);
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
     QDir().mkpath(dir);
-    EXPECT_TRUE(edit.grab().toImage().save(QDir(dir).filePath(QStringLiteral("structure-slot.png"))));
+    EXPECT_TRUE(orvo::test::saveScreenshot(edit.grab().toImage(), QDir(dir).filePath(QStringLiteral("structure-slot.png"))));
     edit.saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return closed == 1; }, kStandInFinishes));
     EXPECT_EQ(operations().last().second.value("title").toString(), QStringLiteral("  Cover story"));

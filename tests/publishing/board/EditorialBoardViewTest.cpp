@@ -12,6 +12,7 @@
 #include "publishing/board/views/EditorialBoardToolbar.h"
 #include "publishing/board/views/EditorialPersistentBoard.h"
 #include "support/ScreenRefresh.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -98,7 +99,7 @@ protected:
         const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
         QDir().mkpath(dir);
         QCoreApplication::processEvents();
-        return page->grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        return orvo::test::saveScreenshot(page->grab().toImage(), QDir(dir).filePath(name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<EditorialPersistentBoard> page;
@@ -358,7 +359,7 @@ TEST_F(EditorialBoardViewTest, AStoryFromASlotMaySwapAndDismissingClearsTheDecis
         const QString previous = ThemeManager::shared().mode();
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog->grab().toImage().save(QDir(dir).filePath(QStringLiteral("decision-") + QLatin1String(mode) + ".png")));
+        EXPECT_TRUE(orvo::test::saveScreenshot(dialog->grab().toImage(), QDir(dir).filePath(QStringLiteral("decision-") + QLatin1String(mode) + ".png")));
         ThemeManager::shared().setMode(previous);
     }
     dialog->cancelButton().click();

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "support/SheetGateFlip.h"
+#include "support/ScreenshotGuard.h"
 
 namespace orvo::test {
 namespace {
@@ -417,7 +418,7 @@ TEST_F(ContactViewsTest, Screenshots)
                 w->setStyle(&style);
             window.adjustSize();
             QApplication::processEvents();
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("contact-%1-%2.png").arg(page, theme))));
+            EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(), QDir(dir).filePath(QStringLiteral("contact-%1-%2.png").arg(page, theme))));
             shown->setParent(nullptr);
         }
     }

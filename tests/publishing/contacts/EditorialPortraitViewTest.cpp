@@ -16,6 +16,7 @@
 #include "publishing/shared/views/EditorialDirectoryCityFields.h"
 #include "publishing/shared/views/EditorialBasedInField.h"
 #include "publishing/contacts/views/EditorialPortraitView.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,7 +177,7 @@ TEST_F(PortraitViewTest, Screenshots)
                 w->setStyle(&style);
             window.adjustSize();
             QApplication::processEvents();
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, theme))));
+            EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(), QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, theme))));
         };
 
         QWidget portraits;

@@ -62,6 +62,7 @@
 #include "support/ShellSheetStage.h"
 #include "support/ShownAsTyped.h"
 #include "support/StandIn.h"
+#include "support/ScreenshotGuard.h"
 #include "DeskShellFixture.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
@@ -1100,7 +1101,7 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
             EXPECT_TRUE(panel->panel()->usesSharedRelationships()) << "the session's one relationship store";
         }
         const QString file = QStringLiteral("story-contact-card-%1.png").arg(QString::fromLatin1(mode));
-        EXPECT_TRUE(cardWindow->grab().save(QDir(shots).filePath(file))) << file.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(cardWindow->grab(), QDir(shots).filePath(file))) << file.toStdString();
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
     story->sheet().closeContact();
@@ -1145,7 +1146,7 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
             ThemeManager::shared().setMode(QString::fromLatin1(mode));
             QApplication::processEvents();
             const QString file = QStringLiteral("story-%1-%2.png").arg(name, QString::fromLatin1(mode));
-            EXPECT_TRUE(story->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            EXPECT_TRUE(orvo::test::saveScreenshot(story->window()->grab(), QDir(dir).filePath(file))) << file.toStdString();
         }
         ThemeManager::shared().setMode(QStringLiteral("dark"));
     };

@@ -22,6 +22,7 @@
 #include "publishing/screens/desk/EditorialInspectorRules.h"
 #include "publishing/screens/desk/EditorialInspectorSections.h"
 #include "platform/backend/BackendClient.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -590,7 +591,7 @@ TEST_F(InspectorTest, Screenshots)
             for (QWidget *w : window.findChildren<QWidget *>())
                 w->setStyle(&style);
             QApplication::processEvents();
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, theme))));
+            EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(), QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, theme))));
             shown.setParent(nullptr);
         };
         shoot(*inspector, QSize(380, 1100), QStringLiteral("inspector"));

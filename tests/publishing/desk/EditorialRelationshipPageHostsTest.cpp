@@ -23,6 +23,7 @@
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 #include "relationships/views/page/TovelRelationshipWorkspaceView.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -336,7 +337,7 @@ TEST_F(RelationshipPageHostsTest, TheLeadsPagesRelationshipPageInBothLooks)
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QApplication::processEvents();
         const QString file = QStringLiteral("relationship-page-from-leads-%1.png").arg(QString::fromLatin1(mode));
-        EXPECT_TRUE(page->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(page->window()->grab(), QDir(dir).filePath(file))) << file.toStdString();
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
     // Left open: the shell goes with the page's sheet up, whose dialog goes

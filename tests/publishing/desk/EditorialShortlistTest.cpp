@@ -21,6 +21,7 @@
 #include "publishing/screens/desk/EditorialShortlistHeader.h"
 #include "publishing/screens/desk/EditorialShortlistPage.h"
 #include "publishing/screens/desk/EditorialShortlistRows.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +203,7 @@ protected:
                 arrange();
             QApplication::processEvents();
             const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(m_window->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            EXPECT_TRUE(orvo::test::saveScreenshot(m_window->grab(), QDir(dir).filePath(file))) << file.toStdString();
             m_page.reset();
             m_window.reset();
         }
@@ -516,7 +517,7 @@ TEST_F(EditorialShortlistTest, RemovalOfAnEntryWhoseIssueIsGoneOrArchived)
                               kStandInFinishes));
         QApplication::processEvents();
         const QString file = QStringLiteral("removal-sheet-%1.png").arg(a == Appearance::Dark ? "dark" : "light");
-        EXPECT_TRUE(m_confirmation->sheet()->window()->grab().save(QDir(dir).filePath(file)));
+        EXPECT_TRUE(orvo::test::saveScreenshot(m_confirmation->sheet()->window()->grab(), QDir(dir).filePath(file)));
         QTest::mouseClick(m_confirmation->sheet()->backButton(), Qt::LeftButton);
         EXPECT_FALSE(view.shortlistRemoval);
         ASSERT_TRUE(waitUntil([&] { return !m_confirmation->sheetHost()->isShown(); }, kStandInFinishes));

@@ -532,10 +532,6 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              row.stillWorks = sayWhyThemselves(console.block(),
                                                {QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
                                                 QStringLiteral("relationshipStoryMenu"), QStringLiteral("contactsLink")});
-             // The relationship page belongs to its own area, whose owner turns these on.
-             for (const char *control : {"leadCompleteStep", "relationshipRecordUpdate"})
-                 row.knownFaults.push_back({WriteBlock::readOnlyWorkspace, QLatin1String(control),
-                                            "off in a read-only workspace without saying why itself"});
              return row;
          }},
         {"LeadDiscussion", TovelModule::publishing,

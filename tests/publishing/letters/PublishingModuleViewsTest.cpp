@@ -15,6 +15,7 @@
 #include "design/sheet/SheetHost.h"
 #include "support/Await.h"
 #include "support/ScreenRefresh.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ protected:
             const QImage image = widget.grab().toImage();
             ASSERT_FALSE(image.isNull());
             const QString suffix = appearance == Appearance::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
-            EXPECT_TRUE(image.save(dir + u'/' + name + suffix));
+            EXPECT_TRUE(orvo::test::saveScreenshot(image, dir + u'/' + name + suffix));
         }
     }
 

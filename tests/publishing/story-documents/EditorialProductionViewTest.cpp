@@ -17,6 +17,7 @@
 #include "settings/OperatorPortraitStore.h"
 #include "support/OperatorPortraitRows.h"
 #include "support/ScreenRefresh.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -157,7 +158,7 @@ protected:
                 w->setStyle(&style);
             QApplication::processEvents();
             const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(page->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            EXPECT_TRUE(orvo::test::saveScreenshot(page->grab(), QDir(dir).filePath(file))) << file.toStdString();
         }
         ThemeManager::shared().setMode(QStringLiteral("dark"));
         for (QWidget *w : page->findChildren<QWidget *>())

@@ -6,6 +6,7 @@
 #include "design/theme/ThemeManager.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "support/SheetGateFlip.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +47,7 @@ protected:
         QDir().mkpath(dir);
         window.adjustSize();
         QApplication::processEvents();
-        EXPECT_TRUE(window.grab().save(
+        EXPECT_TRUE(orvo::test::saveScreenshot(window.grab(),
             QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light"))));
     }
 };

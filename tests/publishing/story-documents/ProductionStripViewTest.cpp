@@ -1,6 +1,7 @@
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Palette.h"
 #include "publishing/production/views/EditorialConnectedProgress.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,7 +112,7 @@ TEST_F(ProductionStripViewTest, ConnectorsAndScreenshots)
             // The first line runs from x 73 to 127 at the form's offset.
             EXPECT_TRUE(colorNear(pixel(image, 100, form.lineY), palette::border(appearance)));
             EXPECT_TRUE(colorNear(pixel(image, 100, form.lineY + 3), palette::canvas(appearance)));
-            image.save(stripShotDir() + QStringLiteral("/strip-%1-%2.png").arg(QLatin1String(form.name), QLatin1String(name)));
+            orvo::test::saveScreenshot(image, stripShotDir() + QStringLiteral("/strip-%1-%2.png").arg(QLatin1String(form.name), QLatin1String(name)));
         }
     }
 }

@@ -127,10 +127,11 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
                             && view.findChild<QWidget *>(QStringLiteral("artworkInk-wordmark")) != nullptr;
                  });
              };
-             // Replacing a picture and setting its ink name no change in their captions.
+             // Replacing a picture names no change in its caption. An ink menu shows only with
+             // its picture's preview, which a paused session may take away: where it shows, the
+             // block turning it off finds it.
              row.writeControls = {QStringLiteral("artworkUpload-mark"), QStringLiteral("artworkUpload-wordmark"),
-                                  QStringLiteral("artworkUpload-wordmark_dark"), QStringLiteral("artworkInk-mark"),
-                                  QStringLiteral("artworkInk-wordmark")};
+                                  QStringLiteral("artworkUpload-wordmark_dark")};
              return row;
          }},
         {"About", TovelModule::settings,

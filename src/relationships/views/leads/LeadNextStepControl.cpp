@@ -167,7 +167,9 @@ void LeadNextStepControl::redraw()
         shown = Shown::completed;
     }
     const bool reported = m_opportunity.nextStepCompleted.has_value();
-    const QString key = QString::number(int(shown)) + QLatin1Char('|') + stepText + QLatin1Char('|')
+    // Off because the console refuses changes now: the step says why.
+    const QString refusal = !canEdit && m_state ? m_state->writeRefusal().value_or(QString()) : QString();
+    const QString key = QString::number(int(shown)) + QLatin1Char('|') + stepText + QLatin1Char('|') + refusal + QLatin1Char('|')
                         + QString::number(finishing.has_value()) + QString::number(finishing && finishing->dissolving)
                         + QString::number(canEdit) + QString::number(reported) + QLatin1Char('|')
                         + m_opportunity.dueDate.value_or(QString()) + QLatin1Char('|')
@@ -211,6 +213,7 @@ void LeadNextStepControl::redraw()
         m_undo->setObjectName(QStringLiteral("leadUndoStep"));
         m_undo->setAccessibleName(QStringLiteral("Undo next step completion"));
         m_undo->setEnabled(canEdit);
+        m_undo->setToolTip(refusal);
         connect(m_undo, &QAbstractButton::clicked, this, [this] { setStepCompleted(false); });
         row->addWidget(m_undo);
         outer->addLayout(row);
@@ -222,6 +225,8 @@ void LeadNextStepControl::redraw()
     // Off because the lead reports no completion: say so rather than the button's own help.
     if (!reported)
         m_complete->setToolTip(lead_writes::completionUnreportedText());
+    else if (!refusal.isEmpty())
+        m_complete->setToolTip(refusal);
     connect(m_complete, &QAbstractButton::clicked, this, [this, stepText] { complete(stepText); });
     if (!m_fullCard) {
         outer->addWidget(m_complete);

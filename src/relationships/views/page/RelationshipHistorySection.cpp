@@ -2,6 +2,7 @@
 
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/page/RelationshipPageState.h"
@@ -55,7 +56,8 @@ void RelationshipHistorySection::rebuild()
         m_composer->setVisible(general);
     m_list->setEntries(m_page->historyColumnEvents(), m_page->completedSteps());
     m_record->setVisible(!general);
-    m_record->setEnabled(m_page->recordUpdateEnabled());
+    const bool recordable = m_page->recordUpdateEnabled();
+    setWriteControlState(*m_record, recordable, recordable ? std::nullopt : m_page->state().writeRefusal());
 }
 
 } // namespace orvo
