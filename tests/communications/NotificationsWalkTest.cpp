@@ -35,9 +35,12 @@ public:
     void open() override
     {
         // A stop of the inbox's live work (the session lost) drops the
-        // outcome of a write still out: it is shown nowhere.
-        QObject::connect(&m_inbox, &WorkspaceStore::changed, &m_inbox, [this, stops = m_stops] {
-            if (!m_inbox.hasStarted && !m_inbox.polling())
+        // outcome of a write still out: it is shown nowhere. The inbox and
+        // the count are captured, not this adapter: the session stops the
+        // inbox once more as it closes, after the adapter is gone.
+        NotificationsState *inbox = &m_inbox;
+        QObject::connect(inbox, &WorkspaceStore::changed, inbox, [inbox, stops = m_stops] {
+            if (!inbox->hasStarted && !inbox->polling())
                 ++*stops;
         });
         m_inbox.setPanelOpen(true);
