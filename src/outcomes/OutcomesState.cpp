@@ -129,17 +129,7 @@ OutcomesState::~OutcomesState()
 
 QCoro::Task<bool> OutcomesState::joined(QString key, std::function<QCoro::Task<bool>()> run)
 {
-    QPointer<OutcomesState> self(this);
-    std::shared_ptr<SingleFlight<bool>> flight = m_pressed.value(key);
-    if (!flight) {
-        flight = std::make_shared<SingleFlight<bool>>();
-        m_pressed.insert(key, flight);
-    }
-    QCoro::Task<bool> sharing = flight->run(std::move(run));
-    const bool applied = co_await std::move(sharing);
-    if (self && !flight->isRunning() && m_pressed.value(key) == flight)
-        m_pressed.remove(key);
-    co_return applied;
+    return m_pressed.run(std::move(key), std::move(run));
 }
 
 QString OutcomesState::pressKeyOf(const QJsonObject &sent)

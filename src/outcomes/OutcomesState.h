@@ -7,7 +7,7 @@
 #include "outcomes/OutcomeRecords.h"
 #include "outcomes/OutcomesService.h"
 #include "platform/async/CancelToken.h"
-#include "platform/async/SingleFlight.h"
+#include "platform/async/KeyedSingleFlight.h"
 #include "workspace/WorkspaceStore.h"
 #include "workspace/WriteOutcome.h"
 
@@ -311,7 +311,7 @@ private:
 
     std::array<WriteSlot, kOutcomesWriteKinds> m_writes;
     QHash<QUuid, std::shared_ptr<WriteSlot>> m_runs;
-    QHash<QString, std::shared_ptr<SingleFlight<bool>>> m_pressed;
+    KeyedSingleFlight<bool> m_pressed;
 };
 
 } // namespace orvo

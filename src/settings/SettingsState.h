@@ -4,7 +4,7 @@
 #include "appstate/SettingsSubarea.h"
 #include "appstate/TenantContext.h"
 #include "backend/TovelRequestDisposition.h"
-#include "platform/async/SingleFlight.h"
+#include "platform/async/KeyedSingleFlight.h"
 #include "settings/SettingsRecords.h"
 #include "settings/SettingsService.h"
 
@@ -302,7 +302,7 @@ private:
     std::shared_ptr<SettingsProfileClient> m_profileOverride;
     std::unique_ptr<SettingsService> m_service;
     std::map<WriteKind, std::unique_ptr<WriteSlot>> m_slots;
-    QHash<QString, std::shared_ptr<SingleFlight<bool>>> m_pressed;
+    KeyedSingleFlight<bool> m_pressed;
 
     SettingsSubarea m_subarea = SettingsSubarea::account;
     bool m_canManageSettings = false;

@@ -1,3 +1,4 @@
+#include "platform/async/KeyedSingleFlight.h"
 #include "platform/async/SingleFlight.h"
 #include "support/Await.h"
 
@@ -68,6 +69,28 @@ TEST(SingleFlight, ConcurrentCallersShareOneRunAndTheNextCallStartsAnew)
 
     EXPECT_EQ(test::await(flight.run(counted.later())), 2);
     EXPECT_EQ(*counted.starts, 2);
+}
+
+// Per key: the same key joins the run that is out, another key runs beside it,
+// and a key whose run ended starts anew, also once the owner is gone mid-run.
+TEST(KeyedSingleFlight, OneRunPerKeyAtATime)
+{
+    auto flights = std::make_unique<KeyedSingleFlight<int>>();
+    const CountedRun a;
+    const CountedRun b;
+    auto first = flights->run(QStringLiteral("a"), a.later());
+    auto again = flights->run(QStringLiteral("a"), a.later());
+    auto other = flights->run(QStringLiteral("b"), b.later());
+    EXPECT_EQ(*a.starts, 1);
+    EXPECT_EQ(*b.starts, 1);
+    EXPECT_EQ(test::await(std::move(first)), 1);
+    EXPECT_EQ(test::await(std::move(again)), 1);
+    EXPECT_EQ(test::await(std::move(other)), 1);
+
+    EXPECT_EQ(test::await(flights->run(QStringLiteral("a"), a.later())), 2);
+    auto orphan = flights->run(QStringLiteral("a"), a.later());
+    flights.reset();
+    EXPECT_EQ(test::await(std::move(orphan)), 3);
 }
 
 QCoro::Task<QString> textLater(QString text)
