@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -164,6 +165,12 @@ private:
         QObject::connect(m_sheet.get(), &GroupFormSheet::saved, m_sheet.get(), [this, raw = m_sheet.get()] {
             if (m_pressOut && m_pressOut->sheet == raw)
                 m_pressOut->press->saved = true;
+            // The dialog closes the sheet that saved, also when the answer
+            // comes after the walk went on (held while the session moved).
+            QTimer::singleShot(0, raw, [this, raw] {
+                if (m_sheet.get() == raw)
+                    m_sheet.reset();
+            });
         });
     }
     QCoro::Task<void> newGroup(WalkRandom &random)
@@ -256,6 +263,9 @@ private:
 
     QCoro::Task<void> colleagueEdits(WalkRandom &random)
     {
+        // Drawn inside a step, the groups may all be gone by the time it acts.
+        if (m_directory->groups.isEmpty())
+            co_return;
         QJsonObject &row = m_directory->groups[random.below(int(m_directory->groups.size()))];
         const bool name = random.chance(50);
         const QString value = QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed();
@@ -392,6 +402,15 @@ const FoundTrace kFoundTraces[] = {
      "session:paused; net:ServerErrorNotApplied@update; net:AppliedThen504@update; net:Late@groups-read; op:save-twice; "
      "op:reload; op:save-twice; net:AppliedThen504@update; colleague:edit-group; op:save; keychain:refusing; op:edit-group; "
      "op:save-twice"},
+    // Not a fault of the store: a create held while the session recovered
+    // was answered steps later; the walk kept its sheet open, where the
+    // dialog closes as saved, and pressed it again.
+    {"ACreateAnsweredAfterTheSessionMovedClosesItsSheet",
+     "seed 21: net:GateRecovering@create; session:readOnly; session:back; colleague:edit-group; op:delete-group; "
+     "net:ServerErrorNotApplied@delete; net:release; op:delete-group; op:delete-group; op:new-group; "
+     "net:ServerErrorNotApplied@update; keychain:refusing; net:release; op:close; net:ServerErrorNotApplied@delete; "
+     "op:new-group; net:AppliedThenTimedOut@delete; net:release; op:save; session:back; colleague:edit-group; "
+     "op:reload; op:save-twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
