@@ -314,14 +314,6 @@ void StoryDocumentState::closeEditor()
     emit changed();
 }
 
-void StoryDocumentState::discardInput()
-{
-    if (!m_editor || (m_editor->operation && !m_checkedMissing && !m_editor->saved))
-        return;
-    m_visible = false;
-    closeEditor();
-}
-
 bool StoryDocumentState::canClose()
 {
     if (m_editor && m_editor->operation && !m_checkedMissing && !m_editor->saved) {

@@ -87,10 +87,6 @@ public:
     // Protects the live input after kProtectionQuietMs without another call.
     void scheduleProtection();
     void closeEditor();
-    // The operator discarded what the editor holds: it ends and its protected
-    // copy goes, unless a save of it is still unclear (the copy then stays
-    // until the save is known).
-    void discardInput();
     // The composer's close guard.
     bool canClose();
     void letterRendered(const QUuid &documentId, bool pdfReady);
