@@ -198,26 +198,7 @@ QCoro::Task<WriteOutcome> OperatorPortraitStore::save(std::optional<QByteArray> 
     const QString key = lowerUuidText(tenant) + QLatin1Char(':') + lowerUuidText(actor) + QLatin1Char(':')
         + (photo ? QString::fromLatin1(QCryptographicHash::hash(*photo, QCryptographicHash::Sha256).toHex())
                  : QStringLiteral("none"));
-    QPointer<OperatorPortraitStore> self(this);
-    std::shared_ptr<SingleFlight<WriteOutcome>> flight = m_pressed.value(key);
-    if (!flight) {
-        flight = std::make_shared<SingleFlight<WriteOutcome>>();
-        m_pressed.insert(key, flight);
-    }
-    const auto forget = [self, flight, key] {
-        if (self && !flight->isRunning() && self->m_pressed.value(key) == flight)
-            self->m_pressed.remove(key);
-    };
-    QCoro::Task<WriteOutcome> sharing =
-        flight->run([this, photo, tenant, actor] { return saveOnce(photo, tenant, actor); });
-    try {
-        WriteOutcome outcome = co_await std::move(sharing);
-        forget();
-        co_return outcome;
-    } catch (...) {
-        forget();
-        throw;
-    }
+    return m_pressed.run(key, [this, photo, tenant, actor] { return saveOnce(photo, tenant, actor); });
 }
 
 QCoro::Task<WriteOutcome> OperatorPortraitStore::saveOnce(std::optional<QByteArray> photo, QUuid tenant, QUuid actor)

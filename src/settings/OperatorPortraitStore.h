@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/async/SingleFlight.h"
+#include "platform/async/KeyedSingleFlight.h"
 #include "platform/backend/BackendHttp.h"
 #include "workspace/OperatorPortraitSource.h"
 #include "workspace/WorkspaceStore.h"
@@ -106,7 +106,7 @@ private:
     QSet<QUuid> m_loading;
     std::optional<BackendHttp> m_http;
     WriteSlot m_saveSlot;
-    QHash<QString, std::shared_ptr<SingleFlight<WriteOutcome>>> m_pressed;
+    KeyedSingleFlight<WriteOutcome> m_pressed;
 };
 
 } // namespace orvo

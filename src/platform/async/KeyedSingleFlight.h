@@ -40,13 +40,21 @@ private:
     static QCoro::Task<T> drive(std::weak_ptr<Flights> flights, QString key, std::shared_ptr<SingleFlight<T>> flight,
                                 std::function<QCoro::Task<T>()> fn)
     {
+        const auto forget = [&flights, &key, &flight] {
+            if (const std::shared_ptr<Flights> still = flights.lock()) {
+                if (!flight->isRunning() && still->value(key) == flight)
+                    still->remove(key);
+            }
+        };
         QCoro::Task<T> sharing = flight->run(std::move(fn));
-        T result = co_await std::move(sharing);
-        if (const std::shared_ptr<Flights> still = flights.lock()) {
-            if (!flight->isRunning() && still->value(key) == flight)
-                still->remove(key);
+        try {
+            T result = co_await std::move(sharing);
+            forget();
+            co_return result;
+        } catch (...) {
+            forget();
+            throw;
         }
-        co_return result;
     }
 
     std::shared_ptr<Flights> m_flights = std::make_shared<Flights>();
