@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -404,15 +406,18 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
     });
     LetterComposer composer(publishing(), session->context(), &session->appState(),
                             [](bool, std::function<void(bool)>, QWidget *parent) { return new QWidget(parent); });
+    const qsizetype rendersBefore = documents().renderRequests.size();
     composer.show();
     LetterLivePreview &preview = *composer.livePreview();
     ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
     ASSERT_GE(preview.preview()->pageCount(), 1);
 
-    // The page the preview shows, as the renderer drew it for that letter.
+    // The page the preview shows, as the renderer drew it for that letter (the
+    // Settings page's own call-sheet preview may reach the renderer after it).
     const QList<QJsonObject> &renders = documents().renderRequests;
-    ASSERT_FALSE(renders.isEmpty());
-    EXPECT_EQ(renders.last().value("endpoint").toString(), QStringLiteral("preview"));
+    EXPECT_TRUE(std::any_of(renders.cbegin() + rendersBefore, renders.cend(), [](const QJsonObject &render) {
+        return render.value("endpoint").toString() == QLatin1String("preview");
+    }));
     const QByteArray pdf = run(publishing().service().previewCredential(publishing().composer().draft, std::nullopt));
     QBuffer buffer;
     buffer.setData(pdf);
