@@ -9,10 +9,23 @@
 
 namespace orvo {
 
+namespace {
+
+// What of a row decides the picture shown.
+QStringList invitationOf(const EventRow &row)
+{
+    return {row.invitationMediaKind.value_or(QString()), row.invitationMediaPath.value_or(QString()),
+            row.heroImagePath.value_or(QString())};
+}
+
+} // namespace
+
 OverviewArtworkStore::OverviewArtworkStore(QPointer<EventsState> events, QObject *parent)
     : QObject(parent)
     , m_events(std::move(events))
 {
+    if (m_events)
+        connect(m_events, &EventsState::changed, this, &OverviewArtworkStore::followRow);
 }
 
 OverviewArtworkStore::~OverviewArtworkStore() = default;
@@ -30,13 +43,42 @@ void OverviewArtworkStore::show(std::optional<QUuid> eventID)
     m_address.reset();
     const bool hadImage = !m_image.isNull();
     m_image = QImage();
+    m_listed.reset();
     if (!eventID) {
         m_load.cancel();
     } else {
-        m_load.start([this, id = *eventID](CancelToken token) { return load(id, std::move(token)); });
+        start(*eventID);
     }
     if (hadImage)
         Q_EMIT changed();
+}
+
+void OverviewArtworkStore::start(QUuid eventID)
+{
+    m_load.start([this, eventID](CancelToken token) { return load(eventID, std::move(token)); });
+}
+
+void OverviewArtworkStore::followRow()
+{
+    if (!m_eventID || !m_events)
+        return;
+    for (const EventRow &row : std::as_const(m_events->events)) {
+        if (row.id != *m_eventID)
+            continue;
+        const QStringList invitation = invitationOf(row);
+        const bool moved = m_listed && *m_listed != invitation;
+        m_listed = invitation;
+        if (!moved)
+            return;
+        // Another invitation: what was shown is not its picture.
+        m_address.reset();
+        const bool hadImage = !m_image.isNull();
+        m_image = QImage();
+        start(*m_eventID);
+        if (hadImage)
+            Q_EMIT changed();
+        return;
+    }
 }
 
 QCoro::Task<void> OverviewArtworkStore::load(QUuid eventID, CancelToken token)
@@ -49,6 +91,7 @@ QCoro::Task<void> OverviewArtworkStore::load(QUuid eventID, CancelToken token)
     for (const EventRow &cached : std::as_const(m_events->events)) {
         if (cached.id == eventID) {
             row = cached;
+            m_listed = invitationOf(cached);
             break;
         }
     }

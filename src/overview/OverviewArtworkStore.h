@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -18,7 +19,9 @@ class EventsState;
 // The event's row comes from the Events store's loaded list, else one read;
 // a video invitation has none; the picture comes through the image cache
 // (which sends no token and caps the size). Only one event's load runs: a
-// newer event's load supersedes it and the older answer is dropped.
+// newer event's load supersedes it and the older answer is dropped. When the
+// Events store's row of the event shown changes its invitation (a list read
+// after one restored from this computer's cache), it loads again.
 class OverviewArtworkStore : public QObject
 {
     Q_OBJECT
@@ -47,11 +50,16 @@ signals:
 
 private:
     QCoro::Task<void> load(QUuid eventID, CancelToken token);
+    void start(QUuid eventID);
+    void followRow();
 
     QPointer<EventsState> m_events;
     std::optional<QUuid> m_eventID;
     QImage m_image;
     std::optional<QUrl> m_address;
+    // The invitation of the event shown as the Events store's list last held
+    // it; none while the list has not held the event.
+    std::optional<QStringList> m_listed;
     // Last: a running load is cancelled before the members it touches go.
     TaskSlot m_load;
 };

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <stdexcept>
 
 namespace orvo {
 
@@ -35,11 +36,11 @@ QCoro::Task<bool> serverHoldsSave(OverviewLayoutService service, OverviewLayoutD
     co_return holdsDocument(server, saved);
 }
 
-// The lost answer of a reset: the server no longer holds the layout the
-// reset started from.
-// Whether the server's layout is a reset of `before`: a reset makes every
-// widget anew, so no widget of the layout before is left. Another console's
-// save edits the layout it read (its widgets stay): that is no receipt.
+// The lost answer of a reset: whether the server's layout is a reset of
+// `before`. A reset makes every widget anew, so no widget of the layout before
+// is left. Another console's save edits the layout it read (its widgets
+// stay): that is no receipt. With no widget before, or none now, nothing
+// tells a reset from another console's arrangement: the check cannot tell.
 QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayoutDocument before, CancelToken token)
 {
     QCoro::Task<OverviewLayoutDocument> fetch = service.fetchRemote(std::move(token));
@@ -52,6 +53,8 @@ QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayout
                 co_return false;
         }
     }
+    if (before.widgets.isEmpty() || server.widgets.isEmpty())
+        throw std::runtime_error("the layout moved, and nothing tells a reset from another arrangement");
     co_return true;
 }
 

@@ -367,6 +367,20 @@ TEST_F(OverviewLayoutWalkTest, AnotherConsolesSaveIsNoResetsReceipt)
                                 "colleague:other-console-saves; op:reset"));
 }
 
+// A reset whose lost answer could not be checked, pressed again over an empty
+// field after the other console added a clock: the new clock left no widget of
+// the empty layout, which was taken for the reset's receipt.
+TEST_F(OverviewLayoutWalkTest, AClockAddedToAnEmptyFieldIsNoResetsReceipt)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 17: op:edit-and-save-twice; net:release; op:edit-and-save; op:reset; "
+                                "net:LostThenCheckFails@reset-desk; net:release; net:LostThenCheckFails@reset-desk; "
+                                "op:edit-and-save; op:load; colleague:other-console-saves; op:edit-and-save; net:release; "
+                                "op:edit-and-save-twice; op:reset; session:back; net:release; net:release; "
+                                "colleague:other-console-saves; op:reset"));
+}
+
 
 } // namespace
 } // namespace orvo::test

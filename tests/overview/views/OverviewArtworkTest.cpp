@@ -168,6 +168,29 @@ TEST_F(OverviewArtworkTest, ACachedRowSparesTheRead)
     EXPECT_FALSE(store->address());
 }
 
+// The list first restored from this computer's cache held the event's old
+// video invitation; the list read after it brings the picture: the store
+// loads it, and the same row coming again loads nothing.
+TEST_F(OverviewArtworkTest, ARowThatComesWithAnotherInvitationLoadsAgain)
+{
+    const QUuid id = withMedia.first();
+    const EventRow fresh = await(events->service().fetchEvent(id), kStandInFinishes);
+    EventRow stale = fresh;
+    stale.invitationMediaKind = QStringLiteral("video");
+    events->events = {stale};
+    const auto store = loaded(id);
+    ASSERT_TRUE(store->image().isNull());
+
+    events->events = {fresh};
+    emit events->changed();
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->image().isNull(); }, kStandInFinishes));
+    const QImage picture = store->image();
+
+    emit events->changed();
+    EXPECT_FALSE(store->isLoading()) << "the row it loaded from came again";
+    EXPECT_EQ(store->image(), picture);
+}
+
 TEST_F(OverviewArtworkTest, ASupersededLoadNeverShows)
 {
     const QUuid first = withMedia.at(0);

@@ -39,9 +39,29 @@ protected:
             return made;
         };
     }
+    // The work calendar card reads its week once it is shown: the picture
+    // waits for the week, as the card draws it.
+    static void weekDrawn(QWidget &window)
+    {
+        EXPECT_TRUE(waitUntil(
+            [&window] {
+                const auto *loading = window.findChild<QWidget *>(QStringLiteral("loadingDates"));
+                return !loading || loading->isHidden();
+            },
+            kStandInFinishes));
+        QApplication::processEvents();
+    }
+    static std::function<QWidget *(QWidget &)> drawn()
+    {
+        return [](QWidget &window) -> QWidget * {
+            weekDrawn(window);
+            return &window;
+        };
+    }
     std::function<QWidget *(QWidget &)> sheetShown()
     {
         return [this](QWidget &window) -> QWidget * {
+            weekDrawn(window);
             shown->refresh();
             waitUntil([&] { return shown->sheet()->isShown(); }, kStandInFinishes);
             QApplication::processEvents();
@@ -57,11 +77,11 @@ TEST_F(OverviewScreenshotsTest, Screenshots)
     openScreen();
     view.reset();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
-    saveThemeScreenshots(dir, QStringLiteral("overview-default"), screen(), QSize(1600, 900));
+    saveThemeScreenshots(dir, QStringLiteral("overview-default"), screen(), QSize(1600, 900), drawn());
 
     OverviewEditSession &session = state->editSession();
     state->beginEditing();
-    saveThemeScreenshots(dir, QStringLiteral("overview-edit-mode"), screen(), QSize(1600, 900));
+    saveThemeScreenshots(dir, QStringLiteral("overview-edit-mode"), screen(), QSize(1600, 900), drawn());
 
     const QList<OverviewWidgetDefinition> available = state->availableWidgetDefinitions();
     for (const OverviewWidgetDefinition &definition : available) {
@@ -69,7 +89,7 @@ TEST_F(OverviewScreenshotsTest, Screenshots)
             session.addWidget(definition, available);
     }
     EXPECT_FALSE(session.canAdd());
-    saveThemeScreenshots(dir, QStringLiteral("overview-full-field"), screen(), QSize(1600, 1300));
+    saveThemeScreenshots(dir, QStringLiteral("overview-full-field"), screen(), QSize(1600, 1300), drawn());
 
     session.cancel();
     state->beginEditing();
@@ -94,8 +114,6 @@ TEST_F(OverviewScreenshotsTest, Screenshots)
 
 TEST_F(OverviewScreenshotsTest, EventsCardWithItsArtwork)
 {
-    GTEST_SKIP() << "known fault, not fixed here: the second theme's screen shows the events card without its "
-                    "artwork (the wait for the picture runs out), so its picture would not show what its name says";
     // The stand-in's own starter desk: events and the work calendar.
     data->layouts.insert(userKey(), localbackend::OverviewStandIn::starterLayout());
     // The image cache fetches the picture as the console would, over the stand-in's TLS.
@@ -111,17 +129,24 @@ TEST_F(OverviewScreenshotsTest, EventsCardWithItsArtwork)
         }
     }
     demoEvents->publishEvents();
-    session->eventsState().events.clear();
+    // The console reads the list again, as it does once its copy is stale: the
+    // list and this computer's cache of it hold the picture invitation too.
+    await(session->eventsState().loadEvents(true), kStandInFinishes);
     view.reset();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/overview"));
     saveThemeScreenshots(dir, QStringLiteral("overview-events-artwork"),
                          [&](QWidget &window) {
                              QWidget *made = screen()(window);
-                             waitUntil([&] { return !shown->artwork()->image().isNull(); }, kStandInFinishes);
-                             shown->refresh();
+                             // Its name promises the card with the picture drawn in it.
+                             EXPECT_TRUE(waitUntil(
+                                 [&] {
+                                     OverviewConsoleView *console = shown->console();
+                                     return console && console->findChild<QWidget *>(QStringLiteral("eventArtwork"));
+                                 },
+                                 kStandInFinishes));
                              return made;
                          },
-                         QSize(1600, 900));
+                         QSize(1600, 900), drawn());
 }
 
 TEST_F(OverviewScreenshotsTest, WelcomeBackdropIsTheConsole)

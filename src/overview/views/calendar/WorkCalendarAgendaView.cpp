@@ -65,7 +65,8 @@ WorkCalendarAgendaView::WorkCalendarAgendaView(AppState &app, WorkCalendarScope 
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
-    setThemedBackground(scroll->viewport(), palette::entry(inlined ? palette::Name::surface : palette::Name::canvas));
+    if (!inlined)
+        setThemedBackground(scroll->viewport(), palette::entry(palette::Name::canvas));
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -93,6 +94,12 @@ WorkCalendarAgendaView::WorkCalendarAgendaView(AppState &app, WorkCalendarScope 
     stack->addWidget(m_notices);
     stack->addStretch(1);
     scroll->setWidget(content);
+    if (inlined) {
+        // On the card the plate shows through (setWidget made the content
+        // opaque): its border and rounded corners stay drawn.
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+    }
     column->addWidget(scroll, 1);
 
     if (!inlined) {
