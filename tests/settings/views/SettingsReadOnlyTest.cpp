@@ -60,9 +60,6 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              };
              // "[ SAVED ]" reads as no change to the caption rule.
              row.writeControls = {QStringLiteral("defaultsSave")};
-             for (const char *control : {"defaultsSave", "signatureUpload"})
-                 row.knownFaults.push_back({WriteBlock::readOnlyWorkspace, QLatin1String(control),
-                                            "off in a read-only workspace without saying why itself"});
              return row;
          }},
         {"Team", TovelModule::settings,
