@@ -62,6 +62,18 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              row.writeControls = {QStringLiteral("defaultsSave")};
              return row;
          }},
+        {"Account", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<ProfileView>(console, SettingsSubarea::account, [](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("accountNameEdit")) != nullptr;
+                 });
+             };
+             // The operator's own name; their photo passes the guard (the welcome step sets it).
+             row.writeControls = {QStringLiteral("accountNameEdit")};
+             return row;
+         }},
         {"Team", TovelModule::settings,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
