@@ -420,5 +420,19 @@ TEST_F(SettingsWalkTest, ADeviceActionsNoIsARefusal)
 }
 
 
+// Signing in again while the workspace's row is held back: the sign-in reads
+// the row's logo too and waits for that answer; it ends once the answer comes.
+TEST_F(SettingsWalkTest, SigningInAgainWaitsForAHeldRead)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 58: op:rename-device; op:operator-name; session:signInRequired; op:invite; "
+                                "op:operator-name; op:invite; net:release; colleague:contact-email; "
+                                "net:LostThenCheckFails@invite; net:Late@tenant-read; op:invite; op:revoke-invite; "
+                                "inside:contact-email@rename-device; colleague:rename-device; op:rename-device; "
+                                "colleague:rename-device; colleague:contact-email; net:release; "
+                                "net:ErrorWithoutSuccess@email-sender; colleague:contact-email; session:back"));
+}
+
 } // namespace
 } // namespace orvo::test

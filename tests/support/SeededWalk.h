@@ -766,6 +766,7 @@ private:
         }
         m_inFlight.clear();
         sessionBack();
+        waitInFlight();
         QCoreApplication::processEvents();
     }
 
@@ -1252,9 +1253,9 @@ private:
         } else if (what == QLatin1String("readOnly")) {
             ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
         } else if (what == QLatin1String("recovering")) {
-            await(m_context.app.handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+            runAction(QStringLiteral("session:recovering"), m_context.app.handle(TovelRequestDisposition::retryWhenConnected()));
         } else if (what == QLatin1String("signInRequired")) {
-            await(m_context.app.handleTerminalLoss(), kStandInFinishes);
+            runAction(QStringLiteral("session:signInRequired"), m_context.app.handleTerminalLoss());
         }
         QCoreApplication::processEvents();
         if (writesBlocked())
@@ -1267,10 +1268,13 @@ private:
         endReadFaults();
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        // A session move meets held-back answers as any step does: one that
+        // waits for such an answer stays in flight (the sign-in reads the
+        // workspace's row too).
         if (m_context.app.sessionGate() == TovelSessionGate::signInRequired)
-            await(m_context.app.completeSignIn(), kStandInFinishes);
+            runAction(QStringLiteral("session:back"), m_context.app.completeSignIn());
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
-            await(m_context.app.handleRecovered(), kStandInFinishes);
+            runAction(QStringLiteral("session:back"), m_context.app.handleRecovered());
         QCoreApplication::processEvents();
     }
 

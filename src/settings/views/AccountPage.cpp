@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/time/AbbreviatedDate.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -11,6 +12,7 @@
 #include "settings/SettingsState.h"
 #include "settings/views/OperatorPhotoEditor.h"
 #include "settings/views/SettingsLayout.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,6 +142,8 @@ AccountPage::AccountPage(ProfileInputs inputs, Part part, QWidget *parent)
     // A name the standing check brings (saved on another console) shows too.
     if (m_inputs.appState)
         connect(m_inputs.appState, &AppState::phaseChanged, this, &AccountPage::sync);
+    // The name is a change the guard refuses while the workspace is read-only or the session paused.
+    followWorkspaceWrites(m_inputs.appState, this, [this] { sync(); });
     sync();
 }
 
@@ -187,8 +191,11 @@ void AccountPage::sync()
     if (m_shownEditing != editing)
         rebuildName(editing);
     setIfChanged(m_role, now.operatorRole.toUpper());
+    const QString reason = settingsWriteRefusal(m_inputs.appState, now);
+    const std::optional<QString> refusal = reason.isEmpty() ? std::nullopt : std::optional(plainToolTip(reason));
     if (!editing) {
         setIfChanged(m_name, now.operatorName);
+        setWriteControlState(*m_edit, true, refusal);
     } else {
         // The field follows the store only when it differs: typing keeps the caret.
         if (m_field->text() != state.editedOperatorName())
@@ -196,7 +203,7 @@ void AccountPage::sync()
         const QString error = state.operatorNameError().value_or(QString());
         setIfChanged(m_error, error);
         m_error->setVisible(!error.isEmpty());
-        m_save->setEnabled(!state.operatorNameSaving() && !blankName(state.editedOperatorName()));
+        setWriteControlState(*m_save, !state.operatorNameSaving() && !blankName(state.editedOperatorName()), refusal);
     }
     if (m_status) {
         const std::optional<TenantProfile> &profile = state.profile();

@@ -5,6 +5,7 @@
 #include "design/document/DocumentKit.h"
 #include "design/images/CachedRemoteImage.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/letters/PublishingState.h"
@@ -186,6 +187,14 @@ bool DocumentDefaultsEditor::previewShown() const
 bool DocumentDefaultsEditor::canEdit() const
 {
     return m_state && m_inputs.context && m_state->canSaveDocumentDefaults(m_inputs.context().isReadOnly);
+}
+
+std::optional<QString> DocumentDefaultsEditor::writeRefusal() const
+{
+    // The workspace's own read-only flag and the session's gate, as the other pages say them.
+    const QString reason =
+        settingsWriteRefusal(m_inputs.appState, m_inputs.context ? m_inputs.context() : TenantContext{});
+    return reason.isEmpty() ? std::nullopt : std::optional(plainToolTip(reason));
 }
 
 bool DocumentDefaultsEditor::hasChanges() const
@@ -607,12 +616,10 @@ void DocumentDefaultsEditor::syncSignature()
     }
     m_upload->setText(stored ? QStringLiteral("[ REPLACE ]") : QStringLiteral("[ UPLOAD SIGNATURE ]"));
     // A paused session refuses the picture's change too; typing stays allowed.
-    const QString paused = settingsWriteRefusal(m_inputs.appState, TenantContext{});
-    m_upload->setEnabled(editable && paused.isEmpty());
-    m_upload->setToolTip(plainToolTip(paused));
+    const std::optional<QString> refusal = writeRefusal();
+    setWriteControlState(*m_upload, editable, refusal);
     m_remove->setVisible(stored);
-    m_remove->setEnabled(editable && paused.isEmpty());
-    m_remove->setToolTip(plainToolTip(paused));
+    setWriteControlState(*m_remove, editable, refusal);
     m_signatureRetry->setVisible(display == Display::failed);
     m_signatoryHint->setVisible(stored && trimmed(s.stationery.signatoryName).isEmpty());
 }
@@ -665,9 +672,7 @@ void DocumentDefaultsEditor::syncActionBar()
     m_save->setText(s.saving    ? QStringLiteral("[ SAVING\u2026 ]")
                     : changes   ? QStringLiteral("[ SAVE CHANGES ]")
                                 : QStringLiteral("[ SAVED ]"));
-    const QString paused = settingsWriteRefusal(m_inputs.appState, TenantContext{});
-    m_save->setEnabled(canEdit() && changes && paused.isEmpty());
-    m_save->setToolTip(plainToolTip(paused));
+    setWriteControlState(*m_save, canEdit() && changes, writeRefusal());
 }
 
 void DocumentDefaultsEditor::chooseSignature()

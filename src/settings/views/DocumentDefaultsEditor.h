@@ -89,6 +89,8 @@ private:
     void syncActionBar();
     bool hasChanges() const;
     bool canEdit() const;
+    // Why changes are refused now (read-only workspace, paused session); none while they may be made.
+    std::optional<QString> writeRefusal() const;
     // Reads the defaults again (the stale and unavailable views').
     OrvoSecondaryButton *retryButton(QWidget *parent);
     QWidget *staleView();

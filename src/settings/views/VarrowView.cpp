@@ -310,6 +310,21 @@ QString VarrowView::changeRefusal() const
     return settingsWriteRefusal(m_inputs.appState, m_inputs.context ? m_inputs.context() : TenantContext{});
 }
 
+namespace {
+
+// What a device's row shows, besides whether its buttons may be pressed now.
+QString deviceRowKey(const VarrowDevice &device)
+{
+    QString key;
+    QDebug stream(&key);
+    stream << device.deviceId << device.displayName.value_or(QStringLiteral("\x01")) << device.platform
+           << device.lastSeenAt.value_or(QString()) << device.pairedAt << device.revokedAt.has_value()
+           << device.hasToken.value_or(true) << device.deviceInstallId;
+    return key;
+}
+
+} // namespace
+
 void VarrowView::sync()
 {
     if (!m_state)
@@ -318,35 +333,130 @@ void VarrowView::sync()
     const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
     QString key;
     QDebug keyStream(&key);
-    // Loading over a kept list only swaps the refresh button for a spinner.
-    keyStream << (state.varrowLoading() && state.varrowDevices().isEmpty()) << state.varrowError().value_or(QString())
-              << state.varrowError().has_value()
-              << state.actionInProgress()
-              << settingsActionFailure(state, SettingsState::WriteKind::deviceAction).value_or(QString())
-              << state.qrToken().has_value() << context.operatorRole << context.tenantName.value_or(QString())
-              << context.tenantName.has_value() << changeRefusal();
-    if (state.varrowCounts())
-        keyStream << state.varrowCounts()->totalDevices << state.varrowCounts()->onlineDevices;
-    for (const VarrowDevice &device : state.varrowDevices())
-        keyStream << device.deviceId << device.displayName.value_or(QStringLiteral("\x01")) << device.platform
-                  << device.lastSeenAt.value_or(QString()) << device.pairedAt << device.revokedAt.has_value()
-                  << device.hasToken.value_or(true) << device.deviceInstallId;
+    // Only the page's outline builds it again: a device's change replaces its
+    // row, a count, a message or a refusal is set in place, so what the
+    // operator is on stays. Loading over a kept list only swaps the refresh
+    // button for a spinner.
+    const bool none = state.varrowDevices().isEmpty();
+    keyStream << (state.varrowLoading() && none) << (none ? state.varrowError().value_or(QString()) : QString())
+              << (state.varrowError().has_value() && none) << state.qrToken().has_value() << context.operatorRole
+              << context.tenantName.value_or(QString()) << context.tenantName.has_value()
+              << state.varrowCounts().has_value() << none;
     // The token changes the code without entering the key text.
     const bool tokenChanged = m_content && m_content->property("pairingToken").toString() != state.qrToken().value_or(QString());
     if (key != m_shownKey || tokenChanged) {
         m_shownKey = key;
         rebuild();
+    } else {
+        syncDeviceRows();
     }
     if (!m_content)
         return;
+    syncDevicesInPlace();
     if (auto *spinner = m_content->findChild<QWidget *>(QStringLiteral("devicesReloading")))
         spinner->setVisible(state.varrowLoading());
     if (auto *refresh = m_content->findChild<QWidget *>(QStringLiteral("devicesRefresh")))
         refresh->setVisible(!state.varrowLoading());
 }
 
+void VarrowView::syncDeviceRows()
+{
+    if (!m_rowsHost)
+        return;
+    const QList<VarrowDevice> &devices = m_state->varrowDevices();
+    bool sameDevices = devices.size() == m_rows.size();
+    for (qsizetype i = 0; sameDevices && i < devices.size(); ++i)
+        sameDevices = devices.at(i).deviceId == m_rows.at(i).deviceId;
+    if (!sameDevices) {
+        // Another set of devices: only the rows are laid out again.
+        fillDeviceRows();
+        return;
+    }
+    const QDateTime clock = now();
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        DeviceRow &shown = m_rows[i];
+        const QString key = deviceRowKey(devices.at(i));
+        if (shown.key == key)
+            continue;
+        QWidget *replacement = deviceRow(devices.at(i), clock, m_rowsHost);
+        delete m_rowsLayout->replaceWidget(shown.row, replacement);
+        shown.row->hide();
+        shown.row->setParent(nullptr);
+        shown.row->deleteLater();
+        if (m_rowsHost->isVisible())
+            replacement->show();
+        shown.row = replacement;
+        shown.key = key;
+    }
+}
+
+void VarrowView::fillDeviceRows()
+{
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_rows.clear();
+    const QDateTime clock = now();
+    const QList<VarrowDevice> &devices = m_state->varrowDevices();
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        QWidget *row = deviceRow(devices.at(i), clock, m_rowsHost);
+        m_rowsLayout->addWidget(row);
+        m_rows.append({devices.at(i).deviceId, deviceRowKey(devices.at(i)), row});
+        if (i + 1 < devices.size())
+            m_rowsLayout->addWidget(settingsTableRule(m_rowsHost));
+    }
+    if (m_rowsHost->isVisible()) {
+        for (QWidget *child : m_rowsHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
+}
+
+void VarrowView::syncDevicesInPlace()
+{
+    const SettingsState &state = *m_state;
+    const qint64 listed = state.varrowDevices().size();
+    const qint64 total = state.varrowCounts() ? state.varrowCounts()->totalDevices : listed;
+    const auto setText = [](QLabel *label, const QString &text) {
+        if (label && label->text() != text)
+            label->setText(text);
+    };
+    setText(m_total, QString::number(total));
+    if (state.varrowCounts())
+        setText(m_online, QString::number(state.varrowCounts()->onlineDevices) + QStringLiteral(" ONLINE"));
+    const auto message = [&setText](QLabel *label, const std::optional<QString> &text) {
+        if (!label)
+            return;
+        setText(label, text.value_or(QString()));
+        label->setVisible(text.has_value());
+    };
+    message(m_showing, total > listed && listed > 0 ? std::optional(QStringLiteral("Showing %1 of %2").arg(listed).arg(total))
+                                                    : std::nullopt);
+    // A reload that failed over the kept list says so; the list stays.
+    message(m_reloadError, !state.varrowDevices().isEmpty() ? state.varrowError() : std::nullopt);
+    message(m_actionError, settingsActionFailure(state, SettingsState::WriteKind::deviceAction));
+    const QString refusal = changeRefusal();
+    const bool busy = state.actionInProgress();
+    for (const DeviceRow &shown : std::as_const(m_rows)) {
+        for (QPushButton *action : shown.row->findChildren<QPushButton *>()) {
+            const QString tip = refusal.isEmpty() ? action->property("ownTip").toString() : refusal;
+            if (action->toolTip() != tip)
+                action->setToolTip(tip);
+            action->setEnabled(!busy && refusal.isEmpty());
+        }
+    }
+}
+
 void VarrowView::rebuild()
 {
+    m_rowsHost = nullptr;
+    m_rowsLayout = nullptr;
+    m_rows.clear();
+    m_total = m_online = m_showing = m_reloadError = m_actionError = nullptr;
     QVBoxLayout *items = settingsFreshContent(m_column, m_content);
     m_content->setProperty("pairingToken", m_state->qrToken().value_or(QString()));
     const SettingsState &state = *m_state;
@@ -487,11 +597,14 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
     totals->setSpacing(8);
     const qint64 listed = state.varrowDevices().size();
     const qint64 total = state.varrowCounts() ? state.varrowCounts()->totalDevices : listed;
-    totals->addWidget(themedLabel(QString::number(total), monoFont(11, FontWeight::Bold),
-                                  palette::entry(palette::Name::textSecondary), trailing, QStringLiteral("devicesTotal")));
-    if (state.varrowCounts())
-        totals->addWidget(themedLabel(QString::number(state.varrowCounts()->onlineDevices) + QStringLiteral(" ONLINE"),
-                                      monoFont(10, FontWeight::Bold), settingsGreen(), trailing, QStringLiteral("devicesOnline")));
+    m_total = themedLabel(QString::number(total), monoFont(11, FontWeight::Bold),
+                          palette::entry(palette::Name::textSecondary), trailing, QStringLiteral("devicesTotal"));
+    totals->addWidget(m_total);
+    if (state.varrowCounts()) {
+        m_online = themedLabel(QString::number(state.varrowCounts()->onlineDevices) + QStringLiteral(" ONLINE"),
+                               monoFont(10, FontWeight::Bold), settingsGreen(), trailing, QStringLiteral("devicesOnline"));
+        totals->addWidget(m_online);
+    }
     // Both are built; a reload only swaps them (see sync), so a read that
     // changes nothing rebuilds nothing.
     {
@@ -539,29 +652,29 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
         }
         column->addWidget(header);
         column->addWidget(settingsTableRule(table));
-        const QDateTime clock = now();
-        const QList<VarrowDevice> &devices = state.varrowDevices();
-        for (qsizetype i = 0; i < devices.size(); ++i) {
-            column->addWidget(deviceRow(devices.at(i), clock, state.actionInProgress(), table));
-            if (i + 1 < devices.size())
-                column->addWidget(settingsTableRule(table));
-        }
+        m_rowsHost = new QWidget(table);
+        m_rowsLayout = new QVBoxLayout(m_rowsHost);
+        m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+        m_rowsLayout->setSpacing(0);
+        column->addWidget(m_rowsHost);
+        fillDeviceRows();
         group->body()->addWidget(table);
-        if (total > listed)
-            group->body()->addWidget(secondaryText(QStringLiteral("Showing %1 of %2").arg(listed).arg(total), group,
-                                                   QStringLiteral("devicesShowing")));
+        m_showing = secondaryText({}, group, QStringLiteral("devicesShowing"));
+        m_showing->hide();
+        group->body()->addWidget(m_showing);
     }
-    // A reload that failed over the kept list says so; the list stays.
-    if (state.varrowError() && !state.varrowDevices().isEmpty())
-        group->body()->addWidget(themedLabel(*state.varrowError(), monoFont(10), deviceRed(1.0), group,
-                                             QStringLiteral("devicesReloadError")));
-    if (const std::optional<QString> failure = settingsActionFailure(state, SettingsState::WriteKind::deviceAction))
-        group->body()->addWidget(themedLabel(*failure, monoFont(10), deviceRed(1.0), group,
-                                             QStringLiteral("devicesActionError")));
+    // The messages are set in place by syncDevicesInPlace.
+    m_reloadError = themedLabel({}, monoFont(10), deviceRed(1.0), group, QStringLiteral("devicesReloadError"));
+    m_reloadError->hide();
+    group->body()->addWidget(m_reloadError);
+    m_actionError = themedLabel({}, monoFont(10), deviceRed(1.0), group, QStringLiteral("devicesActionError"));
+    m_actionError->hide();
+    group->body()->addWidget(m_actionError);
     return group;
 }
 
-QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now, bool busy, QWidget *parent)
+
+QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("device:") + device.deviceId);
@@ -629,6 +742,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     buttons->setSpacing(8);
     buttons->addStretch(1);
     const QString refusal = changeRefusal();
+    const bool busy = m_state && m_state->actionInProgress();
     const auto button = [&](const QString &label, DynamicColor color, const QString &tip, auto pressed) {
         auto *action = new QPushButton(label, actions);
         action->setObjectName(label);
@@ -636,6 +750,8 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
         action->setCursor(Qt::PointingHandCursor);
         action->setFont(monoFont(9, FontWeight::Bold));
         setThemedInk(action, color);
+        // Its own tip comes back in place once a refusal ends.
+        action->setProperty("ownTip", tip);
         action->setToolTip(refusal.isEmpty() ? tip : refusal);
         action->setEnabled(!busy && refusal.isEmpty());
         connect(action, &QPushButton::clicked, this, [this, device, pressed] { (this->*pressed)(device); });

@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace orvo {
 
@@ -72,7 +74,12 @@ private:
     QWidget *pairingSection(QWidget *parent);
     QWidget *codePanel(QWidget *parent);
     QWidget *devicesSection(QWidget *parent);
-    QWidget *deviceRow(const VarrowDevice &device, const QDateTime &now, bool busy, QWidget *parent);
+    QWidget *deviceRow(const VarrowDevice &device, const QDateTime &now, QWidget *parent);
+    // A changed device's row replaced where it stands; another set of devices lays the rows out again.
+    void syncDeviceRows();
+    void fillDeviceRows();
+    // The counts, messages and the buttons' refusal, set on what is shown.
+    void syncDevicesInPlace();
     SheetHost *questionSheet(std::optional<VarrowDevice> VarrowView::*field, bool revoke);
     QDateTime now() const;
 
@@ -81,6 +88,21 @@ private:
     SettingsColumn *m_column = nullptr;
     QWidget *m_content = nullptr;
     QString m_shownKey;
+    struct DeviceRow
+    {
+        QString deviceId;
+        QString key;
+        QWidget *row = nullptr;
+    };
+    // The devices' table as shown (owners and admins), rebuilt with the page.
+    QWidget *m_rowsHost = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<DeviceRow> m_rows;
+    QLabel *m_total = nullptr;
+    QLabel *m_online = nullptr;
+    QLabel *m_showing = nullptr;
+    QLabel *m_reloadError = nullptr;
+    QLabel *m_actionError = nullptr;
     std::optional<VarrowDevice> m_deviceToRevoke;
     std::optional<VarrowDevice> m_deviceToRemove;
     std::optional<VarrowDevice> m_deviceToRename;

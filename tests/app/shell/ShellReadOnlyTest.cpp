@@ -91,10 +91,6 @@ const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
                  QWidget *column = console.shell().workspaceColumn();
                  return column && column->isVisible() ? column : nullptr;
              };
-             // The Settings pages belong to their own area, whose owner turns these on.
-             for (const WriteBlock block : kWriteBlocks)
-                 row.knownFaults.push_back({block, QStringLiteral("accountNameEdit"),
-                                            "the account name's [ EDIT ] is off without saying why itself"});
              return row;
          }},
     };

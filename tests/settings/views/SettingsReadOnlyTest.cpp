@@ -60,9 +60,18 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              };
              // "[ SAVED ]" reads as no change to the caption rule.
              row.writeControls = {QStringLiteral("defaultsSave")};
-             for (const char *control : {"defaultsSave", "signatureUpload"})
-                 row.knownFaults.push_back({WriteBlock::readOnlyWorkspace, QLatin1String(control),
-                                            "off in a read-only workspace without saying why itself"});
+             return row;
+         }},
+        {"Account", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 return settingsPage<ProfileView>(console, SettingsSubarea::account, [](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("accountNameEdit")) != nullptr;
+                 });
+             };
+             // The operator's own name; their photo passes the guard (the welcome step sets it).
+             row.writeControls = {QStringLiteral("accountNameEdit")};
              return row;
          }},
         {"Team", TovelModule::settings,

@@ -122,8 +122,6 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
             QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
             return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
-        {},
-        "the devices page is built again for every change of its list"
     });
 }
 
