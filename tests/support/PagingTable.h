@@ -25,7 +25,19 @@ namespace orvo::test {
 // at every length around the cap (0, 1, cap - 1, cap, cap + 1 and past three
 // caps), and also when records are made or removed between two of its pages
 // (a list read by offset shifts under it). An area lists its paged reads as
-// PagingTableRows.
+// PagingTableRows. A list shown a page at a time (a discussion's "Earlier
+// messages", the conversations inbox's older pages) is read whole by turning
+// every page in order, newest first.
+//
+// Rows: events (the list, door counters, guests, legacy guests, invitations),
+// documents (letters, call sheets, a sheet's crew), the team lists, the
+// Directory's invites, a discussion's messages, the conversations inbox, the
+// Samples stock and requests, the work calendar's keyset pages.
+//
+// No row, newest or best matches first by design: the bell's notifications
+// (the 50 newest), contact searches (the event roster's, the Directory's and
+// the documents' legacy-contact searches), Discovery's newest members, the
+// Overview's counts and recent lists.
 struct PagingTableRow
 {
     const char *name;

@@ -151,10 +151,19 @@ QCoro::Task<void> SamplesState::runLiveRefresh(QUuid generation, CancelToken tok
     const std::optional<QUuid> loanId = m_selectedLoan;
     const quint64 detailEpoch = m_detailEpoch;
     const qint64 requestEpoch = m_requestEpoch;
+    // A list read of the desk's own that ran beside the pass (a reload, a
+    // "more", the loans walk) shows newer rows than the pass read: applied,
+    // the pass would drop what it brought.
+    const bool listsReading = m_stockRead.running || m_requestsRead.running;
+    const quint64 stockRead = m_stockRead.generation;
+    const quint64 requestsRead = m_requestsRead.generation;
+    const quint64 loansWalk = m_loansWalk;
     const auto moved = [&] {
         return m_busy || hasUnsavedWork() || m_workEpoch != workEpoch || m_selectedUnit != unitId
             || m_selectedRequest != requestId || m_selectedLoan != loanId || m_detailEpoch != detailEpoch
-            || m_requestEpoch != requestEpoch;
+            || m_requestEpoch != requestEpoch || listsReading || m_stockRead.running || m_requestsRead.running
+            || m_stockRead.generation != stockRead || m_requestsRead.generation != requestsRead
+            || m_loansWalk != loansWalk;
     };
     const auto gone = [&] { return !self || token.isCancelled() || m_liveGeneration != generation; };
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -176,6 +177,58 @@ TEST_F(SamplesLiveRefreshTest, ASupplierUpdateShowsWithoutAReload)
     EXPECT_TRUE(waitUntil([&] { return shownRevision() > submitted.revision; }, kStandInFinishes));
     settle();
     EXPECT_TRUE(desk->liveFresh());
+}
+
+TEST_F(SamplesLiveRefreshTest, AListReadBesideAPassKeepsWhatItBrought)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> read;
+        std::function<void()> expect;
+    };
+    const QString submitted = lowerUuidText(QUuid::createUuid());
+    const Case cases[] = {
+        {"the stock's next page",
+         [this] { await(desk->loadStock(false, true), kStandInFinishes); },
+         [this] { EXPECT_EQ(desk->stock().value()->size(), 100); }},
+        {"the requests read again after a member's new one",
+         [this, submitted] {
+             auto data = localbackend::SamplesStandIn::installedOn(standIn.backend());
+             data->requests.insert(submitted, {{"request_id", submitted},
+                                               {"tenant_id", tenant()},
+                                               {"revision", 1},
+                                               {"origin", "member"},
+                                               {"status", "submitted"},
+                                               {"brief", "Just sent"},
+                                               {"requested_collect_on", "2030-01-01"},
+                                               {"requested_return_on", "2030-01-08"},
+                                               {"member_id", lowerUuidText(QUuid::createUuid())},
+                                               {"member_name", "Ines Maro"},
+                                               {"submitted_at", "2099-01-01T00:00:00Z"},
+                                               {"lines", QJsonArray{}},
+                                               {"messages", QJsonArray{}}});
+             await(desk->loadRequests(true), kStandInFinishes);
+         },
+         [this, submitted] {
+             ASSERT_TRUE(desk->requests().value());
+             EXPECT_EQ(lowerUuidText(desk->requests().value()->first().requestId), submitted);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        remake();
+        openSettled();
+        // The pass has read both lists and walks the requests' loans.
+        standIn.suspendNext(kProgressRead);
+        desk->requestLiveRefresh();
+        ASSERT_TRUE(standIn.waitForSuspended(1, 3s)) << "the pass reads";
+        c.read();
+        c.expect();
+        standIn.releaseSuspended();
+        settle();
+        c.expect();
+    }
 }
 
 TEST_F(SamplesLiveRefreshTest, AFailedPassMarksTheShownListsStaleWithoutANotice)
