@@ -30,13 +30,12 @@ namespace orvo::test {
 // every page in order, newest first.
 //
 // Rows: events (the list, door counters, guests, legacy guests, invitations,
-// and what the mails read: legacy invitations' status, save-the-date guest
-// signals and recipients, the seated guests a seating mail reaches),
-// documents (letters, call sheets, a sheet's crew), the team lists, the
-// Directory's invites, a discussion's messages, the conversations inbox, the
-// Samples stock and requests, the work calendar's keyset pages. The seating
-// plan's unassigned guests are read by the same paged call as the guests and
-// stay in the whole-list table (events/service/WholeListReadsTest.cpp).
+// the unassigned guests, and what the mails read: legacy invitations'
+// status, save-the-date guest signals and recipients, the seated guests a
+// seating mail reaches), documents (letters, call sheets, a sheet's crew),
+// the team lists, the Directory's invites, a discussion's messages, the
+// conversations inbox, the Samples stock and requests, the work calendar's
+// keyset pages.
 //
 // No row, newest or best matches first by design: the bell's notifications
 // (the 50 newest), contact searches (the event roster's, the Directory's and
