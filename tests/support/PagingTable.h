@@ -38,9 +38,10 @@ namespace orvo::test {
 // keyset pages.
 //
 // No row, newest or best matches first by design: the bell's notifications
-// (the 50 newest), contact searches (the event roster's, the Directory's and
-// the documents' legacy-contact searches), Discovery's newest members, the
-// Overview's counts and recent lists.
+// (the 50 newest), contact searches (the event roster's, the Directory's list
+// and legacy-contact searches, the documents' legacy-contact searches),
+// Discovery's newest members, the Outcomes review queue and ledger (their
+// first 100), the Overview's counts and recent lists.
 struct PagingTableRow
 {
     const char *name;
