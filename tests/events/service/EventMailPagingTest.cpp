@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 namespace orvo::test {
 namespace {
 
