@@ -29,15 +29,19 @@ namespace orvo::test {
 // messages", the conversations inbox's older pages) is read whole by turning
 // every page in order, newest first.
 //
-// Rows: events (the list, door counters, guests, legacy guests, invitations),
-// documents (letters, call sheets, a sheet's crew), the team lists, the
-// Directory's invites, a discussion's messages, the conversations inbox, the
-// Samples stock and requests, the work calendar's keyset pages.
+// Rows: events (the list, door counters, guests, legacy guests, invitations,
+// the unassigned guests, and what the mails read: legacy invitations'
+// status, save-the-date guest signals and recipients, the seated guests a
+// seating mail reaches), documents (letters, call sheets, a sheet's crew),
+// the team lists, the Directory's invites, a discussion's messages, the
+// conversations inbox, the Samples stock and requests, the work calendar's
+// keyset pages.
 //
 // No row, newest or best matches first by design: the bell's notifications
-// (the 50 newest), contact searches (the event roster's, the Directory's and
-// the documents' legacy-contact searches), Discovery's newest members, the
-// Overview's counts and recent lists.
+// (the 50 newest), contact searches (the event roster's, the Directory's list
+// and legacy-contact searches, the documents' legacy-contact searches),
+// Discovery's newest members, the Outcomes review queue and ledger (their
+// first 100), the Overview's counts and recent lists.
 struct PagingTableRow
 {
     const char *name;

@@ -1,7 +1,8 @@
 // The events service's paged lists in the paging table (see
 // support/PagingTable.h): the event list and its door counters, and an
-// event's member guests, legacy guests and invitations, around and past the
-// row cap, with records made and removed between two pages.
+// event's member guests, legacy guests, invitations and the guests no seat
+// holds yet, around and past the row cap, with records made and removed
+// between two pages.
 #include "events/service/EventsServiceTestSupport.h"
 
 #include "support/PagingTable.h"
@@ -200,6 +201,12 @@ TEST_F(EventsPagingTest, EveryEventsListReadsEachRecordOnce)
                   [this](const QString &id) { return invitationRow(id); }, "member_id",
                   [this] {
                       return ids(service().fetchEventInvitations(event), [](const EventInvitation &row) { return row.memberId; });
+                  }),
+        // The seating plan's list: the guests and legacy guests no seat holds.
+        rosterRow("unassigned guests", EventsService::kUnassignedGuestsProcedure, &EventsStandIn::guests,
+                  [this](const QString &id) { return guestRow(id); }, "out_id",
+                  [this] {
+                      return ids(service().fetchUnassignedGuests(event), [](const UnassignedGuest &row) { return row.guestId; });
                   }),
         eventRows(false),
         eventRows(true),

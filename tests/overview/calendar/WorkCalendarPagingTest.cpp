@@ -8,6 +8,7 @@
 #include "platform/json/IsoDateTime.h"
 #include "support/PagingTable.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvo::test {

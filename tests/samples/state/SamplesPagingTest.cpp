@@ -8,7 +8,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvo::test {
