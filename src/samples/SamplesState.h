@@ -171,8 +171,6 @@ public:
 
     // A first page replaces the list and supersedes reads still out; a later
     // page is appended, and is not asked for while a read of the list runs.
-    // A later stock page refused with "order_changed" reads the list again,
-    // as deep as shown and the page asked for, in the new order.
     QCoro::Task<void> loadStock(bool first, bool report);
     QCoro::Task<void> loadRequests(bool first);
     // Rebuilds the loans from the progress of every listed request.

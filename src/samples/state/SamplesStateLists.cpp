@@ -112,31 +112,19 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
     // A newer first-page read owns the list now.
     if (!self || m_stockRead.generation != generation)
         co_return;
-    bool replaces = first;
-    if (failure && failure->code() == u"order_changed" && !first) {
-        // The order moved under the pages shown: they are read again in the
-        // new order as deep as shown, with the page asked for. One first page
-        // would drop every row the operator had paged through.
-        const int want = int(start ? start->size() : 0) + kPageLimit;
-        failure.reset();
-        try {
-            page = co_await readListPages<SamplesStockUnit>(kStockList, want);
-        } catch (...) {
-            failure = samplesFailureOf(std::current_exception());
-        }
-        if (!self || m_stockRead.generation != generation)
-            co_return;
-        replaces = true;
-    }
     m_stockRead.running = false;
     if (failure) {
+        if (failure->code() == u"order_changed" && !first) {
+            co_await loadStock(true, report);
+            co_return;
+        }
         setStock(failedOver(start, failure->code()), start ? start->size() : 0);
         if (report)
             applyFailure(*failure, SamplesRetry::stock);
         co_return;
     }
     QList<SamplesStockUnit> rows;
-    if (!replaces && start) {
+    if (!first && start) {
         // The shown rows are the start rows (a newer read would have
         // superseded this one): grown in place, not copied.
         const bool same = m_stock.value() && m_stock.value()->constData() == start->constData();

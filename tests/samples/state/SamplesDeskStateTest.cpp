@@ -149,18 +149,14 @@ TEST_F(SamplesDeskFixture, AFurtherPageReadsOnlyThePicturesOfThePiecesItBrings)
     EXPECT_EQ(QSet<QString>(again.cbegin(), again.cend()), shownPieces);
 }
 
-TEST_F(SamplesDeskFixture, AChangedOrderReadsTheStockAgainAsDeepAsShown)
+TEST_F(SamplesDeskFixture, AChangedOrderRestartsFromTheFirstPageOnce)
 {
     open();
-    // No live pass reads the stock beside the reads counted here.
-    desk->stopLive();
-    await(desk->loadStock(false, true), kStandInFinishes);
-    ASSERT_EQ(desk->stock().value()->size(), 100);
     standIn.clearRequests();
     standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
     await(desk->loadStock(false, true), kStandInFinishes);
     const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(kStockList);
-    ASSERT_EQ(sent.size(), 4) << "the refused more, then the two pages shown and the one asked for";
+    ASSERT_EQ(sent.size(), 2) << "the refused more, then one first page";
     const QJsonObject more = QJsonDocument::fromJson(sent.at(0).body).object();
     const QJsonObject restart = QJsonDocument::fromJson(sent.at(1).body).object();
     EXPECT_FALSE(more.value("p_after").isNull());
@@ -168,32 +164,15 @@ TEST_F(SamplesDeskFixture, AChangedOrderReadsTheStockAgainAsDeepAsShown)
     EXPECT_TRUE(restart.value("p_after").isNull());
     EXPECT_TRUE(restart.value("p_order_signature").isNull());
     EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::loaded);
-    // The rows shown and the page asked for, in the stand-in's order.
-    const QList<QJsonObject> held = localbackend::SamplesStandIn::installedOn(standIn.backend())->orderedStock(tenant());
-    QStringList expected, shown;
-    for (const QJsonObject &row : held.mid(0, 150))
-        expected.append(row.value("unit_id").toString().toLower());
-    for (const SamplesStockUnit &row : *desk->stock().value())
-        shown.append(lowerUuidText(row.unitId));
-    EXPECT_EQ(shown, expected);
-    EXPECT_TRUE(desk->stockMore());
+    EXPECT_EQ(desk->stock().value()->size(), 50);
     EXPECT_FALSE(desk->notice()) << "the restart shows nothing";
-
-    // The read again failing keeps what was shown, stale, and its cursor.
-    const std::optional<QUuid> shownCursor = desk->stockMore();
-    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
-    standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(503));
-    await(desk->loadStock(false, false), kStandInFinishes);
-    EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::stale);
-    EXPECT_EQ(desk->stock().value()->size(), 150);
-    EXPECT_EQ(desk->stockMore(), shownCursor);
 
     // On a first page it is an ordinary failure; the rows stay, stale.
     standIn.addFault(StandIn::rpcMatch(kStockList), Fault::status(409, refusalBody("order_changed")));
     await(desk->loadStock(true, true), kStandInFinishes);
     EXPECT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::stale);
     EXPECT_EQ(desk->stock().failureCode(), "order_changed");
-    EXPECT_EQ(desk->stock().value()->size(), 150);
+    EXPECT_EQ(desk->stock().value()->size(), 50);
     ASSERT_TRUE(desk->notice());
     EXPECT_EQ(desk->notice()->retry, SamplesRetry::stock);
     EXPECT_FALSE(desk->canEditStock());
