@@ -1,20 +1,25 @@
 // A record's discussion in the seeded walk (see support/SeededWalk.h): notes
-// typed and sent, the operator's own message edited, a private reply to a
-// colleague, [ CHECK / RETRY ] on a kept operation, the discussion closed and
-// opened again over it, under a colleague writing into the same thread
-// straight into the stand-in, every network fault on the discussion's
-// writes and reads, the session's moves and the keychain's.
+// typed and sent, the operator's own message edited and removed, reactions
+// added and taken back, a private reply to a colleague, [ CHECK / RETRY ] on
+// a kept operation, the discussion closed and opened again over it, under a
+// colleague writing and reacting into the same thread straight into the
+// stand-in, every network fault on the discussion's writes and reads, the
+// session's moves and the keychain's.
 #include "communications/CommunicationsFixture.h"
 
 #include "support/SeededWalk.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
 
 const QByteArray kSaysNoBody = R"({"success":false,"message":"Refused for the walk."})";
+const QStringList kEmoji{QStringLiteral("\U0001F44D"), QStringLiteral("\U0001F389"), QStringLiteral("\U0001F440")};
 
 // The text as JSON writes it, to find it in a saved body.
 QByteArray escapedJson(const QString &text)
@@ -46,7 +51,8 @@ public:
         QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_store,
                          [count = m_sent](const localbackend::HttpRequest &request) {
                              if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
-                                 || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_send_private_reply"))
+                                 || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_send_private_reply")
+                                 || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_react_context"))
                                  ++*count;
                          });
         await(m_store.open(m_subject, std::nullopt, m_actor, m_tenant), kStandInFinishes);
@@ -66,6 +72,8 @@ public:
             {QStringLiteral("send-note-twice"), [this](WalkRandom &r) { return sendNote(r, true); }, typable},
             {QStringLiteral("edit-own"), [this](WalkRandom &r) { return editOwn(r); }, typable},
             {QStringLiteral("private-reply"), [this](WalkRandom &r) { return privateReply(r); }, typable},
+            {QStringLiteral("react"), [this](WalkRandom &r) { return react(r); }, typable},
+            {QStringLiteral("remove-own"), [this](WalkRandom &r) { return removeOwn(r); }, typable},
             {QStringLiteral("check-retry"), [this](WalkRandom &) { return checkRetry(); },
              [this] { return m_store.canCheckPending(); }},
             {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
@@ -81,6 +89,8 @@ public:
             {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, [this] { return thread().has_value(); }},
             {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); },
              [this] { return thread().has_value(); }},
+            {QStringLiteral("react"), [this](WalkRandom &r) { return colleagueReact(r); },
+             [this] { return thread().has_value(); }},
         };
     }
 
@@ -89,6 +99,7 @@ public:
         return {
             {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), true, kSaysNoBody},
             {QStringLiteral("private-reply"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_send_private_reply")), true, kSaysNoBody},
+            {QStringLiteral("react"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_react_context")), true, kSaysNoBody},
             {QStringLiteral("attention"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_attention")), true, kSaysNoBody},
             {QStringLiteral("read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")), false},
             {QStringLiteral("operation"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
@@ -111,15 +122,16 @@ public:
                 continue;
             outcome.checked = true;
             const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
-            const bool held = messagesWithBody(outcome.text) >= 1;
+            const bool held = outcome.held ? outcome.held() : messagesWithBody(outcome.text) >= 1;
             if (outcome.shown.kind == ShownOutcome::Kind::success) {
                 checks.expect(WalkRule::shownIsTrue, held,
-                              QStringLiteral("%1 shown saved, and no message holds \"%2\"").arg(outcome.what, outcome.text));
+                              QStringLiteral("%1 shown saved, and the stand-in does not hold \"%2\"").arg(outcome.what, outcome.text));
             } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
                 checks.expect(WalkRule::shownIsTrue, !held || outcome.colleagueMayHold,
                               QStringLiteral("%1 shown not saved (%2), and the stand-in holds it").arg(outcome.what, shown));
             }
-            if (outcome.shown.kind != ShownOutcome::Kind::success && !held) {
+            // A reaction or a removal keeps nothing typed.
+            if (outcome.shown.kind != ShownOutcome::Kind::success && !held && !outcome.held) {
                 checks.expect(WalkRule::inputKept, inputHolds(outcome.text),
                               QStringLiteral("%1 not saved (%2), and \"%3\" is neither in the field, pending nor protected")
                                   .arg(outcome.what, shown, outcome.text));
@@ -154,6 +166,20 @@ public:
             for (const ContextMessage &m : m_store.page()->messages) {
                 const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_data.messages, lowerUuidText(m.id));
                 checks.expect(WalkRule::settles, row != nullptr, QStringLiteral("the page shows a message the stand-in lacks"));
+                if (row) {
+                    checks.expect(WalkRule::settles, row->value(QStringLiteral("removed_at")).isString() == m.removedAt.has_value(),
+                                  QStringLiteral("the page shows a message %1 that the stand-in %2")
+                                      .arg(m.removedAt ? QStringLiteral("removed") : QStringLiteral("in place"),
+                                           m.removedAt ? QStringLiteral("keeps") : QStringLiteral("removed")));
+                    for (const QString &emoji : kEmoji) {
+                        bool mine = false;
+                        for (const ContextReaction &reaction : m.reactions.value_or(QList<ContextReaction>{}))
+                            mine = mine || (reaction.emoji == emoji && reaction.mine);
+                        checks.expect(WalkRule::settles, mine == reactedOnStandIn(*row, emoji),
+                                      QStringLiteral("the page shows the operator's %1 on \"%2\" %3 the stand-in")
+                                          .arg(emoji, m.body.value_or(QString()), mine ? QStringLiteral("absent on") : QStringLiteral("held by")));
+                    }
+                }
                 if (row && !row->value(QStringLiteral("removed_at")).isString()) {
                     checks.expect(WalkRule::settles, row->value(QStringLiteral("body")).toString() == m.body.value_or(QString()),
                                   QStringLiteral("the page shows \"%1\" where the stand-in holds \"%2\"")
@@ -169,10 +195,35 @@ private:
         QString what;
         QString text;
         ShownOutcome shown;
-        // A colleague wrote the same text (their posts are tagged apart, so never).
+        // The stand-in may hold it without this change: a colleague wrote the
+        // same text (their posts are tagged apart, so never), or it held the
+        // reaction or removal before the press (the page showed an older state).
         bool colleagueMayHold = false;
         bool checked = false;
+        // Whether the stand-in holds the change, for a change without text of
+        // its own (a reaction, a removal); empty: a message holds `text`.
+        std::function<bool()> held = {};
     };
+
+    // A change without text of its own, by the operation that carries it.
+    struct Untyped
+    {
+        QString what;
+        QString text;
+        std::function<bool()> held;
+    };
+
+    bool reactedOnStandIn(const QJsonObject &row, const QString &emoji) const
+    {
+        const QJsonArray who = row.value(QStringLiteral("reactions")).toObject().value(emoji).toArray();
+        return std::any_of(who.begin(), who.end(),
+                           [this](const QJsonValue &id) { return QUuid::fromString(id.toString()) == m_actor; });
+    }
+
+    const QJsonObject *standInRow(const QUuid &id) const
+    {
+        return localbackend::procedure_kit::rowWithId(m_data.messages, lowerUuidText(id));
+    }
 
     int messagesWithBody(const QString &body) const
     {
@@ -226,12 +277,85 @@ private:
 
     // A write's outcome, when it sent something: a press that sent nothing
     // leaves the outcome of before, which says nothing of it.
-    void note(QString what, QString text, int sentBefore)
+    void note(QString what, QString text, int sentBefore, std::function<bool()> held = {})
     {
         if (*m_sent != sentBefore || m_store.input().pending)
-            m_outcomes.push_back({std::move(what), std::move(text), shown()});
+            m_outcomes.push_back({std::move(what), std::move(text), shown(), false, false, std::move(held)});
         else
-            m_outcomes.push_back({std::move(what), std::move(text), {}});
+            m_outcomes.push_back({std::move(what), std::move(text), {}, false, false, std::move(held)});
+    }
+
+    // A change without typed text goes out as a kept operation, as the view
+    // sends it; its outcome is judged by `held`. The operation is remembered
+    // for [ CHECK / RETRY ].
+    QCoro::Task<void> untyped(Untyped change, std::function<QCoro::Task<void>()> send)
+    {
+        const int sent = *m_sent;
+        const bool before = change.held();
+        QCoro::Task<void> sending = send();
+        co_await std::move(sending);
+        if (m_store.input().pending)
+            m_untyped.insert(m_store.input().pending->id, change);
+        note(change.what, change.text, sent, change.held);
+        m_outcomes.back().colleagueMayHold = before;
+    }
+
+    // A message of the page to react to: anyone's, not removed.
+    QCoro::Task<void> react(WalkRandom &r)
+    {
+        if (!m_store.page())
+            co_return;
+        std::vector<ContextMessage> shownMessages;
+        for (const ContextMessage &m : m_store.page()->messages) {
+            if (!m.removedAt)
+                shownMessages.push_back(m);
+        }
+        if (shownMessages.empty())
+            co_return;
+        const ContextMessage message = shownMessages.at(std::size_t(r.below(int(shownMessages.size()))));
+        const QString emoji = kEmoji.at(r.below(int(kEmoji.size())));
+        // Pressed on a reaction of the operator's, it is taken back.
+        bool mine = false;
+        for (const ContextReaction &reaction : message.reactions.value_or(QList<ContextReaction>{}))
+            mine = mine || (reaction.emoji == emoji && reaction.mine);
+        const bool wanted = !mine;
+        const QUuid id = message.id;
+        Untyped change{wanted ? QStringLiteral("reaction") : QStringLiteral("reaction taken back"),
+                       emoji + QStringLiteral(" on ") + message.body.value_or(QString()), [this, id, emoji, wanted] {
+                           const QJsonObject *row = standInRow(id);
+                           return row && reactedOnStandIn(*row, emoji) == wanted;
+                       }};
+        QCoro::Task<void> reacting =
+            untyped(std::move(change), [this, message, emoji]() -> QCoro::Task<void> { return m_store.react(message, emoji); });
+        co_await std::move(reacting);
+    }
+
+    // The operator's own message removed, confirmed as the view's question
+    // does, with the revision shown.
+    QCoro::Task<void> removeOwn(WalkRandom &r)
+    {
+        if (!m_store.page())
+            co_return;
+        std::vector<ContextMessage> own;
+        for (const ContextMessage &m : m_store.page()->messages) {
+            if (m.actorId == m_actor && !m.removedAt)
+                own.push_back(m);
+        }
+        if (own.empty())
+            co_return;
+        const ContextMessage message = own.at(std::size_t(r.below(int(own.size()))));
+        const QUuid id = message.id;
+        Untyped change{QStringLiteral("removal"), message.body.value_or(QString()), [this, id] {
+                           const QJsonObject *row = standInRow(id);
+                           return row && row->value(QStringLiteral("removed_at")).isString();
+                       }};
+        QCoro::Task<void> removing = untyped(std::move(change), [this, message]() -> QCoro::Task<void> {
+            QCoro::Task<std::optional<QUuid>> submitting =
+                m_store.submit(QStringLiteral("remove"), {{QStringLiteral("message_id"), uuidText(message.id)},
+                                                          {QStringLiteral("message_revision"), message.revision}});
+            co_await std::move(submitting);
+        });
+        co_await std::move(removing);
     }
 
     QString drawNote(WalkRandom &r)
@@ -318,9 +442,17 @@ private:
         if (!m_store.input().pending)
             co_return;
         const QByteArray body = m_store.input().toBody();
+        const QUuid operation = m_store.input().pending->id;
+        const auto untypedChange = m_untyped.constFind(operation);
+        const bool before = untypedChange != m_untyped.cend() && untypedChange->held();
         const int sent = *m_sent;
         QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
         co_await std::move(performing);
+        if (untypedChange != m_untyped.cend()) {
+            note(QStringLiteral("retried ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
+            m_outcomes.back().colleagueMayHold = before;
+            co_return;
+        }
         for (const QString &text : std::as_const(m_typed)) {
             if (body.contains(escapedJson(text)))
                 note(QStringLiteral("retried operation"), text, sent);
@@ -378,7 +510,29 @@ private:
         co_return;
     }
 
+    // The colleague reacts to any message shown, the operator's too.
+    QCoro::Task<void> colleagueReact(WalkRandom &r)
+    {
+        const std::optional<QString> id = thread();
+        std::vector<qsizetype> inThread;
+        for (qsizetype i = 0; id && i < m_data.messages.size(); ++i) {
+            if (m_data.messages.at(i).value(QStringLiteral("thread_id")).toString() == *id)
+                inThread.push_back(i);
+        }
+        if (!inThread.empty()) {
+            QJsonObject &m = m_data.messages[inThread.at(std::size_t(r.below(int(inThread.size()))))];
+            QJsonObject reactions = m.value(QStringLiteral("reactions")).toObject();
+            const QString emoji = kEmoji.at(r.below(int(kEmoji.size())));
+            QJsonArray who = reactions.value(emoji).toArray();
+            who.append(lowerUuidText(m_colleague));
+            reactions.insert(emoji, who);
+            m.insert(QStringLiteral("reactions"), reactions);
+        }
+        co_return;
+    }
+
     const StandIn &m_standIn;
+    const QUuid m_colleague = QUuid::createUuid();
     std::shared_ptr<int> m_sent = std::make_shared<int>(0);
     ContextDiscussionState &m_store;
     localbackend::CommunicationsStandIn &m_data;
@@ -389,6 +543,7 @@ private:
     QSet<QString> m_bodiesBefore;
     QStringList m_typed;
     std::vector<Outcome> m_outcomes;
+    QHash<QUuid, Untyped> m_untyped;
     int m_serial = 0;
 };
 

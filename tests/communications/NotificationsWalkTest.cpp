@@ -297,6 +297,9 @@ private:
 
     QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove)
     {
+        // Drawn inside a request, it may run once the operator's clear emptied the inbox.
+        if (m_data.notifications.isEmpty())
+            co_return;
         const qsizetype at = r.below(int(m_data.notifications.size()));
         if (remove)
             m_data.notifications.removeAt(at);

@@ -19,6 +19,15 @@ struct OverviewWidgetBodyInputs
     bool isEditing = false;
 };
 
+// A body that follows edit mode turning on or off in place (what it shows
+// and holds stays); the chrome builds any other body again.
+class OverviewEditableBody
+{
+public:
+    virtual ~OverviewEditableBody() = default;
+    virtual void setEditing(bool editing) = 0;
+};
+
 using OverviewWidgetBodyFactory = std::function<QWidget *(const OverviewWidgetBodyInputs &inputs, QWidget *parent)>;
 
 // The widget bodies the chrome wraps, one factory per catalogue type id.

@@ -36,12 +36,24 @@ QCoro::Task<bool> serverHoldsSave(OverviewLayoutService service, OverviewLayoutD
     co_return holdsDocument(server, saved);
 }
 
+// A layout without its widgets' instances: what a reset makes, whatever ids it gave.
+OverviewLayoutDocument shapeOf(OverviewLayoutDocument document)
+{
+    for (OverviewLayoutWidget &widget : document.widgets)
+        widget.instance = QUuid();
+    return document;
+}
+
 // The lost answer of a reset: whether the server's layout is a reset of
 // `before`. A reset makes every widget anew, so no widget of the layout before
 // is left. Another console's save edits the layout it read (its widgets
-// stay): that is no receipt. With no widget before, or none now, nothing
-// tells a reset from another console's arrangement: the check cannot tell.
-QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayoutDocument before, CancelToken token)
+// stay): that is no receipt. Once a reset's answer showed the starter layout,
+// a layout of another shape is no receipt either, yet it may be the reset
+// edited since by another console: the check cannot tell. Without that shape,
+// a field with no widget before, or none now, cannot tell a reset from
+// another console's arrangement either.
+QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayoutDocument before,
+                                   std::optional<OverviewLayoutDocument> starter, CancelToken token)
 {
     QCoro::Task<OverviewLayoutDocument> fetch = service.fetchRemote(std::move(token));
     const OverviewLayoutDocument server = co_await std::move(fetch);
@@ -53,7 +65,7 @@ QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayout
                 co_return false;
         }
     }
-    if (before.widgets.isEmpty() || server.widgets.isEmpty())
+    if (starter ? shapeOf(server) != *starter : before.widgets.isEmpty() || server.widgets.isEmpty())
         throw std::runtime_error("the layout moved, and nothing tells a reset from another arrangement");
     co_return true;
 }
@@ -236,7 +248,9 @@ QCoro::Task<bool> OverviewLayoutState::resetLayout()
 
     Write<OverviewLayoutDocument> write;
     write.call = [layouts](CancelToken token) { return layouts.resetRemote(true, std::move(token)); };
-    write.confirm = [layouts, before](CancelToken token) { return serverLeftLayout(layouts, before, std::move(token)); };
+    write.confirm = [layouts, before, starter = m_starter](CancelToken token) {
+        return serverLeftLayout(layouts, before, starter, std::move(token));
+    };
     write.key = kResetKey;
     write.refusedText = QString::fromUtf8(kResetFailedText);
     QCoro::Task<WriteResult<OverviewLayoutDocument>> running = runWrite(m_resetSlot, std::move(write));
@@ -254,6 +268,8 @@ QCoro::Task<bool> OverviewLayoutState::resetLayout()
     if (result.answer) {
         layouts.writeClean(*result.answer, user);
         if (result.landed) {
+            // What a reset makes here: a later lost answer is checked against it.
+            self->m_starter = shapeOf(*result.answer);
             ++self->m_generation;
             self->m_layoutNotice.reset();
             self->adopt(*result.answer);

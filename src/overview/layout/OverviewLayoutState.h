@@ -99,6 +99,9 @@ private:
     std::optional<QString> m_layoutNotice;
     std::optional<QString> m_saveError;
     quint64 m_generation = 0;
+    // The starter layout as the last reset's answer showed it, without its
+    // widgets' instances; none before a reset answered.
+    std::optional<OverviewLayoutDocument> m_starter;
     WriteSlot m_saveSlot;
     WriteSlot m_resetSlot;
 };

@@ -138,15 +138,25 @@ QSize OverviewFieldHost::sizeHint() const
 
 void OverviewFieldHost::rebuildWidgets()
 {
+    // A widget whose instance is unchanged keeps its chrome (edit mode turning
+    // on or off included): only the widgets added, changed or removed are built
+    // or dropped.
+    QHash<QUuid, OverviewWidgetChrome *> shown;
+    for (const OverviewWidgetInstance &instance : std::as_const(m_instances)) {
+        OverviewWidgetChrome *chrome = m_chromes.take(instance.instanceID);
+        if (chrome && chrome->instance() == instance) {
+            chrome->setEditing(m_isEditing);
+        } else {
+            retire(chrome);
+            chrome = new OverviewWidgetChrome(instance, m_isEditing, m_session, m_bodies,
+                                              [this] { return m_layout.paneWidth; }, rail(OverviewFieldRegion::below));
+            chrome->show();
+        }
+        shown.insert(instance.instanceID, chrome);
+    }
     for (OverviewWidgetChrome *chrome : std::as_const(m_chromes))
         retire(chrome);
-    m_chromes.clear();
-    for (const OverviewWidgetInstance &instance : std::as_const(m_instances)) {
-        auto *chrome = new OverviewWidgetChrome(instance, m_isEditing, m_session, m_bodies,
-                                                [this] { return m_layout.paneWidth; }, rail(OverviewFieldRegion::below));
-        chrome->show();
-        m_chromes.insert(instance.instanceID, chrome);
-    }
+    m_chromes = std::move(shown);
 }
 
 void OverviewFieldHost::rebuildVacancies()

@@ -73,72 +73,147 @@ OverviewWidgetChrome::OverviewWidgetChrome(OverviewWidgetInstance instance, bool
     , m_instance(std::move(instance))
     , m_editing(isEditing)
     , m_session(session)
+    , m_bodies(bodies)
     , m_paneWidth(std::move(paneWidth))
 {
     setObjectName(QStringLiteral("widget-") + m_instance.typeID);
     overviewWidgetPlate(this, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    if (QWidget *body = bodies.make({m_instance, isEditing}, this)) {
-        column->addWidget(body);
+    makeBody();
+    m_overlay = new ChromeOverlay(this);
+    if (m_editing)
+        buildToolbar();
+    followEditing();
+}
+
+void OverviewWidgetChrome::makeBody()
+{
+    if (QWidget *body = m_bodies.make({m_instance, m_editing}, this)) {
+        layout()->addWidget(body);
         m_body = body;
     }
-    if (isEditing) {
-        setCursor(Qt::OpenHandCursor);
-        if (m_body) {
-            // The body is a picture while editing: dimmed, presses go to the drag.
-            m_body->setAttribute(Qt::WA_TransparentForMouseEvents);
-            auto *dim = new QGraphicsOpacityEffect(m_body);
-            dim->setOpacity(0.72);
-            m_body->setGraphicsEffect(dim);
-        }
-        if (const OverviewWidgetDefinition *definition = overviewWidgetDefinition(m_instance.typeID);
-            definition && definition->supportedSizes.size() >= 2) {
-            for (WidgetSize size : {WidgetSize::s, WidgetSize::m, WidgetSize::l}) {
-                if (!definition->supportedSizes.contains(size))
-                    continue;
-                const QString letter = rawValue(size).toUpper();
-                auto *button = new OrvoCompactButton(letter, size == m_instance.size ? OrvoCompactButton::Kind::selected
-                                                                                     : OrvoCompactButton::Kind::secondary,
-                                                     this);
-                button->setObjectName(QStringLiteral("widgetSize-") + letter);
-                button->setAccessibleName(QStringLiteral("Widget size ") + letter);
-                button->setCheckable(true);
-                button->setChecked(size == m_instance.size);
-                connect(button, &QAbstractButton::clicked, this, [this, size] {
-                    m_session.resizeWidget(size, m_instance.instanceID);
-                });
-                m_sizes.append(button);
-            }
-        }
-        auto *remove = new QToolButton(this);
-        remove->setObjectName(QStringLiteral("removeWidget"));
-        remove->setAutoRaise(true);
-        remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
-        remove->setToolTip(QStringLiteral("Remove widget"));
-        remove->setAccessibleName(QStringLiteral("Remove widget"));
-        m_remove = remove;
-        if (const std::optional<OverviewWidgetSettings> row = overviewWidgetSettings(m_instance.typeID)) {
-            auto *settings = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, this);
-            settings->setObjectName(QStringLiteral("widgetTarget"));
-            settings->setToolTip(row->tooltip);
-            settings->setAccessibleName(row->longCaption);
-            connect(settings, &QAbstractButton::clicked, this, [this, picker = row->picker, sheet = row->sheet] {
-                if (picker)
-                    m_session.presentPicker(m_instance.instanceID, *picker);
-                else if (sheet)
-                    m_session.setSheet(OverviewEditSheet{*sheet, std::nullopt, std::nullopt, m_instance.instanceID});
-            });
-            m_settings = settings;
-            m_settingsRow = *row;
-        }
-        // The rule between the settings and removal, there for every type.
-        m_divider = themedDivider(this);
-        m_divider->setObjectName(QStringLiteral("toolbarDivider"));
-        m_divider->setFixedSize(1, 12);
-        connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
+}
+
+void OverviewWidgetChrome::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    m_pressAt.reset();
+    m_dragging = false;
+    if (auto *editable = dynamic_cast<OverviewEditableBody *>(m_body)) {
+        editable->setEditing(editing);
+    } else if (m_body) {
+        // A body that cannot follow edit mode is built again; the plate and its place stay.
+        QWidget *old = std::exchange(m_body, nullptr);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        makeBody();
+        if (m_body)
+            m_body->show();
     }
-    m_overlay = new ChromeOverlay(this);
+    if (editing)
+        buildToolbar();
+    else
+        dropToolbar();
+    followEditing();
+    m_overlay->raise();
+    layOutToolbar();
+}
+
+void OverviewWidgetChrome::followEditing()
+{
+    if (m_editing)
+        setCursor(Qt::OpenHandCursor);
+    else
+        unsetCursor();
+    if (!m_body)
+        return;
+    // The body is a picture while editing: dimmed, presses go to the drag.
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, m_editing);
+    if (m_editing) {
+        auto *dim = new QGraphicsOpacityEffect(m_body);
+        dim->setOpacity(0.72);
+        m_body->setGraphicsEffect(dim);
+    } else {
+        m_body->setGraphicsEffect(nullptr);
+    }
+}
+
+void OverviewWidgetChrome::buildToolbar()
+{
+    if (const OverviewWidgetDefinition *definition = overviewWidgetDefinition(m_instance.typeID);
+        definition && definition->supportedSizes.size() >= 2) {
+        for (WidgetSize size : {WidgetSize::s, WidgetSize::m, WidgetSize::l}) {
+            if (!definition->supportedSizes.contains(size))
+                continue;
+            const QString letter = rawValue(size).toUpper();
+            auto *button = new OrvoCompactButton(letter, size == m_instance.size ? OrvoCompactButton::Kind::selected
+                                                                                 : OrvoCompactButton::Kind::secondary,
+                                                 this);
+            button->setObjectName(QStringLiteral("widgetSize-") + letter);
+            button->setAccessibleName(QStringLiteral("Widget size ") + letter);
+            button->setCheckable(true);
+            button->setChecked(size == m_instance.size);
+            connect(button, &QAbstractButton::clicked, this, [this, size] {
+                m_session.resizeWidget(size, m_instance.instanceID);
+            });
+            button->show();
+            m_sizes.append(button);
+        }
+    }
+    auto *remove = new QToolButton(this);
+    remove->setObjectName(QStringLiteral("removeWidget"));
+    remove->setAutoRaise(true);
+    remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
+    remove->setToolTip(QStringLiteral("Remove widget"));
+    remove->setAccessibleName(QStringLiteral("Remove widget"));
+    remove->show();
+    m_remove = remove;
+    if (const std::optional<OverviewWidgetSettings> row = overviewWidgetSettings(m_instance.typeID)) {
+        auto *settings = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, this);
+        settings->setObjectName(QStringLiteral("widgetTarget"));
+        settings->setToolTip(row->tooltip);
+        settings->setAccessibleName(row->longCaption);
+        connect(settings, &QAbstractButton::clicked, this, [this, picker = row->picker, sheet = row->sheet] {
+            if (picker)
+                m_session.presentPicker(m_instance.instanceID, *picker);
+            else if (sheet)
+                m_session.setSheet(OverviewEditSheet{*sheet, std::nullopt, std::nullopt, m_instance.instanceID});
+        });
+        settings->show();
+        m_settings = settings;
+        m_settingsRow = *row;
+    }
+    // The rule between the settings and removal, there for every type.
+    m_divider = themedDivider(this);
+    m_divider->setObjectName(QStringLiteral("toolbarDivider"));
+    m_divider->setFixedSize(1, 12);
+    m_divider->show();
+    connect(remove, &QToolButton::clicked, this, [this] { m_session.removeWidget(m_instance.instanceID); });
+}
+
+void OverviewWidgetChrome::dropToolbar()
+{
+    // Deleted later: the press that ends edit mode may come from inside the chrome.
+    const auto drop = [](QWidget *control) {
+        if (!control)
+            return;
+        control->hide();
+        control->setParent(nullptr);
+        control->deleteLater();
+    };
+    for (QAbstractButton *button : std::as_const(m_sizes))
+        drop(button);
+    m_sizes.clear();
+    drop(std::exchange(m_remove, nullptr));
+    drop(std::exchange(m_settings, nullptr));
+    drop(std::exchange(m_divider, nullptr));
+    m_settingsRow = {};
+    m_lifted = false;
+    m_dropTarget = false;
 }
 
 void OverviewWidgetChrome::setLifted(bool lifted)

@@ -48,6 +48,10 @@ public:
 
     const OverviewWidgetInstance &instance() const noexcept { return m_instance; }
     bool isEditing() const noexcept { return m_editing; }
+    // Edit mode turning on or off: the toolbar comes or goes and the body
+    // follows in place (a body that cannot is built again), so the plate, its
+    // place and whatever the body holds stay.
+    void setEditing(bool editing);
     bool isLifted() const noexcept { return m_lifted; }
     bool isDropTarget() const noexcept { return m_dropTarget; }
     // Set by the field while a drag lasts.
@@ -67,11 +71,16 @@ private:
     OverviewWidgetInstance m_instance;
     bool m_editing;
     OverviewEditSession &m_session;
+    const OverviewWidgetBodies &m_bodies;
     std::function<double()> m_paneWidth;
     std::optional<QPointF> m_pressAt;
     QPointF m_origin;
     bool m_dragging = false;
     QPointF fieldOrigin() const;
+    void makeBody();
+    void buildToolbar();
+    void dropToolbar();
+    void followEditing();
     void layOutToolbar();
     int headingEnd() const;
     void fitSettingsLabel(int room);

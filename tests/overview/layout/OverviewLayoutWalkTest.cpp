@@ -381,6 +381,22 @@ TEST_F(OverviewLayoutWalkTest, AClockAddedToAnEmptyFieldIsNoResetsReceipt)
                                 "colleague:other-console-saves; op:reset"));
 }
 
+// A reset made while its answer and its check were lost, then edited by the
+// other console; reset pressed again took the edited layout, none of whose
+// widgets the field had seen, for that reset's receipt and sent nothing.
+TEST_F(OverviewLayoutWalkTest, AResetEditedSinceIsNoReceiptOfTheNextPress)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 650: op:load; op:safe-copy-unreadable; net:LostThenCheckFails@set; op:reset; "
+                                "colleague:other-console-saves; session:recovering; session:back; op:cancel-edit; "
+                                "colleague:other-console-saves; inside:other-console-saves@reset-desk; "
+                                "net:ErrorWithoutSuccess@set; net:ErrorWithoutSuccess@set; "
+                                "net:AppliedThenCheckFails@reset-desk; op:reset; net:release; "
+                                "net:AppliedThenDropped@set; op:load; op:cancel-edit; op:load; "
+                                "colleague:other-console-saves; session:back; op:reset"));
+}
+
 
 } // namespace
 } // namespace orvo::test

@@ -9,7 +9,12 @@
 #include "overview/edit/OverviewEditSession.h"
 #include "overview/views/OverviewFieldRail.h"
 #include "overview/views/OverviewWidgetChrome.h"
+#include "localbackend/overview/OverviewStandIn.h"
 
+#include <QGraphicsEffect>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 
 namespace orvo::test {
@@ -207,6 +212,97 @@ TEST_F(OverviewFieldRailTest, TheSettingsLabelShortensAsRoomRunsOut)
         EXPECT_LE(std::abs(rule->geometry().center().y() - remove->geometry().center().y()), 1) << "centred on one line";
         if (auto *target = other.findChild<QWidget *>(QStringLiteral("widgetTarget"))) {
             EXPECT_EQ(target->geometry().right() + 1 + 8, rule->x());
+        }
+    }
+}
+
+// Edit mode turning on and off keeps every widget's plate where it is, and
+// the bodies that follow edit mode in place (the clocks, the season, the RSVP)
+// with it; a body that cannot (the newest members) is built again inside its
+// plate. Either way the field then shows what a field built in that mode shows.
+TEST_F(OverviewFieldRailTest, EditModeTurnsOnAndOffInPlace)
+{
+    QJsonObject stored = localbackend::OverviewStandIn::starterLayout();
+    QJsonArray widgets = stored.value(QStringLiteral("widgets")).toArray();
+    widgets.append(QJsonObject{{"instance", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                               {"type", "discovery.newest"},
+                               {"size", "s"},
+                               {"order", 3},
+                               {"region", "lead"},
+                               {"config", QJsonObject{{"unit_offset", "2"}}}});
+    stored.insert(QStringLiteral("widgets"), widgets);
+    data->layouts.insert(userKey(), stored);
+    const QStringList editable{QStringLiteral("utility.worldClocks"), QStringLiteral("utility.seasonCalendar"),
+                               QStringLiteral("events.rsvp")};
+    const QStringList types = editable + QStringList{QStringLiteral("discovery.newest")};
+
+    const auto instances = [&] {
+        return state->editSession().isEditing() ? state->editSession().draft() : state->layout()->widgetInstances();
+    };
+    const auto flushDeferredDeletes = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // What each widget shows, by type: its visible parts by name, and whether
+    // its body is dimmed and inert.
+    const auto look = [&] {
+        QMap<QString, QString> shown;
+        for (const OverviewWidgetInstance &instance : instances()) {
+            OverviewWidgetChrome *chrome = view->field()->chromeOf(instance.instanceID);
+            if (!chrome)
+                continue;
+            QStringList parts;
+            for (QWidget *part : chrome->findChildren<QWidget *>()) {
+                if (part->isVisibleTo(chrome) && !part->objectName().isEmpty())
+                    parts.append(part->objectName());
+            }
+            parts.sort();
+            QWidget *body = chrome->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0);
+            parts.append(body && body->graphicsEffect() ? QStringLiteral("dimmed") : QStringLiteral("plain"));
+            parts.append(body && body->testAttribute(Qt::WA_TransparentForMouseEvents) ? QStringLiteral("inert")
+                                                                                       : QStringLiteral("live"));
+            shown.insert(instance.typeID, parts.join(QLatin1Char(' ')));
+        }
+        return shown;
+    };
+    const auto built = [&](bool editing) {
+        view.reset();
+        if (editing)
+            state->beginEditing();
+        openScreen();
+        flushDeferredDeletes();
+        return look();
+    };
+    const QMap<QString, QString> builtPlain = built(false);
+    const QMap<QString, QString> builtEditing = built(true);
+    state->editSession().cancel();
+    ASSERT_EQ(builtPlain.keys(), [&] { QStringList sorted = types; sorted.sort(); return sorted; }());
+    ASSERT_NE(builtPlain, builtEditing);
+
+    view.reset();
+    openScreen();
+    QMap<QString, QPointer<OverviewWidgetChrome>> chromes;
+    QMap<QString, QPointer<QWidget>> bodies;
+    for (const OverviewWidgetInstance &instance : instances()) {
+        OverviewWidgetChrome *chrome = view->field()->chromeOf(instance.instanceID);
+        ASSERT_TRUE(chrome);
+        chromes.insert(instance.typeID, chrome);
+        bodies.insert(instance.typeID, chrome->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0));
+    }
+    for (bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "turned on" : "turned off");
+        if (editing)
+            state->beginEditing();
+        else
+            state->editSession().cancel();
+        view->refresh();
+        flushDeferredDeletes();
+        EXPECT_EQ(look(), editing ? builtEditing : builtPlain);
+        for (const QString &type : types) {
+            SCOPED_TRACE(type.toStdString());
+            ASSERT_TRUE(chromes.value(type)) << "the plate was built again";
+            EXPECT_EQ(chromes.value(type)->isEditing(), editing);
+            EXPECT_EQ(!bodies.value(type).isNull(), editable.contains(type)) << "only a body that cannot follow is built again";
         }
     }
 }

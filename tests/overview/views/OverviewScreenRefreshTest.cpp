@@ -98,8 +98,6 @@ TEST(OverviewScreenRefreshTest, ReadsRebuildNothingAndChangesShowInPlace)
             auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
             return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
         },
-        {},
-        "the saved desk is built again whole, not only the slot whose card changed",
     };
     runScreenRefreshRow(row);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
@@ -191,8 +189,6 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsWeekAndSources)
             auto *title = slot ? slot->findChild<QLabel *>(QStringLiteral("cardTitle")) : nullptr;
             return title && title->text() == QStringLiteral("RECENT CALL SHEETS");
         },
-        {},
-        "the saved desk is built again whole, not only the slot whose card changed",
     };
     runScreenRefreshRow(row);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);

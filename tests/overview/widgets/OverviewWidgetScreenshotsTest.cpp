@@ -202,6 +202,18 @@ TEST_F(OverviewWidgetScreenshotsTest, Screenshots)
                 chrome->setFixedSize(cell);
                 column->addWidget(chrome);
                 return margin;
+            },
+            {},
+            [](QWidget &window) -> QWidget * {
+                // The body under the toolbar is the call sheet as it reads: a day view with its crew.
+                EXPECT_TRUE(waitUntil(
+                    [&window] {
+                        auto *body = window.findChild<OverviewCallSheetWidget *>();
+                        return !body || !body->day() || body->day()->team() != OverviewCallSheetDay::Team::loading;
+                    },
+                    kStandInFinishes));
+                QApplication::processEvents();
+                return &window;
             });
         for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
             auto lead = std::make_shared<QPointer<OverviewLeadWidget>>();

@@ -145,6 +145,15 @@ void OverviewEventsRsvpWidget::follow()
     loadCounts();
 }
 
+void OverviewEventsRsvpWidget::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    m_pressed = false;
+    follow();
+}
+
 bool OverviewEventsRsvpWidget::openGuestList()
 {
     const std::optional<QUuid> event = eventRead();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class OverviewState;
 // or the console's focused night), counted by the backend and kept per event
 // by the Events store. Not while editing, the whole widget opens the night's
 // guest list.
-class OverviewEventsRsvpWidget : public QWidget
+class OverviewEventsRsvpWidget : public QWidget, public OverviewEditableBody
 {
     Q_OBJECT
 
@@ -37,6 +38,7 @@ public:
     // Opens the night's guest list in Events; nothing changes when Events may
     // not be opened.
     bool openGuestList();
+    void setEditing(bool editing) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -110,16 +110,25 @@ void OverviewSeasonCalendarWidget::retry()
     askRefresh(true);
 }
 
-void OverviewSeasonCalendarWidget::follow()
+void OverviewSeasonCalendarWidget::setEditing(bool editing)
 {
-    if (!m_store)
+    if (editing == m_editing || !m_store)
         return;
-    m_today = seasonDayKey(m_clock());
-    const std::optional<QList<TovelSeasonEvent>> &events = m_store->events();
-    QList<TovelSeasonEvent> visible =
-        events ? visibleSeasonEvents(*events, m_instance.config, m_today) : QList<TovelSeasonEvent>{};
-    const SeasonBody body = seasonBodyFor(events.has_value(), visible.isEmpty(), m_store->refreshFailed());
+    m_editing = editing;
+    followTrailing();
+    // The rows stay; only those that open a page show it by their pointer.
+    for (QWidget *link : findChildren<QWidget *>(QStringLiteral("seasonLink"))) {
+        if (QWidget *row = link->parentWidget()) {
+            if (m_editing)
+                row->unsetCursor();
+            else
+                row->setCursor(Qt::PointingHandCursor);
+        }
+    }
+}
 
+void OverviewSeasonCalendarWidget::followTrailing()
+{
     // The heading's end: "CACHED" after a failed refresh, else the calendar
     // symbol while not editing.
     if (m_store->refreshFailed()) {
@@ -133,6 +142,19 @@ void OverviewSeasonCalendarWidget::follow()
     } else {
         m_trailing->hide();
     }
+}
+
+void OverviewSeasonCalendarWidget::follow()
+{
+    if (!m_store)
+        return;
+    m_today = seasonDayKey(m_clock());
+    const std::optional<QList<TovelSeasonEvent>> &events = m_store->events();
+    QList<TovelSeasonEvent> visible =
+        events ? visibleSeasonEvents(*events, m_instance.config, m_today) : QList<TovelSeasonEvent>{};
+    const SeasonBody body = seasonBodyFor(events.has_value(), visible.isEmpty(), m_store->refreshFailed());
+
+    followTrailing();
 
     const Shown shown = body == SeasonBody::retry          ? Shown::retry
                         : body == SeasonBody::loading      ? Shown::loading

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 #include "overview/season/TovelSeasonEvent.h"
 
@@ -27,7 +28,7 @@ class OverviewSeasonCalendarState;
 // nothing; with one it asks the store to refresh when shown and when the
 // application becomes active (the store's gate decides), and works out
 // today again every minute.
-class OverviewSeasonCalendarWidget : public QWidget
+class OverviewSeasonCalendarWidget : public QWidget, public OverviewEditableBody
 {
     Q_OBJECT
 
@@ -46,12 +47,14 @@ public:
     // How a row opens its link; the desktop's browser by default.
     void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
     void retry();
+    void setEditing(bool editing) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void follow();
+    void followTrailing();
     void askRefresh(bool force);
     QList<QWidget *> makePages(QSize pageSize, QWidget *parent);
     QWidget *makeRow(const TovelSeasonEvent &event, int height, bool lastOfPage, QWidget *parent);

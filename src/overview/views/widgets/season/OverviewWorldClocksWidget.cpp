@@ -64,21 +64,18 @@ OverviewWorldClocksWidget::OverviewWorldClocksWidget(OverviewWidgetInstance inst
     , m_viewer(currentTimeZone())
 {
     setObjectName(QStringLiteral("worldClocks"));
-    const int padding = m_editing ? 8 : 12;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
+    m_column = column;
     column->setSpacing(12);
 
     auto *heading = new QHBoxLayout;
     heading->addWidget(themedLabel(QStringLiteral("WORLD CLOCKS"), withTracking(monoFont(10, FontWeight::Bold), 0.4),
                                    kc::textSecondary(), this, QStringLiteral("clocksHeading")));
     heading->addStretch(1);
-    if (!m_editing) {
-        auto *globe = new QLabel(this);
-        globe->setObjectName(QStringLiteral("clocksGlobe"));
-        globe->setPixmap(tintedSymbolIcon(QStringLiteral("globe"), kc::textSecondary()).pixmap(11, 11));
-        heading->addWidget(globe);
-    }
+    m_globe = new QLabel(this);
+    m_globe->setObjectName(QStringLiteral("clocksGlobe"));
+    m_globe->setPixmap(tintedSymbolIcon(QStringLiteral("globe"), kc::textSecondary()).pixmap(11, 11));
+    heading->addWidget(m_globe);
     column->addLayout(heading);
 
     auto *row = new QHBoxLayout;
@@ -120,6 +117,23 @@ OverviewWorldClocksWidget::OverviewWorldClocksWidget(OverviewWidgetInstance inst
     connect(m_timer, &QTimer::timeout, this, &OverviewWorldClocksWidget::tick);
     connect(&MotionPreference::shared(), &MotionPreference::changed, this, &OverviewWorldClocksWidget::followMotion);
     followMotion();
+    followEditing();
+}
+
+void OverviewWorldClocksWidget::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    followEditing();
+}
+
+void OverviewWorldClocksWidget::followEditing()
+{
+    // Editing, the edit toolbar takes the heading's end: the globe goes and the margins narrow.
+    const int padding = m_editing ? 8 : 12;
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_globe->setVisible(!m_editing);
 }
 
 void OverviewWorldClocksWidget::setClock(std::function<QDateTime()> clock, QTimeZone viewer)

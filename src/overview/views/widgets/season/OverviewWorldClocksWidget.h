@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 #include "overview/season/OverviewWorldClocks.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QVBoxLayout;
 class QTimer;
 
 namespace orvo {
@@ -20,7 +22,7 @@ class OverviewClockDial;
 // zones in the widget's configuration, each a dial, the city and the 24-hour
 // time with the day offset from the viewer's date. Ticks every second, or
 // every 30 seconds without a seconds hand while motion is reduced.
-class OverviewWorldClocksWidget : public QWidget
+class OverviewWorldClocksWidget : public QWidget, public OverviewEditableBody
 {
     Q_OBJECT
 
@@ -35,6 +37,7 @@ public:
     int shownClocks() const;
     int tickInterval() const;
     void tick();
+    void setEditing(bool editing) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,12 +52,15 @@ private:
     };
 
     void followMotion();
+    void followEditing();
 
     OverviewWidgetInstance m_instance;
     bool m_editing;
     QList<OverviewClockLocation> m_locations;
     QList<Cell> m_cells;
     QTimer *m_timer = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QLabel *m_globe = nullptr;
     std::function<QDateTime()> m_clock;
     QTimeZone m_viewer;
 };
