@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -392,6 +393,8 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
     ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
     ASSERT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
     shown.reset();
+    // The page's sample call sheet may still be drawn after it closed: only the letter's renders count.
+    const qsizetype rendersBefore = documents().renderRequests.size();
 
     publishing().beginNewLetter(session->context());
     publishing().editDraft([](LORDraft &draft) {
@@ -411,8 +414,12 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
 
     // The page the preview shows, as the renderer drew it for that letter.
     const QList<QJsonObject> &renders = documents().renderRequests;
-    ASSERT_FALSE(renders.isEmpty());
-    EXPECT_EQ(renders.last().value("endpoint").toString(), QStringLiteral("preview"));
+    QStringList endpoints;
+    for (qsizetype i = rendersBefore; i < renders.size(); ++i)
+        endpoints.append(renders.at(i).value("endpoint").toString());
+    endpoints.removeAll(QStringLiteral("preview-call-sheet"));
+    ASSERT_FALSE(endpoints.isEmpty());
+    EXPECT_EQ(endpoints.last(), QStringLiteral("preview"));
     const QByteArray pdf = run(publishing().service().previewCredential(publishing().composer().draft, std::nullopt));
     QBuffer buffer;
     buffer.setData(pdf);
