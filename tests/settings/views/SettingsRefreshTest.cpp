@@ -306,8 +306,6 @@ TEST_F(SettingsRefreshTest, TheSendingPage)
                                      ? QStringLiteral("VERIFIED")
                                      : QStringLiteral("PENDING VERIFICATION"));
         },
-        {},
-        "the sending page is built again for every change of its domain"
     });
 }
 
