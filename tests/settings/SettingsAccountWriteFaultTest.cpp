@@ -90,10 +90,14 @@ protected:
                 return widget;
         return nullptr;
     }
+    // A write's end and the reads its receipt starts on its own: a profile
+    // read over a held profile sets no loading flag, and one still out when
+    // the matrix moves on (a guard switched on) would end in a failure the
+    // write never had.
     QCoro::Task<void> settled()
     {
         while (store().emailSenderSaving() || store().sendingDomainSaving() || store().domainActionInProgress()
-               || store().profileLoading()) {
+               || store().profileLoading() || store().profileReading()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
             co_await std::move(turn);
         }
@@ -283,7 +287,7 @@ protected:
     {
         using K = SettingsState::WriteKind;
         while (store().isUploading(BrandSlot::mark) || store().isUploading(BrandSlot::wordmark)
-               || store().isUploading(BrandSlot::wordmarkDark) || store().profileLoading()
+               || store().isUploading(BrandSlot::wordmarkDark) || store().profileLoading() || store().profileReading()
                || store().slot(K::ink).busy()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
             co_await std::move(turn);

@@ -186,6 +186,9 @@ QString SendingDomainSection::shownKey() const
     QDebug stream(&key);
     if (state.isEditingSendingDomain())
         return QStringLiteral("form");
+    // The configured view is built once; its parts follow their own keys (syncParts).
+    if (const std::optional<TenantProfile> &p = state.profile(); p && present(p->senderDomain))
+        return QStringLiteral("configured");
     stream << refusal() << state.domainActionInProgress() << state.isVerifyPolling() << m_exportFailure;
     if (const std::optional<TenantProfile> &p = state.profile())
         stream << shownOrNone(p->displayName) << shownOrNone(p->senderDomain) << shownOrNone(p->senderEmail)
@@ -210,7 +213,10 @@ void SendingDomainSection::sync()
     if (key != m_shownKey) {
         m_shownKey = key;
         rebuild();
+    } else {
+        syncParts();
     }
+    syncRecordDots();
     const QString error = state.sendingDomainError().value_or(m_refusedPress);
     if (m_error->text() != error)
         m_error->setText(error);
@@ -227,6 +233,8 @@ void SendingDomainSection::rebuild()
     }
     m_form = nullptr;
     m_exportError = nullptr;
+    m_parts.clear();
+    m_recordDots.clear();
     const SettingsState &state = *m_state;
     if (state.isEditingSendingDomain()) {
         m_form = new SendingDomainForm(m_inputs, this);
@@ -322,16 +330,130 @@ void SendingDomainSection::openForm(bool fromProfile)
 
 QWidget *SendingDomainSection::configuredView(QWidget *parent)
 {
-    const SettingsState &state = *m_state;
-    const TenantProfile &profile = *state.profile();
     auto *view = new QWidget(parent);
     view->setObjectName(QStringLiteral("sendingConfigured"));
     auto *stack = new QVBoxLayout(view);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
-    stack->addWidget(statusRow(true, view));
+    // Each part is built again only when what it shows changed, so a change
+    // of one value or a status check leaves the rest (and what the operator
+    // selected in it) where it is.
+    const auto part = [&](std::function<QString()> key, std::function<QWidget *(QWidget *)> make) {
+        auto *host = new QWidget(view);
+        auto *layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(host);
+        m_parts.push_back({std::move(key), std::move(make), host, {}, false});
+    };
+    part([this] {
+        QString key;
+        QDebug stream(&key);
+        const std::optional<TenantProfile> &p = m_state->profile();
+        stream << refusal() << m_state->isVerifyPolling() << shownOrNone(p->domainStatus) << shownOrNone(p->resendDomainId);
+        return key;
+    }, [this](QWidget *host) { return statusRow(true, host); });
+    part([this] {
+        QString key;
+        QDebug stream(&key);
+        const TenantProfile &p = *m_state->profile();
+        stream << shownOrNone(p.displayName) << shownOrNone(p.senderDomain) << shownOrNone(p.senderEmail)
+               << shownOrNone(p.replyToEmail) << shownOrNone(p.landingSubdomain) << p.landingSubdomainActive.value_or(false);
+        return key;
+    }, [this](QWidget *host) { return valuesGrid(host); });
+    part([this] {
+        QString key;
+        QDebug stream(&key);
+        // A record's status only colours its dot (syncRecordDots).
+        for (const SendingDomainRecord &record : m_state->dnsRecords())
+            stream << record.record << record.name << record.type << record.value << record.priority.value_or(-1);
+        return key;
+    }, [this](QWidget *host) -> QWidget * {
+        // The dots are the new list's.
+        m_recordDots.clear();
+        return m_state->dnsRecords().isEmpty() ? nullptr : recordsList(host);
+    });
+    part([this] {
+        QString key;
+        QDebug stream(&key);
+        if (const std::optional<DmarcCheck> &dmarc = m_state->dmarcCheck())
+            stream << dmarc->advisory << dmarc->message;
+        return key;
+    }, [this](QWidget *host) { return m_state->dmarcCheck() ? dmarcPanel(host) : nullptr; });
+    part([this] {
+        QString key;
+        QDebug stream(&key);
+        const TenantProfile &p = *m_state->profile();
+        stream << refusal() << m_state->domainActionInProgress() << m_state->isVerifyPolling()
+               << shownOrNone(p.resendDomainId) << shownOrNone(p.domainStatus) << m_state->dnsRecords().isEmpty();
+        return key;
+    }, [this](QWidget *host) { return actionRow(host); });
+    part([this] { return m_exportFailure; }, [this](QWidget *host) -> QWidget * {
+        if (m_exportFailure.isEmpty())
+            return nullptr;
+        m_exportError = themedLabel(m_exportFailure, monoFont(10), settingsAlertRed(), host,
+                                    QStringLiteral("sendingExportError"));
+        m_exportError->setWordWrap(true);
+        return m_exportError;
+    });
+    syncParts();
+    return view;
+}
 
-    auto *grid = new QWidget(view);
+void SendingDomainSection::syncParts()
+{
+    for (Part &part : m_parts) {
+        const QString key = part.key();
+        if (part.built && key == part.shownKey)
+            continue;
+        part.shownKey = key;
+        part.built = true;
+        auto *layout = static_cast<QVBoxLayout *>(part.host->layout());
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *widget = item->widget()) {
+                if (widget == m_exportError)
+                    m_exportError = nullptr;
+                widget->hide();
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
+            delete item;
+        }
+        QWidget *made = part.make(part.host);
+        part.host->setVisible(made != nullptr);
+        if (!made)
+            continue;
+        layout->addWidget(made);
+        if (part.host->isVisible())
+            made->show();
+    }
+}
+
+void SendingDomainSection::syncRecordDots()
+{
+    const QList<SendingDomainRecord> &records = m_state->dnsRecords();
+    for (qsizetype i = 0; i < records.size() && i < m_recordDots.size(); ++i) {
+        if (!m_recordDots.at(i))
+            continue;
+        const SendingDomainRecord &record = records.at(i);
+        const QString status = record.status.value_or(QString()).toLower();
+        const QString named = status == QLatin1String("verified") ? QStringLiteral("verified")
+                              : record.isFailed()                 ? QStringLiteral("failed")
+                                                                  : QStringLiteral("pending");
+        QWidget *disc = m_recordDots.at(i);
+        if (disc->property("recordStatus").toString() == named)
+            continue;
+        disc->setProperty("recordStatus", named);
+        const DynamicColor colour = named == QLatin1String("verified") ? settingsGreen()
+                                    : named == QLatin1String("failed") ? settingsAlertRed()
+                                                                       : settingsAmber();
+        setThemedPlate(disc, {colour, std::nullopt, disc->width() / 2.0});
+    }
+}
+
+QWidget *SendingDomainSection::valuesGrid(QWidget *parent)
+{
+    const TenantProfile &profile = *m_state->profile();
+    auto *grid = new QWidget(parent);
     auto *cells = new QGridLayout(grid);
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setHorizontalSpacing(16);
@@ -360,19 +482,7 @@ QWidget *SendingDomainSection::configuredView(QWidget *parent)
     }
     cells->setColumnStretch(0, 1);
     cells->setColumnStretch(1, 1);
-    stack->addWidget(grid);
-    if (!state.dnsRecords().isEmpty())
-        stack->addWidget(recordsList(view));
-    if (state.dmarcCheck())
-        stack->addWidget(dmarcPanel(view));
-    stack->addWidget(actionRow(view));
-    if (!m_exportFailure.isEmpty()) {
-        m_exportError = themedLabel(m_exportFailure, monoFont(10), settingsAlertRed(), view,
-                                    QStringLiteral("sendingExportError"));
-        m_exportError->setWordWrap(true);
-        stack->addWidget(m_exportError);
-    }
-    return view;
+    return grid;
 }
 
 QWidget *SendingDomainSection::recordsList(QWidget *parent)
@@ -402,6 +512,10 @@ QWidget *SendingDomainSection::recordsList(QWidget *parent)
         dotStack->setContentsMargins(0, 4, 0, 0);
         QWidget *disc = dot(6, colour, dotBox);
         disc->setObjectName(QStringLiteral("dnsRecordDot"));
+        disc->setProperty("recordStatus", status == QLatin1String("verified") ? QStringLiteral("verified")
+                                          : record.isFailed()                 ? QStringLiteral("failed")
+                                                                              : QStringLiteral("pending"));
+        m_recordDots.append(disc);
         dotStack->addWidget(disc);
         dotStack->addStretch(1);
         line->addWidget(dotBox, 0, Qt::AlignTop);

@@ -2,10 +2,13 @@
 
 #include "settings/views/ProfileView.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -59,6 +62,11 @@ private:
     QWidget *recordsList(QWidget *parent);
     QWidget *dmarcPanel(QWidget *parent);
     QWidget *actionRow(QWidget *parent);
+    QWidget *valuesGrid(QWidget *parent);
+    // The configured view's parts built again where their key changed; the
+    // records' dots take their statuses in place.
+    void syncParts();
+    void syncRecordDots();
     void openForm(bool fromProfile);
     void askForRecords();
 
@@ -73,6 +81,16 @@ private:
     QString m_refusedPress;
     std::optional<QString> m_shownKey;
     SheetHost *m_removal = nullptr;
+    struct Part
+    {
+        std::function<QString()> key;
+        std::function<QWidget *(QWidget *)> make;
+        QWidget *host = nullptr;
+        QString shownKey;
+        bool built = false;
+    };
+    std::vector<Part> m_parts;
+    QList<QPointer<QWidget>> m_recordDots;
     std::optional<QString> m_recordsAskedFor;
 };
 

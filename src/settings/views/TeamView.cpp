@@ -17,6 +17,7 @@
 #include "settings/views/TeamInvites.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QDebug>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,26 +245,151 @@ void TeamView::sync()
         return;
     if (m_inviteSheet->isRequested() != m_state->showInviteSheet())
         m_inviteSheet->setRequested(m_state->showInviteSheet());
-    // Only what the page shows rebuilds it: typing in the form changes the store too.
+    // Only what the page shows changes it, and each part on its own: the
+    // outline (loading, failed, which groups there are) builds the page, the
+    // members or the invitations replace their table, the rest is set in
+    // place. Typing in the form changes the store too.
     const SettingsState &state = *m_state;
-    QString key;
-    QDebug keyStream(&key);
-    keyStream << int(state.teamLoadState().kind) << state.teamLoadState().message << state.actionInProgress()
-              << settingsActionFailure(state, SettingsState::WriteKind::teamAction).value_or(QString())
-              << state.showInviteSheet() << changeRefusal()
-              << (m_inputs.appState && m_inputs.appState->moduleAvailability().has_value())
-              << (m_inputs.appState ? m_inputs.appState->workspaceUserId().value_or(QUuid()) : QUuid());
-    for (const TeamMember &member : state.teamMembers())
-        keyStream << member.userId << member.displayName.value_or(QStringLiteral("\x01"))
-                  << member.email.value_or(QStringLiteral("\x01")) << member.role.value_or(QStringLiteral("\x01"));
-    for (const TeamInvite &invite : state.teamInvites())
-        keyStream << invite.id << invite.email.value_or(QStringLiteral("\x01"))
-                  << invite.status.value_or(QStringLiteral("\x01")) << invite.isExpired.value_or(false);
-    if (key != m_shownKey) {
-        m_shownKey = key;
-        rebuild();
+    const SettingsState::TeamLoadState &load = state.teamLoadState();
+    const bool failed = load.kind == SettingsState::TeamLoadState::Kind::failed;
+    QString outline;
+    QDebug outlineStream(&outline);
+    outlineStream << int(load.kind);
+    if (failed) {
+        // The failed page is built whole: its notice, the last members and the action's failure.
+        outlineStream << load.message << state.actionInProgress()
+                      << settingsActionFailure(state, SettingsState::WriteKind::teamAction).value_or(QString())
+                      << state.showInviteSheet();
+        for (const TeamMember &member : state.teamMembers())
+            outlineStream << member.userId << member.displayName.value_or(QStringLiteral("\x01"))
+                          << member.email.value_or(QStringLiteral("\x01")) << member.role.value_or(QStringLiteral("\x01"));
     }
+    if (outline != m_shownKey) {
+        m_shownKey = outline;
+        rebuild();
+    } else if (!failed) {
+        syncMembers();
+        syncInvites();
+    }
+    syncInPlace();
     followPending();
+}
+
+QString TeamView::membersKey() const
+{
+    QString key;
+    QDebug stream(&key);
+    stream << changeRefusal() << (m_inputs.appState ? m_inputs.appState->workspaceUserId().value_or(QUuid()) : QUuid());
+    for (const TeamMember &member : m_state->teamMembers())
+        stream << member.userId << member.displayName.value_or(QStringLiteral("\x01"))
+               << member.email.value_or(QStringLiteral("\x01")) << member.role.value_or(QStringLiteral("\x01"));
+    return key;
+}
+
+QString TeamView::invitesKey() const
+{
+    QString key;
+    QDebug stream(&key);
+    stream << m_state->actionInProgress() << changeRefusal();
+    for (const TeamInvite &invite : m_state->teamInvites())
+        stream << invite.id << invite.email.value_or(QStringLiteral("\x01"))
+               << invite.status.value_or(QStringLiteral("\x01")) << invite.isExpired.value_or(false);
+    return key;
+}
+
+void TeamView::syncMembers()
+{
+    if (!m_membersHost)
+        return;
+    const QString key = membersKey();
+    if (key == m_membersKey)
+        return;
+    m_membersKey = key;
+    auto *layout = static_cast<QVBoxLayout *>(m_membersHost->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *table = nullptr;
+    if (m_state->teamMembers().isEmpty()) {
+        auto *empty = themedLabel(QStringLiteral("No team members found."), withTracking(monoFont(11), 0.2),
+                                  palette::entry(palette::Name::textMuted), m_membersHost,
+                                  QStringLiteral("teamNoMembers"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(80);
+        table = empty;
+    } else {
+        table = membersTable(m_state->teamMembers(), true, m_membersHost);
+    }
+    layout->addWidget(table);
+    if (m_membersHost->isVisible())
+        table->show();
+}
+
+void TeamView::syncInvites()
+{
+    if (!m_invitesHost)
+        return;
+    const QString key = invitesKey();
+    if (key == m_invitesKey)
+        return;
+    m_invitesKey = key;
+    auto *layout = static_cast<QVBoxLayout *>(m_invitesHost->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const SettingsState &state = *m_state;
+    // The group shows while there are invitations.
+    m_invitesGroup->setVisible(!state.teamInvites().isEmpty());
+    if (state.teamInvites().isEmpty())
+        return;
+    QWidget *table = teamInvitesTable(*m_state, m_inputs.appState, state.teamInvites(), state.actionInProgress(),
+                                      changeRefusal(), m_invitesHost);
+    layout->addWidget(table);
+    if (m_invitesHost->isVisible())
+        table->show();
+}
+
+void TeamView::syncInPlace()
+{
+    const SettingsState &state = *m_state;
+    if (m_memberCount) {
+        const QString count = memberCountLabel(state.teamMembers().size());
+        if (m_memberCount->text() != count)
+            m_memberCount->setText(count);
+    }
+    if (m_invite) {
+        const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
+        const bool availabilityKnown = m_inputs.appState && m_inputs.appState->moduleAvailability().has_value();
+        const QString refusal = settingsWriteRefusal(m_inputs.appState, context);
+        m_invite->setEnabled(refusal.isEmpty() && availabilityKnown);
+        const QString tip = plainToolTip(refusal);
+        if (m_invite->toolTip() != tip)
+            m_invite->setToolTip(tip);
+    }
+    // A failed resend, revoke, delete or removal says so here; the open form shows its own.
+    if (m_actionError) {
+        const std::optional<QString> failure = settingsActionFailure(state, SettingsState::WriteKind::teamAction);
+        const bool shown = failure && !state.showInviteSheet();
+        if (m_actionError->text() != failure.value_or(QString()))
+            m_actionError->setText(failure.value_or(QString()));
+        m_actionError->setVisible(shown);
+    }
+    // A removal under way holds the others' buttons.
+    if (m_membersHost) {
+        const bool busy = state.actionInProgress();
+        for (QToolButton *remove : m_membersHost->findChildren<QToolButton *>(QStringLiteral("memberRemove")))
+            remove->setEnabled(remove->property("removable").toBool() && !busy);
+    }
 }
 
 QWidget *TeamView::failureNotice(const QString &message, QWidget *parent)
@@ -342,6 +468,7 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
                 reason = QStringLiteral("Owners cannot be removed.");
             if (reason.isEmpty() && self && QUuid::fromString(member.userId) == *self)
                 reason = QStringLiteral("You cannot remove yourself.");
+            remove->setProperty("removable", reason.isEmpty());
             remove->setEnabled(reason.isEmpty() && !busy);
             remove->setToolTip(plainToolTip(reason.isEmpty() ? QStringLiteral("Remove member") : reason));
             connect(remove, &QToolButton::clicked, this, [this, member] { askToRemove(member); });
@@ -357,6 +484,11 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
 
 void TeamView::rebuild()
 {
+    m_membersHost = m_invitesHost = m_invitesGroup = nullptr;
+    m_memberCount = m_actionError = nullptr;
+    m_invite = nullptr;
+    m_membersKey.clear();
+    m_invitesKey.clear();
     QVBoxLayout *items = settingsFreshContent(m_column, m_content);
     const SettingsState &state = *m_state;
     const SettingsState::TeamLoadState &load = state.teamLoadState();
@@ -364,15 +496,11 @@ void TeamView::rebuild()
         items->addWidget(settingsLoadingBlock(QStringLiteral("teamLoading"), m_content));
         return;
     }
-    // A failed resend, revoke, delete or removal says so here; the open form shows its own.
     const auto actionError = [&] {
-        const std::optional<QString> failure = settingsActionFailure(state, SettingsState::WriteKind::teamAction);
-        if (!failure || state.showInviteSheet())
-            return;
-        QLabel *error = themedLabel(*failure, monoFont(10), settingsAlertRed(), m_content,
-                                    QStringLiteral("teamActionError"));
-        error->setWordWrap(true);
-        items->addWidget(error);
+        m_actionError = themedLabel({}, monoFont(10), settingsAlertRed(), m_content, QStringLiteral("teamActionError"));
+        m_actionError->setWordWrap(true);
+        m_actionError->hide();
+        items->addWidget(m_actionError);
     };
     if (load.kind == SettingsState::TeamLoadState::Kind::failed) {
         items->addWidget(failureNotice(load.message, m_content));
@@ -392,38 +520,34 @@ void TeamView::rebuild()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(16);
-    headerRow->addWidget(themedLabel(memberCountLabel(state.teamMembers().size()), interFont(12),
-                                     palette::entry(palette::Name::textSecondary), header,
-                                     QStringLiteral("teamMemberCount")));
+    m_memberCount = themedLabel(memberCountLabel(state.teamMembers().size()), interFont(12),
+                                palette::entry(palette::Name::textSecondary), header, QStringLiteral("teamMemberCount"));
+    headerRow->addWidget(m_memberCount);
     headerRow->addStretch(1);
-    auto *invite = new OrvoPrimaryButton(QStringLiteral("[ INVITE ]"), header);
-    invite->setObjectName(QStringLiteral("teamInvite"));
-    const TenantContext context = m_inputs.context ? m_inputs.context() : TenantContext{};
-    const bool availabilityKnown = m_inputs.appState && m_inputs.appState->moduleAvailability().has_value();
-    const QString refusal = settingsWriteRefusal(m_inputs.appState, context);
-    invite->setEnabled(refusal.isEmpty() && availabilityKnown);
-    invite->setToolTip(plainToolTip(refusal));
-    connect(invite, &QAbstractButton::clicked, this, &TeamView::openInviteForm);
-    headerRow->addWidget(invite);
+    m_invite = new OrvoPrimaryButton(QStringLiteral("[ INVITE ]"), header);
+    m_invite->setObjectName(QStringLiteral("teamInvite"));
+    connect(m_invite, &QAbstractButton::clicked, this, &TeamView::openInviteForm);
+    headerRow->addWidget(m_invite);
     members->body()->addWidget(header);
-    if (state.teamMembers().isEmpty()) {
-        QLabel *empty = themedLabel(QStringLiteral("No team members found."), withTracking(monoFont(11), 0.2),
-                                    palette::entry(palette::Name::textMuted), members,
-                                    QStringLiteral("teamNoMembers"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setMinimumHeight(80);
-        members->body()->addWidget(empty);
-    } else {
-        members->body()->addWidget(membersTable(state.teamMembers(), true, members));
+    {
+        m_membersHost = new QWidget(members);
+        auto *hostLayout = new QVBoxLayout(m_membersHost);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        members->body()->addWidget(m_membersHost);
+        syncMembers();
     }
     items->addWidget(members);
 
-    if (!state.teamInvites().isEmpty()) {
+    {
         auto *invitations = new SettingsGroup(QStringLiteral("INVITATIONS"), m_content);
         invitations->setObjectName(QStringLiteral("teamInvitesGroup"));
-        invitations->body()->addWidget(teamInvitesTable(*m_state, m_inputs.appState, state.teamInvites(),
-                                                        state.actionInProgress(), changeRefusal(), invitations));
+        m_invitesGroup = invitations;
+        m_invitesHost = new QWidget(invitations);
+        auto *hostLayout = new QVBoxLayout(m_invitesHost);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        invitations->body()->addWidget(m_invitesHost);
         items->addWidget(invitations);
+        syncInvites();
     }
     actionError();
 }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace orvo {
@@ -74,6 +76,13 @@ private:
     QCoro::Task<void> followUp(QStringList pending, CancelToken token);
     QWidget *membersTable(const QList<TeamMember> &members, bool interactive, QWidget *parent);
     QWidget *failureNotice(const QString &message, QWidget *parent);
+    // What the members' and the invitations' tables show; a change replaces that table only.
+    QString membersKey() const;
+    QString invitesKey() const;
+    void syncMembers();
+    void syncInvites();
+    // The count, the invite button, the action's failure and the removals' hold, set on what is shown.
+    void syncInPlace();
     bool sessionUsable() const;
     // Why the page's changes are off now; empty while they may be made.
     QString changeRefusal() const;
@@ -83,6 +92,14 @@ private:
     SettingsColumn *m_column = nullptr;
     QWidget *m_content = nullptr;
     QString m_shownKey;
+    QWidget *m_membersHost = nullptr;
+    QWidget *m_invitesHost = nullptr;
+    QWidget *m_invitesGroup = nullptr;
+    QString m_membersKey;
+    QString m_invitesKey;
+    QLabel *m_memberCount = nullptr;
+    QLabel *m_actionError = nullptr;
+    QAbstractButton *m_invite = nullptr;
     std::optional<TeamMember> m_memberToRemove;
     SheetHost *m_inviteSheet = nullptr;
     SheetHost *m_removalSheet = nullptr;

@@ -23,12 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -394,6 +393,8 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
     ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
     ASSERT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
     shown.reset();
+    // The page's sample call sheet may still be drawn after it closed: only the letter's renders count.
+    const qsizetype rendersBefore = documents().renderRequests.size();
 
     publishing().beginNewLetter(session->context());
     publishing().editDraft([](LORDraft &draft) {
@@ -406,18 +407,19 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
     });
     LetterComposer composer(publishing(), session->context(), &session->appState(),
                             [](bool, std::function<void(bool)>, QWidget *parent) { return new QWidget(parent); });
-    const qsizetype rendersBefore = documents().renderRequests.size();
     composer.show();
     LetterLivePreview &preview = *composer.livePreview();
     ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
     ASSERT_GE(preview.preview()->pageCount(), 1);
 
-    // The page the preview shows, as the renderer drew it for that letter (the
-    // Settings page's own call-sheet preview may reach the renderer after it).
+    // The page the preview shows, as the renderer drew it for that letter.
     const QList<QJsonObject> &renders = documents().renderRequests;
-    EXPECT_TRUE(std::any_of(renders.cbegin() + rendersBefore, renders.cend(), [](const QJsonObject &render) {
-        return render.value("endpoint").toString() == QLatin1String("preview");
-    }));
+    QStringList endpoints;
+    for (qsizetype i = rendersBefore; i < renders.size(); ++i)
+        endpoints.append(renders.at(i).value("endpoint").toString());
+    endpoints.removeAll(QStringLiteral("preview-call-sheet"));
+    ASSERT_FALSE(endpoints.isEmpty());
+    EXPECT_EQ(endpoints.last(), QStringLiteral("preview"));
     const QByteArray pdf = run(publishing().service().previewCredential(publishing().composer().draft, std::nullopt));
     QBuffer buffer;
     buffer.setData(pdf);

@@ -95,8 +95,6 @@ TEST_F(SettingsRefreshTest, TheTeamPage)
         [](QWidget &shown) {
             return shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kExpiredInvite)) == nullptr;
         },
-        {},
-        "the team page is built again for every change of its lists"
     });
 }
 
@@ -308,8 +306,6 @@ TEST_F(SettingsRefreshTest, TheSendingPage)
                                      ? QStringLiteral("VERIFIED")
                                      : QStringLiteral("PENDING VERIFICATION"));
         },
-        {},
-        "the sending page is built again for every change of its domain"
     });
 }
 
