@@ -683,8 +683,6 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     for (SheetGateFlipRow row : rows) {
         if (const auto fault = signInFaults.find(row.name); fault != signInFaults.end())
             row.signInFault = fault->second;
-        if (std::string(row.name) == "the Story's letter composer")
-            row.discardKeepsCopy = "the Story's letter composer keeps its typed copy in the keychain after \"Discard\"";
         runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();

@@ -240,6 +240,12 @@ EditorialStorySheetView::~EditorialStorySheetView()
     disconnect(&m_sheet, nullptr, this, nullptr);
 }
 
+void EditorialStorySheetView::discardDocumentInput()
+{
+    if (StoryDocumentState *documents = m_sheet.documents())
+        documents->discardInput();
+}
+
 SheetHost *EditorialStorySheetView::itemSheet(StorySheetItem item) const
 {
     return m_itemSheets.value(int(item));

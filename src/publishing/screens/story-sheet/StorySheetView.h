@@ -64,6 +64,9 @@ public:
     // The Story's document page, laid over the sheet while its store shows a
     // composer; none until the sheet has a documents store.
     QWidget *documentHost() const { return m_documentHost; }
+    // The operator discarded the sheet's input: the document page's composer
+    // closes with its protected copy.
+    void discardDocumentInput();
 
     // The host's own reduced-motion flag, on top of the operator's setting.
     void setPreviewReduceMotion(bool reduce) { m_previewReduceMotion = reduce; }
