@@ -676,7 +676,6 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     flip.signInAgain = true;
     // What signing in again does to the sheets other areas lay over the Story.
     const std::map<std::string, const char *> signInFaults{
-        {"the Creative section's folder editor", "the references' folder sheet is built again, empty"},
         {"the Story's letter composer", "the letter composer opens again without the typed title"},
         {"the Story's call-sheet composer", "the call-sheet composer opens again without the typed title"},
     };

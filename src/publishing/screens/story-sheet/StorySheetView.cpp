@@ -457,6 +457,13 @@ void EditorialStorySheetView::rebuild()
     } else if (auto *brief = qobject_cast<QPlainTextEdit *>(carried.data())) {
         cursor = brief->textCursor();
     }
+    // The collection outlives a body that does not show it (the Story not
+    // read yet after signing in again, another page): its folder editor and
+    // viewer keep what was typed until a body takes it back.
+    if (m_moodboard && m_body && m_body->isAncestorOf(m_moodboard)) {
+        m_moodboard->hide();
+        m_moodboard->setParent(this);
+    }
     // The old body may be what asked for this (a button in it): it goes later,
     // out of the view at once.
     if (m_body) {
