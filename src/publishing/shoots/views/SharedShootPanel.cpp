@@ -97,6 +97,14 @@ SharedShootPanel::SharedShootPanel(SharedShootState &state, EditorialStory story
     rebuild();
 }
 
+void SharedShootPanel::setStory(const EditorialStory &story)
+{
+    if (story == m_story)
+        return;
+    m_story = story;
+    rebuild();
+}
+
 bool SharedShootPanel::storyNeedsShoot(const EditorialStory &story)
 {
     if (story.archived || story.stage == QLatin1String("paused"))
