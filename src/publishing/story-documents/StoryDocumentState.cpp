@@ -314,6 +314,20 @@ void StoryDocumentState::closeEditor()
     emit changed();
 }
 
+void StoryDocumentState::discardInput()
+{
+    if (!m_editor)
+        return;
+    // The letter or call-sheet store forgets its composer too, so nothing
+    // shows the discarded draft again.
+    if (m_editor->isLetter() && m_letters.composerOpen())
+        m_letters.closeComposer();
+    else if (!m_editor->isLetter() && m_sheets.composerOpen())
+        m_sheets.closeComposer();
+    else
+        canClose();
+}
+
 bool StoryDocumentState::canClose()
 {
     if (m_editor && m_editor->operation && !m_checkedMissing && !m_editor->saved) {

@@ -87,6 +87,11 @@ public:
     // Protects the live input after kProtectionQuietMs without another call.
     void scheduleProtection();
     void closeEditor();
+    // The operator discarded what the editor holds (the Story sheet's
+    // "Discard"): the composer shown closes through its store's close, whose
+    // guard ends the editor with its protected copy, unless a save of it is
+    // still unclear (the copy then stays until the save is known).
+    void discardInput();
     // The composer's close guard.
     bool canClose();
     void letterRendered(const QUuid &documentId, bool pdfReady);

@@ -375,8 +375,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      return false;
                  });
              };
-             // The cards' buttons are painted: each is off, the window says
-             // why, and a press opens nothing.
+             // The cards' buttons are painted: each is off, says why itself
+             // (its tooltip, which screen readers read as its description),
+             // and a press opens nothing.
              row.paintedControls = [](QWidget &screen, WriteBlock block) {
                  for (SharedShootCards *cards : screen.findChildren<SharedShootCards *>()) {
                      if (!cards->isVisible())
@@ -387,10 +388,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                              continue;
                          SCOPED_TRACE(cards->targets().at(target).accessibleName.toStdString());
                          EXPECT_FALSE(cards->targets().at(target).enabled) << "it is off";
-                         // The cards are told only whether they may edit, not why not.
-                         if (!saysWriteBlock(cards->targets().at(target).toolTip, block))
-                             std::cout << "[ KNOWN    ] " << cards->targets().at(target).accessibleName.toStdString()
-                                       << ": off without saying why itself\n";
+                         EXPECT_TRUE(saysWriteBlock(cards->targets().at(target).toolTip, block))
+                             << "it says why itself, reads \"" << cards->targets().at(target).toolTip.toStdString()
+                             << '"';
                          cards->activate(target);
                          QCoreApplication::processEvents();
                          EXPECT_FALSE(shownSheetUnder(screen)) << "a press opens nothing";

@@ -1,6 +1,6 @@
 // The Story sheet under the desk's reads while the operator edits its title
 // or brief: the refresh table's row, and what the edit keeps across a read
-// that does rebuild the body.
+// that builds the head again.
 #include "publishing/stories/StorySheetFixture.h"
 
 #include "publishing/screens/story-sheet/StorySheetView.h"
@@ -8,8 +8,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace orvo::test {
@@ -54,6 +57,21 @@ protected:
         data->stories[index].insert(QString::fromLatin1(field), value);
         load(true);
     }
+    // The operator's own save of this Story coming back as the backend
+    // answers one: the field, the revision moved on and a history entry.
+    void savedStory(const char *field, const QString &value)
+    {
+        QJsonObject &story = data->stories[0];
+        story.insert(QString::fromLatin1(field), value);
+        story.insert(QStringLiteral("revision"), story.value(QStringLiteral("revision")).toInteger() + 1);
+        data->history.append(QJsonObject{{"id", 900 + data->history.size()},
+                                         {"object_id", story.value(QStringLiteral("id")).toString().toLower()},
+                                         {"action", "story_updated"},
+                                         {"actor_name", "Demo Owner"},
+                                         {"created_at", "2026-12-01T09:00:00Z"},
+                                         {"detail", QJsonObject{{"story_id", story.value(QStringLiteral("id")).toString().toLower()}}}});
+        load(true);
+    }
     QString shownConcept() const
     {
         auto *brief = part<QAbstractButton>(QStringLiteral("storyConcept"));
@@ -79,11 +97,9 @@ TEST_F(StorySheetRefreshTest, TheTitleEditIsARowOfTheRefreshTable)
         [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
         // This Story's brief, changed by the operator's own write, shows
         // under the title edit.
-        [&] { changeStory(0, "concept", QStringLiteral("Tides and light")); },
+        [&] { savedStory("concept", QStringLiteral("Tides and light")); },
         [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
         [&](QWidget &) { return shownConcept() == QStringLiteral("Tides and light"); },
-        {},
-        "the Story sheet is built again when the operator's own save comes back"
     });
 }
 
@@ -106,15 +122,45 @@ TEST_F(StorySheetRefreshTest, TheBriefEditIsARowOfTheRefreshTable)
         },
         [&] { load(true); },
         [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
-        [&] { changeStory(0, "title", QStringLiteral("Coastline")); },
+        [&] { savedStory("title", QStringLiteral("Coastline")); },
         [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
         [&](QWidget &) {
             auto *title = part<QAbstractButton>(QStringLiteral("storyTitle"));
             return title && title->text() == QStringLiteral("Coastline");
         },
-        {},
-        "the Story sheet is built again when the operator's own save comes back"
     });
+}
+
+// A save of the title goes out and comes back (the sheet built again while
+// it is out) without the sheet jumping back to its top.
+TEST_F(StorySheetRefreshTest, ASaveOfTheTitleKeepsWhereTheSheetIsScrolled)
+{
+    loaded();
+    EditorialStorySheetView &shown = show();
+    shown.resize(1160, 320);
+    QCoreApplication::processEvents();
+    auto *field = beginEdit<QLineEdit>(QStringLiteral("storyTitle"));
+    ASSERT_NE(field, nullptr);
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral(" at dusk"));
+    QCoreApplication::processEvents();
+    auto *scroll = part<QScrollArea>(QStringLiteral("storyScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the sheet scrolls";
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    await(sheet->commitEdit(), kStandInFinishes);
+    ASSERT_FALSE(sheet->editing()) << desk().notice().value_or(QString()).toStdString();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *title = part<QAbstractButton>(QStringLiteral("storyTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Coast at dusk"));
+    scroll = part<QScrollArea>(QStringLiteral("storyScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
 }
 
 // Typing goes on where the caret was, and undo still knows what was typed,

@@ -21,6 +21,7 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/screens/story-sheet/StorySheetItemSheets.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
 #include "workspace/AreaRegistration.h"
 
 #include <QDialog>
@@ -123,6 +124,12 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             m_builtStory.reset();
             m_desk.closeStory();
         });
+    // "Discard" over the Story also ends its document page's composer, whose
+    // copy would otherwise be protected again as the sheet goes.
+    connect(m_story, &SheetHost::inputDiscarded, this, [this] {
+        if (auto *story = qobject_cast<EditorialStorySheetView *>(m_story->content()))
+            story->discardDocumentInput();
+    });
     m_boardEditor = make([this](QDialog &dialog) { return boardEditorContent(dialog); },
                          [this] {
                              m_builtEditor.reset();

@@ -493,6 +493,12 @@ QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent)
         if (sheet.shootState() && story) {
             auto *shoots = new SharedShootPanel(*sheet.shootState(), *story, parent);
             shoots->setOwners(sheet.ownerChoices());
+            // The sheet builds the panel again only for what else it shows
+            // of the Story: a save of its title or brief reaches it here.
+            QObject::connect(&sheet, &EditorialStorySheet::changed, shoots, [&sheet, shoots] {
+                if (const std::optional<EditorialStory> now = sheet.currentStory())
+                    shoots->setStory(*now);
+            });
             return shoots;
         }
         return notHereYet(QStringLiteral("Shoots"), parent);

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -162,8 +163,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     return rowWidget;
 }
 
-QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &story, const EditorialOutput &output,
-                             QWidget *parent)
+QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialOutput &output, QWidget *parent)
 {
     auto *rowWidget = new QWidget(parent);
     rowWidget->setObjectName(QStringLiteral("outputRow"));
@@ -190,8 +190,11 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
     appearance->setObjectName(QStringLiteral("outputAppearance"));
     appearance->addChoice(QStringLiteral("Use as primary magazine appearance\u2026"), QStringLiteral("primary"));
     appearance->addChoice(QStringLiteral("Keep as an additional output\u2026"), QStringLiteral("additional"));
-    QObject::connect(appearance, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, story, output](const QVariant &data) {
-        start(&sheet, sheet.chooseOutputRole(story, output, data.toString()));
+    // The Story as read at the press: a save of its title since the row was
+    // built moved its revision without building the row again.
+    QObject::connect(appearance, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, output](const QVariant &data) {
+        if (const std::optional<EditorialStory> story = sheet.currentStory())
+            start(&sheet, sheet.chooseOutputRole(*story, output, data.toString()));
     });
     appearance->setEnabled(open);
     controls->addWidget(appearance);
@@ -206,7 +209,10 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
     archive->setObjectName(QStringLiteral("outputArchive"));
     archive->setEnabled(sheet.canEdit());
     QObject::connect(archive, &QToolButton::clicked, &sheet,
-                     [&sheet, story, output] { start(&sheet, sheet.archiveOrRestoreOutput(story, output)); });
+                     [&sheet, output] {
+                         if (const std::optional<EditorialStory> story = sheet.currentStory())
+                             start(&sheet, sheet.archiveOrRestoreOutput(*story, output));
+                     });
     controls->addWidget(archive);
     column->addLayout(controls);
     return rowWidget;
@@ -290,9 +296,8 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     if (outputs.isEmpty())
         column->addWidget(themedLabel(QStringLiteral("No additional outputs."), interFont(12), mutedInk(), list,
                                       QStringLiteral("outputsEmpty")));
-    const std::optional<EditorialStory> story = sheet.currentStory();
     for (const EditorialOutput &output : outputs)
-        column->addWidget(storyPagesOutputRow(sheet, *story, output, list));
+        column->addWidget(storyPagesOutputRow(sheet, output, list));
     return list;
 }
 
@@ -394,10 +399,9 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StoryShee
     return team;
 }
 
-QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
+// The history's disclosure and, open, its entries, inside `section`.
+static QWidget *storyHistoryEntries(EditorialStorySheet &sheet, QWidget *section)
 {
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("storyHistory"));
     auto *column = storyPagesColumn(section, 12);
     const QList<EditorialStoryHistory> entries = sheet.history();
     // The disclosure's own state: kept while the sheet is shown, never stored.
@@ -422,6 +426,42 @@ QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
             column->addWidget(block);
         }
     }
+    return section;
+}
+
+QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
+{
+    auto *section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("storyHistory"));
+    auto *column = storyPagesColumn(section, 0);
+    // The sheet builds its pages again only for what else they show: an
+    // entry a save adds shows here, the rest of the page as it was.
+    const auto entriesKey = [&sheet] {
+        QByteArray key;
+        for (const EditorialStoryHistory &entry : sheet.history())
+            key += QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact);
+        return key;
+    };
+    auto *shown = new QWidget(section);
+    shown->setProperty("entriesKey", entriesKey());
+    column->addWidget(storyHistoryEntries(sheet, shown));
+    // Looked at once per desk change, not on every keystroke of an edit.
+    section->setProperty("deskChanges", sheet.deskChanges());
+    QObject::connect(&sheet, &EditorialStorySheet::changed, section, [&sheet, section, column, entriesKey] {
+        if (section->property("deskChanges").toULongLong() == sheet.deskChanges())
+            return;
+        section->setProperty("deskChanges", sheet.deskChanges());
+        QWidget *now = column->itemAt(0) ? column->itemAt(0)->widget() : nullptr;
+        QByteArray key = entriesKey();
+        if (!now || now->property("entriesKey").toByteArray() == key)
+            return;
+        auto *fresh = new QWidget(section);
+        fresh->setProperty("entriesKey", key);
+        column->insertWidget(0, storyHistoryEntries(sheet, fresh));
+        column->removeWidget(now);
+        now->hide();
+        now->deleteLater();
+    });
     return section;
 }
 

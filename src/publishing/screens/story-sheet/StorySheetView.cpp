@@ -30,11 +30,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace orvo {
 
@@ -240,6 +244,12 @@ EditorialStorySheetView::~EditorialStorySheetView()
     disconnect(&m_sheet, nullptr, this, nullptr);
 }
 
+void EditorialStorySheetView::discardDocumentInput()
+{
+    if (StoryDocumentState *documents = m_sheet.documents())
+        documents->discardInput();
+}
+
 SheetHost *EditorialStorySheetView::itemSheet(StorySheetItem item) const
 {
     return m_itemSheets.value(int(item));
@@ -281,22 +291,32 @@ void EditorialStorySheetView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-const QString &EditorialStorySheetView::dataDigest()
+void EditorialStorySheetView::takeDataDigests()
 {
     // Hashed once per desk change, not on every change of the sheet (a keystroke of an edit).
     if (m_digestAt == m_sheet.deskChanges() && !m_digest.isEmpty())
-        return m_digest;
+        return;
     const EditorialDeskState &desk = m_sheet.desk();
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    const auto add = [&hash](const QJsonObject &record) {
-        hash.addData(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    QCryptographicHash rest(QCryptographicHash::Sha1);
+    const auto add = [&hash, &rest](const QJsonObject &record) {
+        const QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
+        hash.addData(bytes);
+        rest.addData(bytes);
     };
     // Only what this sheet shows: another Story's change leaves the body as it is.
     if (const std::optional<EditorialStoryWorkspace> &data = desk.storyData()) {
         const QUuid story = m_sheet.id();
         for (const EditorialStory &row : data->stories) {
-            if (row.id == story)
-                add(row.toJson());
+            if (row.id != story)
+                continue;
+            // The head shows the title and brief; the parts below read the
+            // revision as they act and follow the history in place.
+            QJsonObject record = row.toJson();
+            hash.addData(QJsonDocument(record).toJson(QJsonDocument::Compact));
+            for (const char *headOnly : {"title", "concept", "revision"})
+                record.remove(QLatin1String(headOnly));
+            rest.addData(QJsonDocument(record).toJson(QJsonDocument::Compact));
         }
         for (const EditorialCandidate &row : data->candidates) {
             if (row.storyId == story)
@@ -307,20 +327,24 @@ const QString &EditorialStorySheetView::dataDigest()
                 add(row.toJson());
         }
         for (const EditorialStoryHistory &row : EditorialStorySheet::storyHistory(data, story))
-            add(row.toJson());
+            hash.addData(QJsonDocument(row.toJson()).toJson(QJsonDocument::Compact));
         for (const EditorialChoice &row : data->owners)
             add(row.toJson());
         for (const EditorialFormat &row : data->formats)
             add(row.toJson());
         hash.addData("|");
+        rest.addData("|");
     }
     if (desk.workspace()) {
-        for (const EditorialIssue &issue : desk.workspace()->issues)
-            hash.addData((issue.id.toString() + issue.name + (issue.archived ? u'a' : u'-')).toUtf8());
+        for (const EditorialIssue &issue : desk.workspace()->issues) {
+            const QByteArray bytes = (issue.id.toString() + issue.name + (issue.archived ? u'a' : u'-')).toUtf8();
+            hash.addData(bytes);
+            rest.addData(bytes);
+        }
     }
     m_digest = QString::fromLatin1(hash.result().toHex());
+    m_restDigest = QString::fromLatin1(rest.result().toHex());
     m_digestAt = m_sheet.deskChanges();
-    return m_digest;
 }
 
 QString EditorialStorySheetView::signature()
@@ -339,7 +363,6 @@ QString EditorialStorySheetView::signature()
                             m_sheet.property("storyHistoryExpanded").toBool()})
         parts.append(flag ? QStringLiteral("1") : QStringLiteral("0"));
     parts.append(QString::number(int(desk.storyPhase())));
-    parts.append(dataDigest());
     return parts.join(QChar(0x1f));
 }
 
@@ -349,9 +372,15 @@ void EditorialStorySheetView::follow()
     m_needsChecking->setVisible(desk.pending() && !desk.writing());
     m_writing->setText(desk.writing() && !m_sheet.candidateInFlight() ? QStringLiteral("\u2026") : QString());
     const QString now = signature();
-    if (now != m_built) {
+    takeDataDigests();
+    if (now != m_built || m_restDigest != m_builtRest) {
         m_built = now;
+        m_builtDigest = m_digest;
+        m_builtRest = m_restDigest;
         rebuild();
+    } else if (m_digest != m_builtDigest) {
+        m_builtDigest = m_digest;
+        rebuildHead();
     }
     if (auto *done = findChild<QAbstractButton *>(QStringLiteral("finishEdit")))
         done->setEnabled(m_sheet.canFinishEdit());
@@ -433,23 +462,105 @@ void EditorialStorySheetView::addHeaderAction(QWidget *action)
     bar->insertWidget(bar->indexOf(m_close), action);
 }
 
-void EditorialStorySheetView::rebuild()
+namespace {
+
+// A new body scrolls to where the old one was once its page is laid out
+// (its range grows as it is), until the operator scrolls it first.
+void keepScrolled(QScrollBar &bar, int scrolled)
 {
-    // An inline edit open across the rebuild goes over into the new body as
-    // it is; its caret and selection go with the old body's hiding, so they
-    // are put back once it shows again.
-    QPointer<QWidget> carried = m_body && m_sheet.editing() ? m_body->findChild<QWidget *>(QStringLiteral("storyEditField"))
-                                                            : nullptr;
-    const bool focused = carried && carried->hasFocus();
+    auto reached = std::make_shared<QMetaObject::Connection>();
+    auto moved = std::make_shared<QMetaObject::Connection>();
+    *reached = QObject::connect(&bar, &QScrollBar::rangeChanged, &bar, [&bar, scrolled, reached, moved](int, int max) {
+        bar.setValue(std::min(scrolled, max));
+        if (max >= scrolled) {
+            QObject::disconnect(*reached);
+            QObject::disconnect(*moved);
+        }
+    });
+    *moved = QObject::connect(&bar, &QScrollBar::actionTriggered, &bar, [reached, moved] {
+        QObject::disconnect(*reached);
+        QObject::disconnect(*moved);
+    });
+}
+
+// An inline edit open across a rebuild: it goes over into the new head as it
+// is; its caret, selection and focus go with the old head's hiding, so they
+// are put back once it shows again.
+struct CarriedEdit
+{
+    QPointer<QWidget> field;
+    bool focused = false;
     int caret = -1;
     int anchor = -1;
     std::optional<QTextCursor> cursor;
-    if (auto *line = qobject_cast<QLineEdit *>(carried.data())) {
-        caret = line->cursorPosition();
-        anchor = line->hasSelectedText() ? (line->selectionStart() == caret ? line->selectionEnd() : line->selectionStart())
-                                         : caret;
-    } else if (auto *brief = qobject_cast<QPlainTextEdit *>(carried.data())) {
-        cursor = brief->textCursor();
+
+    static CarriedEdit from(QWidget *under)
+    {
+        CarriedEdit carried;
+        carried.field = under ? under->findChild<QWidget *>(QStringLiteral("storyEditField")) : nullptr;
+        carried.focused = carried.field && carried.field->hasFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(carried.field.data())) {
+            carried.caret = line->cursorPosition();
+            carried.anchor = line->hasSelectedText() ? (line->selectionStart() == carried.caret ? line->selectionEnd()
+                                                                                                : line->selectionStart())
+                                                     : carried.caret;
+        } else if (auto *brief = qobject_cast<QPlainTextEdit *>(carried.field.data())) {
+            carried.cursor = brief->textCursor();
+        }
+        return carried;
+    }
+
+    void restore() const
+    {
+        field->show();
+        if (focused)
+            field->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(field.data())) {
+            line->setCursorPosition(anchor);
+            line->cursorForward(true, caret - anchor);
+        } else if (auto *brief = qobject_cast<QPlainTextEdit *>(field.data()); brief && cursor) {
+            brief->setTextCursor(*cursor);
+        }
+    }
+};
+
+} // namespace
+
+void EditorialStorySheetView::rebuildHead()
+{
+    auto *page = m_head ? m_head->parentWidget() : nullptr;
+    auto *column = page ? qobject_cast<QVBoxLayout *>(page->layout()) : nullptr;
+    if (!column || column->indexOf(m_head) < 0 || !m_sheet.currentStory()) {
+        rebuild();
+        return;
+    }
+    const CarriedEdit carried = m_sheet.editing() ? CarriedEdit::from(m_head) : CarriedEdit();
+    QWidget *old = m_head;
+    // The new head takes the carried edit out of the old one first.
+    QWidget *fresh = story_sheet_parts::head(m_sheet, page, carried.field);
+    column->insertWidget(column->indexOf(old), fresh);
+    column->removeWidget(old);
+    // A button of the old head may be what asked for this: it goes later.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+    m_head = fresh;
+    fresh->show();
+    if (carried.field && carried.field->window() == window())
+        carried.restore();
+}
+
+void EditorialStorySheetView::rebuild()
+{
+    const CarriedEdit carried = m_body && m_sheet.editing() ? CarriedEdit::from(m_body) : CarriedEdit();
+    auto *oldScroll = qobject_cast<QScrollArea *>(m_body.data());
+    const int scrolled = oldScroll ? oldScroll->verticalScrollBar()->value() : 0;
+    // The collection outlives a body that does not show it (the Story not
+    // read yet after signing in again, another page): its folder editor and
+    // viewer keep what was typed until a body takes it back.
+    if (m_moodboard && m_body && m_body->isAncestorOf(m_moodboard)) {
+        m_moodboard->hide();
+        m_moodboard->setParent(this);
     }
     // The old body may be what asked for this (a button in it): it goes later,
     // out of the view at once.
@@ -458,20 +569,15 @@ void EditorialStorySheetView::rebuild()
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
-    m_body = buildBody(nullptr, carried);
+    m_head = nullptr;
+    m_body = buildBody(nullptr, carried.field);
     m_bodyHolder->addWidget(m_body);
-    if (!carried || carried->window() != window())
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_body.data()); scroll && scrolled > 0)
+        keepScrolled(*scroll->verticalScrollBar(), scrolled);
+    if (!carried.field || carried.field->window() != window())
         return;
     m_body->show();
-    carried->show();
-    if (focused)
-        carried->setFocus(Qt::OtherFocusReason);
-    if (auto *line = qobject_cast<QLineEdit *>(carried.data())) {
-        line->setCursorPosition(anchor);
-        line->cursorForward(true, caret - anchor);
-    } else if (auto *brief = qobject_cast<QPlainTextEdit *>(carried.data()); brief && cursor) {
-        brief->setTextCursor(*cursor);
-    }
+    carried.restore();
 }
 
 QWidget *EditorialStorySheetView::buildBody(QWidget *parent, QWidget *carriedEdit)
@@ -501,7 +607,8 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent, QWidget *carriedEdi
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(32, 20, 32, 24);
     column->setSpacing(0);
-    column->addWidget(story_sheet_parts::head(m_sheet, page, carriedEdit));
+    m_head = story_sheet_parts::head(m_sheet, page, carriedEdit);
+    column->addWidget(m_head);
     column->addSpacing(16);
     const qreal padding = m_sheet.isCommissioned() ? 12.0 : 5.0;
     if (m_stripPaddingSet && !m_previewReduceMotion) {

@@ -40,9 +40,12 @@ using StorySheetSectionMaker = std::function<QWidget *(EditorialStorySheet &shee
 // The Story sheet's widgets over its state: the header, the Story head with
 // its inline edits and facts, the commission block, the pages (Overview,
 // Team, Files), the desk's notice, the confirmations and the item sheets.
-// Built again from the state whenever what it shows of this Story changes;
-// what is typed lives in the state, and an inline edit open across a rebuild
-// is the same widget after it (caret, selection and undo kept).
+// Built again from the state whenever what it shows of this Story changes,
+// except that a change of only the Story's title, brief or revision and its
+// history (a save of the head coming back) builds the head alone again, the
+// rest following in place; what is typed lives in the state, and an inline
+// edit open across a rebuild is the same widget after it (caret, selection,
+// focus and undo kept).
 class EditorialStorySheetView final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
@@ -64,6 +67,9 @@ public:
     // The Story's document page, laid over the sheet while its store shows a
     // composer; none until the sheet has a documents store.
     QWidget *documentHost() const { return m_documentHost; }
+    // The operator discarded the sheet's input: the document page's composer
+    // closes with its protected copy.
+    void discardDocumentInput();
 
     // The host's own reduced-motion flag, on top of the operator's setting.
     void setPreviewReduceMotion(bool reduce) { m_previewReduceMotion = reduce; }
@@ -77,10 +83,14 @@ protected:
 
 private:
     void follow();
-    // What the body is built from: the sheet's state and a digest of the desk's data this Story shows.
+    // What the body is built from: the sheet's state, and digests of the
+    // desk's data this Story shows (all of it, and all but what only the
+    // head shows or the parts follow in place).
     QString signature();
-    const QString &dataDigest();
+    void takeDataDigests();
     void rebuild();
+    // The head built again in place, the rest of the body kept.
+    void rebuildHead();
     void showQuestion();
     void syncItemSheets();
     void syncDocumentHost();
@@ -112,8 +122,12 @@ private:
     StorySheetComposerMaker m_makeSheet;
     StoryDocumentState *m_hostStore = nullptr; // what m_documentHost shows
     QPointer<QWidget> m_body;
+    QPointer<QWidget> m_head; // the body's head, if it shows the Story
     QString m_built;
+    QString m_builtDigest;
+    QString m_builtRest;
     QString m_digest;
+    QString m_restDigest;
     quint64 m_digestAt = 0; // the sheet's desk change m_digest was taken at
     QString m_asked;
     QList<SheetHost *> m_itemSheets;

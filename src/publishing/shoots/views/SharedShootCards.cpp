@@ -52,9 +52,10 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
 } // namespace
 
-SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon,
-                                   QWidget *parent)
-    : QWidget(parent), m_workspace(workspace), m_canEdit(canEdit), m_removeIcon(std::move(removeIcon))
+SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, std::optional<QString> refusal,
+                                   QIcon removeIcon, QWidget *parent)
+    : QWidget(parent), m_workspace(workspace), m_canEdit(canEdit), m_refusal(std::move(refusal)),
+      m_removeIcon(std::move(removeIcon))
 {
     installShootCardsAccessibility();
     setObjectName(QStringLiteral("shootCards"));
@@ -82,12 +83,14 @@ SharedShootCards::SharedShootCards(const SharedShootWorkspace &workspace, bool c
     build(canEdit);
 }
 
-void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool canEdit)
+void SharedShootCards::setWorkspace(const SharedShootWorkspace &workspace, bool canEdit,
+                                    const std::optional<QString> &refusal)
 {
-    if (workspace == m_workspace && canEdit == m_canEdit)
+    if (workspace == m_workspace && canEdit == m_canEdit && refusal == m_refusal)
         return;
     m_workspace = workspace;
     m_canEdit = canEdit;
+    m_refusal = refusal;
     rebuild();
 }
 

@@ -32,7 +32,9 @@ class OrvoCompactButton;
 // buttons ("[ EDIT ]", "[ + PERSON ]", a participant's removal, "[ UPDATE
 // STORY TEAM ]", the history's disclosure) are painted with their controls'
 // looks and reached with Tab, Space and Enter as buttons are; pressing one is
-// reported, not acted on, except the disclosure, which opens in place.
+// reported, not acted on, except the disclosure, which opens in place. While
+// the console refuses changes (`refusal`), every button but the disclosure is
+// off and its tooltip says why, as a real write control's would.
 class SharedShootCards final : public QWidget
 {
     Q_OBJECT
@@ -67,12 +69,13 @@ public:
         QIcon symbol;            // drawn before the text (a day's Call Sheet)
     };
 
-    SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, QIcon removeIcon, QWidget *parent = nullptr);
+    SharedShootCards(const SharedShootWorkspace &workspace, bool canEdit, std::optional<QString> refusal, QIcon removeIcon,
+                     QWidget *parent = nullptr);
 
     const SharedShootWorkspace &workspace() const { return m_workspace; }
     // Shows another answer in place: the widget stays, and the keyboard stays
     // on the same button while it is still there. The same answer changes nothing.
-    void setWorkspace(const SharedShootWorkspace &workspace, bool canEdit);
+    void setWorkspace(const SharedShootWorkspace &workspace, bool canEdit, const std::optional<QString> &refusal);
     int cardCount() const { return int(m_cards.size()); }
     QRect cardRect(int card) const;
     // Every line's text, cards in order (what a reader sees).
@@ -140,6 +143,8 @@ private:
     int addLine(const QString &text, const QFont &font, DynamicColor color, bool selectable = false,
                 QIcon symbol = {});
     int addTarget(Target target);
+    // A button that changes something: off, saying the refusal, while changes are refused.
+    int addWriteTarget(Target target);
     // Lays the cards out at `width` (rects of cards, lines and targets); the height.
     int arrange(int width);
     void ensureArranged();
@@ -157,6 +162,7 @@ private:
 
     SharedShootWorkspace m_workspace;
     bool m_canEdit = false;
+    std::optional<QString> m_refusal;
     QIcon m_removeIcon;
     QList<Card> m_cards;
     QList<Line> m_lines;

@@ -73,6 +73,16 @@ int SharedShootCards::addTarget(Target target)
     return int(m_targets.size() - 1);
 }
 
+int SharedShootCards::addWriteTarget(Target target)
+{
+    // The shell's banner names the mode, not what this button would have done.
+    if (m_refusal) {
+        target.enabled = false;
+        target.toolTip = *m_refusal;
+    }
+    return addTarget(std::move(target));
+}
+
 void SharedShootCards::build(bool canEdit)
 {
     for (int shoot = 0; shoot < m_workspace.shoots.size(); ++shoot)
@@ -94,7 +104,7 @@ void SharedShootCards::addCard(int index, bool canEdit)
     row(Row::Shape::title, 0,
         {addLine(shoot.title, interFont(16, FontWeight::Bold), cardInk()),
          addLine(organiser, interFont(10), cardMuted())},
-        addTarget(edit));
+        addWriteTarget(edit));
     if (!shoot.note.isEmpty())
         row(Row::Shape::line, kCardColumnSpacing, {addLine(shoot.note, interFont(13), cardInk(), true)});
     if (!shoot.expectedMaterial.isEmpty())
@@ -141,7 +151,7 @@ void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool can
     const int participants = addLine(planned ? QStringLiteral("Participants") : QStringLiteral("Recorded participants"),
                                      interFont(12, FontWeight::Medium), cardInk());
     row(Row::Shape::strip, {participants},
-        planned ? addTarget(Target{Kind::addPerson, QStringLiteral("[ + PERSON ]"), QStringLiteral("[ + PERSON ]"), {},
+        planned ? addWriteTarget(Target{Kind::addPerson, QStringLiteral("[ + PERSON ]"), QStringLiteral("[ + PERSON ]"), {},
                                    canEdit, shootIndex, dayIndex, -1, {}})
                 : -1);
     if (day.people.isEmpty())
@@ -154,7 +164,7 @@ void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool can
                                addLine(storyRoleLabel(who.roleKey), monoFont(9), cardMuted())};
         // No confirmation: the store reports a refusal.
         row(Row::Shape::strip, texts,
-            planned ? addTarget(Target{Kind::removePerson, {},
+            planned ? addWriteTarget(Target{Kind::removePerson, {},
                                        QStringLiteral("Remove ") + who.name + QStringLiteral(" from this day"), {},
                                        canEdit, shootIndex, dayIndex, person, {}})
                     : -1);
@@ -163,7 +173,7 @@ void SharedShootCards::addDay(Card &card, int shootIndex, int dayIndex, bool can
         std::any_of(day.people.begin(), day.people.end(), [](const SharedShootPerson &p) { return !p.candidateId; });
     if (planned && outsideTeam)
         row(Row::Shape::button, {},
-            addTarget(Target{Kind::reconcile, QStringLiteral("[ UPDATE STORY TEAM ]"),
+            addWriteTarget(Target{Kind::reconcile, QStringLiteral("[ UPDATE STORY TEAM ]"),
                              QStringLiteral("[ UPDATE STORY TEAM ]"),
                              QStringLiteral("Add the existing participants from this day to the Story team, keeping "
                                             "their roles and history."),

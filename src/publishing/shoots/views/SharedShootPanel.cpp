@@ -97,6 +97,14 @@ SharedShootPanel::SharedShootPanel(SharedShootState &state, EditorialStory story
     rebuild();
 }
 
+void SharedShootPanel::setStory(const EditorialStory &story)
+{
+    if (story == m_story)
+        return;
+    m_story = story;
+    rebuild();
+}
+
 bool SharedShootPanel::storyNeedsShoot(const EditorialStory &story)
 {
     if (story.archived || story.stage == QLatin1String("paused"))
@@ -268,7 +276,7 @@ void SharedShootPanel::rebuild()
         contentKey = workspace->shoots.isEmpty() ? QStringLiteral("empty") : QStringLiteral("cards");
     if (contentKey == QLatin1String("cards") && m_shown[1] == contentKey)
         if (SharedShootCards *shown = cards())
-            shown->setWorkspace(*workspace, editable());
+            shown->setWorkspace(*workspace, editable(), m_state.writeRefusal());
     const auto place = [this](int slot, const QString &key, auto make) {
         if (m_shown[slot] == key)
             return;
@@ -342,7 +350,7 @@ QWidget *SharedShootPanel::content()
         return nullptr;
     if (workspace->shoots.isEmpty())
         return shootLine(QString::fromUtf8(kNoShootsText), interFont(13), shootMuted(), m_body);
-    auto *cards = new SharedShootCards(*workspace, editable(), m_removeIcon, m_body);
+    auto *cards = new SharedShootCards(*workspace, editable(), m_state.writeRefusal(), m_removeIcon, m_body);
     // The menu is made when it is asked for: a card of many days would
     // otherwise build a menu per day on every rebuild.
     connect(cards, &SharedShootCards::editRequested, this, [this, cards](int index, const QPoint &anchor) {
@@ -375,7 +383,7 @@ QWidget *SharedShootPanel::content()
 bool SharedShootPanel::editable() const
 {
     // The console's own refusal (read-only, paused) keeps them off too; the
-    // shell's banner says why.
+    // cards say why on each button.
     return m_state.canEdit() && !m_state.writeRefusal();
 }
 

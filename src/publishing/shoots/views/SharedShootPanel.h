@@ -41,6 +41,9 @@ public:
 
     // The people who may own a shoot, offered by the editor.
     void setOwners(QList<EditorialChoice> owners) { m_owners = std::move(owners); }
+    // The Story as read now (its revision, title and brief after a save):
+    // the panel follows in place.
+    void setStory(const EditorialStory &story);
 
     // Opens the editor for one change; a new opening is a fresh editor.
     void openEditor(const QString &action, const std::optional<SharedShoot> &shoot,
