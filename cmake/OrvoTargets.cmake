@@ -112,6 +112,13 @@ function(orvo_add_test_executable target)
   else()
     set(shards ${ORVO_TEST_SHARDS})
   endif()
+  # Its cost in ORVO_TEST_COSTS (tests/CMakeLists.txt), if named there.
+  set(cost 0)
+  foreach(entry IN LISTS ORVO_TEST_COSTS)
+    if(entry MATCHES "^${target}=([0-9]+)$")
+      set(cost ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     set(name ${target}.shard${index})
@@ -120,6 +127,9 @@ function(orvo_add_test_executable target)
       LABELS ${target}
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
       TIMEOUT 600)
+    if(cost GREATER 0)
+      set_tests_properties(${name} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 

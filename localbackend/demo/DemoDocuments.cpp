@@ -64,6 +64,10 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                                   "may borrow samples on our behalf.");
         facts.insert("signatory_name", QString::fromLatin1(kOperatorName));
         facts.insert("signatory_title", "Editor in Chief");
+        // A token of its own that stays from one install to the next, so the
+        // demo's printed letters are the same each time.
+        facts.insert("token", demoDocumentsId(("lor-token-" + facts.value("project_title").toString().toUtf8()).constData())
+                                  .remove(u'-'));
         return documents->letterRow(facts);
     };
     QJsonObject ready = letter(camille, {{"project_title", "Summer Linen Story"}, {"issue_label", "June issue"},

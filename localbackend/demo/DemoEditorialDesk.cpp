@@ -83,7 +83,7 @@ QJsonObject demoDeskIdentity(const DemoDeskPerson &person)
 // A catalogue of some thousands of cities, as the hosted list has: the main
 // cities of the desk's countries, then towns named from syllables, each
 // under a slug of its own (name and country).
-QList<QJsonObject> demoDeskCityCatalogue()
+QList<QJsonObject> buildDemoDeskCityCatalogue()
 {
     static constexpr const char *kMainCities[][2] = {
         {"Paris", "FR"},     {"London", "GB"},    {"Milan", "IT"},      {"Tokyo", "JP"},   {"Stockholm", "SE"},
@@ -128,6 +128,13 @@ QList<QJsonObject> demoDeskCityCatalogue()
         }
     }
     return out;
+}
+
+// Some two and a half thousand rows, the same every install: built once.
+QList<QJsonObject> demoDeskCityCatalogue()
+{
+    static const QList<QJsonObject> catalogue = buildDemoDeskCityCatalogue();
+    return catalogue;
 }
 
 QJsonObject demoDeskEntry(const QString &key, const QString &issue, const DemoDeskPerson &person)

@@ -79,8 +79,11 @@ void seedDemoStoryLetter(DocumentsStandIn &letters)
                              {QStringLiteral("p_role"), QStringLiteral("stylist")},
                              {QStringLiteral("p_keep_in_directory"), false}};
     letters.holdStoryLetter(id, {{QStringLiteral("fields"), fields}, {QStringLiteral("bearer"), bearer}});
-    if (QJsonObject *letter = procedure_kit::rowWithId(letters.letters, id))
+    if (QJsonObject *letter = procedure_kit::rowWithId(letters.letters, id)) {
+        // The same token each install, so its print is the same.
+        letter->insert(QStringLiteral("token"), demoStoryDocsId(QStringLiteral("storydocs/letter/ateliers/token")).remove(u'-'));
         letters.storeRenderedLetter(*letter);
+    }
     letters.publish();
 }
 

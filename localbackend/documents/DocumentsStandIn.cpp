@@ -9,8 +9,13 @@
 #include "localbackend/storage/StorageService.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <functional>
+#include <mutex>
 
 namespace orvo::localbackend {
 
@@ -237,11 +242,46 @@ void DocumentsStandIn::publish() const
                      RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid}}, QStringLiteral("id")});
 }
 
+namespace {
+
+// Laying out and embedding the faces is the dearest part of installing the
+// demo, which every test of a process does again with the same letters: the
+// same print gives the same bytes (the creation date is fixed), so a print
+// made once is kept. A few dozen are plenty; the letters a test makes differ.
+QByteArray printedOnce(const LetterPrint &print, const std::function<QByteArray()> &draw)
+{
+    const QStringList parts{print.addresseeMode, print.bearerName, print.projectTitle, print.issueLabel,
+                            print.seasonLabel, print.expectedRelease, print.pageExtent, print.photographerName,
+                            print.talentName, print.shootDate, print.shootLocation, print.issuedPlace,
+                            print.issuedOn.trimmed().isEmpty() ? QDate::currentDate().toString(Qt::ISODate) : print.issuedOn,
+                            print.validFrom, print.validUntil, print.bodyText, print.signatoryName,
+                            print.signatoryTitle, print.letterheadFooter, print.token};
+    const QString key = parts.join(QChar(0x1f));
+    static std::mutex guard;
+    static QHash<QString, QByteArray> printed;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        const auto found = printed.constFind(key);
+        if (found != printed.cend())
+            return *found;
+    }
+    QByteArray pdf = draw();
+    const std::lock_guard<std::mutex> lock(guard);
+    if (printed.size() >= 64)
+        printed.clear();
+    printed.insert(key, pdf);
+    return pdf;
+}
+
+} // namespace
+
 QByteArray DocumentsStandIn::letterPdf(const QJsonObject &letter) const
 {
     LetterPrint print = LetterPrint::fromStored(letter);
     print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
-    return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
+    return printedOnce(print, [&print] {
+        return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
+    });
 }
 
 QByteArray DocumentsStandIn::letterPreviewPdf(const QJsonObject &body) const
