@@ -16,6 +16,7 @@
 #include "platform/settings/BuildSettings.h"
 
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -66,16 +67,19 @@ ConsoleStart startConsole(const BuildSettings &settings)
     }
 
     startup_trace::mark("configured");
-    // A console that was signed in when it last ran sets up its extra trust
-    // (the TLS backend here, the CA list on a worker) while its window is
-    // built and the keychain read: the list takes longer than both, and the
-    // first request waits for it. A fresh one leaves it until a request
-    // needs it, so its sign-in screen carries none.
-    if (RootView::sessionWasKept())
-        TrustedCertificates::startPendingTrust();
     std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
     startup_trace::mark("objects-built");
     run->app().showMainWindow();
+    // A console that was signed in when it last ran sets up its extra trust
+    // (the TLS backend) while the keychain is read; a fresh one leaves it
+    // until a request needs it, so its sign-in screen carries none. After the
+    // first paint's own mark.
+    startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
+        QTimer::singleShot(0, [] {
+            if (RootView::sessionWasKept())
+                TrustedCertificates::startPendingTrust();
+        });
+    });
     return run;
 }
 
