@@ -62,8 +62,10 @@ QString stepMeaning(const QString &previous, const QString &mark)
     static const QHash<QString, QString> longerSteps{
         {QStringLiteral("configured objects-built"),
          QStringLiteral("the updater, the faces' registration, the state, theme, main window and menus")},
-        {QStringLiteral("window-drawn sign-in-drawn"),
-         QStringLiteral("the saved session looked for (keychain, bus), the sign-in screen built and drawn")},
+        {QStringLiteral("session-read sign-in-drawn"),
+         QStringLiteral("the sign-in screen built and drawn")},
+        {QStringLiteral("sign-in-drawn session-read"),
+         QStringLiteral("the saved session looked for (keychain, bus) behind the drawn form")},
         {QStringLiteral("window-drawn shell-drawn"),
          QStringLiteral("the session read and checked with the backend, the shell built and drawn")},
     };
@@ -82,10 +84,12 @@ QString stepMeaning(const QString &previous, const QString &mark)
         {QStringLiteral("window-shown"), QStringLiteral("building and showing the window")},
         {QStringLiteral("window-drawn"), QStringLiteral("the window's first paint")},
         {QStringLiteral("session-read"), QStringLiteral("the saved session looked for (keychain, bus)")},
-        {QStringLiteral("sign-in-drawn"), QStringLiteral("the sign-in screen built and drawn")},
+        {QStringLiteral("sign-in-drawn"), QStringLiteral("the window's first paint, the sign-in form in it")},
         {QStringLiteral("session-found"), QStringLiteral("the saved session read (keychain, bus)")},
         {QStringLiteral("workspace-asked"), QStringLiteral("the session checked with the backend, its access resolved")},
         {QStringLiteral("workspace-loaded"), QStringLiteral("the rest of the workspace library's load")},
+        {QStringLiteral("session-made"), QStringLiteral("the workspace session: the areas' stores, offers and modules")},
+        {QStringLiteral("shell-built"), QStringLiteral("the shell view and its first module's view")},
         {QStringLiteral("shell-drawn"), QStringLiteral("the session restored, the shell built and drawn")},
     };
     return meanings.value(mark);
@@ -219,14 +223,25 @@ std::vector<double> column(const std::vector<StartupRun> &runs, const QString &m
 
 double median(std::vector<double> values);
 
-// The median over the pairs of the console's `mark` to the bare window's
-// first paint, in time or in resident memory.
-double pairedRatio(const Series &series, const QString &mark, Measure measure)
+// The later of two marks in a run: a console that draws its sign-in form
+// before the keychain answers is measured for memory once both happened.
+std::optional<StartupMark> laterOf(const StartupRun &run, const QString &first, const QString &second)
+{
+    const std::optional<StartupMark> a = run.at(first);
+    const std::optional<StartupMark> b = run.at(second);
+    if (!a || !b)
+        return a ? a : b;
+    return a->sinceExecMs >= b->sinceExecMs ? a : b;
+}
+
+// The median over the pairs of the console's `mark` (or the later of it and
+// `orLater`) to the bare window's first paint, in time or in resident memory.
+double pairedRatio(const Series &series, const QString &mark, Measure measure, const QString &orLater = {})
 {
     std::vector<double> ratios;
     for (const auto &[bare, console] : series.pairs) {
         const std::optional<StartupMark> floor = bare.at(QStringLiteral("window-drawn"));
-        const std::optional<StartupMark> at = console.at(mark);
+        const std::optional<StartupMark> at = orLater.isEmpty() ? console.at(mark) : laterOf(console, mark, orLater);
         if (!floor || !at)
             continue;
         ratios.push_back(measure == Measure::resident ? double(at->residentKb) / double(floor->residentKb)
@@ -296,6 +311,7 @@ Ratios report(const Series &signIn, const Series &shell)
     const QString windowDrawn = QStringLiteral("window-drawn");
     const QString signInDrawn = QStringLiteral("sign-in-drawn");
     const QString shellDrawn = QStringLiteral("shell-drawn");
+    const QString sessionRead = QStringLiteral("session-read");
     std::vector<StartupRun> bareRuns = signIn.bare;
     bareRuns.insert(bareRuns.end(), shell.bare.begin(), shell.bare.end());
     say(figures(QStringLiteral("bare window: exec -> drawn"), column(bareRuns, windowDrawn, Measure::sinceExec),
@@ -310,6 +326,14 @@ Ratios report(const Series &signIn, const Series &shell)
                 QStringLiteral("ms")));
     say(figures(QStringLiteral("resident at the sign-in screen"), column(signIn.console, signInDrawn, Measure::resident),
                 QStringLiteral("MB")));
+    say(figures(QStringLiteral("exec -> saved session looked for"), column(signIn.console, sessionRead, Measure::sinceExec),
+                QStringLiteral("ms")));
+    std::vector<double> settled;
+    for (const StartupRun &run : signIn.console) {
+        if (const std::optional<StartupMark> at = laterOf(run, signInDrawn, sessionRead))
+            settled.push_back(at->residentKb / 1024.0);
+    }
+    say(figures(QStringLiteral("resident once drawn and the keychain answered"), settled, QStringLiteral("MB")));
     say(figures(QStringLiteral("saved session: exec -> shell drawn"), column(shell.console, shellDrawn, Measure::sinceExec),
                 QStringLiteral("ms")));
     say(figures(QStringLiteral("console CPU by the shell"), column(shell.console, shellDrawn, Measure::cpu),
@@ -320,14 +344,18 @@ Ratios report(const Series &signIn, const Series &shell)
     // Where the time goes before the sign-in screen, the bare window's beside
     // the console's: the same mark in both is the same step.
     sayPhases(QStringLiteral("bare window"), bareRuns, windowDrawn);
-    sayPhases(QStringLiteral("console, before the sign-in screen"), signIn.console, signInDrawn);
+    sayPhases(QStringLiteral("console, to the sign-in screen and the keychain's answer"), signIn.console,
+              signIn.console.empty() || signIn.console.front().names.indexOf(sessionRead)
+                                                > signIn.console.front().names.indexOf(signInDrawn)
+                  ? sessionRead
+                  : signInDrawn);
     sayPhases(QStringLiteral("console with a saved session, before the shell"), shell.console, shellDrawn);
 
     Ratios ratios;
     ratios.signIn = pairedRatio(signIn, signInDrawn, Measure::sinceExec);
-    ratios.resident = pairedRatio(signIn, signInDrawn, Measure::resident);
+    ratios.resident = pairedRatio(signIn, signInDrawn, Measure::resident, sessionRead);
     ratios.shell = pairedRatio(shell, shellDrawn, Measure::sinceExec);
-    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in %3x "
+    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in (keychain answered) %3x "
                        "(goal <= %4x), saved session's shell %5x (goal <= %6x)")
             .arg(ratios.signIn, 0, 'f', 2)
             .arg(kSignInGoal, 0, 'f', 1)
@@ -427,7 +455,8 @@ int main(int argc, char **argv)
     const QString shellDrawn = QStringLiteral("shell-drawn");
     const QString loadBefore = loadAverage();
     const std::vector<Series> signInSeries =
-        alternatingRuns(bareWindow, consoles, environment, {windowDrawn, signInDrawn}, runs);
+        alternatingRuns(bareWindow, consoles, environment, {windowDrawn, signInDrawn, QStringLiteral("session-read")},
+                        runs);
     const QString loadAfterSignIn = loadAverage();
 
     try {

@@ -6,6 +6,7 @@
 #include "publishing/callsheets/CallSheetTeamEditing.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/records/CallSheetTeam.h"
+#include "views/ScrollBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,9 +40,12 @@ void BM_CallSheetTeamReorderDrop(benchmark::State &bench)
         }
         state.draft.team.append(row);
     }
-    // As in the composer: the form scrolls, only its visible part is painted.
+    // As in the composer: the form scrolls with its bars fixed, only its
+    // visible part is painted.
     QScrollArea scroll;
     scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *editorWidget = new CallSheetTeamEditor(state, nullptr);
     CallSheetTeamEditor &editor = *editorWidget;
     scroll.setWidget(editorWidget);
@@ -49,18 +53,23 @@ void BM_CallSheetTeamReorderDrop(benchmark::State &bench)
     scroll.show();
     QApplication::processEvents();
     double worst = 0;
+    double cpuWorst = 0;
     for (auto _ : bench) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = view_bench::threadCpuMs();
         const QList<CallSheetTeamRow> &team = state.draft.team;
         editor.dropMember(callSheetTeamDragPayload(team.first().id), team.last().id, false);
         editor.layout()->activate();
         QApplication::processEvents();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         worst = std::max(worst, ms);
+        // Beside the wall clock, what the thread itself spent (see ScrollBench.h).
+        cpuWorst = std::max(cpuWorst, view_bench::threadCpuMs() - cpuBefore);
     }
     bench.counters["rows"] = double(state.draft.team.size());
     bench.counters["worst_ms"] = worst;
+    bench.counters["cpu_worst_ms"] = cpuWorst;
 }
 BENCHMARK(BM_CallSheetTeamReorderDrop)->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -16,6 +16,7 @@
 #include "publishing/callsheets/views/CallSheetReadPane.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "design/table/PaintedTable.h"
+#include "views/ScrollBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -162,12 +163,17 @@ void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
         warm.show();
         QApplication::processEvents();
     }
+    // The thread's CPU time beside the wall clock: on a loaded machine a
+    // slow wall frame is mostly the thread waiting for a core.
+    double cpuWorst = 0;
     const auto laidOut = [&](CallSheetReadPane &pane, const std::optional<CallSheetRecipientRead> &viewer) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = view_bench::threadCpuMs();
         pane.setSheet(sheet, ordered, viewer);
         pane.layout()->activate();
         pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
+        cpuWorst = std::max(cpuWorst, view_bench::threadCpuMs() - cpuBefore);
         return double(timer.nsecsElapsed()) / 1e6;
     };
     double worst = 0;
@@ -196,6 +202,7 @@ void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
         QApplication::processEvents();
     }
     bench.counters["worst_ms"] = worst;
+    bench.counters["cpu_worst_ms"] = cpuWorst;
     bench.counters["view_as_worst_ms"] = change;
     bench.counters["paint_worst_ms"] = paint;
 }

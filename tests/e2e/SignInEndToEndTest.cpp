@@ -114,10 +114,14 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
     AppState &state = run->app().state();
     ASSERT_TRUE(window.isVisible());
 
-    // No saved session: start-up ends on the sign-in screen.
+    // No saved session: start-up ends on the sign-in screen (drawn before
+    // the keychain answered, sending once it has).
     LoginView *login = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (login = qobject_cast<LoginView *>(root->currentScreen())) != nullptr; }, kStep));
-    EXPECT_EQ(state.phase().kind, AppPhase::Kind::unauthenticated);
+    ASSERT_TRUE(waitUntil([&] {
+        login = qobject_cast<LoginView *>(root->currentScreen());
+        return login && state.phase().kind == AppPhase::Kind::unauthenticated;
+    }, kStep));
+    EXPECT_FALSE(login->model().isAwaitingSavedSession());
     saveStep(&window, QStringLiteral("sign-in"));
 
     const QString address = QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
@@ -347,7 +351,10 @@ TEST_F(EndToEndTest, SignedInConsoleIsLiveAgainAfterTheStandInRestarts)
     AppState &state = run->app().state();
 
     LoginView *login = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (login = qobject_cast<LoginView *>(root->currentScreen())) != nullptr; }, kStep));
+    ASSERT_TRUE(waitUntil([&] {
+        login = qobject_cast<LoginView *>(root->currentScreen());
+        return login && state.phase().kind == AppPhase::Kind::unauthenticated;
+    }, kStep));
     const QString address = QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
     QTest::keyClicks(login->emailField(), address);
     QTest::mouseClick(login->sendButton(), Qt::LeftButton);

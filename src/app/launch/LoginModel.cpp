@@ -66,12 +66,20 @@ QString LoginModel::receiptAddress(const QString &email)
 
 bool LoginModel::canSend() const
 {
-    return !m_isLoading && isValidAddress(m_email);
+    return !m_isLoading && !m_awaitingSavedSession && isValidAddress(m_email);
 }
 
 bool LoginModel::canVerify() const
 {
-    return !m_isLoading && visibleLength(m_code) >= kMinimumCodeLength;
+    return !m_isLoading && !m_awaitingSavedSession && visibleLength(m_code) >= kMinimumCodeLength;
+}
+
+void LoginModel::setAwaitingSavedSession(bool awaiting)
+{
+    if (m_awaitingSavedSession == awaiting)
+        return;
+    m_awaitingSavedSession = awaiting;
+    emit awaitingSavedSessionChanged();
 }
 
 void LoginModel::setEmail(const QString &email)
@@ -92,7 +100,7 @@ void LoginModel::setCode(const QString &code)
 
 void LoginModel::send()
 {
-    if (m_isLoading)
+    if (m_isLoading || m_awaitingSavedSession)
         return;
     // The task frees itself when it ends; its guard drops results for a
     // model that is gone.
@@ -101,7 +109,7 @@ void LoginModel::send()
 
 void LoginModel::verify()
 {
-    if (m_isLoading)
+    if (m_isLoading || m_awaitingSavedSession)
         return;
     runVerify();
 }

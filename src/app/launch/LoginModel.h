@@ -82,6 +82,11 @@ public:
     // Ends the session; allowed while a step runs.
     void signOut();
 
+    // A form drawn at start, before the keychain has said whether a session
+    // is saved, takes typing but starts no step until it has.
+    void setAwaitingSavedSession(bool awaiting);
+    bool isAwaitingSavedSession() const noexcept { return m_awaitingSavedSession; }
+
     // Tests shorten the receipt's time on screen.
     void setReceiptDuration(std::chrono::milliseconds duration) { m_receiptDuration = duration; }
 
@@ -93,6 +98,7 @@ signals:
     void sentToChanged();
     void emailChanged();
     void codeChanged();
+    void awaitingSavedSessionChanged();
 
 private:
     QCoro::Task<void> runSend();
@@ -107,6 +113,7 @@ private:
     const LoginPurpose m_purpose;
     LoginPhase m_phase = LoginPhase::email;
     bool m_isLoading = false;
+    bool m_awaitingSavedSession = false;
     std::optional<QString> m_errorMessage;
     bool m_showReceipt = false;
     QString m_sentTo;

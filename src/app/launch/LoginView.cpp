@@ -105,6 +105,7 @@ LoginView::LoginView(AppState &state, LoginPurpose purpose, QWidget *parent)
     connect(&m_model, &LoginModel::showsReceiptChanged, this, &LoginView::showReceipt);
     connect(&m_model, &LoginModel::sentToChanged, this, [this] { m_receiptAddress->setText(m_model.sentTo()); });
     connect(&m_model, &LoginModel::errorMessageChanged, this, &LoginView::refresh);
+    connect(&m_model, &LoginModel::awaitingSavedSessionChanged, this, &LoginView::refresh);
     connect(&m_model, &LoginModel::emailChanged, this, [this] {
         if (m_emailField->text() != m_model.email())
             m_emailField->lineEdit()->setText(m_model.email());

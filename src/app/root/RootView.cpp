@@ -36,6 +36,7 @@ RootView::RootView(AppState &state, QWidget *parent)
     // A new workspace identity is shown once the ready phase carries that
     // workspace's own context, which the access decision publishes after it.
     connect(&m_state, &AppState::phaseChanged, this, &RootView::sync);
+    m_signInFirst = !m_state.startedBootstrap && m_state.phase().kind == AppPhase::Kind::launching && !sessionWasKept();
     sync();
 }
 
@@ -153,6 +154,17 @@ void RootView::sync()
             replaceScreen(new ErrorView(m_state, phase.text), key);
         return;
     case Kind::launching:
+        if (m_signInFirst && m_key.screen == Screen::none) {
+            auto *login = new LoginView(m_state);
+            login->model().setAwaitingSavedSession(true);
+            startup_trace::markFirstPaint(login, "sign-in-drawn");
+            replaceScreen(login, ScreenKey{Screen::login, {}, 0, {}});
+            return;
+        }
+        // The start's own launching phase (the restore begins) keeps that form.
+        if (auto *login = qobject_cast<LoginView *>(m_screen.data()); login && login->model().isAwaitingSavedSession())
+            return;
+        [[fallthrough]];
     case Kind::signingOut:
         if (ScreenKey key{Screen::launch, {}, 0, {}}; key != m_key)
             replaceScreen(new LaunchView(), key);
@@ -180,6 +192,12 @@ void RootView::sync()
             auto *login = new LoginView(m_state);
             startup_trace::markFirstPaint(login, "sign-in-drawn");
             replaceScreen(login, key);
+        } else if (auto *login = qobject_cast<LoginView *>(m_screen.data());
+                   login && login->model().isAwaitingSavedSession()) {
+            // The form drawn at start: no session is saved, so it takes over.
+            startup_trace::mark("session-read");
+            rememberSessionKept(false);
+            login->model().setAwaitingSavedSession(false);
         }
         return;
     }

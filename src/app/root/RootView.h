@@ -78,6 +78,9 @@ private:
     QPointer<QWidget> m_shell;
     QPointer<QObject> m_session;
     ScreenKey m_key;
+    // A start whose last run ended signed out draws the sign-in form at once
+    // and lets the keychain's answer keep it or switch away from it.
+    bool m_signInFirst = false;
 };
 
 } // namespace orvo

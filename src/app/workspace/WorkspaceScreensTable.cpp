@@ -2,6 +2,7 @@
 
 #include "app/areas/UpdaterBridge.h"
 #include "app/calendar/WorkCalendarWindows.h"
+#include "app/root/StartupTrace.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/TovelShellView.h"
@@ -18,7 +19,9 @@ WorkspaceScreens::Shell makeShell(AppState &state, const TenantContext &context,
                                   QObject *sessionParent, std::function<void(const TovelCalendarRoute &)> openWorkCalendar)
 {
     auto *session = new WorkspaceSession(state, context, welcomeActor, nullptr, sessionParent);
+    startup_trace::mark("session-made");
     auto *shell = new TovelShellView(*session, nullptr);
+    startup_trace::mark("shell-built");
     shell->openWorkCalendarWindow = std::move(openWorkCalendar);
     return {session, shell};
 }

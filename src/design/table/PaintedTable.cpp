@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -232,6 +233,7 @@ PaintedTable::PaintedTable(int minimumWidth, QWidget *parent)
     connect(m_list, &PaintedRowList::rowMenuRequested, this, &PaintedTable::rowMenuRequested);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PaintedTable::updateTopRow);
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, m_header, [this] { m_header->update(); });
+    m_list->installEventFilter(this);
     repaintOnThemeChange(this);
     repaintOnThemeChange(m_list->viewport());
 }
@@ -256,13 +258,22 @@ void PaintedTable::setModel(QAbstractItemModel *model, int rowHeight, PaintedRow
         return;
     // The row at the top stays at the top across a reload, found by its id,
     // as far into it as the operator had scrolled.
+    // Hidden, the rows are not asked where they are (that lays all of them
+    // out): the last top row seen stays the anchor until they show again.
     auto offsetBeforeReset = std::make_shared<int>(0);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this, offsetBeforeReset] {
+        if (!rowsShown()) {
+            if (!m_anchorWhileHidden && m_lastTopRow)
+                m_anchorWhileHidden = std::pair(*m_lastTopRow, m_lastTopOffset);
+            return;
+        }
         m_anchorBeforeReset = topRowId();
         const QModelIndex top = m_list->indexAt(QPoint(1, 1));
         *offsetBeforeReset = top.isValid() ? -m_list->visualRect(top).top() : 0;
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this, offsetBeforeReset] {
+        if (!rowsShown() && !m_anchorBeforeReset)
+            return;
         const std::optional<QString> anchor = std::exchange(m_anchorBeforeReset, std::nullopt);
         const int offset = std::exchange(*offsetBeforeReset, 0);
         if (anchor && scrollRowToTop(*anchor))
@@ -306,8 +317,10 @@ void PaintedTable::setScrollTarget(std::optional<QString> id)
     m_scrollTarget = id;
     if (!id || !m_model)
         return;
-    if (const std::optional<int> row = rowOf(*id))
+    if (const std::optional<int> row = rowOf(*id)) {
+        m_anchorWhileHidden.reset();
         m_list->scrollTo(m_model->index(*row, 0), QAbstractItemView::EnsureVisible);
+    }
 }
 
 QString PaintedTable::rowId(int row) const
@@ -338,6 +351,8 @@ std::optional<QString> PaintedTable::topRowId() const
 
 bool PaintedTable::scrollRowToTop(const QString &id)
 {
+    // A row placed while hidden is what shows, not the one kept from before.
+    m_anchorWhileHidden.reset();
     const std::optional<int> row = rowOf(id);
     if (!row)
         return false;
@@ -345,13 +360,35 @@ bool PaintedTable::scrollRowToTop(const QString &id)
     return true;
 }
 
+bool PaintedTable::rowsShown() const
+{
+    return m_list->isVisibleTo(m_list->window());
+}
+
+bool PaintedTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::Show && m_anchorWhileHidden) {
+        const auto [anchor, offset] = *std::exchange(m_anchorWhileHidden, std::nullopt);
+        if (scrollRowToTop(anchor))
+            m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->value() + offset);
+        else
+            m_list->scrollToTop();
+        updateTopRow();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PaintedTable::updateTopRow()
 {
-    const std::optional<QString> top = topRowId();
-    if (!top || top == m_lastTopRow)
+    const QModelIndex top = m_list->indexAt(QPoint(1, 1));
+    if (!top.isValid())
         return;
-    m_lastTopRow = top;
-    emit topRowChanged(*top);
+    m_lastTopOffset = -m_list->visualRect(top).top();
+    const QString id = top.data(kTableRowIdRole).toString();
+    if (id == m_lastTopRow)
+        return;
+    m_lastTopRow = id;
+    emit topRowChanged(id);
 }
 
 } // namespace orvo

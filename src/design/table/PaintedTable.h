@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractItemModel;
 class QScrollArea;
@@ -129,7 +130,13 @@ signals:
     void rowMenuRequested(int row, const QPoint &globalPosition);
     void topRowChanged(const QString &id);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Whether the rows would show with their window: a table on a hidden
+    // page is not laid out until it comes back.
+    bool rowsShown() const;
     void updateTopRow();
 
     int m_minimumWidth;
@@ -144,6 +151,9 @@ private:
     std::optional<QString> m_scrollTarget;
     std::optional<QString> m_anchorBeforeReset;
     std::optional<QString> m_lastTopRow;
+    int m_lastTopOffset = 0;
+    // The top row (and how far into it) a reset while hidden left to put back once shown.
+    std::optional<std::pair<QString, int>> m_anchorWhileHidden;
     std::function<std::optional<int>(const QString &)> m_rowLookup;
 };
 

@@ -10,6 +10,7 @@
 #include "app/shell/TovelShellView.h"
 #include "appstate/ClientVersion.h"
 #include "design/theme/Palette.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QPointer>
@@ -285,6 +286,51 @@ TEST_F(RootViewTest, RetryRestartsStartUp)
         // No saved sign-in: start-up ends at the sign-in screen.
         EXPECT_TRUE(waitUntil([&] { return qobject_cast<LoginView *>(root.currentScreen()) != nullptr; }, kAuthFinishes));
         EXPECT_TRUE(phases.contains(Kind::launching));
+    }
+}
+
+// A start whose last run ended signed out draws the sign-in form before the
+// keychain has answered: it takes typing at once, sends nothing until the
+// answer, and the answer keeps that very form. A start that ended signed in
+// shows the launch screen until the restore decides.
+TEST_F(RootViewTest, SignInFormIsDrawnBeforeTheSavedSessionIsRead)
+{
+    struct Case
+    {
+        const char *name;
+        bool lastRunSignedIn;
+        const char *firstScreen;
+    };
+    const QList<Case> cases{{"last run signed out", false, "login"}, {"last run signed in", true, "launch"}};
+    const QString address = QStringLiteral("early@orvo-tovel.test");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults().set(QStringLiteral("tovel.startup.session-kept"), c.lastRunSignedIn);
+        AppState &s = newState();
+        RootView root(s);
+        root.resize(800, 600);
+        QPointer<QWidget> first = root.currentScreen();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->objectName(), QString::fromLatin1(c.firstScreen));
+        if (auto *login = qobject_cast<LoginView *>(first.data())) {
+            QTest::keyClicks(login->emailField(), address);
+            EXPECT_FALSE(login->sendButton()->isEnabled()) << "nothing is sent before the keychain answers";
+            login->model().send();
+            EXPECT_FALSE(login->isLoading());
+        }
+        // Shown: the restore runs and finds no saved session.
+        root.show();
+        ASSERT_TRUE(waitUntil([&] { return s.phase().kind == Kind::unauthenticated; }, kAuthFinishes));
+        auto *login = qobject_cast<LoginView *>(root.currentScreen());
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login == first.data(), !c.lastRunSignedIn);
+        EXPECT_FALSE(login->model().isAwaitingSavedSession());
+        if (!c.lastRunSignedIn) {
+            EXPECT_EQ(login->email(), address) << "what was typed early stays";
+            EXPECT_TRUE(login->sendButton()->isEnabled());
+        }
+        EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/auth/v1/otp")).isEmpty());
+        EXPECT_FALSE(RootView::sessionWasKept());
     }
 }
 

@@ -175,6 +175,41 @@ TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresen
         << "the switch keeps the collection";
 }
 
+// Keystrokes while the grid shows leave the hidden table unmeasured (20,000
+// rows cost a frame each time); it lays its rows out when shown, and a table
+// hidden after it was scrolled comes back at the row it showed at the top.
+TEST_F(SamplesInventoryViewTest, AHiddenTableIsLaidOutOnlyWhenShownAndKeepsItsTopRow)
+{
+    open();
+    show();
+    PaintedTable *table = view->table();
+    QScrollBar *bar = table->listView()->verticalScrollBar();
+    ASSERT_FALSE(table->isVisible());
+    for (const QString &typed : {QStringLiteral("o"), QStringLiteral("no piece is called this"), QString()}) {
+        desk->setInventorySearch(typed);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(bar->maximum(), 0) << "the hidden rows were laid out";
+
+    desk->setPresentation(SamplesPresentation::table);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(table->isVisible());
+    EXPECT_GT(bar->maximum(), 0) << "shown, the rows are laid out";
+    const QString top = table->rowId(20);
+    ASSERT_TRUE(table->scrollRowToTop(top));
+
+    desk->setPresentation(SamplesPresentation::grid);
+    QCoreApplication::processEvents();
+    // Emptied and filled again while hidden: the row at the top is kept by id.
+    desk->setInventorySearch(QStringLiteral("no piece is called this"));
+    QCoreApplication::processEvents();
+    desk->setInventorySearch(QString());
+    QCoreApplication::processEvents();
+    desk->setPresentation(SamplesPresentation::table);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->topRowId(), top);
+}
+
 TEST_F(SamplesInventoryViewTest, AStaleStockKeepsItsRowsWithTheNoticeAndEditingOff)
 {
     open();
