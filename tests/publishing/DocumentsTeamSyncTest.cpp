@@ -112,12 +112,32 @@ TEST_F(DocumentsTeamSyncTest, MatchesSlotsByPersonAndRemovesWhatIsNoLongerFilled
         EXPECT_FALSE(add.contains("p_contact_id") && add.value("p_email") == QJsonValue("alex.new@example.test"));
 }
 
+// The update names no revision: a row already as the team has it is not
+// written, so a change another operator makes meanwhile is not put back.
+TEST_F(DocumentsTeamSyncTest, ARowAlreadyAsTheTeamHasItIsNotWritten)
+{
+    const CallSheetTeamRow stylist = crewRow("stylist", 0, "Ana", "ana@example.test");
+    const CallSheetTeamRow talent = crewRow("talent", 0, "Jo", "jo@example.test");
+    const QUuid sheet = run(service->createCallSheet(draftWith({stylist, talent}))).id;
+    standIn.clearRequests();
+    CallSheetTeamRow renamed = talent;
+    renamed.name = QStringLiteral("Jo Park");
+    run(service->syncCallSheetTeam(sheet, {stylist, renamed}, false));
+    const QList<QJsonObject> updates = standIn.callsOf(kUpdate);
+    ASSERT_EQ(updates.size(), 1) << "only the row that changed is written";
+    EXPECT_EQ(updates.first().value("p_id").toString().toLower(),
+              bySlot(sheet).value("talent:0").id.toString(QUuid::WithoutBraces).toLower());
+    EXPECT_EQ(bySlot(sheet).value("talent:0").fullName, QStringLiteral("Jo Park"));
+}
+
 TEST_F(DocumentsTeamSyncTest, AFailedStepStopsTheRest)
 {
     const QUuid sheet = run(service->createCallSheet(draftWith({crewRow("stylist", 0, "Ana", "ana@example.test")}))).id;
     standIn.fail(kUpdate, QStringLiteral("42501"), QStringLiteral("permission denied"));
+    // The stylist's row changes, so its update goes out (and is refused).
     EXPECT_TRUE(runExpecting<PostgrestError>(service->syncCallSheetTeam(
-        sheet, {crewRow("stylist", 0, "Ana", "ana@example.test"), crewRow("talent", 0, "Jo", "jo@example.test")}, false)));
+        sheet, {crewRow("stylist", 0, "Ana Lis", "ana@example.test"), crewRow("talent", 0, "Jo", "jo@example.test")},
+        false)));
     EXPECT_FALSE(bySlot(sheet).contains("talent:0"));
 }
 

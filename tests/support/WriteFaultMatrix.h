@@ -527,9 +527,6 @@ struct KnownMatrixFault
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::appliedThenCheckFails, "SaveDietary",
-         "shows a made change as not made: the crew's sync after the sheet cannot tell a lost dietary answer from a "
-         "read that failed, and says the crew was not saved"},
     };
     return known;
 }

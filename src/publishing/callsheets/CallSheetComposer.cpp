@@ -6,6 +6,8 @@
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetDietary.h"
 #include "publishing/records/CallSheetTeam.h"
+#include "publishing/services/PublishingErrors.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -599,11 +601,15 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         co_return false;
     }
     if (*crewFailure) {
-        // The sheet is saved and its crew is not: the composer stays on the
-        // saved sheet with the team typed, for the crew to be saved again.
+        // The sheet is saved and its crew is not, or may not be (a crew write
+        // whose answer was lost and could not be checked): the composer stays
+        // on the saved sheet with the team typed, for the crew to be saved again.
         if (*savedId)
             sheetMode = SheetMode{Mode::edit, *savedId};
-        saveError = QString::fromLatin1(kCrewNotSavedText);
+        const QString crewText = isCallSheetCrewAnswerLost(*crewFailure)
+            ? QString::fromLatin1(WriteOutcome::kUnclearText)
+            : QString::fromLatin1(kCrewNotSavedText);
+        saveError = crewText;
         emit changed();
         QCoro::Task<void> reloading = reload(tenantId);
         co_await std::move(reloading);
@@ -611,7 +617,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             co_return false;
         if (*savedId && (!selectedCallSheetId || selectedCallSheetId == mode.sheetId))
             select(**savedId);
-        saveError = QString::fromLatin1(kCrewNotSavedText);
+        saveError = crewText;
         saving = false;
         emit changed();
         co_return false;

@@ -2,6 +2,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 
 #include "backend/TovelRequestFacts.h"
+#include "platform/backend/BackendError.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -34,34 +35,6 @@ QString textOr(const std::optional<QString> &text)
     return text.value_or(QString());
 }
 
-// Whether a stored crew row holds what a crew write sent, field by field as
-// the service sends them: an update writes on set, the call place with its
-// coordinates, phone, note, and the label and name when given; an add writes
-// those and the e-mail, the contact and a custom role's department too.
-bool crewRowHolds(const CallSheetRecipientRead &row, const CallSheetCrewDraft &sent, bool adding)
-{
-    const auto same = [](const std::optional<QString> &stored, const QString &written) {
-        return callSheetNonEmptyText(stored) == callSheetNonEmptyText(written);
-    };
-    if (row.onSet.value_or(true) != sent.onSet || !same(row.callLocationName, sent.callLocationName)
-        || !same(row.callLocationAddress, sent.callLocationAddress)
-        || !same(row.callLocationPlaceId, sent.callLocationPlaceId) || row.callLocationLat != sent.callLocationLat
-        || !same(row.phoneOverride, sent.phoneOverride) || !same(row.personalNote, sent.personalNote))
-        return false;
-    if (callSheetNonEmptyText(sent.roleLabel) && !same(row.roleLabel, sent.roleLabel))
-        return false;
-    if (callSheetNonEmptyText(sent.fullName) && !same(row.fullName, sent.fullName))
-        return false;
-    if (row.callLocationLng != sent.callLocationLng)
-        return false;
-    if (!adding)
-        return true;
-    if (!callSheetSameText(row.email, sent.email) || (sent.contactId && row.contactId != sent.contactId))
-        return false;
-    return sent.roleKey != QLatin1String("custom") || !callSheetNonEmptyText(sent.customDepartment)
-           || same(row.department, sent.customDepartment);
-}
-
 QCoro::Task<void> addOrUpdate(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
                               CallSheetCrewDraft crew);
 
@@ -69,8 +42,9 @@ CallSheetCrewDraft crewDraftOfRow(const CallSheetRecipientRead &row);
 CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheetCrewDraft &opened,
                                 const CallSheetCrewDraft &stored);
 
-// An edit reads its row first and goes over it (crewEditOver); a row that
-// cannot be read leaves the edit as typed. `written` gets what is sent.
+// An edit reads its row first and goes over it (crewEditOver). A row that
+// cannot be read is not written: the update carries every field and names no
+// revision, so it would put back what it never read. `written` gets what is sent.
 QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
                                  CallSheetCrewDraft typed, std::optional<CallSheetCrewDraft> opened,
                                  std::shared_ptr<CallSheetCrewDraft> written)
@@ -84,11 +58,11 @@ QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> e
             rows.emplace(std::move(read));
         } catch (...) {
         }
-        if (rows) {
-            for (const CallSheetRecipientRead &row : *rows) {
-                if (row.id == *editing)
-                    *written = crewEditOver(typed, *opened, crewDraftOfRow(row));
-            }
+        if (!rows)
+            throw BackendError(QString::fromLatin1(CallSheetState::kCrewRowUnreadText));
+        for (const CallSheetRecipientRead &row : *rows) {
+            if (row.id == *editing)
+                *written = crewEditOver(typed, *opened, crewDraftOfRow(row));
         }
     }
     QCoro::Task<void> writing = addOrUpdate(calls, editing, sheetId, *written);
@@ -268,7 +242,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         for (const CallSheetRecipientRead &row : rows) {
             const bool same =
                 editing ? row.id == *editing : row.roleKey == written->roleKey && row.slotIndex == written->slotIndex;
-            if (same && crewRowHolds(row, *written, !editing))
+            if (same && callSheetRecipientHolds(row, *written, !editing))
                 co_return true;
         }
         co_return false;

@@ -468,4 +468,30 @@ QList<CallSheetTeamRow> callSheetTeamOver(const QList<CallSheetTeamRow> &typed, 
     return merged;
 }
 
+bool callSheetRecipientHolds(const CallSheetRecipientRead &row, const CallSheetCrewDraft &sent, bool adding,
+                             bool withCallTime)
+{
+    const auto same = [](const std::optional<QString> &stored, const QString &written) {
+        return callSheetNonEmptyText(stored) == callSheetNonEmptyText(written);
+    };
+    if (row.onSet.value_or(true) != sent.onSet || !same(row.callLocationName, sent.callLocationName)
+        || !same(row.callLocationAddress, sent.callLocationAddress)
+        || !same(row.callLocationPlaceId, sent.callLocationPlaceId) || row.callLocationLat != sent.callLocationLat
+        || row.callLocationLng != sent.callLocationLng || !same(row.phoneOverride, sent.phoneOverride)
+        || !same(row.personalNote, sent.personalNote))
+        return false;
+    if (withCallTime && callSheetWireTime(callSheetParseTime(row.callTime)) != callSheetWireTime(sent.callTime))
+        return false;
+    if (callSheetNonEmptyText(sent.roleLabel) && !same(row.roleLabel, sent.roleLabel))
+        return false;
+    if (callSheetNonEmptyText(sent.fullName) && !same(row.fullName, sent.fullName))
+        return false;
+    if (!adding)
+        return true;
+    if (!callSheetSameText(row.email, sent.email) || (sent.contactId && row.contactId != sent.contactId))
+        return false;
+    return sent.roleKey != QLatin1String("custom") || !callSheetNonEmptyText(sent.customDepartment)
+           || same(row.department, sent.customDepartment);
+}
+
 } // namespace orvo

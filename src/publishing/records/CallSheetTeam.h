@@ -51,6 +51,14 @@ CallSheetTeamRow callSheetTeamRowFromRecipient(const CallSheetRecipientRead &rec
 QList<CallSheetTeamRow> callSheetTeamOver(const QList<CallSheetTeamRow> &typed, const QList<CallSheetTeamRow> &opened,
                                           const QList<CallSheetTeamRow> &stored);
 
+// Whether a stored crew row holds what a crew write sends, field by field as
+// the service writes them: an update writes on set, the call place with its
+// coordinates, phone, note, the call time when it carries one
+// (`withCallTime`), and the label and name when given; an add writes those
+// and the e-mail, the contact and a custom role's department too.
+bool callSheetRecipientHolds(const CallSheetRecipientRead &row, const CallSheetCrewDraft &sent, bool adding,
+                             bool withCallTime = false);
+
 // The stored schedule as the composer edits it: a line naming several
 // targets becomes one line per target, its label split at "&".
 QList<CallSheetScheduleBeat> callSheetSplitScheduleBeats(const QList<CallSheetScheduleBeat> &schedule);

@@ -2,6 +2,7 @@
 // and the dietary procedures.
 #include "publishing/services/PublishingService.h"
 
+#include "platform/async/CancelledError.h"
 #include "platform/async/SingleFlight.h"
 #include "platform/backend/BackendError.h"
 #include "publishing/records/CallSheetDraft.h"
@@ -130,12 +131,35 @@ QCoro::Task<void> saveDietaryChecked(PublishingService calls, QUuid sheetId, QUu
     }
     if (!WriteOutcome::ofFailure(failure).isUnsettled())
         std::rethrow_exception(failure);
-    QCoro::Task<QList<CallSheetDietaryRecord>> reading = calls.listCallSheetDietary(sheetId);
-    const QList<CallSheetDietaryRecord> records = co_await std::move(reading);
+    // A check that cannot read leaves the lost answer as it was: unclear.
+    QList<CallSheetDietaryRecord> records;
+    try {
+        QCoro::Task<QList<CallSheetDietaryRecord>> reading = calls.listCallSheetDietary(sheetId);
+        records = co_await std::move(reading);
+    } catch (...) {
+        std::rethrow_exception(failure);
+    }
     for (const CallSheetDietaryRecord &record : records) {
         if (parseUuidText(record.recipientId.value_or(QString())) == recipientId && dietaryRecordShows(record, row))
             co_return;
     }
+    std::rethrow_exception(failure);
+}
+
+// One write of the sync: a lost answer is said apart from a read that failed.
+QCoro::Task<void> crewWrite(QCoro::Task<void> step)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(step);
+        co_return;
+    } catch (const CancelledError &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (WriteOutcome::ofFailure(failure).isUnsettled())
+        throw CallSheetCrewAnswerLost(failure);
     std::rethrow_exception(failure);
 }
 
@@ -164,17 +188,22 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
         CallSheetCrewDraft crew(row);
         const auto found = bySlot.constFind(row.slotKey());
         if (found != bySlot.constEnd() && callSheetSameText(found->email, row.email)) {
-            QCoro::Task<void> step = service.updateCallSheetRecipient(found->id, crew, follow);
+            // A row that already holds what the update would write is left
+            // alone: the update names no revision, so writing it back would
+            // undo another operator's change that landed since the read.
+            if (callSheetRecipientHolds(*found, crew, false, follow))
+                continue;
+            QCoro::Task<void> step = crewWrite(service.updateCallSheetRecipient(found->id, crew, follow));
             co_await std::move(step);
             continue;
         }
         if (found != bySlot.constEnd()) {
-            QCoro::Task<void> step = service.removeCallSheetRecipient(found->id);
+            QCoro::Task<void> step = crewWrite(service.removeCallSheetRecipient(found->id));
             co_await std::move(step);
             crew.contactId.reset();
         }
         try {
-            QCoro::Task<void> step = service.addCallSheetRecipient(callSheetId, crew, follow);
+            QCoro::Task<void> step = crewWrite(service.addCallSheetRecipient(callSheetId, crew, follow));
             co_await std::move(step);
         } catch (const PostgrestError &error) {
             if (!isAlreadyOnSheet(error))
@@ -195,14 +224,14 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
             return r.roleKey == row.key && r.slotIndex == row.slot;
         });
         if (recipient != after.end()) {
-            QCoro::Task<void> step = saveDietaryChecked(service, callSheetId, recipient->id, row);
+            QCoro::Task<void> step = crewWrite(saveDietaryChecked(service, callSheetId, recipient->id, row));
             co_await std::move(step);
         }
     }
 
     for (const CallSheetRecipientRead &recipient : before) {
         if (!desired.contains(recipientSlotKey(recipient))) {
-            QCoro::Task<void> step = service.removeCallSheetRecipient(recipient.id);
+            QCoro::Task<void> step = crewWrite(service.removeCallSheetRecipient(recipient.id));
             co_await std::move(step);
         }
     }

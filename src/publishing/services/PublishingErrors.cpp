@@ -34,4 +34,17 @@ LetterSendRefusal::LetterSendRefusal(std::optional<QString> code, int status, QS
 {
 }
 
+bool isCallSheetCrewAnswerLost(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CallSheetCrewAnswerLost &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace orvo

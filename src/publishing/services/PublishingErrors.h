@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -50,6 +51,24 @@ class CallSheetDietaryReadError : public PublishingError
 public:
     CallSheetDietaryReadError();
 };
+
+// A write of a call sheet's team sync whose answer was lost (no answer, a
+// time-out, a 5xx): it may have been made. Told apart from a read of the sync
+// that failed, after which nothing more was sent.
+class CallSheetCrewAnswerLost : public std::exception
+{
+public:
+    explicit CallSheetCrewAnswerLost(std::exception_ptr cause) : m_cause(std::move(cause)) {}
+
+    const std::exception_ptr &cause() const noexcept { return m_cause; }
+    const char *what() const noexcept override { return "a crew write's answer was lost"; }
+
+private:
+    std::exception_ptr m_cause;
+};
+
+// Whether a team sync's failure is a crew write whose answer was lost.
+bool isCallSheetCrewAnswerLost(const std::exception_ptr &failure);
 
 // The mail function refused a letter: its code (when it gave one), the
 // status of the answer that carried the refusal (200 for a 2xx without

@@ -161,8 +161,9 @@ public:
             // The operator's own later change of that field wins by right.
             if (overwritten && !operatorChangedSince(change))
                 checks.fail(WalkRule::nothingLost,
-                            QStringLiteral("the colleague's %1 \"%2\" was overwritten with \"%3\" by a write that did not read it")
-                                .arg(change.column, change.value, row->value(change.column).toString()));
+                            QStringLiteral("the colleague's %1 \"%2\"%4 was overwritten with \"%3\" by a write that did not read it")
+                                .arg(change.column, change.value, row->value(change.column).toString(),
+                                     change.insideCrewWrite ? QStringLiteral(", landed as a crew write arrived,") : QString()));
         }
 
         // Shown is true and input kept, for each outcome that landed since.
@@ -195,9 +196,10 @@ public:
 
     std::vector<KnownFault> knownFaults() const override
     {
-        return {{WalkRule::nothingLost, QStringLiteral("the colleague's phone_override"),
-                 "a crew row's phone another operator saves between the team sync's read and its write is "
-                 "overwritten: the recipient update carries no revision for the stand-in to check"}};
+        return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
+                 "a crew row's phone another operator saves while a crew update of the same row is on its way is "
+                 "overwritten: the recipient update carries every field and no revision, and the service offers no "
+                 "conditional form of it"}};
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -252,6 +254,8 @@ private:
         QString column;
         QString value;
         bool overwrittenByLater = false;
+        // Made as a crew row's update reached the stand-in, after the read it went out from.
+        bool insideCrewWrite = false;
     };
     // A composer or crew edit opened at a step, with what it drew.
     struct Opened
@@ -467,6 +471,7 @@ private:
         // What was typed last, during the save too, is what the fields must still hold.
         outcome.stillTyped = outcome.shown.kind == ShownOutcome::Kind::success
             || draftHolds(m_opened ? m_opened->fields : outcome.fields);
+        keepUnsentOpen(outcome);
         if (!outcome.fields.isEmpty() && outcome.shown.kind == ShownOutcome::Kind::success && outcome.sheet)
             noteOperatorWrite(outcome.sheet, outcome.fields, opened);
         outcome.ledgerTo = ledger().answered.size();
@@ -566,10 +571,38 @@ private:
             outcome.sheet = m_state.selectedCallSheetId;
         }
         outcome.stillTyped = saved || draftHolds(outcome.fields);
+        keepUnsentOpen(outcome);
         if (!outcome.fields.isEmpty() && saved && outcome.sheet)
             noteOperatorWrite(outcome.sheet, outcome.fields, opened);
         outcome.ledgerTo = ledger().answered.size();
         m_outcomes.push_back(outcome);
+    }
+
+    // A press that sent nothing and showed saved settled an earlier save
+    // whose answer was lost: the composer stops on that sheet and keeps what
+    // was typed since for the next press. A field the stand-in does not hold
+    // must still be in the open composer; it is not this press's claim.
+    void keepUnsentOpen(Outcome &outcome)
+    {
+        if (outcome.shown.kind != ShownOutcome::Kind::success || !outcome.sheet)
+            return;
+        for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
+            const QString &path = ledger().answered.at(i).path;
+            if (path == kCreate || path == kUpdate)
+                return;
+        }
+        const QJsonObject *row = rowWithId(m_documents->callSheets, lower(*outcome.sheet));
+        if (!row || !m_state.sheetMode || m_state.sheetMode->sheetId != outcome.sheet)
+            return;
+        QList<std::pair<QString, QString>> claimed;
+        for (const auto &field : outcome.fields) {
+            const bool stored = field.first == QLatin1String("general_call")
+                ? row->value(field.first).toString().startsWith(field.second)
+                : holdsText(row->value(field.first), field.second);
+            if (stored || !draftHolds({field}))
+                claimed.append(field);
+        }
+        outcome.fields = claimed;
     }
 
     bool draftHolds(const QList<std::pair<QString, QString>> &fields) const
@@ -715,7 +748,8 @@ private:
         }
         m_documents->publish();
         supersede(true, id, QStringLiteral("phone_override"));
-        m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value});
+        const bool insideCrewWrite = insideOf() && insideOf()->path == kCrewUpdate;
+        m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
         co_return;
     }
 
@@ -945,6 +979,26 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "net:ReadFails@crew-read; op:switch-sheet; colleague:edit-sheet; op:edit-crew; keychain:failsOnce; "
      "colleague:edit-crew-phone; session:back; net:GateRecovering@crew-update; op:new-sheet; op:edit-sheet; "
      "net:AppliedThenReadFails@update; net:AppliedThenTimedOut@crew-update; op:edit-sheet"},
+    // A create whose answer was lost, found made by a later press's check:
+    // that press stops on the sheet it made, and what was typed since the
+    // create went out stays in the open composer for the next press.
+    {"ThePressThatFindsALostCreateKeepsWhatWasTypedSince",
+     "seed 155: op:new-sheet; session:readOnly; session:back; net:AppliedThenTimedOut@crew-update; op:edit-crew; "
+     "net:release; net:AppliedThen504@create; net:AppliedThen504@update; op:reload; op:reload; "
+     "net:AppliedThenCheckFails@create; inside:unreadable-team@update; op:edit-sheet; op:composer-new; "
+     "net:ReadFails@crew-read; inside:edit-sheet@create; op:save-again; colleague:edit-crew-phone; session:back; "
+     "op:save-again; colleague:edit-sheet; op:reload; op:composer-save; op:switch-sheet"},
+    // A sheet's team sync that read the crew before a crew edit landed wrote
+    // the row back as read, undoing the edit the crew sheet had shown saved.
+    {"TeamSyncLeavesARowItDoesNotChange",
+     "seed 101: colleague:edit-sheet; op:edit-sheet; op:new-sheet; keychain:refusing; "
+     "net:AppliedThenReadFails@update; net:AppliedThen504@create; colleague:edit-sheet; op:composer-new; op:reload; "
+     "inside:unreadable-team@crew-update; colleague:edit-crew-phone; inside:unreadable-team@create; op:reload; "
+     "op:edit-sheet; op:edit-crew"},
+    // A crew edit whose row could not be read just before it went out wrote
+    // the phone as the sheet had opened, over a colleague's newer one.
+    {"ACrewEditWhoseRowCannotBeReadSendsNothing",
+     "seed 68: colleague:edit-crew-phone; keychain:ok; net:ReadFails@crew-read; op:edit-crew"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",

@@ -256,8 +256,25 @@ private:
             (void)again;
         }
         pressed.shown = shownOf(saved);
-        if (saved && !amending)
+        if (saved && !amending) {
             pressed.id = madeBy(pressed.ledgerFrom);
+            // A press that found an earlier issue made (its answer lost) sends
+            // nothing: the letter is that issue's.
+            if (pressed.id.isEmpty() && m_lostIssueFrom)
+                pressed.id = madeBy(*m_lostIssueFrom);
+        }
+        if (!amending) {
+            bool issued = false;
+            for (std::size_t i = pressed.ledgerFrom; i < ledger().answered.size(); ++i)
+                issued = issued || ledger().answered.at(i).path == kIssue;
+            // The latest issue that went out stays looked for until a press
+            // settles it; one refused before it went out settles nothing.
+            if (pressed.shown.kind == ShownOutcome::Kind::unclear && issued)
+                m_lostIssueFrom = pressed.ledgerFrom;
+            else if (pressed.shown.kind == ShownOutcome::Kind::success
+                     || (pressed.shown.kind == ShownOutcome::Kind::failure && issued))
+                m_lostIssueFrom.reset();
+        }
         if (!saved) {
             const LORDraft &d = m_state.composer().draft;
             for (const auto &[column, value] : fields) {
@@ -328,6 +345,8 @@ private:
     TenantContext m_context;
     QSet<QString> m_known;
     mutable QSet<QString> m_attributed;
+    // Where the ledger stood when the latest issue whose answer was lost went out.
+    std::optional<std::size_t> m_lostIssueFrom;
     int m_issueIntents = 0;
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;
@@ -354,6 +373,45 @@ TEST_P(LetterWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, LetterWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct LetterWalkCase
+{
+    const char *name;
+    const char *trace;
+};
+
+const LetterWalkCase kLetterWalkCases[] = {
+    // An issue whose answer was lost, found made by a later press's check
+    // (which sends nothing): that press's letter is the lost issue's.
+    {"APressThatFindsALostIssueNamesItsLetter",
+     "seed 133: op:amend-letter; net:AppliedThen504@update; net:AppliedThenCheckFails@issue; op:amend-letter; "
+     "op:submit-again; colleague:edit-letter; op:switch-letter; op:new-letter; net:GateRecovering@update; "
+     "op:switch-letter; session:back; op:submit-twice"},
+    // ... also when presses refused before anything went out came between.
+    {"APressRefusedBeforeSendingLeavesTheLostIssueLookedFor",
+     "seed 129: op:reload; colleague:edit-letter; colleague:edit-letter; op:switch-letter; op:new-letter; "
+     "colleague:edit-letter; op:new-letter; op:new-letter; op:switch-letter; net:AppliedThenCheckFails@issue; "
+     "op:amend-letter; net:release; net:GateRecovering@update; op:amend-letter; op:new-letter; colleague:edit-letter; "
+     "op:switch-letter; op:reload; op:reload; net:release; net:ServerErrorNotApplied@update; op:submit-twice; "
+     "op:switch-letter; op:submit-twice"},
+};
+
+class LetterWalkCaseTest : public LetterWalkTest
+{
+};
+
+TEST_P(LetterWalkCaseTest, Holds)
+{
+    LetterWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kLetterWalkCases[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, LetterWalkCaseTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kLetterWalkCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kLetterWalkCases[info.param].name);
+                         });
 
 } // namespace
 } // namespace orvo::test
