@@ -77,6 +77,7 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     m_notice.reset();
     m_busy = false;
     m_journalBlocked = false;
+    m_journalRecord.reset();
     m_draftTimer.stop();
     m_saveSlot.reset();
     if (!tenant || !actor) {
@@ -94,8 +95,10 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
         if (item) {
             const EditorialMutation record = EditorialMutation::fromJson(parseJson(*item));
             const auto kept = record.payload.constFind(QStringLiteral("editor"));
-            if (kept != record.payload.constEnd())
+            if (kept != record.payload.constEnd()) {
                 m_editor = StoryDocumentEditor::fromJournalValue(*kept);
+                m_journalRecord = record.id;
+            }
         }
     } catch (...) {
         if (!self || epoch != m_epoch)
@@ -287,7 +290,9 @@ QCoro::Task<void> StoryDocumentState::writeJournal()
     if (!m_editor || !m_scope || !m_tenant || !m_actor)
         co_return;
     EditorialMutation record;
-    record.id = m_editor->operation ? m_editor->operation->id : QUuid::createUuid();
+    if (!m_journalRecord)
+        m_journalRecord = QUuid::createUuid();
+    record.id = m_editor->operation ? m_editor->operation->id : *m_journalRecord;
     record.tenantId = *m_tenant;
     record.actorId = *m_actor;
     record.action = QStringLiteral("document-editor");
@@ -309,6 +314,7 @@ void StoryDocumentState::closeEditor()
     if (m_scope && !m_journalBlocked)
         m_journal.discard(*m_scope);
     m_editor.reset();
+    m_journalRecord.reset();
     m_checkedMissing = false;
     m_contextReview.reset();
     emit changed();

@@ -151,6 +151,9 @@ private:
     std::optional<QUuid> m_story;
     qint64 m_epoch = 0;
     bool m_journalBlocked = false;
+    // The id the editor's journal record goes under until it carries an
+    // operation: the same input written again is the same item.
+    std::optional<QUuid> m_journalRecord;
     QTimer m_draftTimer;
     WriteSlot m_saveSlot;
 };
