@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -33,6 +34,10 @@ struct KeyQueue
 struct EditorialJournal::Queues
 {
     QHash<QString, std::shared_ptr<editorial_journal_detail::KeyQueue>> byKey;
+    // Keys whose last read had no answer (a locked item, a timed-out Secret
+    // Service): what they hold is unknown, so nothing is written over them
+    // until a read answers or the item is discarded.
+    QSet<QString> unopened;
 };
 
 namespace editorial_journal_detail {
@@ -131,6 +136,12 @@ const QString kJournalCode = QStringLiteral("journal");
     throw EditorialFailure(kJournalCode, QStringLiteral("The completed change could not be cleared."));
 }
 
+[[noreturn]] void failUnopened()
+{
+    throw EditorialFailure(kJournalCode, QStringLiteral("Earlier saved input could not be opened, so this input was "
+                                                        "not protected. Open the saved input, then try again."));
+}
+
 QCoro::Task<std::optional<QByteArray>> readItem(KeychainStore &keychain, QString key)
 {
     QCoro::Task<KeychainResult> call = keychain.read(EditorialJournal::service(), key);
@@ -168,6 +179,21 @@ QList<EditorialMutation> decodePending(const QByteArray &bytes)
     return {EditorialMutation::fromJson(parseJson(bytes))};
 }
 
+// Reads the item and records whether the keychain answered.
+QCoro::Task<std::optional<QByteArray>> readNoting(KeychainStore &keychain, Queues queues, QString key)
+{
+    QCoro::Task<KeychainResult> call = keychain.read(EditorialJournal::service(), key);
+    const KeychainResult result = co_await std::move(call);
+    if (!result.isSuccess() && !result.isNotFound()) {
+        queues->unopened.insert(key);
+        failOpen();
+    }
+    queues->unopened.remove(key);
+    if (result.isNotFound())
+        co_return std::nullopt;
+    co_return result.data;
+}
+
 QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues queues, QString key)
 {
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
@@ -175,7 +201,7 @@ QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues q
     TurnAwaiter turn{queue};
     co_await turn;
     const TurnRelease release(queues, key, queue);
-    QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, key);
+    QCoro::Task<std::optional<QByteArray>> read = readNoting(keychain, queues, key);
     auto awaited = co_await std::move(read);
     co_return awaited;
 }
@@ -187,19 +213,27 @@ QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, 
     TurnAwaiter turn{queue};
     co_await turn;
     const TurnRelease release(queues, key, queue);
+    if (queues->unopened.contains(key))
+        failUnopened();
     QCoro::Task<void> write = writeItem(keychain, key, std::move(data));
     co_await std::move(write);
 }
 
-QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key)
+// `clearing`: the removal of settled input, which leaves an item nobody
+// could read; a discard removes it whatever it holds.
+QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key, bool clearing = false)
 {
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
     co_await turn;
     const TurnRelease release(queues, key, queue);
+    if (clearing && queues->unopened.contains(key))
+        co_return false;
     QCoro::Task<bool> remove = removeItem(keychain, key);
     auto awaited = co_await std::move(remove);
+    if (awaited)
+        queues->unopened.remove(key);
     co_return awaited;
 }
 
@@ -291,6 +325,8 @@ QCoro::Task<void> runWriteListed(KeychainStore &keychain, Queues queues, QString
     TurnAwaiter turn{queue};
     co_await turn;
     const TurnRelease release(queues, key, queue);
+    if (queues->unopened.contains(key))
+        failUnopened();
     QCoro::Task<void> listed = runEnlist(runIndex(keychain, queues, index, key, true));
     co_await std::move(listed);
     QCoro::Task<void> write = writeItem(keychain, key, std::move(data));
@@ -406,7 +442,7 @@ QCoro::Task<void> EditorialJournal::write(EditorialMutation mutation, QString ke
 QCoro::Task<void> EditorialJournal::save(QList<EditorialMutation> mutations, QString key)
 {
     if (mutations.isEmpty())
-        return ejd::runSaveEmpty(ejd::runRemove(m_keychain, m_queues, std::move(key)));
+        return ejd::runSaveEmpty(ejd::runRemove(m_keychain, m_queues, std::move(key), true));
     return ejd::runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encodeList(mutations));
 }
 

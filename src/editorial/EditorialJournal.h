@@ -21,10 +21,13 @@ class KeychainStore;
 // lost when the console stops or an answer never arrives. One item per key;
 // its data is the JSON of one EditorialMutation or of an array of them.
 //
-// Nothing is cached: every call goes to the keychain. Calls on one key run one
+// No item is cached: every call goes to the keychain. Calls on one key run one
 // after the other in the order they were made (the keychain answers
-// asynchronously), so two writes to one key never interleave. Failures are
-// EditorialFailure with code "journal". GUI thread.
+// asynchronously), so two writes to one key never interleave. A key whose
+// last read had no answer is not written over nor cleared (the call fails as
+// a refused write does) until a read of it answers or it is discarded: what
+// it holds may be input nobody has seen yet. Failures are EditorialFailure
+// with code "journal". GUI thread.
 class EditorialJournal
 {
 public:
@@ -59,7 +62,7 @@ public:
     // there is no item. Bytes that are neither throw JsonError.
     QCoro::Task<QList<EditorialMutation>> pending(QString key);
     // Stores the bytes, creating the item when needed. A failed write leaves
-    // what the item held.
+    // what the item held; so does a write to a key not read since its read failed.
     QCoro::Task<void> write(QByteArray data, QString key);
     // Stores one envelope (JsonError, with nothing written, for a payload
     // JSON cannot hold).
@@ -67,7 +70,8 @@ public:
     // Stores the list, or removes the item when the list is empty (an absent
     // item is no failure).
     QCoro::Task<void> save(QList<EditorialMutation> mutations, QString key);
-    // Removes the item whatever happens; for settled and abandoned input.
+    // Removes the item whatever happens (also one not read since its read
+    // failed); for settled and abandoned input.
     QCoro::Task<void> discard(QString key);
 
     // An index item: the keys of a family of items (a JSON list of them).

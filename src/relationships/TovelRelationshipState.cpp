@@ -2,11 +2,14 @@
 
 #include "editorial/EditorialService.h"
 #include "platform/async/SingleFlight.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 #include "relationships/RelationshipFailure.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
+
+#include <utility>
 
 namespace orvo {
 
@@ -28,6 +31,11 @@ QString TovelRelationshipState::refreshFailedText()
 QString TovelRelationshipState::savedInputUnreadableText()
 {
     return QStringLiteral("Saved input could not be opened. Refresh to check it before making another change.");
+}
+
+QString TovelRelationshipState::savedInputUnopenedText()
+{
+    return QStringLiteral("Saved input could not be opened just now. Refresh to read it before making another change.");
 }
 
 QString TovelRelationshipState::previousChangeText()
@@ -189,16 +197,26 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
     QPointer<TovelRelationshipState> self(this);
     QList<EditorialMutation> stored;
     bool readable = true;
+    bool answered = true;
     try {
         QCoro::Task<QList<EditorialMutation>> reading = m_journal.pending(key);
         stored = co_await std::move(reading);
-    } catch (...) {
+    } catch (const JsonError &) {
         readable = false;
+    } catch (...) {
+        answered = false;
     }
     if (!self || self->m_epoch != epoch)
         co_return;
     self->m_restoringJournal = false;
-    if (!readable) {
+    if (!answered) {
+        // Not an unreadable copy: one nobody could read yet. It is not
+        // offered for discarding nor replaced by the next edit; the next
+        // refresh reads it again.
+        self->m_journalUnopened = true;
+        if (!self->m_noticeHeld)
+            self->m_notice = savedInputUnopenedText();
+    } else if (!readable) {
         self->m_recoveryBlocked = true;
         // A protection failure's notice stays until the operator acts: the
         // text it speaks of is still in its field.
@@ -206,6 +224,8 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
             self->m_notice = savedInputUnreadableText();
     } else {
         self->m_journalRead = true;
+        if (std::exchange(self->m_journalUnopened, false) && self->m_notice == savedInputUnopenedText())
+            self->m_notice.reset();
         if (!stored.isEmpty() && !self->m_pending) {
             for (const EditorialMutation &operation : std::as_const(stored))
                 self->m_mayHaveLanded.insert(operation.id);
@@ -254,6 +274,7 @@ void TovelRelationshipState::reset()
     m_noticeHeld = false;
     m_restoringJournal = false;
     m_journalRead = false;
+    m_journalUnopened = false;
     m_conflict = false;
     m_reviewed = false;
     m_saved = false;
@@ -322,7 +343,7 @@ bool TovelRelationshipState::canPerform(const QString &action) const
         return false;
     if (isBusy() && !m_quiet)
         return false;
-    if (m_restoringJournal)
+    if (m_restoringJournal || m_journalUnopened)
         return false;
     if (action.startsWith(QLatin1String("brand_")) || action.startsWith(QLatin1String("association_")))
         return m_data->access.directoryCanWrite;

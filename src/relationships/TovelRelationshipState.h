@@ -52,6 +52,7 @@ public:
     static QString accessChangedReadText();
     static QString refreshFailedText();
     static QString savedInputUnreadableText();
+    static QString savedInputUnopenedText();
     static QString previousChangeText();
     static QString savingText();
 
@@ -70,6 +71,10 @@ public:
     const std::optional<QString> &notice() const noexcept { return m_notice; }
     const std::optional<QString> &refreshNotice() const noexcept { return m_refreshNotice; }
     bool recoveryBlocked() const noexcept { return m_recoveryBlocked; }
+    // The keychain did not answer the journal's read: what it holds is
+    // neither shown nor written over; no change starts until a refresh has
+    // read it.
+    bool journalUnopened() const noexcept { return m_journalUnopened; }
     bool conflict() const noexcept { return m_conflict; }
     bool reviewed() const noexcept { return m_reviewed; }
     bool saved() const noexcept { return m_saved; }
@@ -194,6 +199,7 @@ private:
     bool m_noticeHeld = false; // a protection failure's notice, kept until the operator acts
     bool m_restoringJournal = false; // the journal of a new scope is being read
     bool m_journalRead = false;
+    bool m_journalUnopened = false;
     std::optional<QString> m_refusalAtRead; // the write refusal the last read announced      // read for this scope; a later read of the workspace does not read it again
     bool m_conflict = false;
     bool m_reviewed = false;

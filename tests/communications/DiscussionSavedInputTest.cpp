@@ -218,8 +218,6 @@ protected:
             return thread()->discardConfirmation()->isPresented();
         };
         row.confirmDiscard = [this] { thread()->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
-        row.knownFaults = {{SavedInputFault::readFailsOnce,
-                            "the saved copy is written over once its one read failed: the earlier input is lost"}};
         return row;
     }
 
@@ -265,8 +263,6 @@ protected:
             return panel->discardConfirmation()->isPresented();
         };
         row.confirmDiscard = [this] { panel->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
-        row.knownFaults = {{SavedInputFault::readFailsOnce,
-                            "the saved copy is written over once its one read failed: the earlier input is lost"}};
         return row;
     }
 

@@ -183,14 +183,16 @@ TEST_F(EditorialJournalTest, AnUnavailableKeychainFailsWithTheJournalTexts)
         std::function<QCoro::Task<void>()> call;
         QString message;
     };
+    // The read last: after it the key is one whose read failed, which no
+    // write goes over (its own test below).
     const Case cases[] = {
-        {"read", [&] { return ignoreResult(journal.read(key())); },
-         QStringLiteral("Saved input could not be opened. Please try again.")},
         {"write", [&] { return journal.write(journalMutation(QStringLiteral("after")), key()); },
          QStringLiteral("Your input could not be protected. Please try again.")},
         {"save", [&] { return journal.save({journalMutation(QStringLiteral("after"))}, key()); },
          QStringLiteral("Your input could not be protected. Please try again.")},
         {"save empty", [&] { return journal.save({}, key()); }, QStringLiteral("The completed change could not be cleared.")},
+        {"read", [&] { return ignoreResult(journal.read(key())); },
+         QStringLiteral("Saved input could not be opened. Please try again.")},
     };
     for (const Case &c : cases) {
         const EditorialFailure failure = runFailing(c.call());
@@ -201,6 +203,47 @@ TEST_F(EditorialJournalTest, AnUnavailableKeychainFailsWithTheJournalTexts)
 
     keychain.setAvailable();
     EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{before}); // failed writes kept the item
+}
+
+// A read without an answer (a locked item) leaves what the item holds
+// unknown: no write nor clearing goes over it until a read answers; a
+// discard (the operator's, a sign-out's) still removes it.
+TEST_F(EditorialJournalTest, AnItemWhoseReadFailedIsNotWrittenOverUntilReadAgain)
+{
+    const QString index = EditorialJournal::shootsIndexKey(kJournalTenant, kJournalActor);
+    const EditorialMutation before = journalMutation(QStringLiteral("before"));
+    const EditorialMutation after = journalMutation(QStringLiteral("after"));
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<void>()> call;
+    };
+    const Case cases[] = {
+        {"write", [&] { return journal.write(after, key()); }},
+        {"write bytes", [&] { return journal.write(EditorialMutation::encode(after), key()); }},
+        {"save", [&] { return journal.save({after}, key()); }},
+        {"save empty", [&] { return journal.save({}, key()); }},
+        {"write listed", [&] { return journal.writeListed(index, EditorialMutation::encode(after), key()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(journal.write(before, key()));
+        const std::optional<QByteArray> kept = item();
+        keychain.failNextReads(1);
+        EXPECT_THROW(run(journal.read(key())), EditorialFailure);
+        EXPECT_EQ(runFailing(c.call()).code(), QStringLiteral("journal"));
+        EXPECT_EQ(item(), kept) << "the unread item is left as it was";
+
+        EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{before});
+        run(c.call());
+        EXPECT_NE(item(), kept) << "once read, it is written again";
+    }
+
+    keychain.failNextReads(1);
+    EXPECT_THROW(run(journal.pending(key())), EditorialFailure);
+    run(journal.discard(key()));
+    EXPECT_FALSE(item()) << "a discard removes it unread";
+    run(journal.write(before, key()));
+    EXPECT_TRUE(item()) << "and the key takes input again";
 }
 
 TEST_F(EditorialJournalTest, APayloadJsonCannotHoldIsRefusedAndLeavesTheItem)

@@ -205,7 +205,7 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
         const QString later = QStringLiteral("Typed after the copy could not be read & kept");
         row.typeAndProtect(later);
         EXPECT_TRUE(row.keychain->items() == kept) << "nothing is written over a copy that was not read";
-        if (!row.field().isEmpty()) {
+        if (row.field && !row.field().isEmpty()) {
             EXPECT_EQ(row.field().toStdString(), later.toStdString()) << "unprotected text stays in its field";
             const std::optional<QString> said = row.notice();
             EXPECT_TRUE(said && !said->isEmpty()) << "why it is not protected is said";

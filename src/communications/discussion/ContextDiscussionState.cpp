@@ -197,6 +197,7 @@ QCoro::Task<void> ContextDiscussionState::open(ContextSubject subject, std::opti
     m_notice.reset();
     m_input = ContextSavedInput{};
     m_journalScope.reset();
+    m_protectedBody.reset();
     m_unreadableKey.reset();
     m_inputReady = false;
     m_readSent = 0;
@@ -231,8 +232,10 @@ void ContextDiscussionState::close()
 {
     setSendingNote(std::nullopt);
     ++m_sendGeneration;
-    // The input of the record goes to its protected copy before it is let go.
-    if (m_inputReady && m_journalScope && m_hooks.save)
+    // The input of the record goes to its protected copy before it is let go
+    // (not again when the copy already holds it: a write of the same input
+    // could only fail, and a keychain that fails once is better left alone).
+    if (m_inputReady && m_journalScope && m_hooks.save && m_input.toBody() != m_protectedBody)
         QCoro::connect(m_hooks.save(m_input, *m_journalScope), this, [] {});
     m_passiveRead.reset();
     m_privateReply.reset();
@@ -244,6 +247,7 @@ void ContextDiscussionState::close()
     m_page.reset();
     m_input = ContextSavedInput{};
     m_journalScope.reset();
+    m_protectedBody.reset();
     m_unreadableKey.reset();
     m_inputReady = false;
     m_phase = Phase::idle;
@@ -436,6 +440,7 @@ QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
 {
     QPointer<ContextDiscussionState> self(this);
     m_journalScope.reset();
+    m_protectedBody.reset();
     m_unreadableKey.reset();
     setInputReady(false);
     std::optional<ContextSavedInput> read;
@@ -464,6 +469,7 @@ QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
     }
     m_journalScope = key;
     m_input = std::move(*read);
+    m_protectedBody = m_input.toBody();
     m_inputReady = true;
     emit changed();
 }
@@ -504,11 +510,15 @@ QCoro::Task<bool> ContextDiscussionState::saveInput()
         co_return false;
     QPointer<ContextDiscussionState> self(this);
     bool saved = false;
+    const QString scope = *m_journalScope;
+    const QByteArray body = m_input.toBody();
     try {
-        co_await m_hooks.save(m_input, *m_journalScope);
+        co_await m_hooks.save(m_input, scope);
         saved = true;
     } catch (...) {
     }
+    if (self && saved && m_journalScope == scope)
+        m_protectedBody = body;
     if (self && !saved)
         setNotice(QString::fromLatin1(kNotProtectedText));
     co_return saved;
@@ -522,9 +532,14 @@ void ContextDiscussionState::scheduleInputSave()
     QPointer<ContextDiscussionState> self(this);
     const qint64 epoch = m_epoch;
     const QString scope = *m_journalScope;
-    m_hooks.scheduleSave(m_input, scope, [self, epoch, scope, version](bool written) {
-        if (written || !self)
+    m_hooks.scheduleSave(m_input, scope, [self, epoch, scope, version, body = m_input.toBody()](bool written) {
+        if (!self)
             return;
+        if (written) {
+            if (self->m_epoch == epoch && self->m_journalScope == scope && self->m_draftVersion == version)
+                self->m_protectedBody = body;
+            return;
+        }
         if (self->m_epoch == epoch && self->m_journalScope == scope && self->m_draftVersion == version)
             self->setNotice(QString::fromLatin1(kNotProtectedText));
     });
@@ -644,6 +659,7 @@ void ContextDiscussionState::loseAccess()
     m_notice.reset();
     m_input = ContextSavedInput{};
     m_journalScope.reset();
+    m_protectedBody.reset();
     m_unreadableKey.reset();
     m_inputReady = false;
     ++m_epoch;

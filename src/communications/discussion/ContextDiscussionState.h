@@ -238,6 +238,9 @@ private:
     bool m_signalReading = false;
     bool m_signalAgain = false;
     std::optional<QString> m_journalScope;
+    // The input as the keychain holds it under m_journalScope (read or last
+    // protected): closing protects only what differs from it.
+    std::optional<QByteArray> m_protectedBody;
     std::optional<QString> m_unreadableKey;
     std::optional<ContextPendingOperation> m_passiveRead;
     bool m_readingReceipt = false;

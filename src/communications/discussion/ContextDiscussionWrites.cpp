@@ -503,14 +503,28 @@ QCoro::Task<void> ContextDiscussionState::resumePrivateReply()
     setBusy(true);
     std::optional<ContextSavedInput> saved;
     bool unreadable = false;
+    bool unopened = false;
     try {
         saved = co_await m_hooks.read(key);
     } catch (const JsonError &) {
         unreadable = true;
     } catch (...) {
+        unopened = true;
     }
     if (!self)
         co_return;
+    if (unopened) {
+        // The continuation's copy is there but the keychain did not answer:
+        // the composer takes nothing (what is typed would go to the record's
+        // discussion) until the operator opens the saved input again.
+        m_privateReply = intent;
+        m_journalScope.reset();
+        m_protectedBody.reset();
+        setInputReady(false);
+        setNotice(QString::fromLatin1(kNotOpenedText));
+        setBusy(false);
+        co_return;
+    }
     if (unreadable) {
         // Bytes no version of the console writes: the continuation opens on
         // them, where the operator may discard them and write again.

@@ -33,6 +33,8 @@ QCoro::Task<void> ContextInboxAttention::configure(std::optional<QUuid> actor, Q
 {
     if (actor == m_actor && m_tenant == tenant && m_ready)
         co_return;
+    if (actor && m_unopenedScope == scopeFor(*actor, tenant))
+        co_return;
     const qint64 epoch = ++m_epoch;
     m_actor = actor;
     m_tenant = tenant;
@@ -42,6 +44,7 @@ QCoro::Task<void> ContextInboxAttention::configure(std::optional<QUuid> actor, Q
     m_saved = ContextSavedInput{};
     m_scope.reset();
     m_unreadableScope.reset();
+    m_unopenedScope.reset();
     emit changed();
     if (!actor)
         co_return;
@@ -65,6 +68,7 @@ QCoro::Task<void> ContextInboxAttention::configure(std::optional<QUuid> actor, Q
         co_return;
     }
     if (!read) {
+        m_unopenedScope = scope;
         setNotice(QString::fromLatin1(kNotOpenedText));
         co_return;
     }
@@ -88,6 +92,7 @@ void ContextInboxAttention::reset()
     m_tenant.reset();
     m_scope.reset();
     m_unreadableScope.reset();
+    m_unopenedScope.reset();
     m_saved = ContextSavedInput{};
     m_ready = false;
     m_pending = false;

@@ -58,7 +58,8 @@ public:
     const WriteSlot &writes() const noexcept { return m_writes; }
 
     // After every inbox page accepted: the page's operator and the inbox's
-    // workspace. Reads the saved operation of that pair.
+    // workspace. Reads the saved operation of that pair, once per opening
+    // when the keychain did not answer.
     QCoro::Task<void> configure(std::optional<QUuid> actor, QUuid tenant);
     // The inbox starts loading, met another workspace, or left the screen.
     void reset();
@@ -82,6 +83,10 @@ private:
     std::optional<QUuid> m_tenant;
     std::optional<QString> m_scope;
     std::optional<QString> m_unreadableScope;
+    // The pair whose saved copy the keychain did not answer for: each inbox
+    // page would read it again, and a locked keychain would ask the operator
+    // to unlock it every time. Read again when the inbox opens anew.
+    std::optional<QString> m_unopenedScope;
     ContextSavedInput m_saved;
     qint64 m_epoch = 0;
     // The operation that ended (confirmed, or definitely refused) whose saved

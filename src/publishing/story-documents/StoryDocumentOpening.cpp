@@ -83,6 +83,7 @@ QCoro::Task<void> StoryDocumentState::open(QString kind, SharedDocumentOrigin or
             if (!co_await std::move(prefilling))
                 co_return; // the rebinding owns `busy` now
             m_editor = editor;
+            m_journalRecord.reset();
             try {
                 QCoro::Task<void> writing = writeJournal();
                 co_await std::move(writing);

@@ -18,6 +18,8 @@ namespace {
 
 const QString kStoryDocumentsUnreadableJournal =
     QStringLiteral("Your saved document input could not be opened. Try again before starting another document.");
+const QString kStoryDocumentsUnopenedJournal = QStringLiteral(
+    "Your saved document input could not be opened just now. Try again to read it before starting another document.");
 const QString kStoryDocumentsUnprotected = QStringLiteral("Your input could not be protected. Keep this editor open and try again.");
 const QString kStoryDocumentsRefreshFailed = QStringLiteral("Document access could not be checked. Saved input is preserved.");
 
@@ -77,6 +79,8 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     m_notice.reset();
     m_busy = false;
     m_journalBlocked = false;
+    m_journalUnopened = false;
+    m_journalRecord.reset();
     m_draftTimer.stop();
     m_saveSlot.reset();
     if (!tenant || !actor) {
@@ -86,6 +90,13 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     }
     m_scope = EditorialJournal::documentsKey(*tenant, *actor, story);
     emit changed();
+    QCoro::Task<void> reading = readJournal(epoch);
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch)
+{
+    QPointer<StoryDocumentState> self(this);
     try {
         QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(*m_scope);
         const std::optional<QByteArray> item = co_await std::move(reading);
@@ -94,9 +105,20 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
         if (item) {
             const EditorialMutation record = EditorialMutation::fromJson(parseJson(*item));
             const auto kept = record.payload.constFind(QStringLiteral("editor"));
-            if (kept != record.payload.constEnd())
+            if (kept != record.payload.constEnd()) {
                 m_editor = StoryDocumentEditor::fromJournalValue(*kept);
+                m_journalRecord = record.id;
+            }
         }
+    } catch (const EditorialFailure &) {
+        if (!self || epoch != m_epoch)
+            co_return;
+        // The keychain did not answer: the item may hold input nobody has
+        // seen, so it is read again, never offered for discarding.
+        m_journalBlocked = true;
+        m_journalUnopened = true;
+        m_notice = kStoryDocumentsUnopenedJournal;
+        m_phase = EditorialLoad::failed;
     } catch (...) {
         if (!self || epoch != m_epoch)
             co_return;
@@ -149,9 +171,22 @@ QCoro::Task<void> StoryDocumentState::closeSavedSheet(qint64 epoch)
     setNotice(QStringLiteral("Call Sheet draft saved and linked."));
 }
 
+QCoro::Task<void> StoryDocumentState::readSavedInputAgain()
+{
+    if (!m_journalUnopened || !m_scope || m_busy)
+        co_return;
+    m_journalBlocked = false;
+    m_journalUnopened = false;
+    m_notice.reset();
+    m_phase = EditorialLoad::idle;
+    emit changed();
+    QCoro::Task<void> reading = readJournal(m_epoch);
+    co_await std::move(reading);
+}
+
 QCoro::Task<void> StoryDocumentState::discardSavedInput()
 {
-    if (!m_journalBlocked || !m_scope)
+    if (!m_journalBlocked || m_journalUnopened || !m_scope)
         co_return;
     QCoro::Task<bool> removing = removeJournalItem(m_epoch);
     if (!co_await std::move(removing))
@@ -287,7 +322,9 @@ QCoro::Task<void> StoryDocumentState::writeJournal()
     if (!m_editor || !m_scope || !m_tenant || !m_actor)
         co_return;
     EditorialMutation record;
-    record.id = m_editor->operation ? m_editor->operation->id : QUuid::createUuid();
+    if (!m_journalRecord)
+        m_journalRecord = QUuid::createUuid();
+    record.id = m_editor->operation ? m_editor->operation->id : *m_journalRecord;
     record.tenantId = *m_tenant;
     record.actorId = *m_actor;
     record.action = QStringLiteral("document-editor");
@@ -309,6 +346,7 @@ void StoryDocumentState::closeEditor()
     if (m_scope && !m_journalBlocked)
         m_journal.discard(*m_scope);
     m_editor.reset();
+    m_journalRecord.reset();
     m_checkedMissing = false;
     m_contextReview.reset();
     emit changed();

@@ -54,6 +54,10 @@ public:
     const std::optional<QString> &scope() const noexcept { return m_scope; }
     qint64 epoch() const noexcept { return m_epoch; }
     bool journalBlocked() const noexcept { return m_journalBlocked; }
+    // Blocked because the keychain did not answer the read (not because the
+    // item is unreadable): nothing is offered for discarding, the item is
+    // read again on the operator's try (readSavedInputAgain).
+    bool journalUnopened() const noexcept { return m_journalUnopened; }
     // The outcome of the last save request, as the store base published it.
     const std::optional<WriteOutcome> &saveOutcome() const noexcept { return m_saveSlot.outcome(); }
 
@@ -72,6 +76,8 @@ public:
     // Removes a journal item that could not be read (the operator confirmed
     // it), so the Story takes new documents again.
     QCoro::Task<void> discardSavedInput();
+    // Reads the binding's journal item again after the keychain did not answer.
+    QCoro::Task<void> readSavedInputAgain();
     // Shows a held editor again; a failure goes to the notice.
     QCoro::Task<void> resume();
     QCoro::Task<void> restoreEditor(StoryDocumentEditor editor);
@@ -130,6 +136,8 @@ private:
     // Protects the input under the binding it leaves, then raises `epoch`;
     // false when the store went meanwhile.
     QCoro::Task<bool> leaveBinding();
+    // Reads the binding's journal item into the editor, or blocks the Story.
+    QCoro::Task<void> readJournal(qint64 epoch);
     // Removes the binding's journal item; true when it is gone and the
     // binding still holds. A failure goes to the notice.
     QCoro::Task<bool> removeJournalItem(qint64 epoch);
@@ -156,6 +164,10 @@ private:
     std::optional<QUuid> m_story;
     qint64 m_epoch = 0;
     bool m_journalBlocked = false;
+    bool m_journalUnopened = false;
+    // The id the editor's journal record goes under until it carries an
+    // operation: the same input written again is the same item.
+    std::optional<QUuid> m_journalRecord;
     QTimer m_draftTimer;
     WriteSlot m_saveSlot;
 };

@@ -196,9 +196,6 @@ const std::vector<SavedInputRowEntry<StoryDocumentSavedInputTest>> &StoryDocumen
                  return t.section->discardConfirmation()->isPresented();
              };
              row.confirmDiscard = [&t] { emit t.section->discardConfirmation()->confirmed(); };
-             row.knownFaults = {{SavedInputFault::readFailsOnce,
-                                 "opening the letter composer after the saved copy's one read failed changes that "
-                                 "copy unread (written over or erased)"}};
              return row;
          }},
     };

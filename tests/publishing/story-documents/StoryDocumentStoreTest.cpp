@@ -72,6 +72,33 @@ TEST_F(StoryDocumentsTest, UnreadableJournalBlocksWithoutDeletingAndAPayloadWith
     EXPECT_FALSE(store->notice());
 }
 
+// A journal read the keychain did not answer blocks new documents too, but
+// the item is not unreadable: no discard takes it unseen, and trying again
+// restores what it holds.
+TEST_F(StoryDocumentsTest, AJournalTheKeychainDidNotGiveIsReadAgainNotDiscarded)
+{
+    keepInJournal(letterEditor());
+    const std::optional<QByteArray> kept = journal();
+    keychain.inner.failNextReads(1);
+    bind();
+    EXPECT_TRUE(store->journalBlocked());
+    EXPECT_TRUE(store->journalUnopened());
+    EXPECT_FALSE(store->editor());
+    ASSERT_NO_THROW(await(store->discardSavedInput(), kStandInFinishes));
+    EXPECT_EQ(journal(), kept) << "nothing is discarded unseen";
+    ASSERT_NO_THROW(await(store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt),
+                          kStandInFinishes));
+    EXPECT_FALSE(store->visible()) << "no new document over it";
+    EXPECT_EQ(journal(), kept);
+
+    ASSERT_NO_THROW(await(store->readSavedInputAgain(), kStandInFinishes));
+    EXPECT_FALSE(store->journalBlocked());
+    EXPECT_FALSE(store->notice());
+    ASSERT_TRUE(store->editor()) << "what it held comes back";
+    ASSERT_NO_THROW(await(store->resume(), kStandInFinishes));
+    EXPECT_TRUE(store->visible());
+}
+
 TEST_F(StoryDocumentsTest, UnreadableInputCanBeDiscardedOnRequest)
 {
     keychain.inner.setItem(EditorialJournal::service(), scope(), "{not json");

@@ -117,7 +117,14 @@ const std::vector<SavedInputRowEntry<RelationshipPageSavedInputTest>> &Relations
                  t.store->reset();
              };
              row.saved = [&t] { return t.keychain.item(EditorialJournal::service(), t.savedKey()).has_value(); };
-             row.open = [&t] { t.openBrandPage(); };
+             row.open = [&t] {
+                 // The store reads its journal afresh, as in a later run: a
+                 // send still held answers into the store bound anew, dropped.
+                 t.closeScreen();
+                 t.store->reset();
+                 t.standIn.releaseSuspended();
+                 t.openBrandPage();
+             };
              row.typeAndProtect = [&t](const QString &text) {
                  // The update's send is held, so what the keychain kept is what is read.
                  t.standIn.suspendNext(mutateProcedure());
@@ -150,8 +157,6 @@ const std::vector<SavedInputRowEntry<RelationshipPageSavedInputTest>> &Relations
              };
              offerRelationshipDiscard(row, [&t]() -> TovelRelationshipState & { return *t.store; },
                                       [&t] { return t.view.data(); });
-             row.knownFaults = {{SavedInputFault::readFailsOnce,
-                                 "an update typed after the saved copy's one read failed is written over that copy"}};
              return row;
          }},
     };

@@ -197,6 +197,7 @@ struct StoryDocumentsSection::Shown
         std::optional<StoryDocumentEditor> editor;
         std::optional<QString> notice;
         bool journalBlocked = false;
+        bool journalUnopened = false;
         bool visible = false;
         bool rendering = false;
         bool operator==(const Rest &) const = default;
@@ -225,7 +226,7 @@ void StoryDocumentsSection::sync()
     const bool listed = m_state.phase() == EditorialLoad::loaded && source && source->documents;
     now.rest = {m_state.phase(),           listed,           listed && source->documents->isEmpty(),
                 m_state.editor(),          m_state.notice(), m_state.journalBlocked(),
-                m_state.visible(),         m_state.letters().rendering()};
+                m_state.journalUnopened(), m_state.visible(),         m_state.letters().rendering()};
 
     if (!m_content) {
         m_content = new QWidget(m_body);
@@ -345,6 +346,15 @@ void StoryDocumentsSection::buildEditorStrip(QVBoxLayout *into)
 {
     const std::optional<StoryDocumentEditor> &editor = m_state.editor();
     const std::optional<QString> &notice = m_state.notice();
+    if (m_state.journalUnopened()) {
+        // Input the keychain did not give is read again, never dropped unseen.
+        QHBoxLayout *row = sectionRow(into);
+        row->addWidget(sectionLine(notice.value_or(QString()), 12, m_list), 1);
+        auto *again = sectionButton(QStringLiteral("[ TRY AGAIN ]"), m_list);
+        connect(again, &QAbstractButton::clicked, this, [this] { m_state.readSavedInputAgain(); });
+        row->addWidget(again);
+        return;
+    }
     if (m_state.journalBlocked()) {
         // Input that cannot be read never locks the Story: it can be dropped.
         QHBoxLayout *row = sectionRow(into);
