@@ -376,7 +376,7 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row,
         // An enabled one is the fault; pressing it would start what it
         // starts (a sheet, a question), so only a refused one is pressed.
         if (button.isEnabled()) {
-            ADD_FAILURE() << "a control that would write is disabled";
+            ADD_FAILURE() << "a control that would write is still enabled under the block";
             return;
         }
         if (button.isVisible()) {
