@@ -126,8 +126,9 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
 }
 
 // An owner with the mark's ink menu open while the profile is read again:
-// each read signs the pictures anew, and the page holds still. The page has
-// no other record; its own changes are the profile's and rebuild the cards.
+// each read signs the pictures anew, and the page holds still; then the
+// workspace's name changes. Its own changes are the artwork's and build the
+// cards again.
 TEST_F(SettingsRefreshTest, TheOrganisationPage)
 {
     standIn.trustProcessWide();
@@ -165,9 +166,15 @@ TEST_F(SettingsRefreshTest, TheOrganisationPage)
                 kStandInFinishes);
             EXPECT_NE(store().logoSignedUrl(), before);
         },
+        [this] {
+            patchTenantRow({{"display_name", "Renamed & Co"}});
+            run(store().loadProfile(true));
+        },
         {},
-        {},
-        {},
+        [](QWidget &shown) {
+            auto *name = shown.findChild<QLabel *>(QStringLiteral("organisationDisplayName"));
+            return name && name->text() == QLatin1String("Renamed & Co");
+        },
         {},
     });
 }
