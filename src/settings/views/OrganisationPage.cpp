@@ -16,6 +16,7 @@
 
 #include <QFileDialog>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -233,8 +234,17 @@ QString OrganisationPage::signature() const
     const SettingsState &state = *m_state;
     QStringList parts{refusal()};
     const std::optional<TenantProfile> &profile = state.profile();
-    parts << (profile ? QString::fromUtf8(QJsonDocument(profile->toJson()).toJson(QJsonDocument::Compact))
-                      : QStringLiteral("-"));
+    // Only the artwork's values build the cards again; the name is set in
+    // place and the profile's other values are not on this page.
+    QJsonObject artwork;
+    if (profile) {
+        const QJsonObject all = profile->toJson();
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            if (it.key().startsWith(QLatin1String("logo")))
+                artwork.insert(it.key(), it.value());
+        }
+    }
+    parts << (profile ? QString::fromUtf8(QJsonDocument(artwork).toJson(QJsonDocument::Compact)) : QStringLiteral("-"));
     for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark}) {
         const QString key = brandSlotWireValue(slot);
         // Whether there is a preview, not its signed address (new with every
@@ -250,6 +260,10 @@ void OrganisationPage::sync()
 {
     const QString now = signature();
     if (now == m_shown && m_body) {
+        const std::optional<TenantProfile> &profile = m_state ? m_state->profile() : std::nullopt;
+        const QString name = profile && profile->displayName ? *profile->displayName : QStringLiteral("\u2014");
+        if (m_name && m_name->text() != name)
+            m_name->setText(name);
         for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark})
             loadPreview(slot);
         return;

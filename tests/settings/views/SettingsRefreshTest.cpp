@@ -17,12 +17,14 @@
 #include "settings/views/AboutView.h"
 #include "settings/views/ContactEmailEditor.h"
 #include "settings/views/AccountPage.h"
+#include "settings/OperatorPortraitStore.h"
 #include "settings/views/BrandArtwork.h"
 #include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsLayout.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
+#include "support/OperatorPortraitRows.h"
 #include "support/ScreenRefresh.h"
 
 #include <QJsonDocument>
@@ -124,8 +126,9 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
 }
 
 // An owner with the mark's ink menu open while the profile is read again:
-// each read signs the pictures anew, and the page holds still. The page has
-// no other record; its own changes are the profile's and rebuild the cards.
+// each read signs the pictures anew, and the page holds still; then the
+// workspace's name changes. Its own changes are the artwork's and build the
+// cards again.
 TEST_F(SettingsRefreshTest, TheOrganisationPage)
 {
     standIn.trustProcessWide();
@@ -163,24 +166,35 @@ TEST_F(SettingsRefreshTest, TheOrganisationPage)
                 kStandInFinishes);
             EXPECT_NE(store().logoSignedUrl(), before);
         },
+        [this] {
+            patchTenantRow({{"display_name", "Renamed & Co"}});
+            run(store().loadProfile(true));
+        },
         {},
-        {},
-        {},
+        [](QWidget &shown) {
+            auto *name = shown.findChild<QLabel *>(QStringLiteral("organisationDisplayName"));
+            return name && name->text() == QLatin1String("Renamed & Co");
+        },
         {},
     });
 }
 
-// The operator is typing their name while the profile is read again and
-// the workspace's status changes; the name's own save ends the typing, so
-// the page has no own write here.
+// The operator is typing their name while the profile is read again, the
+// workspace's status changes and their own photo's save comes back (the
+// name's own save ends the typing).
 TEST_F(SettingsRefreshTest, TheAccountPage)
 {
+    OperatorPortraitStore &portraits = session->operatorPortraits();
+    const QUuid tenant = session->context().tenantId;
+    const QUuid actor = *session->appState().workspaceUserId();
     runScreenRefreshRow({
         "account",
-        [this] {
+        [this, &portraits, tenant, actor] {
             store().adoptContext(session->context());
             run(store().loadProfile(true));
+            portraits.bind(tenant, actor);
             ProfileInputs inputs;
+            inputs.portraits = &portraits;
             inputs.state = &store();
             inputs.appState = &session->appState();
             inputs.context = [this] { return session->context(); };
@@ -220,9 +234,15 @@ TEST_F(SettingsRefreshTest, TheAccountPage)
             patchTenantRow({{"status", "suspended"}});
             run(store().loadProfile(true));
         },
-        {},
+        [this, &portraits, tenant, actor] {
+            const WriteOutcome saved = run(portraits.save(portraitPng(QSize(64, 48)), tenant, actor));
+            EXPECT_TRUE(saved.isApplied()) << saved.message().toStdString();
+        },
         [this](QWidget &) { return labelShows(QStringLiteral("SUSPENDED")); },
-        {},
+        [](QWidget &shown) {
+            auto *remove = shown.findChild<QAbstractButton *>(QStringLiteral("operatorPhotoRemove"));
+            return remove && remove->isVisible();
+        },
     });
 }
 
