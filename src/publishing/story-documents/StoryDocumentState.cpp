@@ -213,8 +213,13 @@ QCoro::Task<StoryDocumentSource> StoryDocumentState::prepare(SharedDocumentOrigi
 {
     const EditorialJSON::Object params{{QStringLiteral("p_origin"), origin.payload()}};
     std::shared_ptr<EditorialClient> client = m_client;
+    QPointer<StoryDocumentState> self(this);
     QCoro::Task<QByteArray> calling = client->rpcData(QString::fromLatin1(kPrepareProcedure), params);
     const QByteArray body = co_await std::move(calling);
+    // The Story's sheet may have gone while the answer was out (its refresh
+    // runs every few seconds): the binding it is checked against went too.
+    if (!self)
+        throw CancelledError();
     StoryDocumentSource source = StoryDocumentSource::decode(body);
     if (!m_tenant || source.tenantId != *m_tenant || !m_story || source.storyId != *m_story)
         throw EditorialFailure(QStringLiteral("42501"), QStringLiteral("Document context is unavailable."));

@@ -118,13 +118,15 @@ LetterComposer::LetterComposer(PublishingState &state, TenantContext context, Ap
     connect(&m_state, &PublishingState::changed, this, &LetterComposer::refresh);
     followWorkspaceWrites(m_app, this, [this] { refresh(); });
     // A composer no view shows holds no open editor.
+    m_heldState = &m_state;
     m_state.composerShown = true;
     refresh();
 }
 
 LetterComposer::~LetterComposer()
 {
-    m_state.composerShown = false;
+    if (m_heldState)
+        m_heldState->composerShown = false;
 }
 
 bool LetterComposer::contextual() const

@@ -71,6 +71,9 @@ private:
     std::optional<QString> issuedOn() const;
 
     PublishingState &m_state;
+    // The store as the composer goes: a composer dropped for later deletion
+    // (a Story's document page) may outlive the store it showed.
+    QPointer<PublishingState> m_heldState;
     TenantContext m_context;
     QPointer<AppState> m_app;
     KeepInDirectoryMaker m_keepMaker;
