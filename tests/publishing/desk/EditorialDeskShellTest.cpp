@@ -677,8 +677,6 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     // What signing in again does to the sheets other areas lay over the Story.
     const std::map<std::string, const char *> signInFaults{
         {"the Creative section's folder editor", "the references' folder sheet is built again, empty"},
-        {"the Story's letter composer", "the letter composer opens again without the typed title"},
-        {"the Story's call-sheet composer", "the call-sheet composer opens again without the typed title"},
     };
     for (SheetGateFlipRow row : rows) {
         if (const auto fault = signInFaults.find(row.name); fault != signInFaults.end())
