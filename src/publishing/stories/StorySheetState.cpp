@@ -107,6 +107,11 @@ bool EditorialStorySheet::documentsBusyOrPending() const
     return m_documents && (m_documents->visible() || m_documents->busy() || m_documents->holdsInput());
 }
 
+bool EditorialStorySheet::documentsShowRestoredInput() const
+{
+    return m_documents && m_documents->showsRestoredInput();
+}
+
 bool EditorialStorySheet::documentsUnsettled() const
 {
     return m_documents && (m_documents->busy() || (m_documents->editor() && m_documents->editor()->operation));

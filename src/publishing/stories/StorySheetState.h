@@ -142,6 +142,8 @@ public:
     // unsettled: the sheet may not go then. A composer merely shown may (its
     // page protects the input as it leaves the screen).
     bool documentsUnsettled() const;
+    // The documents' composer shows input read back from its journal.
+    bool documentsShowRestoredInput() const;
 
     // --- derived values ---
     std::optional<EditorialStory> currentStory() const;

@@ -64,6 +64,15 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
 {
     if (m_tenant == tenant && m_actor == actor && m_story == story)
         co_return; // the same binding: nothing to read again
+    // Losing the session unbinds without a tenant or operator; the composer
+    // shown then comes back when the same operator is bound to the Story again.
+    if (!tenant || !actor) {
+        if (m_visible && m_editor && m_tenant && m_actor && m_story == story)
+            m_shownBeforeUnbinding = ShownBinding{*m_tenant, *m_actor, story};
+    }
+    const bool showAgain = tenant && actor && m_shownBeforeUnbinding == ShownBinding{*tenant, *actor, story};
+    if (tenant && actor)
+        m_shownBeforeUnbinding.reset();
     QPointer<StoryDocumentState> self(this);
     QCoro::Task<bool> leaving = leaveBinding();
     if (!co_await std::move(leaving))
@@ -73,6 +82,7 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     m_actor = actor;
     m_story = story;
     m_visible = false;
+    m_restoredShown = false;
     m_source.reset();
     m_phase = EditorialLoad::idle;
     m_editor.reset();
@@ -132,6 +142,9 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch)
     if (m_editor && m_editor->saved && !m_editor->isLetter()) {
         QCoro::Task<void> closing = closeSavedSheet(epoch);
         co_await std::move(closing);
+    } else if (showAgain && m_editor && !m_journalBlocked && !m_visible) {
+        QCoro::Task<void> resuming = resume();
+        co_await std::move(resuming);
     }
 }
 
@@ -297,6 +310,7 @@ QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
     if (editor.sheet)
         m_sheets.present({*editor.sheet, editor.documentId, editor.dateConfirmed, true, std::nullopt});
     m_visible = true;
+    m_restoredShown = true;
     emit changed();
 }
 
@@ -352,6 +366,7 @@ void StoryDocumentState::closeEditor()
         m_journal.discard(*m_scope);
     m_editor.reset();
     m_journalRecord.reset();
+    m_restoredShown = false;
     m_checkedMissing = false;
     m_contextReview.reset();
     emit changed();

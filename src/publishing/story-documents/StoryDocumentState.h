@@ -67,6 +67,9 @@ public:
 
     // The composer is shown, an opening or check runs, or a save is pending.
     bool holdsInput() const;
+    // The composer on screen shows input read back from the journal (its
+    // fields were filled, not typed): closing the window asks before it goes.
+    bool showsRestoredInput() const noexcept { return m_visible && m_editor && m_restoredShown; }
 
     // Binding and the context.
     QCoro::Task<void> bind(std::optional<QUuid> tenant, std::optional<QUuid> actor, QUuid story);
@@ -162,6 +165,17 @@ private:
     std::optional<QString> m_scope;
     std::optional<QUuid> m_actor;
     std::optional<QUuid> m_story;
+    // The binding whose composer was on screen when the session went (a lost
+    // sign-in): binding it again shows the composer again from its journal.
+    struct ShownBinding
+    {
+        QUuid tenant;
+        QUuid actor;
+        QUuid story;
+        bool operator==(const ShownBinding &) const = default;
+    };
+    std::optional<ShownBinding> m_shownBeforeUnbinding;
+    bool m_restoredShown = false;
     qint64 m_epoch = 0;
     bool m_journalBlocked = false;
     bool m_journalUnopened = false;

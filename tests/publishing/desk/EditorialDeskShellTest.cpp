@@ -674,14 +674,7 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     };
     SheetGateFlipStage flip = stage->stage();
     flip.signInAgain = true;
-    // What signing in again does to the sheets other areas lay over the Story.
-    const std::map<std::string, const char *> signInFaults{
-        {"the Story's letter composer", "the letter composer opens again without the typed title"},
-        {"the Story's call-sheet composer", "the call-sheet composer opens again without the typed title"},
-    };
     for (SheetGateFlipRow row : rows) {
-        if (const auto fault = signInFaults.find(row.name); fault != signInFaults.end())
-            row.signInFault = fault->second;
         runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();

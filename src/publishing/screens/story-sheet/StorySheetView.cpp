@@ -257,7 +257,9 @@ SheetHost *EditorialStorySheetView::itemSheet(StorySheetItem item) const
 
 bool EditorialStorySheetView::holdsInput() const
 {
-    return m_sheet.hasUnsavedEdit();
+    // A composer filled back from its journal (after signing in again, say)
+    // holds input its fields no longer show as typed.
+    return m_sheet.hasUnsavedEdit() || m_sheet.documentsShowRestoredInput();
 }
 
 bool EditorialStorySheetView::refusesClose() const
