@@ -138,8 +138,9 @@ const QString kJournalCode = QStringLiteral("journal");
 
 [[noreturn]] void failUnopened()
 {
-    throw EditorialFailure(kJournalCode, QStringLiteral("Earlier saved input could not be opened, so this input was "
-                                                        "not protected. Open the saved input, then try again."));
+    throw EditorialFailure(kJournalCode,
+                           QStringLiteral("Earlier saved input could not be opened, so this input was not protected. "
+                                          "Try again."));
 }
 
 QCoro::Task<std::optional<QByteArray>> readItem(KeychainStore &keychain, QString key)

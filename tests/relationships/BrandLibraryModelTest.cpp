@@ -220,6 +220,41 @@ TEST_F(BrandLibraryModelTest, RefusalsShowInTheFeedbackWithTheInputKept)
     }
 }
 
+// A journal the keychain did not give is no unreadable copy: nothing is
+// offered for discarding nor written over it, no change starts, and
+// [ TRY AGAIN ] reads it, bringing its kept change back to be checked.
+TEST_F(BrandLibraryModelTest, AJournalTheKeychainDidNotGiveHoldsChangesUntilReadAgain)
+{
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    const EditorialMutation kept = EditorialMutation::create(
+        kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)), QStringLiteral("brand_create"),
+        {{QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Maison Kept"))}});
+    const QByteArray item = EditorialMutation::encodeList({kept});
+    keychain.setItem(EditorialJournal::service(), key, item);
+    keychain.failNextReads(1);
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(waitUntil([&] { return store->journalUnopened(); }, kBackendFinishes));
+    EXPECT_FALSE(store->recoveryBlocked()) << "not offered for discarding";
+    EXPECT_FALSE(store->canPerform(QStringLiteral("brand_create")));
+    EXPECT_EQ(store->notice(), TovelRelationshipState::savedInputUnopenedText());
+    EXPECT_FALSE(await(store->perform(QStringLiteral("brand_create"),
+                                      {{QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Atelier New"))}}),
+                       kBackendFinishes));
+    EXPECT_EQ(keychain.item(EditorialJournal::service(), key), item) << "nothing written over it";
+
+    QWidget window;
+    window.resize(640, 400);
+    auto *feedback = new TovelRelationshipFeedback(*store, &window);
+    window.show();
+    EXPECT_TRUE(feedback->discardButton()->isHidden());
+    ASSERT_FALSE(feedback->readAgainButton()->isHidden());
+    feedback->readAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return store->pending().has_value(); }, kBackendFinishes));
+    EXPECT_EQ(store->pending()->id, kept.id);
+    EXPECT_FALSE(store->journalUnopened());
+    EXPECT_TRUE(feedback->readAgainButton()->isHidden());
+}
+
 TEST_F(BrandLibraryModelTest, AnUnreadableSavedCopyIsDiscardedOnlyAfterItsConfirmation)
 {
     const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));

@@ -50,6 +50,7 @@ TovelRelationshipFeedback::TovelRelationshipFeedback(TovelRelationshipState &sta
     , m_keep(new OrvoCompactButton(QStringLiteral("[ KEEP CURRENT ]"), OrvoCompactButton::Kind::secondary, m_actions))
     , m_apply(new OrvoCompactButton(QStringLiteral("[ APPLY MY INPUT ]"), OrvoCompactButton::Kind::secondary, m_actions))
     , m_discard(new OrvoCompactButton(QStringLiteral("[ DISCARD SAVED INPUT ]"), OrvoCompactButton::Kind::secondary, this))
+    , m_readAgain(new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, this))
     , m_discardConfirmation(new OrvoWindowConfirmation(
           this, QStringLiteral("Discard saved input?"),
           QStringLiteral("The saved input could not be opened. Discarding it removes it for good."),
@@ -63,6 +64,7 @@ TovelRelationshipFeedback::TovelRelationshipFeedback(TovelRelationshipState &sta
     column->addWidget(m_detail);
     column->addWidget(m_actions);
     column->addWidget(m_discard, 0, Qt::AlignLeft);
+    column->addWidget(m_readAgain, 0, Qt::AlignLeft);
     auto *row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -88,6 +90,10 @@ TovelRelationshipFeedback::TovelRelationshipFeedback(TovelRelationshipState &sta
             m_state->applyPreservedInput();
     });
     connect(m_discard, &QAbstractButton::clicked, this, [this] { m_discardConfirmation->setPresented(true); });
+    connect(m_readAgain, &QAbstractButton::clicked, this, [this] {
+        if (m_state)
+            m_state->refresh();
+    });
     connect(m_discardConfirmation, &OrvoWindowConfirmation::confirmed, this, [this] {
         if (m_state)
             m_state->discardUnreadableInput();
@@ -126,6 +132,7 @@ void TovelRelationshipFeedback::refresh()
     m_apply->setEnabled(!state.writing() && !refusal);
     m_discard->setVisible(state.recoveryBlocked());
     m_discard->setEnabled(!state.writing());
+    m_readAgain->setVisible(state.journalUnopened());
     if (!state.recoveryBlocked())
         m_discardConfirmation->setPresented(false);
     setVisible(true);

@@ -29,6 +29,8 @@ public:
     OrvoCompactButton *keepButton() const noexcept { return m_keep; }
     OrvoCompactButton *applyButton() const noexcept { return m_apply; }
     OrvoCompactButton *discardButton() const noexcept { return m_discard; }
+    // Reads a journal the keychain did not give again (a refresh of the store).
+    OrvoCompactButton *readAgainButton() const noexcept { return m_readAgain; }
     OrvoWindowConfirmation *discardConfirmation() const noexcept { return m_discardConfirmation; }
 
 protected:
@@ -46,6 +48,7 @@ private:
     OrvoCompactButton *m_keep;
     OrvoCompactButton *m_apply;
     OrvoCompactButton *m_discard;
+    OrvoCompactButton *m_readAgain;
     OrvoWindowConfirmation *m_discardConfirmation;
 };
 
