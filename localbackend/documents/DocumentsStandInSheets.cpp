@@ -359,15 +359,11 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                         return one({{"out_call_sheet_id", rowText(sheet, "id")}});
                     }));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_call_sheet"),
-                    QStringList{"p_call_sheet_id"} + kSheetWriteKeys, {"p_expected_revision"},
+                    QStringList{"p_call_sheet_id"} + kSheetWriteKeys, {},
                     authorOnly([](S &s, const RpcCall &call) {
                         QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
-                        // A caller that names the revision it read writes only over that one.
-                        const QJsonValue expected = call.params.value("p_expected_revision");
-                        if (expected.isDouble() && expected.toInteger() != sheet->value("revision").toInteger())
-                            return staleRevision();
                         const bool placeTime = sheetsApplyFields(*sheet, call.params);
                         const qint64 behind = placeTime ? sheetsMarkBehind(s, param(call, "p_call_sheet_id")) : 0;
                         sheetsPublish(s);

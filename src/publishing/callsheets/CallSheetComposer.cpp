@@ -116,7 +116,7 @@ bool sheetHolds(const CallSheetDraft &stored, const CallSheetDraft &sent)
 // An update reads the sheet first and goes over it (sheetEditOver); a sheet
 // that cannot be read leaves the edit as typed. `written` gets what is sent.
 QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUuid sheetId, CallSheetDraft typed,
-                                   CallSheetDraft opened, std::optional<qint64> openedRevision,
+                                   CallSheetDraft opened,
                                    QList<CallSheetRecipientRead> crew,
                                    std::shared_ptr<CallSheetDraft> written,
                                    std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
@@ -137,11 +137,8 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         if (!now.canEdit())
             written->unreadableLists = now.unreadableLists;
     }
-    // The update holds only while the sheet is as read (or, unread, as opened):
-    // another operator's save in between is refused and said, not written over.
-    const std::optional<qint64> expected = stored ? stored->revision : openedRevision;
     // The team's sync goes over the crew as stored when it writes.
-    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team, expected);
+    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
     *updated = co_await std::move(updating);
     *crewFailure = (*updated)->teamFailure;
 }
@@ -188,7 +185,6 @@ void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
     saveError.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
-    m_openingRevision.reset();
     sheetMode = mode;
     m_unsettledSave.reset();
     emit changed();
@@ -221,7 +217,6 @@ QCoro::Task<void> CallSheetState::beginEdit(CallSheetRead sheet)
     saveError.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
-    m_openingRevision = sheet.revision;
     sheetMode = SheetMode{Mode::edit, sheet.id};
     m_unsettledSave.reset();
     emit changed();
@@ -476,12 +471,11 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         && m_openingDraft;
     auto written = std::make_shared<CallSheetDraft>(sent);
     const CallSheetDraft opened = m_openingDraft.value_or(sent);
-    const std::optional<qint64> openedRevision = m_openingRevision;
     const QList<CallSheetRecipientRead> openedCrew = crew;
     write.call = [=](CancelToken) {
         if (overStored)
             return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened,
-                                                              openedRevision, openedCrew, written, updated, crewFailure),
+                                                              openedCrew, written, updated, crewFailure),
                                              box);
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated, crewFailure),
@@ -631,7 +625,6 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         // The composer stays on what is stored now: a field cleared after the
         // save went out is a change of it, not a field left as opened.
         m_openingDraft = *written;
-        m_openingRevision.reset();
         if (mode.mode == Mode::create && *savedId)
             sheetMode = SheetMode{Mode::edit, *savedId};
     }

@@ -243,7 +243,6 @@ private:
     TovelRequestDisposition classify(const std::exception_ptr &failure) const;
     std::optional<CallSheetDraft> m_openingDraft;
     // The stored sheet's revision the composer opened on (none for a new sheet).
-    std::optional<qint64> m_openingRevision;
     std::optional<PublishingService> m_service;
     std::optional<QUuid> m_tenant;
     bool m_hasLoaded = false;

@@ -193,8 +193,7 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
 }
 
 QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft,
-                                                                      std::optional<QList<CallSheetTeamRow>> openedTeam,
-                                                                      std::optional<qint64> expectedRevision) const
+                                                                      std::optional<QList<CallSheetTeamRow>> openedTeam) const
 {
     refuseUnreadLists(draft);
     const PublishingService service(m_connection);
@@ -204,9 +203,7 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
         co_return CallSheetUpdateResult{receipt.placeTime, receipt.behindCount, {}};
     }
     const CallSheetDraft copy = adopted(std::move(draft));
-    QJsonObject params = CallSheetWriteParams(copy, id).toJson();
-    if (expectedRevision)
-        params.insert(QStringLiteral("p_expected_revision"), *expectedRevision);
+    const QJsonObject params = CallSheetWriteParams(copy, id).toJson();
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"), params);
     const auto callAnswer = co_await std::move(call);
     const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(callAnswer);

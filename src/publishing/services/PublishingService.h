@@ -220,11 +220,8 @@ public:
     QCoro::Task<CallSheetCreated> createCallSheet(CallSheetDraft draft) const;
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft) const;
     // The team goes over the crew as stored when it is written (see syncCallSheetTeam).
-    // With `expectedRevision`, the service refuses the update (PT409) once the
-    // sheet moved past it: a change made since the sheet was read is not written over.
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft,
-                                                       std::optional<QList<CallSheetTeamRow>> openedTeam,
-                                                       std::optional<qint64> expectedRevision = std::nullopt) const;
+                                                       std::optional<QList<CallSheetTeamRow>> openedTeam) const;
     QCoro::Task<void> activateCallSheet(QUuid id) const;
     QCoro::Task<void> cancelCallSheet(QUuid id, std::optional<QString> reason) const;
     // Delivers the sheet into the Orvo ID of the member on one crew row.

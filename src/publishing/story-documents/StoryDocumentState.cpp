@@ -100,11 +100,11 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     }
     m_scope = EditorialJournal::documentsKey(*tenant, *actor, story);
     emit changed();
-    QCoro::Task<void> reading = readJournal(epoch);
+    QCoro::Task<void> reading = readJournal(epoch, showAgain);
     co_await std::move(reading);
 }
 
-QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch)
+QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
 {
     QPointer<StoryDocumentState> self(this);
     try {

@@ -140,7 +140,9 @@ private:
     // false when the store went meanwhile.
     QCoro::Task<bool> leaveBinding();
     // Reads the binding's journal item into the editor, or blocks the Story.
-    QCoro::Task<void> readJournal(qint64 epoch);
+    // `showAgain`: the composer that was on screen when the session was lost
+    // comes back once its input is read.
+    QCoro::Task<void> readJournal(qint64 epoch, bool showAgain = false);
     // Removes the binding's journal item; true when it is gone and the
     // binding still holds. A failure goes to the notice.
     QCoro::Task<bool> removeJournalItem(qint64 epoch);

@@ -221,6 +221,8 @@ TEST_F(OverviewArtworkTest, TheLeadEventShowsItsStillOnTheEventsCard)
 {
     // A desk that leads with the events card (the demo's shows call sheets and letters).
     data->layouts.insert(userKey(), localbackend::OverviewStandIn::starterLayout());
+    // The list as the stand-in holds it, not a copy an earlier test left on this computer.
+    await(events->loadEvents(true), kStandInFinishes);
     openScreen();
     OverviewArtworkStore *artwork = view->artwork();
     ASSERT_TRUE(artwork);
@@ -229,7 +231,7 @@ TEST_F(OverviewArtworkTest, TheLeadEventShowsItsStillOnTheEventsCard)
     const QUuid leadID = *artwork->eventID();
     // The demo's lead event has a video invitation, which shows no still.
     EXPECT_EQ(rowOf(leadID).value(QStringLiteral("invitation_media_kind")).toString(), QStringLiteral("video"));
-    EXPECT_TRUE(artwork->image().isNull()) << (artwork->address() ? artwork->address()->toString().left(150).toStdString() : std::string("none")) << " cached " << std::count_if(events->events.begin(), events->events.end(), [&](const EventRow &r) { return r.id == leadID; });
+    EXPECT_TRUE(artwork->image().isNull());
     EXPECT_FALSE(find(QStringLiteral("eventArtwork"), console()));
 
     // Its picture invitation shows when the screen comes again.

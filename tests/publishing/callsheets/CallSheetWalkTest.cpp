@@ -163,7 +163,9 @@ public:
                 checks.fail(WalkRule::nothingLost,
                             QStringLiteral("the colleague's %1 \"%2\"%4 was overwritten with \"%3\" by a write that did not read it")
                                 .arg(change.column, change.value, row->value(change.column).toString(),
-                                     change.insideCrewWrite ? QStringLiteral(", landed as a crew write arrived,") : QString()));
+                                     !change.insideItsWrite ? QString()
+                                     : change.crew          ? QStringLiteral(", landed as a crew write arrived,")
+                                                            : QStringLiteral(", landed as a sheet update arrived,")));
         }
 
         // Shown is true and input kept, for each outcome that landed since.
@@ -199,7 +201,10 @@ public:
         return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
                  "a crew row's phone another operator saves while a crew update of the same row is on its way is "
                  "overwritten: the recipient update carries every field and no revision, and the service offers no "
-                 "conditional form of it"}};
+                 "conditional form of it"},
+                {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
+                 "a sheet field another operator saves between the composer's read of the stored sheet and its update "
+                 "is overwritten: the update procedure takes the whole sheet and no revision"}};
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -254,8 +259,9 @@ private:
         QString column;
         QString value;
         bool overwrittenByLater = false;
-        // Made as a crew row's update reached the stand-in, after the read it went out from.
-        bool insideCrewWrite = false;
+        // Made as the record's own update (a crew row's, or the sheet's) reached
+        // the stand-in, after the read it went out from.
+        bool insideItsWrite = false;
     };
     // A composer or crew edit opened at a step, with what it drew.
     struct Opened
@@ -734,7 +740,8 @@ private:
         }
         m_documents->publish();
         supersede(false, id, column);
-        m_colleagueChanges.push_back({step(), false, id, column, value});
+        const bool insideSheetWrite = insideOf() && insideOf()->path == kUpdate;
+        m_colleagueChanges.push_back({step(), false, id, column, value, false, insideSheetWrite});
         co_return;
     }
 
