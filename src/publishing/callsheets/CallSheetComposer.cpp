@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <stdexcept>
+
 namespace orvo {
 
 namespace {
@@ -492,15 +494,25 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                 before.insert(listed.id);
         }
         m_listedBeforeCreates.insert(write.key, before);
+        // It holds every field the create sent, so another operator's new sheet
+        // of the same title is no receipt; one of that title holding other
+        // values may be this one changed since, which cannot be told: that
+        // stays unclear rather than made twice.
         write.confirm = [calls, tenantId, before, sent, savedId](CancelToken) -> QCoro::Task<bool> {
             QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
             const QList<CallSheetRead> now = co_await std::move(listing);
+            bool changedSince = false;
             for (const CallSheetRead &sheet : now) {
-                if (!before.contains(sheet.id) && sheet.productionTitle == sent.productionTitle.trimmed()) {
+                if (before.contains(sheet.id) || sheet.productionTitle != sent.productionTitle.trimmed())
+                    continue;
+                if (sheetHolds(callSheetDraftFromRead(sheet, {}), sent)) {
                     *savedId = sheet.id;
                     co_return true;
                 }
+                changedSince = true;
             }
+            if (changedSince)
+                throw std::runtime_error("a new sheet of this title holds other values");
             co_return false;
         };
     } else if (!submit) {

@@ -6,6 +6,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QJsonArray>
 
@@ -144,6 +145,31 @@ TEST_F(CallSheetStateTest, SavingChecksTheDateAndTheDraftThenCreatesAndSelects)
     ASSERT_TRUE(store->selectedSheet());
     EXPECT_EQ(store->selectedSheet()->productionTitle, QStringLiteral("Linen"));
     EXPECT_EQ(store->segment, CallSheetsSegment::current);
+}
+
+// A create whose answer was lost is settled only by a new sheet holding what
+// it sent: another operator's new sheet of the same title is no receipt. That
+// sheet could also be this one changed since, so the press stays unclear and
+// nothing is made twice.
+TEST_F(CallSheetStateTest, ALostCreateIsNotSettledByAnotherOperatorsSheetOfTheSameTitle)
+{
+    reload();
+    store->beginCreate();
+    store->draft.productionTitle = QStringLiteral("Linen");
+    store->draft.productionDate = QDate(2030, 6, 2);
+    store->draft.hospitalPhone = QStringLiteral("+33 1 40 00 00 00");
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_create_call_sheet")), localbackend::Fault::drop());
+    addSheet({{"production_title", "Linen"}, {"hospital_phone", "+33 6 99 99 99 99"}});
+
+    EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+    EXPECT_EQ(store->saveError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    ASSERT_TRUE(store->sheetMode) << "the composer stays with what was typed";
+    EXPECT_EQ(store->draft.hospitalPhone, QStringLiteral("+33 1 40 00 00 00"));
+
+    EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+    EXPECT_EQ(store->saveError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1)
+        << "a press that cannot tell sends nothing again";
 }
 
 // A stored list that could not be read is never written back as empty: the
