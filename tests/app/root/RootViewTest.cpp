@@ -13,6 +13,7 @@
 #include "platform/settings/UserDefaults.h"
 #include "support/ScreenshotGuard.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
