@@ -297,15 +297,13 @@ QString TeamView::invitesKey() const
     return key;
 }
 
-void TeamView::syncMembers()
+namespace {
+
+// The host's layout with its widgets taken out (hidden at once, deleted once
+// their events ran), ready for the part built again.
+QVBoxLayout *emptiedHost(QWidget &host)
 {
-    if (!m_membersHost)
-        return;
-    const QString key = membersKey();
-    if (key == m_membersKey)
-        return;
-    m_membersKey = key;
-    auto *layout = static_cast<QVBoxLayout *>(m_membersHost->layout());
+    auto *layout = static_cast<QVBoxLayout *>(host.layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -314,6 +312,20 @@ void TeamView::syncMembers()
         }
         delete item;
     }
+    return layout;
+}
+
+} // namespace
+
+void TeamView::syncMembers()
+{
+    if (!m_membersHost)
+        return;
+    const QString key = membersKey();
+    if (key == m_membersKey)
+        return;
+    m_membersKey = key;
+    QVBoxLayout *layout = emptiedHost(*m_membersHost);
     QWidget *table = nullptr;
     if (m_state->teamMembers().isEmpty()) {
         auto *empty = themedLabel(QStringLiteral("No team members found."), withTracking(monoFont(11), 0.2),
@@ -338,15 +350,7 @@ void TeamView::syncInvites()
     if (key == m_invitesKey)
         return;
     m_invitesKey = key;
-    auto *layout = static_cast<QVBoxLayout *>(m_invitesHost->layout());
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    QVBoxLayout *layout = emptiedHost(*m_invitesHost);
     const SettingsState &state = *m_state;
     // The group shows while there are invitations.
     m_invitesGroup->setVisible(!state.teamInvites().isEmpty());
