@@ -233,10 +233,10 @@ QJsonArray issuedRecords(const QString &domain, const QString &status)
 {
     return QJsonArray{
         QJsonObject{{"record", "SPF"}, {"name", "send." + domain}, {"type", "MX"},
-                    {"value", "feedback-smtp.eu-west-1.amazonses.com"}, {"ttl", "Auto"}, {"priority", 10}, {"status", status}},
+                    {"value", "feedback.mail-relay.example"}, {"ttl", "Auto"}, {"priority", 10}, {"status", status}},
         QJsonObject{{"record", "SPF"}, {"name", "send." + domain}, {"type", "TXT"},
-                    {"value", "v=spf1 include:amazonses.com ~all"}, {"ttl", "Auto"}, {"status", status}},
-        QJsonObject{{"record", "DKIM"}, {"name", "resend._domainkey." + domain}, {"type", "TXT"},
+                    {"value", "v=spf1 include:mail-relay.example ~all"}, {"ttl", "Auto"}, {"status", status}},
+        QJsonObject{{"record", "DKIM"}, {"name", "relay._domainkey." + domain}, {"type", "TXT"},
                     {"value", "p=MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDemoKey"}, {"ttl", "Auto"}, {"status", status}},
     };
 }

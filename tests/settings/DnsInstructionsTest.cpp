@@ -49,7 +49,7 @@ TEST(DnsInstructionsTest, TheDocumentMatchesItsGoldenFile)
     const QList<SendingDomainRecord> three{
         record("SPF", "send.mail", "mx", "feedback-smtp.example.net", 10),
         record("SPF", "send.mail", "txt", "v=spf1 include:example.net ~all"),
-        record("DKIM", "resend._domainkey.mail", "TXT", "p=MIGfMA0GCSqGSIb3DQEB"),
+        record("DKIM", "relay._domainkey.mail", "TXT", "p=MIGfMA0GCSqGSIb3DQEB"),
     };
     const QDate day(2026, 5, 1);
     const QString support = QStringLiteral("help@orvo-tovel.example");

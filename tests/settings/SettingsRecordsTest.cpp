@@ -46,7 +46,7 @@ QStringList profileOptional()
 
 TEST(SettingsRecordsTest, EachRecordHoldsItsKeyRules)
 {
-    const QJsonObject record{{"record", "DKIM"}, {"name", "resend._domainkey"}, {"type", "TXT"}, {"value", "p=abc"},
+    const QJsonObject record{{"record", "DKIM"}, {"name", "relay._domainkey"}, {"type", "TXT"}, {"value", "p=abc"},
                              {"ttl", "Auto"},    {"priority", 10},             {"status", "pending"}};
     const QJsonObject dmarc{{"found", false}, {"record", "v=DMARC1"}, {"policy", "none"}, {"aspf", "r"},
                             {"adkim", "r"},   {"advisory", "ok"},    {"message", "Fine."}};
