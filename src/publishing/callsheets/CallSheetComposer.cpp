@@ -102,8 +102,12 @@ CallSheetDraft sheetEditOver(const CallSheetDraft &typed, const CallSheetDraft &
 }
 
 // Whether the stored sheet holds the sheet's own fields as the update sent them.
-bool sheetHolds(const CallSheetDraft &stored, const CallSheetDraft &sent)
+bool sheetHolds(const CallSheetDraft &stored, const CallSheetDraft &typed)
 {
+    // As the wire sent it: the write names "Europe/Milan" "Europe/Rome".
+    CallSheetDraft sent = typed;
+    if (sent.timezone == QLatin1String("Europe/Milan"))
+        sent.timezone = QStringLiteral("Europe/Rome");
     bool holds = stored.locationName.trimmed() == sent.locationName.trimmed()
         && stored.locationAddress.trimmed() == sent.locationAddress.trimmed();
     forEachSheetField([&](auto CallSheetDraft::*field) {

@@ -172,6 +172,24 @@ TEST_F(CallSheetStateTest, ALostCreateIsNotSettledByAnotherOperatorsSheetOfTheSa
         << "a press that cannot tell sends nothing again";
 }
 
+// The check compares what the wire sent: a sheet made in "Europe/Milan" is
+// stored as "Europe/Rome", and its lost answer is still found.
+TEST_F(CallSheetStateTest, ALostCreateIsFoundAsTheWireSentIt)
+{
+    reload();
+    store->beginCreate();
+    store->draft.productionTitle = QStringLiteral("Linen");
+    store->draft.productionDate = QDate(2030, 6, 2);
+    store->draft.timezone = QStringLiteral("Europe/Milan");
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_create_call_sheet")),
+                     localbackend::Fault::applyThenDrop());
+    const qsizetype before = documents->callSheets.size();
+
+    EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+    EXPECT_EQ(documents->callSheets.size(), before + 1);
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1);
+}
+
 // A stored list that could not be read is never written back as empty: the
 // sheet cannot be saved, the save says which list, and nothing is sent (an
 // unreadable team would otherwise remove the whole crew).
