@@ -23,6 +23,7 @@
 
 #include <QJsonArray>
 #include <QMap>
+#include <QPointer>
 
 #include <memory>
 
@@ -136,6 +137,10 @@ public:
     {
     }
 
+    ~EventsEditorWalkStore() override { *m_alive = false; }
+    EventsEditorWalkStore(const EventsEditorWalkStore &) = delete;
+    EventsEditorWalkStore &operator=(const EventsEditorWalkStore &) = delete;
+
     QString name() const override { return QStringLiteral("event-editor"); }
 
     void open() override
@@ -148,7 +153,10 @@ public:
     {
         // The event's own screens act only while it is the one shown.
         const auto onEvent = [this] { return m_store.shownEventId() == m_scene.eventId; };
-        const auto editable = [this, onEvent] { return onEvent() && m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId; };
+        // The edit sheet stays up while its save runs: one edit at a time.
+        const auto editable = [this, onEvent] {
+            return onEvent() && m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId && !editSaving();
+        };
         return {
             {QStringLiteral("create"), [this](WalkRandom &r) { return create(r); }, {}},
             {QStringLiteral("create-again"), [this](WalkRandom &) { return createAgain(); },
@@ -255,11 +263,14 @@ public:
     {
         // The operator's way back: a create whose outcome is not known is
         // checked again, then everything is read anew.
-        for (int round = 0; round < 3; ++round) {
-            CreatePress *open = pendingCreate();
-            if (!open || open->form->isSaving)
-                break;
-            QCoro::Task<void> again = open->form->create();
+        QCoro::Task<void> waiting = untilFormsEnd();
+        co_await std::move(waiting);
+        QCoro::Task<void> back = sessionBack();
+        co_await std::move(back);
+        for (const std::shared_ptr<CreatePress> &press : std::vector(m_creates)) {
+            if (press->form->createdEventId() || press->form->isSaving || !press->form->awaitsOutcomeCheck())
+                continue;
+            QCoro::Task<void> again = press->form->create();
             co_await std::move(again);
         }
         QCoro::Task<void> reload = reloadAll();
@@ -268,7 +279,13 @@ public:
 
     bool busy() const override
     {
-        return m_store.isSendingLegacyInvitations() || m_store.isSendingStd() || m_store.isSendingReminders();
+        using W = EventsState::RosterWrite;
+        for (W kind : {W::createElement, W::assignSeat, W::moveSeat, W::unassignSeat, W::elementCapacity}) {
+            if (m_store.rosterWrite(kind).busy())
+                return true;
+        }
+        return m_store.isSendingLegacyInvitations() || m_store.isSendingStd() || m_store.isSendingReminders()
+            || SeatingLayoutSaves::of(m_store).isStructureEditRunning(m_scene.eventId);
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -448,9 +465,15 @@ private:
         std::optional<Reading> start;
     };
 
+    bool editSaving() const
+    {
+        return std::any_of(m_editsOut.cbegin(), m_editsOut.cend(), [](const EditOut &e) { return e.press->form->isSaving; });
+    }
+
     QCoro::Task<void> edit(WalkRandom &random)
     {
-        if (!m_store.selectedEvent)
+        // The sheet of a save still running stays up: no second one opens.
+        if (!m_store.selectedEvent || editSaving())
             co_return;
         auto press = std::make_shared<EditPress>();
         press->typedAt = step();
@@ -634,10 +657,12 @@ private:
         return free;
     }
 
-    QCoro::Task<void> seatWrite(SeatPress press, QCoro::Task<bool> task)
+    QCoro::Task<void> seatWrite(SeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task)
     {
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
+        // A press while the same kind of change runs does nothing of its own.
+        const bool busyBefore = m_store.rosterWrite(kind).busy();
         const int generation = ++m_seatGeneration;
         auto result = std::make_shared<std::optional<bool>>();
         QCoro::Task<void> running = [](QCoro::Task<bool> inner, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
@@ -646,7 +671,7 @@ private:
         }(std::move(task), result);
         QCoro::Task<void> waiting = untilDoneOrHeld(std::move(running));
         co_await std::move(waiting);
-        if (!*result || generation != m_seatGeneration)
+        if (!*result || generation != m_seatGeneration || busyBefore)
             co_return; // held, or another seating press ran beside it (one error line)
         press.ledgerTo = ledger().answered.size();
         press.shown = **result && !m_store.seatingError ? ShownOutcome::success() : shownFromErrorText(m_store.seatingError);
@@ -654,10 +679,12 @@ private:
             press.shown = ShownOutcome();
         m_seatPresses.push_back(press);
     }
-    static QCoro::Task<bool> asBool(QCoro::Task<void> task)
+    // A change that answers nothing: its slot's outcome tells.
+    static QCoro::Task<bool> slotApplied(QCoro::Task<void> task, EventsState *store, EventsState::RosterWrite kind)
     {
         co_await std::move(task);
-        co_return true;
+        const bool applied = store->rosterWrite(kind).outcome() && store->rosterWrite(kind).outcome()->isApplied();
+        co_return applied;
     }
 
     QCoro::Task<void> assign(WalkRandom &random)
@@ -669,7 +696,7 @@ private:
         const QUuid seat = free.at(random.below(int(free.size())));
         SeatPress press = seatPress(QStringLiteral("assign"), rpcPathOf(EventsService::kAssignSeatProcedure), seat, guest.guestId);
         QCoro::Task<void> writing = seatWrite(
-            press, m_store.assignSeat(AssignSeatParam::forUnassigned(*m_store.seatingLayout->layoutId, seat, guest), m_scene.eventId));
+            press, EventsState::RosterWrite::assignSeat, m_store.assignSeat(AssignSeatParam::forUnassigned(*m_store.seatingLayout->layoutId, seat, guest), m_scene.eventId));
         co_await std::move(writing);
     }
 
@@ -684,7 +711,7 @@ private:
         const QUuid to = free.at(random.below(int(free.size())));
         SeatPress press = seatPress(QStringLiteral("move"), rpcPathOf(EventsService::kMoveSeatProcedure), to, seated.value(from));
         QCoro::Task<void> writing =
-            seatWrite(press, m_store.moveSeat(*m_store.seatingLayout->layoutId, seated.value(from), to, m_scene.eventId));
+            seatWrite(press, EventsState::RosterWrite::moveSeat, m_store.moveSeat(*m_store.seatingLayout->layoutId, seated.value(from), to, m_scene.eventId));
         co_await std::move(writing);
     }
 
@@ -697,7 +724,9 @@ private:
         const QUuid seat = taken.at(random.below(int(taken.size())));
         SeatPress press = seatPress(QStringLiteral("unassign"), rpcPathOf(EventsService::kUnassignSeatProcedure), seat, QUuid());
         QCoro::Task<void> writing =
-            seatWrite(press, asBool(m_store.unassignSeat(*m_store.seatingLayout->layoutId, seat, m_scene.eventId)));
+            seatWrite(press, EventsState::RosterWrite::unassignSeat,
+                      slotApplied(m_store.unassignSeat(*m_store.seatingLayout->layoutId, seat, m_scene.eventId), &m_store,
+                                  EventsState::RosterWrite::unassignSeat));
         co_await std::move(writing);
     }
 
@@ -839,7 +868,9 @@ private:
     {
         if (!m_store.reminderMessage)
             return {};
-        if (!m_store.reminderFailed)
+        // The e-mails' count leads the line whenever they went, whatever
+        // became of the pushes after them.
+        if (!m_store.reminderFailed || m_store.reminderMessage->startsWith(QLatin1String("Reminders sent: ")))
             return ShownOutcome::success();
         if (*m_store.reminderMessage == QLatin1String(EventsState::kRemindersUnclearText))
             return ShownOutcome::unclear(*m_store.reminderMessage);
@@ -1004,15 +1035,50 @@ private:
             m_store.openEvent(m_scene.eventId, EventDetailTab::overview);
     }
 
+    // A reload held back by a late answer may end after the walk: it stops
+    // once the walk is gone.
     QCoro::Task<void> reloadAll()
     {
+        const std::shared_ptr<bool> alive = m_alive;
         backToEvent();
-        QCoro::Task<void> event = m_store.refreshEvent(m_scene.eventId, true);
+        const QUuid eventId = m_scene.eventId;
+        QPointer<EventsState> store(&m_store);
+        QCoro::Task<void> event = store->refreshEvent(eventId, true);
         co_await std::move(event);
-        QCoro::Task<void> detail = m_store.loadEventDetail(m_scene.eventId, true);
+        if (!*alive || !store)
+            co_return;
+        QCoro::Task<void> detail = store->loadEventDetail(eventId, true);
         co_await std::move(detail);
-        QCoro::Task<void> seating = m_store.loadSeatingLayout(m_scene.eventId);
+        if (!*alive || !store)
+            co_return;
+        QCoro::Task<void> seating = store->loadSeatingLayout(eventId);
         co_await std::move(seating);
+    }
+
+    // An answer lost after the walk brought the session back pauses it again,
+    // as the console does; the console's recovery brings it back.
+    QCoro::Task<void> sessionBack()
+    {
+        AppState *app = m_store.appState();
+        if (!app || app->sessionGate() != TovelSessionGate::recovering)
+            co_return;
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        QCoro::Task<void> recovered = app->handleRecovered();
+        co_await std::move(recovered);
+    }
+
+    // The operator waits for what is still running to end.
+    QCoro::Task<void> untilFormsEnd()
+    {
+        for (int turn = 0; turn < 2000; ++turn) {
+            const bool running = std::any_of(m_creates.cbegin(), m_creates.cend(),
+                                             [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; })
+                || std::any_of(m_editsOut.cbegin(), m_editsOut.cend(), [](const EditOut &e) { return e.press->form->isSaving; });
+            if (!running)
+                co_return;
+            QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(pause);
+        }
     }
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
@@ -1045,6 +1111,7 @@ private:
     int m_colleagueSeatedAt = -1;
     int m_seatGeneration = 0;
     QMap<QString, int> m_sendGeneration;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class EventsEditorWalkFixture : public EventsStateTest
@@ -1207,6 +1274,26 @@ const EditorTrace kEditorTraces[] = {
     {"ALostMembersReminderIsFoundSent",
      "seed 36: op:send-invitations; op:edit; net:AppliedThenTimedOut@member-reminders; colleague:seat; net:release; "
      "op:send-reminders"},
+    // The reminder e-mails went, the members' push after them failed: the
+    // line said "The change was not saved", as if nobody had been mailed.
+    {"MailedRemindersStaySaidWhenThePushFails",
+     "seed 607: colleague:invitee; net:GateRecovering@std-mail; colleague:invitee; "
+     "net:ServerErrorNotApplied@member-reminders; inside:create-alike@invite-mail; op:add-table; op:unassign; "
+     "op:add-table; op:send-std-twice; op:send-invitations; op:send-std-twice; keychain:ok; op:edit; "
+     "op:send-invitations; colleague:edit-venue; colleague:edit-venue; op:unassign; op:edit; colleague:edit-description; "
+     "colleague:edit-title; op:create; op:create; colleague:seat; op:create; net:AppliedThenDropped@issue-std; "
+     "net:AppliedThenTimedOut@unassign-seat; op:create; op:open-event; op:unassign; colleague:seat; op:add-table; "
+     "session:back; colleague:seat; op:capacity; op:send-reminders"},
+    // The save-the-dates went out and the answer was lost while a new guest
+    // joined: the check counted her as one this send had missed.
+    {"ALostSaveTheDateSendIsCheckedByItsOwnRecipients",
+     "seed 828: op:reload; session:recovering; op:send-invitations-twice; colleague:edit-description; "
+     "op:send-reminders; op:edit; session:back; net:LostThenCheckFails@invite-mail; inside:seat@invite-mail; "
+     "op:capacity; op:send-reminders; op:send-invitations-twice; op:send-invitations-twice; op:capacity; "
+     "session:back; session:paused; inside:edit-title@element-capacity; net:AppliedThenReadFails@invite-mail; "
+     "inside:invitee@std-mail; inside:seat@update-event; net:release; inside:seat@member-reminders; "
+     "colleague:edit-venue; op:edit; session:back; net:AppliedThenDropped@std-mail; keychain:refusing; "
+     "colleague:edit-venue; op:capacity; op:send-invitations; op:send-std"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
