@@ -4,6 +4,7 @@
 #include "outcomes/OutcomesState.h"
 
 #include "outcomes/OutcomesStateDetail.h"
+#include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
@@ -61,35 +62,6 @@ QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status
     throw std::runtime_error("the capture job is not listed");
 }
 
-struct RunMarks
-{
-    std::optional<QString> lastRunAt;
-    std::optional<QString> lastStoriesRunAt;
-    std::optional<QString> providerRunId;
-    bool operator==(const RunMarks &) const = default;
-};
-
-RunMarks marksOf(const CaptureJob &job)
-{
-    return {job.lastRunAt, job.lastStoriesRunAt, job.providerRunId};
-}
-
-QCoro::Task<bool> runStarted(OutcomesService service, QUuid jobId, QUuid eventId, std::optional<RunMarks> before,
-                             CancelToken token)
-{
-    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
-    const QList<CaptureJob> jobs = co_await std::move(reading);
-    for (const CaptureJob &job : jobs) {
-        if (job.id != jobId)
-            continue;
-        const RunMarks now = marksOf(job);
-        if (before)
-            co_return now != *before;
-        co_return now.lastRunAt.has_value() || now.lastStoriesRunAt.has_value();
-    }
-    throw std::runtime_error("the capture job is not listed");
-}
-
 // A dispatch's answer; a refusal's status and body become the run's result too.
 QCoro::Task<QJsonValue> dispatchRecording(OutcomesService service, QUuid jobId,
                                           std::shared_ptr<std::optional<TriggerCaptureResult>> failed,
@@ -103,6 +75,74 @@ QCoro::Task<QJsonValue> dispatchRecording(OutcomesService service, QUuid jobId,
         *failed = TriggerCaptureResult::fromFailure(error.status(), error.body());
         throw;
     }
+}
+
+constexpr char kRunJobUnread[] = "The capture job could not be read. Try again.";
+
+using RunMarks = CaptureRunMarks;
+
+RunMarks marksOf(const CaptureJob &job)
+{
+    return {job.lastRunAt, job.lastStoriesRunAt, job.providerRunId};
+}
+
+std::optional<RunMarks> marksIn(const QList<CaptureJob> &jobs, const QUuid &jobId)
+{
+    for (const CaptureJob &job : jobs) {
+        if (job.id == jobId)
+            return marksOf(job);
+    }
+    return std::nullopt;
+}
+
+// The marks a run is judged against: read just before it is sent, or kept
+// from the attempt whose outcome stayed unclear.
+struct RunBefore
+{
+    bool known = false;
+    std::optional<RunMarks> marks;
+};
+
+QCoro::Task<bool> runStarted(OutcomesService service, QUuid jobId, QUuid eventId, std::shared_ptr<RunBefore> before,
+                             CancelToken token)
+{
+    if (!before->known)
+        throw std::runtime_error("the job's marks before the run are not known");
+    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
+    const QList<CaptureJob> jobs = co_await std::move(reading);
+    const std::optional<RunMarks> now = marksIn(jobs, jobId);
+    if (!now)
+        throw std::runtime_error("the capture job is not listed");
+    if (before->marks)
+        co_return *now != *before->marks;
+    co_return now->lastRunAt.has_value() || now->lastStoriesRunAt.has_value();
+}
+
+// The job's marks read first (a list shown earlier may miss another's run
+// since), then the dispatch; a job that cannot be read is not run.
+QCoro::Task<QJsonValue> readThenDispatch(OutcomesService service, QUuid jobId, QUuid eventId,
+                                         std::shared_ptr<RunBefore> before,
+                                         std::shared_ptr<std::optional<TriggerCaptureResult>> failed, CancelToken token)
+{
+    if (!before->known) {
+        std::optional<QList<CaptureJob>> jobs;
+        try {
+            QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, token);
+            jobs = co_await std::move(reading);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const GuardRefusalError &) {
+            throw;
+        } catch (...) {
+        }
+        if (!jobs)
+            throw BackendError(QString::fromLatin1(kRunJobUnread));
+        before->marks = marksIn(*jobs, jobId);
+        before->known = true;
+    }
+    QCoro::Task<QJsonValue> dispatching = dispatchRecording(service, jobId, failed, std::move(token));
+    QJsonValue answer = co_await std::move(dispatching);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<QString>> reviewStatusOf(OutcomesService service, QUuid itemId,
@@ -282,19 +322,17 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
         co_return false;
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
-    std::optional<RunMarks> before;
-    for (const CaptureJob &job : m_jobs) {
-        if (job.id == jobId)
-            before = marksOf(job);
-    }
+    auto before = std::make_shared<RunBefore>();
+    if (const auto kept = m_unsettledRuns.constFind(jobId); kept != m_unsettledRuns.cend())
+        *before = RunBefore{true, *kept};
     m_lastTrigger.reset();
     m_lastTriggerJobId = jobId;
     publish();
     auto failed = std::make_shared<std::optional<TriggerCaptureResult>>();
     auto answered = std::make_shared<std::optional<TriggerCaptureResult>>();
     Write<QJsonValue> write;
-    write.call = [service, jobId, failed](CancelToken token) {
-        return dispatchRecording(service, jobId, failed, std::move(token));
+    write.call = [service, jobId, eventId, before, failed](CancelToken token) {
+        return readThenDispatch(service, jobId, eventId, before, failed, std::move(token));
     };
     write.confirm = [service, jobId, eventId, before](CancelToken token) {
         return runStarted(service, jobId, eventId, before, token);
@@ -315,6 +353,10 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
+    if (result.outcome.isUnsettled() && before->known)
+        m_unsettledRuns.insert(jobId, before->marks);
+    else if (!result.outcome.isUnsettled())
+        m_unsettledRuns.remove(jobId);
     if (m_lastTriggerJobId == jobId) {
         // A run the check found started shows as dispatched, whatever the
         // gateway answered: a failure here would invite a second run.
