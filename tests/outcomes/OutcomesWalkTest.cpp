@@ -401,7 +401,9 @@ private:
         return walk_values::name(r, 120).trimmed() + QStringLiteral(" #%1").arg(++m_serial);
     }
 
-    qsizetype sentNow() const { return qsizetype(ledger().answered.size()); }
+    // Requests the stand-in received (a fault's answer reaches no handler,
+    // and the check after it still counts).
+    qsizetype sentNow() const { return m_standIn.requests().size(); }
 
     // A write's end, read from its slot; a press that reached no handler and
     // shows the slot's outcome of before says nothing.
@@ -649,13 +651,14 @@ private:
         outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
         outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
+        const std::size_t answeredBefore = ledger().answered.size();
         const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
         const bool saved = co_await std::move(adding);
         FileAdd &added = m_files.at(index);
         const QString folder = kOutcomesFileFolder + QLatin1Char('/');
-        for (qsizetype i = before; i < sentNow(); ++i) {
-            const QString &path = ledger().answered.at(std::size_t(i)).path;
+        for (std::size_t i = answeredBefore; i < ledger().answered.size(); ++i) {
+            const QString &path = ledger().answered.at(i).path;
             if (path.startsWith(folder))
                 added.paths.insert(QUrl::fromPercentEncoding(path.mid(folder.size()).toUtf8()));
         }
@@ -744,16 +747,18 @@ private:
                         {"legacy_guest_id", sentOr("p_legacy_guest_id", QJsonValue())},
                         {"created_at", "2026-01-02T00:00:00Z"},
                         {"updated_at", "2026-01-02T00:00:00Z"}};
-        if (r.chance(50) && !m_store.eventGuests().isEmpty()) {
-            const QString guest = lowerUuidText(m_store.eventGuests().constFirst().outId);
-            row.insert(QStringLiteral("guest_id"),
-                       localbackend::procedure_kit::sameId(outcomesText(row, "guest_id"), guest) ? QJsonValue() : QJsonValue(guest));
+        const bool members = !m_store.eventGuests().isEmpty();
+        if (r.chance(50) && (members || !m_store.eventLegacyGuests().isEmpty())) {
+            const QString key = members ? QStringLiteral("guest_id") : QStringLiteral("legacy_guest_id");
+            const QString guest = lowerUuidText(members ? m_store.eventGuests().constFirst().outId
+                                                        : m_store.eventLegacyGuests().constFirst().id);
+            row.insert(key, localbackend::procedure_kit::sameId(row.value(key).toString(), guest) ? QJsonValue() : QJsonValue(guest));
         } else {
             row.insert(QStringLiteral("note"), QStringLiteral("A colleague's note #%1").arg(++m_serial));
         }
         row.insert(kOutcomesColleagueMark, true);
+        // Not a change of the operator's records: it excuses nothing they were shown.
         m_outcomes.evidence.append(row);
-        ++m_colleagueChanges;
         co_return;
     }
 
@@ -871,6 +876,16 @@ TEST_F(OutcomesWalkTest, ALostRunIsJudgedAgainstTheJobReadJustBeforeIt)
                                 "op:review; net:release; op:review; net:AppliedThenDropped@evidence-update; "
                                 "op:edit-evidence; net:AppliedThenDropped@evidence-delete; "
                                 "net:LostThenCheckFails@create-job; op:run-capture"));
+}
+
+// A lost add was settled by another operator's evidence of the same title
+// and note linked to another guest: its check left the guest out.
+TEST_F(OutcomesWalkTest, AnotherOperatorsEvidenceForAnotherGuestIsNoReceipt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6: inside:add-evidence-alike@evidence-add; net:ServerErrorNotApplied@evidence-add; "
+                                "op:add-evidence"));
 }
 
 // A run left unclear, the jobs read again, then the run pressed again: its
