@@ -43,11 +43,23 @@ QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams par
     const QList<CaptureJob> jobs = co_await std::move(reading);
     const std::optional<QDateTime> start = parseIsoDateTime(params.captureStartAt);
     const std::optional<QDateTime> end = parseIsoDateTime(params.captureEndAt);
+    // Every field the creation sent, as it sent them; the status the
+    // activation gave it may have been changed since.
+    bool otherStatus = false;
     for (const CaptureJob &job : jobs) {
-        if (!before.contains(job.id) && parseIsoDateTime(job.captureStartAt) == start
-            && parseIsoDateTime(job.captureEndAt) == end)
+        if (before.contains(job.id) || !start || !end || parseIsoDateTime(job.captureStartAt) != start
+            || parseIsoDateTime(job.captureEndAt) != end || job.triggerType != params.triggerType
+            || job.recipientScopeKind != params.recipientScopeKind || job.captureKeywords != params.captureKeywords
+            || !job.parameters
+            || job.parameters->value(QStringLiteral("stories_enabled")).toBool() != params.parameters.storiesEnabled)
+            continue;
+        if (job.status == (params.autoActivate ? QLatin1String("active") : QLatin1String("draft")))
             co_return true;
+        otherStatus = true;
     }
+    // Such a job may be this one, its status moved since: never made twice.
+    if (otherStatus)
+        throw std::runtime_error("a job like the one sent holds another status");
     co_return false;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
@@ -101,6 +102,7 @@ public:
              [this] { return !m_outcomes.jobs.isEmpty(); }},
             {QStringLiteral("job-status"), [this](WalkRandom &r) { return colleagueJobStatus(r); },
              [this] { return !m_outcomes.jobs.isEmpty(); }},
+            {QStringLiteral("create-job-alike"), [this](WalkRandom &r) { return colleagueCreateJob(r); }, {}},
         };
     }
 
@@ -142,8 +144,11 @@ public:
             const int count = evidenceTitled(title);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("evidence \"%1\" made %2 times").arg(title).arg(count));
         }
-        checks.expect(WalkRule::once, int(m_outcomes.jobs.size()) - m_jobsBefore <= m_jobCreates,
-                      QStringLiteral("%1 jobs made for %2 creates").arg(int(m_outcomes.jobs.size()) - m_jobsBefore).arg(m_jobCreates));
+        const int jobsMade = int(std::count_if(m_outcomes.jobs.cbegin(), m_outcomes.jobs.cend(),
+                                               [](const QJsonObject &job) { return !isColleagues(job); }))
+            - m_jobsBefore;
+        checks.expect(WalkRule::once, jobsMade <= m_jobCreates,
+                      QStringLiteral("%1 jobs made for %2 creates").arg(jobsMade).arg(m_jobCreates));
         // Once: a file is stored and recorded once for each attempt the
         // operator began (a retry of an unclear one is the same attempt).
         for (const FileAdd &add : m_files) {
@@ -522,11 +527,27 @@ private:
         const int jobsBefore = int(m_outcomes.jobs.size());
         Outcome outcome;
         outcome.what = QStringLiteral("job create");
-        outcome.held = [this, jobsBefore] { return int(m_outcomes.jobs.size()) > jobsBefore; };
+        outcome.held = [this, jobsBefore, tag] {
+            int made = 0;
+            for (qsizetype i = jobsBefore; i < m_outcomes.jobs.size(); ++i) {
+                const QJsonObject &job = m_outcomes.jobs.at(i);
+                made += !isColleagues(job)
+                    && job.value(QStringLiteral("capture_keywords")).toObject().value(QStringLiteral("hashtags")).toArray()
+                           == QJsonArray{tag};
+            }
+            return made == 1;
+        };
+        outcome.made = outcome.held;
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::createJob];
+        // Mentions and keywords as typed into the sheet's fields.
+        QStringList mentions, keywords;
+        if (r.chance(50))
+            mentions.append(walk_values::name(r, 60));
+        if (r.chance(50))
+            keywords.append(walk_values::name(r, 60));
         QCoro::Task<bool> creating
-            = m_store.createCaptureJob(m_event.id, start, end, r.chance(50), {tag}, {}, {}, r.chance(50));
+            = m_store.createCaptureJob(m_event.id, start, end, r.chance(50), {tag}, mentions, keywords, r.chance(50));
         const bool saved = co_await std::move(creating);
         land(std::move(outcome), OutcomesWrite::createJob, before, saved, press);
     }
@@ -786,6 +807,45 @@ private:
         ++m_colleagueChanges;
     }
 
+    // Another operator's job for the event; inside the operator's create,
+    // over the same window with other words to look for.
+    QCoro::Task<void> colleagueCreateJob(WalkRandom &r)
+    {
+        QJsonObject sent;
+        const localbackend::HttpRequest *inside = insideOf();
+        if (inside && inside->path.endsWith(QLatin1String(OutcomesService::kCreateCaptureJobProcedure)))
+            sent = QJsonDocument::fromJson(inside->body).object();
+        const QString start = sent.value(QStringLiteral("p_capture_start_at")).toString(QStringLiteral("2031-06-15T12:00:00Z"));
+        const QString end = sent.value(QStringLiteral("p_capture_end_at")).toString(QStringLiteral("2031-06-22T12:00:00Z"));
+        QJsonObject keywords = sent.value(QStringLiteral("p_capture_keywords")).toObject();
+        QJsonObject parameters = sent.value(QStringLiteral("p_parameters")).toObject();
+        // Like the operator's in all but one thing it sends.
+        if (r.chance(50)) {
+            keywords.insert(QStringLiteral("hashtags"), QJsonArray{QStringLiteral("colleague%1").arg(++m_serial)});
+        } else {
+            parameters.insert(QStringLiteral("stories_enabled"), !parameters.value(QStringLiteral("stories_enabled")).toBool());
+        }
+        for (const char *list : {"hashtags", "mentions", "keywords"}) {
+            if (!keywords.value(QLatin1String(list)).isArray())
+                keywords.insert(QLatin1String(list), QJsonArray{});
+        }
+        const bool active = sent.value(QStringLiteral("p_auto_activate")).toBool(r.chance(50));
+        m_outcomes.jobs.append(QJsonObject{{"id", localbackend::procedure_kit::newId()},
+                                           {"trigger_type", "event"},
+                                           {"trigger_id", lowerUuidText(m_event.id)},
+                                           {"status", active ? "active" : "draft"},
+                                           {"capture_start_at", start},
+                                           {"capture_end_at", end},
+                                           {"recipient_scope_kind", "event_attendees"},
+                                           {"recipient_count", 0},
+                                           {"parameters", parameters},
+                                           {"capture_keywords", keywords},
+                                           {"created_at", "2026-01-02T00:00:00Z"},
+                                           {"updated_at", "2026-01-02T00:00:00Z"},
+                                           {kOutcomesColleagueMark, true}});
+        co_return;
+    }
+
     QCoro::Task<void> colleagueJobStatus(WalkRandom &r)
     {
         static const QStringList statuses{QStringLiteral("active"), QStringLiteral("paused"), QStringLiteral("completed")};
@@ -886,6 +946,16 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsEvidenceForAnotherGuestIsNoReceipt)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 6: inside:add-evidence-alike@evidence-add; net:ServerErrorNotApplied@evidence-add; "
                                 "op:add-evidence"));
+}
+
+// A lost creation was settled by another operator's job over the same
+// window with other words to look for: its check compared the window alone.
+TEST_F(OutcomesWalkTest, AnotherOperatorsJobOverTheSameWindowIsNoReceipt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: inside:create-job-alike@create-job; net:ServerErrorNotApplied@create-job; "
+                                "op:create-job"));
 }
 
 // A run left unclear, the jobs read again, then the run pressed again: its
