@@ -157,8 +157,8 @@ QCoro::Task<QJsonValue> readThenDispatch(OutcomesService service, QUuid jobId, Q
     co_return answer;
 }
 
-QCoro::Task<std::optional<QString>> reviewStatusOf(OutcomesService service, QUuid itemId,
-                                                   std::optional<QUuid> eventId, CancelToken token)
+QCoro::Task<std::optional<ReviewQueueItem>> reviewItemOf(OutcomesService service, QUuid itemId,
+                                                          std::optional<QUuid> eventId, CancelToken token)
 {
     ReviewQueueParams params;
     params.triggerId = eventId;
@@ -166,19 +166,25 @@ QCoro::Task<std::optional<QString>> reviewStatusOf(OutcomesService service, QUui
     const QList<ReviewQueueItem> items = co_await std::move(reading);
     for (const ReviewQueueItem &item : items) {
         if (item.id == itemId)
-            co_return item.reviewStatus;
+            co_return item;
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString action, std::optional<QUuid> eventId,
-                               CancelToken token)
+// The decision and the note it sent; the same decision with another note
+// is another's (or came after it): it cannot tell, and nothing goes twice.
+QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString action, std::optional<QString> note,
+                               std::optional<QUuid> eventId, CancelToken token)
 {
-    QCoro::Task<std::optional<QString>> reading = reviewStatusOf(service, itemId, eventId, std::move(token));
-    const std::optional<QString> status = co_await std::move(reading);
-    if (!status)
+    QCoro::Task<std::optional<ReviewQueueItem>> reading = reviewItemOf(service, itemId, eventId, std::move(token));
+    const std::optional<ReviewQueueItem> item = co_await std::move(reading);
+    if (!item)
         throw std::runtime_error("the review item is not listed");
-    co_return *status == action;
+    if (item->reviewStatus != action)
+        co_return false;
+    if (note && item->note != note)
+        throw std::runtime_error("the decision holds another note");
+    co_return true;
 }
 
 QCoro::Task<bool> candidateSeeded(OutcomesService service, QUuid eventId, QString sourceUrl, CancelToken token)
@@ -542,8 +548,8 @@ QCoro::Task<bool> OutcomesState::reviewItemOnce(QUuid itemId, QString action, st
     write.call = [service, itemId, action, note](CancelToken token) {
         return service.reviewQueueItem(itemId, action, note, std::move(token));
     };
-    write.confirm = [service, itemId, action, eventId](CancelToken token) {
-        return decisionMade(service, itemId, action, eventId, token);
+    write.confirm = [service, itemId, action, note, eventId](CancelToken token) {
+        return decisionMade(service, itemId, action, note, eventId, token);
     };
     write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kReviewFailed)); };
     write.after = [self, eventId](std::optional<QJsonValue>) { return afterDecision(self, eventId); };

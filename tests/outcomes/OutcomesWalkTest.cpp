@@ -585,11 +585,13 @@ private:
         const int colleague = m_colleagueChanges;
         Outcome outcome;
         outcome.what = QStringLiteral("review ") + status;
-        outcome.held = [this, id, status] {
+        outcome.held = [this, id, status, note] {
             const QJsonObject *stored = m_outcomes.reviewItemWithId(id);
-            return stored && outcomesText(*stored, "review_status") == status;
+            return stored && outcomesText(*stored, "review_status") == status
+                && (note.isEmpty() || walkHoldsText(stored->value(QStringLiteral("note")), note));
         };
-        outcome.heldBefore = was && outcomesText(*was, "review_status") == status;
+        outcome.heldBefore = was && outcomesText(*was, "review_status") == status
+            && (note.isEmpty() || walkHoldsText(was->value(QStringLiteral("note")), note));
         outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::reviewDecision];
@@ -857,6 +859,18 @@ private:
 
     QCoro::Task<void> colleagueReview(WalkRandom &r)
     {
+        // Inside the operator's decision: the same decision on the same item
+        // with a note of the colleague's own.
+        const localbackend::HttpRequest *inside = insideOf();
+        if (inside && inside->path.endsWith(QLatin1String(OutcomesService::kReviewItemProcedure))) {
+            const QJsonObject sent = QJsonDocument::fromJson(inside->body).object();
+            if (QJsonObject *item = m_outcomes.reviewItemWithId(sent.value(QStringLiteral("p_item_id")).toString())) {
+                item->insert(QStringLiteral("review_status"), sent.value(QStringLiteral("p_action")));
+                item->insert(QStringLiteral("note"), QStringLiteral("A colleague's reason #%1").arg(++m_serial));
+                // Before the operator's decision is made: it excuses nothing they are shown.
+                co_return;
+            }
+        }
         QJsonObject &row = m_outcomes.reviewItems[r.below(int(m_outcomes.reviewItems.size()))];
         row.insert(QStringLiteral("review_status"), r.chance(50) ? QStringLiteral("approved") : QStringLiteral("rejected"));
         ++m_colleagueChanges;
@@ -956,6 +970,15 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsJobOverTheSameWindowIsNoReceipt)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: inside:create-job-alike@create-job; net:ServerErrorNotApplied@create-job; "
                                 "op:create-job"));
+}
+
+// A lost decision was settled by another operator's same decision with a
+// note of their own: its check compared the status alone.
+TEST_F(OutcomesWalkTest, AnotherOperatorsDecisionWithAnotherNoteIsNoReceipt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: inside:review-item@review; net:ServerErrorNotApplied@review; op:review"));
 }
 
 // A run left unclear, the jobs read again, then the run pressed again: its
