@@ -181,18 +181,16 @@ QCoro::Task<bool> SettingsState::uploadArtworkOnce(BrandSlot slot, QByteArray da
     write.call = [settings, slot, tenant, data, contentType, previous](CancelToken token) {
         return settings.uploadArtwork(slot, tenant, data, contentType, previous, std::move(token));
     };
-    // Lost answers: the row naming another path than before is the new image.
-    write.confirm = [self, slot, previous](CancelToken token) -> QCoro::Task<bool> {
+    // Lost answers: only the row naming this image's own path is its record;
+    // another path there (a colleague's image) is no receipt.
+    const QString path = SettingsService::artworkPath(slot, tenant, data, contentType);
+    write.confirm = [self, slot, path](CancelToken token) -> QCoro::Task<bool> {
         if (!self)
             throw SettingsServiceError(QStringLiteral("The settings closed."));
-        return self->reloadedProfileMatches(
-            [slot, previous](const TenantProfile &p) {
-                const std::optional<QString> now = slotPath(p, slot);
-                return now && !now->isEmpty() && now != previous;
-            },
-            std::move(token));
+        return self->reloadedProfileMatches([slot, path](const TenantProfile &p) { return slotPath(p, slot) == path; },
+                                            std::move(token));
     };
-    write.key = QStringLiteral("artwork:") + brandSlotWireValue(slot) + QLatin1Char(':') + previous.value_or(QString());
+    write.key = QStringLiteral("artwork:") + brandSlotWireValue(slot) + QLatin1Char(':') + path;
     const WriteKind kind = slot == BrandSlot::mark       ? WriteKind::markUpload
                        : slot == BrandSlot::wordmark ? WriteKind::wordmarkUpload
                                                      : WriteKind::wordmarkDarkUpload;
