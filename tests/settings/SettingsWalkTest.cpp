@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QHash>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -87,6 +88,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("settings"); }
+    // Lost answers' checks meet the colleague's changes of the same records.
+    bool drawsUnappliedLoss() const override { return true; }
 
     void open() override
     {
@@ -193,6 +196,7 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        noteStoredPictures();
         // Once: each picture the operator sent is stored once, however its answers went.
         if (!m_pictures.isEmpty()) {
             QHash<QByteArray, int> stored;
@@ -367,6 +371,17 @@ private:
         return std::shared_ptr<void>(nullptr, [this, group](void *) { --m_groups[group].out; });
     }
 
+    // Every file the bucket held at some look, kept after it is removed.
+    void noteStoredPictures()
+    {
+        for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {
+            if (!m_seenObjects.contains(name)) {
+                if (const std::optional<QByteArray> data = m_storage.objectData(QLatin1String(kLogoBucket), name))
+                    m_seenObjects.insert(name, *data);
+            }
+        }
+    }
+
     static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
 
     bool hasDomain() const
@@ -498,6 +513,10 @@ private:
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press)
     {
+        // Held as it ended counts too: a later press may change the record before the look.
+        if (outcome.held && outcome.held()) {
+            outcome.held = [] { return true; };
+        }
         outcome.shown = saved ? ShownOutcome::success()
             : press == m_presses[kind] ? shownFromOutcome(m_store.slot(kind).outcome())
                                        : ShownOutcome{};
@@ -568,7 +587,15 @@ private:
         m_invited.append(email);
         Outcome outcome;
         outcome.what = QStringLiteral("invite");
-        outcome.held = [this, email] {
+        const std::size_t from = ledger().answered.size();
+        // Held: the stand-in made it (the operator may delete it again before the press ends).
+        outcome.held = [this, email, from] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
             for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
                 if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
                     return true;
@@ -595,6 +622,8 @@ private:
             }
             return true;
         };
+        // An earlier press left unclear may have revoked it already.
+        outcome.heldBefore = outcome.held();
         const int press = ++m_presses[K::teamAction];
         QCoro::Task<bool> revoking = m_store.revokeTeamInvite(id);
         const bool saved = co_await std::move(revoking);
@@ -745,6 +774,8 @@ private:
         outcome.shown = removed ? ShownOutcome::success()
                         : m_store.sendingDomainError() ? shownFromErrorText(m_store.sendingDomainError())
                                                        : ShownOutcome{};
+        if (outcome.held())
+            outcome.held = [] { return true; };
         m_landed.push_back(std::move(outcome));
     }
 
@@ -777,7 +808,7 @@ private:
             for (std::size_t i = from; i < ledger().answered.size(); ++i) {
                 const WalkLedger::Answered &a = ledger().answered.at(i);
                 if (a.path.endsWith(u'/' + procedure) && a.status >= 200 && a.status < 300
-                    && m_storage.objectData(QLatin1String(kLogoBucket), a.body.value(parameter).toString()) == picture)
+                    && m_seenObjects.value(a.body.value(parameter).toString()) == picture)
                     return true;
             }
             return pictureHeld(slot, picture);
@@ -786,6 +817,8 @@ private:
         const int press = ++m_presses[kind];
         QCoro::Task<bool> uploading = m_store.uploadArtwork(slot, picture, contentType);
         co_await std::move(uploading);
+        // A later replacement of the slot removes this file: what was stored is noted now.
+        noteStoredPictures();
         // Stored is what the card says; a preparation that failed is said beside it.
         const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
         land(std::move(outcome), kind, ended && ended->isApplied(), press);
@@ -798,9 +831,21 @@ private:
         const QString group = QStringLiteral("artwork:") + brandSlotWireValue(slot);
         const std::shared_ptr<void> out = pressOf(group);
         const auto gone = [this, slot] { return textOf(tenantRow().value(pathColumn(slot))).isEmpty(); };
+        const QString procedure = slot == BrandSlot::wordmark ? QLatin1String(OnboardingBrandService::kUpdateWordmark)
+                                                              : QLatin1String(OnboardingBrandService::kUpdateWordmarkDark);
+        const std::size_t from = ledger().answered.size();
         Outcome outcome;
         outcome.what = brandSlotWireValue(slot) + QStringLiteral(" removal");
-        outcome.held = gone;
+        // Held: the stand-in took a clearing of the slot (a picture uploaded since is a new one).
+        outcome.held = [this, gone, procedure, from] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(u'/' + procedure) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("p_wordmark_url")).isNull())
+                    return true;
+            }
+            return gone();
+        };
         outcome.heldBefore = gone();
         const K kind = slot == BrandSlot::wordmark ? K::wordmarkRemoval : K::wordmarkDarkRemoval;
         const int press = ++m_presses[kind];
@@ -1110,6 +1155,7 @@ private:
     localbackend::RestService &m_rest;
     localbackend::StorageService &m_storage;
     QList<QByteArray> m_pictures;
+    QHash<QString, QByteArray> m_seenObjects;
     std::vector<Kept> m_kept;
     std::map<QString, Presses> m_groups;
     QStringList m_invited;
@@ -1171,6 +1217,33 @@ TEST_F(SettingsWalkTest, AColleaguesPictureIsNoReceiptOfAnUpload)
                                 "net:release; colleague:rename-device; session:readOnly; op:upload-artwork; "
                                 "op:remove-wordmark; op:sending-domain; session:back; "
                                 "net:AppliedThenDropped@artwork-store; op:upload-artwork"));
+}
+
+// A wordmark removed while its reload was still out, then another picture
+// stored and removed too: the second removal shared the first one's answer
+// and was shown done, the new picture still there.
+TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4126: op:sending-domain; op:upload-artwork; op:verify-domain; op:remove-member; "
+                                "net:ErrorWithoutSuccess@domain-function; session:paused; op:sending-domain; op:set-ink; "
+                                "net:release; op:remove-device; op:reload; inside:sending-domain@members-read; "
+                                "net:AppliedThenReadFails@operator-name; net:RefusedWithCode@remove-member; session:back; "
+                                "op:operator-name; net:AppliedThenDropped@operator-name; op:remove-member; "
+                                "colleague:reorder-members; net:release; session:signInRequired; op:remove-device; "
+                                "op:remove-domain; net:RefusedWithCode@operator-name; net:ErrorWithoutSuccess@remove-device; "
+                                "net:release; session:back; op:reload; op:revoke-invite; op:delete-invite; op:operator-name; "
+                                "op:email-sender; op:set-ink; op:remove-wordmark; op:remove-device; op:remove-device; "
+                                "op:email-sender; net:Late@tenant-read; op:operator-name; net:release; op:remove-wordmark; "
+                                "net:AppliedThenDropped@invite; net:AppliedThenTimedOut@prepare-artwork; "
+                                "colleague:sending-domain; op:verify-domain; net:AppliedThenReadFails@rename-device; "
+                                "colleague:reorder-members; op:set-ink; session:readOnly; session:back; "
+                                "inside:reorder-members@operator-name; op:remove-member; op:upload-artwork; colleague:artwork; "
+                                "op:remove-device; op:remove-wordmark; op:remove-wordmark; op:remove-member; "
+                                "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
+                                "op:operator-name; colleague:sending-domain; op:sending-domain; "
+                                "net:LostWhileAnotherChanges@invite; net:release"));
 }
 
 // Signing in again while the workspace's row is held back: the sign-in reads

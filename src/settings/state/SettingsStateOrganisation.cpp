@@ -238,7 +238,10 @@ QCoro::Task<bool> SettingsState::uploadArtworkOnce(BrandSlot slot, QByteArray da
 
 QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
 {
-    return joined(QStringLiteral("artwork-removal:") + brandSlotWireValue(slot),
+    // Keyed on the image removed: a press on a picture stored since is a removal of its own,
+    // never the answer of one still out for the picture before it.
+    return joined(QStringLiteral("artwork-removal:") + brandSlotWireValue(slot) + QLatin1Char(':')
+                      + slotPath(m_profile, slot).value_or(QString()),
                   [this, slot] { return removeWordmarkOnce(slot); });
 }
 
@@ -263,7 +266,8 @@ QCoro::Task<bool> SettingsState::removeWordmarkOnce(BrandSlot slot)
             },
             std::move(token));
     };
-    write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot);
+    write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot) + QLatin1Char(':')
+                + slotPath(m_profile, slot).value_or(QString());
     const WriteKind kind = slot == BrandSlot::wordmark ? WriteKind::wordmarkRemoval : WriteKind::wordmarkDarkRemoval;
     QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
@@ -305,6 +309,25 @@ QCoro::Task<bool> SettingsState::setInkOverrideOnce(BrandSlot slot, std::optiona
     SettingsService settings = service();
     Write<void> write;
     write.call = [settings, slot, ink](CancelToken token) { return settings.setLogoInk(slot, ink, std::move(token)); };
+    // A lost answer: the row read back holds the ink as declared, or no declared ink for "auto".
+    write.confirm = [self, slot, ink](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [slot, ink](const TenantProfile &p) {
+                const std::optional<QString> &held = slot == BrandSlot::mark       ? p.logoInk
+                                                     : slot == BrandSlot::wordmark ? p.logoWordmarkInk
+                                                                                   : p.logoWordmarkDarkInk;
+                const std::optional<QString> &source = slot == BrandSlot::mark       ? p.logoInkSource
+                                                       : slot == BrandSlot::wordmark ? p.logoWordmarkInkSource
+                                                                                     : p.logoWordmarkDarkInkSource;
+                const bool declared = source == QStringLiteral("declared");
+                return ink ? declared && held == inkPolarityRawValue(*ink) : !declared;
+            },
+            std::move(token));
+    };
+    write.key = QStringLiteral("ink:") + brandSlotWireValue(slot) + QLatin1Char(':')
+                + (ink ? inkPolarityRawValue(*ink) : QStringLiteral("auto"));
     QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::ink), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
