@@ -5,6 +5,7 @@
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/json/JsonError.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -103,12 +104,12 @@ QCoro::Task<QString> replaceWith(BackendHttp http, OnboardingBrandService::Slot 
                                  QByteArray contentType, std::optional<QString> previous, CancelToken token)
 {
     const SlotReplace facts = replaceFacts(slot);
-    const QString stamp = QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
-    const QString path = basePath(tenantId) + facts.stem + QLatin1Char('-') + stamp + QLatin1Char('.')
-                         + OnboardingBrandService::extensionFor(contentType);
+    const QString path = OnboardingBrandService::replacementPath(slot, tenantId, data, contentType);
     StorageUploadOptions options;
     options.contentType = contentType;
     options.cacheMaxAge = std::chrono::seconds(3600);
+    // A retry after a lost answer meets its own first upload there.
+    options.upsert = true;
     const QString bucket = QString::fromLatin1(OnboardingBrandService::kBucket);
     const StorageClient storage(http);
     QCoro::Task<StorageUploadResult> uploading = storage.upload(bucket, path, data, options, token);
@@ -122,15 +123,16 @@ QCoro::Task<QString> replaceWith(BackendHttp http, OnboardingBrandService::Slot 
     } catch (const BrandAssetError &) {
         refused = std::current_exception();
     }
-    if (refused) {
+    if (refused && previous != path) {
         // The row still names the old image: the new object goes again.
         try {
             QCoro::Task<QList<StorageObject>> removing = storage.remove(bucket, {path});
             co_await std::move(removing);
         } catch (...) {
         }
-        std::rethrow_exception(refused);
     }
+    if (refused)
+        std::rethrow_exception(refused);
     if (previous && !previous->isEmpty() && *previous != path && !previous->startsWith(QLatin1String("http"))) {
         try {
             QCoro::Task<QList<StorageObject>> removing = storage.remove(bucket, {*previous});
@@ -208,6 +210,15 @@ QString OnboardingBrandService::slotName(Slot slot)
         break;
     }
     return QStringLiteral("wordmark_dark");
+}
+
+QString OnboardingBrandService::replacementPath(Slot slot, QUuid tenantId, const QByteArray &data,
+                                                const QByteArray &contentType)
+{
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(16));
+    return basePath(tenantId) + replaceFacts(slot).stem + QLatin1Char('-') + digest + QLatin1Char('.')
+           + extensionFor(contentType);
 }
 
 QString OnboardingBrandService::extensionFor(const QByteArray &contentType)

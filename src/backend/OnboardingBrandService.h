@@ -62,13 +62,19 @@ public:
     // prepared.") when the answer does not show success.
     QCoro::Task<void> analyseBrandAsset(Slot slot) const;
 
+    // Where replaceImage stores these bytes for the slot:
+    // "tenants/<id>/<stem>-<digest>.<extension>" (stem "logo", "wordmark" or
+    // "wordmark-dark", the digest the bytes'), so a retry of the same image
+    // goes to the same path and a check can look for exactly that path.
+    static QString replacementPath(Slot slot, QUuid tenantId, const QByteArray &data, const QByteArray &contentType);
+
     // The settings pages' replacement of a slot's image, safe for the image
-    // shown: the new image goes to a path of its own
-    // ("tenants/<id>/<stem>-<stamp>.<extension>", stem "logo", "wordmark"
-    // or "wordmark-dark"), the row is pointed at it, and only then is
-    // `previous` (the path the row named) removed. A failed record leaves
-    // the row on the old image and removes the new object. A failed removal
-    // of the old object is no failure of the replacement. Answers the new path.
+    // shown: the new image goes to a path of its own (replacementPath,
+    // written over when it is there), the row is pointed at it, and only
+    // then is `previous` (the path the row named) removed. A failed record
+    // leaves the row on the old image and removes the new object unless the
+    // row named it before. A failed removal of the old object is no failure
+    // of the replacement. Answers the new path.
     QCoro::Task<QString> replaceImage(Slot slot, QUuid tenantId, QByteArray data, QByteArray contentType,
                                       std::optional<QString> previous, CancelToken token = CancelToken()) const;
     // Clears a wordmark's path on the row ("p_wordmark_url": null); the mark

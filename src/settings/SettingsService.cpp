@@ -280,6 +280,11 @@ QCoro::Task<QString> SettingsService::signedAssetURL(QString path, CancelToken t
     return signedUrl(m_http, std::move(path), std::move(token));
 }
 
+QString SettingsService::artworkPath(BrandSlot slot, QUuid tenantId, const QByteArray &data, const QByteArray &contentType)
+{
+    return OnboardingBrandService::replacementPath(onboardingSlot(slot), tenantId, data, contentType);
+}
+
 QCoro::Task<QString> SettingsService::uploadArtwork(BrandSlot slot, QUuid tenantId, QByteArray data,
                                                     QByteArray contentType, std::optional<QString> previous,
                                                     CancelToken token) const

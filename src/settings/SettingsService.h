@@ -80,7 +80,9 @@ public:
     // A reference beginning with "http" unchanged; else a path in the logo
     // bucket signed for an hour. Only https addresses are answered.
     QCoro::Task<QString> signedAssetURL(QString path, CancelToken token) override;
-    // Stores the image under a new path of the slot, records it, then
+    // The path uploadArtwork stores these bytes under for the slot.
+    static QString artworkPath(BrandSlot slot, QUuid tenantId, const QByteArray &data, const QByteArray &contentType);
+    // Stores the image under its own path of the slot, records it, then
     // removes `previous` (the path the row named). Answers the new path; a
     // failed record leaves the old image the row's.
     QCoro::Task<QString> uploadArtwork(BrandSlot slot, QUuid tenantId, QByteArray data, QByteArray contentType,

@@ -1,17 +1,29 @@
 // The Settings store in the seeded walk (see support/SeededWalk.h): the
-// account's name, the organisation's e-mail sender, team invites (made and
-// revoked) and devices (renamed and removed), each field drawn, under a
-// colleague changing the same organisation row and devices straight into the
-// stand-in, every network fault on the store's writes and reads, and the
-// session's moves. The store keeps nothing in the keychain.
+// account's name, the organisation's e-mail sender, its sending domain
+// (saved, registered, verified, removed), its brand artwork (uploaded,
+// replaced, removed, its ink set), the team (invites made, revoked, deleted
+// and sent again, members removed) and devices (renamed and removed), each
+// field drawn, under a colleague changing the same organisation row, artwork,
+// members and devices straight into the stand-in, every network fault on the
+// store's writes and reads, and the session's moves. The store keeps nothing
+// in the keychain.
 #include "settings/SettingsStateTestSupport.h"
 
 #include "support/SeededWalk.h"
+#include "backend/OnboardingBrandService.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "settings/SettingsService.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonArray>
 #include <QSet>
+#include <QUuid>
 
 #include <map>
 
@@ -21,17 +33,63 @@ namespace {
 using K = SettingsState::WriteKind;
 
 const QByteArray kSettingsRowSaysNo = R"([{"success":false,"message":"Refused for the walk."}])";
+const QByteArray kFunctionSaysNo = R"({"success":false,"message":"Refused for the walk.","error":"Refused for the walk."})";
+constexpr char kLogoBucket[] = "orvo-tenant-logos";
+constexpr BrandSlot kSlots[] = {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark};
+
+// The organisation row's columns of a slot: its path, its ink and where the ink came from.
+QString pathColumn(BrandSlot slot)
+{
+    return slot == BrandSlot::mark       ? QStringLiteral("logo_url")
+           : slot == BrandSlot::wordmark ? QStringLiteral("logo_wordmark_url")
+                                         : QStringLiteral("logo_wordmark_dark_url");
+}
+
+QString inkColumn(BrandSlot slot)
+{
+    return slot == BrandSlot::mark       ? QStringLiteral("logo_ink")
+           : slot == BrandSlot::wordmark ? QStringLiteral("logo_wordmark_ink")
+                                         : QStringLiteral("logo_wordmark_dark_ink");
+}
+
+K uploadKind(BrandSlot slot)
+{
+    return slot == BrandSlot::mark ? K::markUpload : slot == BrandSlot::wordmark ? K::wordmarkUpload : K::wordmarkDarkUpload;
+}
+
+// A picture of its own: its size, colour and format drawn, the serial in its pixels.
+QByteArray walkPicture(WalkRandom &r, int serial, QByteArray &contentType)
+{
+    static const QList<QSize> sizes{QSize(64, 64), QSize(256, 256), QSize(600, 150), QSize(33, 7)};
+    QImage image(sizes.at(r.below(int(sizes.size()))), QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(r.below(360), 40 + r.below(200), 40 + r.below(200)));
+    image.setPixel(0, 0, qRgb(serial & 0xFF, (serial >> 8) & 0xFF, 7));
+    const bool jpeg = r.chance(40);
+    contentType = jpeg ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
+    if (bytes.isEmpty()) {
+        contentType = QByteArrayLiteral("image/png");
+        image.save(&buffer, "PNG");
+    }
+    return bytes;
+}
 
 class SettingsWalkStore final : public WalkStore
 {
 public:
-    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest)
+    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest, localbackend::StorageService &storage)
         : m_store(store)
         , m_rest(rest)
+        , m_storage(storage)
     {
     }
 
     QString name() const override { return QStringLiteral("settings"); }
+    // Lost answers' checks meet the colleague's changes of the same records.
+    bool drawsUnappliedLoss() const override { return true; }
 
     void open() override
     {
@@ -54,6 +112,26 @@ public:
              [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
             {QStringLiteral("remove-device"), [this](WalkRandom &r) { return removeDevice(r); },
              [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+            {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return sendingDomain(r); },
+             [this] { return !m_store.sendingDomainSaving() && m_store.profile().has_value(); }},
+            {QStringLiteral("register-domain"), [this](WalkRandom &) { return domainAction(false); },
+             [this] { return !m_store.domainActionInProgress() && hasDomain(); }},
+            {QStringLiteral("verify-domain"), [this](WalkRandom &) { return domainAction(true); },
+             [this] { return !m_store.domainActionInProgress() && !m_store.isVerifyPolling() && hasDomain(); }},
+            {QStringLiteral("remove-domain"), [this](WalkRandom &) { return removeDomain(); },
+             [this] { return !m_store.domainActionInProgress() && hasDomain(); }},
+            {QStringLiteral("upload-artwork"), [this](WalkRandom &r) { return uploadArtwork(r); },
+             [this] { return m_store.profile().has_value(); }},
+            {QStringLiteral("remove-wordmark"), [this](WalkRandom &r) { return removeWordmark(r); },
+             [this] { return !shownArtwork(false).isEmpty(); }},
+            {QStringLiteral("set-ink"), [this](WalkRandom &r) { return setInk(r); },
+             [this] { return !shownArtwork(true).isEmpty(); }},
+            {QStringLiteral("remove-member"), [this](WalkRandom &r) { return removeMember(r); },
+             [this] { return !m_store.actionInProgress() && !removableMembers().isEmpty(); }},
+            {QStringLiteral("delete-invite"), [this](WalkRandom &r) { return deleteInvite(r); },
+             [this] { return !m_store.actionInProgress() && !m_store.teamInvites().isEmpty(); }},
+            {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return resendInvite(r); },
+             [this] { return !m_store.actionInProgress() && !openInvites().isEmpty(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
@@ -64,12 +142,26 @@ public:
             {QStringLiteral("contact-email"), [this](WalkRandom &r) { return colleagueContact(r); }, {}},
             {QStringLiteral("rename-device"), [this](WalkRandom &r) { return colleagueDevice(r); },
              [this] { return !rows("orvo_varrow_devices").isEmpty(); }},
+            {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return colleagueDomain(r); }, {}},
+            {QStringLiteral("artwork"), [this](WalkRandom &r) { return colleagueArtwork(r); }, {}},
+            {QStringLiteral("ink"), [this](WalkRandom &r) { return colleagueInk(r); }, {}},
+            {QStringLiteral("member-role"), [this](WalkRandom &r) { return colleagueMemberRole(r); },
+             [this] { return !colleagueMembers().isEmpty(); }},
+            {QStringLiteral("member-joins"), [this](WalkRandom &r) { return colleagueMemberJoins(r); }, {}},
+            {QStringLiteral("member-leaves"), [this](WalkRandom &r) { return colleagueMemberLeaves(r); },
+             [this] { return !colleagueMembers().isEmpty(); }},
+            {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
+             [this] { return rows("orvo_tenant_team_members").size() > 1; }},
         };
     }
 
     std::vector<WalkRequest> requests() override
     {
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        const auto function = [](const char *name) {
+            return localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                     QStringLiteral("/functions/v1/") + QLatin1String(name));
+        };
         return {
             {QStringLiteral("operator-name"), rpc("orvo_tovel_update_operator_name"), true, kSettingsRowSaysNo},
             {QStringLiteral("email-sender"), rpc("orvo_tovel_update_tenant_email_sender"), true, kSettingsRowSaysNo},
@@ -77,6 +169,23 @@ public:
             {QStringLiteral("revoke-invite"), rpc("orvo_console_revoke_team_invite"), true, kSettingsRowSaysNo},
             {QStringLiteral("rename-device"), rpc(SettingsService::kRenameDevice), true, QByteArray("false")},
             {QStringLiteral("remove-device"), rpc(SettingsService::kRemoveDevice), true, QByteArray("false")},
+            {QStringLiteral("sending-domain"), rpc(SettingsService::kUpdateSenderDomain), true, kSettingsRowSaysNo},
+            {QStringLiteral("domain-function"), function(SettingsService::kDomainFunction), true, kFunctionSaysNo},
+            {QStringLiteral("artwork-store"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/") + QLatin1String(kLogoBucket) + u'/',
+                                                QStringLiteral("POST")),
+             true},
+            {QStringLiteral("mark-record"), rpc(OnboardingBrandService::kUpdateLogo), true, kSettingsRowSaysNo},
+            {QStringLiteral("wordmark-record"), rpc(OnboardingBrandService::kUpdateWordmark), true, kSettingsRowSaysNo},
+            {QStringLiteral("wordmark-dark-record"), rpc(OnboardingBrandService::kUpdateWordmarkDark), true,
+             kSettingsRowSaysNo},
+            {QStringLiteral("ink"), rpc(SettingsService::kSetLogoInk), true, kSettingsRowSaysNo},
+            {QStringLiteral("prepare-artwork"), function(OnboardingBrandService::kIngestFunction), true, kFunctionSaysNo},
+            {QStringLiteral("remove-member"), rpc(SettingsService::kRemoveTeamMember), true, kSettingsRowSaysNo},
+            {QStringLiteral("delete-invite"), rpc(SettingsService::kDeleteTeamInvite), true, kSettingsRowSaysNo},
+            {QStringLiteral("resend-invite"), function(SettingsService::kSendTeamInvite), true, kFunctionSaysNo},
+            {QStringLiteral("members-read"), rpc(SettingsService::kListTeamMembers), false},
+            {QStringLiteral("invites-read"), rpc(SettingsService::kListTeamInvites), false},
             {QStringLiteral("tenant-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), QStringLiteral("GET")),
              false},
             {QStringLiteral("devices-read"),
@@ -87,6 +196,25 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        noteStoredPictures();
+        // Once: each picture the operator sent is stored once, however its answers went.
+        if (!m_pictures.isEmpty()) {
+            QHash<QByteArray, int> stored;
+            for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {
+                if (const std::optional<QByteArray> data = m_storage.objectData(QLatin1String(kLogoBucket), name))
+                    ++stored[*data];
+            }
+            for (const QByteArray &picture : std::as_const(m_pictures)) {
+                const int copies = stored.value(picture);
+                checks.expect(WalkRule::once, copies <= 1, QStringLiteral("a picture sent once is stored %1 times").arg(copies));
+            }
+        }
+        // Nothing lost: the colleague's change stands unless the operator changed it since.
+        for (const Kept &kept : m_kept) {
+            if (!kept.superseded && !kept.byRight() && !kept.holds())
+                checks.fail(WalkRule::nothingLost, QStringLiteral("the colleague's ") + kept.what
+                                                       + QStringLiteral(" was undone by a write that did not change it"));
+        }
         // Once: one pending invite per address the operator invited.
         for (const QString &email : std::as_const(m_invited)) {
             int pending = 0;
@@ -99,6 +227,8 @@ public:
             if (outcome.checked)
                 continue;
             outcome.checked = true;
+            if (outcome.once)
+                checks.expect(WalkRule::once, outcome.once(), outcome.what + QStringLiteral(" reached the stand-in twice"));
             if (outcome.shown.kind == ShownOutcome::Kind::nothing)
                 continue;
             const bool holds = outcome.held();
@@ -127,8 +257,55 @@ public:
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
-        for (K kind : {K::operatorName, K::emailSender, K::invite, K::teamAction, K::deviceAction})
-            checks.expect(WalkRule::settles, !m_store.slot(kind).busy(), QStringLiteral("a write is busy after the settle"));
+        for (int kind = int(K::operatorName); kind <= int(K::deviceAction); ++kind)
+            checks.expect(WalkRule::settles, !m_store.slot(K(kind)).busy(),
+                          QStringLiteral("write %1 is busy after the settle").arg(kind));
+        checks.expect(WalkRule::settles, !m_store.domainActionInProgress() && !m_store.isVerifyPolling(),
+                      QStringLiteral("a domain action is still running after the settle"));
+        for (BrandSlot slot : kSlots)
+            checks.expect(WalkRule::settles, !m_store.isUploading(slot),
+                          brandSlotWireValue(slot) + QStringLiteral(" still uploading after the settle"));
+        // The profile shown is the stand-in's row, field by field.
+        if (m_store.profile() && !m_store.profileRefreshFailed()) {
+            const TenantProfile &shown = *m_store.profile();
+            const QJsonObject row = tenantRow();
+            const auto same = [&](const char *column, const std::optional<QString> &value) {
+                checks.expect(WalkRule::settles, textOf(row.value(QLatin1String(column))) == value.value_or(QString()),
+                              QStringLiteral("the profile shows %1 \"%2\", the stand-in holds \"%3\"")
+                                  .arg(QLatin1String(column), value.value_or(QString()), textOf(row.value(QLatin1String(column)))));
+            };
+            same("sender_domain", shown.senderDomain);
+            same("sender_email", shown.senderEmail);
+            same("reply_to_email", shown.replyToEmail);
+            same("resend_domain_id", shown.resendDomainId);
+            same("logo_url", shown.logoUrl);
+            same("logo_wordmark_url", shown.logoWordmarkUrl);
+            same("logo_wordmark_dark_url", shown.logoWordmarkDarkUrl);
+            same("logo_ink", shown.logoInk);
+            same("logo_wordmark_ink", shown.logoWordmarkInk);
+            same("logo_wordmark_dark_ink", shown.logoWordmarkDarkInk);
+        }
+        // The team listed is the stand-in's, in its order, each with its role.
+        if (m_store.teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded) {
+            QStringList listed, stored;
+            for (const TeamMember &member : m_store.teamMembers())
+                listed.append(member.userId.toLower() + u' ' + member.role.value_or(QString()));
+            for (const QJsonObject &row : rows("orvo_tenant_team_members"))
+                stored.append(row.value(QStringLiteral("user_id")).toString().toLower() + u' '
+                              + row.value(QStringLiteral("role")).toString());
+            checks.expect(WalkRule::settles, listed == stored,
+                          QStringLiteral("the members listed (%1) differ from the stand-in's (%2) after the settle")
+                              .arg(listed.join(u','), stored.join(u',')));
+            QStringList invites, open;
+            for (const TeamInvite &invite : m_store.teamInvites())
+                invites.append(invite.id.toLower());
+            for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+                if (row.value(QStringLiteral("status")).toString() != QLatin1String("revoked"))
+                    open.append(row.value(QStringLiteral("id")).toString().toLower());
+            }
+            checks.expect(WalkRule::settles, invites == open,
+                          QStringLiteral("the invitations listed differ from the stand-in's after the settle"));
+        }
         // The devices listed are the stand-in's, by name.
         QSet<QString> listed, stored;
         for (const VarrowDevice &device : m_store.varrowDevices())
@@ -148,9 +325,156 @@ private:
         std::function<bool()> held;
         std::function<bool()> typed;
         std::function<bool()> colleagueSince = [] { return false; };
+        // Whether the press reached the stand-in at most once (empty: not counted).
+        std::function<bool()> once;
         bool heldBefore = false;
         bool checked = false;
     };
+
+    // A colleague's change, held while no later one of the same key replaced it.
+    struct Kept
+    {
+        QString key;
+        QString what;
+        std::function<bool()> holds;
+        std::function<bool()> byRight;
+        bool superseded = false;
+    };
+
+    void keep(Kept kept)
+    {
+        for (Kept &earlier : m_kept) {
+            if (earlier.key == kept.key)
+                earlier.superseded = true;
+        }
+        m_kept.push_back(std::move(kept));
+    }
+
+    // The operator's presses of a group (a slot's artwork, its ink, the
+    // domain, the sender): a change of the colleague's is the operator's to
+    // undo once a press of its group started after it, or was out as it came.
+    struct Presses
+    {
+        int started = 0;
+        int out = 0;
+    };
+    std::function<bool()> byRightOf(const QString &group)
+    {
+        const Presses at = m_groups[group];
+        return [this, group, at] { return at.out > 0 || m_groups[group].started != at.started; };
+    }
+    // Marks a press of the group out until the returned guard ends.
+    std::shared_ptr<void> pressOf(const QString &group)
+    {
+        ++m_groups[group].started;
+        ++m_groups[group].out;
+        return std::shared_ptr<void>(nullptr, [this, group](void *) { --m_groups[group].out; });
+    }
+
+    // Every file the bucket held at some look, kept after it is removed.
+    void noteStoredPictures()
+    {
+        for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {
+            if (!m_seenObjects.contains(name)) {
+                if (const std::optional<QByteArray> data = m_storage.objectData(QLatin1String(kLogoBucket), name))
+                    m_seenObjects.insert(name, *data);
+            }
+        }
+    }
+
+    static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+
+    bool hasDomain() const
+    {
+        return m_store.profile() && !m_store.profile()->senderDomain.value_or(QString()).isEmpty();
+    }
+
+    // Slots whose artwork the page shows (with the ink menu), or only the wordmarks (which can be removed).
+    QList<BrandSlot> shownArtwork(bool withMark) const
+    {
+        QList<BrandSlot> out;
+        for (BrandSlot slot : kSlots) {
+            if ((withMark || slot != BrandSlot::mark) && !m_store.isUploading(slot)
+                && !slotPathOf(m_store.profile(), slot).isEmpty())
+                out.append(slot);
+        }
+        return out;
+    }
+
+    static QString slotPathOf(const std::optional<TenantProfile> &profile, BrandSlot slot)
+    {
+        if (!profile)
+            return {};
+        const std::optional<QString> &path = slot == BrandSlot::mark       ? profile->logoUrl
+                                             : slot == BrandSlot::wordmark ? profile->logoWordmarkUrl
+                                                                           : profile->logoWordmarkDarkUrl;
+        return path.value_or(QString());
+    }
+
+    QList<TeamMember> removableMembers() const
+    {
+        QList<TeamMember> out;
+        for (const TeamMember &member : m_store.teamMembers()) {
+            if (member.role && *member.role != QLatin1String("owner"))
+                out.append(member);
+        }
+        return out;
+    }
+
+    QList<TeamInvite> openInvites() const
+    {
+        QList<TeamInvite> out;
+        for (const TeamInvite &invite : m_store.teamInvites()) {
+            if (invite.isOpen())
+                out.append(invite);
+        }
+        return out;
+    }
+
+    // The colleague's members to change: anyone but an owner.
+    QList<QJsonObject> colleagueMembers() const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &row : rows("orvo_tenant_team_members")) {
+            if (row.value(QStringLiteral("role")).toString() != QLatin1String("owner"))
+                out.append(row);
+        }
+        return out;
+    }
+
+    bool memberStored(const QString &userId) const
+    {
+        for (const QJsonObject &row : rows("orvo_tenant_team_members")) {
+            if (row.value(QStringLiteral("user_id")).toString().compare(userId, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    void setRows(const char *table, const QJsonArray &all)
+    {
+        using localbackend::ColumnType;
+        const QString key = QLatin1String(table) == QLatin1String("orvo_tenant_team_members") ? QStringLiteral("user_id")
+                                                                                              : QStringLiteral("id");
+        m_rest.setTable(QLatin1String(table), all,
+                        localbackend::RestService::TableSpec{{{QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                                              {key, ColumnType::Uuid}},
+                                                             QStringLiteral("tenant_id")});
+    }
+
+    void patchTenant(const QJsonObject &patch)
+    {
+        QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_tenants"));
+        if (all.isEmpty())
+            return;
+        QJsonObject row = all.first().toObject();
+        for (auto it = patch.begin(); it != patch.end(); ++it)
+            row.insert(it.key(), it.value());
+        all.replace(0, row);
+        m_rest.setTable(QStringLiteral("orvo_tenants"), all,
+                        localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
+                                                             QStringLiteral("id")});
+    }
 
     QList<QJsonObject> rows(const char *table) const
     {
@@ -189,6 +513,10 @@ private:
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press)
     {
+        // Held as it ended counts too: a later press may change the record before the look.
+        if (outcome.held && outcome.held()) {
+            outcome.held = [] { return true; };
+        }
         outcome.shown = saved ? ShownOutcome::success()
             : press == m_presses[kind] ? shownFromOutcome(m_store.slot(kind).outcome())
                                        : ShownOutcome{};
@@ -239,6 +567,7 @@ private:
         outcome.heldBefore = holdsText(tenantRow().value(QStringLiteral("contact_email")), contact);
         outcome.typed = [this, contact] { return m_store.editedContactEmail() == contact; };
         outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("sender"));
         const int press = ++m_presses[K::emailSender];
         QCoro::Task<bool> saving = m_store.saveEmailSender();
         const bool saved = co_await std::move(saving);
@@ -258,7 +587,15 @@ private:
         m_invited.append(email);
         Outcome outcome;
         outcome.what = QStringLiteral("invite");
-        outcome.held = [this, email] {
+        const std::size_t from = ledger().answered.size();
+        // Held: the stand-in made it (the operator may delete it again before the press ends).
+        outcome.held = [this, email, from] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
             for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
                 if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
                     return true;
@@ -285,6 +622,8 @@ private:
             }
             return true;
         };
+        // An earlier press left unclear may have revoked it already.
+        outcome.heldBefore = outcome.held();
         const int press = ++m_presses[K::teamAction];
         QCoro::Task<bool> revoking = m_store.revokeTeamInvite(id);
         const bool saved = co_await std::move(revoking);
@@ -334,6 +673,292 @@ private:
         land(std::move(outcome), K::deviceAction, saved, press);
     }
 
+    // --- the sending domain ---
+
+    static QString normalised(const QString &typed) { return typed.trimmed().toLower(); }
+
+    bool domainHeld(const QString &domain, const QString &sender, const QString &replyTo) const
+    {
+        const QJsonObject row = tenantRow();
+        return textOf(row.value(QStringLiteral("sender_domain"))) == domain
+               && textOf(row.value(QStringLiteral("sender_email"))) == sender
+               && textOf(row.value(QStringLiteral("reply_to_email"))) == replyTo;
+    }
+
+    QCoro::Task<void> sendingDomain(WalkRandom &r)
+    {
+        static const QStringList stems{QStringLiteral("mail"), QStringLiteral("News"), QStringLiteral("send")};
+        static const QStringList locals{QStringLiteral("events"), QStringLiteral("Press"), QStringLiteral("hello.desk")};
+        QString domain = stems.at(r.below(int(stems.size()))) + QStringLiteral(".walk%1.orvo-tovel.test").arg(++m_serial);
+        // Now and then the saved one again, as typed differently.
+        if (r.chance(20) && hasDomain())
+            domain = *m_store.profile()->senderDomain;
+        const QString typedDomain = r.chance(30) ? QStringLiteral("  ") + domain.toUpper() + QStringLiteral("\t") : domain;
+        QString typedSender = locals.at(r.below(int(locals.size()))) + u'@' + domain;
+        if (r.chance(30))
+            typedSender = QStringLiteral(" ") + typedSender.toUpper();
+        const QString typedReply = walk_values::email(r);
+        m_store.setEditingSendingDomain(true);
+        m_store.setEditedSenderDomain(typedDomain);
+        m_store.setEditedSenderEmail(typedSender);
+        m_store.setEditedReplyTo(typedReply);
+        const QString d = normalised(typedDomain), s = normalised(typedSender), rt = normalised(typedReply);
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+        const std::size_t from = ledger().answered.size();
+        Outcome outcome;
+        outcome.what = QStringLiteral("sending domain");
+        outcome.held = [this, d, s, rt] { return domainHeld(d, s, rt); };
+        outcome.heldBefore = domainHeld(d, s, rt);
+        outcome.typed = [this, typedDomain, typedSender, typedReply] {
+            return m_store.editedSenderDomain() == typedDomain && m_store.editedSenderEmail() == typedSender
+                   && m_store.editedReplyTo() == typedReply;
+        };
+        const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+        const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+        outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+        const int press = ++m_presses[K::sendingDomain];
+        QCoro::Task<bool> saving = m_store.saveSendingDomain();
+        const bool saved = co_await std::move(saving);
+        // Once: one save of these values reached the stand-in at most.
+        const std::size_t to = ledger().answered.size();
+        outcome.once = [this, from, to, d] {
+            int made = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                made += a.path.endsWith(QLatin1String(SettingsService::kUpdateSenderDomain)) && a.status >= 200
+                        && a.status < 300 && a.body.value(QStringLiteral("p_sender_domain")).toString() == d;
+            }
+            return made <= 1;
+        };
+        land(std::move(outcome), K::sendingDomain, saved, press);
+    }
+
+    QCoro::Task<void> domainAction(bool verify)
+    {
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+        const int press = ++m_presses[K::domainAction];
+        Outcome outcome;
+        outcome.what = verify ? QStringLiteral("domain verification") : QStringLiteral("domain registration");
+        // A registration shown made leaves the domain registered at the mail service.
+        outcome.held = [this, verify] {
+            return verify || !textOf(tenantRow().value(QStringLiteral("resend_domain_id"))).isEmpty();
+        };
+        outcome.heldBefore = true; // a domain registered before stays so: a failure is no news
+        const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+        const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+        outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+        QCoro::Task<void> acting = verify ? m_store.verifySendingDomain() : m_store.registerSendingDomain();
+        co_await std::move(acting);
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::domainAction).outcome();
+        land(std::move(outcome), K::domainAction, ended && ended->isApplied(), press);
+    }
+
+    QCoro::Task<void> removeDomain()
+    {
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+        const auto gone = [this] {
+            const QJsonObject row = tenantRow();
+            return textOf(row.value(QStringLiteral("sender_domain"))).isEmpty()
+                   && textOf(row.value(QStringLiteral("resend_domain_id"))).isEmpty();
+        };
+        Outcome outcome;
+        outcome.what = QStringLiteral("domain removal");
+        outcome.held = gone;
+        outcome.heldBefore = gone();
+        const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+        const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+        outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+        QCoro::Task<bool> removing = m_store.removeSendingDomain();
+        const bool removed = co_await std::move(removing);
+        // Its two writes say how it ended in the page's one line.
+        outcome.shown = removed ? ShownOutcome::success()
+                        : m_store.sendingDomainError() ? shownFromErrorText(m_store.sendingDomainError())
+                                                       : ShownOutcome{};
+        if (outcome.held())
+            outcome.held = [] { return true; };
+        m_landed.push_back(std::move(outcome));
+    }
+
+    // --- the brand artwork ---
+
+    bool pictureHeld(BrandSlot slot, const QByteArray &picture) const
+    {
+        const QString path = textOf(tenantRow().value(pathColumn(slot)));
+        return !path.isEmpty() && m_storage.objectData(QLatin1String(kLogoBucket), path) == picture;
+    }
+
+    QCoro::Task<void> uploadArtwork(WalkRandom &r)
+    {
+        const BrandSlot slot = kSlots[r.below(3)];
+        QByteArray contentType;
+        const QByteArray picture = walkPicture(r, ++m_serial, contentType);
+        m_pictures.append(picture);
+        const QString group = QStringLiteral("artwork:") + brandSlotWireValue(slot);
+        const std::shared_ptr<void> out = pressOf(group);
+        Outcome outcome;
+        outcome.what = brandSlotWireValue(slot) + QStringLiteral(" upload");
+        // Held: a record of the slot the stand-in took named a file holding this picture (a
+        // colleague's picture since is theirs to put there, and no receipt of this one).
+        const std::size_t from = ledger().answered.size();
+        outcome.held = [this, slot, picture, from] {
+            const QString procedure = slot == BrandSlot::mark       ? QLatin1String(OnboardingBrandService::kUpdateLogo)
+                                      : slot == BrandSlot::wordmark ? QLatin1String(OnboardingBrandService::kUpdateWordmark)
+                                                                    : QLatin1String(OnboardingBrandService::kUpdateWordmarkDark);
+            const QString parameter = slot == BrandSlot::mark ? QStringLiteral("p_logo_url") : QStringLiteral("p_wordmark_url");
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(u'/' + procedure) && a.status >= 200 && a.status < 300
+                    && m_seenObjects.value(a.body.value(parameter).toString()) == picture)
+                    return true;
+            }
+            return pictureHeld(slot, picture);
+        };
+        const K kind = uploadKind(slot);
+        const int press = ++m_presses[kind];
+        QCoro::Task<bool> uploading = m_store.uploadArtwork(slot, picture, contentType);
+        co_await std::move(uploading);
+        // A later replacement of the slot removes this file: what was stored is noted now.
+        noteStoredPictures();
+        // Stored is what the card says; a preparation that failed is said beside it.
+        const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
+        land(std::move(outcome), kind, ended && ended->isApplied(), press);
+    }
+
+    QCoro::Task<void> removeWordmark(WalkRandom &r)
+    {
+        const QList<BrandSlot> shown = shownArtwork(false);
+        const BrandSlot slot = shown.at(r.below(int(shown.size())));
+        const QString group = QStringLiteral("artwork:") + brandSlotWireValue(slot);
+        const std::shared_ptr<void> out = pressOf(group);
+        const auto gone = [this, slot] { return textOf(tenantRow().value(pathColumn(slot))).isEmpty(); };
+        const QString procedure = slot == BrandSlot::wordmark ? QLatin1String(OnboardingBrandService::kUpdateWordmark)
+                                                              : QLatin1String(OnboardingBrandService::kUpdateWordmarkDark);
+        const std::size_t from = ledger().answered.size();
+        Outcome outcome;
+        outcome.what = brandSlotWireValue(slot) + QStringLiteral(" removal");
+        // Held: the stand-in took a clearing of the slot (a picture uploaded since is a new one).
+        outcome.held = [this, gone, procedure, from] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(u'/' + procedure) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("p_wordmark_url")).isNull())
+                    return true;
+            }
+            return gone();
+        };
+        outcome.heldBefore = gone();
+        const K kind = slot == BrandSlot::wordmark ? K::wordmarkRemoval : K::wordmarkDarkRemoval;
+        const int press = ++m_presses[kind];
+        QCoro::Task<bool> removing = m_store.removeWordmark(slot);
+        const bool removed = co_await std::move(removing);
+        land(std::move(outcome), kind, removed, press);
+    }
+
+    bool inkHeld(BrandSlot slot, std::optional<InkPolarity> ink) const
+    {
+        const QJsonObject row = tenantRow();
+        const QString source = textOf(row.value(inkColumn(slot) + QStringLiteral("_source")));
+        if (!ink)
+            return source != QLatin1String("declared");
+        return source == QLatin1String("declared") && textOf(row.value(inkColumn(slot))) == inkPolarityRawValue(*ink);
+    }
+
+    QCoro::Task<void> setInk(WalkRandom &r)
+    {
+        const QList<BrandSlot> shown = shownArtwork(true);
+        const BrandSlot slot = shown.at(r.below(int(shown.size())));
+        const int draw = r.below(4);
+        const std::optional<InkPolarity> ink = draw < 3 ? std::optional(kInkPolarities[draw]) : std::nullopt;
+        const QString group = QStringLiteral("ink:") + brandSlotWireValue(slot);
+        const std::shared_ptr<void> out = pressOf(group);
+        Outcome outcome;
+        outcome.what = brandSlotWireValue(slot) + QStringLiteral(" ink ")
+                       + (ink ? inkPolarityRawValue(*ink) : QStringLiteral("auto"));
+        outcome.held = [this, slot, ink] { return inkHeld(slot, ink); };
+        outcome.heldBefore = inkHeld(slot, ink);
+        const std::function<bool()> moved = byRightOf(group);
+        const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-") + group);
+        outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+        const int press = ++m_presses[K::ink];
+        QCoro::Task<bool> setting = m_store.setInkOverride(slot, ink);
+        co_await std::move(setting);
+        // The preparation after a mark's ink is said apart; the ink's own write says whether it was set.
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::ink).outcome();
+        land(std::move(outcome), K::ink, ended && ended->isApplied(), press);
+    }
+
+    // --- the team ---
+
+    QCoro::Task<void> removeMember(WalkRandom &r)
+    {
+        const QList<TeamMember> members = removableMembers();
+        const QString userId = members.at(r.below(int(members.size()))).userId;
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("member:") + userId.toLower());
+        Outcome outcome;
+        outcome.what = QStringLiteral("member removal");
+        outcome.held = [this, userId] { return !memberStored(userId); };
+        outcome.heldBefore = !memberStored(userId);
+        outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
+        const int press = ++m_presses[K::teamAction];
+        QCoro::Task<bool> removing = m_store.removeTeamMember(userId);
+        const bool removed = co_await std::move(removing);
+        land(std::move(outcome), K::teamAction, removed, press);
+    }
+
+    QCoro::Task<void> deleteInvite(WalkRandom &r)
+    {
+        const QList<TeamInvite> invites = m_store.teamInvites();
+        const QString id = invites.at(r.below(int(invites.size()))).id;
+        const auto gone = [this, id] {
+            for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+                if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                    return false;
+            }
+            return true;
+        };
+        Outcome outcome;
+        outcome.what = QStringLiteral("invite deletion");
+        outcome.held = gone;
+        outcome.heldBefore = gone();
+        const int press = ++m_presses[K::teamAction];
+        QCoro::Task<bool> deleting = m_store.deleteTeamInvite(id);
+        const bool deleted = co_await std::move(deleting);
+        land(std::move(outcome), K::teamAction, deleted, press);
+    }
+
+    QCoro::Task<void> resendInvite(WalkRandom &r)
+    {
+        const QList<TeamInvite> open = openInvites();
+        const QString id = open.at(r.below(int(open.size()))).id;
+        const std::size_t from = ledger().answered.size();
+        Outcome outcome;
+        outcome.what = QStringLiteral("invitation sent again");
+        // Held: the mail function took it.
+        outcome.held = [this, from, id] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(QLatin1String(SettingsService::kSendTeamInvite)) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("invite_id")).toString() == id)
+                    return true;
+            }
+            return false;
+        };
+        const int press = ++m_presses[K::teamAction];
+        QCoro::Task<bool> sending = m_store.resendTeamInvite(id);
+        const bool sent = co_await std::move(sending);
+        const std::size_t to = ledger().answered.size();
+        outcome.once = [this, from, to, id] {
+            int mails = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                mails += a.path.endsWith(QLatin1String(SettingsService::kSendTeamInvite))
+                         && a.body.value(QStringLiteral("invite_id")).toString() == id;
+            }
+            return mails <= 1;
+        };
+        land(std::move(outcome), K::teamAction, sent, press);
+    }
+
     QCoro::Task<void> reload()
     {
         QCoro::Task<void> profile = m_store.loadProfile(true);
@@ -355,6 +980,10 @@ private:
                             localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
                                                                  QStringLiteral("id")});
             ++m_colleagueChanges;
+            const QString contact = row.value(QStringLiteral("contact_email")).toString();
+            keep({QStringLiteral("contact"), QStringLiteral("contact e-mail ") + contact,
+                  [this, contact] { return textOf(tenantRow().value(QStringLiteral("contact_email"))) == contact; },
+                  byRightOf(QStringLiteral("sender"))});
         }
         co_return;
     }
@@ -362,6 +991,8 @@ private:
     QCoro::Task<void> colleagueDevice(WalkRandom &r)
     {
         QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_varrow_devices"));
+        if (all.isEmpty())
+            co_return;
         const qsizetype at = r.below(int(all.size()));
         QJsonObject row = all.at(at).toObject();
         row.insert(QStringLiteral("display_name"), QStringLiteral("A colleague's device %1").arg(++m_serial));
@@ -375,8 +1006,158 @@ private:
         co_return;
     }
 
+    // --- the colleague's changes of the organisation row, artwork and team ---
+
+    QCoro::Task<void> colleagueDomain(WalkRandom &r)
+    {
+        const QString domain = QStringLiteral("colleague%1.orvo-tovel.test").arg(++m_serial);
+        const bool replyOnly = r.chance(50) && hasDomain();
+        QJsonObject patch{{QStringLiteral("reply_to_email"), QStringLiteral("desk@") + domain}};
+        if (!replyOnly) {
+            patch.insert(QStringLiteral("sender_domain"), domain);
+            patch.insert(QStringLiteral("sender_email"), QStringLiteral("events@") + domain);
+            // Another domain starts over at the mail service.
+            patch.insert(QStringLiteral("resend_domain_id"), QJsonValue(QJsonValue::Null));
+            patch.insert(QStringLiteral("domain_status"), QJsonValue(QJsonValue::Null));
+        }
+        patchTenant(patch);
+        ++m_groups[QStringLiteral("colleague-domain")].started;
+        const QString reply = QStringLiteral("desk@") + domain;
+        keep({QStringLiteral("domain"), QStringLiteral("reply-to ") + reply,
+              [this, reply] { return textOf(tenantRow().value(QStringLiteral("reply_to_email"))) == reply; },
+              byRightOf(QStringLiteral("domain"))});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueArtwork(WalkRandom &r)
+    {
+        const BrandSlot slot = kSlots[r.below(3)];
+        const QString group = QStringLiteral("artwork:") + brandSlotWireValue(slot);
+        QJsonObject patch;
+        QString path;
+        if (slot != BrandSlot::mark && r.chance(30)) {
+            patch.insert(pathColumn(slot), QJsonValue(QJsonValue::Null));
+        } else {
+            QByteArray contentType;
+            const QByteArray picture = walkPicture(r, ++m_serial, contentType);
+            const QString workspace = textOf(tenantRow().value(QStringLiteral("id"))).toLower();
+            path = QStringLiteral("tenants/") + workspace + QStringLiteral("/colleague-%1.png").arg(m_serial);
+            m_storage.putObject(QLatin1String(kLogoBucket), path, picture, contentType);
+            patch.insert(pathColumn(slot), path);
+            // Prepared on the colleague's console.
+            if (slot == BrandSlot::mark)
+                patch.insert(QStringLiteral("logo_source_url"), path);
+        }
+        patchTenant(patch);
+        ++m_groups[QStringLiteral("colleague-") + group].started;
+        keep({group, brandSlotWireValue(slot) + QStringLiteral(" artwork ") + (path.isEmpty() ? QStringLiteral("removal") : path),
+              [this, slot, path] { return textOf(tenantRow().value(pathColumn(slot))) == path; }, byRightOf(group)});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueInk(WalkRandom &r)
+    {
+        const BrandSlot slot = kSlots[r.below(3)];
+        const QString ink = inkPolarityRawValue(kInkPolarities[r.below(3)]);
+        const QString group = QStringLiteral("ink:") + brandSlotWireValue(slot);
+        patchTenant({{inkColumn(slot), ink}, {inkColumn(slot) + QStringLiteral("_source"), QStringLiteral("declared")}});
+        ++m_groups[QStringLiteral("colleague-") + group].started;
+        keep({group, brandSlotWireValue(slot) + QStringLiteral(" ink ") + ink,
+              [this, slot, ink] { return textOf(tenantRow().value(inkColumn(slot))) == ink; }, byRightOf(group)});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueMemberRole(WalkRandom &r)
+    {
+        const QList<QJsonObject> members = colleagueMembers();
+        if (members.isEmpty())
+            co_return;
+        const QString userId = members.at(r.below(int(members.size()))).value(QStringLiteral("user_id")).toString();
+        QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_tenant_team_members"));
+        QString role;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            QJsonObject row = all.at(i).toObject();
+            if (row.value(QStringLiteral("user_id")).toString() != userId)
+                continue;
+            role = row.value(QStringLiteral("role")).toString() == QLatin1String("admin") ? QStringLiteral("operator")
+                                                                                           : QStringLiteral("admin");
+            row.insert(QStringLiteral("role"), role);
+            all.replace(i, row);
+        }
+        setRows("orvo_tenant_team_members", all);
+        ++m_groups[QStringLiteral("colleague-members")].started;
+        keep({QStringLiteral("role:") + userId.toLower(), QStringLiteral("role ") + role + QStringLiteral(" of ") + userId,
+              [this, userId, role] {
+                  for (const QJsonObject &row : rows("orvo_tenant_team_members")) {
+                      if (row.value(QStringLiteral("user_id")).toString() == userId)
+                          return row.value(QStringLiteral("role")).toString() == role;
+                  }
+                  return true; // removed since: no role to keep
+              },
+              [] { return false; }});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueMemberJoins(WalkRandom &r)
+    {
+        const QString userId = QUuid::createUuidV5(QUuid(), QStringLiteral("walk-member-%1").arg(++m_serial))
+                                   .toString(QUuid::WithoutBraces);
+        const QString workspace = textOf(tenantRow().value(QStringLiteral("id"))).toLower();
+        QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_tenant_team_members"));
+        const QJsonObject row{{"tenant_id", workspace},
+                              {"user_id", userId},
+                              {"email", QStringLiteral("joined.%1@orvo-tovel.test").arg(m_serial)},
+                              {"display_name", walk_values::name(r, 60)},
+                              {"role", r.chance(30) ? QStringLiteral("admin") : QStringLiteral("operator")},
+                              {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                              {"last_sign_in_at", QJsonValue(QJsonValue::Null)}};
+        all.insert(r.below(int(all.size()) + 1), row);
+        setRows("orvo_tenant_team_members", all);
+        ++m_groups[QStringLiteral("colleague-members")].started;
+        keep({QStringLiteral("member:") + userId, QStringLiteral("new member ") + userId,
+              [this, userId] { return memberStored(userId); }, byRightOf(QStringLiteral("member:") + userId)});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueMemberLeaves(WalkRandom &r)
+    {
+        const QList<QJsonObject> members = colleagueMembers();
+        if (members.isEmpty())
+            co_return;
+        const QString userId = members.at(r.below(int(members.size()))).value(QStringLiteral("user_id")).toString();
+        QJsonArray kept;
+        for (const QJsonValue &row : m_rest.tableRows(QStringLiteral("orvo_tenant_team_members"))) {
+            if (row.toObject().value(QStringLiteral("user_id")).toString() != userId)
+                kept.append(row);
+        }
+        setRows("orvo_tenant_team_members", kept);
+        ++m_groups[QStringLiteral("colleague-members")].started;
+        keep({QStringLiteral("member:") + userId.toLower(), QStringLiteral("removal of ") + userId,
+              [this, userId] { return !memberStored(userId); }, [] { return false; }});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueReorder(WalkRandom &r)
+    {
+        QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_tenant_team_members"));
+        if (all.size() < 2)
+            co_return;
+        const int from = r.below(int(all.size()));
+        const QJsonValue moved = all.at(from);
+        all.removeAt(from);
+        all.insert(r.below(int(all.size()) + 1), moved);
+        setRows("orvo_tenant_team_members", all);
+        ++m_groups[QStringLiteral("colleague-members")].started;
+        co_return;
+    }
+
     SettingsState &m_store;
     localbackend::RestService &m_rest;
+    localbackend::StorageService &m_storage;
+    QList<QByteArray> m_pictures;
+    QHash<QString, QByteArray> m_seenObjects;
+    std::vector<Kept> m_kept;
+    std::map<QString, Presses> m_groups;
     QStringList m_invited;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
@@ -395,7 +1176,10 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
-    SettingsWalkStore walkStore() { return SettingsWalkStore(store(), rest()); }
+    SettingsWalkStore walkStore()
+    {
+        return SettingsWalkStore(store(), rest(), *standIn.backend().service<localbackend::StorageService>());
+    }
 };
 
 TEST_P(SettingsWalkTest, HoldsTheSixRules)
@@ -419,6 +1203,48 @@ TEST_F(SettingsWalkTest, ADeviceActionsNoIsARefusal)
                                 "op:remove-device"));
 }
 
+
+// A picture stored, its answer lost, while a colleague put another picture in
+// the slot: the colleague's picture is no record of the operator's, which is
+// stored again under its own path and recorded.
+TEST_F(SettingsWalkTest, AColleaguesPictureIsNoReceiptOfAnUpload)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 866: op:reload; colleague:contact-email; net:GateRecovering@remove-member; "
+                                "net:AppliedThenReadFails@remove-member; colleague:ink; net:release; "
+                                "inside:artwork@artwork-store; op:verify-domain; op:resend-invite; op:remove-device; "
+                                "net:release; colleague:rename-device; session:readOnly; op:upload-artwork; "
+                                "op:remove-wordmark; op:sending-domain; session:back; "
+                                "net:AppliedThenDropped@artwork-store; op:upload-artwork"));
+}
+
+// A wordmark removed while its reload was still out, then another picture
+// stored and removed too: the second removal shared the first one's answer
+// and was shown done, the new picture still there.
+TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4126: op:sending-domain; op:upload-artwork; op:verify-domain; op:remove-member; "
+                                "net:ErrorWithoutSuccess@domain-function; session:paused; op:sending-domain; op:set-ink; "
+                                "net:release; op:remove-device; op:reload; inside:sending-domain@members-read; "
+                                "net:AppliedThenReadFails@operator-name; net:RefusedWithCode@remove-member; session:back; "
+                                "op:operator-name; net:AppliedThenDropped@operator-name; op:remove-member; "
+                                "colleague:reorder-members; net:release; session:signInRequired; op:remove-device; "
+                                "op:remove-domain; net:RefusedWithCode@operator-name; net:ErrorWithoutSuccess@remove-device; "
+                                "net:release; session:back; op:reload; op:revoke-invite; op:delete-invite; op:operator-name; "
+                                "op:email-sender; op:set-ink; op:remove-wordmark; op:remove-device; op:remove-device; "
+                                "op:email-sender; net:Late@tenant-read; op:operator-name; net:release; op:remove-wordmark; "
+                                "net:AppliedThenDropped@invite; net:AppliedThenTimedOut@prepare-artwork; "
+                                "colleague:sending-domain; op:verify-domain; net:AppliedThenReadFails@rename-device; "
+                                "colleague:reorder-members; op:set-ink; session:readOnly; session:back; "
+                                "inside:reorder-members@operator-name; op:remove-member; op:upload-artwork; colleague:artwork; "
+                                "op:remove-device; op:remove-wordmark; op:remove-wordmark; op:remove-member; "
+                                "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
+                                "op:operator-name; colleague:sending-domain; op:sending-domain; "
+                                "net:LostWhileAnotherChanges@invite; net:release"));
+}
 
 // Signing in again while the workspace's row is held back: the sign-in reads
 // the row's logo too and waits for that answer; it ends once the answer comes.

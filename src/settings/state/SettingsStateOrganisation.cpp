@@ -181,18 +181,16 @@ QCoro::Task<bool> SettingsState::uploadArtworkOnce(BrandSlot slot, QByteArray da
     write.call = [settings, slot, tenant, data, contentType, previous](CancelToken token) {
         return settings.uploadArtwork(slot, tenant, data, contentType, previous, std::move(token));
     };
-    // Lost answers: the row naming another path than before is the new image.
-    write.confirm = [self, slot, previous](CancelToken token) -> QCoro::Task<bool> {
+    // Lost answers: only the row naming this image's own path is its record;
+    // another path there (a colleague's image) is no receipt.
+    const QString path = SettingsService::artworkPath(slot, tenant, data, contentType);
+    write.confirm = [self, slot, path](CancelToken token) -> QCoro::Task<bool> {
         if (!self)
             throw SettingsServiceError(QStringLiteral("The settings closed."));
-        return self->reloadedProfileMatches(
-            [slot, previous](const TenantProfile &p) {
-                const std::optional<QString> now = slotPath(p, slot);
-                return now && !now->isEmpty() && now != previous;
-            },
-            std::move(token));
+        return self->reloadedProfileMatches([slot, path](const TenantProfile &p) { return slotPath(p, slot) == path; },
+                                            std::move(token));
     };
-    write.key = QStringLiteral("artwork:") + brandSlotWireValue(slot) + QLatin1Char(':') + previous.value_or(QString());
+    write.key = QStringLiteral("artwork:") + brandSlotWireValue(slot) + QLatin1Char(':') + path;
     const WriteKind kind = slot == BrandSlot::mark       ? WriteKind::markUpload
                        : slot == BrandSlot::wordmark ? WriteKind::wordmarkUpload
                                                      : WriteKind::wordmarkDarkUpload;
@@ -240,7 +238,10 @@ QCoro::Task<bool> SettingsState::uploadArtworkOnce(BrandSlot slot, QByteArray da
 
 QCoro::Task<bool> SettingsState::removeWordmark(BrandSlot slot)
 {
-    return joined(QStringLiteral("artwork-removal:") + brandSlotWireValue(slot),
+    // Keyed on the image removed: a press on a picture stored since is a removal of its own,
+    // never the answer of one still out for the picture before it.
+    return joined(QStringLiteral("artwork-removal:") + brandSlotWireValue(slot) + QLatin1Char(':')
+                      + slotPath(m_profile, slot).value_or(QString()),
                   [this, slot] { return removeWordmarkOnce(slot); });
 }
 
@@ -265,7 +266,8 @@ QCoro::Task<bool> SettingsState::removeWordmarkOnce(BrandSlot slot)
             },
             std::move(token));
     };
-    write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot);
+    write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot) + QLatin1Char(':')
+                + slotPath(m_profile, slot).value_or(QString());
     const WriteKind kind = slot == BrandSlot::wordmark ? WriteKind::wordmarkRemoval : WriteKind::wordmarkDarkRemoval;
     QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
@@ -307,6 +309,25 @@ QCoro::Task<bool> SettingsState::setInkOverrideOnce(BrandSlot slot, std::optiona
     SettingsService settings = service();
     Write<void> write;
     write.call = [settings, slot, ink](CancelToken token) { return settings.setLogoInk(slot, ink, std::move(token)); };
+    // A lost answer: the row read back holds the ink as declared, or no declared ink for "auto".
+    write.confirm = [self, slot, ink](CancelToken token) -> QCoro::Task<bool> {
+        if (!self)
+            throw SettingsServiceError(QStringLiteral("The settings closed."));
+        return self->reloadedProfileMatches(
+            [slot, ink](const TenantProfile &p) {
+                const std::optional<QString> &held = slot == BrandSlot::mark       ? p.logoInk
+                                                     : slot == BrandSlot::wordmark ? p.logoWordmarkInk
+                                                                                   : p.logoWordmarkDarkInk;
+                const std::optional<QString> &source = slot == BrandSlot::mark       ? p.logoInkSource
+                                                       : slot == BrandSlot::wordmark ? p.logoWordmarkInkSource
+                                                                                     : p.logoWordmarkDarkInkSource;
+                const bool declared = source == QStringLiteral("declared");
+                return ink ? declared && held == inkPolarityRawValue(*ink) : !declared;
+            },
+            std::move(token));
+    };
+    write.key = QStringLiteral("ink:") + brandSlotWireValue(slot) + QLatin1Char(':')
+                + (ink ? inkPolarityRawValue(*ink) : QStringLiteral("auto"));
     QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::ink), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)

@@ -327,7 +327,9 @@ QCoro::Task<bool> SettingsState::clearDomainConfig()
 
 QCoro::Task<bool> SettingsState::removeSendingDomain()
 {
-    return joined(QStringLiteral("domain-remove"), [this] { return removeSendingDomainOnce(); });
+    // Keyed on the domain removed: a domain saved since is a removal of its own.
+    return joined(QStringLiteral("domain-remove:") + lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt),
+                  [this] { return removeSendingDomainOnce(); });
 }
 
 QCoro::Task<bool> SettingsState::removeSendingDomainOnce()

@@ -96,25 +96,32 @@ void ArtworkPreview::paintEvent(QPaintEvent *)
     }
 }
 
-QWidget *artworkBusyLayer(QWidget *preview, bool busy, QWidget *parent)
+ArtworkBusyLayer::ArtworkBusyLayer(QWidget *preview, QWidget *parent)
+    : QWidget(parent)
 {
-    if (!busy)
-        return preview;
-    auto *layer = new QWidget(parent);
-    auto *grid = new QGridLayout(layer);
+    auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    preview->setParent(layer);
-    auto *dim = new QGraphicsOpacityEffect(preview);
-    dim->setOpacity(0.4);
-    preview->setGraphicsEffect(dim);
+    preview->setParent(this);
+    m_dim = new QGraphicsOpacityEffect(preview);
+    m_dim->setOpacity(0.4);
+    m_dim->setEnabled(false);
+    preview->setGraphicsEffect(m_dim);
     grid->addWidget(preview, 0, 0);
-    auto *spinner = new QProgressBar(layer);
+    auto *spinner = new QProgressBar(this);
     spinner->setObjectName(QStringLiteral("artworkBusy"));
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedSize(26, 26);
+    spinner->hide();
+    m_spinner = spinner;
     grid->addWidget(spinner, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    return layer;
+}
+
+void ArtworkBusyLayer::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_dim->setEnabled(busy);
+    m_spinner->setVisible(busy);
 }
 
 InkMenuButton::InkMenuButton(const QString &reading, QWidget *parent)

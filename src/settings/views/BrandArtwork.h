@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
+
 namespace orvo {
 
 // A preview of one piece of brand artwork: the image over its plate in a
@@ -32,9 +34,20 @@ private:
     QString m_caption;
 };
 
-// The busy look over a preview: dimmed, a spinner at its leading edge. The
-// preview itself when not busy.
-QWidget *artworkBusyLayer(QWidget *preview, bool busy, QWidget *parent);
+// The busy look over a preview: dimmed, a spinner at its leading edge; the
+// preview as it is when not busy. Set in place, so the preview stays.
+class ArtworkBusyLayer final : public QWidget
+{
+public:
+    ArtworkBusyLayer(QWidget *preview, QWidget *parent);
+    void setBusy(bool busy);
+    bool busy() const noexcept { return m_busy; }
+
+private:
+    QGraphicsOpacityEffect *m_dim = nullptr;
+    QWidget *m_spinner = nullptr;
+    bool m_busy = false;
+};
 
 // The ink control of a brand card: its reading with a chevron after it on a
 // small rounded panel; a press opens its menu.

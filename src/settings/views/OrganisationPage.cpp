@@ -14,6 +14,7 @@
 #include "settings/views/TeamInvites.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +89,11 @@ QColor previewPlate(const std::optional<TenantProfile> &profile, BrandSlot slot,
     if (slot != BrandSlot::mark && image.isNull())
         return slot == BrandSlot::wordmark ? kLightField : kDarkField;
     return BrandInk::plate(profile, slot);
+}
+
+int slotIndexOf(BrandSlot slot)
+{
+    return slot == BrandSlot::mark ? 0 : slot == BrandSlot::wordmark ? 1 : 2;
 }
 
 QString trimmed(const std::optional<QString> &text)
@@ -227,61 +233,29 @@ QWidget *OrganisationPage::card(BrandSlot slot) const
     return m_split->shown()->findChild<QWidget *>(QStringLiteral("brandCard-") + brandSlotWireValue(slot));
 }
 
-QString OrganisationPage::signature() const
-{
-    if (!m_state)
-        return {};
-    const SettingsState &state = *m_state;
-    QStringList parts{refusal()};
-    const std::optional<TenantProfile> &profile = state.profile();
-    // Only the artwork's values build the cards again; the name is set in
-    // place and the profile's other values are not on this page.
-    QJsonObject artwork;
-    if (profile) {
-        const QJsonObject all = profile->toJson();
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            if (it.key().startsWith(QLatin1String("logo")))
-                artwork.insert(it.key(), it.value());
-        }
-    }
-    parts << (profile ? QString::fromUtf8(QJsonDocument(artwork).toJson(QJsonDocument::Compact)) : QStringLiteral("-"));
-    for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark}) {
-        const QString key = brandSlotWireValue(slot);
-        // Whether there is a preview, not its signed address (new with every
-        // read) nor the picture (swapped in place when it arrives).
-        parts << QString::number(previewUrl(state, slot).has_value()) << QString::number(state.isUploading(slot))
-              << state.brandProcessingError().value(key, QStringLiteral("-"))
-              << state.brandActionError(slot).value_or(QStringLiteral("-"));
-    }
-    return parts.join(QChar(0x1F));
-}
-
 void OrganisationPage::sync()
 {
-    const QString now = signature();
-    if (now == m_shown && m_body) {
-        const std::optional<TenantProfile> &profile = m_state ? m_state->profile() : std::nullopt;
-        const QString name = profile && profile->displayName ? *profile->displayName : QStringLiteral("\u2014");
-        if (m_name && m_name->text() != name)
-            m_name->setText(name);
-        for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark})
-            loadPreview(slot);
-        return;
-    }
-    m_shown = now;
-    rebuild();
-}
-
-void OrganisationPage::rebuild()
-{
     if (!m_state)
         return;
-    const qreal width = m_split ? m_split->measuredWidth() : 0;
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+    if (!m_body) {
+        build();
+        return;
     }
+    // Set in place: an open ink menu, the focus and the cards stay while the
+    // artwork, its ink or the refusal change.
+    const std::optional<TenantProfile> &profile = m_state->profile();
+    const QString name = profile && profile->displayName ? *profile->displayName : QStringLiteral("\u2014");
+    if (m_name && m_name->text() != name)
+        m_name->setText(name);
+    for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark}) {
+        updateCard(slot);
+        loadPreview(slot);
+    }
+}
+
+void OrganisationPage::build()
+{
+    const qreal width = m_split ? m_split->measuredWidth() : 0;
     m_body = new QWidget(this);
     auto *stack = new QVBoxLayout(m_body);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -317,8 +291,6 @@ void OrganisationPage::rebuild()
         m_split->setMeasuredWidth(width);
     stack->addWidget(m_split);
     m_layout->addWidget(m_body);
-    // Shown at once, not when the event loop next turns: a press right after
-    // a store change meets the new cards.
     if (isVisible())
         m_body->show();
     for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark})
@@ -342,15 +314,15 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
     const SlotTexts texts = textsOf(slot);
     const QString key = brandSlotWireValue(slot);
     const std::optional<TenantProfile> &profile = state.profile();
-    const std::optional<QString> &url = previewUrl(state, slot);
-    const bool busy = state.isUploading(slot);
-    const QString reason = refusal();
     const QImage image = m_previews.value(key);
+    CardParts &parts = m_cards[slotIndexOf(slot)];
+    parts = CardParts{};
 
     auto *group = new SettingsGroup(QString::fromUtf8(texts.title), parent);
     group->setObjectName(QStringLiteral("brandCard-") + key);
     group->setTrailing(caption(QString::fromUtf8(texts.badge), group));
     auto *content = new QWidget(group);
+    parts.content = content;
     auto *items = new QVBoxLayout(content);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(8);
@@ -371,7 +343,7 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
         round->setProperty("artworkSlot", key);
         line->addWidget(round);
         line->addStretch(1);
-        items->addWidget(artworkBusyLayer(row, busy, content));
+        parts.busy = new ArtworkBusyLayer(row, content);
     } else {
         const QString empty = slot == BrandSlot::wordmark ? QStringLiteral("NO LIGHT WORDMARK")
                                                           : QStringLiteral("NO DARK WORDMARK");
@@ -379,79 +351,184 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
             new ArtworkPreview(ArtworkPreview::Shape::strip, image, previewPlate(profile, slot, image), empty, content);
         strip->setObjectName(QStringLiteral("artworkPreview-") + key);
         strip->setProperty("artworkSlot", key);
-        items->addWidget(artworkBusyLayer(strip, busy, content));
+        parts.busy = new ArtworkBusyLayer(strip, content);
     }
+    items->addWidget(parts.busy);
     QLabel *description = bodyText(QString::fromUtf8(texts.description), content);
     description->setMinimumHeight(18);
     items->addWidget(description);
 
-    // The buttons.
+    // The buttons: the removal (wordmarks) is made once there is artwork to remove.
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const QString uploadCaption = busy ? QStringLiteral("[ UPLOADING... ]")
-                                  : url ? QStringLiteral("[ REPLACE ]")
-                                        : QStringLiteral("[ UPLOAD ]");
-    auto *upload = new OrvoSecondaryButton(uploadCaption, content);
+    parts.buttons = buttons;
+    auto *upload = new OrvoSecondaryButton(QStringLiteral("[ UPLOAD ]"), content);
     upload->setObjectName(QStringLiteral("artworkUpload-") + key);
-    upload->setEnabled(!busy && reason.isEmpty());
-    upload->setToolTip(plainToolTip(reason));
     connect(upload, &QAbstractButton::clicked, this, [this, slot] {
         if (m_inputs.appState)
             m_inputs.appState->runDetached(pickAndUpload(slot));
     });
+    parts.upload = upload;
     buttons->addWidget(upload);
-    if (slot != BrandSlot::mark && url) {
-        auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE ]"), content);
+    buttons->addStretch(1);
+    items->addLayout(buttons);
+
+    // The ink, what went wrong with the artwork (the preparation, with a
+    // retry) and the slot's last change: their rows are made when first shown.
+    const auto host = [content, items] {
+        auto *place = new QWidget(content);
+        auto *inner = new QVBoxLayout(place);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(0);
+        place->hide();
+        items->addWidget(place);
+        return place;
+    };
+    parts.inkHost = host();
+    parts.noticeHost = host();
+    parts.errorHost = host();
+
+    parts.requirements = bodyText(QString(), content, QStringLiteral("artworkRequirements-") + key);
+    items->addWidget(parts.requirements);
+    group->body()->addWidget(content);
+    updateCard(slot);
+    return group;
+}
+
+void OrganisationPage::makeInk(BrandSlot slot)
+{
+    CardParts &parts = m_cards[slotIndexOf(slot)];
+    const QString key = brandSlotWireValue(slot);
+    auto *inkRow = new QHBoxLayout;
+    inkRow->setContentsMargins(0, 0, 0, 0);
+    inkRow->setSpacing(4);
+    inkRow->addWidget(caption(QStringLiteral("INK"), parts.inkHost));
+    auto *menuButton = new InkMenuButton(QString(), parts.inkHost);
+    menuButton->setObjectName(QStringLiteral("artworkInk-") + key);
+    auto *menu = new QMenu(menuButton);
+    for (InkPolarity ink : kInkPolarities) {
+        QAction *choice = menu->addAction(inkChoiceText(ink));
+        choice->setObjectName(QStringLiteral("ink-") + inkPolarityRawValue(ink));
+        choice->setCheckable(true);
+        connect(choice, &QAction::triggered, this, [this, slot, ink] {
+            if (m_state && m_inputs.appState)
+                m_inputs.appState->runDetached(settingsAction(m_state->setInkOverride(slot, ink)));
+        });
+    }
+    menu->addSeparator();
+    QAction *automatic = menu->addAction(QStringLiteral("AUTO \u2014 use the analyser's reading"));
+    automatic->setObjectName(QStringLiteral("ink-auto"));
+    connect(automatic, &QAction::triggered, this, [this, slot] {
+        if (m_state && m_inputs.appState)
+            m_inputs.appState->runDetached(settingsAction(m_state->setInkOverride(slot, std::nullopt)));
+    });
+    menuButton->setMenu(menu);
+    inkRow->addWidget(menuButton);
+    inkRow->addStretch(1);
+    static_cast<QVBoxLayout *>(parts.inkHost->layout())->addLayout(inkRow);
+    parts.ink = menuButton;
+}
+
+void OrganisationPage::makeNotice(BrandSlot slot)
+{
+    CardParts &parts = m_cards[slotIndexOf(slot)];
+    const QString key = brandSlotWireValue(slot);
+    auto *retryBlock = new QWidget(parts.noticeHost);
+    retryBlock->setObjectName(QStringLiteral("artworkRetryRow-") + key);
+    auto *retryStack = new QVBoxLayout(retryBlock);
+    retryStack->setContentsMargins(0, 0, 0, 0);
+    retryStack->setSpacing(4);
+    parts.notice = bodyText(QString(), retryBlock, QStringLiteral("artworkNotice-") + key);
+    retryStack->addWidget(parts.notice);
+    auto *again = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), retryBlock);
+    again->setObjectName(QStringLiteral("artworkRetry-") + key);
+    connect(again, &QAbstractButton::clicked, this, [this, slot] { retry(slot); });
+    retryStack->addWidget(again, 0, Qt::AlignLeft);
+    parts.retry = again;
+    parts.noticeHost->layout()->addWidget(retryBlock);
+}
+
+void OrganisationPage::setEnabledKeepingFocus(QWidget *control, bool enabled)
+{
+    if (!control || control->isEnabled() == enabled)
+        return;
+    if (!enabled && control->hasFocus())
+        m_focusBack = control;
+    control->setEnabled(enabled);
+    if (enabled && m_focusBack == control) {
+        m_focusBack = nullptr;
+        QWidget *now = QApplication::focusWidget();
+        if (!now || isAncestorOf(now))
+            control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void OrganisationPage::updateCard(BrandSlot slot)
+{
+    CardParts &parts = m_cards[slotIndexOf(slot)];
+    if (!m_state || !parts.content)
+        return;
+    const SettingsState &state = *m_state;
+    const QString key = brandSlotWireValue(slot);
+    const std::optional<TenantProfile> &profile = state.profile();
+    const bool hasArtwork = previewUrl(state, slot).has_value();
+    const bool busy = state.isUploading(slot);
+    const QString reason = refusal();
+    const QString tip = plainToolTip(reason);
+    const auto setText = [](auto *widget, const QString &text) {
+        if (widget->text() != text)
+            widget->setText(text);
+    };
+
+    parts.busy->setBusy(busy);
+    setText(parts.upload.data(), busy          ? QStringLiteral("[ UPLOADING... ]")
+                                 : hasArtwork ? QStringLiteral("[ REPLACE ]")
+                                              : QStringLiteral("[ UPLOAD ]"));
+    setEnabledKeepingFocus(parts.upload, !busy && reason.isEmpty());
+    parts.upload->setToolTip(tip);
+
+    if (slot != BrandSlot::mark && hasArtwork && !parts.remove) {
+        auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE ]"), parts.content);
         remove->setObjectName(QStringLiteral("artworkRemove-") + key);
-        remove->setEnabled(!busy && reason.isEmpty());
-        remove->setToolTip(plainToolTip(reason));
         connect(remove, &QAbstractButton::clicked, this, [this, slot] {
             if (m_state && m_inputs.appState)
                 m_inputs.appState->runDetached(settingsAction(m_state->removeWordmark(slot)));
         });
-        buttons->addWidget(remove);
+        if (parts.buttons)
+            parts.buttons->insertWidget(1, remove);
+        parts.remove = remove;
     }
-    buttons->addStretch(1);
-    items->addLayout(buttons);
+    if (parts.remove) {
+        parts.remove->setVisible(hasArtwork);
+        setEnabledKeepingFocus(parts.remove, !busy && reason.isEmpty());
+        parts.remove->setToolTip(tip);
+    }
 
-    // The ink.
-    if (url) {
-        auto *inkRow = new QHBoxLayout;
-        inkRow->setSpacing(4);
-        inkRow->addWidget(caption(QStringLiteral("INK"), content));
-        auto *menuButton = new InkMenuButton(BrandInk::reading(profile, slot), content);
-        menuButton->setObjectName(QStringLiteral("artworkInk-") + key);
-        menuButton->setEnabled(reason.isEmpty());
-        menuButton->setToolTip(plainToolTip(reason));
-        auto *menu = new QMenu(menuButton);
+    if (hasArtwork && !parts.ink)
+        makeInk(slot);
+    if (parts.ink) {
         const std::optional<InkPolarity> current = BrandInk::current(profile, slot);
         const bool declared = BrandInk::declared(profile, slot);
-        for (InkPolarity ink : kInkPolarities) {
-            QAction *choice = menu->addAction(inkChoiceText(ink));
-            choice->setObjectName(QStringLiteral("ink-") + inkPolarityRawValue(ink));
-            choice->setCheckable(true);
-            choice->setChecked(declared && current == ink);
-            connect(choice, &QAction::triggered, this, [this, slot, ink] {
-                if (m_state && m_inputs.appState)
-                    m_inputs.appState->runDetached(settingsAction(m_state->setInkOverride(slot, ink)));
-            });
+        const QString reading = BrandInk::reading(profile, slot);
+        if (parts.ink->text() != reading) {
+            parts.ink->setText(reading);
+            parts.ink->updateGeometry();
         }
-        menu->addSeparator();
-        QAction *automatic = menu->addAction(QStringLiteral("AUTO \u2014 use the analyser's reading"));
-        automatic->setObjectName(QStringLiteral("ink-auto"));
-        automatic->setEnabled(declared);
-        connect(automatic, &QAction::triggered, this, [this, slot] {
-            if (m_state && m_inputs.appState)
-                m_inputs.appState->runDetached(settingsAction(m_state->setInkOverride(slot, std::nullopt)));
-        });
-        menuButton->setMenu(menu);
-        inkRow->addWidget(menuButton);
-        inkRow->addStretch(1);
-        items->addLayout(inkRow);
+        setEnabledKeepingFocus(parts.ink, reason.isEmpty());
+        parts.ink->setToolTip(tip);
+        for (QAction *choice : parts.ink->menu()->actions()) {
+            if (choice->objectName() == QLatin1String("ink-auto")) {
+                choice->setEnabled(declared);
+                continue;
+            }
+            for (InkPolarity ink : kInkPolarities) {
+                if (choice->objectName() == QStringLiteral("ink-") + inkPolarityRawValue(ink))
+                    choice->setChecked(declared && current == ink);
+            }
+        }
     }
+    parts.inkHost->setVisible(hasArtwork);
 
-    // What went wrong with the artwork: the preparation (with a retry), then
-    // the slot's last change.
     std::optional<QString> notice;
     if (slot == BrandSlot::mark) {
         if (!busy)
@@ -459,29 +536,27 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
     } else if (state.brandProcessingError().contains(key)) {
         notice = state.brandProcessingError().value(key);
     }
-    if (notice) {
-        auto *retryBlock = new QWidget(content);
-        retryBlock->setObjectName(QStringLiteral("artworkRetryRow-") + key);
-        auto *retryStack = new QVBoxLayout(retryBlock);
-        retryStack->setContentsMargins(0, 0, 0, 0);
-        retryStack->setSpacing(4);
-        retryStack->addWidget(bodyText(*notice, retryBlock, QStringLiteral("artworkNotice-") + key));
-        auto *again = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), retryBlock);
-        again->setObjectName(QStringLiteral("artworkRetry-") + key);
+    if (notice && !parts.notice)
+        makeNotice(slot);
+    if (parts.notice) {
+        setText(parts.notice.data(), notice.value_or(QString()));
         // The analyser is an edge function: the guard refuses it in a read-only workspace.
-        again->setEnabled(reason.isEmpty());
-        again->setToolTip(plainToolTip(reason));
-        connect(again, &QAbstractButton::clicked, this, [this, slot] { retry(slot); });
-        retryStack->addWidget(again, 0, Qt::AlignLeft);
-        items->addWidget(retryBlock);
+        setEnabledKeepingFocus(parts.retry, reason.isEmpty());
+        parts.retry->setToolTip(tip);
     }
-    if (const std::optional<QString> failed = state.brandActionError(slot)) {
-        QLabel *error = themedLabel(*failed, monoFont(10), settingsAlertRed(), content,
-                                    QStringLiteral("artworkError-") + key);
-        error->setTextFormat(Qt::PlainText);
-        error->setWordWrap(true);
-        items->addWidget(error);
+    parts.noticeHost->setVisible(notice.has_value());
+
+    const std::optional<QString> failed = state.brandActionError(slot);
+    if (failed && !parts.error) {
+        parts.error = themedLabel(QString(), monoFont(10), settingsAlertRed(), parts.errorHost,
+                                  QStringLiteral("artworkError-") + key);
+        parts.error->setTextFormat(Qt::PlainText);
+        parts.error->setWordWrap(true);
+        parts.errorHost->layout()->addWidget(parts.error);
     }
+    if (parts.error)
+        setText(parts.error.data(), failed.value_or(QString()));
+    parts.errorHost->setVisible(failed.has_value());
 
     QString requirements;
     if (slot == BrandSlot::mark)
@@ -490,9 +565,9 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
         requirements = QStringLiteral("PNG or JPEG. At least 600px wide. Shown on a contrasting plate.");
     else
         requirements = QStringLiteral("PNG or JPEG. At least 600px wide.");
-    items->addWidget(bodyText(requirements, content, QStringLiteral("artworkRequirements-") + key));
-    group->body()->addWidget(content);
-    return group;
+    setText(parts.requirements.data(), requirements);
+    // The plates follow the ink.
+    showPreview(slot);
 }
 
 void OrganisationPage::retry(BrandSlot slot)

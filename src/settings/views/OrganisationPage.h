@@ -15,12 +15,14 @@
 #include <optional>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orvo {
 
+class ArtworkBusyLayer;
 class SettingsSplit;
 class SettingsState;
 class TovelImageCache;
@@ -71,11 +73,36 @@ public:
     QCoro::Task<void> pickAndUpload(BrandSlot slot);
 
 private:
+    // A card's parts, kept to be set in place when what they show changes;
+    // the optional ones are made when first needed.
+    struct CardParts
+    {
+        QPointer<QWidget> content;
+        QPointer<ArtworkBusyLayer> busy;
+        QPointer<QHBoxLayout> buttons;
+        QPointer<QAbstractButton> upload;
+        QPointer<QAbstractButton> remove;
+        QPointer<QWidget> inkHost;
+        QPointer<QToolButton> ink;
+        QPointer<QWidget> noticeHost;
+        QPointer<QLabel> notice;
+        QPointer<QAbstractButton> retry;
+        QPointer<QWidget> errorHost;
+        QPointer<QLabel> error;
+        QPointer<QLabel> requirements;
+    };
+
     void sync();
-    void rebuild();
-    QString signature() const;
+    void build();
     QWidget *buildCards(bool wide, QWidget *parent);
     QWidget *buildCard(BrandSlot slot, QWidget *parent);
+    void updateCard(BrandSlot slot);
+    void makeInk(BrandSlot slot);
+    void makeNotice(BrandSlot slot);
+    // Turns a control on or off; one turned off while it held the focus
+    // (an upload's busy spell) takes it back when it comes on again, unless
+    // the operator moved it out of the page meanwhile.
+    void setEnabledKeepingFocus(QWidget *control, bool enabled);
     void retry(BrandSlot slot);
     void loadPreview(BrandSlot slot);
     void showPreview(BrandSlot slot);
@@ -89,7 +116,8 @@ private:
     QWidget *m_body = nullptr;
     SettingsSplit *m_split = nullptr;
     QLabel *m_name = nullptr;
-    QString m_shown;
+    CardParts m_cards[3];
+    QPointer<QWidget> m_focusBack;
     QHash<QString, QImage> m_previews;
     // The stored file (and its change time) each preview was asked for: a
     // fresh signature of the same file is no new picture.

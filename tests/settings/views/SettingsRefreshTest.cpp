@@ -27,6 +27,8 @@
 #include "support/OperatorPortraitRows.h"
 #include "support/ScreenRefresh.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -127,8 +129,8 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
 
 // An owner with the mark's ink menu open while the profile is read again:
 // each read signs the pictures anew, and the page holds still; then the
-// workspace's name changes. Its own changes are the artwork's and build the
-// cards again.
+// workspace's name changes, and their own new mark is stored and prepared
+// (the card busy meanwhile), all shown in place.
 TEST_F(SettingsRefreshTest, TheOrganisationPage)
 {
     standIn.trustProcessWide();
@@ -170,12 +172,25 @@ TEST_F(SettingsRefreshTest, TheOrganisationPage)
             patchTenantRow({{"display_name", "Renamed & Co"}});
             run(store().loadProfile(true));
         },
-        {},
+        [this] {
+            QByteArray mark;
+            QBuffer buffer(&mark);
+            buffer.open(QIODevice::WriteOnly);
+            QImage picture(300, 300, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            picture.save(&buffer, "PNG");
+            EXPECT_TRUE(run(store().uploadArtwork(BrandSlot::mark, mark, QByteArrayLiteral("image/png"))));
+        },
         [](QWidget &shown) {
             auto *name = shown.findChild<QLabel *>(QStringLiteral("organisationDisplayName"));
             return name && name->text() == QLatin1String("Renamed & Co");
         },
-        {},
+        [this](QWidget &shown) {
+            auto *tile = shown.findChild<ArtworkPreview *>(QStringLiteral("artworkPreview-mark"));
+            const QString stored = tenantRow().value("logo_url").toString();
+            return stored.contains(QLatin1String("/logo-")) && store().profile() && store().profile()->logoUrl == stored
+                   && tile && waitUntil([&] { return tile->showsImage(); }, kStandInFinishes);
+        },
     });
 }
 
