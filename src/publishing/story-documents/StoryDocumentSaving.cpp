@@ -310,6 +310,8 @@ void StoryDocumentState::useCurrentContext()
 {
     if (!m_checkedMissing || !m_contextReview || !m_editor)
         return;
+    // The suggestions are refreshed over what the composer shows now.
+    takeLiveInput();
     const std::optional<StoryDocumentSource> &old = m_editor->prefill;
     const StoryDocumentSource fresh = *m_contextReview;
     if (m_editor->sheet) {
