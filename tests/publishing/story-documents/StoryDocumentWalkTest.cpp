@@ -620,6 +620,14 @@ const StoryDocumentWalkCase kStoryDocumentWalkCases[] = {
      "op:refresh; net:ServerErrorNotApplied@save; op:open-sheet; op:save-sheet-twice; colleague:people; "
      "net:ReadFails@crew-read; op:type-sheet; op:save-sheet-twice; op:type-sheet; op:type-sheet; op:refresh; op:check; "
      "net:ReadFails@sheets-read; op:check; keychain:failsOnce; inside:people@sheets-read; colleague:people"},
+    // CHECK pressed while the sheet's save was still out; its answer came
+    // first and closed the editor: the check ends instead of staying busy.
+    {"ACheckOvertakenByItsSaveEnds",
+     "seed 116: net:AppliedThenReadFails@save; op:open-sheet; colleague:edit-sheet; net:AppliedThenCheckFails@save; "
+     "op:check; colleague:people; colleague:people; colleague:edit-sheet; colleague:edit-sheet; colleague:edit-sheet; "
+     "colleague:people; colleague:people; colleague:edit-sheet; colleague:edit-sheet; colleague:people; "
+     "colleague:edit-sheet; colleague:edit-sheet; colleague:edit-sheet; net:ServerErrorNotApplied@save; "
+     "keychain:refusing; colleague:people; session:recovering; colleague:edit-sheet; colleague:edit-sheet"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
