@@ -90,7 +90,7 @@ void forEachContactColumn(LegacyContactFields &fields, Visit &&visit)
 // One press of the operator, judged once it has ended.
 struct ActionPress
 {
-    enum class Kind { issue, resend, revoke, link, unlink, upload, removePhoto, import };
+    enum class Kind { issue, batch, resend, revoke, link, unlink, upload, removePhoto, import };
     Kind kind = Kind::issue;
     QString what;
     int step = 0;
@@ -118,6 +118,9 @@ struct ActionPress
     QStringList rowNames;
     std::map<QString, int> namedBefore;
     std::optional<ImportSummary> summary;
+    // A batch of invites: each contact's name and address, and what it answered.
+    QList<std::pair<QString, QString>> invited;
+    BatchInviteResult batch;
     // The record it writes ("photo:<contact>"): a later press of the same
     // record decides what the record holds.
     QString target;
@@ -194,6 +197,7 @@ public:
         const auto retriesFile = [this] { return !m_importRows.isEmpty() && !m_fileImported; };
         return {
             {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return issueInvite(r); }, {}},
+            {QStringLiteral("invite-contacts"), [this](WalkRandom &r) { return inviteContacts(r); }, {}},
             {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::resend); },
              hasInvites},
             {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::revoke); },
@@ -380,6 +384,32 @@ private:
         target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
         QCoro::Task<void> running = pressed(press, m_store.issueInvite(email, fullName));
         co_await std::move(running);
+    }
+
+    // The issue sheet over legacy contacts: one to three of the book's.
+    QCoro::Task<void> inviteContacts(WalkRandom &random)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        QList<LegacyContact> chosen;
+        for (const LegacyContact &contact : m_store.legacyContacts()) {
+            if (m_contacts.contains(contact.id) && random.chance(60))
+                chosen.append(contact);
+        }
+        if (chosen.isEmpty())
+            co_return;
+        auto press = begin(ActionPress::Kind::batch, QStringLiteral("the invites to %1 contacts").arg(chosen.size()));
+        for (const LegacyContact &contact : std::as_const(chosen)) {
+            const QString email = contact.primaryEmail.value_or(QString());
+            press->invited.append({contact.displayName, email});
+            m_lastPress.insert(QStringLiteral("issue:") + email.trimmed().toLower(), press->serial);
+        }
+        QCoro::Task<BatchInviteResult> running = m_store.issueBatchInvites(chosen);
+        const BatchInviteResult result = co_await std::move(running);
+        if (!*alive)
+            co_return;
+        press->batch = result;
+        press->ledgerTo = ledger().answered.size();
+        press->ended = true;
     }
 
     QCoro::Task<void> answerInvite(WalkRandom &random, ActionPress::Kind kind)
@@ -680,7 +710,7 @@ private:
     bool colleagueChanged(const QString &kind, const QString &id, int since) const
     {
         return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
-            return c.kind == kind && c.id == id.toLower() && c.step >= since;
+            return c.kind == kind && c.id.compare(id, Qt::CaseInsensitive) == 0 && c.step >= since;
         });
     }
     static bool unclearText(const std::optional<QString> &error)
@@ -708,6 +738,7 @@ private:
             return;
         switch (press.kind) {
         case ActionPress::Kind::issue: return judgeIssue(press, what, checks);
+        case ActionPress::Kind::batch: return judgeBatch(press, what, checks);
         case ActionPress::Kind::resend:
         case ActionPress::Kind::revoke: return judgeInviteAnswer(press, what, checks);
         case ActionPress::Kind::link:
@@ -764,6 +795,43 @@ private:
         } else if (press.error && !unclearText(press.error)) {
             checks.expect(WalkRule::shownIsTrue, own.empty(),
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+        }
+    }
+
+    void judgeBatch(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        for (const auto &[name, email] : press.invited) {
+            if (m_lastPress.value(QStringLiteral("issue:") + email.trimmed().toLower()) != press.serial)
+                continue;
+            QString line;
+            for (const QString &error : press.batch.errors) {
+                if (error.startsWith(name + QStringLiteral(": ")))
+                    line = error.mid(name.size() + 2);
+            }
+            int issued = 0;
+            for (const WalkLedger::Answered *a : appliedOf(press, DirectoryService::kIssueInviteProcedure))
+                issued += a->body.value("p_email").toString() == email ? 1 : 0;
+            const QString who = what + QStringLiteral(": ") + email;
+            checks.expect(WalkRule::once, issued <= 1, who + QStringLiteral(" was issued %1 times").arg(issued));
+            const QJsonObject *invite = nullptr;
+            for (const QJsonObject &row : m_directory->invites) {
+                if (textOf(row.value("email")) == email && !row.contains("revoked_at")
+                    && !m_colleagueInvites.contains(textOf(row.value("invite_id"))))
+                    invite = &row;
+            }
+            if (line.isEmpty() || line.contains(QStringLiteral("could not be sent"))) {
+                if (!invite) {
+                    checks.fail(WalkRule::shownIsTrue, who + QStringLiteral(" shown invited, and no invite of it is held"));
+                    continue;
+                }
+                if (line.isEmpty())
+                    checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
+                                  who + QStringLiteral(" shown sent, and its e-mail never went out"));
+            } else if (!line.contains(QStringLiteral("did not arrive")) && !line.contains(QStringLiteral("could not be confirmed"))
+                       && !line.startsWith(QStringLiteral("active invite exists")) && !line.startsWith(QStringLiteral("already"))
+                       && !line.startsWith(QStringLiteral("no email"))) {
+                checks.expect(WalkRule::shownIsTrue, issued == 0, who + QStringLiteral(" was invited, and shown failed: ") + line);
+            }
         }
     }
 
@@ -858,9 +926,11 @@ private:
         int made = 0;
         for (const QString &name : press.rowNames)
             made += contactsNamed(name) - press.namedBefore.at(name);
-        if (press.summary && !unclear && press.summary->failedCount == 0) {
+        if (press.summary && !unclear) {
             checks.expect(WalkRule::shownIsTrue, press.summary->importedCount == made,
                           QStringLiteral("%1 shown as %2 imported, and made %3").arg(what).arg(press.summary->importedCount).arg(made));
+        }
+        if (press.summary && !unclear && press.summary->failedCount == 0) {
             for (const QJsonObject &row : sent) {
                 const QJsonObject *kept = contactNamed(textOf(row.value("first_name")));
                 if (!kept) {
@@ -1011,6 +1081,12 @@ const FoundActionsTrace kFoundActionsTraces[] = {
     // A new photo of the kind the contact had overwrote the picture before
     // the contact named it: refused, the contact showed the new one.
     {"ARefusedPhotoReplaceKeepsThePicture", "seed 1: op:upload-photo; net:RefusedWithCode@photo-set; op:upload-photo"},
+    // A lost upload's check took the contact naming the path for the
+    // picture stored: the colleague's picture under it was shown as this one.
+    {"AColleaguesPictureUnderThePathIsNoReceipt",
+     "seed 682: op:import-file; op:upload-photo; session:signInRequired; op:link; op:resend-invite; op:resend-invite; "
+     "colleague:link; op:issue-invite; op:link; op:resend-invite; colleague:set-photo; op:issue-invite; keychain:ok; "
+     "colleague:revoke-invite; op:issue-invite; session:back; net:LostWhileAnotherChanges@photo-object; op:upload-photo"},
     // A lost issue's check compared the stored address with the trimmed one
     // it sent: an invite made to "  mia+set@example.test " was shown not made.
     {"ALostInviteIsFoundByTheAddressAsSent",
