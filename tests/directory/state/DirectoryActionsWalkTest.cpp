@@ -90,7 +90,7 @@ void forEachContactColumn(LegacyContactFields &fields, Visit &&visit)
 // One press of the operator, judged once it has ended.
 struct ActionPress
 {
-    enum class Kind { issue, batch, resend, revoke, link, unlink, upload, removePhoto, import };
+    enum class Kind { issue, batch, resend, revoke, link, unlink, upload, removePhoto, import, importPhotos };
     Kind kind = Kind::issue;
     QString what;
     int step = 0;
@@ -121,10 +121,14 @@ struct ActionPress
     // A batch of invites: each contact's name and address, and what it answered.
     QList<std::pair<QString, QString>> invited;
     BatchInviteResult batch;
+    // The photo step of an import: each created contact and the picture its row named.
+    QList<std::pair<QUuid, QByteArray>> photos;
     // The record it writes ("photo:<contact>"): a later press of the same
     // record decides what the record holds.
     QString target;
     int serial = 0;
+    // Another press ran beside it: the store's one error line may be the other's.
+    bool overlapped = false;
 };
 
 class DirectoryActionsWalkStore final : public WalkStore
@@ -210,6 +214,8 @@ public:
             {QStringLiteral("import-file"), [this](WalkRandom &r) { return importFile(r); }, {}},
             {QStringLiteral("import-run"), [this](WalkRandom &) { return importRun(false); }, hasFile},
             {QStringLiteral("import-again"), [this](WalkRandom &) { return importRun(true); }, retriesFile},
+            {QStringLiteral("import-photos"), [this](WalkRandom &) { return importPhotos(); },
+             [this] { return !m_store.lastImportedAvatarMap().isEmpty() && !m_store.importExecuting(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
@@ -348,6 +354,8 @@ private:
         press->step = step();
         press->ledgerFrom = ledger().answered.size();
         press->serial = ++m_pressSerial;
+        press->overlapped = m_openPresses > 0;
+        ++m_openPresses;
         m_presses.push_back(press);
         return press;
     }
@@ -356,8 +364,16 @@ private:
         press.target = record;
         m_lastPress.insert(record, press.serial);
     }
+    // A press that ends without the one error line (its outcome is its own).
+    void closePress(ActionPress &press)
+    {
+        --m_openPresses;
+        press.ended = true;
+    }
     void end(ActionPress &press, bool result)
     {
+        --m_openPresses;
+        press.overlapped = press.overlapped || m_pressSerial != press.serial;
         press.result = result;
         press.error = m_store.actionError();
         press.ledgerTo = ledger().answered.size();
@@ -409,7 +425,7 @@ private:
             co_return;
         press->batch = result;
         press->ledgerTo = ledger().answered.size();
-        press->ended = true;
+        closePress(*press);
     }
 
     QCoro::Task<void> answerInvite(WalkRandom &random, ActionPress::Kind kind)
@@ -556,6 +572,18 @@ private:
                 row.fields.primaryEmail = QStringLiteral("ada@walk.test");
             else if (address == 2 && !m_importRows.isEmpty())
                 row.fields.primaryEmail = m_importRows.first().fields.primaryEmail;
+            // A photo address of the file: a picture, or one the host does not have.
+            if (random.chance(40)) {
+                const QString path = QStringLiteral("/photo%1.png").arg(m_serial);
+                QString kind;
+                QByteArray picture;
+                while (kind.isEmpty() || kind == QLatin1String("text"))
+                    picture = drawnPhoto(random, m_serial, &kind);
+                if (random.chance(85))
+                    m_photoHost.answers.insert(path, PhotoHostStub::Answer{200, picture, {}});
+                m_hostedPhotos.insert(m_photoHost.url(path), picture);
+                row.avatarImportUrl = m_photoHost.url(path);
+            }
             m_importRows.append(row);
             m_importNames.append(row.firstName.trimmed());
         }
@@ -576,7 +604,7 @@ private:
         const std::shared_ptr<bool> alive = m_alive;
         // The wizard offers no import while one runs.
         if (m_store.importExecuting()) {
-            press->ended = true;
+            closePress(*press);
             co_return;
         }
         if (again) {
@@ -586,7 +614,7 @@ private:
                 co_return;
         }
         if (m_store.importClassifying() || m_store.importExecuting()) {
-            press->ended = true;
+            closePress(*press);
             press->error = QStringLiteral("(still checking)");
             co_return;
         }
@@ -606,7 +634,25 @@ private:
         if (press->summary && press->summary->importedCount > 0)
             m_fileImported = true;
         press->ledgerTo = ledger().answered.size();
-        press->ended = true;
+        closePress(*press);
+    }
+
+    // The wizard's photo step after a run: each created contact's picture from the file's address.
+    QCoro::Task<void> importPhotos()
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        auto press = begin(ActionPress::Kind::importPhotos, QStringLiteral("the import's photos"));
+        for (const ImportedAvatar &avatar : m_store.lastImportedAvatarMap()) {
+            press->photos.append({avatar.contactId, m_hostedPhotos.value(avatar.url)});
+            target(*press, QStringLiteral("photo:") + uuidText(avatar.contactId));
+        }
+        QCoro::Task<void> storing = m_store.importContactPhotos();
+        co_await std::move(storing);
+        if (!*alive)
+            co_return;
+        press->summary = m_store.importSummary();
+        press->ledgerTo = ledger().answered.size();
+        closePress(*press);
     }
 
     QCoro::Task<void> reload()
@@ -667,7 +713,10 @@ private:
     }
     QCoro::Task<void> colleagueSetsPhoto(WalkRandom &random)
     {
-        const QUuid id = m_contacts.at(random.below(int(m_contacts.size())));
+        QList<QUuid> ids = m_contacts;
+        for (const ImportedAvatar &avatar : m_store.lastImportedAvatarMap())
+            ids.append(avatar.contactId);
+        const QUuid id = ids.at(random.below(int(ids.size())));
         QJsonObject *row = m_directory->legacyContact(uuidText(id));
         if (!row)
             co_return;
@@ -746,6 +795,7 @@ private:
         case ActionPress::Kind::upload:
         case ActionPress::Kind::removePhoto: return judgePhoto(press, what, checks);
         case ActionPress::Kind::import: return judgeImport(press, what, checks);
+        case ActionPress::Kind::importPhotos: return judgeImportPhotos(press, what, checks);
         }
     }
 
@@ -788,11 +838,11 @@ private:
                                   .arg(what, textOf(invite->value("full_name")), textOf(sent->body.value("p_full_name"))));
             }
             // The mail: shown gone out only when it did.
-            if (!press.error) {
+            if (!press.error && !press.overlapped) {
                 checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
                               what + QStringLiteral(" shown sent, and its e-mail never went out"));
             }
-        } else if (press.error && !unclearText(press.error)) {
+        } else if (press.error && !unclearText(press.error) && !press.overlapped) {
             checks.expect(WalkRule::shownIsTrue, own.empty(),
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
         }
@@ -813,10 +863,11 @@ private:
                 issued += a->body.value("p_email").toString() == email ? 1 : 0;
             const QString who = what + QStringLiteral(": ") + email;
             checks.expect(WalkRule::once, issued <= 1, who + QStringLiteral(" was issued %1 times").arg(issued));
+            // The newest of the operator's own, revoked since or not (a revoke is a press of its own).
             const QJsonObject *invite = nullptr;
             for (const QJsonObject &row : m_directory->invites) {
-                if (textOf(row.value("email")) == email && !row.contains("revoked_at")
-                    && !m_colleagueInvites.contains(textOf(row.value("invite_id"))))
+                if (textOf(row.value("email")) == email && !m_colleagueInvites.contains(textOf(row.value("invite_id")))
+                    && (!invite || !row.contains("revoked_at")))
                     invite = &row;
             }
             if (line.isEmpty() || line.contains(QStringLiteral("could not be sent"))) {
@@ -844,7 +895,7 @@ private:
         const bool held = revoke ? invite->contains("revoked_at") : textOf(invite->value("resent_at")) != press.resentBefore;
         if (press.result) {
             checks.expect(WalkRule::shownIsTrue, held, what + QStringLiteral(" shown made, and the stand-in does not hold it"));
-        } else if (press.error && !unclearText(press.error) && !(revoke && press.revokedBefore)) {
+        } else if (press.error && !unclearText(press.error) && !(revoke && press.revokedBefore) && !press.overlapped) {
             // A re-send whose e-mail did not go out is still marked re-sent.
             const bool mailOnly = !revoke && press.error->startsWith(QStringLiteral("The invite was marked as re-sent"));
             if (!mailOnly)
@@ -863,7 +914,7 @@ private:
         if (press.result) {
             checks.expect(WalkRule::shownIsTrue, held,
                           QStringLiteral("%1 shown made, and the stand-in links it to \"%2\"").arg(what, now));
-        } else if (press.error && !unclearText(press.error)) {
+        } else if (press.error && !unclearText(press.error) && !press.overlapped) {
             const bool heldBefore = linking ? press.memberBefore == press.member : press.memberBefore.isEmpty();
             if (!heldBefore)
                 checks.expect(WalkRule::shownIsTrue, !held,
@@ -895,7 +946,7 @@ private:
             }
             return;
         }
-        if (!press.error || unclearText(press.error))
+        if (!press.error || unclearText(press.error) || press.overlapped)
             return;
         // Shown not saved: the photo the contact had is still its photo, whole.
         checks.expect(WalkRule::shownIsTrue, reference == press.referenceBefore,
@@ -906,6 +957,26 @@ private:
                           QStringLiteral("%1 shown not made (%2), and the contact's picture under \"%3\" is %4")
                               .arg(what, *press.error, reference,
                                    object ? QStringLiteral("another") : QStringLiteral("gone")));
+    }
+
+    // The summary's stored photos are those the contacts now hold, picture for picture.
+    void judgeImportPhotos(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        if (!press.summary || press.summary->avatarsUnclear > 0)
+            return;
+        int held = 0;
+        for (const auto &[contact, picture] : press.photos) {
+            const QString id = uuidText(contact).toLower();
+            if (colleagueChanged(QStringLiteral("photo"), id, press.step)
+                || m_lastPress.value(QStringLiteral("photo:") + uuidText(contact)) != press.serial)
+                return;
+            const QJsonObject *row = m_directory->legacyContact(id);
+            const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
+            held += stored && !picture.isEmpty() && *stored == picture ? 1 : 0;
+        }
+        checks.expect(WalkRule::shownIsTrue, press.summary->avatarsSucceeded == held,
+                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them")
+                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held));
     }
 
     void judgeImport(const ActionPress &press, const QString &what, WalkChecks &checks)
@@ -1020,10 +1091,13 @@ private:
     QSet<QString> m_colleagueInvites;
     QList<CSVImportRow> m_importRows;
     QStringList m_importNames;
+    PhotoHostStub m_photoHost;
+    QHash<QString, QByteArray> m_hostedPhotos;
     bool m_fileImported = false;
     int m_serial = 0;
     std::vector<std::shared_ptr<ActionPress>> m_presses;
     int m_pressSerial = 0;
+    int m_openPresses = 0;
     QHash<QString, int> m_lastPress;
     std::vector<ColleagueChange> m_colleague;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
