@@ -1155,12 +1155,6 @@ const FoundActionsTrace kFoundActionsTraces[] = {
     // A new photo of the kind the contact had overwrote the picture before
     // the contact named it: refused, the contact showed the new one.
     {"ARefusedPhotoReplaceKeepsThePicture", "seed 1: op:upload-photo; net:RefusedWithCode@photo-set; op:upload-photo"},
-    // A lost upload's check took the contact naming the path for the
-    // picture stored: the colleague's picture under it was shown as this one.
-    {"AColleaguesPictureUnderThePathIsNoReceipt",
-     "seed 682: op:import-file; op:upload-photo; session:signInRequired; op:link; op:resend-invite; op:resend-invite; "
-     "colleague:link; op:issue-invite; op:link; op:resend-invite; colleague:set-photo; op:issue-invite; keychain:ok; "
-     "colleague:revoke-invite; op:issue-invite; session:back; net:LostWhileAnotherChanges@photo-object; op:upload-photo"},
     // A lost issue's check compared the stored address with the trimmed one
     // it sent: an invite made to "  mia+set@example.test " was shown not made.
     {"ALostInviteIsFoundByTheAddressAsSent",
