@@ -386,6 +386,12 @@ QCoro::Task<QString> LegacyContactsService::uploadAvatar(QUuid contactId, QByteA
     return replaceAvatar(contactId, std::move(bytes), std::nullopt, std::move(token));
 }
 
+QCoro::Task<QByteArray> LegacyContactsService::downloadAvatar(QString path, CancelToken token) const
+{
+    const StorageClient storage(client());
+    return storage.download(procedureName(kPhotoBucket), path, std::move(token));
+}
+
 std::optional<QString> LegacyContactsService::replacementAvatarPath(const QUuid &contactId, const QByteArray &bytes,
                                                                     const std::optional<QString> &current) const
 {

@@ -117,6 +117,8 @@ public:
     // contact's picture overwritten.
     QCoro::Task<QString> replaceAvatar(QUuid contactId, QByteArray bytes, std::optional<QString> current,
                                        CancelToken token = CancelToken()) const;
+    // The picture stored at a photo path of the bucket.
+    QCoro::Task<QByteArray> downloadAvatar(QString path, CancelToken token = CancelToken()) const;
     // Where replaceAvatar stores these bytes; none when they are no photo.
     std::optional<QString> replacementAvatarPath(const QUuid &contactId, const QByteArray &bytes,
                                                  const std::optional<QString> &current) const;

@@ -3,6 +3,8 @@
 
 #include "directory/LegacyContactsService.h"
 #include "localbackend/Fault.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/async/SleepFor.h"
 #include "workspace/WriteOutcome.h"
 
@@ -378,6 +380,34 @@ TEST_F(ActionsTest, ALostAnswerIsSettledByReadingTheContactBack)
     EXPECT_FALSE(await(store->unlinkLegacyContact(legacyId(contact)), kStandInFinishes));
     EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearText));
     revealPeriod.cancel();
+}
+
+// A lost upload is settled by the contact naming its path with the picture
+// sent: another operator's picture there, under the same path, is no receipt.
+TEST_F(ActionsTest, ALostPhotoUploadUnderAnotherPictureStaysUnclear)
+{
+    using localbackend::Fault;
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    const QString path = QStringLiteral("tenants/") + uuidText(directory->tenant()).toLower() + QStringLiteral("/contacts/")
+        + uuidText(legacyId(contact)).toLower() + QStringLiteral(".png");
+    const QByteArray theirs = smallPhotoPng() + QByteArray("theirs");
+    const QString bucket = QString::fromLatin1(LegacyContactsService::kPhotoBucket);
+    // The colleague's picture lands at the path while the upload's answer is lost.
+    const QMetaObject::Connection colleague = QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestReceived, store, [&](const localbackend::HttpRequest &request) {
+                         if (request.method != QLatin1String("POST") || !request.path.endsWith(path))
+                             return;
+                         standIn.storage().putObject(bucket, path, theirs, "image/png", directory->tenant());
+                         directory->legacyContact(uuidText(legacyId(contact)))->insert(QStringLiteral("avatar_url"), path);
+                     });
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/") + bucket + u'/',
+                                                        QStringLiteral("POST")),
+                     Fault::status(504));
+    EXPECT_FALSE(await(store->uploadLegacyAvatar(legacyId(contact), smallPhotoPng()), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearText));
+    EXPECT_EQ(standIn.storage().objectData(bucket, path), theirs);
+    QObject::disconnect(colleague);
 }
 
 TEST_F(ActionsTest, ARetryOfAnUnclearActionReadsBeforeItSends)

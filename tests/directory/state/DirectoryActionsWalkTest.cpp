@@ -90,7 +90,7 @@ void forEachContactColumn(LegacyContactFields &fields, Visit &&visit)
 // One press of the operator, judged once it has ended.
 struct ActionPress
 {
-    enum class Kind { issue, resend, revoke, link, unlink, upload, removePhoto, import };
+    enum class Kind { issue, batch, resend, revoke, link, unlink, upload, removePhoto, import, importPhotos };
     Kind kind = Kind::issue;
     QString what;
     int step = 0;
@@ -118,10 +118,17 @@ struct ActionPress
     QStringList rowNames;
     std::map<QString, int> namedBefore;
     std::optional<ImportSummary> summary;
+    // A batch of invites: each contact's name and address, and what it answered.
+    QList<std::pair<QString, QString>> invited;
+    BatchInviteResult batch;
+    // The photo step of an import: each created contact and the picture its row named.
+    QList<std::pair<QUuid, QByteArray>> photos;
     // The record it writes ("photo:<contact>"): a later press of the same
     // record decides what the record holds.
     QString target;
     int serial = 0;
+    // Another press ran beside it: the store's one error line may be the other's.
+    bool overlapped = false;
 };
 
 class DirectoryActionsWalkStore final : public WalkStore
@@ -194,6 +201,7 @@ public:
         const auto retriesFile = [this] { return !m_importRows.isEmpty() && !m_fileImported; };
         return {
             {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return issueInvite(r); }, {}},
+            {QStringLiteral("invite-contacts"), [this](WalkRandom &r) { return inviteContacts(r); }, {}},
             {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::resend); },
              hasInvites},
             {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::revoke); },
@@ -206,6 +214,8 @@ public:
             {QStringLiteral("import-file"), [this](WalkRandom &r) { return importFile(r); }, {}},
             {QStringLiteral("import-run"), [this](WalkRandom &) { return importRun(false); }, hasFile},
             {QStringLiteral("import-again"), [this](WalkRandom &) { return importRun(true); }, retriesFile},
+            {QStringLiteral("import-photos"), [this](WalkRandom &) { return importPhotos(); },
+             [this] { return !m_store.lastImportedAvatarMap().isEmpty() && !m_store.importExecuting(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
@@ -344,6 +354,8 @@ private:
         press->step = step();
         press->ledgerFrom = ledger().answered.size();
         press->serial = ++m_pressSerial;
+        press->overlapped = m_openPresses > 0;
+        ++m_openPresses;
         m_presses.push_back(press);
         return press;
     }
@@ -352,8 +364,16 @@ private:
         press.target = record;
         m_lastPress.insert(record, press.serial);
     }
+    // A press that ends without the one error line (its outcome is its own).
+    void closePress(ActionPress &press)
+    {
+        --m_openPresses;
+        press.ended = true;
+    }
     void end(ActionPress &press, bool result)
     {
+        --m_openPresses;
+        press.overlapped = press.overlapped || m_pressSerial != press.serial;
         press.result = result;
         press.error = m_store.actionError();
         press.ledgerTo = ledger().answered.size();
@@ -380,6 +400,32 @@ private:
         target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
         QCoro::Task<void> running = pressed(press, m_store.issueInvite(email, fullName));
         co_await std::move(running);
+    }
+
+    // The issue sheet over legacy contacts: one to three of the book's.
+    QCoro::Task<void> inviteContacts(WalkRandom &random)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        QList<LegacyContact> chosen;
+        for (const LegacyContact &contact : m_store.legacyContacts()) {
+            if (m_contacts.contains(contact.id) && random.chance(60))
+                chosen.append(contact);
+        }
+        if (chosen.isEmpty())
+            co_return;
+        auto press = begin(ActionPress::Kind::batch, QStringLiteral("the invites to %1 contacts").arg(chosen.size()));
+        for (const LegacyContact &contact : std::as_const(chosen)) {
+            const QString email = contact.primaryEmail.value_or(QString());
+            press->invited.append({contact.displayName, email});
+            m_lastPress.insert(QStringLiteral("issue:") + email.trimmed().toLower(), press->serial);
+        }
+        QCoro::Task<BatchInviteResult> running = m_store.issueBatchInvites(chosen);
+        const BatchInviteResult result = co_await std::move(running);
+        if (!*alive)
+            co_return;
+        press->batch = result;
+        press->ledgerTo = ledger().answered.size();
+        closePress(*press);
     }
 
     QCoro::Task<void> answerInvite(WalkRandom &random, ActionPress::Kind kind)
@@ -526,6 +572,18 @@ private:
                 row.fields.primaryEmail = QStringLiteral("ada@walk.test");
             else if (address == 2 && !m_importRows.isEmpty())
                 row.fields.primaryEmail = m_importRows.first().fields.primaryEmail;
+            // A photo address of the file: a picture, or one the host does not have.
+            if (random.chance(40)) {
+                const QString path = QStringLiteral("/photo%1.png").arg(m_serial);
+                QString kind;
+                QByteArray picture;
+                while (kind.isEmpty() || kind == QLatin1String("text"))
+                    picture = drawnPhoto(random, m_serial, &kind);
+                if (random.chance(85))
+                    m_photoHost.answers.insert(path, PhotoHostStub::Answer{200, picture, {}});
+                m_hostedPhotos.insert(m_photoHost.url(path), picture);
+                row.avatarImportUrl = m_photoHost.url(path);
+            }
             m_importRows.append(row);
             m_importNames.append(row.firstName.trimmed());
         }
@@ -546,7 +604,7 @@ private:
         const std::shared_ptr<bool> alive = m_alive;
         // The wizard offers no import while one runs.
         if (m_store.importExecuting()) {
-            press->ended = true;
+            closePress(*press);
             co_return;
         }
         if (again) {
@@ -556,7 +614,7 @@ private:
                 co_return;
         }
         if (m_store.importClassifying() || m_store.importExecuting()) {
-            press->ended = true;
+            closePress(*press);
             press->error = QStringLiteral("(still checking)");
             co_return;
         }
@@ -576,7 +634,25 @@ private:
         if (press->summary && press->summary->importedCount > 0)
             m_fileImported = true;
         press->ledgerTo = ledger().answered.size();
-        press->ended = true;
+        closePress(*press);
+    }
+
+    // The wizard's photo step after a run: each created contact's picture from the file's address.
+    QCoro::Task<void> importPhotos()
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        auto press = begin(ActionPress::Kind::importPhotos, QStringLiteral("the import's photos"));
+        for (const ImportedAvatar &avatar : m_store.lastImportedAvatarMap()) {
+            press->photos.append({avatar.contactId, m_hostedPhotos.value(avatar.url)});
+            target(*press, QStringLiteral("photo:") + uuidText(avatar.contactId));
+        }
+        QCoro::Task<void> storing = m_store.importContactPhotos();
+        co_await std::move(storing);
+        if (!*alive)
+            co_return;
+        press->summary = m_store.importSummary();
+        press->ledgerTo = ledger().answered.size();
+        closePress(*press);
     }
 
     QCoro::Task<void> reload()
@@ -637,7 +713,10 @@ private:
     }
     QCoro::Task<void> colleagueSetsPhoto(WalkRandom &random)
     {
-        const QUuid id = m_contacts.at(random.below(int(m_contacts.size())));
+        QList<QUuid> ids = m_contacts;
+        for (const ImportedAvatar &avatar : m_store.lastImportedAvatarMap())
+            ids.append(avatar.contactId);
+        const QUuid id = ids.at(random.below(int(ids.size())));
         QJsonObject *row = m_directory->legacyContact(uuidText(id));
         if (!row)
             co_return;
@@ -680,7 +759,7 @@ private:
     bool colleagueChanged(const QString &kind, const QString &id, int since) const
     {
         return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
-            return c.kind == kind && c.id == id.toLower() && c.step >= since;
+            return c.kind == kind && c.id.compare(id, Qt::CaseInsensitive) == 0 && c.step >= since;
         });
     }
     static bool unclearText(const std::optional<QString> &error)
@@ -708,6 +787,7 @@ private:
             return;
         switch (press.kind) {
         case ActionPress::Kind::issue: return judgeIssue(press, what, checks);
+        case ActionPress::Kind::batch: return judgeBatch(press, what, checks);
         case ActionPress::Kind::resend:
         case ActionPress::Kind::revoke: return judgeInviteAnswer(press, what, checks);
         case ActionPress::Kind::link:
@@ -715,6 +795,7 @@ private:
         case ActionPress::Kind::upload:
         case ActionPress::Kind::removePhoto: return judgePhoto(press, what, checks);
         case ActionPress::Kind::import: return judgeImport(press, what, checks);
+        case ActionPress::Kind::importPhotos: return judgeImportPhotos(press, what, checks);
         }
     }
 
@@ -757,13 +838,51 @@ private:
                                   .arg(what, textOf(invite->value("full_name")), textOf(sent->body.value("p_full_name"))));
             }
             // The mail: shown gone out only when it did.
-            if (!press.error) {
+            if (!press.error && !press.overlapped) {
                 checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
                               what + QStringLiteral(" shown sent, and its e-mail never went out"));
             }
-        } else if (press.error && !unclearText(press.error)) {
+        } else if (press.error && !unclearText(press.error) && !press.overlapped) {
             checks.expect(WalkRule::shownIsTrue, own.empty(),
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+        }
+    }
+
+    void judgeBatch(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        for (const auto &[name, email] : press.invited) {
+            if (m_lastPress.value(QStringLiteral("issue:") + email.trimmed().toLower()) != press.serial)
+                continue;
+            QString line;
+            for (const QString &error : press.batch.errors) {
+                if (error.startsWith(name + QStringLiteral(": ")))
+                    line = error.mid(name.size() + 2);
+            }
+            int issued = 0;
+            for (const WalkLedger::Answered *a : appliedOf(press, DirectoryService::kIssueInviteProcedure))
+                issued += a->body.value("p_email").toString() == email ? 1 : 0;
+            const QString who = what + QStringLiteral(": ") + email;
+            checks.expect(WalkRule::once, issued <= 1, who + QStringLiteral(" was issued %1 times").arg(issued));
+            // The newest of the operator's own, revoked since or not (a revoke is a press of its own).
+            const QJsonObject *invite = nullptr;
+            for (const QJsonObject &row : m_directory->invites) {
+                if (textOf(row.value("email")) == email && !m_colleagueInvites.contains(textOf(row.value("invite_id")))
+                    && (!invite || !row.contains("revoked_at")))
+                    invite = &row;
+            }
+            if (line.isEmpty() || line.contains(QStringLiteral("could not be sent"))) {
+                if (!invite) {
+                    checks.fail(WalkRule::shownIsTrue, who + QStringLiteral(" shown invited, and no invite of it is held"));
+                    continue;
+                }
+                if (line.isEmpty())
+                    checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
+                                  who + QStringLiteral(" shown sent, and its e-mail never went out"));
+            } else if (!line.contains(QStringLiteral("did not arrive")) && !line.contains(QStringLiteral("could not be confirmed"))
+                       && !line.startsWith(QStringLiteral("active invite exists")) && !line.startsWith(QStringLiteral("already"))
+                       && !line.startsWith(QStringLiteral("no email"))) {
+                checks.expect(WalkRule::shownIsTrue, issued == 0, who + QStringLiteral(" was invited, and shown failed: ") + line);
+            }
         }
     }
 
@@ -776,7 +895,7 @@ private:
         const bool held = revoke ? invite->contains("revoked_at") : textOf(invite->value("resent_at")) != press.resentBefore;
         if (press.result) {
             checks.expect(WalkRule::shownIsTrue, held, what + QStringLiteral(" shown made, and the stand-in does not hold it"));
-        } else if (press.error && !unclearText(press.error) && !(revoke && press.revokedBefore)) {
+        } else if (press.error && !unclearText(press.error) && !(revoke && press.revokedBefore) && !press.overlapped) {
             // A re-send whose e-mail did not go out is still marked re-sent.
             const bool mailOnly = !revoke && press.error->startsWith(QStringLiteral("The invite was marked as re-sent"));
             if (!mailOnly)
@@ -795,7 +914,7 @@ private:
         if (press.result) {
             checks.expect(WalkRule::shownIsTrue, held,
                           QStringLiteral("%1 shown made, and the stand-in links it to \"%2\"").arg(what, now));
-        } else if (press.error && !unclearText(press.error)) {
+        } else if (press.error && !unclearText(press.error) && !press.overlapped) {
             const bool heldBefore = linking ? press.memberBefore == press.member : press.memberBefore.isEmpty();
             if (!heldBefore)
                 checks.expect(WalkRule::shownIsTrue, !held,
@@ -827,7 +946,7 @@ private:
             }
             return;
         }
-        if (!press.error || unclearText(press.error))
+        if (!press.error || unclearText(press.error) || press.overlapped)
             return;
         // Shown not saved: the photo the contact had is still its photo, whole.
         checks.expect(WalkRule::shownIsTrue, reference == press.referenceBefore,
@@ -838,6 +957,26 @@ private:
                           QStringLiteral("%1 shown not made (%2), and the contact's picture under \"%3\" is %4")
                               .arg(what, *press.error, reference,
                                    object ? QStringLiteral("another") : QStringLiteral("gone")));
+    }
+
+    // The summary's stored photos are those the contacts now hold, picture for picture.
+    void judgeImportPhotos(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        if (!press.summary || press.summary->avatarsUnclear > 0)
+            return;
+        int held = 0;
+        for (const auto &[contact, picture] : press.photos) {
+            const QString id = uuidText(contact).toLower();
+            if (colleagueChanged(QStringLiteral("photo"), id, press.step)
+                || m_lastPress.value(QStringLiteral("photo:") + uuidText(contact)) != press.serial)
+                return;
+            const QJsonObject *row = m_directory->legacyContact(id);
+            const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
+            held += stored && !picture.isEmpty() && *stored == picture ? 1 : 0;
+        }
+        checks.expect(WalkRule::shownIsTrue, press.summary->avatarsSucceeded == held,
+                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them")
+                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held));
     }
 
     void judgeImport(const ActionPress &press, const QString &what, WalkChecks &checks)
@@ -858,9 +997,11 @@ private:
         int made = 0;
         for (const QString &name : press.rowNames)
             made += contactsNamed(name) - press.namedBefore.at(name);
-        if (press.summary && !unclear && press.summary->failedCount == 0) {
+        if (press.summary && !unclear) {
             checks.expect(WalkRule::shownIsTrue, press.summary->importedCount == made,
                           QStringLiteral("%1 shown as %2 imported, and made %3").arg(what).arg(press.summary->importedCount).arg(made));
+        }
+        if (press.summary && !unclear && press.summary->failedCount == 0) {
             for (const QJsonObject &row : sent) {
                 const QJsonObject *kept = contactNamed(textOf(row.value("first_name")));
                 if (!kept) {
@@ -950,10 +1091,13 @@ private:
     QSet<QString> m_colleagueInvites;
     QList<CSVImportRow> m_importRows;
     QStringList m_importNames;
+    PhotoHostStub m_photoHost;
+    QHash<QString, QByteArray> m_hostedPhotos;
     bool m_fileImported = false;
     int m_serial = 0;
     std::vector<std::shared_ptr<ActionPress>> m_presses;
     int m_pressSerial = 0;
+    int m_openPresses = 0;
     QHash<QString, int> m_lastPress;
     std::vector<ColleagueChange> m_colleague;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
