@@ -18,7 +18,6 @@
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
@@ -30,14 +29,14 @@
 namespace orvo::test {
 namespace {
 
-const QString kColleagueVenue = QStringLiteral("Colleague's Hall");
+const QString kEditorColleagueVenue = QStringLiteral("Colleague's Hall");
 
-QString rpcPathOf(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
-QString functionPathOf(const char *function) { return QStringLiteral("/functions/v1/") + QString::fromLatin1(function); }
+QString editorRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+QString editorFunctionPath(const char *function) { return QStringLiteral("/functions/v1/") + QString::fromLatin1(function); }
 
 // A wall-clock reading in a zone, as typed; none in the zone's gap, where
 // the reading does not exist.
-struct Reading
+struct EditorReading
 {
     QDate day;
     QTime time;
@@ -55,16 +54,16 @@ struct Reading
     QString text() const { return day.toString(Qt::ISODate) + u' ' + time.toString(QStringLiteral("HH:mm")) + u' ' + zone; }
 };
 
-std::optional<Reading> readingIn(QDate day, QTime time, const QString &zone)
+std::optional<EditorReading> editorReadingIn(QDate day, QTime time, const QString &zone)
 {
     const QDateTime reading(day, time, QTimeZone(zone.toUtf8()));
     if (!reading.isValid() || reading.time() != time || reading.date() != day)
         return std::nullopt;
-    return Reading{day, time, zone};
+    return EditorReading{day, time, zone};
 }
 
 // One seating change of the operator, judged once it ended.
-struct SeatPress
+struct EditorSeatPress
 {
     QString what;
     QString procedure;
@@ -76,9 +75,9 @@ struct SeatPress
     ShownOutcome shown;
 };
 
-SeatPress seatPress(QString what, QString procedure, QUuid seat, QUuid guest)
+EditorSeatPress editorSeatPress(QString what, QString procedure, QUuid seat, QUuid guest)
 {
-    SeatPress press;
+    EditorSeatPress press;
     press.what = std::move(what);
     press.procedure = std::move(procedure);
     press.seat = seat;
@@ -87,7 +86,7 @@ SeatPress seatPress(QString what, QString procedure, QUuid seat, QUuid guest)
 }
 
 // One send of the operator: the mails of its function counted before it.
-struct SendPress
+struct EditorSendPress
 {
     QString what;
     QString function;
@@ -95,11 +94,14 @@ struct SendPress
     qsizetype mailsAfter = 0;
     int step = 0;
     ShownOutcome shown;
+    // Those the send is due to mail as it starts (by the mails' recipient
+    // ids); empty: not judged by them.
+    QStringList due;
 };
 
-SendPress sendPress(QString what, const char *function)
+EditorSendPress editorSendPress(QString what, const char *function)
 {
-    SendPress press;
+    EditorSendPress press;
     press.what = std::move(what);
     press.function = QString::fromLatin1(function);
     return press;
@@ -199,7 +201,7 @@ public:
         using S = EventsService;
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         const auto function = [](const char *name) {
-            return localbackend::RequestMatch::prefix(functionPathOf(name));
+            return localbackend::RequestMatch::prefix(editorFunctionPath(name));
         };
         const QByteArray mailNo = R"({"success":false,"error":"Refused for the walk."})";
         return {
@@ -249,10 +251,10 @@ public:
         for (const EditDates &dates : m_editDates)
             checkDates(dates, checks);
         m_editDates.clear();
-        for (const SeatPress &press : m_seatPresses)
+        for (const EditorSeatPress &press : m_seatPresses)
             judgeSeat(press, checks);
         m_seatPresses.clear();
-        for (const SendPress &press : m_sendPresses)
+        for (const EditorSendPress &press : m_sendPresses)
             judgeSend(press, checks);
         m_sendPresses.clear();
         checkMailsOnce(checks);
@@ -326,7 +328,7 @@ private:
         int step = 0;
         QString title;      // as sent (trimmed)
         WalkFields fields;  // the columns typed and their values
-        std::optional<Reading> start;
+        std::optional<EditorReading> start;
         QString zone;
     };
 
@@ -360,7 +362,7 @@ private:
         form.aboutThisEventEnabled = !form.aboutThisEvent.isEmpty();
         press->title = form.title.trimmed();
         press->zone = form.timezone;
-        press->start = readingIn(form.startsAtDate, form.startsAtTime, form.timezone);
+        press->start = editorReadingIn(form.startsAtDate, form.startsAtTime, form.timezone);
         press->fields = {{QStringLiteral("title"), form.title},
                          {QStringLiteral("venue_name"), form.venueName},
                          {QStringLiteral("city"), form.city},
@@ -450,7 +452,7 @@ private:
         bool saved = false;
         int typedAt = 0;
         WalkFields fields;
-        std::optional<Reading> start;
+        std::optional<EditorReading> start;
         bool startTyped = false;
     };
     struct EditOut
@@ -462,7 +464,7 @@ private:
     struct EditDates
     {
         int step = 0;
-        std::optional<Reading> start;
+        std::optional<EditorReading> start;
     };
 
     bool editSaving() const
@@ -513,7 +515,7 @@ private:
             if (form.hasEndDate)
                 form.setHasEndDate(false);
             press->startTyped = true;
-            press->start = readingIn(day, time, form.timezone);
+            press->start = editorReadingIn(day, time, form.timezone);
         }
         m_edit = press;
         QCoro::Task<void> saving = saveEdit(press);
@@ -535,7 +537,7 @@ private:
                          press->fields, ledger());
         const QString eventId = uuidText(m_scene.eventId).toLower();
         noted.isItsWrite = [eventId](const WalkLedger::Answered &a) {
-            return a.path == rpcPathOf(EventsService::kUpdateEventProcedure)
+            return a.path == editorRpcPath(EventsService::kUpdateEventProcedure)
                 && a.body.value(QStringLiteral("p_event_id")).toString().toLower() == eventId;
         };
         // Out until it ends: held() lands it then (the walk may look while
@@ -657,7 +659,7 @@ private:
         return free;
     }
 
-    QCoro::Task<void> seatWrite(SeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task)
+    QCoro::Task<void> seatWrite(EditorSeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task)
     {
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
@@ -694,7 +696,7 @@ private:
             co_return;
         const UnassignedGuest guest = m_store.unassignedGuests.at(random.below(int(m_store.unassignedGuests.size())));
         const QUuid seat = free.at(random.below(int(free.size())));
-        SeatPress press = seatPress(QStringLiteral("assign"), rpcPathOf(EventsService::kAssignSeatProcedure), seat, guest.guestId);
+        EditorSeatPress press = editorSeatPress(QStringLiteral("assign"), editorRpcPath(EventsService::kAssignSeatProcedure), seat, guest.guestId);
         QCoro::Task<void> writing = seatWrite(
             press, EventsState::RosterWrite::assignSeat, m_store.assignSeat(AssignSeatParam::forUnassigned(*m_store.seatingLayout->layoutId, seat, guest), m_scene.eventId));
         co_await std::move(writing);
@@ -709,7 +711,7 @@ private:
         const QList<QUuid> taken = seated.keys();
         const QUuid from = taken.at(random.below(int(taken.size())));
         const QUuid to = free.at(random.below(int(free.size())));
-        SeatPress press = seatPress(QStringLiteral("move"), rpcPathOf(EventsService::kMoveSeatProcedure), to, seated.value(from));
+        EditorSeatPress press = editorSeatPress(QStringLiteral("move"), editorRpcPath(EventsService::kMoveSeatProcedure), to, seated.value(from));
         QCoro::Task<void> writing =
             seatWrite(press, EventsState::RosterWrite::moveSeat, m_store.moveSeat(*m_store.seatingLayout->layoutId, seated.value(from), to, m_scene.eventId));
         co_await std::move(writing);
@@ -722,7 +724,7 @@ private:
             co_return;
         const QList<QUuid> taken = seated.keys();
         const QUuid seat = taken.at(random.below(int(taken.size())));
-        SeatPress press = seatPress(QStringLiteral("unassign"), rpcPathOf(EventsService::kUnassignSeatProcedure), seat, QUuid());
+        EditorSeatPress press = editorSeatPress(QStringLiteral("unassign"), editorRpcPath(EventsService::kUnassignSeatProcedure), seat, QUuid());
         QCoro::Task<void> writing =
             seatWrite(press, EventsState::RosterWrite::unassignSeat,
                       slotApplied(m_store.unassignSeat(*m_store.seatingLayout->layoutId, seat, m_scene.eventId), &m_store,
@@ -764,7 +766,7 @@ private:
         co_await std::move(saving);
     }
 
-    void judgeSeat(const SeatPress &press, WalkChecks &checks) const
+    void judgeSeat(const EditorSeatPress &press, WalkChecks &checks) const
     {
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
         const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
@@ -818,7 +820,7 @@ private:
         return count;
     }
 
-    QCoro::Task<void> sendRun(SendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
+    QCoro::Task<void> sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
                               std::function<ShownOutcome()> shown)
     {
         press.step = step();
@@ -879,7 +881,12 @@ private:
 
     QCoro::Task<void> sendInvitations(bool twice)
     {
-        SendPress press = sendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
+        EditorSendPress press = editorSendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
+        for (const QJsonObject &invitation : m_mail->legacyInvitations) {
+            if (QUuid(invitation.value(QStringLiteral("event_id")).toString()) == m_scene.eventId
+                && invitation.value(QStringLiteral("delivery_status")).toString() == QLatin1String("pending"))
+                press.due.append(invitation.value(QStringLiteral("invitation_id")).toString().toUpper());
+        }
         QCoro::Task<void> running = sendRun(
             press, m_store.createAndSendLegacyInvitations(m_scene.eventId), twice,
             [this] { return m_store.createAndSendLegacyInvitations(m_scene.eventId); }, [this] { return legacySendShown(); });
@@ -887,7 +894,13 @@ private:
     }
     QCoro::Task<void> sendStd(bool twice)
     {
-        SendPress press = sendPress(QStringLiteral("the save-the-date's send"), EventsService::kSendEventStdFunction);
+        EditorSendPress press = editorSendPress(QStringLiteral("the save-the-date's send"), EventsService::kSendEventStdFunction);
+        for (const QJsonObject &guest : m_mail->legacyGuests) {
+            const QString id = guest.value(QStringLiteral("id")).toString().toUpper();
+            if (QUuid(guest.value(QStringLiteral("event_id")).toString()) == m_scene.eventId
+                && m_mail->mailsTo(press.function, id) == 0)
+                press.due.append(id);
+        }
         QCoro::Task<void> running = sendRun(
             press, m_store.sendStd(m_scene.eventId), twice, [this] { return m_store.sendStd(m_scene.eventId); },
             [this] { return stdShown(); });
@@ -895,15 +908,20 @@ private:
     }
     QCoro::Task<void> sendReminders(bool twice)
     {
-        SendPress press = sendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
+        EditorSendPress press = editorSendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
         QCoro::Task<void> running = sendRun(
             press, m_store.sendReminders(m_scene.eventId), twice, [this] { return m_store.sendReminders(m_scene.eventId); },
             [this] { return reminderShown(); });
         co_await std::move(running);
     }
 
-    void judgeSend(const SendPress &press, WalkChecks &checks) const
+    void judgeSend(const EditorSendPress &press, WalkChecks &checks) const
     {
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            for (const QString &recipient : press.due)
+                checks.expect(WalkRule::shownIsTrue, m_mail->mailsTo(press.function, recipient) >= 1,
+                              press.what + QStringLiteral(" of step %1 shown sent, and one due it was never mailed").arg(press.step));
+        }
         if (press.shown.kind == ShownOutcome::Kind::failure)
             checks.expect(WalkRule::shownIsTrue, press.mailsAfter == press.mailsBefore,
                           press.what + QStringLiteral(" of step %1 mailed %2, and shows: ")
@@ -971,7 +989,7 @@ private:
                         {QStringLiteral("title"), press.title},
                         {QStringLiteral("starts_at"), start ? event_form::isoText(*start) : QStringLiteral("2031-05-01T18:00:00Z")},
                         {QStringLiteral("timezone"), random.chance(50) ? press.zone : QStringLiteral("UTC")},
-                        {QStringLiteral("venue_name"), kColleagueVenue},
+                        {QStringLiteral("venue_name"), kEditorColleagueVenue},
                         {QStringLiteral("event_type"), QStringLiteral("meeting")},
                         {QStringLiteral("status"), QStringLiteral("planning")},
                         {QStringLiteral("created_at"), QStringLiteral("2031-01-10T09:00:00Z")}};
@@ -1102,8 +1120,8 @@ private:
     std::shared_ptr<EditPress> m_edit;
     std::vector<EditDates> m_editDates;
     std::vector<EditOut> m_editsOut;
-    std::vector<SeatPress> m_seatPresses;
-    std::vector<SendPress> m_sendPresses;
+    std::vector<EditorSeatPress> m_seatPresses;
+    std::vector<EditorSendPress> m_sendPresses;
     QSet<QString> m_colleagueEvents;
     std::vector<std::pair<QString, int>> m_colleagueEventChanges;
     QStringList m_tableLabels;
@@ -1294,6 +1312,20 @@ const EditorTrace kEditorTraces[] = {
      "inside:invitee@std-mail; inside:seat@update-event; net:release; inside:seat@member-reminders; "
      "colleague:edit-venue; op:edit; session:back; net:AppliedThenDropped@std-mail; keychain:refusing; "
      "colleague:edit-venue; op:capacity; op:send-invitations; op:send-std"},
+    // A save was made, its answer lost, and a colleague changed one of its
+    // fields before the check read the event: the check said "not saved".
+    {"ALostSaveAColleagueChangedAfterIsUnclear",
+     "seed 1342: op:assign; net:AppliedThenReadFails@create-legacy-invitations; net:release; colleague:invitee; "
+     "op:send-reminders; op:send-std; op:create; net:Late@legacy-invitations; session:paused; "
+     "net:RefusedWithCode@create-event; op:create; op:create; net:release; colleague:create-alike; "
+     "net:Late@seating; net:RefusedWithCode@element-capacity; op:open-event; "
+     "inside:edit-description@create-legacy-invitations; op:send-invitations; op:send-std-twice; "
+     "colleague:edit-description; op:add-table; net:AppliedThen504@create-legacy-invitations; colleague:invitee; "
+     "op:edit; session:back; net:GateRecovering@element-capacity; net:AppliedThen504@update-event; "
+     "op:send-reminders-twice; op:capacity; op:send-std; op:edit-again; "
+     "inside:edit-title@create-legacy-invitations; op:edit; colleague:create-alike; op:add-table; "
+     "colleague:edit-description; net:AppliedThenTimedOut@create-legacy-invitations; "
+     "net:AppliedThenCheckFails@create-element; op:assign"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
