@@ -149,6 +149,10 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     };
     QCoro::Task<WriteResult<EventRow>> running = runWrite(m_eventUpdateWrite, std::move(write));
     const WriteResult<EventRow> result = co_await std::move(running);
+    // An outcome that did not land (the session moved on meanwhile) is still
+    // this save's: the form reads it here, never an older text of the store.
+    if (self && !result.landed && !result.outcome.isApplied())
+        errorMessage = result.outcome.message();
     co_return result.outcome.isApplied();
 }
 

@@ -97,6 +97,9 @@ struct EditorSendPress
     // Those the send is due to mail as it starts (by the mails' recipient
     // ids); empty: not judged by them.
     QStringList due;
+    // The recipients its mails are counted over (the invitations' send and
+    // the reminders share a function); empty: every recipient.
+    QStringList scope;
 };
 
 EditorSendPress editorSendPress(QString what, const char *function)
@@ -180,6 +183,8 @@ public:
             {QStringLiteral("send-reminders"), [this](WalkRandom &) { return sendReminders(false); }, onEvent},
             {QStringLiteral("send-reminders-twice"), [this](WalkRandom &) { return sendReminders(true); }, onEvent},
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); }, onEvent},
+            {QStringLiteral("retry-reminders"), [this](WalkRandom &) { return retryReminders(); },
+             [this, onEvent] { return onEvent() && m_store.reminderRetryCount(m_scene.eventId) > 0; }},
         };
     }
 
@@ -193,6 +198,7 @@ public:
             {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreatesAlike(r); }, {}},
             {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
             {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
+            {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
         };
     }
 
@@ -225,6 +231,11 @@ public:
 
     std::vector<WalkControl> controls() override
     {
+        // While an earlier press is still out, a write it sends late could
+        // not be told from one the blocked press sent: pressed only when idle.
+        if (busy() || editSaving()
+            || std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; }))
+            return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
         return {
@@ -485,28 +496,22 @@ private:
         QObject::connect(&form, &EditEventForm::finished, &form, [raw = press.get()] { raw->saved = true; });
         // Some of the fields, each with a value drawn for it.
         if (random.chance(50)) {
-            form.title = walk_values::name(random);
-            press->fields.append({QStringLiteral("title"), form.title});
+            typeInto(*press, form.title, walk_values::name(random), QStringLiteral("title"));
         }
         if (random.chance(50)) {
-            form.venueName = walk_values::text(random);
-            press->fields.append({QStringLiteral("venue_name"), form.venueName});
+            typeInto(*press, form.venueName, walk_values::text(random), QStringLiteral("venue_name"));
         }
         if (random.chance(40)) {
-            form.city = walk_values::text(random);
-            press->fields.append({QStringLiteral("city"), form.city});
+            typeInto(*press, form.city, walk_values::text(random), QStringLiteral("city"));
         }
         if (random.chance(50)) {
-            form.descriptionShort = walk_values::text(random);
-            press->fields.append({QStringLiteral("description_short"), form.descriptionShort});
+            typeInto(*press, form.descriptionShort, walk_values::text(random), QStringLiteral("description_short"));
         }
         if (random.chance(30)) {
-            form.aboutThisEvent = walk_values::text(random, 4000);
-            press->fields.append({QStringLiteral("about_this_event"), form.aboutThisEvent});
+            typeInto(*press, form.aboutThisEvent, walk_values::text(random, 4000), QStringLiteral("about_this_event"));
         }
         if (random.chance(40)) {
-            form.timezone = walk_values::zone(random);
-            press->fields.append({QStringLiteral("timezone"), form.timezone});
+            typeInto(*press, form.timezone, walk_values::zone(random), QStringLiteral("timezone"));
         }
         if (random.chance(50) || press->fields.isEmpty()) {
             const QDate day = walk_values::date(random);
@@ -520,6 +525,16 @@ private:
         m_edit = press;
         QCoro::Task<void> saving = saveEdit(press);
         co_await std::move(saving);
+    }
+
+    // Types a value into a field; one the field already shows is no change
+    // of the operator's.
+    static void typeInto(EditPress &press, QString &field, const QString &value, const QString &column)
+    {
+        if (field == value)
+            return;
+        field = value;
+        press.fields.append({column, value});
     }
 
     QCoro::Task<void> editAgain()
@@ -812,19 +827,26 @@ private:
     }
 
     // --- sends ---
-    qsizetype mailsOf(const char *function) const
+    qsizetype mailsOf(const QString &function, const QStringList &scope) const
     {
         qsizetype count = 0;
         for (const localbackend::EventMailStandIn::Mail &m : m_mail->mails)
-            count += m.function == QLatin1String(function) ? 1 : 0;
+            count += m.function == function && (scope.isEmpty() || scope.contains(m.recipient)) ? 1 : 0;
         return count;
+    }
+    static QStringList recipientsOf(const QList<QUuid> &ids)
+    {
+        QStringList out;
+        for (const QUuid &id : ids)
+            out.append(uuidText(id).toUpper());
+        return out;
     }
 
     QCoro::Task<void> sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
                               std::function<ShownOutcome()> shown)
     {
         press.step = step();
-        press.mailsBefore = mailsOf(press.function.toLatin1().constData());
+        press.mailsBefore = mailsOf(press.function, press.scope);
         const int generation = ++m_sendGeneration[press.function];
         auto state = std::make_shared<detail::AwaitState<void>>();
         detail::drive<void>(std::move(task), state);
@@ -839,7 +861,7 @@ private:
         }
         if (!state->done || twice || generation != m_sendGeneration[press.function])
             co_return;
-        press.mailsAfter = mailsOf(press.function.toLatin1().constData());
+        press.mailsAfter = mailsOf(press.function, press.scope);
         press.shown = shown();
         m_sendPresses.push_back(press);
     }
@@ -882,6 +904,7 @@ private:
     QCoro::Task<void> sendInvitations(bool twice)
     {
         EditorSendPress press = editorSendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
+        press.scope = recipientsOf(m_scene.toInvite + m_invitees);
         for (const QJsonObject &invitation : m_mail->legacyInvitations) {
             if (QUuid(invitation.value(QStringLiteral("event_id")).toString()) == m_scene.eventId
                 && invitation.value(QStringLiteral("delivery_status")).toString() == QLatin1String("pending"))
@@ -909,9 +932,20 @@ private:
     QCoro::Task<void> sendReminders(bool twice)
     {
         EditorSendPress press = editorSendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
+        press.scope = recipientsOf(m_scene.toRemind);
         QCoro::Task<void> running = sendRun(
             press, m_store.sendReminders(m_scene.eventId), twice, [this] { return m_store.sendReminders(m_scene.eventId); },
             [this] { return reminderShown(); });
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> retryReminders()
+    {
+        EditorSendPress press = editorSendPress(QStringLiteral("the reminders' retry"), EventsService::kSendEventInviteFunction);
+        press.scope = recipientsOf(m_scene.toRemind);
+        QCoro::Task<void> running = sendRun(
+            press, m_store.retryFailedReminders(m_scene.eventId), false,
+            [this] { return m_store.retryFailedReminders(m_scene.eventId); }, [this] { return reminderShown(); });
         co_await std::move(running);
     }
 
@@ -1035,6 +1069,26 @@ private:
         row.insert(QStringLiteral("assignments"), assignments);
         row.insert(QStringLiteral("layout_version"), row.value(QStringLiteral("layout_version")).toInteger() + 1);
         m_colleagueSeatedAt = step();
+        co_return;
+    }
+
+    // Another desk reminds a guest who has not answered: the mail goes out
+    // and the invitation carries the mark.
+    QCoro::Task<void> colleagueReminds(WalkRandom &random)
+    {
+        QList<QJsonObject *> due;
+        for (const QUuid &id : m_scene.toRemind) {
+            QJsonObject *invitation = m_mail->invitation(uuidText(id));
+            if (invitation && !invitation->value(QStringLiteral("reminder_sent_at")).isString())
+                due.append(invitation);
+        }
+        if (due.isEmpty())
+            co_return;
+        QJsonObject *invitation = due.at(random.below(int(due.size())));
+        m_mail->mails.append({QString::fromLatin1(EventsService::kSendEventInviteFunction),
+                              invitation->value(QStringLiteral("invitation_id")).toString().toUpper(),
+                              invitation->value(QStringLiteral("recipient_email")).toString()});
+        invitation->insert(QStringLiteral("reminder_sent_at"), QStringLiteral("2031-01-10T09:00:00Z"));
         co_return;
     }
 
@@ -1326,6 +1380,27 @@ const EditorTrace kEditorTraces[] = {
      "inside:edit-title@create-legacy-invitations; op:edit; colleague:create-alike; op:add-table; "
      "colleague:edit-description; net:AppliedThenTimedOut@create-legacy-invitations; "
      "net:AppliedThenCheckFails@create-element; op:assign"},
+    // A save was made, its answer lost, and its check cut short as the
+    // session moved on: the form showed another failure's text as this
+    // save's ("could not be completed") instead of saying it may be saved.
+    // Another desk reminded a guest after the roster was read: the
+    // reminders mailed her a second time from the roster as shown.
+    {"AGuestRemindedElsewhereIsNotRemindedAgain",
+     "seed 4: op:send-invitations-twice; colleague:remind; op:send-reminders-twice"},
+    {"AnUnsettledSaveSaysItMayBeSaved",
+     "seed 3152: op:send-std-twice; colleague:edit-description; op:unassign; colleague:edit-venue; "
+     "net:AppliedThenCheckFails@update-event; op:capacity; net:RefusedWithCode@create-event; session:readOnly; "
+     "op:add-table; op:capacity; keychain:refusing; op:capacity; op:edit; op:edit; "
+     "net:AppliedThenCheckFails@create-legacy-invitations; op:unassign; inside:edit-description@assign-seat; "
+     "colleague:edit-venue; colleague:create-alike; op:create; op:edit-again; op:assign; op:edit-again; "
+     "session:back; op:send-reminders-twice; colleague:edit-description; net:ErrorWithoutSuccess@std-mail; "
+     "op:unassign; colleague:edit-description; op:send-invitations; net:AppliedThenDropped@unassign-seat; "
+     "op:send-invitations; session:back; colleague:edit-venue; colleague:create-alike; net:release; "
+     "net:GateRecovering@member-reminders; keychain:ok; op:assign; colleague:edit-description; "
+     "net:AppliedThenTimedOut@assign-seat; op:send-reminders; inside:seat@std-mail; keychain:failsOnce; "
+     "op:create; op:add-table; net:Late@events; session:back; inside:edit-venue@member-reminders; op:edit; "
+     "op:send-std; session:signInRequired; colleague:edit-description; op:send-invitations; op:create-again; "
+     "op:send-reminders-twice; op:create-again; op:assign; op:capacity; keychain:ok"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
