@@ -289,6 +289,10 @@ public:
     // notice is not sent again.
     static constexpr char kRemindersUnclearText[] =
         "The reminders may have gone out, but the answer did not arrive. Sending again checks first and mails nobody twice.";
+    // What the reminders say when the invitations they pick from could not be
+    // read again: nobody was mailed.
+    static constexpr char kRemindersUnreadText[] =
+        "The invitations could not be read again, so no reminder was sent. Please try again.";
     static constexpr char kNewDateUnclearText[] =
         "The new-date email may have been sent, but its answer did not arrive. It is not sent again from here.";
     static constexpr char kCancellationUnclearText[] =
@@ -297,7 +301,7 @@ public:
     // read again: nothing was sent.
     static constexpr char kLegacyInvitationsUnreadText[] =
         "The invitations could not be loaded, so none were sent. Please try again.";
-    bool isSendingReminders() const noexcept { return m_reminderWrite.busy(); }
+    bool isSendingReminders() const noexcept { return m_reminderWrite.busy() || m_reminderPicking; }
     bool isSendingStd() const noexcept { return m_stdSendWrite.busy(); }
     bool isActivatingStdMembers() const noexcept { return m_stdMembersWrite.busy(); }
     bool isSavingStdHero() const noexcept { return m_stdHeroWrite.busy(); }
@@ -407,6 +411,8 @@ public:
 
     // --- invitation counts, reminders and legacy invitations ---
     QList<QUuid> legacyReminderInvitationIds() const;
+    // Of these invitations, those due a reminder (sent, unanswered, not yet reminded).
+    static QList<QUuid> reminderDueIds(const QList<LegacyEventInvitation> &rows);
     QList<QUuid> remindableMemberIds() const;
     QList<QUuid> decideLaterMemberIds() const;
     qint64 legacyGuestsWithEmailCount() const;
@@ -698,6 +704,8 @@ private:
     WriteSlot m_stdHeroWrite;
     // Reminder e-mails answered as failed, by event.
     QHash<QUuid, QList<QUuid>> m_reminderRetry;
+    // A reminder run reads whom to mail before its first send.
+    bool m_reminderPicking = false;
     // Events whose cancellation mails may have gone out unanswered.
     QSet<QUuid> m_unsettledCancellations;
     struct ReminderRun;

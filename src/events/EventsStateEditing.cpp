@@ -4,16 +4,32 @@
 
 #include "platform/json/UuidText.h"
 
+#include <exception>
+
 namespace orvo {
 
 namespace events_state_editing {
 
-// The check of a save whose answer was lost.
+// A save's check that found some of its values and not others: someone may
+// have changed the event after it, or before it and it was never made.
+struct UpdateCheckUndecided : std::exception
+{
+    const char *what() const noexcept override { return "the event holds some of the values sent"; }
+};
+
+// The check of a save whose answer was lost: made when the event holds every
+// value it sent, not made when it holds none of them, and left unclear
+// otherwise (a colleague's change is no receipt, and no refusal either).
 QCoro::Task<bool> updateHeld(EventsService calls, UpdateEventParams params, CancelToken token)
 {
     QCoro::Task<EventRow> read = calls.fetchEvent(params.pEventId, std::move(token));
     const EventRow event = co_await std::move(read);
-    co_return params.heldBy(event.toJson());
+    const auto [held, values] = params.heldBy(event.toJson());
+    if (held == values)
+        co_return true;
+    if (held == 0)
+        co_return false;
+    throw UpdateCheckUndecided();
 }
 
 } // namespace events_state_editing
@@ -133,6 +149,10 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     };
     QCoro::Task<WriteResult<EventRow>> running = runWrite(m_eventUpdateWrite, std::move(write));
     const WriteResult<EventRow> result = co_await std::move(running);
+    // An outcome that did not land (the session moved on meanwhile) is still
+    // this save's: the form reads it here, never an older text of the store.
+    if (self && !result.landed && !result.outcome.isApplied())
+        errorMessage = result.outcome.message();
     co_return result.outcome.isApplied();
 }
 

@@ -92,7 +92,7 @@ struct EventsState::ReminderRun
 
 QCoro::Task<void> EventsState::sendReminders(QUuid eventId)
 {
-    if (m_reminderWrite.busy() || shownEventId() != eventId)
+    if (isSendingReminders() || shownEventId() != eventId)
         co_return;
     QCoro::Task<void> running = runReminders(eventId, {}, true, QStringLiteral("reminders:") + uuidText(eventId));
     co_await std::move(running);
@@ -100,7 +100,7 @@ QCoro::Task<void> EventsState::sendReminders(QUuid eventId)
 
 QCoro::Task<void> EventsState::retryFailedReminders(QUuid eventId)
 {
-    if (m_reminderWrite.busy() || shownEventId() != eventId || !m_reminderRetry.contains(eventId))
+    if (isSendingReminders() || shownEventId() != eventId || !m_reminderRetry.contains(eventId))
         co_return;
     // Only those a batch answered as failed, and only while still due.
     const QList<QUuid> due = legacyReminderInvitationIds();
@@ -129,47 +129,51 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
     run->pushes = pushes;
     const EventsService calls = service();
     if (onlyIds.isEmpty() && m_partOwner[legacyInvitationsPart] == eventId) {
-        // Held back by a lost answer: the marks say which were mailed before
-        // anyone is mailed again; unread, nothing goes.
-        QSet<QUuid> held;
-        for (const QUuid &id : legacyReminderInvitationIds()) {
-            if (m_remindersUnclear.contains(id))
-                held.insert(id);
+        // Picked from a read of their own: a guest another desk reminded
+        // since the roster was read is not mailed again. The marks also say
+        // which of those held back by a lost answer were mailed.
+        std::optional<QList<LegacyEventInvitation>> rows;
+        std::exception_ptr unread;
+        // The run is under way from here: a second press starts nothing.
+        m_reminderPicking = true;
+        emit changed();
+        try {
+            QCoro::Task<QList<LegacyEventInvitation>> read = calls.fetchLegacyInvitationStatus(eventId);
+            QList<LegacyEventInvitation> marks = co_await std::move(read);
+            rows = std::move(marks);
+        } catch (...) {
+            unread = std::current_exception();
         }
-        if (!held.isEmpty()) {
-            std::optional<QList<LegacyEventInvitation>> rows;
-            try {
-                QCoro::Task<QList<LegacyEventInvitation>> read = calls.fetchLegacyInvitationStatus(eventId);
-                QList<LegacyEventInvitation> marks = co_await std::move(read);
-                rows = std::move(marks);
-            } catch (...) {
-            }
-            if (!self)
-                co_return;
-            if (!rows) {
-                reminderFailed = true;
-                reminderMessage = QString::fromUtf8(kRemindersUnclearText);
-                emit changed();
-                co_return;
-            }
-            for (const QUuid &id : std::as_const(held)) {
-                const auto row = std::find_if(rows->begin(), rows->end(),
-                                              [&](const LegacyEventInvitation &r) { return r.invitationId == id; });
-                if (row == rows->end() || !row->reminderSentAt)
-                    m_remindedInvitations.remove(id);
-                m_remindersUnclear.remove(id);
-            }
+        if (!self)
+            co_return;
+        m_reminderPicking = false;
+        if (!rows) {
+            bool held = false;
+            for (const QUuid &id : legacyReminderInvitationIds())
+                held = held || m_remindersUnclear.contains(id);
+            reminderFailed = true;
+            reminderMessage = held ? QString::fromUtf8(kRemindersUnclearText)
+                                   : guardRefusalText(unread).value_or(QString::fromUtf8(kRemindersUnreadText));
+            emit changed();
+            co_return;
         }
-    }
-    if (!onlyIds.isEmpty()) {
-        run->ids = onlyIds;
-    } else if (m_partOwner[legacyInvitationsPart] == eventId) {
-        // The ids come from this event's roster; ones already mailed by this
-        // store (also by a send whose answer was lost) are never mailed again.
-        for (const QUuid &id : legacyReminderInvitationIds()) {
+        for (const QUuid &id : QSet<QUuid>(m_remindersUnclear)) {
+            const auto row = std::find_if(rows->begin(), rows->end(),
+                                          [&](const LegacyEventInvitation &r) { return r.invitationId == id; });
+            if (row == rows->end())
+                continue;
+            if (!row->reminderSentAt)
+                m_remindedInvitations.remove(id);
+            m_remindersUnclear.remove(id);
+        }
+        // Ones already mailed by this store (also by a send whose answer was
+        // lost) are never mailed again.
+        for (const QUuid &id : reminderDueIds(*rows)) {
             if (!m_remindedInvitations.contains(id))
                 run->ids.append(id);
         }
+    } else if (!onlyIds.isEmpty()) {
+        run->ids = onlyIds;
     }
     if (pushes && m_partOwner[invitationsPart] == eventId)
         run->membersDue = remindableMemberIds();
@@ -343,7 +347,7 @@ QCoro::Task<void> EventsState::finishReminders(std::shared_ptr<ReminderRun> run)
 
 QCoro::Task<void> EventsState::remindDecideLaterMembers(QUuid eventId)
 {
-    if (m_reminderWrite.busy() || shownEventId() != eventId)
+    if (isSendingReminders() || shownEventId() != eventId)
         co_return;
     auto self = QPointer<EventsState>(this);
     reminderMessage.reset();
@@ -390,7 +394,7 @@ QCoro::Task<void> EventsState::remindDecideLaterMembers(QUuid eventId)
 
 QCoro::Task<void> EventsState::sendGuestReminder(UnifiedGuestRow row, QUuid eventId)
 {
-    if (m_reminderWrite.busy())
+    if (isSendingReminders())
         co_return;
     auto self = QPointer<EventsState>(this);
     reminderMessage.reset();

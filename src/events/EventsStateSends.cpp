@@ -68,8 +68,13 @@ using namespace events_state_sends;
 
 QList<QUuid> EventsState::legacyReminderInvitationIds() const
 {
+    return reminderDueIds(legacyInvitations);
+}
+
+QList<QUuid> EventsState::reminderDueIds(const QList<LegacyEventInvitation> &rows)
+{
     QList<QUuid> ids;
-    for (const LegacyEventInvitation &invitation : legacyInvitations) {
+    for (const LegacyEventInvitation &invitation : rows) {
         if (wentOut(invitation.deliveryStatus) && isPending(invitation.rsvpStatus) && !invitation.reminderSentAt)
             ids.append(invitation.invitationId);
     }

@@ -41,14 +41,18 @@ bool UpdateEventParams::rowHolds(const QJsonObject &row, const QString &key, con
     return held == value;
 }
 
-bool UpdateEventParams::heldBy(const QJsonObject &row) const
+std::pair<int, int> UpdateEventParams::heldBy(const QJsonObject &row) const
 {
     const QJsonObject sent = toJson();
+    int held = 0;
+    int values = 0;
     for (auto it = sent.begin(); it != sent.end(); ++it) {
-        if (it.key() != QLatin1String("p_event_id") && !rowHolds(row, it.key(), it.value()))
-            return false;
+        if (it.key() == QLatin1String("p_event_id"))
+            continue;
+        ++values;
+        held += rowHolds(row, it.key(), it.value()) ? 1 : 0;
     }
-    return true;
+    return {held, values};
 }
 
 UpdateEventParams UpdateEventParams::withoutHeld(const QJsonObject &row) const

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace orvo {
 
@@ -158,8 +159,8 @@ struct UpdateEventParams
     // update sends under `key`, as it sends it: times as instants, numbers
     // by value, texts exactly, a null as an empty column.
     static bool rowHolds(const QJsonObject &row, const QString &key, const QJsonValue &value);
-    // Whether the row holds every value this update sends.
-    bool heldBy(const QJsonObject &row) const;
+    // How many of the values this update sends the row holds, of how many.
+    std::pair<int, int> heldBy(const QJsonObject &row) const;
     // This update without the keys whose value the row already holds, so a
     // save sends only what the operator changed.
     UpdateEventParams withoutHeld(const QJsonObject &row) const;

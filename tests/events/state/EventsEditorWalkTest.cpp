@@ -18,7 +18,6 @@
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
@@ -30,14 +29,14 @@
 namespace orvo::test {
 namespace {
 
-const QString kColleagueVenue = QStringLiteral("Colleague's Hall");
+const QString kEditorColleagueVenue = QStringLiteral("Colleague's Hall");
 
-QString rpcPathOf(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
-QString functionPathOf(const char *function) { return QStringLiteral("/functions/v1/") + QString::fromLatin1(function); }
+QString editorRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+QString editorFunctionPath(const char *function) { return QStringLiteral("/functions/v1/") + QString::fromLatin1(function); }
 
 // A wall-clock reading in a zone, as typed; none in the zone's gap, where
 // the reading does not exist.
-struct Reading
+struct EditorReading
 {
     QDate day;
     QTime time;
@@ -55,16 +54,16 @@ struct Reading
     QString text() const { return day.toString(Qt::ISODate) + u' ' + time.toString(QStringLiteral("HH:mm")) + u' ' + zone; }
 };
 
-std::optional<Reading> readingIn(QDate day, QTime time, const QString &zone)
+std::optional<EditorReading> editorReadingIn(QDate day, QTime time, const QString &zone)
 {
     const QDateTime reading(day, time, QTimeZone(zone.toUtf8()));
     if (!reading.isValid() || reading.time() != time || reading.date() != day)
         return std::nullopt;
-    return Reading{day, time, zone};
+    return EditorReading{day, time, zone};
 }
 
 // One seating change of the operator, judged once it ended.
-struct SeatPress
+struct EditorSeatPress
 {
     QString what;
     QString procedure;
@@ -76,9 +75,9 @@ struct SeatPress
     ShownOutcome shown;
 };
 
-SeatPress seatPress(QString what, QString procedure, QUuid seat, QUuid guest)
+EditorSeatPress editorSeatPress(QString what, QString procedure, QUuid seat, QUuid guest)
 {
-    SeatPress press;
+    EditorSeatPress press;
     press.what = std::move(what);
     press.procedure = std::move(procedure);
     press.seat = seat;
@@ -87,7 +86,7 @@ SeatPress seatPress(QString what, QString procedure, QUuid seat, QUuid guest)
 }
 
 // One send of the operator: the mails of its function counted before it.
-struct SendPress
+struct EditorSendPress
 {
     QString what;
     QString function;
@@ -95,11 +94,17 @@ struct SendPress
     qsizetype mailsAfter = 0;
     int step = 0;
     ShownOutcome shown;
+    // Those the send is due to mail as it starts (by the mails' recipient
+    // ids); empty: not judged by them.
+    QStringList due;
+    // The recipients its mails are counted over (the invitations' send and
+    // the reminders share a function); empty: every recipient.
+    QStringList scope;
 };
 
-SendPress sendPress(QString what, const char *function)
+EditorSendPress editorSendPress(QString what, const char *function)
 {
-    SendPress press;
+    EditorSendPress press;
     press.what = std::move(what);
     press.function = QString::fromLatin1(function);
     return press;
@@ -178,6 +183,8 @@ public:
             {QStringLiteral("send-reminders"), [this](WalkRandom &) { return sendReminders(false); }, onEvent},
             {QStringLiteral("send-reminders-twice"), [this](WalkRandom &) { return sendReminders(true); }, onEvent},
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); }, onEvent},
+            {QStringLiteral("retry-reminders"), [this](WalkRandom &) { return retryReminders(); },
+             [this, onEvent] { return onEvent() && m_store.reminderRetryCount(m_scene.eventId) > 0; }},
         };
     }
 
@@ -191,6 +198,7 @@ public:
             {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreatesAlike(r); }, {}},
             {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
             {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
+            {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
         };
     }
 
@@ -199,7 +207,7 @@ public:
         using S = EventsService;
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         const auto function = [](const char *name) {
-            return localbackend::RequestMatch::prefix(functionPathOf(name));
+            return localbackend::RequestMatch::prefix(editorFunctionPath(name));
         };
         const QByteArray mailNo = R"({"success":false,"error":"Refused for the walk."})";
         return {
@@ -223,6 +231,11 @@ public:
 
     std::vector<WalkControl> controls() override
     {
+        // While an earlier press is still out, a write it sends late could
+        // not be told from one the blocked press sent: pressed only when idle.
+        if (busy() || editSaving()
+            || std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; }))
+            return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
         return {
@@ -249,10 +262,10 @@ public:
         for (const EditDates &dates : m_editDates)
             checkDates(dates, checks);
         m_editDates.clear();
-        for (const SeatPress &press : m_seatPresses)
+        for (const EditorSeatPress &press : m_seatPresses)
             judgeSeat(press, checks);
         m_seatPresses.clear();
-        for (const SendPress &press : m_sendPresses)
+        for (const EditorSendPress &press : m_sendPresses)
             judgeSend(press, checks);
         m_sendPresses.clear();
         checkMailsOnce(checks);
@@ -326,7 +339,7 @@ private:
         int step = 0;
         QString title;      // as sent (trimmed)
         WalkFields fields;  // the columns typed and their values
-        std::optional<Reading> start;
+        std::optional<EditorReading> start;
         QString zone;
     };
 
@@ -360,7 +373,7 @@ private:
         form.aboutThisEventEnabled = !form.aboutThisEvent.isEmpty();
         press->title = form.title.trimmed();
         press->zone = form.timezone;
-        press->start = readingIn(form.startsAtDate, form.startsAtTime, form.timezone);
+        press->start = editorReadingIn(form.startsAtDate, form.startsAtTime, form.timezone);
         press->fields = {{QStringLiteral("title"), form.title},
                          {QStringLiteral("venue_name"), form.venueName},
                          {QStringLiteral("city"), form.city},
@@ -450,7 +463,7 @@ private:
         bool saved = false;
         int typedAt = 0;
         WalkFields fields;
-        std::optional<Reading> start;
+        std::optional<EditorReading> start;
         bool startTyped = false;
     };
     struct EditOut
@@ -462,7 +475,7 @@ private:
     struct EditDates
     {
         int step = 0;
-        std::optional<Reading> start;
+        std::optional<EditorReading> start;
     };
 
     bool editSaving() const
@@ -483,28 +496,22 @@ private:
         QObject::connect(&form, &EditEventForm::finished, &form, [raw = press.get()] { raw->saved = true; });
         // Some of the fields, each with a value drawn for it.
         if (random.chance(50)) {
-            form.title = walk_values::name(random);
-            press->fields.append({QStringLiteral("title"), form.title});
+            typeInto(*press, form.title, walk_values::name(random), QStringLiteral("title"));
         }
         if (random.chance(50)) {
-            form.venueName = walk_values::text(random);
-            press->fields.append({QStringLiteral("venue_name"), form.venueName});
+            typeInto(*press, form.venueName, walk_values::text(random), QStringLiteral("venue_name"));
         }
         if (random.chance(40)) {
-            form.city = walk_values::text(random);
-            press->fields.append({QStringLiteral("city"), form.city});
+            typeInto(*press, form.city, walk_values::text(random), QStringLiteral("city"));
         }
         if (random.chance(50)) {
-            form.descriptionShort = walk_values::text(random);
-            press->fields.append({QStringLiteral("description_short"), form.descriptionShort});
+            typeInto(*press, form.descriptionShort, walk_values::text(random), QStringLiteral("description_short"));
         }
         if (random.chance(30)) {
-            form.aboutThisEvent = walk_values::text(random, 4000);
-            press->fields.append({QStringLiteral("about_this_event"), form.aboutThisEvent});
+            typeInto(*press, form.aboutThisEvent, walk_values::text(random, 4000), QStringLiteral("about_this_event"));
         }
         if (random.chance(40)) {
-            form.timezone = walk_values::zone(random);
-            press->fields.append({QStringLiteral("timezone"), form.timezone});
+            typeInto(*press, form.timezone, walk_values::zone(random), QStringLiteral("timezone"));
         }
         if (random.chance(50) || press->fields.isEmpty()) {
             const QDate day = walk_values::date(random);
@@ -513,11 +520,21 @@ private:
             if (form.hasEndDate)
                 form.setHasEndDate(false);
             press->startTyped = true;
-            press->start = readingIn(day, time, form.timezone);
+            press->start = editorReadingIn(day, time, form.timezone);
         }
         m_edit = press;
         QCoro::Task<void> saving = saveEdit(press);
         co_await std::move(saving);
+    }
+
+    // Types a value into a field; one the field already shows is no change
+    // of the operator's.
+    static void typeInto(EditPress &press, QString &field, const QString &value, const QString &column)
+    {
+        if (field == value)
+            return;
+        field = value;
+        press.fields.append({column, value});
     }
 
     QCoro::Task<void> editAgain()
@@ -535,7 +552,7 @@ private:
                          press->fields, ledger());
         const QString eventId = uuidText(m_scene.eventId).toLower();
         noted.isItsWrite = [eventId](const WalkLedger::Answered &a) {
-            return a.path == rpcPathOf(EventsService::kUpdateEventProcedure)
+            return a.path == editorRpcPath(EventsService::kUpdateEventProcedure)
                 && a.body.value(QStringLiteral("p_event_id")).toString().toLower() == eventId;
         };
         // Out until it ends: held() lands it then (the walk may look while
@@ -657,7 +674,7 @@ private:
         return free;
     }
 
-    QCoro::Task<void> seatWrite(SeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task)
+    QCoro::Task<void> seatWrite(EditorSeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task)
     {
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
@@ -694,7 +711,7 @@ private:
             co_return;
         const UnassignedGuest guest = m_store.unassignedGuests.at(random.below(int(m_store.unassignedGuests.size())));
         const QUuid seat = free.at(random.below(int(free.size())));
-        SeatPress press = seatPress(QStringLiteral("assign"), rpcPathOf(EventsService::kAssignSeatProcedure), seat, guest.guestId);
+        EditorSeatPress press = editorSeatPress(QStringLiteral("assign"), editorRpcPath(EventsService::kAssignSeatProcedure), seat, guest.guestId);
         QCoro::Task<void> writing = seatWrite(
             press, EventsState::RosterWrite::assignSeat, m_store.assignSeat(AssignSeatParam::forUnassigned(*m_store.seatingLayout->layoutId, seat, guest), m_scene.eventId));
         co_await std::move(writing);
@@ -709,7 +726,7 @@ private:
         const QList<QUuid> taken = seated.keys();
         const QUuid from = taken.at(random.below(int(taken.size())));
         const QUuid to = free.at(random.below(int(free.size())));
-        SeatPress press = seatPress(QStringLiteral("move"), rpcPathOf(EventsService::kMoveSeatProcedure), to, seated.value(from));
+        EditorSeatPress press = editorSeatPress(QStringLiteral("move"), editorRpcPath(EventsService::kMoveSeatProcedure), to, seated.value(from));
         QCoro::Task<void> writing =
             seatWrite(press, EventsState::RosterWrite::moveSeat, m_store.moveSeat(*m_store.seatingLayout->layoutId, seated.value(from), to, m_scene.eventId));
         co_await std::move(writing);
@@ -722,7 +739,7 @@ private:
             co_return;
         const QList<QUuid> taken = seated.keys();
         const QUuid seat = taken.at(random.below(int(taken.size())));
-        SeatPress press = seatPress(QStringLiteral("unassign"), rpcPathOf(EventsService::kUnassignSeatProcedure), seat, QUuid());
+        EditorSeatPress press = editorSeatPress(QStringLiteral("unassign"), editorRpcPath(EventsService::kUnassignSeatProcedure), seat, QUuid());
         QCoro::Task<void> writing =
             seatWrite(press, EventsState::RosterWrite::unassignSeat,
                       slotApplied(m_store.unassignSeat(*m_store.seatingLayout->layoutId, seat, m_scene.eventId), &m_store,
@@ -764,7 +781,7 @@ private:
         co_await std::move(saving);
     }
 
-    void judgeSeat(const SeatPress &press, WalkChecks &checks) const
+    void judgeSeat(const EditorSeatPress &press, WalkChecks &checks) const
     {
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
         const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
@@ -810,19 +827,26 @@ private:
     }
 
     // --- sends ---
-    qsizetype mailsOf(const char *function) const
+    qsizetype mailsOf(const QString &function, const QStringList &scope) const
     {
         qsizetype count = 0;
         for (const localbackend::EventMailStandIn::Mail &m : m_mail->mails)
-            count += m.function == QLatin1String(function) ? 1 : 0;
+            count += m.function == function && (scope.isEmpty() || scope.contains(m.recipient)) ? 1 : 0;
         return count;
     }
+    static QStringList recipientsOf(const QList<QUuid> &ids)
+    {
+        QStringList out;
+        for (const QUuid &id : ids)
+            out.append(uuidText(id).toUpper());
+        return out;
+    }
 
-    QCoro::Task<void> sendRun(SendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
+    QCoro::Task<void> sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
                               std::function<ShownOutcome()> shown)
     {
         press.step = step();
-        press.mailsBefore = mailsOf(press.function.toLatin1().constData());
+        press.mailsBefore = mailsOf(press.function, press.scope);
         const int generation = ++m_sendGeneration[press.function];
         auto state = std::make_shared<detail::AwaitState<void>>();
         detail::drive<void>(std::move(task), state);
@@ -837,7 +861,7 @@ private:
         }
         if (!state->done || twice || generation != m_sendGeneration[press.function])
             co_return;
-        press.mailsAfter = mailsOf(press.function.toLatin1().constData());
+        press.mailsAfter = mailsOf(press.function, press.scope);
         press.shown = shown();
         m_sendPresses.push_back(press);
     }
@@ -879,7 +903,13 @@ private:
 
     QCoro::Task<void> sendInvitations(bool twice)
     {
-        SendPress press = sendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
+        EditorSendPress press = editorSendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
+        press.scope = recipientsOf(m_scene.toInvite + m_invitees);
+        for (const QJsonObject &invitation : m_mail->legacyInvitations) {
+            if (QUuid(invitation.value(QStringLiteral("event_id")).toString()) == m_scene.eventId
+                && invitation.value(QStringLiteral("delivery_status")).toString() == QLatin1String("pending"))
+                press.due.append(invitation.value(QStringLiteral("invitation_id")).toString().toUpper());
+        }
         QCoro::Task<void> running = sendRun(
             press, m_store.createAndSendLegacyInvitations(m_scene.eventId), twice,
             [this] { return m_store.createAndSendLegacyInvitations(m_scene.eventId); }, [this] { return legacySendShown(); });
@@ -887,7 +917,13 @@ private:
     }
     QCoro::Task<void> sendStd(bool twice)
     {
-        SendPress press = sendPress(QStringLiteral("the save-the-date's send"), EventsService::kSendEventStdFunction);
+        EditorSendPress press = editorSendPress(QStringLiteral("the save-the-date's send"), EventsService::kSendEventStdFunction);
+        for (const QJsonObject &guest : m_mail->legacyGuests) {
+            const QString id = guest.value(QStringLiteral("id")).toString().toUpper();
+            if (QUuid(guest.value(QStringLiteral("event_id")).toString()) == m_scene.eventId
+                && m_mail->mailsTo(press.function, id) == 0)
+                press.due.append(id);
+        }
         QCoro::Task<void> running = sendRun(
             press, m_store.sendStd(m_scene.eventId), twice, [this] { return m_store.sendStd(m_scene.eventId); },
             [this] { return stdShown(); });
@@ -895,15 +931,31 @@ private:
     }
     QCoro::Task<void> sendReminders(bool twice)
     {
-        SendPress press = sendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
+        EditorSendPress press = editorSendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
+        press.scope = recipientsOf(m_scene.toRemind);
         QCoro::Task<void> running = sendRun(
             press, m_store.sendReminders(m_scene.eventId), twice, [this] { return m_store.sendReminders(m_scene.eventId); },
             [this] { return reminderShown(); });
         co_await std::move(running);
     }
 
-    void judgeSend(const SendPress &press, WalkChecks &checks) const
+    QCoro::Task<void> retryReminders()
     {
+        EditorSendPress press = editorSendPress(QStringLiteral("the reminders' retry"), EventsService::kSendEventInviteFunction);
+        press.scope = recipientsOf(m_scene.toRemind);
+        QCoro::Task<void> running = sendRun(
+            press, m_store.retryFailedReminders(m_scene.eventId), false,
+            [this] { return m_store.retryFailedReminders(m_scene.eventId); }, [this] { return reminderShown(); });
+        co_await std::move(running);
+    }
+
+    void judgeSend(const EditorSendPress &press, WalkChecks &checks) const
+    {
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            for (const QString &recipient : press.due)
+                checks.expect(WalkRule::shownIsTrue, m_mail->mailsTo(press.function, recipient) >= 1,
+                              press.what + QStringLiteral(" of step %1 shown sent, and one due it was never mailed").arg(press.step));
+        }
         if (press.shown.kind == ShownOutcome::Kind::failure)
             checks.expect(WalkRule::shownIsTrue, press.mailsAfter == press.mailsBefore,
                           press.what + QStringLiteral(" of step %1 mailed %2, and shows: ")
@@ -971,7 +1023,7 @@ private:
                         {QStringLiteral("title"), press.title},
                         {QStringLiteral("starts_at"), start ? event_form::isoText(*start) : QStringLiteral("2031-05-01T18:00:00Z")},
                         {QStringLiteral("timezone"), random.chance(50) ? press.zone : QStringLiteral("UTC")},
-                        {QStringLiteral("venue_name"), kColleagueVenue},
+                        {QStringLiteral("venue_name"), kEditorColleagueVenue},
                         {QStringLiteral("event_type"), QStringLiteral("meeting")},
                         {QStringLiteral("status"), QStringLiteral("planning")},
                         {QStringLiteral("created_at"), QStringLiteral("2031-01-10T09:00:00Z")}};
@@ -1017,6 +1069,26 @@ private:
         row.insert(QStringLiteral("assignments"), assignments);
         row.insert(QStringLiteral("layout_version"), row.value(QStringLiteral("layout_version")).toInteger() + 1);
         m_colleagueSeatedAt = step();
+        co_return;
+    }
+
+    // Another desk reminds a guest who has not answered: the mail goes out
+    // and the invitation carries the mark.
+    QCoro::Task<void> colleagueReminds(WalkRandom &random)
+    {
+        QList<QJsonObject *> due;
+        for (const QUuid &id : m_scene.toRemind) {
+            QJsonObject *invitation = m_mail->invitation(uuidText(id));
+            if (invitation && !invitation->value(QStringLiteral("reminder_sent_at")).isString())
+                due.append(invitation);
+        }
+        if (due.isEmpty())
+            co_return;
+        QJsonObject *invitation = due.at(random.below(int(due.size())));
+        m_mail->mails.append({QString::fromLatin1(EventsService::kSendEventInviteFunction),
+                              invitation->value(QStringLiteral("invitation_id")).toString().toUpper(),
+                              invitation->value(QStringLiteral("recipient_email")).toString()});
+        invitation->insert(QStringLiteral("reminder_sent_at"), QStringLiteral("2031-01-10T09:00:00Z"));
         co_return;
     }
 
@@ -1102,8 +1174,8 @@ private:
     std::shared_ptr<EditPress> m_edit;
     std::vector<EditDates> m_editDates;
     std::vector<EditOut> m_editsOut;
-    std::vector<SeatPress> m_seatPresses;
-    std::vector<SendPress> m_sendPresses;
+    std::vector<EditorSeatPress> m_seatPresses;
+    std::vector<EditorSendPress> m_sendPresses;
     QSet<QString> m_colleagueEvents;
     std::vector<std::pair<QString, int>> m_colleagueEventChanges;
     QStringList m_tableLabels;
@@ -1294,6 +1366,41 @@ const EditorTrace kEditorTraces[] = {
      "inside:invitee@std-mail; inside:seat@update-event; net:release; inside:seat@member-reminders; "
      "colleague:edit-venue; op:edit; session:back; net:AppliedThenDropped@std-mail; keychain:refusing; "
      "colleague:edit-venue; op:capacity; op:send-invitations; op:send-std"},
+    // A save was made, its answer lost, and a colleague changed one of its
+    // fields before the check read the event: the check said "not saved".
+    {"ALostSaveAColleagueChangedAfterIsUnclear",
+     "seed 1342: op:assign; net:AppliedThenReadFails@create-legacy-invitations; net:release; colleague:invitee; "
+     "op:send-reminders; op:send-std; op:create; net:Late@legacy-invitations; session:paused; "
+     "net:RefusedWithCode@create-event; op:create; op:create; net:release; colleague:create-alike; "
+     "net:Late@seating; net:RefusedWithCode@element-capacity; op:open-event; "
+     "inside:edit-description@create-legacy-invitations; op:send-invitations; op:send-std-twice; "
+     "colleague:edit-description; op:add-table; net:AppliedThen504@create-legacy-invitations; colleague:invitee; "
+     "op:edit; session:back; net:GateRecovering@element-capacity; net:AppliedThen504@update-event; "
+     "op:send-reminders-twice; op:capacity; op:send-std; op:edit-again; "
+     "inside:edit-title@create-legacy-invitations; op:edit; colleague:create-alike; op:add-table; "
+     "colleague:edit-description; net:AppliedThenTimedOut@create-legacy-invitations; "
+     "net:AppliedThenCheckFails@create-element; op:assign"},
+    // A save was made, its answer lost, and its check cut short as the
+    // session moved on: the form showed another failure's text as this
+    // save's ("could not be completed") instead of saying it may be saved.
+    // Another desk reminded a guest after the roster was read: the
+    // reminders mailed her a second time from the roster as shown.
+    {"AGuestRemindedElsewhereIsNotRemindedAgain",
+     "seed 4: op:send-invitations-twice; colleague:remind; op:send-reminders-twice"},
+    {"AnUnsettledSaveSaysItMayBeSaved",
+     "seed 3152: op:send-std-twice; colleague:edit-description; op:unassign; colleague:edit-venue; "
+     "net:AppliedThenCheckFails@update-event; op:capacity; net:RefusedWithCode@create-event; session:readOnly; "
+     "op:add-table; op:capacity; keychain:refusing; op:capacity; op:edit; op:edit; "
+     "net:AppliedThenCheckFails@create-legacy-invitations; op:unassign; inside:edit-description@assign-seat; "
+     "colleague:edit-venue; colleague:create-alike; op:create; op:edit-again; op:assign; op:edit-again; "
+     "session:back; op:send-reminders-twice; colleague:edit-description; net:ErrorWithoutSuccess@std-mail; "
+     "op:unassign; colleague:edit-description; op:send-invitations; net:AppliedThenDropped@unassign-seat; "
+     "op:send-invitations; session:back; colleague:edit-venue; colleague:create-alike; net:release; "
+     "net:GateRecovering@member-reminders; keychain:ok; op:assign; colleague:edit-description; "
+     "net:AppliedThenTimedOut@assign-seat; op:send-reminders; inside:seat@std-mail; keychain:failsOnce; "
+     "op:create; op:add-table; net:Late@events; session:back; inside:edit-venue@member-reminders; op:edit; "
+     "op:send-std; session:signInRequired; colleague:edit-description; op:send-invitations; op:create-again; "
+     "op:send-reminders-twice; op:create-again; op:assign; op:capacity; keychain:ok"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
