@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
-#include <QUrl>
 
 #include <algorithm>
 #include <map>
@@ -270,8 +269,6 @@ private:
     {
         CreateEvidenceParams params;
         OutcomesState::EvidenceFile file;
-        // The paths its uploads went to.
-        QSet<QString> paths;
         int attempts = 0;
         // The last press did not say it was made: the sheet offers [ ADD ] again.
         bool retryable = false;
@@ -329,7 +326,8 @@ private:
             count += storage().objectData(bucket, name) == add.file.data;
         return count;
     }
-    // The operator's records of the file: by its path, or its title when it has one.
+    // The operator's records of the file: by the bytes at its path (each
+    // press's are its own), or its title when it has one.
     QList<const QJsonObject *> recordsOf(const FileAdd &add) const
     {
         QList<const QJsonObject *> found;
@@ -337,7 +335,7 @@ private:
             if (isColleagues(row))
                 continue;
             const QString path = outcomesText(row, "storage_path");
-            const bool byPath = !path.isEmpty() && (add.paths.contains(path) || fileData(path) == add.file.data);
+            const bool byPath = !path.isEmpty() && fileData(path) == add.file.data;
             const bool byTitle = add.params.title && outcomesText(row, "title") == *add.params.title;
             if (byPath || byTitle)
                 found.append(&row);
@@ -592,7 +590,11 @@ private:
         };
         outcome.heldBefore = was && outcomesText(*was, "review_status") == status
             && (note.isEmpty() || walkHoldsText(was->value(QStringLiteral("note")), note));
-        outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
+        // The operator's own later decision on the item replaces this one by right.
+        const int decided = ++m_decisions[id];
+        outcome.colleagueSince = [this, colleague, id, decided] {
+            return m_colleagueChanges != colleague || m_decisions[id] != decided;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::reviewDecision];
         QCoro::Task<bool> deciding = m_store.reviewItem(item.id, status,
@@ -674,17 +676,10 @@ private:
         outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
         outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
-        const std::size_t answeredBefore = ledger().answered.size();
         const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
         const bool saved = co_await std::move(adding);
         FileAdd &added = m_files.at(index);
-        const QString folder = kOutcomesFileFolder + QLatin1Char('/');
-        for (std::size_t i = answeredBefore; i < ledger().answered.size(); ++i) {
-            const QString &path = ledger().answered.at(i).path;
-            if (path.startsWith(folder))
-                added.paths.insert(QUrl::fromPercentEncoding(path.mid(folder.size()).toUtf8()));
-        }
         land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
         const ShownOutcome::Kind shown = m_landed.back().shown.kind;
         added.retryable = shown != ShownOutcome::Kind::success;
@@ -887,6 +882,7 @@ private:
     std::map<OutcomesWrite, int> m_presses;
     std::vector<FileAdd> m_files;
     std::map<QString, JobRuns> m_jobRuns;
+    std::map<QString, int> m_decisions;
     int m_jobsBefore = 0;
     int m_jobCreates = 0;
     int m_colleagueChanges = 0;
