@@ -507,6 +507,8 @@ private:
         outcome.what = QStringLiteral("evidence delete");
         outcome.held = [this, id] { return evidenceWithId(id) == nullptr; };
         outcome.heldBefore = evidenceWithId(id) == nullptr;
+        // A colleague's removal meanwhile is not the operator's.
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceDelete];
         QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
@@ -563,7 +565,11 @@ private:
             return stored && outcomesText(*stored, "status") == status;
         };
         outcome.heldBefore = outcomesText(job, "status") == status;
-        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        // The operator's own later status of the job replaces this one by right.
+        const int changed = ++m_statusPresses[id.toLower()];
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges, id, changed] {
+            return m_colleagueChanges != colleague || m_statusPresses[id.toLower()] != changed;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::jobStatus];
         QCoro::Task<bool> changing = m_store.updateJobStatus(QUuid::fromString(id), status, m_event.id);
@@ -883,6 +889,7 @@ private:
     std::vector<FileAdd> m_files;
     std::map<QString, JobRuns> m_jobRuns;
     std::map<QString, int> m_decisions;
+    std::map<QString, int> m_statusPresses;
     int m_jobsBefore = 0;
     int m_jobCreates = 0;
     int m_colleagueChanges = 0;
