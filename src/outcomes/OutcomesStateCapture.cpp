@@ -143,9 +143,11 @@ QCoro::Task<QJsonValue> readThenDispatch(OutcomesService service, QUuid jobId, Q
             jobs = co_await std::move(reading);
         } catch (const CancelledError &) {
             throw;
-        } catch (const GuardRefusalError &) {
-            throw;
         } catch (...) {
+            // A refusal says its own reason (the guard's, a lost session);
+            // a read without an answer ends the run before it is sent.
+            if (!WriteOutcome::ofFailure(std::current_exception()).isUnsettled())
+                throw;
         }
         if (!jobs)
             throw BackendError(QString::fromLatin1(kRunJobUnread));
