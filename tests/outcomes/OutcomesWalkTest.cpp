@@ -466,8 +466,10 @@ private:
                 && sameGuest(row->value(QStringLiteral("legacy_guest_id")), params.legacyGuestId);
         };
         outcome.made = [this, title = *params.title] { return evidenceTitled(title) > 0; };
-        // A colleague's retitle may land on the new item.
-        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        // A colleague's retitle may land on the new item, and the operator's own delete remove it.
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
+            return m_colleagueChanges != colleague || m_deletes != deletes;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(params);
@@ -490,7 +492,11 @@ private:
             const QJsonObject *row = evidenceWithId(id);
             return row && outcomesText(*row, "title") == title;
         };
-        outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
+        // The operator's own later edit or delete of the item replaces this one by right.
+        const int edited = ++m_edits[id];
+        outcome.colleagueSince = [this, colleague, id, edited, deletes = m_deletes] {
+            return m_colleagueChanges != colleague || m_edits[id] != edited || m_deletes != deletes;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
         QCoro::Task<bool> updating = m_store.updateEvidence(params);
@@ -511,6 +517,7 @@ private:
         outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceDelete];
+        ++m_deletes;
         QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
         const bool saved = co_await std::move(deleting);
         land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
@@ -680,7 +687,9 @@ private:
         outcome.what = QStringLiteral("evidence file add of ") + add.label();
         outcome.held = [this, index] { return fileHeld(m_files.at(index)); };
         outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
-        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
+            return m_colleagueChanges != colleague || m_deletes != deletes;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
@@ -890,9 +899,12 @@ private:
     std::map<QString, JobRuns> m_jobRuns;
     std::map<QString, int> m_decisions;
     std::map<QString, int> m_statusPresses;
+    std::map<QString, int> m_edits;
     int m_jobsBefore = 0;
     int m_jobCreates = 0;
     int m_colleagueChanges = 0;
+    // The operator's deletes: one may remove what an add still out made.
+    int m_deletes = 0;
     int m_serial = 0;
 };
 
@@ -982,6 +994,21 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsDecisionWithAnotherNoteIsNoReceipt)
     OutcomesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: inside:review-item@review; net:ServerErrorNotApplied@review; op:review"));
+}
+
+// A status pressed again while the first press of it still read the jobs
+// after its change shared that press's success, though a colleague had
+// moved the job since.
+TEST_F(OutcomesWalkTest, AStatusPressedAfterTheChangeWasMadeSendsItsOwn)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2298: op:review; net:release; net:AppliedThenReadFails@evidence-delete; op:run-capture; "
+                                "op:job-status; op:run-capture; net:Late@list-jobs; op:job-status; "
+                                "colleague:add-evidence-alike; net:LostThenCheckFails@capture-run; colleague:job-status; "
+                                "op:report-note; op:job-status; op:job-status; net:Late@list-review; op:report-note; "
+                                "session:signInRequired; net:AppliedThenCheckFails@review; op:edit-evidence; "
+                                "op:run-capture-twice; net:LostThenCheckFails@evidence-add; net:release"));
 }
 
 // A run left unclear, the jobs read again, then the run pressed again: its
