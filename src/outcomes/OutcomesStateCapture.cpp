@@ -143,9 +143,11 @@ QCoro::Task<QJsonValue> readThenDispatch(OutcomesService service, QUuid jobId, Q
             jobs = co_await std::move(reading);
         } catch (const CancelledError &) {
             throw;
-        } catch (const GuardRefusalError &) {
-            throw;
         } catch (...) {
+            // A refusal says its own reason (the guard's, a lost session);
+            // a read without an answer ends the run before it is sent.
+            if (!WriteOutcome::ofFailure(std::current_exception()).isUnsettled())
+                throw;
         }
         if (!jobs)
             throw BackendError(QString::fromLatin1(kRunJobUnread));
@@ -401,8 +403,19 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
 
 QCoro::Task<bool> OutcomesState::updateJobStatus(QUuid jobId, QString status, QUuid eventId)
 {
+    QPointer<OutcomesState> self(this);
     const QString key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
-    return joined(key, [this, jobId, status, eventId]() { return updateJobStatusOnce(jobId, status, eventId); });
+    // A press shares the change only while it is out, not the reload after
+    // it: a press once the change was made sends its own, so another's
+    // status set meanwhile is not reported as this press's.
+    QCoro::Task<bool> changing =
+        joined(key, [this, jobId, status, eventId]() { return updateJobStatusOnce(jobId, status, eventId); });
+    const bool changed = co_await std::move(changing);
+    if (changed && self) {
+        QCoro::Task<void> reloading = self->loadCaptureJobs(eventId);
+        co_await std::move(reloading);
+    }
+    co_return changed;
 }
 
 QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status, QUuid eventId)
@@ -421,11 +434,6 @@ QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status
         if (answer.isArray() && answer.toArray().isEmpty())
             return WriteOutcome::unclear();
         return judgeFirstRow(answer, QString::fromLatin1(kStatusFailed));
-    };
-    write.after = [self, eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
-        if (self)
-            return self->loadCaptureJobs(eventId);
-        return []() -> QCoro::Task<void> { co_return; }();
     };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;

@@ -3,6 +3,8 @@
 // capture jobs and runs, the review queue and the seed test.
 #include "OutcomesFixture.h"
 
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
 #include "localbackend/storage/StorageService.h"
 
 #include <QJsonDocument>
@@ -319,6 +321,17 @@ TEST_F(OutcomesStateTest, ARunCollectsCandidatesAndAnErrorAnswerIsNoRun)
     EXPECT_EQ(store->lastTriggerResult()->runError, QStringLiteral("job_not_active"));
     EXPECT_EQ(store->lastTriggerResult()->displaySummary(),
               QStringLiteral("The capture job is not active. Activate it before running a capture."));
+
+    // The job is read just before its run; one that cannot be read is not run.
+    (*outcomes->jobWithId(text(job, "id")))["status"] = QStringLiteral("active");
+    const qsizetype dispatched = standIn.requestsTo(QStringLiteral("/functions/v1/orvo-doc-trigger-capture")).size();
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(OutcomesService::kListCaptureJobsProcedure)),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         503, QJsonObject{{QStringLiteral("message"), QStringLiteral("unavailable")}})));
+    EXPECT_FALSE(await(store->triggerCapture(jobId, event.id), kStandInFinishes));
+    EXPECT_EQ(standIn.requestsTo(QStringLiteral("/functions/v1/orvo-doc-trigger-capture")).size(), dispatched);
+    EXPECT_EQ(store->captureRunOutcome(jobId)->kind(), WriteOutcome::Kind::refused);
+    EXPECT_EQ(store->lastTriggerResult()->displaySummary(), QStringLiteral("The capture job could not be read. Try again."));
 }
 
 TEST_F(OutcomesStateTest, ADecisionReloadsTheShownScopeAndTheWorkspaceCounts)

@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
-#include <QUrl>
 
 #include <algorithm>
 #include <map>
@@ -270,8 +269,6 @@ private:
     {
         CreateEvidenceParams params;
         OutcomesState::EvidenceFile file;
-        // The paths its uploads went to.
-        QSet<QString> paths;
         int attempts = 0;
         // The last press did not say it was made: the sheet offers [ ADD ] again.
         bool retryable = false;
@@ -329,7 +326,8 @@ private:
             count += storage().objectData(bucket, name) == add.file.data;
         return count;
     }
-    // The operator's records of the file: by its path, or its title when it has one.
+    // The operator's records of the file: by the bytes at its path (each
+    // press's are its own), or its title when it has one.
     QList<const QJsonObject *> recordsOf(const FileAdd &add) const
     {
         QList<const QJsonObject *> found;
@@ -337,7 +335,7 @@ private:
             if (isColleagues(row))
                 continue;
             const QString path = outcomesText(row, "storage_path");
-            const bool byPath = !path.isEmpty() && (add.paths.contains(path) || fileData(path) == add.file.data);
+            const bool byPath = !path.isEmpty() && fileData(path) == add.file.data;
             const bool byTitle = add.params.title && outcomesText(row, "title") == *add.params.title;
             if (byPath || byTitle)
                 found.append(&row);
@@ -468,8 +466,10 @@ private:
                 && sameGuest(row->value(QStringLiteral("legacy_guest_id")), params.legacyGuestId);
         };
         outcome.made = [this, title = *params.title] { return evidenceTitled(title) > 0; };
-        // A colleague's retitle may land on the new item.
-        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        // A colleague's retitle may land on the new item, and the operator's own delete remove it.
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
+            return m_colleagueChanges != colleague || m_deletes != deletes;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(params);
@@ -492,7 +492,11 @@ private:
             const QJsonObject *row = evidenceWithId(id);
             return row && outcomesText(*row, "title") == title;
         };
-        outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
+        // The operator's own later edit or delete of the item replaces this one by right.
+        const int edited = ++m_edits[id];
+        outcome.colleagueSince = [this, colleague, id, edited, deletes = m_deletes] {
+            return m_colleagueChanges != colleague || m_edits[id] != edited || m_deletes != deletes;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
         QCoro::Task<bool> updating = m_store.updateEvidence(params);
@@ -509,8 +513,11 @@ private:
         outcome.what = QStringLiteral("evidence delete");
         outcome.held = [this, id] { return evidenceWithId(id) == nullptr; };
         outcome.heldBefore = evidenceWithId(id) == nullptr;
+        // A colleague's removal meanwhile is not the operator's.
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceDelete];
+        ++m_deletes;
         QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
         const bool saved = co_await std::move(deleting);
         land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
@@ -565,7 +572,11 @@ private:
             return stored && outcomesText(*stored, "status") == status;
         };
         outcome.heldBefore = outcomesText(job, "status") == status;
-        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        // The operator's own later status of the job replaces this one by right.
+        const int changed = ++m_statusPresses[id.toLower()];
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges, id, changed] {
+            return m_colleagueChanges != colleague || m_statusPresses[id.toLower()] != changed;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::jobStatus];
         QCoro::Task<bool> changing = m_store.updateJobStatus(QUuid::fromString(id), status, m_event.id);
@@ -592,7 +603,11 @@ private:
         };
         outcome.heldBefore = was && outcomesText(*was, "review_status") == status
             && (note.isEmpty() || walkHoldsText(was->value(QStringLiteral("note")), note));
-        outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
+        // The operator's own later decision on the item replaces this one by right.
+        const int decided = ++m_decisions[id];
+        outcome.colleagueSince = [this, colleague, id, decided] {
+            return m_colleagueChanges != colleague || m_decisions[id] != decided;
+        };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::reviewDecision];
         QCoro::Task<bool> deciding = m_store.reviewItem(item.id, status,
@@ -672,19 +687,14 @@ private:
         outcome.what = QStringLiteral("evidence file add of ") + add.label();
         outcome.held = [this, index] { return fileHeld(m_files.at(index)); };
         outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
-        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
+            return m_colleagueChanges != colleague || m_deletes != deletes;
+        };
         const qsizetype before = sentNow();
-        const std::size_t answeredBefore = ledger().answered.size();
         const int press = ++m_presses[OutcomesWrite::evidenceAdd];
         QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
         const bool saved = co_await std::move(adding);
         FileAdd &added = m_files.at(index);
-        const QString folder = kOutcomesFileFolder + QLatin1Char('/');
-        for (std::size_t i = answeredBefore; i < ledger().answered.size(); ++i) {
-            const QString &path = ledger().answered.at(i).path;
-            if (path.startsWith(folder))
-                added.paths.insert(QUrl::fromPercentEncoding(path.mid(folder.size()).toUtf8()));
-        }
         land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
         const ShownOutcome::Kind shown = m_landed.back().shown.kind;
         added.retryable = shown != ShownOutcome::Kind::success;
@@ -887,9 +897,14 @@ private:
     std::map<OutcomesWrite, int> m_presses;
     std::vector<FileAdd> m_files;
     std::map<QString, JobRuns> m_jobRuns;
+    std::map<QString, int> m_decisions;
+    std::map<QString, int> m_statusPresses;
+    std::map<QString, int> m_edits;
     int m_jobsBefore = 0;
     int m_jobCreates = 0;
     int m_colleagueChanges = 0;
+    // The operator's deletes: one may remove what an add still out made.
+    int m_deletes = 0;
     int m_serial = 0;
 };
 
@@ -979,6 +994,21 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsDecisionWithAnotherNoteIsNoReceipt)
     OutcomesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: inside:review-item@review; net:ServerErrorNotApplied@review; op:review"));
+}
+
+// A status pressed again while the first press of it still read the jobs
+// after its change shared that press's success, though a colleague had
+// moved the job since.
+TEST_F(OutcomesWalkTest, AStatusPressedAfterTheChangeWasMadeSendsItsOwn)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2298: op:review; net:release; net:AppliedThenReadFails@evidence-delete; op:run-capture; "
+                                "op:job-status; op:run-capture; net:Late@list-jobs; op:job-status; "
+                                "colleague:add-evidence-alike; net:LostThenCheckFails@capture-run; colleague:job-status; "
+                                "op:report-note; op:job-status; op:job-status; net:Late@list-review; op:report-note; "
+                                "session:signInRequired; net:AppliedThenCheckFails@review; op:edit-evidence; "
+                                "op:run-capture-twice; net:LostThenCheckFails@evidence-add; net:release"));
 }
 
 // A run left unclear, the jobs read again, then the run pressed again: its
