@@ -138,7 +138,7 @@ QLabel *SharedShootCards::labelFor(int index)
 int SharedShootCards::advanceOf(const QString &text, const QFont &font) const
 {
     // Cards repeat their captions, names and roles: each is shaped once per font.
-    QHash<QString, int> &advances = m_advances[font.key()];
+    QHash<QString, int> &advances = m_advances[font];
     if (const auto known = advances.constFind(text); known != advances.cend())
         return *known;
     // Rounded up: a text drawn in its exact whole-pixel width may wrap.
@@ -147,8 +147,7 @@ int SharedShootCards::advanceOf(const QString &text, const QFont &font) const
 
 int SharedShootCards::selectableExtra(const QFont &font) const
 {
-    const QString key = font.key();
-    if (const auto known = m_selectableExtra.constFind(key); known != m_selectableExtra.cend())
+    if (const auto known = m_selectableExtra.constFind(font); known != m_selectableExtra.cend())
         return *known;
     QLabel measure;
     measure.setTextFormat(Qt::PlainText);
@@ -158,7 +157,7 @@ int SharedShootCards::selectableExtra(const QFont &font) const
     measure.setTextInteractionFlags(Qt::TextSelectableByMouse);
     measure.setText(QStringLiteral("Xg"));
     const int extra = measure.heightForWidth(1 << 16) - textSize(measure.text(), font, 1 << 16).height();
-    m_selectableExtra.insert(key, extra);
+    m_selectableExtra.insert(font, extra);
     return extra;
 }
 
@@ -169,12 +168,11 @@ QSize SharedShootCards::textSize(const QString &text, const QFont &font, int wid
 {
     const int advance = advanceOf(text, font);
     if (advance <= width) {
-        const QString key = font.key();
-        auto known = m_lineHeights.constFind(key);
+        auto known = m_lineHeights.constFind(font);
         if (known == m_lineHeights.cend()) {
             m_textMeasure->setFont(font);
             m_textMeasure->setText(QStringLiteral("Xg"));
-            known = m_lineHeights.insert(key, m_textMeasure->heightForWidth(1 << 16));
+            known = m_lineHeights.insert(font, m_textMeasure->heightForWidth(1 << 16));
         }
         return {advance, *known};
     }

@@ -174,9 +174,11 @@ private:
     QToolButton *m_iconMeasure = nullptr;
     OrvoCompactButton *m_compactMeasure = nullptr;
     QLabel *m_textMeasure = nullptr;
-    mutable QHash<QString, int> m_lineHeights; // one line's height per font
-    mutable QHash<QString, QHash<QString, int>> m_advances; // per font, per text
-    mutable QHash<QString, int> m_selectableExtra;
+    // Keyed by the font itself: its text key (QFont::key) is formatted anew on
+    // every call, and an arrangement asks thousands of times.
+    mutable QHash<QFont, int> m_lineHeights; // one line's height per font
+    mutable QHash<QFont, QHash<QString, int>> m_advances; // per font, per text
+    mutable QHash<QFont, int> m_selectableExtra;
     int m_arrangedWidth = -1;
     int m_arrangedHeight = 0;
     int m_labelsWidth = -1;
