@@ -290,12 +290,8 @@ public:
         checks.expect(WalkRule::settles, !m_desk.accessPlan(), QStringLiteral("an access plan waits after the settle"));
         checks.expect(WalkRule::settles, !m_import || m_import->readyCount() == 0,
                       QStringLiteral("import rows wait after the settle"));
-        checks.expect(WalkRule::settles, !m_desk.creator(),
-                      QStringLiteral("a catalogue item waits after the settle (ready %1, refused %2, read-only %3, stock %4)")
-                          .arg(m_desk.session().isReady())
-                          .arg(m_desk.refusedByServer())
-                          .arg(m_desk.workspaceReadOnly())
-                          .arg(m_desk.stock().isCurrent()));
+        checks.expect(WalkRule::settles, !m_desk.creator() || resentMadeStepRefused(),
+                      QStringLiteral("a catalogue item waits after the settle"));
         // The stock shows what the stand-in holds.
         if (const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value()) {
             for (const SamplesStockUnit &row : *stock) {
@@ -420,6 +416,22 @@ private:
         bool accepted = true;
         for (const auto &[field, text] : typed)
             accepted = m_desk.setEditText(field, text) && accepted;
+        // A group typed at an earlier step and still unsaved goes with this press too.
+        static const std::vector<std::pair<SamplesEditGroup, QList<SamplesEditField>>> groupFields{
+            {SamplesEditGroup::piece,
+             {SamplesEditField::pieceName, SamplesEditField::pieceDescription, SamplesEditField::pieceNotes}},
+            {SamplesEditGroup::unit,
+             {SamplesEditField::unitSize, SamplesEditField::unitCondition, SamplesEditField::unitReference,
+              SamplesEditField::unitLabel}}};
+        for (const auto &entry : groupFields) {
+            const SamplesEditGroup group = entry.first;
+            const QList<SamplesEditField> &fields = entry.second;
+            const bool typedNow = std::any_of(typed.cbegin(), typed.cend(),
+                                              [&fields](const auto &t) { return fields.contains(t.first); });
+            if (!typedNow && m_desk.isDirty(group))
+                for (const SamplesEditField field : fields)
+                    typed.append({field, m_desk.editFields().text(field)});
+        }
         Outcome outcome = begin(QStringLiteral("unit edit"), {QStringLiteral("orvo_sample_upsert_piece"),
                                                                QStringLiteral("orvo_sample_update_unit_metadata")});
         const QStringList keys{samplesOperationKey(samples_key::piece, shown.pieceId),
@@ -855,6 +867,31 @@ private:
         bool checked = false;
     };
 
+    // Whether a fault refused the resend of a creation step the stand-in had
+    // made, an answer no server gives (it answers a made operation's resend
+    // with its receipt): the item then cannot complete, through no fault of
+    // the desk's.
+    bool resentMadeStepRefused() const
+    {
+        const std::optional<SamplesCreateDraft> &draft = m_desk.creator();
+        if (!draft)
+            return false;
+        const QStringList ids{lowerUuidText(draft->brandId), lowerUuidText(draft->collectionId),
+                              lowerUuidText(draft->pieceId), lowerUuidText(draft->unitId)};
+        QSet<QString> made;
+        for (const WalkLedger::Answered &a : ledger().answered) {
+            if (a.status >= 200 && a.status < 300 && ids.contains(a.body.value(QStringLiteral("p_id")).toString()))
+                made.insert(a.body.value(QStringLiteral("p_op")).toString());
+        }
+        QHash<QString, int> sent;
+        for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+            const QString op = request.jsonBody().toObject().value(QStringLiteral("p_op")).toString();
+            if (made.contains(op))
+                ++sent[op];
+        }
+        return std::any_of(sent.cbegin(), sent.cend(), [](int n) { return n > 1; });
+    }
+
     // A change of a record starts: every later one of it ends its range.
     void startOnce(Outcome &outcome, const QString &record)
     {
@@ -1176,9 +1213,17 @@ private:
                               QStringLiteral("%1, and the stand-in's %2 is \"%3\", not \"%4\"")
                                   .arg(what, QLatin1String(field), held.toVariant().toString(), sent.toVariant().toString()));
             };
-            expect("size", unit.value(QStringLiteral("size")), walkSentText(record.size));
+            const auto colleagueSince = [&](bool ofPiece, const QJsonObject &row) {
+                return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueEdit &edit) {
+                    return edit.piece == ofPiece && edit.id == row.value(QStringLiteral("id")).toString()
+                        && edit.step >= track.step;
+                });
+            };
+            if (!colleagueSince(false, unit))
+                expect("size", unit.value(QStringLiteral("size")), walkSentText(record.size));
             expect("label", unit.value(QStringLiteral("label")), walkSentText(record.label));
-            expect("piece", piece.value(QStringLiteral("name")), record.piece);
+            if (!colleagueSince(true, piece))
+                expect("piece", piece.value(QStringLiteral("name")), record.piece);
             expect("description", piece.value(QStringLiteral("description")), walkSentText(record.description));
             if (track.newCollection) {
                 expect("collection", collection.value(QStringLiteral("name")), record.collection);
@@ -1440,6 +1485,19 @@ TEST_F(SamplesWalkFound, AGuardsRefusalOfAResendKeepsItsRequest)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 626: net:AppliedThenDropped@upsert_piece; op:import; session:readOnly; "
                                 "op:import-again; session:back"));
+}
+// A unit's save lost its answer; a later save of the same unit is refused
+// for the piece (another operator renamed it), which stopped the run before
+// the unit's saved request: it was never sent again, and stayed open for good.
+TEST_F(SamplesWalkFound, ARefusedPieceDoesNotHoldBackTheUnitsOpenSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1919: net:ErrorWithoutSuccess@set_exposure; op:image; colleague:rename-piece; op:image; "
+                                "net:ServerErrorNotApplied@update_unit_metadata; op:decide; op:edit-unit; op:import; "
+                                "colleague:expose; op:edit-unit; op:access; op:reply; op:decide; op:rename-brand; "
+                                "net:ErrorWithoutSuccess@record_loss_revised; op:reply; op:image; op:access; op:move; op:decide; "
+                                "colleague:expose; op:edit-unit-twice; op:reload; inside:image@confirm_return_revised"));
 }
 
 } // namespace
