@@ -122,6 +122,7 @@ public:
              [this] { return !m_desk.busy() && m_desk.notice() && m_desk.notice()->retry; }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.loadStock(true, true); }, idle},
             {QStringLiteral("image"), [this](WalkRandom &r) { return pickImage(r); }, idle},
+            {QStringLiteral("image-in-edit"), [this](WalkRandom &r) { return imageInEdit(r); }, idle},
             {QStringLiteral("image-again"), [this](WalkRandom &) { return m_desk.uploadCatalogueImage(); },
              [this] { return !m_desk.busy() && !m_desk.imageFreezes().isEmpty(); }},
             {QStringLiteral("access"), [this](WalkRandom &r) { return access(r); },
@@ -216,6 +217,9 @@ public:
                               .arg(edit.value, now));
         }
         checkColleagueAccessAndImages(checks);
+        for (const QString &conflict : std::as_const(m_ownConflicts))
+            checks.fail(WalkRule::shownIsTrue, conflict);
+        m_ownConflicts.clear();
         checkImports(checks);
         for (Outcome &outcome : m_outcomes) {
             if (outcome.checked)
@@ -948,6 +952,54 @@ private:
         const bool opened = co_await std::move(opening);
         if (!opened)
             co_return;
+        QCoro::Task<void> picking = pickOn(bytes, type, twice);
+        co_await std::move(picking);
+    }
+
+    // The piece's name typed, a new image picked for it, then the name saved:
+    // the desk's own image is no change of someone else's.
+    QCoro::Task<void> imageInEdit(WalkRandom &r)
+    {
+        const std::optional<QUuid> unitId = drawUnit(r);
+        const QString name = drawText(r, false);
+        const QByteArray bytes = walkPickedImage("PNG", ++m_serial);
+        if (m_desk.inventoryPending())
+            co_return;
+        QCoro::Task<bool> opening = openUnit(unitId);
+        const bool opened = co_await std::move(opening);
+        if (!opened || m_desk.inventoryPending())
+            co_return;
+        const SamplesUnitDetail shown = *m_desk.detail().value();
+        const int from = step();
+        if (!m_desk.setEditText(SamplesEditField::pieceName, name))
+            co_return;
+        QCoro::Task<void> picking = pickOn(bytes, QStringLiteral("image/png"), false);
+        co_await std::move(picking);
+        if (m_desk.inventoryPending() || !m_desk.detail().value() || m_desk.detail().value()->unitId != shown.unitId)
+            co_return;
+        Outcome outcome = begin(QStringLiteral("unit edit after its image"), {QStringLiteral("orvo_sample_upsert_piece")});
+        outcome.records = {lowerUuidText(shown.pieceId)};
+        QCoro::Task<void> saving = m_desk.saveCatalogueChanges();
+        co_await std::move(saving);
+        outcome.sentNothing = !sentSince(outcome);
+        outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId)});
+        outcome.fields.append(fieldOf(shown, SamplesEditField::pieceName, name));
+        // Refused as changed elsewhere, while only the desk changed the piece.
+        const QString piece = lowerUuidText(shown.pieceId);
+        const bool theirs = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                                        [&](const ColleagueEdit &e) { return e.id == piece && e.step >= from; })
+            || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
+                           [&](const ColleagueImage &c) { return c.piece == piece && c.step >= from; });
+        if (!outcome.sentNothing && !theirs && m_desk.notice() && m_desk.notice()->code == u"revision_conflict")
+            m_ownConflicts.append(QStringLiteral("the piece's name saved after its own image at step %1 was refused as "
+                                                 "changed elsewhere, and only the desk had changed it")
+                                      .arg(step()));
+        m_outcomes.push_back(std::move(outcome));
+    }
+
+    // A new image for the piece on display, picked once or twice.
+    QCoro::Task<void> pickOn(QByteArray bytes, QString type, bool twice)
+    {
         const QUuid pieceId = m_desk.detail().value()->pieceId;
         const QString piece = lowerUuidText(pieceId);
         const QString key = samplesOperationKey(samples_key::prepareImage, pieceId);
@@ -1406,6 +1458,7 @@ private:
     QString m_replyText;
     int m_serial = 0;
     std::vector<Pick> m_picks;
+    QStringList m_ownConflicts;
     std::vector<std::pair<QString, std::size_t>> m_started;
     std::vector<ColleagueImage> m_colleagueImages;
     std::vector<ColleagueExposure> m_colleagueExposures;
@@ -1498,6 +1551,14 @@ TEST_F(SamplesWalkFound, ARefusedPieceDoesNotHoldBackTheUnitsOpenSave)
                                 "colleague:expose; op:edit-unit; op:access; op:reply; op:decide; op:rename-brand; "
                                 "net:ErrorWithoutSuccess@record_loss_revised; op:reply; op:image; op:access; op:move; op:decide; "
                                 "colleague:expose; op:edit-unit-twice; op:reload; inside:image@confirm_return_revised"));
+}
+// The piece's name typed, then a new image picked for it: the image moved
+// the piece's revision, and the name's save went from the revision read
+// before, refused as "changed elsewhere" for the desk's own image.
+TEST_F(SamplesWalkFound, ItsOwnImageIsNoChangeElsewhere)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 5: op:image-in-edit"));
 }
 
 } // namespace
