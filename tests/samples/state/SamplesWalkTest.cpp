@@ -1354,6 +1354,11 @@ private:
                 if (server().pieces.contains(named))
                     ids = {named};
             }
+            // An upload names its prepared file, and the file its piece.
+            const QString file = QString::fromUtf8(insideOf()->header("x-orvo-file-id")).toLower();
+            const QString named = server().files.value(file).value(QStringLiteral("piece_id")).toString();
+            if (server().pieces.contains(named))
+                ids = {named};
         }
         if (ids.isEmpty())
             co_return;
@@ -1559,6 +1564,21 @@ TEST_F(SamplesWalkFound, ItsOwnImageIsNoChangeElsewhere)
 {
     SamplesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 5: op:image-in-edit"));
+}
+// A brand rename's answer lost, then an import's paused item resumed: the
+// new item took the place of the unit on display, and the rename's saved
+// request could not be reached again (no other unit opens while it waits).
+TEST_F(SamplesWalkFound, AResumedItemDoesNotStrandAnOpenRename)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1516: op:rename-brand; op:edit-unit-twice; op:import; "
+                                "net:RefusedWithCode@prepare_catalogue_image; inside:rename-piece@upsert_collection; "
+                                "session:readOnly; net:LostWhileAnotherChanges@upsert_brand; "
+                                "net:ServerErrorNotApplied@stage_revised; op:edit-unit; op:import; op:reload; op:reply; "
+                                "session:back; op:rename-brand; op:image; op:image; net:release; net:release; "
+                                "op:create-again; op:rename-brand; colleague:resize-unit; net:SaysNo@decline_line; "
+                                "op:import; op:decide"));
 }
 
 } // namespace
