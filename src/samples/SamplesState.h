@@ -566,6 +566,8 @@ private:
     QHash<QUuid, QUuid> m_thumbnailFiles;
     QHash<QUuid, quint64> m_thumbTokens;
     QHash<QUuid, SamplesImageFreeze> m_imageFreezes;
+    // The piece whose image the desk just recorded, while its re-read runs.
+    std::optional<QUuid> m_ownImagePiece;
     std::optional<QList<SamplesExposureReview>> m_accessPlan;
     std::optional<QString> m_accessIssue;
     std::optional<SamplesExtraUnit> m_extraUnit;

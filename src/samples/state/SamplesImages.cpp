@@ -290,7 +290,11 @@ QCoro::Task<void> SamplesState::sendHeldImage()
     emit changed();
     const QString title = QStringLiteral("Catalogue image recorded");
     if (m_selectedUnit) {
+        m_ownImagePiece = piece;
         co_await reloadAfterWrite(title, *m_selectedUnit, true);
+        if (!self)
+            co_return;
+        m_ownImagePiece.reset();
     } else {
         co_await loadStock(true, true);
         if (!self)

@@ -136,6 +136,10 @@ QCoro::Task<void> SamplesState::createCatalogueItem()
     const bool pending = std::any_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return isOperationPending(key); });
     if (!pending && !(m_session.isReady() && !m_refusedByServer && !m_workspaceReadOnly && m_stock.isCurrent()))
         co_return;
+    // Another inventory write still open belongs to the unit on display; the
+    // new item would take its place, and that write could not be reached again.
+    if (!pending && inventoryPending())
+        co_return;
     QPointer<SamplesState> self(this);
     m_creator->started = true;
     setBusy(true);

@@ -192,6 +192,19 @@ QCoro::Task<bool> SamplesState::reloadSelectedDetail()
         takeGroup(group, shown, *answer);
         m_fields.fill(group, *answer);
     }
+    // The desk's own new image moved the piece under an edit being typed:
+    // when nothing else of the piece changed, the edit goes on from the new
+    // revision and sends the new image back, not the one it had read.
+    const SamplesEditGroup piece = SamplesEditGroup::piece;
+    if (m_ownImagePiece == shown.pieceId && isDirty(piece) && !isOperationPending(samplesGroupKey(piece, shown))
+        && answer->pieceName == shown.pieceName && answer->description == shown.description
+        && answer->internalNotes == shown.internalNotes && answer->roundTripInternalValue == shown.roundTripInternalValue
+        && answer->pieceRevision <= m_fields.pieceExpected + 1) {
+        shown.pieceRevision = answer->pieceRevision;
+        shown.roundTripImagePath = answer->roundTripImagePath;
+        m_fields.pieceExpected = answer->pieceRevision;
+        m_fields.roundTripImage = answer->roundTripImagePath;
+    }
     m_detail = DetailLoad::loaded(std::move(shown));
     emit changed();
     co_return true;

@@ -259,14 +259,21 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
     setBusy(true);
     std::optional<SamplesFailure> failure;
     for (const GroupWrite &write : writes) {
+        // After a refusal only a saved request still goes: its outcome is
+        // open, and nothing else could settle it while the refused group
+        // keeps what was typed.
+        if (failure && (failure->keepsOperation() || !isOperationPending(write.key)))
+            break;
         QCoro::Task<DeskWriteEnd> sending = sendWrite(&m_saveSlot, write.key, write.procedure, write.parameters,
                                                          revisionCheck(unitId, write.group));
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;
-        failure = end.failure;
-        if (failure)
-            break;
+        if (end.failure) {
+            if (!failure || end.failure->keepsOperation())
+                failure = end.failure;
+            continue;
+        }
         qint64 &expected = expectedOf(write.group);
         expected = end.revision.value_or(expected + 1);
         dirtyOf(write.group) = false;

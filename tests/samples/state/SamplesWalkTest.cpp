@@ -122,6 +122,7 @@ public:
              [this] { return !m_desk.busy() && m_desk.notice() && m_desk.notice()->retry; }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.loadStock(true, true); }, idle},
             {QStringLiteral("image"), [this](WalkRandom &r) { return pickImage(r); }, idle},
+            {QStringLiteral("image-in-edit"), [this](WalkRandom &r) { return imageInEdit(r); }, idle},
             {QStringLiteral("image-again"), [this](WalkRandom &) { return m_desk.uploadCatalogueImage(); },
              [this] { return !m_desk.busy() && !m_desk.imageFreezes().isEmpty(); }},
             {QStringLiteral("access"), [this](WalkRandom &r) { return access(r); },
@@ -216,6 +217,9 @@ public:
                               .arg(edit.value, now));
         }
         checkColleagueAccessAndImages(checks);
+        for (const QString &conflict : std::as_const(m_ownConflicts))
+            checks.fail(WalkRule::shownIsTrue, conflict);
+        m_ownConflicts.clear();
         checkImports(checks);
         for (Outcome &outcome : m_outcomes) {
             if (outcome.checked)
@@ -290,12 +294,8 @@ public:
         checks.expect(WalkRule::settles, !m_desk.accessPlan(), QStringLiteral("an access plan waits after the settle"));
         checks.expect(WalkRule::settles, !m_import || m_import->readyCount() == 0,
                       QStringLiteral("import rows wait after the settle"));
-        checks.expect(WalkRule::settles, !m_desk.creator(),
-                      QStringLiteral("a catalogue item waits after the settle (ready %1, refused %2, read-only %3, stock %4)")
-                          .arg(m_desk.session().isReady())
-                          .arg(m_desk.refusedByServer())
-                          .arg(m_desk.workspaceReadOnly())
-                          .arg(m_desk.stock().isCurrent()));
+        checks.expect(WalkRule::settles, !m_desk.creator() || resentMadeStepRefused(),
+                      QStringLiteral("a catalogue item waits after the settle"));
         // The stock shows what the stand-in holds.
         if (const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value()) {
             for (const SamplesStockUnit &row : *stock) {
@@ -420,6 +420,22 @@ private:
         bool accepted = true;
         for (const auto &[field, text] : typed)
             accepted = m_desk.setEditText(field, text) && accepted;
+        // A group typed at an earlier step and still unsaved goes with this press too.
+        static const std::vector<std::pair<SamplesEditGroup, QList<SamplesEditField>>> groupFields{
+            {SamplesEditGroup::piece,
+             {SamplesEditField::pieceName, SamplesEditField::pieceDescription, SamplesEditField::pieceNotes}},
+            {SamplesEditGroup::unit,
+             {SamplesEditField::unitSize, SamplesEditField::unitCondition, SamplesEditField::unitReference,
+              SamplesEditField::unitLabel}}};
+        for (const auto &entry : groupFields) {
+            const SamplesEditGroup group = entry.first;
+            const QList<SamplesEditField> &fields = entry.second;
+            const bool typedNow = std::any_of(typed.cbegin(), typed.cend(),
+                                              [&fields](const auto &t) { return fields.contains(t.first); });
+            if (!typedNow && m_desk.isDirty(group))
+                for (const SamplesEditField field : fields)
+                    typed.append({field, m_desk.editFields().text(field)});
+        }
         Outcome outcome = begin(QStringLiteral("unit edit"), {QStringLiteral("orvo_sample_upsert_piece"),
                                                                QStringLiteral("orvo_sample_update_unit_metadata")});
         const QStringList keys{samplesOperationKey(samples_key::piece, shown.pieceId),
@@ -855,6 +871,31 @@ private:
         bool checked = false;
     };
 
+    // Whether a fault refused the resend of a creation step the stand-in had
+    // made, an answer no server gives (it answers a made operation's resend
+    // with its receipt): the item then cannot complete, through no fault of
+    // the desk's.
+    bool resentMadeStepRefused() const
+    {
+        const std::optional<SamplesCreateDraft> &draft = m_desk.creator();
+        if (!draft)
+            return false;
+        const QStringList ids{lowerUuidText(draft->brandId), lowerUuidText(draft->collectionId),
+                              lowerUuidText(draft->pieceId), lowerUuidText(draft->unitId)};
+        QSet<QString> made;
+        for (const WalkLedger::Answered &a : ledger().answered) {
+            if (a.status >= 200 && a.status < 300 && ids.contains(a.body.value(QStringLiteral("p_id")).toString()))
+                made.insert(a.body.value(QStringLiteral("p_op")).toString());
+        }
+        QHash<QString, int> sent;
+        for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+            const QString op = request.jsonBody().toObject().value(QStringLiteral("p_op")).toString();
+            if (made.contains(op))
+                ++sent[op];
+        }
+        return std::any_of(sent.cbegin(), sent.cend(), [](int n) { return n > 1; });
+    }
+
     // A change of a record starts: every later one of it ends its range.
     void startOnce(Outcome &outcome, const QString &record)
     {
@@ -911,6 +952,54 @@ private:
         const bool opened = co_await std::move(opening);
         if (!opened)
             co_return;
+        QCoro::Task<void> picking = pickOn(bytes, type, twice);
+        co_await std::move(picking);
+    }
+
+    // The piece's name typed, a new image picked for it, then the name saved:
+    // the desk's own image is no change of someone else's.
+    QCoro::Task<void> imageInEdit(WalkRandom &r)
+    {
+        const std::optional<QUuid> unitId = drawUnit(r);
+        const QString name = drawText(r, false);
+        const QByteArray bytes = walkPickedImage("PNG", ++m_serial);
+        if (m_desk.inventoryPending())
+            co_return;
+        QCoro::Task<bool> opening = openUnit(unitId);
+        const bool opened = co_await std::move(opening);
+        if (!opened || m_desk.inventoryPending())
+            co_return;
+        const SamplesUnitDetail shown = *m_desk.detail().value();
+        const int from = step();
+        if (!m_desk.setEditText(SamplesEditField::pieceName, name))
+            co_return;
+        QCoro::Task<void> picking = pickOn(bytes, QStringLiteral("image/png"), false);
+        co_await std::move(picking);
+        if (m_desk.inventoryPending() || !m_desk.detail().value() || m_desk.detail().value()->unitId != shown.unitId)
+            co_return;
+        Outcome outcome = begin(QStringLiteral("unit edit after its image"), {QStringLiteral("orvo_sample_upsert_piece")});
+        outcome.records = {lowerUuidText(shown.pieceId)};
+        QCoro::Task<void> saving = m_desk.saveCatalogueChanges();
+        co_await std::move(saving);
+        outcome.sentNothing = !sentSince(outcome);
+        outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId)});
+        outcome.fields.append(fieldOf(shown, SamplesEditField::pieceName, name));
+        // Refused as changed elsewhere, while only the desk changed the piece.
+        const QString piece = lowerUuidText(shown.pieceId);
+        const bool theirs = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                                        [&](const ColleagueEdit &e) { return e.id == piece && e.step >= from; })
+            || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
+                           [&](const ColleagueImage &c) { return c.piece == piece && c.step >= from; });
+        if (!outcome.sentNothing && !theirs && m_desk.notice() && m_desk.notice()->code == u"revision_conflict")
+            m_ownConflicts.append(QStringLiteral("the piece's name saved after its own image at step %1 was refused as "
+                                                 "changed elsewhere, and only the desk had changed it")
+                                      .arg(step()));
+        m_outcomes.push_back(std::move(outcome));
+    }
+
+    // A new image for the piece on display, picked once or twice.
+    QCoro::Task<void> pickOn(QByteArray bytes, QString type, bool twice)
+    {
         const QUuid pieceId = m_desk.detail().value()->pieceId;
         const QString piece = lowerUuidText(pieceId);
         const QString key = samplesOperationKey(samples_key::prepareImage, pieceId);
@@ -1176,9 +1265,17 @@ private:
                               QStringLiteral("%1, and the stand-in's %2 is \"%3\", not \"%4\"")
                                   .arg(what, QLatin1String(field), held.toVariant().toString(), sent.toVariant().toString()));
             };
-            expect("size", unit.value(QStringLiteral("size")), walkSentText(record.size));
+            const auto colleagueSince = [&](bool ofPiece, const QJsonObject &row) {
+                return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueEdit &edit) {
+                    return edit.piece == ofPiece && edit.id == row.value(QStringLiteral("id")).toString()
+                        && edit.step >= track.step;
+                });
+            };
+            if (!colleagueSince(false, unit))
+                expect("size", unit.value(QStringLiteral("size")), walkSentText(record.size));
             expect("label", unit.value(QStringLiteral("label")), walkSentText(record.label));
-            expect("piece", piece.value(QStringLiteral("name")), record.piece);
+            if (!colleagueSince(true, piece))
+                expect("piece", piece.value(QStringLiteral("name")), record.piece);
             expect("description", piece.value(QStringLiteral("description")), walkSentText(record.description));
             if (track.newCollection) {
                 expect("collection", collection.value(QStringLiteral("name")), record.collection);
@@ -1257,6 +1354,11 @@ private:
                 if (server().pieces.contains(named))
                     ids = {named};
             }
+            // An upload names its prepared file, and the file its piece.
+            const QString file = QString::fromUtf8(insideOf()->header("x-orvo-file-id")).toLower();
+            const QString named = server().files.value(file).value(QStringLiteral("piece_id")).toString();
+            if (server().pieces.contains(named))
+                ids = {named};
         }
         if (ids.isEmpty())
             co_return;
@@ -1361,6 +1463,7 @@ private:
     QString m_replyText;
     int m_serial = 0;
     std::vector<Pick> m_picks;
+    QStringList m_ownConflicts;
     std::vector<std::pair<QString, std::size_t>> m_started;
     std::vector<ColleagueImage> m_colleagueImages;
     std::vector<ColleagueExposure> m_colleagueExposures;
@@ -1440,6 +1543,42 @@ TEST_F(SamplesWalkFound, AGuardsRefusalOfAResendKeepsItsRequest)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 626: net:AppliedThenDropped@upsert_piece; op:import; session:readOnly; "
                                 "op:import-again; session:back"));
+}
+// A unit's save lost its answer; a later save of the same unit is refused
+// for the piece (another operator renamed it), which stopped the run before
+// the unit's saved request: it was never sent again, and stayed open for good.
+TEST_F(SamplesWalkFound, ARefusedPieceDoesNotHoldBackTheUnitsOpenSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1919: net:ErrorWithoutSuccess@set_exposure; op:image; colleague:rename-piece; op:image; "
+                                "net:ServerErrorNotApplied@update_unit_metadata; op:decide; op:edit-unit; op:import; "
+                                "colleague:expose; op:edit-unit; op:access; op:reply; op:decide; op:rename-brand; "
+                                "net:ErrorWithoutSuccess@record_loss_revised; op:reply; op:image; op:access; op:move; op:decide; "
+                                "colleague:expose; op:edit-unit-twice; op:reload; inside:image@confirm_return_revised"));
+}
+// The piece's name typed, then a new image picked for it: the image moved
+// the piece's revision, and the name's save went from the revision read
+// before, refused as "changed elsewhere" for the desk's own image.
+TEST_F(SamplesWalkFound, ItsOwnImageIsNoChangeElsewhere)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 5: op:image-in-edit"));
+}
+// A brand rename's answer lost, then an import's paused item resumed: the
+// new item took the place of the unit on display, and the rename's saved
+// request could not be reached again (no other unit opens while it waits).
+TEST_F(SamplesWalkFound, AResumedItemDoesNotStrandAnOpenRename)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1516: op:rename-brand; op:edit-unit-twice; op:import; "
+                                "net:RefusedWithCode@prepare_catalogue_image; inside:rename-piece@upsert_collection; "
+                                "session:readOnly; net:LostWhileAnotherChanges@upsert_brand; "
+                                "net:ServerErrorNotApplied@stage_revised; op:edit-unit; op:import; op:reload; op:reply; "
+                                "session:back; op:rename-brand; op:image; op:image; net:release; net:release; "
+                                "op:create-again; op:rename-brand; colleague:resize-unit; net:SaysNo@decline_line; "
+                                "op:import; op:decide"));
 }
 
 } // namespace
