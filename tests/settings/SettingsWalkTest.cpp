@@ -143,6 +143,7 @@ public:
             {QStringLiteral("rename-device"), [this](WalkRandom &r) { return colleagueDevice(r); },
              [this] { return !rows("orvo_varrow_devices").isEmpty(); }},
             {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return colleagueDomain(r); }, {}},
+            {QStringLiteral("display-name"), [this](WalkRandom &r) { return colleagueDisplayName(r); }, {}},
             {QStringLiteral("artwork"), [this](WalkRandom &r) { return colleagueArtwork(r); }, {}},
             {QStringLiteral("ink"), [this](WalkRandom &r) { return colleagueInk(r); }, {}},
             {QStringLiteral("member-role"), [this](WalkRandom &r) { return colleagueMemberRole(r); },
@@ -274,6 +275,7 @@ public:
                               QStringLiteral("the profile shows %1 \"%2\", the stand-in holds \"%3\"")
                                   .arg(QLatin1String(column), value.value_or(QString()), textOf(row.value(QLatin1String(column)))));
             };
+            same("display_name", shown.displayName);
             same("sender_domain", shown.senderDomain);
             same("sender_email", shown.senderEmail);
             same("reply_to_email", shown.replyToEmail);
@@ -1029,6 +1031,16 @@ private:
         co_return;
     }
 
+    // Orvo corrects the publication's name on request (the page shows it locked).
+    QCoro::Task<void> colleagueDisplayName(WalkRandom &r)
+    {
+        const QString name = walk_values::name(r, 80) + QStringLiteral(" %1").arg(++m_serial);
+        patchTenant({{QStringLiteral("display_name"), name}});
+        keep({QStringLiteral("display-name"), QStringLiteral("display name ") + name,
+              [this, name] { return textOf(tenantRow().value(QStringLiteral("display_name"))) == name; }, [] { return false; }});
+        co_return;
+    }
+
     QCoro::Task<void> colleagueArtwork(WalkRandom &r)
     {
         const BrandSlot slot = kSlots[r.below(3)];
@@ -1244,6 +1256,18 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
                                 "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
                                 "op:operator-name; colleague:sending-domain; op:sending-domain; "
                                 "net:LostWhileAnotherChanges@invite; net:release"));
+}
+
+// The publication's name corrected by Orvo, then a new mark stored: the
+// stand-in's record of the mark wrote the whole row from what it knew and
+// put the old name back.
+TEST_F(SettingsWalkTest, ANewMarkLeavesTheNameAsCorrected)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 21: net:AppliedThenReadFails@revoke-invite; session:readOnly; session:back; "
+                                "colleague:display-name; op:remove-wordmark; net:ErrorWithoutSuccess@ink; net:release; "
+                                "op:upload-artwork"));
 }
 
 // Signing in again while the workspace's row is held back: the sign-in reads
