@@ -336,6 +336,10 @@ private:
     QString m_editedReplyTo;
     std::optional<QString> m_sendingDomainError;
     QList<SendingDomainRecord> m_dnsRecords;
+    // The domain (lower case) the records and the DMARC check were read for:
+    // a profile naming another domain, or none registered, drops them.
+    QString m_dnsRecordsDomain;
+    void setDnsRecords(QList<SendingDomainRecord> records);
     std::optional<DmarcCheck> m_dmarcCheck;
     bool m_domainActionInProgress = false;
     bool m_isVerifyPolling = false;

@@ -253,6 +253,9 @@ public:
     {
         QCoro::Task<void> reading = reload();
         co_await std::move(reading);
+        // The sending page reads the domain's records when it is shown.
+        QCoro::Task<void> records = m_store.loadDnsRecords();
+        co_await std::move(records);
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -286,6 +289,13 @@ public:
             same("logo_ink", shown.logoInk);
             same("logo_wordmark_ink", shown.logoWordmarkInk);
             same("logo_wordmark_dark_ink", shown.logoWordmarkDarkInk);
+        }
+        // The DNS records shown (and written into the instructions) are the saved domain's.
+        if (m_store.profile()) {
+            const QString domain = m_store.profile()->senderDomain.value_or(QString()).toLower();
+            for (const SendingDomainRecord &record : m_store.dnsRecords())
+                checks.expect(WalkRule::settles, !domain.isEmpty() && record.name.toLower().endsWith(u'.' + domain),
+                              QStringLiteral("a DNS record for %1 is shown for the domain \"%2\"").arg(record.name, domain));
         }
         // The team listed is the stand-in's, in its order, each with its role.
         if (m_store.teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded) {
@@ -1268,6 +1278,21 @@ TEST_F(SettingsWalkTest, ANewMarkLeavesTheNameAsCorrected)
                  QStringLiteral("seed 21: net:AppliedThenReadFails@revoke-invite; session:readOnly; session:back; "
                                 "colleague:display-name; op:remove-wordmark; net:ErrorWithoutSuccess@ink; net:release; "
                                 "op:upload-artwork"));
+}
+
+// A colleague saves another sending domain: the records read for the old
+// one were still shown (and written into the DNS instructions) under it.
+TEST_F(SettingsWalkTest, AnotherDomainsRecordsAreNotShownForIt)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 39: op:upload-artwork; op:remove-device; op:register-domain; op:reload; "
+                                "inside:ink@domain-function; net:AppliedThenCheckFails@revoke-invite; op:resend-invite; "
+                                "session:recovering; net:release; op:revoke-invite; net:ServerErrorNotApplied@revoke-invite; "
+                                "op:remove-member; op:invite; net:AppliedThenTimedOut@rename-device; op:resend-invite; "
+                                "net:RefusedWithCode@artwork-store; colleague:sending-domain; op:delete-invite; "
+                                "colleague:member-role; net:release; session:back; net:release; op:remove-member; "
+                                "op:delete-invite"));
 }
 
 // Signing in again while the workspace's row is held back: the sign-in reads

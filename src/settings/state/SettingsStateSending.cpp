@@ -219,7 +219,7 @@ QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure
             co_return;
     }
     if (result.landed && result.answer) {
-        m_dnsRecords = result.answer->records.value_or(QList<SendingDomainRecord>());
+        setDnsRecords(result.answer->records.value_or(QList<SendingDomainRecord>()));
         if (clearsDmarc)
             m_dmarcCheck = result.answer->dmarc;
         else if (!keepDmarc && result.answer->dmarc)
@@ -282,7 +282,7 @@ QCoro::Task<void> SettingsState::verifySendingDomain()
         if (!self || m_pollRun != run || m_tenantId != tenant)
             break;
         if (answer && answer->success) {
-            m_dnsRecords = answer->records.value_or(QList<SendingDomainRecord>());
+            setDnsRecords(answer->records.value_or(QList<SendingDomainRecord>()));
             emit changed();
             QCoro::Task<void> reloading = loadProfile(true);
             co_await std::move(reloading);
@@ -408,7 +408,7 @@ QCoro::Task<void> SettingsState::loadDnsRecords()
         if (!self || m_tenantId != tenant)
             co_return;
         if (answer.success) {
-            m_dnsRecords = answer.records.value_or(QList<SendingDomainRecord>());
+            setDnsRecords(answer.records.value_or(QList<SendingDomainRecord>()));
             emit changed();
         }
     } catch (...) {
@@ -424,10 +424,17 @@ QCoro::Task<void> SettingsState::loadDnsRecords()
             co_return;
         if (answer.success) {
             m_dmarcCheck = answer.dmarc;
+            m_dnsRecordsDomain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
             emit changed();
         }
     } catch (...) {
     }
+}
+
+void SettingsState::setDnsRecords(QList<SendingDomainRecord> records)
+{
+    m_dnsRecords = std::move(records);
+    m_dnsRecordsDomain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
 }
 
 QString SettingsState::dnsInstructionsText(QDate today) const
