@@ -290,6 +290,18 @@ public:
             same("logo_wordmark_ink", shown.logoWordmarkInk);
             same("logo_wordmark_dark_ink", shown.logoWordmarkDarkInk);
         }
+        // Each slot's preview is of the file the row names, and there is none without one.
+        if (m_store.profile() && !m_store.profileRefreshFailed()) {
+            for (BrandSlot slot : kSlots) {
+                const QString path = textOf(tenantRow().value(pathColumn(slot)));
+                const std::optional<QString> &url = slot == BrandSlot::mark       ? m_store.logoSignedUrl()
+                                                    : slot == BrandSlot::wordmark ? m_store.wordmarkSignedUrl()
+                                                                                  : m_store.wordmarkDarkSignedUrl();
+                checks.expect(WalkRule::settles, path.isEmpty() ? !url : url && url->contains(path),
+                              brandSlotWireValue(slot) + QStringLiteral(" previews \"%1\", the row names \"%2\"")
+                                                             .arg(url.value_or(QStringLiteral("nothing")), path));
+            }
+        }
         // The DNS records shown (and written into the instructions) are the saved domain's.
         if (m_store.profile()) {
             const QString domain = m_store.profile()->senderDomain.value_or(QString()).toLower();
