@@ -745,12 +745,14 @@ private:
         const bool saved = co_await std::move(saving);
         // Once: one save of these values reached the stand-in at most.
         const std::size_t to = ledger().answered.size();
-        outcome.once = [this, from, to, d] {
+        outcome.once = [this, from, to, d, s, rt] {
             int made = 0;
             for (std::size_t i = from; i < to; ++i) {
                 const WalkLedger::Answered &a = ledger().answered.at(i);
                 made += a.path.endsWith(QLatin1String(SettingsService::kUpdateSenderDomain)) && a.status >= 200
-                        && a.status < 300 && a.body.value(QStringLiteral("p_sender_domain")).toString() == d;
+                        && a.status < 300 && a.body.value(QStringLiteral("p_sender_domain")).toString() == d
+                        && a.body.value(QStringLiteral("p_sender_email")).toString() == s
+                        && a.body.value(QStringLiteral("p_reply_to_email")).toString() == rt;
             }
             return made <= 1;
         };
@@ -957,8 +959,17 @@ private:
         const std::size_t from = ledger().answered.size();
         Outcome outcome;
         outcome.what = QStringLiteral("invitation sent again");
-        // Held: the mail function took it.
+        // Held: the mail function took it, for an invitation it has.
         outcome.held = [this, from, id] {
+            const auto stored = [this, &id] {
+                for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+                    if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+                return false;
+            };
+            if (!stored())
+                return false;
             for (std::size_t i = from; i < ledger().answered.size(); ++i) {
                 const WalkLedger::Answered &a = ledger().answered.at(i);
                 if (a.path.endsWith(QLatin1String(SettingsService::kSendTeamInvite)) && a.status >= 200 && a.status < 300
