@@ -345,9 +345,10 @@ private:
     bool m_isVerifyPolling = false;
     qint64 m_pollRun = 0;
     bool m_showRemoveDomainConfirm = false;
-    // The service removed the domain but the configuration was not cleared:
-    // a retry of the removal only clears.
-    bool m_domainRemovedAwaitingClear = false;
+    // The domain (lower case) the service removed while the configuration was
+    // not cleared: a retry of the removal of that domain only clears; another
+    // domain saved since is removed at the service first.
+    std::optional<QString> m_domainRemovedAwaitingClear;
     std::chrono::milliseconds m_pollInterval = std::chrono::seconds(10);
     QString m_supportAddress = QStringLiteral("support@orvo-tovel.example");
 

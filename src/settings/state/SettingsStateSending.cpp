@@ -339,7 +339,8 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
     m_domainActionInProgress = true;
     m_sendingDomainError.reset();
     emit changed();
-    if (!m_domainRemovedAwaitingClear) {
+    const QString domain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
+    if (m_domainRemovedAwaitingClear != domain) {
         SettingsService settings = service();
         Write<SendingDomainResponse> write;
         write.call = [settings](CancelToken token) {
@@ -367,7 +368,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
             emit changed();
             co_return false;
         }
-        m_domainRemovedAwaitingClear = true;
+        m_domainRemovedAwaitingClear = domain;
     }
     QCoro::Task<bool> clearing = clearDomainConfig();
     const bool cleared = co_await std::move(clearing);
@@ -380,7 +381,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
         emit changed();
         co_return false;
     }
-    m_domainRemovedAwaitingClear = false;
+    m_domainRemovedAwaitingClear.reset();
     m_dnsRecords.clear();
     m_dmarcCheck.reset();
     emit changed();
