@@ -257,7 +257,25 @@ void installBrandImages(RestService &rest, StorageService *storage, FunctionsSer
                 const QString path = call.params.value(parameter).toString();
                 if (isLogo) {
                     caller->second->logoUrl = path;
-                    publishTenantRows(*service, *tenants);
+                    // Only the logo: the row's other columns are as others last wrote them.
+                    QJsonArray rows = service->tableRows(QStringLiteral("orvo_tenants"));
+                    bool found = false;
+                    for (qsizetype i = 0; i < rows.size(); ++i) {
+                        QJsonObject row = rows.at(i).toObject();
+                        if (row.value(QStringLiteral("id")).toString().toLower() != caller->first)
+                            continue;
+                        row.insert(QStringLiteral("logo_url"), path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(path));
+                        rows.replace(i, row);
+                        found = true;
+                    }
+                    if (found)
+                        service->setTable(QStringLiteral("orvo_tenants"), rows,
+                                          RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                                                  {QStringLiteral("display_name")},
+                                                                  {QStringLiteral("logo_url")}},
+                                                                 QStringLiteral("id")});
+                    else
+                        publishTenantRows(*service, *tenants);
                 }
                 return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("success"), true}}});
             },

@@ -336,14 +336,19 @@ private:
     QString m_editedReplyTo;
     std::optional<QString> m_sendingDomainError;
     QList<SendingDomainRecord> m_dnsRecords;
+    // The domain (lower case) the records and the DMARC check were read for:
+    // a profile naming another domain, or none registered, drops them.
+    QString m_dnsRecordsDomain;
+    void setDnsRecords(QList<SendingDomainRecord> records);
     std::optional<DmarcCheck> m_dmarcCheck;
     bool m_domainActionInProgress = false;
     bool m_isVerifyPolling = false;
     qint64 m_pollRun = 0;
     bool m_showRemoveDomainConfirm = false;
-    // The service removed the domain but the configuration was not cleared:
-    // a retry of the removal only clears.
-    bool m_domainRemovedAwaitingClear = false;
+    // The domain (lower case) the service removed while the configuration was
+    // not cleared: a retry of the removal of that domain only clears; another
+    // domain saved since is removed at the service first.
+    std::optional<QString> m_domainRemovedAwaitingClear;
     std::chrono::milliseconds m_pollInterval = std::chrono::seconds(10);
     QString m_supportAddress = QStringLiteral("support@orvo-tovel.example");
 

@@ -129,6 +129,35 @@ TEST_F(OnboardingBrandServiceTest, UploadFailuresAreReported)
     EXPECT_EQ(standIn.callsOf(kLogoProcedure).size(), recorded);
 }
 
+// A replacement goes to the path its bytes name: the same picture sent again
+// (a retry) meets its first upload there, and a refused record of it takes
+// away only a file the row did not name before.
+TEST_F(OnboardingBrandServiceTest, AReplacementsPathIsItsPictures)
+{
+    using Slot = OnboardingBrandService::Slot;
+    const QString first = OnboardingBrandService::replacementPath(Slot::wordmark, kTenant, "first", "image/png");
+    EXPECT_EQ(first, OnboardingBrandService::replacementPath(Slot::wordmark, kTenant, "first", "image/png"));
+    EXPECT_NE(first, OnboardingBrandService::replacementPath(Slot::wordmark, kTenant, "second", "image/png"));
+    EXPECT_NE(first, OnboardingBrandService::replacementPath(Slot::wordmarkDark, kTenant, "first", "image/png"));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/wordmark-")));
+    EXPECT_TRUE(OnboardingBrandService::replacementPath(Slot::mark, kTenant, "first", "image/jpeg").endsWith(u".jpg"));
+
+    EXPECT_EQ(run(brand().replaceImage(Slot::wordmark, kTenant, "first", "image/png", std::nullopt)), first);
+    EXPECT_EQ(run(brand().replaceImage(Slot::wordmark, kTenant, "first", "image/png", std::nullopt)), first)
+        << "sent again, it is written over, not refused as there";
+    EXPECT_EQ(storage().objectData(kBucket, first), QByteArray("first"));
+
+    standIn.answer(kWordmarkProcedure, QJsonArray{QJsonObject{{"success", false}, {"message", "Tenant is locked"}}});
+    EXPECT_TRUE(runExpecting<BrandAssetError>(brand().replaceImage(Slot::wordmark, kTenant, "first", "image/png", first))
+                    .has_value());
+    EXPECT_EQ(storage().objectData(kBucket, first), QByteArray("first")) << "the row's own picture stays";
+    const QString second = OnboardingBrandService::replacementPath(Slot::wordmark, kTenant, "second", "image/png");
+    EXPECT_TRUE(runExpecting<BrandAssetError>(brand().replaceImage(Slot::wordmark, kTenant, "second", "image/png", first))
+                    .has_value());
+    EXPECT_FALSE(storage().objectData(kBucket, second)) << "the refused picture goes again";
+    EXPECT_EQ(storage().objectData(kBucket, first), QByteArray("first"));
+}
+
 // Only an answer that shows the slot prepared counts; the mark also needs
 // its normalisation to be "ok".
 TEST_F(OnboardingBrandServiceTest, AnalysisSucceedsOnlyWhenTheAnswerShowsIt)

@@ -219,6 +219,29 @@ TEST_F(SettingsStateTest, ARemovalWhoseClearFailedOnlyClearsOnTheRetry)
     EXPECT_FALSE(store().dmarcCheck());
 }
 
+// The clearing failed, then another domain was saved and registered on
+// another console: removing that one asks the service to remove it first.
+TEST_F(SettingsStateTest, AnotherDomainSavedAfterAnUnclearedRemovalIsRemovedAtTheServiceToo)
+{
+    run(store().loadProfile(true));
+    const qsizetype removes = functionCalls("orvo-resend-domain");
+    const quint64 closed = standIn.addFault(ConsoleStates::rpcMatch("orvo_tovel_update_tenant_sender_domain"),
+                                            Fault::respond(localbackend::HttpResponse::json(
+                                                400, QJsonObject{{"code", "P0001"}, {"message", "Clearing is closed."}})));
+    EXPECT_FALSE(run(store().removeSendingDomain()));
+    standIn.removeFault(closed);
+    patchTenantRow({{"sender_domain", "press.elsewhere.test"},
+                    {"sender_email", "events@press.elsewhere.test"},
+                    {"resend_domain_id", "dom_elsewhere"},
+                    {"domain_status", "pending"}});
+    run(store().loadProfile(true));
+
+    EXPECT_TRUE(run(store().removeSendingDomain()));
+    EXPECT_EQ(functionCalls("orvo-resend-domain") - removes, 2) << "the new domain is removed at the service";
+    EXPECT_TRUE(tenantRow().value("resend_domain_id").isNull());
+    EXPECT_TRUE(tenantRow().value("sender_domain").isNull());
+}
+
 TEST_F(SettingsStateTest, AFailedArtworkUpdateKeepsTheOldImage)
 {
     run(store().loadProfile(true));

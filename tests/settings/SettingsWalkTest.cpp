@@ -143,6 +143,7 @@ public:
             {QStringLiteral("rename-device"), [this](WalkRandom &r) { return colleagueDevice(r); },
              [this] { return !rows("orvo_varrow_devices").isEmpty(); }},
             {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return colleagueDomain(r); }, {}},
+            {QStringLiteral("display-name"), [this](WalkRandom &r) { return colleagueDisplayName(r); }, {}},
             {QStringLiteral("artwork"), [this](WalkRandom &r) { return colleagueArtwork(r); }, {}},
             {QStringLiteral("ink"), [this](WalkRandom &r) { return colleagueInk(r); }, {}},
             {QStringLiteral("member-role"), [this](WalkRandom &r) { return colleagueMemberRole(r); },
@@ -252,6 +253,9 @@ public:
     {
         QCoro::Task<void> reading = reload();
         co_await std::move(reading);
+        // The sending page reads the domain's records when it is shown.
+        QCoro::Task<void> records = m_store.loadDnsRecords();
+        co_await std::move(records);
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -274,6 +278,7 @@ public:
                               QStringLiteral("the profile shows %1 \"%2\", the stand-in holds \"%3\"")
                                   .arg(QLatin1String(column), value.value_or(QString()), textOf(row.value(QLatin1String(column)))));
             };
+            same("display_name", shown.displayName);
             same("sender_domain", shown.senderDomain);
             same("sender_email", shown.senderEmail);
             same("reply_to_email", shown.replyToEmail);
@@ -284,6 +289,25 @@ public:
             same("logo_ink", shown.logoInk);
             same("logo_wordmark_ink", shown.logoWordmarkInk);
             same("logo_wordmark_dark_ink", shown.logoWordmarkDarkInk);
+        }
+        // Each slot's preview is of the file the row names, and there is none without one.
+        if (m_store.profile() && !m_store.profileRefreshFailed()) {
+            for (BrandSlot slot : kSlots) {
+                const QString path = textOf(tenantRow().value(pathColumn(slot)));
+                const std::optional<QString> &url = slot == BrandSlot::mark       ? m_store.logoSignedUrl()
+                                                    : slot == BrandSlot::wordmark ? m_store.wordmarkSignedUrl()
+                                                                                  : m_store.wordmarkDarkSignedUrl();
+                checks.expect(WalkRule::settles, path.isEmpty() ? !url : url && url->contains(path),
+                              brandSlotWireValue(slot) + QStringLiteral(" previews \"%1\", the row names \"%2\"")
+                                                             .arg(url.value_or(QStringLiteral("nothing")), path));
+            }
+        }
+        // The DNS records shown (and written into the instructions) are the saved domain's.
+        if (m_store.profile()) {
+            const QString domain = m_store.profile()->senderDomain.value_or(QString()).toLower();
+            for (const SendingDomainRecord &record : m_store.dnsRecords())
+                checks.expect(WalkRule::settles, !domain.isEmpty() && record.name.toLower().endsWith(u'.' + domain),
+                              QStringLiteral("a DNS record for %1 is shown for the domain \"%2\"").arg(record.name, domain));
         }
         // The team listed is the stand-in's, in its order, each with its role.
         if (m_store.teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded) {
@@ -721,12 +745,14 @@ private:
         const bool saved = co_await std::move(saving);
         // Once: one save of these values reached the stand-in at most.
         const std::size_t to = ledger().answered.size();
-        outcome.once = [this, from, to, d] {
+        outcome.once = [this, from, to, d, s, rt] {
             int made = 0;
             for (std::size_t i = from; i < to; ++i) {
                 const WalkLedger::Answered &a = ledger().answered.at(i);
                 made += a.path.endsWith(QLatin1String(SettingsService::kUpdateSenderDomain)) && a.status >= 200
-                        && a.status < 300 && a.body.value(QStringLiteral("p_sender_domain")).toString() == d;
+                        && a.status < 300 && a.body.value(QStringLiteral("p_sender_domain")).toString() == d
+                        && a.body.value(QStringLiteral("p_sender_email")).toString() == s
+                        && a.body.value(QStringLiteral("p_reply_to_email")).toString() == rt;
             }
             return made <= 1;
         };
@@ -933,8 +959,17 @@ private:
         const std::size_t from = ledger().answered.size();
         Outcome outcome;
         outcome.what = QStringLiteral("invitation sent again");
-        // Held: the mail function took it.
+        // Held: the mail function took it, for an invitation it has.
         outcome.held = [this, from, id] {
+            const auto stored = [this, &id] {
+                for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+                    if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+                return false;
+            };
+            if (!stored())
+                return false;
             for (std::size_t i = from; i < ledger().answered.size(); ++i) {
                 const WalkLedger::Answered &a = ledger().answered.at(i);
                 if (a.path.endsWith(QLatin1String(SettingsService::kSendTeamInvite)) && a.status >= 200 && a.status < 300
@@ -1026,6 +1061,16 @@ private:
         keep({QStringLiteral("domain"), QStringLiteral("reply-to ") + reply,
               [this, reply] { return textOf(tenantRow().value(QStringLiteral("reply_to_email"))) == reply; },
               byRightOf(QStringLiteral("domain"))});
+        co_return;
+    }
+
+    // Orvo corrects the publication's name on request (the page shows it locked).
+    QCoro::Task<void> colleagueDisplayName(WalkRandom &r)
+    {
+        const QString name = walk_values::name(r, 80) + QStringLiteral(" %1").arg(++m_serial);
+        patchTenant({{QStringLiteral("display_name"), name}});
+        keep({QStringLiteral("display-name"), QStringLiteral("display name ") + name,
+              [this, name] { return textOf(tenantRow().value(QStringLiteral("display_name"))) == name; }, [] { return false; }});
         co_return;
     }
 
@@ -1244,6 +1289,33 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
                                 "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
                                 "op:operator-name; colleague:sending-domain; op:sending-domain; "
                                 "net:LostWhileAnotherChanges@invite; net:release"));
+}
+
+// The publication's name corrected by Orvo, then a new mark stored: the
+// stand-in's record of the mark wrote the whole row from what it knew and
+// put the old name back.
+TEST_F(SettingsWalkTest, ANewMarkLeavesTheNameAsCorrected)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 21: net:AppliedThenReadFails@revoke-invite; session:readOnly; session:back; "
+                                "colleague:display-name; op:remove-wordmark; net:ErrorWithoutSuccess@ink; net:release; "
+                                "op:upload-artwork"));
+}
+
+// A colleague saves another sending domain: the records read for the old
+// one were still shown (and written into the DNS instructions) under it.
+TEST_F(SettingsWalkTest, AnotherDomainsRecordsAreNotShownForIt)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 39: op:upload-artwork; op:remove-device; op:register-domain; op:reload; "
+                                "inside:ink@domain-function; net:AppliedThenCheckFails@revoke-invite; op:resend-invite; "
+                                "session:recovering; net:release; op:revoke-invite; net:ServerErrorNotApplied@revoke-invite; "
+                                "op:remove-member; op:invite; net:AppliedThenTimedOut@rename-device; op:resend-invite; "
+                                "net:RefusedWithCode@artwork-store; colleague:sending-domain; op:delete-invite; "
+                                "colleague:member-role; net:release; session:back; net:release; op:remove-member; "
+                                "op:delete-invite"));
 }
 
 // Signing in again while the workspace's row is held back: the sign-in reads

@@ -33,6 +33,14 @@ void SettingsState::applyProfile(const TenantProfile &fetched)
 {
     const std::optional<TenantProfile> old = m_profile;
     m_profile = fetched;
+    // Records read for another domain (a colleague saved or removed it) are
+    // not this one's: the page reads them again when it shows them.
+    if ((!m_dnsRecords.isEmpty() || m_dmarcCheck)
+        && (lowerOrEmpty(fetched.senderDomain) != m_dnsRecordsDomain || !fetched.resendDomainId
+            || fetched.resendDomainId->isEmpty())) {
+        m_dnsRecords.clear();
+        m_dmarcCheck.reset();
+    }
     m_editedDisplayName = fetched.displayName.value_or(QString());
     if (!old) {
         m_editedEmailHandle = fetched.emailHandle.value_or(QString());

@@ -219,7 +219,7 @@ QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure
             co_return;
     }
     if (result.landed && result.answer) {
-        m_dnsRecords = result.answer->records.value_or(QList<SendingDomainRecord>());
+        setDnsRecords(result.answer->records.value_or(QList<SendingDomainRecord>()));
         if (clearsDmarc)
             m_dmarcCheck = result.answer->dmarc;
         else if (!keepDmarc && result.answer->dmarc)
@@ -282,7 +282,7 @@ QCoro::Task<void> SettingsState::verifySendingDomain()
         if (!self || m_pollRun != run || m_tenantId != tenant)
             break;
         if (answer && answer->success) {
-            m_dnsRecords = answer->records.value_or(QList<SendingDomainRecord>());
+            setDnsRecords(answer->records.value_or(QList<SendingDomainRecord>()));
             emit changed();
             QCoro::Task<void> reloading = loadProfile(true);
             co_await std::move(reloading);
@@ -339,7 +339,8 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
     m_domainActionInProgress = true;
     m_sendingDomainError.reset();
     emit changed();
-    if (!m_domainRemovedAwaitingClear) {
+    const QString domain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
+    if (m_domainRemovedAwaitingClear != domain) {
         SettingsService settings = service();
         Write<SendingDomainResponse> write;
         write.call = [settings](CancelToken token) {
@@ -367,7 +368,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
             emit changed();
             co_return false;
         }
-        m_domainRemovedAwaitingClear = true;
+        m_domainRemovedAwaitingClear = domain;
     }
     QCoro::Task<bool> clearing = clearDomainConfig();
     const bool cleared = co_await std::move(clearing);
@@ -380,7 +381,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
         emit changed();
         co_return false;
     }
-    m_domainRemovedAwaitingClear = false;
+    m_domainRemovedAwaitingClear.reset();
     m_dnsRecords.clear();
     m_dmarcCheck.reset();
     emit changed();
@@ -408,7 +409,7 @@ QCoro::Task<void> SettingsState::loadDnsRecords()
         if (!self || m_tenantId != tenant)
             co_return;
         if (answer.success) {
-            m_dnsRecords = answer.records.value_or(QList<SendingDomainRecord>());
+            setDnsRecords(answer.records.value_or(QList<SendingDomainRecord>()));
             emit changed();
         }
     } catch (...) {
@@ -424,10 +425,17 @@ QCoro::Task<void> SettingsState::loadDnsRecords()
             co_return;
         if (answer.success) {
             m_dmarcCheck = answer.dmarc;
+            m_dnsRecordsDomain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
             emit changed();
         }
     } catch (...) {
     }
+}
+
+void SettingsState::setDnsRecords(QList<SendingDomainRecord> records)
+{
+    m_dnsRecords = std::move(records);
+    m_dnsRecordsDomain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
 }
 
 QString SettingsState::dnsInstructionsText(QDate today) const
