@@ -112,15 +112,17 @@ public:
 
     void open() override
     {
-        // The Story commissioned, two people selected for it: Ada over her
-        // one direct route, Bo directly or through his agent.
+        // The Story commissioned, two people selected for it: Ada booked
+        // over her one direct route, Bo bookable directly or through his agent.
         m_data->stories.first().insert(QStringLiteral("commission"), storiesActiveCommission());
         QJsonObject &ada = m_data->candidates.first();
         ada.insert(QStringLiteral("selected"), true);
+        ada.insert(QStringLiteral("booking"), storiesBookedBooking());
         ada.insert(QStringLiteral("booking_routes"),
                    QJsonArray{storyWalkRoute(QStringLiteral("direct"), QStringLiteral("d1"), QStringLiteral("Ada Marsh"),
                                              QStringLiteral("ada@marsh.example"), false)});
         QJsonObject bo = ada;
+        bo.remove(QStringLiteral("booking"));
         bo.insert(QStringLiteral("id"), kStoriesCandidateBo);
         bo.insert(QStringLiteral("reference_id"), QStringLiteral("7f000000-0000-4000-8000-000000000002"));
         bo.insert(QStringLiteral("role_key"), QStringLiteral("stylist"));
@@ -658,6 +660,7 @@ private:
         // The operator picks a route as the review opens, or later.
         const bool picks = random.chance(70);
         const int pick = random.below(2);
+        const QString typed = walk_values::text(random, 600);
         QCoro::Task<void> preparing = review->prepareReview();
         co_await std::move(preparing);
         if (m_booking.review != review)
@@ -683,6 +686,9 @@ private:
         if (expected && review->reason() != *expected)
             m_reopenedWrong.append(QStringLiteral("the release review of %1 reopened with the reason \"%2\", typed \"%3\"")
                                        .arg(id, review->reason(), *expected));
+        // Nothing to go on: the operator types why as the review opens.
+        if (review->reason().isEmpty() && !m_desk.pending() && !m_desk.writing() && picks)
+            review->setReason(typed);
     }
     QCoro::Task<void> chooseRoute(WalkRandom random)
     {
@@ -773,8 +779,15 @@ private:
         co_await std::move(keeping);
         if (!*held.closed)
             co_return;
-        if (releasing && !id.isEmpty())
+        // A decision about them still pending ends the held review once it
+        // is confirmed: only a review kept without one must stay.
+        const auto &pending = m_desk.pending();
+        const bool deciding = pending && pending->action.startsWith(QLatin1String("candidate_"))
+                              && pending->payload.value(QStringLiteral("id")).toString() == id;
+        if (releasing && !id.isEmpty() && !deciding)
             m_keptReason = KeptRelease{id, reason, bookingsMade(id)};
+        else if (deciding && m_keptReason && m_keptReason->candidate == id)
+            m_keptReason.reset();
         if (m_booking.review == held.review)
             m_booking = {};
     }
