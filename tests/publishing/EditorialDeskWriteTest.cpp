@@ -222,6 +222,66 @@ TEST_F(EditorialDeskTest, SettlingAnUnclearWriteAsksOnce)
     }
 }
 
+// "[ RETRY ]" after a lost answer asks first: a change the server holds is
+// shown saved without a resend (whose refusal would end it as not saved),
+// one it does not hold goes again under the same id, and one that cannot be
+// asked about is not sent.
+TEST_F(EditorialDeskTest, RetryOfAnUnclearWriteAsksFirst)
+{
+    struct Case
+    {
+        const char *name;
+        localbackend::Fault write;
+        bool checkFails;
+        bool confirmed;
+        bool resent;
+        QString notice;
+    };
+    const auto gateway = localbackend::HttpResponse::json(504, QJsonObject{{"code", ""}, {"message", "Gateway time-out."}});
+    const auto down = localbackend::HttpResponse::json(500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    const auto refusal = localbackend::HttpResponse::json(
+        400, QJsonObject{{"code", "22023"}, {"message", "refused"}, {"details", QJsonValue()}, {"hint", QJsonValue()}});
+    const std::vector<Case> cases{
+        {"applied", localbackend::Fault::applyThenDrop(), false, true, false, QStringLiteral("Your change is saved.")},
+        {"not applied", localbackend::Fault::respond(down), false, true, true, QString()},
+        {"check failed", localbackend::Fault::applyThenRespond(gateway), true, false, false,
+         QStringLiteral("The change could not be checked. Your input is still preserved.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk().reset(true);
+        data->entries[0].insert(QStringLiteral("archived"), false);
+        loaded();
+        const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
+        standIn.addFault(rpc(EditorialDeskState::kMutateProcedure), c.write);
+        EXPECT_FALSE(mutate("archive_entry", archiveAda(revision)));
+        recoverIfNeeded();
+        if (!desk().pending())
+            load();
+        ASSERT_TRUE(desk().pending());
+        const QUuid sent = desk().pending()->id;
+        // A resend of a change the server holds is refused here: only asking first tells.
+        if (!c.resent)
+            standIn.addFault(rpc(EditorialDeskState::kMutateProcedure), localbackend::Fault::respond(refusal));
+        if (c.checkFails)
+            standIn.addFault(rpc(EditorialDeskState::kOperationProcedure), localbackend::Fault::respond(down));
+        const qsizetype mutates = calls(EditorialDeskState::kMutateProcedure);
+        const qsizetype checks = calls(EditorialDeskState::kOperationProcedure);
+        EXPECT_EQ(await(desk().send(), kStandInFinishes), c.confirmed);
+        // (A failed ask never reaches the procedure.)
+        EXPECT_EQ(calls(EditorialDeskState::kOperationProcedure), checks + (c.checkFails ? 0 : 1)) << "asked once";
+        EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), mutates + (c.resent ? 1 : 0));
+        if (c.resent)
+            EXPECT_EQ(lastCall(EditorialDeskState::kMutateProcedure).value(QStringLiteral("p_operation_id")).toString(),
+                      deskLowerId(sent));
+        if (!c.notice.isEmpty())
+            EXPECT_EQ(desk().notice(), c.notice);
+        EXPECT_EQ(desk().pending().has_value(), !c.confirmed);
+        EXPECT_TRUE(archived(kDeskEntryAda)) << "made once";
+        standIn.clearFaults();
+    }
+}
+
 TEST_F(EditorialDeskTest, ConflictReviewRebasesOnlyWhatMayBeReapplied)
 {
     // Each kind of record the review rebases, found by its id in the lists the

@@ -482,10 +482,13 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
             if (!self || stale(*context))
                 co_return;
             if (data) {
-                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data))
+                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data)) {
+                    // Kept before its answer came, if it was sent at all.
+                    m_unclearId = kept->id;
                     publish(m_pending, std::move(kept));
-                else
+                } else {
                     unreadable.append(QString());
+                }
             }
         }
         if (!m_bookingReview) {

@@ -97,9 +97,15 @@ EditorialDeskState::askOperation(EditorialMutation asked, qint64 epoch, const ch
 
 QCoro::Task<void> EditorialDeskState::checkOperation()
 {
+    QCoro::Task<std::optional<bool>> checking = checkPending();
+    co_await std::move(checking);
+}
+
+QCoro::Task<std::optional<bool>> EditorialDeskState::checkPending()
+{
     // Never while a send of the same operation is still out.
     if (!m_pending || m_writing)
-        co_return;
+        co_return std::nullopt;
     QPointer<EditorialDeskState> self(this);
     const EditorialMutation asked = *m_pending;
     const qint64 epoch = m_epoch;
@@ -107,21 +113,25 @@ QCoro::Task<void> EditorialDeskState::checkOperation()
         askOperation(asked, epoch, "The change could not be checked. Your input is still preserved.");
     const std::optional<EditorialOperationStatus> status = co_await std::move(asking);
     if (!self || !status)
-        co_return;
+        co_return std::nullopt;
     if (!status->found) {
+        // The server does not hold it: sending it again is safe.
+        if (self->m_unclearId == asked.id)
+            self->m_unclearId.reset();
         if (self->m_phase == EditorialLoad::loaded)
             self->setNotice(QStringLiteral("This change has not been saved. Your input is ready to retry."));
-        co_return;
+        co_return false;
     }
     if (!self->refreshedFor(asked.action) || !self->boardReadyAfterWrite(asked.action) || !self->m_scope)
-        co_return;
+        co_return std::nullopt;
     self->revealAddedEntry(asked);
     QCoro::Task<void> dropping = self->dropPendingInput();
     co_await std::move(dropping);
     if (!self || self->m_epoch != epoch)
-        co_return;
+        co_return std::nullopt;
     self->m_saved = false;
     self->setNotice(QStringLiteral("Your change is saved."));
+    co_return true;
 }
 
 QCoro::Task<void> EditorialDeskState::keepCurrentVersion()

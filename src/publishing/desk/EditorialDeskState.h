@@ -292,7 +292,9 @@ public:
     // The guard's inputs changed (read-only flag, session): controls look again.
     void guardChanged() { emit changed(); }
     QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
-    // "[ RETRY ]": sends the pending operation again, same id.
+    // "[ RETRY ]": sends the pending operation again, same id; one whose
+    // last answer was lost is checked first and sent only when the server
+    // does not hold it.
     QCoro::Task<bool> send();
     bool boardReadyAfterWrite(const QString &action);
     void revealAddedEntry(const EditorialMutation &mutation);
@@ -405,6 +407,9 @@ private:
     QCoro::Task<std::optional<EditorialOperationStatus>> askOperation(EditorialMutation asked, qint64 epoch,
                                                                       const char *failedText);
     bool refreshedFor(const QString &action) const;
+    // checkOperation's answer: whether the server holds the pending change
+    // and the desk settled it (none: not known, or not settled yet).
+    QCoro::Task<std::optional<bool>> checkPending();
 
     // Picks (EditorialDeskPicks.cpp).
     QCoro::Task<void> runPickSender(qint64 epoch, QString scope);
@@ -433,6 +438,9 @@ private:
     std::optional<EditorialAccess> m_access;
     std::optional<EditorialMutation> m_bookingReview;
     std::optional<EditorialMutation> m_pending;
+    // The pending change whose last send may have been made (its answer was
+    // lost, or it came back from the journal): asked for before it is sent again.
+    std::optional<QUuid> m_unclearId;
     bool m_writing = false;
     std::optional<QString> m_notice;
     bool m_conflict = false;

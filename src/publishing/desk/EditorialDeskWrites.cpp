@@ -207,6 +207,21 @@ QCoro::Task<bool> EditorialDeskState::send()
     if (m_usingSavedCopy || m_writing || !m_pending || !m_scope)
         co_return false;
     QPointer<EditorialDeskState> self(this);
+    if (m_unclearId == m_pending->id) {
+        // It may have been made: a refusal of the resend would end a change
+        // the server holds, so the server is asked first.
+        const QUuid asked = m_pending->id;
+        QCoro::Task<std::optional<bool>> checking = checkPending();
+        const std::optional<bool> held = co_await std::move(checking);
+        if (!self || !held)
+            co_return false;
+        if (*held)
+            co_return true;
+        if (!self->m_pending || self->m_pending->id != asked)
+            co_return false;
+        if (self->m_usingSavedCopy || self->m_writing || !self->m_scope)
+            co_return false;
+    }
     const qint64 epoch = m_epoch;
     const EditorialMutation sent = *m_pending;
     m_writing = true;
@@ -366,6 +381,7 @@ QCoro::Task<void> EditorialDeskState::classifyWriteFailure(std::exception_ptr fa
             m_notice = outcome.message();
         }
     } else {
+        m_unclearId = sent.id;
         m_notice = QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely.");
     }
     emit changed();

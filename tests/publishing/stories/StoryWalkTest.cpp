@@ -37,6 +37,16 @@ const QString kMutate = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(Ed
 // The Story's second person: Bo, bookable directly or through his agent.
 const QString kStoriesCandidateBo = QStringLiteral("7c000000-0000-4000-8000-000000000002");
 
+// When a colleague's decision was made, as their console sent it: across a
+// year end, on a zone's change, and one no parser reads (kept as text).
+QString storyWalkDecidedAt(WalkRandom &random)
+{
+    static const QStringList times{QStringLiteral("2031-12-31T23:30:00-05:00"), QStringLiteral("2032-01-01T00:15:00+09:00"),
+                                   QStringLiteral("2031-03-30T02:30:00+02:00"), QStringLiteral("2031-10-26T02:30:00+01:00"),
+                                   QStringLiteral("soon after lunch")};
+    return times.at(random.below(times.size()));
+}
+
 QJsonObject storyWalkRoute(const QString &key, const QString &fingerprint, const QString &name, const QString &address,
                            bool agent)
 {
@@ -102,15 +112,17 @@ public:
 
     void open() override
     {
-        // The Story commissioned, two people selected for it: Ada over her
-        // one direct route, Bo directly or through his agent.
+        // The Story commissioned, two people selected for it: Ada booked
+        // over her one direct route, Bo bookable directly or through his agent.
         m_data->stories.first().insert(QStringLiteral("commission"), storiesActiveCommission());
         QJsonObject &ada = m_data->candidates.first();
         ada.insert(QStringLiteral("selected"), true);
+        ada.insert(QStringLiteral("booking"), storiesBookedBooking());
         ada.insert(QStringLiteral("booking_routes"),
                    QJsonArray{storyWalkRoute(QStringLiteral("direct"), QStringLiteral("d1"), QStringLiteral("Ada Marsh"),
                                              QStringLiteral("ada@marsh.example"), false)});
         QJsonObject bo = ada;
+        bo.remove(QStringLiteral("booking"));
         bo.insert(QStringLiteral("id"), kStoriesCandidateBo);
         bo.insert(QStringLiteral("reference_id"), QStringLiteral("7f000000-0000-4000-8000-000000000002"));
         bo.insert(QStringLiteral("role_key"), QStringLiteral("stylist"));
@@ -165,7 +177,7 @@ public:
              [this] { return m_booking.review && m_booking.review->releasing() && !m_desk.pending() && !m_desk.writing(); }},
             {QStringLiteral("decide"), [this](WalkRandom &) { return decide(false); }, bookingOpen},
             {QStringLiteral("decide-twice"), [this](WalkRandom &) { return decide(true); }, bookingOpen},
-            {QStringLiteral("reload-options"), [this](WalkRandom &) { return m_booking.review->loadOptions(); }, bookingOpen},
+            {QStringLiteral("reload-options"), [this](WalkRandom &) { return reloadOptions(); }, bookingOpen},
             {QStringLiteral("close-booking"), [this](WalkRandom &) { return closeBooking(); }, bookingOpen},
             {QStringLiteral("keep-booking"), [this](WalkRandom &) { return keepBooking(); }, bookingOpen},
             {QStringLiteral("cancel-booking"), [this](WalkRandom &) { return cancelBooking(); }, bookingOpen},
@@ -177,7 +189,7 @@ public:
         return {
             {QStringLiteral("edit-output"), [this](WalkRandom &r) { return colleagueEditsOutput(r); }, {}},
             {QStringLiteral("edit-story"), [this](WalkRandom &r) { return colleagueEditsStory(r); }, {}},
-            {QStringLiteral("commission"), [this](WalkRandom &) { return colleagueCommissions(); }, {}},
+            {QStringLiteral("commission"), [this](WalkRandom &r) { return colleagueCommissions(r); }, {}},
             {QStringLiteral("book"), [this](WalkRandom &r) { return colleagueBooks(r); }, {}},
             {QStringLiteral("change-route"), [this](WalkRandom &r) { return colleagueChangesRoute(r); }, {}},
         };
@@ -245,6 +257,7 @@ public:
         checks.expect(WalkRule::once, m_data->stories.size() <= m_storiesBefore + m_createTitles.size(),
                       QStringLiteral("more Stories than the operator started"));
         judgeReopened(checks);
+        judgeSettled(checks);
         // Nothing lost: the colleague's commission or booking stands until
         // the operator decides about that record again.
         for (auto it = m_colleagueStates.cbegin(); it != m_colleagueStates.cend(); ++it) {
@@ -351,8 +364,11 @@ private:
         m_story->setIssue(random.chance(50) ? std::optional<QUuid>(QUuid(kDeskIssueA)) : std::nullopt);
         co_return;
     }
+    // A replayed trace may name a move the state no longer offers: it does nothing then.
     QCoro::Task<void> typeConcept(WalkRandom &random)
     {
+        if (!m_story)
+            co_return;
         m_story->setConcept(walk_values::text(random, 400));
         co_return;
     }
@@ -442,24 +458,80 @@ private:
     }
     QCoro::Task<void> keepCurrent()
     {
-        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        const std::optional<EditorialMutation> pending = m_desk.pending();
+        const int startedAt = step();
         QCoro::Task<EditorialPendingOutcome> keeping = keepCurrentVersion(m_desk);
         const EditorialPendingOutcome outcome = co_await std::move(keeping);
-        closeFormOf(action, outcome);
+        const QString notice = m_desk.notice().value_or(QString());
+        if (notice == QLatin1String("Your saved change is shown."))
+            noteSettled(pending, true, startedAt);
+        else if (notice == QLatin1String("The current version is kept. Your change was not saved."))
+            noteSettled(pending, false, startedAt);
+        closeFormOf(pending ? pending->action : QString(), outcome);
     }
     QCoro::Task<void> check()
     {
-        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        const std::optional<EditorialMutation> pending = m_desk.pending();
+        const int startedAt = step();
         QCoro::Task<EditorialPendingOutcome> checking = checkPendingChange(m_desk);
         const EditorialPendingOutcome outcome = co_await std::move(checking);
-        closeFormOf(action, outcome);
+        const QString notice = m_desk.notice().value_or(QString());
+        if (notice == QLatin1String("Your change is saved."))
+            noteSettled(pending, true, startedAt);
+        else if (notice == QLatin1String("This change has not been saved. Your input is ready to retry."))
+            noteSettled(pending, false, startedAt);
+        closeFormOf(pending ? pending->action : QString(), outcome);
     }
     QCoro::Task<void> retry()
     {
-        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        const std::optional<EditorialMutation> pending = m_desk.pending();
+        const int startedAt = step();
         QCoro::Task<EditorialPendingOutcome> sending = retryPendingChange(m_desk);
         const EditorialPendingOutcome outcome = co_await std::move(sending);
-        closeFormOf(action, outcome);
+        const ShownOutcome shown = shownDeskWrite(m_desk, outcome == EditorialPendingOutcome::completed);
+        // A retry that ends otherwise may have been kept back, or met an
+        // earlier attempt that was made: only the check says "not saved".
+        if (shown.kind == ShownOutcome::Kind::success)
+            noteSettled(pending, true, startedAt, shown.text);
+        closeFormOf(pending ? pending->action : QString(), outcome);
+    }
+    // What a check, a retry or keeping the current version said of the
+    // change that was pending, to hold against the stand-in.
+    // Held against the stand-in as it said it, before anything after it
+    // can make or refuse the change.
+    void noteSettled(const std::optional<EditorialMutation> &pending, bool made, int startedAt, const QString &said = {})
+    {
+        // One held back past its step ends among other moves: the notice
+        // may be theirs then.
+        if (!pending || startedAt != step())
+            return;
+        const QString id = uuidText(pending->id).toLower();
+        const QString what = QStringLiteral("the pending %1 settled at step %2 (\"%3\")")
+                                 .arg(pending->action)
+                                 .arg(step())
+                                 .arg(said.isEmpty() ? m_desk.notice().value_or(QString()) : said);
+        const bool held = m_data->receipts.contains(id);
+        if (!made) {
+            if (held)
+                m_settledWrong.append(what + QStringLiteral(" was made"));
+            return;
+        }
+        if (!held) {
+            m_settledWrong.append(what + QStringLiteral(" is not on the stand-in"));
+            return;
+        }
+        const QJsonObject sent = EditorialJSON::toJsonObject(pending->payload);
+        for (const QJsonObject &entry : m_data->history) {
+            const QJsonObject detail = entry.value("detail").toObject();
+            if (detail.value("operation_id").toString().toLower() != id)
+                continue;
+            for (const char *key : {"reason", "route_key", "route_fingerprint"}) {
+                if (detail.value(QLatin1String(key)) != sent.value(QLatin1String(key)))
+                    m_settledWrong.append(what + QStringLiteral(": its %1 was sent as \"%2\", the stand-in kept \"%3\"")
+                                                     .arg(QLatin1String(key), sent.value(QLatin1String(key)).toString(),
+                                                          detail.value(QLatin1String(key)).toString()));
+            }
+        }
     }
     void closeFormOf(const QString &action, EditorialPendingOutcome outcome)
     {
@@ -528,6 +600,8 @@ private:
     }
     QCoro::Task<void> typeCommissionReason(WalkRandom &random)
     {
+        if (!m_commission)
+            co_return;
         m_commission->setReason(walk_values::text(random, 600));
         m_reasonTypedAt = step();
         co_return;
@@ -536,7 +610,7 @@ private:
     {
         // Closes at once over a pending change or with nothing typed; else
         // "Discard this review?", answered either way.
-        if (m_desk.writing())
+        if (m_desk.writing() || !m_commission)
             co_return;
         if (m_desk.pending() || m_commission->reason().isEmpty() || random.chance(50))
             m_commission.reset();
@@ -586,6 +660,7 @@ private:
         // The operator picks a route as the review opens, or later.
         const bool picks = random.chance(70);
         const int pick = random.below(2);
+        const QString typed = walk_values::text(random, 600);
         QCoro::Task<void> preparing = review->prepareReview();
         co_await std::move(preparing);
         if (m_booking.review != review)
@@ -611,16 +686,23 @@ private:
         if (expected && review->reason() != *expected)
             m_reopenedWrong.append(QStringLiteral("the release review of %1 reopened with the reason \"%2\", typed \"%3\"")
                                        .arg(id, review->reason(), *expected));
+        // Nothing to go on: the operator types why as the review opens.
+        if (review->reason().isEmpty() && !m_desk.pending() && !m_desk.writing() && picks)
+            review->setReason(typed);
     }
     QCoro::Task<void> chooseRoute(WalkRandom random)
     {
         const std::shared_ptr<EditorialBookingReview> review = m_booking.review;
+        if (!review || !review->options() || review->options()->routes.isEmpty())
+            co_return;
         const QList<EditorialBookingRoute> routes = review->options()->routes;
         QCoro::Task<void> choosing = review->chooseRoute(routes.at(random.below(int(routes.size()))));
         co_await std::move(choosing);
     }
     QCoro::Task<void> typeReleaseReason(WalkRandom &random)
     {
+        if (!m_booking.review)
+            co_return;
         m_booking.review->setReason(walk_values::text(random, 600));
         co_return;
     }
@@ -664,9 +746,19 @@ private:
         if (*held.closed && m_booking.review.get() == review)
             m_booking = {};
     }
+    QCoro::Task<void> reloadOptions()
+    {
+        const std::shared_ptr<EditorialBookingReview> review = m_booking.review;
+        if (!review)
+            co_return;
+        QCoro::Task<void> loading = review->loadOptions();
+        co_await std::move(loading);
+    }
     QCoro::Task<void> closeBooking()
     {
         const OpenBooking held = m_booking;
+        if (!held.review)
+            co_return;
         held.review->requestClose();
         // Asked to keep or cancel: the operator goes on reviewing.
         if (held.review->closeDecisionAsked())
@@ -678,6 +770,8 @@ private:
     QCoro::Task<void> keepBooking()
     {
         const OpenBooking held = m_booking;
+        if (!held.review)
+            co_return;
         const bool releasing = held.review->releasing();
         const QString id = held.review->candidate() ? lowerUuidText(held.review->candidate()->id) : QString();
         const QString reason = held.review->reason();
@@ -685,14 +779,23 @@ private:
         co_await std::move(keeping);
         if (!*held.closed)
             co_return;
-        if (releasing && !id.isEmpty())
+        // A decision about them still pending ends the held review once it
+        // is confirmed: only a review kept without one must stay.
+        const auto &pending = m_desk.pending();
+        const bool deciding = pending && pending->action.startsWith(QLatin1String("candidate_"))
+                              && pending->payload.value(QStringLiteral("id")).toString() == id;
+        if (releasing && !id.isEmpty() && !deciding)
             m_keptReason = KeptRelease{id, reason, bookingsMade(id)};
+        else if (deciding && m_keptReason && m_keptReason->candidate == id)
+            m_keptReason.reset();
         if (m_booking.review == held.review)
             m_booking = {};
     }
     QCoro::Task<void> cancelBooking()
     {
         const OpenBooking held = m_booking;
+        if (!held.review)
+            co_return;
         const bool heldHere = m_desk.bookingReview() && held.review->candidate()
                               && m_desk.bookingReview()->payload.value(QStringLiteral("candidate_id")).toString()
                                      == lowerUuidText(held.review->candidate()->id);
@@ -705,7 +808,7 @@ private:
     }
 
     // --- the colleague: straight into the stand-in ---
-    QCoro::Task<void> colleagueCommissions()
+    QCoro::Task<void> colleagueCommissions(WalkRandom &random)
     {
         // Reverses an active commission, or commissions the Story anew.
         QJsonObject &story = m_data->stories.first();
@@ -716,6 +819,7 @@ private:
         commission.insert(QStringLiteral("state"), active ? QStringLiteral("reversed") : QStringLiteral("commissioned"));
         commission.insert(QStringLiteral("revision"), commission.value("revision").toInteger() + 1);
         commission.insert(QStringLiteral("actor_name"), QStringLiteral("Colleague"));
+        commission.insert(QStringLiteral("updated_at"), storyWalkDecidedAt(random));
         story.insert(QStringLiteral("commission"), commission);
         story.insert(QStringLiteral("revision"), story.value("revision").toInteger() + 1);
         m_colleagueCommission = step();
@@ -735,6 +839,7 @@ private:
         booking.insert(QStringLiteral("revision"), booking.value("revision").toInteger() + 1);
         booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
         booking.insert(QStringLiteral("actor_name"), QStringLiteral("Colleague"));
+        booking.insert(QStringLiteral("updated_at"), storyWalkDecidedAt(random));
         row.insert(QStringLiteral("booking"), booking);
         row.insert(QStringLiteral("revision"), row.value("revision").toInteger() + 1);
         const QString id = row.value("id").toString().toLower();
@@ -910,6 +1015,15 @@ private:
                               + press.typedReason + QStringLiteral("\", typed \"") + press.reason + u'"');
     }
 
+    // A change the desk said was saved is held as sent; one it said was not
+    // saved is not held.
+    void judgeSettled(WalkChecks &checks)
+    {
+        for (const QString &wrong : m_settledWrong)
+            checks.fail(WalkRule::shownIsTrue, wrong);
+        m_settledWrong.clear();
+    }
+
     void judgeReopened(WalkChecks &checks)
     {
         for (const QString &wrong : m_reopenedWrong)
@@ -921,17 +1035,25 @@ private:
     // stand-in holds, and a release kept for later is still held.
     void settledDecisions(const EditorialStoryWorkspace &shown, WalkChecks &checks)
     {
-        const QString held = m_data->stories.first().value("commission").toObject().value("state").toString();
+        const QJsonObject commission = m_data->stories.first().value("commission").toObject();
         const std::optional<EditorialStory> story = shownStory();
-        const QString showing = story && story->commission ? story->commission->state : QString();
+        const QString showing = story && story->commission
+                                    ? story->commission->state + u' ' + story->commission->updatedAt
+                                    : QString();
+        const QString held = commission.isEmpty() ? QString()
+                                                  : commission.value("state").toString() + u' '
+                                                        + commission.value("updated_at").toString();
         checks.expect(WalkRule::settles, showing == held,
                       QStringLiteral("the desk shows the commission as \"%1\", the stand-in holds \"%2\"").arg(showing, held));
         for (const EditorialCandidate &candidate : shown.candidates) {
             const QJsonObject *row = candidateRow(lowerUuidText(candidate.id));
             if (!row)
                 continue;
-            const QString stored = row->value("booking").toObject().value("state").toString();
-            const QString state = candidate.booking ? candidate.booking->state : QString();
+            const QJsonObject booking = row->value("booking").toObject();
+            const QString stored = booking.isEmpty() ? QString()
+                                                     : booking.value("state").toString() + u' '
+                                                           + booking.value("updated_at").toString();
+            const QString state = candidate.booking ? candidate.booking->state + u' ' + candidate.booking->updatedAt : QString();
             checks.expect(WalkRule::settles, state == stored,
                           QStringLiteral("the desk shows %1's booking as \"%2\", the stand-in holds \"%3\"")
                               .arg(candidate.identity.name, state, stored));
@@ -972,6 +1094,7 @@ private:
     };
     std::optional<KeptRelease> m_keptReason;
     QStringList m_reopenedWrong;
+    QStringList m_settledWrong;
     int m_colleagueCommission = -1;
     int m_reasonTypedAt = -1; // the commission reason stays editable while its change is out
     QHash<QString, int> m_colleagueBooking;
@@ -1024,6 +1147,16 @@ TEST_P(StoryWalkTraceTest, Holds)
 }
 
 const FoundTrace kFoundTraces[] = {
+    // A new Story made while its answer was lost; the retry went out
+    // without asking, met a refusal and ended the change as not saved, so
+    // the form stayed and made the Story a second time.
+    {"RetryAsksBeforeResending",
+     "seed 8319: colleague:edit-output; net:GateRecovering@mutate; keychain:ok; op:commission-review; colleague:edit-output; "
+     "op:close-commission; keychain:ok; inside:edit-story@booking-options; keychain:failsOnce; op:commission-review; "
+     "op:new-story; op:close-story; op:new-story; net:AppliedThenDropped@mutate; op:create-twice; session:back; "
+     "op:edit-output; net:RefusedWithCode@mutate; net:release; op:retry; inside:edit-output@operation-read; colleague:book; "
+     "session:paused; op:type-concept; op:create-twice; session:back; net:RefusedWithCode@mutate; "
+     "op:commit-commission-twice; op:create"},
     // An output saved (its receipt came) while the reads after it failed,
     // then the session paused: the desk took the pause for a lost access,
     // dropped what it held and called the saved output not saved.
