@@ -424,9 +424,10 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     press.shown = sheetShown(saved);
     if (press.shown.kind == ShownOutcome::Kind::success && press.id.isEmpty()) {
         // The sheet this save made: the answered save's operation names it.
-        for (std::size_t i = press.ledgerFrom; i < ledger().answered.size(); ++i) {
+        for (std::size_t i = press.ledgerFrom; i < ledger().answered.size() && press.id.isEmpty(); ++i) {
             const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path != kSave || a.status < 200 || a.status >= 300)
+            if (a.path != kSave || a.status < 200 || a.status >= 300
+                || a.body.value("p_kind").toString() == QLatin1String("lor"))
                 continue;
             const QString operation = a.body.value("p_operation_id").toString().toLower();
             press.id = m_t.data->results.value(operation).value("document_id").toString().toLower();
