@@ -145,6 +145,23 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
     }
     link.insert(QStringLiteral("title"), storyDocsTitle(kind, payload));
     link.insert(QStringLiteral("updated_at"), now());
+    const QString dayId = link.value(QStringLiteral("day_id")).toString();
+    if (!letter && !dayId.isEmpty() && s.rest() && s.rest()->shootDesignation()) {
+        // The sheet is its day's: the Story's next call sheet for it
+        // continues this draft.
+        const QJsonObject fields = payload.value(QStringLiteral("fields")).toObject();
+        const QJsonObject *held = s.letterService
+            ? rowWithId(s.letterService->callSheets, link.value(QStringLiteral("document_id")).toString())
+            : nullptr;
+        s.rest()->shootDesignation()(s.tenant(), story, dayId,
+                                     {{QStringLiteral("id"), link.value(QStringLiteral("document_id"))},
+                                      {QStringLiteral("revision"), link.value(QStringLiteral("revision"))},
+                                      {QStringLiteral("title"), link.value(QStringLiteral("title"))},
+                                      {QStringLiteral("status"), held ? held->value(QStringLiteral("status"))
+                                                                      : QJsonValue(QStringLiteral("draft"))},
+                                      {QStringLiteral("production_date"), fields.value(QStringLiteral("p_production_date"))},
+                                      {QStringLiteral("timezone"), fields.value(QStringLiteral("p_timezone"))}});
+    }
     if (at >= 0)
         documents.replace(at, link);
     else
