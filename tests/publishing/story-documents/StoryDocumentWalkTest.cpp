@@ -109,6 +109,14 @@ private:
     WalkFields m_typed;
     int m_typedAt = 0;
     WalkRecordBook m_book;
+    struct SheetPress
+    {
+        int started = 0;
+        QString id; // empty: a new sheet
+        WalkFields fields;
+    };
+    std::vector<SheetPress> m_sheetPresses;
+    int m_pressesStarted = 0;
 };
 
 class StoryDocumentWalkTest : public StoryDocumentsTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -409,6 +417,8 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     const std::optional<QUuid> documentId = m_t.store->editor()->documentId;
     WalkRecordBook::Press press = m_book.begin(QStringLiteral("sheet"), documentId ? lowerUuidText(*documentId) : QString(),
                                                QStringLiteral("sheet save"), step(), m_typedAt, m_typed, ledger());
+    const int started = ++m_pressesStarted;
+    m_sheetPresses.push_back({started, press.id, m_typed});
     press.isItsWrite = [](const WalkLedger::Answered &a) { return a.path == kSave; };
     const QString title = m_t.composer().draft.productionTitle;
     const CallSheetState::SheetMode mode = *m_t.composer().sheetMode;
@@ -439,6 +449,18 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
             || (editor && editor->sheet && editor->sheet->productionTitle == title);
     } else {
         m_typed.clear(); // the next sheet starts afresh
+    }
+    // A later save of the same sheet begun before this one ended wins the
+    // fields it sent by right.
+    for (const SheetPress &later : m_sheetPresses) {
+        if (later.started <= started || later.id != press.id || press.id.isEmpty())
+            continue;
+        for (const auto &sent : later.fields) {
+            const QString column = sent.first;
+            press.fields.erase(std::remove_if(press.fields.begin(), press.fields.end(),
+                                              [&column](const auto &field) { return field.first == column; }),
+                               press.fields.end());
+        }
     }
     m_book.land(std::move(press), ledger());
 }
