@@ -651,6 +651,14 @@ const StoryDocumentWalkCase kStoryDocumentWalkCases[] = {
      "colleague:people; colleague:people; colleague:edit-sheet; colleague:edit-sheet; colleague:people; "
      "colleague:edit-sheet; colleague:edit-sheet; colleague:edit-sheet; net:ServerErrorNotApplied@save; "
      "keychain:refusing; colleague:people; session:recovering; colleague:edit-sheet; colleague:edit-sheet"},
+    // A colleague's change of the draft on the Call Sheets page made the
+    // sheet's save stale; saved again, the sheet goes over it as stored now,
+    // so the colleague's field the operator left stays.
+    {"ASaveRefusedAsStaleGoesOverTheSheetAsStored",
+     "seed 1: net:LostThenCheckFails@save; op:open-sheet; op:refresh; net:AppliedThen504@save; op:check; "
+     "op:type-sheet; session:back; colleague:edit-sheet; op:check; op:keep-editing; op:save-sheet; session:back; "
+     "op:check; colleague:people; session:recovering; op:open-letter; op:open-sheet; op:open-letter; op:open-letter; "
+     "colleague:edit-sheet; session:back; net:GateRecovering@save; op:open-sheet; op:refresh"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
