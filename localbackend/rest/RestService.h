@@ -201,6 +201,13 @@ public:
     using ShootHome = std::function<std::optional<QJsonArray>(const QUuid &workspace, const QString &storyId)>;
     void setShootHome(ShootHome home) { m_shootHome = std::move(home); }
     const ShootHome &shootHome() const { return m_shootHome; }
+    // A Story's call sheet saved for one of its shoot days is that day's
+    // sheet: the shoots area designates it ({"id","revision","title",
+    // "status","production_date","timezone"}); unset without a shoots area.
+    using ShootDesignation = std::function<void(const QUuid &workspace, const QString &storyId, const QString &dayId,
+                                                const QJsonObject &sheet)>;
+    void setShootDesignation(ShootDesignation designate) { m_shootDesignation = std::move(designate); }
+    const ShootDesignation &shootDesignation() const { return m_shootDesignation; }
 
     // An area stand-in keeps the records of one workspace; a caller of
     // another workspace is answered from that workspace's own copy of the
@@ -260,6 +267,7 @@ private:
     std::optional<PeopleHome> m_peopleHome;
     StoryHome m_storyHome;
     ShootHome m_shootHome;
+    ShootDesignation m_shootDesignation;
     QHash<QString, AreaKeeper> m_areaKeepers;
     QHash<QPair<quintptr, QUuid>, std::shared_ptr<void>> m_workspaceAreas;
     // What the last saveState() built from (shared copies) and built.

@@ -475,6 +475,35 @@ QJsonObject SharedShootsStandIn::newDay(const QString &shootId, const QString &l
     return day;
 }
 
+void SharedShootsStandIn::designateSheet(const QString &storyId, const QString &dayId, const QJsonObject &sheet)
+{
+    const QStringList linked = links.value(storyId.toLower());
+    for (QJsonObject &shoot : shoots) {
+        if (!linked.contains(rowText(shoot, "id").toLower()))
+            continue;
+        QJsonArray days = shoot.value(QStringLiteral("days")).toArray();
+        const qsizetype at = shootsDayIndex(days, dayId);
+        if (at < 0)
+            continue;
+        // As the day's own designation does, the sheet's schedule with it.
+        QJsonObject day = days.at(at).toObject();
+        day.insert(QStringLiteral("sheet_designated"), true);
+        day.insert(QStringLiteral("call_sheet_id"), rowText(sheet, "id").toLower());
+        day.insert(QStringLiteral("schedule_source"), QStringLiteral("call_sheet"));
+        day.insert(QStringLiteral("scheduled_on"), sheet.value(QStringLiteral("production_date")));
+        day.insert(QStringLiteral("schedule_timezone"), sheet.value(QStringLiteral("timezone")));
+        day.insert(QStringLiteral("sheet_revision"), sheet.value(QStringLiteral("revision")));
+        day.insert(QStringLiteral("sheet_title"), sheet.value(QStringLiteral("title")));
+        day.insert(QStringLiteral("sheet_status"), sheet.value(QStringLiteral("status")));
+        day.insert(QStringLiteral("revision"), day.value(QStringLiteral("revision")).toInteger() + 1);
+        days.replace(at, day);
+        shoot.insert(QStringLiteral("days"), days);
+        shoot.insert(QStringLiteral("revision"), shoot.value(QStringLiteral("revision")).toInteger() + 1);
+        settleShoot(shoot);
+        return;
+    }
+}
+
 void SharedShootsStandIn::settleShoot(QJsonObject &shoot)
 {
     int planned = 0;
@@ -591,6 +620,12 @@ void SharedShootsStandIn::install(LocalBackend &backend, const std::shared_ptr<S
         if (!home)
             return std::optional<QJsonArray>();
         return std::optional<QJsonArray>(areaOfWorkspace(*rest, home, workspace).storyShoots(storyId));
+    });
+    rest->setShootDesignation([rest, weak = std::weak_ptr<SharedShootsStandIn>(shoots)](
+                                  const QUuid &workspace, const QString &storyId, const QString &dayId,
+                                  const QJsonObject &sheet) {
+        if (const std::shared_ptr<SharedShootsStandIn> home = weak.lock())
+            areaOfWorkspace(*rest, home, workspace).designateSheet(storyId, dayId, sheet);
     });
     setProcedure(*rest, shoots, QStringLiteral("orvo_tovel_get_shoots"), {QStringLiteral("p_story_id")}, {},
                  shootsWorkspace);

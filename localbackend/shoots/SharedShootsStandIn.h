@@ -75,6 +75,9 @@ public:
     // Links a new shoot to the Story: the shoot as given, its days each with
     // their shoot's id; the shoot's state and next date follow its days.
     void addShoot(const QString &storyId, QJsonObject shoot);
+    // A Story's call sheet saved for one of its days becomes that day's
+    // sheet (RestService::setShootDesignation).
+    void designateSheet(const QString &storyId, const QString &dayId, const QJsonObject &sheet);
     // The Story's shoots in link order.
     QJsonArray storyShoots(const QString &storyId) const;
     // A day of one of the Story's shoots, or none.

@@ -24,14 +24,23 @@ QString storyDocsStoryOf(const RpcCall &call)
 }
 
 // A Story's letters as the letters service holds them: their PDF is ready
-// once rendered for the letter as it stands.
+// once rendered for the letter as it stands. Its call sheets are at that
+// service's revision and status (a change on the Call Sheets page moves them).
 QJsonArray storyDocsWithLetterPdfs(const DocumentsStandIn &letters, const QJsonObject &story)
 {
     QJsonArray documents = story.value(QStringLiteral("documents")).toArray();
     for (qsizetype i = 0; i < documents.size(); ++i) {
         QJsonObject link = documents.at(i).toObject();
-        if (link.value(QStringLiteral("kind")).toString() != QLatin1String("lor"))
+        if (link.value(QStringLiteral("kind")).toString() != QLatin1String("lor")) {
+            for (const QJsonObject &sheet : letters.callSheets) {
+                if (!sameId(rowText(sheet, "id"), link.value(QStringLiteral("document_id")).toString()))
+                    continue;
+                for (const char *key : {"revision", "status", "updated_at"})
+                    link.insert(QLatin1String(key), sheet.value(QLatin1String(key)));
+                documents.replace(i, link);
+            }
             continue;
+        }
         for (const QJsonObject &letter : letters.letters) {
             if (!sameId(rowText(letter, "id"), link.value(QStringLiteral("document_id")).toString()))
                 continue;
@@ -145,6 +154,23 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
     }
     link.insert(QStringLiteral("title"), storyDocsTitle(kind, payload));
     link.insert(QStringLiteral("updated_at"), now());
+    const QString dayId = link.value(QStringLiteral("day_id")).toString();
+    if (!letter && !dayId.isEmpty() && s.rest() && s.rest()->shootDesignation()) {
+        // The sheet is its day's: the Story's next call sheet for it
+        // continues this draft.
+        const QJsonObject fields = payload.value(QStringLiteral("fields")).toObject();
+        const QJsonObject *held = s.letterService
+            ? rowWithId(s.letterService->callSheets, link.value(QStringLiteral("document_id")).toString())
+            : nullptr;
+        s.rest()->shootDesignation()(s.tenant(), story, dayId,
+                                     {{QStringLiteral("id"), link.value(QStringLiteral("document_id"))},
+                                      {QStringLiteral("revision"), link.value(QStringLiteral("revision"))},
+                                      {QStringLiteral("title"), link.value(QStringLiteral("title"))},
+                                      {QStringLiteral("status"), held ? held->value(QStringLiteral("status"))
+                                                                      : QJsonValue(QStringLiteral("draft"))},
+                                      {QStringLiteral("production_date"), fields.value(QStringLiteral("p_production_date"))},
+                                      {QStringLiteral("timezone"), fields.value(QStringLiteral("p_timezone"))}});
+    }
     if (at >= 0)
         documents.replace(at, link);
     else

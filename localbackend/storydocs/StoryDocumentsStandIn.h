@@ -78,6 +78,9 @@ public:
     // A day of the Story's shoots, or none (no shoots installed, no such day).
     std::optional<QJsonObject> shootDay(const QString &storyId, const QString &dayId) const;
 
+    // Where install() registered it; none before.
+    RestService *rest() const { return m_rest; }
+
 private:
     // The REST service install() registered on: its story home is the desk.
     QPointer<RestService> m_rest;

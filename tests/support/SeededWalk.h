@@ -535,6 +535,21 @@ private:
         return false;
     }
 
+    // A later press of the operator's own on the record wins the fields it
+    // sent by right (it may land before the earlier one is checked).
+    bool laterPressSent(const Press &press, const QString &column) const
+    {
+        for (const Press &later : m_presses) {
+            if (later.step <= press.step || later.kind != press.kind || later.id != press.id)
+                continue;
+            for (const auto &field : later.fields) {
+                if (field.first == column)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     void checkPress(const Press &press, const WalkLedger &ledger, const RowOf &rowOf, WalkChecks &checks) const
     {
         const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
@@ -552,7 +567,8 @@ private:
                 return;
             }
             for (const auto &[column, value] : press.fields) {
-                if (colleagueChangedSince(press.kind, press.id, column, press.typedAt))
+                if (colleagueChangedSince(press.kind, press.id, column, press.typedAt)
+                    || laterPressSent(press, column))
                     continue;
                 checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(column), value),
                               QStringLiteral("%1 shown saved, and the stand-in's %2 is \"%3\", not \"%4\"")

@@ -81,7 +81,7 @@ void forEachSheetField(F &&each)
     each(&CallSheetDraft::generalNotes);
 }
 
-CallSheetDraft sheetEditOver(const CallSheetDraft &typed, const CallSheetDraft &opened, const CallSheetDraft &stored)
+CallSheetDraft sheetEditOverStored(const CallSheetDraft &typed, const CallSheetDraft &opened, const CallSheetDraft &stored)
 {
     CallSheetDraft merged = typed;
     forEachSheetField([&](auto CallSheetDraft::*field) {
@@ -138,7 +138,7 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
     }
     if (stored) {
         const CallSheetDraft now = callSheetDraftFromRead(*stored, crew);
-        *written = sheetEditOver(typed, opened, now);
+        *written = sheetEditOverStored(typed, opened, now);
         // A team stored unreadably since is not written over: the service refuses it.
         if (!now.canEdit())
             written->unreadableLists = now.unreadableLists;
@@ -150,6 +150,11 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
 }
 
 } // namespace
+
+CallSheetDraft callSheetEditOver(const CallSheetDraft &typed, const CallSheetDraft &opened, const CallSheetDraft &stored)
+{
+    return sheetEditOverStored(typed, opened, stored);
+}
 
 std::optional<QString> callSheetDraftProblem(const CallSheetDraft &draft)
 {

@@ -32,6 +32,10 @@ QString callSheetAudienceWire(CallSheetAudience audience);
 QString callSheetChangeKindWire(CallSheetChangeKind kind);
 // The draft's own check before anything is sent: its first problem, or none.
 std::optional<QString> callSheetDraftProblem(const CallSheetDraft &draft);
+// An edit gone over the sheet as stored now: each of the sheet's own fields
+// the operator left as `opened` takes the stored value (another operator's
+// change of it stays); a field the operator changed is theirs.
+CallSheetDraft callSheetEditOver(const CallSheetDraft &typed, const CallSheetDraft &opened, const CallSheetDraft &stored);
 
 // The call-sheet store of a workspace: the stored sheets and their segments,
 // the selected sheet and its crew, the authoring right, the composer's draft

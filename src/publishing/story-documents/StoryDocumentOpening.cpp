@@ -23,8 +23,7 @@ QString openingNamesOf(const StoryDocumentSource &source, QLatin1StringView role
     return names.join(QStringLiteral(", "));
 }
 
-const QString kOpeningSaveNote =
-    QStringLiteral("Save as a draft and link it as this Shoot day\u2019s Call Sheet. Activate and send separately.");
+const QString kOpeningSaveNote = QString::fromUtf8(StoryDocumentState::kSheetSaveNote);
 
 const QString kSheetsUnreadText = QStringLiteral("The call sheets could not be read. Try again.");
 
@@ -163,6 +162,7 @@ QCoro::Task<bool> StoryDocumentState::prefillSheet(StoryDocumentEditor &editor, 
             throw EditorialFailure(QStringLiteral("document"), QStringLiteral("The saved crew could not be opened. Try again."));
         editor.documentRevision = stored->revision;
         editor.documentUpdatedAt = stored->updatedAt;
+        editor.sheetBase = *opened;
         shown.draft = *opened;
         shown.sheetId = editor.documentId;
         shown.dateConfirmed = true;

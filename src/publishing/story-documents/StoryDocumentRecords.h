@@ -174,6 +174,9 @@ struct StoryDocumentEditor
     std::optional<StoryDocumentResult> saved;
     std::optional<StoryDocumentSource> prefill;
     QList<QUuid> prefilledRows;
+    // A stored call sheet as the input was opened over it (the edit of an
+    // existing sheet): a save refused as stale goes over it again from here.
+    std::optional<CallSheetDraft> sheetBase;
 
     bool isLetter() const { return kind == QLatin1String("lor"); }
 
@@ -202,7 +205,8 @@ struct StoryDocumentEditor
                           field(u"operation", &R::operation),
                           field(u"saved", &R::saved),
                           field(u"prefill", &R::prefill),
-                          field(u"prefilledRows", &R::prefilledRows)};
+                          field(u"prefilledRows", &R::prefilledRows),
+                          field(u"sheetBase", &R::sheetBase)};
     }
 };
 

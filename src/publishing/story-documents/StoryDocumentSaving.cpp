@@ -4,6 +4,7 @@
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
+#include "publishing/callsheets/CallSheetState.h"
 #include "publishing/services/PublishingService.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
@@ -158,6 +159,11 @@ QCoro::Task<void> StoryDocumentState::endRefusedSave(qint64 epoch, QString messa
         co_await std::move(writing);
         if (!self || epoch != m_epoch || !m_editor || !m_editor->documentId)
             co_return;
+        if (m_editor->sheet && m_editor->sheetBase) {
+            QCoro::Task<void> over = goOverStoredSheet(epoch);
+            co_await std::move(over);
+            co_return;
+        }
         // The document's revision as the backend holds it now.
         QCoro::Task<StoryDocumentSource> preparing = prepare(SharedDocumentOrigin{m_editor->origin.storyId, {}, {}, {}});
         const StoryDocumentSource fresh = co_await std::move(preparing);
@@ -176,6 +182,39 @@ QCoro::Task<void> StoryDocumentState::endRefusedSave(qint64 epoch, QString messa
     } catch (...) {
         // The refusal is what the operator sees; the input is still held.
     }
+}
+
+QCoro::Task<void> StoryDocumentState::goOverStoredSheet(qint64 epoch)
+{
+    // Only a sheet read afresh gives the revision to save at: the input goes
+    // over it, so a colleague's change of a field the operator left stays.
+    // Unread, the revision stays as it was and a save is refused again.
+    QPointer<StoryDocumentState> self(this);
+    const QUuid sheetId = *m_editor->documentId;
+    const QUuid tenant = *m_tenant;
+    QCoro::Task<void> loading = m_sheets.load(tenant);
+    co_await std::move(loading);
+    if (!self || epoch != m_epoch || !m_editor || !m_editor->sheet || m_editor->documentId != sheetId)
+        co_return;
+    const std::optional<CallSheetRead> listed = m_sheets.sheet(sheetId);
+    if (!listed || listed->status != QLatin1String("draft"))
+        co_return;
+    QCoro::Task<std::optional<CallSheetDraft>> opening = m_sheets.openStored(sheetId, tenant);
+    const std::optional<CallSheetDraft> now = co_await std::move(opening);
+    if (!self || epoch != m_epoch || !m_editor || !m_editor->sheet || !m_editor->sheetBase
+        || m_editor->documentId != sheetId || !now || m_editor->operation)
+        co_return;
+    takeLiveInput();
+    const CallSheetDraft merged = callSheetEditOver(*m_editor->sheet, *m_editor->sheetBase, *now);
+    m_editor->sheet = merged;
+    m_editor->sheetBase = *now;
+    m_editor->documentRevision = listed->revision;
+    m_editor->documentUpdatedAt = listed->updatedAt;
+    if (m_visible)
+        m_sheets.present({merged, sheetId, m_editor->dateConfirmed, false, QString::fromUtf8(kSheetSaveNote)});
+    emit changed();
+    QCoro::Task<void> writing = writeJournal();
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> StoryDocumentState::renderIssuedLetter()

@@ -37,6 +37,8 @@ public:
     static constexpr char kSaveProcedure[] = "orvo_tovel_save_story_document";
     static constexpr char kLookupProcedure[] = "orvo_tovel_get_story_document_operation";
     static constexpr int kProtectionQuietMs = 300;
+    static constexpr char kSheetSaveNote[] =
+        "Save as a draft and link it as this Shoot day\u2019s Call Sheet. Activate and send separately.";
 
     // The client, the keychain and the two composers outlive the store.
     StoryDocumentState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
@@ -151,6 +153,9 @@ private:
     // Ends a save the backend certainly refused: the input stays, the
     // operation goes, the document's revision is read again.
     QCoro::Task<void> endRefusedSave(qint64 epoch, QString message);
+    // After a stale refusal of an edited sheet: the sheet read again and the
+    // input gone over it (fields left as opened take what is stored now).
+    QCoro::Task<void> goOverStoredSheet(qint64 epoch);
 
     std::shared_ptr<EditorialClient> m_client;
     EditorialJournal m_journal;

@@ -311,9 +311,10 @@ TEST_F(StoryDocumentHeldSheetStoreTest, AnUnreadSheetListIsShownAsTheReadFailure
     }
 }
 
-// A Story's draft sheet continued and saved again goes at the revision the
-// call sheets hold: as it was opened it is saved; after a colleague's change
-// on the Call Sheets page it is refused as stale, the colleague's change kept.
+// A Story's new sheet is its day's; continued and saved again it goes at the
+// revision the call sheets hold: as it was opened it is saved; after a
+// colleague's change on the Call Sheets page it is refused as stale, the
+// colleague's change kept.
 TEST_F(StoryDocumentHeldSheetStoreTest, AContinuedDraftIsSavedAtTheRevisionTheCallSheetsHold)
 {
     const SharedDocumentOrigin origin{kDocsStory, kSheetShoot, kSheetDay, {}};
@@ -325,6 +326,12 @@ TEST_F(StoryDocumentHeldSheetStoreTest, AContinuedDraftIsSavedAtTheRevisionTheCa
         return localbackend::procedure_kit::rowWithId(standIn.demoLetters()->callSheets, lowerUuidText(sheet));
     };
     ASSERT_NE(stored(), nullptr);
+    // It is its day's sheet now: the day's choice continues it.
+    const std::optional<QJsonObject> day = data->shootDay(lowerUuidText(kDocsStory), lowerUuidText(kSheetDay));
+    ASSERT_TRUE(day);
+    EXPECT_TRUE(day->value("sheet_designated").toBool());
+    EXPECT_EQ(day->value("call_sheet_id").toString(), lowerUuidText(sheet));
+    EXPECT_EQ(day->value("sheet_status").toString(), QStringLiteral("draft"));
 
     struct Case
     {

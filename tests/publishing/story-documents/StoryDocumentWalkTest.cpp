@@ -109,6 +109,14 @@ private:
     WalkFields m_typed;
     int m_typedAt = 0;
     WalkRecordBook m_book;
+    struct SheetPress
+    {
+        int started = 0;
+        QString id; // empty: a new sheet
+        WalkFields fields;
+    };
+    std::vector<SheetPress> m_sheetPresses;
+    int m_pressesStarted = 0;
 };
 
 class StoryDocumentWalkTest : public StoryDocumentsTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -409,6 +417,8 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     const std::optional<QUuid> documentId = m_t.store->editor()->documentId;
     WalkRecordBook::Press press = m_book.begin(QStringLiteral("sheet"), documentId ? lowerUuidText(*documentId) : QString(),
                                                QStringLiteral("sheet save"), step(), m_typedAt, m_typed, ledger());
+    const int started = ++m_pressesStarted;
+    m_sheetPresses.push_back({started, press.id, m_typed});
     press.isItsWrite = [](const WalkLedger::Answered &a) { return a.path == kSave; };
     const QString title = m_t.composer().draft.productionTitle;
     const CallSheetState::SheetMode mode = *m_t.composer().sheetMode;
@@ -424,9 +434,10 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     press.shown = sheetShown(saved);
     if (press.shown.kind == ShownOutcome::Kind::success && press.id.isEmpty()) {
         // The sheet this save made: the answered save's operation names it.
-        for (std::size_t i = press.ledgerFrom; i < ledger().answered.size(); ++i) {
+        for (std::size_t i = press.ledgerFrom; i < ledger().answered.size() && press.id.isEmpty(); ++i) {
             const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path != kSave || a.status < 200 || a.status >= 300)
+            if (a.path != kSave || a.status < 200 || a.status >= 300
+                || a.body.value("p_kind").toString() == QLatin1String("lor"))
                 continue;
             const QString operation = a.body.value("p_operation_id").toString().toLower();
             press.id = m_t.data->results.value(operation).value("document_id").toString().toLower();
@@ -438,6 +449,18 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
             || (editor && editor->sheet && editor->sheet->productionTitle == title);
     } else {
         m_typed.clear(); // the next sheet starts afresh
+    }
+    // A later save of the same sheet begun before this one ended wins the
+    // fields it sent by right.
+    for (const SheetPress &later : m_sheetPresses) {
+        if (later.started <= started || later.id != press.id || press.id.isEmpty())
+            continue;
+        for (const auto &sent : later.fields) {
+            const QString column = sent.first;
+            press.fields.erase(std::remove_if(press.fields.begin(), press.fields.end(),
+                                              [&column](const auto &field) { return field.first == column; }),
+                               press.fields.end());
+        }
     }
     m_book.land(std::move(press), ledger());
 }
@@ -628,6 +651,14 @@ const StoryDocumentWalkCase kStoryDocumentWalkCases[] = {
      "colleague:people; colleague:people; colleague:edit-sheet; colleague:edit-sheet; colleague:people; "
      "colleague:edit-sheet; colleague:edit-sheet; colleague:edit-sheet; net:ServerErrorNotApplied@save; "
      "keychain:refusing; colleague:people; session:recovering; colleague:edit-sheet; colleague:edit-sheet"},
+    // A colleague's change of the draft on the Call Sheets page made the
+    // sheet's save stale; saved again, the sheet goes over it as stored now,
+    // so the colleague's field the operator left stays.
+    {"ASaveRefusedAsStaleGoesOverTheSheetAsStored",
+     "seed 1: net:LostThenCheckFails@save; op:open-sheet; op:refresh; net:AppliedThen504@save; op:check; "
+     "op:type-sheet; session:back; colleague:edit-sheet; op:check; op:keep-editing; op:save-sheet; session:back; "
+     "op:check; colleague:people; session:recovering; op:open-letter; op:open-sheet; op:open-letter; op:open-letter; "
+     "colleague:edit-sheet; session:back; net:GateRecovering@save; op:open-sheet; op:refresh"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
