@@ -575,8 +575,9 @@ QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUui
             throw;
         }
     };
-    write.confirm = legacyContactShows(contacts, contactId,
-                                       [](const std::optional<LegacyContact> &contact) { return contact && contact->avatarUrl; });
+    // A lost answer is settled by the contact naming the path this picture took, holding it.
+    if (const std::optional<QString> path = contacts.replacementAvatarPath(contactId, bytes, std::nullopt); bound && path)
+        write.confirm = photoStored(contacts, contactId, *path, bytes);
     write.key = QStringLiteral("import-photo:") + uuidText(contactId);
     QCoro::Task<WriteResult<QString>> running = runWrite(m_photoImportWrite, std::move(write));
     const WriteResult<QString> result = co_await std::move(running);

@@ -77,22 +77,6 @@ QString trimmedSpaces(const QString &text)
 
 enum class StatusChange { upgrade, downgrade };
 
-// Another operator's picture under the same path is no receipt: a path that
-// holds another picture cannot tell whether this one was stored.
-QCoro::Task<bool> photoStored(LegacyContactsService contacts, QUuid contactId, QString path, QByteArray bytes,
-                              CancelToken token)
-{
-    QCoro::Task<std::optional<LegacyContact>> reading = contacts.getLegacyContact(contactId, token);
-    const std::optional<LegacyContact> contact = co_await std::move(reading);
-    if (!contact || contact->avatarUrl != path)
-        co_return false;
-    QCoro::Task<QByteArray> downloading = contacts.downloadAvatar(path, std::move(token));
-    const QByteArray stored = co_await std::move(downloading);
-    if (stored != bytes)
-        throw std::runtime_error("the photo's path holds another picture");
-    co_return true;
-}
-
 QCoro::Task<bool> memberRecordMade(LegacyContactsService contacts, QUuid memberId, QSet<QUuid> before,
                                    std::shared_ptr<std::optional<QUuid>> found, CancelToken token)
 {
@@ -503,9 +487,7 @@ QCoro::Task<bool> DirectoryState::uploadLegacyAvatar(QUuid contactId, QByteArray
     // A lost answer is settled by the contact naming the path this one took,
     // which holds this picture.
     if (const std::optional<QString> path = contacts.replacementAvatarPath(contactId, bytes, current); bound && path) {
-        write.confirm = [contacts, contactId, path = *path, bytes](CancelToken token) {
-            return photoStored(contacts, contactId, path, bytes, std::move(token));
-        };
+        write.confirm = photoStored(contacts, contactId, *path, bytes);
     }
     // The same picture stored again changes nothing; sent once while it is out.
     write.key = actionKey("photo", uuidText(contactId) + u':'

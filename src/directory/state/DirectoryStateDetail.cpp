@@ -204,6 +204,20 @@ QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, QString first
     co_return false;
 }
 
+QCoro::Task<bool> photoStoredCheck(LegacyContactsService contacts, QUuid contactId, QString path, QByteArray bytes,
+                                   CancelToken token)
+{
+    QCoro::Task<std::optional<LegacyContact>> reading = contacts.getLegacyContact(contactId, token);
+    const std::optional<LegacyContact> contact = co_await std::move(reading);
+    if (!contact || contact->avatarUrl != path)
+        co_return false;
+    QCoro::Task<QByteArray> downloading = contacts.downloadAvatar(path, std::move(token));
+    const QByteArray stored = co_await std::move(downloading);
+    if (stored != bytes)
+        throw std::runtime_error("the photo's path holds another picture");
+    co_return true;
+}
+
 QCoro::Task<bool> groupCreateCheck(DirectoryService service, QString name, QSet<QString> before, CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = service.fetchGroups(std::move(token));
@@ -255,6 +269,14 @@ std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContact
 {
     return [service = std::move(service), firstName, lastName, before, found](CancelToken token) {
         return legacyCreateCheck(service, firstName, lastName, before, found, std::move(token));
+    };
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> photoStored(LegacyContactsService contacts, QUuid contactId, QString path,
+                                                          QByteArray bytes)
+{
+    return [contacts = std::move(contacts), contactId, path, bytes](CancelToken token) {
+        return photoStoredCheck(contacts, contactId, path, bytes, std::move(token));
     };
 }
 

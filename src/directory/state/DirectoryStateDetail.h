@@ -99,6 +99,11 @@ std::function<QCoro::Task<void>(std::optional<A>)> followedBy(DirectoryState *st
     };
 }
 
+// Settles a lost photo upload: the contact names `path` and the path holds
+// `bytes`. Another picture there (another operator's) is no receipt: the
+// check cannot tell, and throws.
+std::function<QCoro::Task<bool>(CancelToken)> photoStored(LegacyContactsService contacts, QUuid contactId, QString path,
+                                                          QByteArray bytes);
 // A photo upload without a workspace: refused before anything is sent.
 QCoro::Task<QString> uploadWithoutWorkspace();
 // A failed outcome for a diagnostic line: never the server's text.

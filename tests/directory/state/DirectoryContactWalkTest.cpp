@@ -528,7 +528,10 @@ private:
                 // Nothing lost: what the operator did not type stays as it was.
                 const QStringList after = standInColumns(*save.contact);
                 for (int field = 0; field < kLegacyContactFieldCount; ++field) {
-                    if (save.typed.count(field) || colleagueChanged(*save.contact, columnOf(field), save.step))
+                    // The form sends its fields as they read when the write goes: what
+                    // was typed into it while the press was out is typed too.
+                    if (save.typed.count(field) || save.form->typed.count(field)
+                        || colleagueChanged(*save.contact, columnOf(field), save.step))
                         continue;
                     checks.expect(WalkRule::nothingLost, after.at(field) == save.before.at(field),
                                   QStringLiteral("%1 shown saved changed %2 from \"%3\" to \"%4\", which it did not type")
@@ -646,6 +649,14 @@ const FoundTrace kFoundTraces[] = {
      "session:back; op:reload; op:star; op:reload; colleague:star; net:ReadFails@book-page; colleague:edit-field; "
      "op:open-new; op:reload; op:open-contact; net:Late@contact-read; colleague:edit-field; keychain:ok; net:release; "
      "op:save-twice"},
+    // Not a fault of the store: a save held while a read was late sent the
+    // field typed into the form meanwhile; the walk took it for one not typed.
+    {"TypedWhileTheSaveWasOut",
+     "seed 167: op:star-member; op:reload; net:SaysNo@update; net:AppliedThen504@member-star; op:reload; "
+     "session:signInRequired; inside:star-member@contact-read; op:star-member; keychain:failsOnce; op:star-member; "
+     "op:open-contact; session:back; session:signInRequired; session:back; op:reload; net:Late@dietary-read; "
+     "op:open-contact; inside:edit-field@member-star; op:type; keychain:refusing; net:release; op:save; op:type; "
+     "session:recovering"},
     // The session paused with a form open: its save stayed on, without a reason.
     {"SaveOffWhilePaused", "seed 12: op:open-contact; op:open-new; session:paused"},
     // A book read that ended while the session was paused stayed the book's

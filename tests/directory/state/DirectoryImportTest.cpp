@@ -2,6 +2,9 @@
 #include "directory/state/PhotoHostStub.h"
 
 #include "directory/state/DirectoryImport.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 #include <QBuffer>
@@ -249,6 +252,38 @@ TEST_F(ImportTest, PhotosFollowTheirRowsAndOnlyImagesAreStored)
                     .toString()
                     .endsWith(QStringLiteral(".png")));
     EXPECT_FALSE(directory->legacyContact(uuidText(contactOfRow.value(rows[1].id)))->contains(QStringLiteral("avatar_url")));
+}
+
+// A lost photo answer is settled by the contact naming the photo's path with
+// that picture: another operator's picture there is no receipt.
+TEST_F(ImportTest, ALostPhotoUnderAnotherPictureIsCountedUnclear)
+{
+    PhotoHostStub host;
+    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPhotoPng(), {}});
+    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt,
+                                            host.url(QStringLiteral("/ana.png")))}),
+          kStandInFinishes);
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    ASSERT_EQ(store->lastImportedAvatarMap().size(), 1);
+    const QUuid contact = store->lastImportedAvatarMap().first().contactId;
+    const QString bucket = QStringLiteral("orvo-tenant-logos");
+    const QString path = QStringLiteral("tenants/") + uuidText(directory->tenant()).toLower() + QStringLiteral("/contacts/")
+        + uuidText(contact).toLower() + QStringLiteral(".png");
+    const QByteArray theirs = smallPhotoPng() + QByteArray("theirs");
+    const QMetaObject::Connection colleague = QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestReceived, store, [&](const localbackend::HttpRequest &request) {
+            if (request.method != QLatin1String("POST") || !request.path.endsWith(path))
+                return;
+            standIn.storage().putObject(bucket, path, theirs, "image/png", directory->tenant());
+            directory->legacyContact(uuidText(contact))->insert(QStringLiteral("avatar_url"), path);
+        });
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/") + bucket + u'/', QStringLiteral("POST")),
+                     localbackend::Fault::status(504));
+    await(store->importContactPhotos(), kStandInFinishes);
+    EXPECT_EQ(store->importSummary()->avatarsSucceeded, 0);
+    EXPECT_EQ(store->importSummary()->avatarsUnclear, 1);
+    EXPECT_EQ(standIn.storage().objectData(bucket, path), theirs);
+    QObject::disconnect(colleague);
 }
 
 TEST_F(ImportTest, AnAnswerWithTheWrongNumberOfIdsTiesNoPhotoToARow)

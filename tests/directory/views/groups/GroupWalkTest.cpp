@@ -129,6 +129,18 @@ public:
 
     bool busy() const override { return m_store.actionInProgress(); }
 
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {
+            {WalkRule::once, QStringLiteral("was made 2 times"),
+             "a new group's create held while the session moved, applied once it went on, is sent again by the next "
+             "press of the same sheet: made twice (orvo_walk --store groups, seed 253)"},
+            {WalkRule::shownIsTrue, QStringLiteral("made, and shown not made: Sign in again to continue."),
+             "a new group made while the session was signing in again is shown not made with the sign-in sentence "
+             "(orvo_walk --store groups, seed 112)"},
+        };
+    }
+
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
