@@ -276,7 +276,7 @@ public:
     {
         // The operator's way back: a create whose outcome is not known is
         // checked again, then everything is read anew.
-        QCoro::Task<void> waiting = untilFormsEnd();
+        QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
         QCoro::Task<void> back = sessionBack();
         co_await std::move(back);
@@ -286,8 +286,20 @@ public:
             QCoro::Task<void> again = press->form->create();
             co_await std::move(again);
         }
-        QCoro::Task<void> reload = reloadAll();
-        co_await std::move(reload);
+        // A late answer of what ran until now may pause the session again
+        // while the event is read: then it is brought back and read once more.
+        for (int round = 0; round < 3; ++round) {
+            QCoro::Task<void> idle = untilIdle();
+            co_await std::move(idle);
+            QCoro::Task<void> again = sessionBack();
+            co_await std::move(again);
+            QCoro::Task<void> reload = reloadAll();
+            co_await std::move(reload);
+            AppState *app = m_store.appState();
+            if (!app || (app->sessionGate() == TovelSessionGate::open
+                         && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active))
+                break;
+        }
     }
 
     bool busy() const override
@@ -1042,10 +1054,14 @@ private:
         QJsonObject &row = m_events->layouts[key];
         QJsonArray assignments = row.value(QStringLiteral("assignments")).toArray();
         const QMap<QUuid, QUuid> held = seatsHeld();
+        // The seats the layout has now (a smaller table has fewer).
         QList<QUuid> free;
-        for (const QUuid &seat : m_scene.seats) {
-            if (!held.contains(seat))
-                free.append(seat);
+        for (const QJsonValue &element : row.value(QStringLiteral("elements")).toArray()) {
+            for (const QJsonValue &seat : element.toObject().value(QStringLiteral("seats")).toArray()) {
+                const QUuid id(seat.toObject().value(QStringLiteral("id")).toString());
+                if (!held.contains(id))
+                    free.append(id);
+            }
         }
         QList<QJsonObject> waiting;
         for (const QJsonObject &guest : m_events->guests.value(key)) {
@@ -1076,6 +1092,11 @@ private:
     // and the invitation carries the mark.
     QCoro::Task<void> colleagueReminds(WalkRandom &random)
     {
+        // Two desks reminding the same guest at the same moment both mail
+        // her (no read can tell them apart): the other desk reminds only
+        // while this one's reminders are not out.
+        if (m_store.isSendingReminders())
+            co_return;
         QList<QJsonObject *> due;
         for (const QUuid &id : m_scene.toRemind) {
             QJsonObject *invitation = m_mail->invitation(uuidText(id));
@@ -1132,20 +1153,20 @@ private:
     QCoro::Task<void> sessionBack()
     {
         AppState *app = m_store.appState();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
         if (!app || app->sessionGate() != TovelSessionGate::recovering)
             co_return;
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
         QCoro::Task<void> recovered = app->handleRecovered();
         co_await std::move(recovered);
     }
 
     // The operator waits for what is still running to end.
-    QCoro::Task<void> untilFormsEnd()
+    QCoro::Task<void> untilIdle()
     {
         for (int turn = 0; turn < 2000; ++turn) {
             const bool running = std::any_of(m_creates.cbegin(), m_creates.cend(),
                                              [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; })
-                || std::any_of(m_editsOut.cbegin(), m_editsOut.cend(), [](const EditOut &e) { return e.press->form->isSaving; });
+                || editSaving() || busy();
             if (!running)
                 co_return;
             QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
