@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -124,17 +125,80 @@ void appendSearchText(QString &text, const QString &foldedName, const TableEntry
 }
 
 // The folded texts of one run of rows, with each row's start in them.
-struct TableTexts
-{
-    QString search;
-    QList<qsizetype> searchStart;
-    QString city;
-    QList<qsizetype> cityStart;
-};
+using TableTexts = ContactSearchIndex::Texts;
 
 // Below this many rows per thread, threads cost more than they save.
 constexpr qsizetype kRowsPerThread = 4096;
 constexpr qsizetype kMostThreads = 4;
+
+// How many runs a table of `rows` is made in.
+qsizetype runsFor(qsizetype rows)
+{
+    return rows < kRowsPerThread
+        ? 1
+        : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1,
+                                std::min<qsizetype>(kMostThreads, rows / kRowsPerThread));
+}
+
+// Runs `make(run)` for every run, the first on this thread.
+template <typename Make>
+void inRuns(qsizetype runs, const Make &make)
+{
+    std::vector<std::thread> helpers;
+    for (qsizetype run = 1; run < runs; ++run)
+        helpers.emplace_back(make, run);
+    make(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// The folded texts of the rows in `order`, made in runs and joined.
+ContactSearchIndex::Texts textsOf(const QList<TableEntry> &entries, const QList<QString> &names,
+                                  const QList<qsizetype> &order)
+{
+    const qsizetype runs = runsFor(order.size());
+    QList<TableTexts> texts(runs);
+    TableTexts *const runTexts = texts.data();
+    inRuns(runs, [&](qsizetype run) {
+        const qsizetype from = order.size() * run / runs;
+        const qsizetype to = order.size() * (run + 1) / runs;
+        TableTexts &out = runTexts[run];
+        out.searchStart.reserve(to - from);
+        out.cityStart.reserve(to - from);
+        for (qsizetype row = from; row < to; ++row) {
+            const qsizetype index = order[row];
+            const TableEntry &entry = entries[index];
+            out.searchStart.append(out.search.size());
+            appendSearchText(out.search, names[index], entry);
+            out.cityStart.append(out.city.size());
+            if (const QString *name = cityOf(entry))
+                appendFolded(out.city, *name);
+        }
+    });
+
+    ContactSearchIndex::Texts joined;
+    joined.searchStart.reserve(order.size() + 1);
+    joined.cityStart.reserve(order.size() + 1);
+    qsizetype searchSize = 0;
+    qsizetype citySize = 0;
+    for (const TableTexts &run : std::as_const(texts)) {
+        searchSize += run.search.size();
+        citySize += run.city.size();
+    }
+    joined.search.reserve(searchSize);
+    joined.city.reserve(citySize);
+    for (const TableTexts &run : std::as_const(texts)) {
+        for (const qsizetype start : run.searchStart)
+            joined.searchStart.append(joined.search.size() + start);
+        for (const qsizetype start : run.cityStart)
+            joined.cityStart.append(joined.city.size() + start);
+        joined.search += run.search;
+        joined.city += run.city;
+    }
+    joined.searchStart.append(joined.search.size());
+    joined.cityStart.append(joined.city.size());
+    return joined;
+}
 
 } // namespace contact_search_detail
 
@@ -162,10 +226,7 @@ QString ContactSearchIndex::fold(const QString &text)
 void ContactSearchIndex::clear()
 {
     m_rows.clear();
-    m_searchText.clear();
-    m_searchStart.clear();
-    m_city.clear();
-    m_cityStart.clear();
+    m_texts = {};
 }
 
 void ContactSearchIndex::build(const ContactTableInputs &inputs)
@@ -235,92 +296,54 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     });
 
     // A fresh table: views may still hold the previous one. A large book's
-    // rows and texts are made by a few threads, each a run of the order; the
-    // inputs are only read (records, hashes and texts shared thread-safely).
+    // rows are made by a few threads, each a run of the order; the inputs
+    // are only read (records, hashes and texts shared thread-safely).
     QList<UnifiedContact> rows(order.size());
     UnifiedContact *const table = rows.data();
-    const qsizetype runs = order.size() < kRowsPerThread
-        ? 1
-        : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::min<qsizetype>(kMostThreads, order.size() / kRowsPerThread));
-    QList<TableTexts> texts(runs);
-    TableTexts *const runTexts = texts.data();
+    const qsizetype runs = runsFor(order.size());
     const QList<qsizetype> &sorted = order;
     const QList<TableEntry> &made = entries;
-    const QList<QString> &names = foldedNames;
-    const auto makeRun = [&](qsizetype run) {
+    const auto makeRows = [&](qsizetype run) {
         const qsizetype from = sorted.size() * run / runs;
         const qsizetype to = sorted.size() * (run + 1) / runs;
-        TableTexts &out = runTexts[run];
-        out.searchStart.reserve(to - from);
-        out.cityStart.reserve(to - from);
-        for (qsizetype row = from; row < to; ++row) {
-            const qsizetype index = sorted[row];
-            const TableEntry &entry = made[index];
-            table[row] = rowOf(entry, book, inputs);
-            out.searchStart.append(out.search.size());
-            appendSearchText(out.search, names[index], entry);
-            out.cityStart.append(out.city.size());
-            if (const QString *name = cityOf(entry))
-                appendFolded(out.city, *name);
-        }
+        for (qsizetype row = from; row < to; ++row)
+            table[row] = rowOf(made[sorted[row]], book, inputs);
     };
-    std::vector<std::thread> helpers;
-    for (qsizetype run = 1; run < runs; ++run)
-        helpers.emplace_back(makeRun, run);
-    makeRun(0);
-    for (std::thread &helper : helpers)
-        helper.join();
-
-    QString searchText;
-    QList<qsizetype> searchStart;
-    searchStart.reserve(order.size() + 1);
-    QString city;
-    QList<qsizetype> cityStart;
-    cityStart.reserve(order.size() + 1);
-    qsizetype searchSize = 0;
-    qsizetype citySize = 0;
-    for (const TableTexts &run : std::as_const(texts)) {
-        searchSize += run.search.size();
-        citySize += run.city.size();
-    }
-    searchText.reserve(searchSize);
-    city.reserve(citySize);
-    for (const TableTexts &run : std::as_const(texts)) {
-        for (const qsizetype start : run.searchStart)
-            searchStart.append(searchText.size() + start);
-        for (const qsizetype start : run.cityStart)
-            cityStart.append(city.size() + start);
-        searchText += run.search;
-        city += run.city;
-    }
-    searchStart.append(searchText.size());
-    cityStart.append(city.size());
+    inRuns(runs, makeRows);
     m_rows = std::move(rows);
-    m_searchText = std::move(searchText);
-    m_searchStart = std::move(searchStart);
-    m_city = std::move(city);
-    m_cityStart = std::move(cityStart);
-}
 
-QStringView ContactSearchIndex::searchTextAt(qsizetype row) const
-{
-    return QStringView(m_searchText).sliced(m_searchStart[row], m_searchStart[row + 1] - m_searchStart[row]);
-}
-
-QStringView ContactSearchIndex::cityAt(qsizetype row) const
-{
-    return QStringView(m_city).sliced(m_cityStart[row], m_cityStart[row + 1] - m_cityStart[row]);
+    // The texts read only the records (the rows keep the book alive) and the
+    // names; the entries, names and order are let go as soon as the texts
+    // are made, not when the index is.
+    m_texts = std::async(std::launch::async,
+                         [book, entries = std::move(entries), names = std::move(foldedNames),
+                          order = std::move(order)]() mutable {
+                             const QList<TableEntry> ownEntries = std::move(entries);
+                             const QList<QString> ownNames = std::move(names);
+                             const QList<qsizetype> ownOrder = std::move(order);
+                             return textsOf(ownEntries, ownNames, ownOrder);
+                         })
+                  .share();
 }
 
 QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QString &city) const
 {
+    QList<qsizetype> out;
+    if (m_rows.isEmpty())
+        return out;
     const QString foldedSearch = fold(search);
     const QString foldedCity = fold(city);
-    QList<qsizetype> out;
+    // Waits for every row's texts: a search never answers from part of them.
+    const Texts &texts = m_texts.get();
+    const QStringView searchText(texts.search);
+    const QStringView cityText(texts.city);
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (!foldedCity.isEmpty() && !cityAt(i).contains(foldedCity))
+        if (!foldedCity.isEmpty()
+            && !cityText.sliced(texts.cityStart[i], texts.cityStart[i + 1] - texts.cityStart[i]).contains(foldedCity))
             continue;
-        if (!foldedSearch.isEmpty() && !searchTextAt(i).contains(foldedSearch))
+        if (!foldedSearch.isEmpty()
+            && !searchText.sliced(texts.searchStart[i], texts.searchStart[i + 1] - texts.searchStart[i])
+                    .contains(foldedSearch))
             continue;
         out.append(i);
     }

@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <QUuid>
 
+#include <future>
 #include <iterator>
 
 namespace orvo {
@@ -112,7 +113,9 @@ private:
 // The contacts table before its search and city filter: the rows built from
 // the book, sorted by name (localized, ignoring case, stable), with each
 // row's searchable texts and city folded once, so that a keystroke only scans
-// prepared text instead of folding every row again.
+// prepared text instead of folding every row again. The folded texts are
+// made on a helper thread once the rows are there (the table shows sooner);
+// a search asked before they are ready waits for all of them.
 class ContactSearchIndex
 {
 public:
@@ -128,17 +131,19 @@ public:
     // The form both sides of a containment test are compared in.
     static QString fold(const QString &text);
 
-private:
-    QStringView searchTextAt(qsizetype row) const;
-    QStringView cityAt(qsizetype row) const;
-
-    QList<UnifiedContact> m_rows;
     // The folded texts of all rows, each in one buffer so a scan reads
     // memory in order: row i's texts run from start[i] to start[i + 1].
-    QString m_searchText; // the row's searchable texts, one separator apart
-    QList<qsizetype> m_searchStart;
-    QString m_city;
-    QList<qsizetype> m_cityStart;
+    struct Texts
+    {
+        QString search; // the row's searchable texts, one separator apart
+        QList<qsizetype> searchStart;
+        QString city;
+        QList<qsizetype> cityStart;
+    };
+
+private:
+    QList<UnifiedContact> m_rows;
+    std::shared_future<Texts> m_texts; // none for an index never built
 };
 
 } // namespace orvo

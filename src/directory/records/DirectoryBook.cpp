@@ -37,8 +37,20 @@ DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
         legacyFailure = std::current_exception();
     }
     const qsizetype half = legacyCount < directory_book_detail::kLegacySplitAt ? legacyCount : legacyCount / 2;
-    const auto decodeLegacy = [](const FastJsonReader &row) { return LegacyContact::fromJson(row); };
     DirectoryBook book;
+    // Each part of the legacy list is decoded straight into its place: two
+    // halves joined afterwards would move every row of the second again.
+    book.legacy.resize(legacyCount);
+    LegacyContact *const legacySlots = book.legacy.data();
+    const auto decodeLegacy = [legacySlots](const FastJsonNode &rows, qsizetype from, qsizetype to) {
+        LegacyContact *at = legacySlots + from;
+        rows.toList(
+            [&at](const FastJsonReader &row) {
+                *at++ = LegacyContact::fromJson(row);
+                return true;
+            },
+            from, to);
+    };
     // The connections and the second half of a large legacy list are decoded
     // on helper threads while the first half is decoded here; the first
     // failure (in key and row order) is thrown.
@@ -53,14 +65,13 @@ DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
             connectionsFailure = std::current_exception();
         }
     });
-    QList<LegacyContact> secondHalf;
     std::exception_ptr secondHalfFailure;
     std::thread secondHelper;
     if (half < legacyCount) {
-        secondHelper = std::thread([&secondHalf, &document, &secondHalfFailure, decodeLegacy, half, legacyCount] {
+        secondHelper = std::thread([&document, &secondHalfFailure, decodeLegacy, half, legacyCount] {
             try {
                 const FastJsonReader own = document.root().toReader();
-                secondHalf = own.field(u"legacy").toList(decodeLegacy, half, legacyCount);
+                decodeLegacy(own.field(u"legacy"), half, legacyCount);
             } catch (...) {
                 secondHalfFailure = std::current_exception();
             }
@@ -68,7 +79,7 @@ DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
     }
     if (!legacyFailure) {
         try {
-            book.legacy = legacyRows.toList(decodeLegacy, 0, half);
+            decodeLegacy(legacyRows, 0, half);
         } catch (...) {
             legacyFailure = std::current_exception();
         }
@@ -82,7 +93,6 @@ DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
         std::rethrow_exception(legacyFailure);
     if (secondHalfFailure)
         std::rethrow_exception(secondHalfFailure);
-    book.legacy.append(std::move(secondHalf));
     return book;
 }
 

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
@@ -227,6 +229,35 @@ TEST(ContactsTableLargeBook, RowsAndTheirTextsLineUpAcrossTheBuildsRuns)
     EXPECT_EQ(names(odd), (QStringList{QStringLiteral("Name 19991"), QStringLiteral("Name 19993"),
                                       QStringLiteral("Name 19995"), QStringLiteral("Name 19997"),
                                       QStringLiteral("Name 19999")}));
+}
+
+// The folded texts are made after build() returns: they must read the book
+// the rows were built from, whatever becomes of the caller's lists, and an
+// index copied or replaced meanwhile answers whole.
+TEST(ContactsTableLargeBook, ASearchRightAfterTheBuildSeesEveryRowOfThatBook)
+{
+    constexpr int kContacts = 12000;
+    QList<LegacyContact> contacts;
+    for (int n = 0; n < kContacts; ++n)
+        contacts.append(legacy(QStringLiteral("Person %1").arg(n, 5, 10, QLatin1Char('0')), std::nullopt,
+                               QStringLiteral("p%1@x.test").arg(n), QStringLiteral("Town %1").arg(n % 3)));
+    const QList<DirectoryMember> none;
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    auto index = std::make_unique<ContactSearchIndex>();
+    index->build({none, contacts, ContactFilter::all, urls, matches});
+    for (LegacyContact &contact : contacts)
+        contact.primaryEmail = QStringLiteral("changed@x.test");
+    contacts.clear();
+    const ContactSearchIndex copy = *index;
+    index->build({none, QList<LegacyContact>{legacy(QStringLiteral("Other"))}, ContactFilter::all, urls, matches});
+    EXPECT_EQ(copy.filtered(QStringLiteral("@X.TEST"), QString()).size(), kContacts);
+    EXPECT_TRUE(copy.filtered(QStringLiteral("changed"), QString()).isEmpty());
+    EXPECT_EQ(copy.filtered(QString(), QStringLiteral("town 2")).size(), kContacts / 3);
+    EXPECT_EQ(names(copy.filtered(QStringLiteral("p11999@"), QString())),
+              QStringList{QStringLiteral("Person 11999")});
+    index.reset();
+    EXPECT_EQ(copy.matching(QStringLiteral("person"), QStringLiteral("town")).size(), kContacts);
 }
 
 TEST(ContactsTableOpportunities, TheMatchOfAContactsAddressDecidesItsOffer)
