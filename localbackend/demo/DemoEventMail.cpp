@@ -68,6 +68,7 @@ void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &
             mail->stdGuestSignals.append(signal);
         }
     }
+    mail->linkEvents(demoEventsStandIn());
     EventMailStandIn::install(backend, mail);
     // The media buckets; the tenant row is the demo tenant's own. Uploads go
     // only into the caller's own workspace folder.

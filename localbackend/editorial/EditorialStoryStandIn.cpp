@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace orvo::localbackend {
 
 using namespace procedure_kit;
@@ -25,6 +27,23 @@ qint64 storyStandInNumber(const QJsonObject &row, const char *key)
 void storyStandInBump(QJsonObject &row)
 {
     row.insert(QStringLiteral("revision"), storyStandInNumber(row, "revision") + 1);
+}
+
+// A decision's history entry: what the server keeps of it beside the state
+// it changed (the reason as sent, the route a booking went through).
+void storyStandInRemember(EditorialDeskStandIn &s, const QString &action, const QString &objectId, const QString &storyId,
+                          QJsonObject detail)
+{
+    qint64 next = 1;
+    for (const QJsonObject &entry : s.history)
+        next = std::max(next, storyStandInNumber(entry, "id") + 1);
+    detail.insert(QStringLiteral("story_id"), storyId.toLower());
+    s.history.append(QJsonObject{{QStringLiteral("id"), next},
+                                 {QStringLiteral("object_id"), objectId.toLower()},
+                                 {QStringLiteral("action"), action},
+                                 {QStringLiteral("actor_name"), s.actorName},
+                                 {QStringLiteral("created_at"), now()},
+                                 {QStringLiteral("detail"), detail}});
 }
 
 
@@ -64,6 +83,17 @@ struct StoryStandInWrite
 
     QString text(const char *key) const { return payload.value(QLatin1String(key)).toString(); }
     qint64 number(const char *key) const { return payload.value(QLatin1String(key)).toInteger(); }
+
+    // The operation and what the decision said, as sent.
+    QJsonObject decisionDetail() const
+    {
+        QJsonObject detail{{QStringLiteral("operation_id"), receipt.value(QStringLiteral("operation_id"))}};
+        for (const char *key : {"reason", "route_key", "route_fingerprint"}) {
+            if (payload.contains(QLatin1String(key)))
+                detail.insert(QLatin1String(key), payload.value(QLatin1String(key)));
+        }
+        return detail;
+    }
 
     // The format the Story is made with: an existing one at its revision, or
     // a new one with the sent requirements.
@@ -246,6 +276,8 @@ struct StoryStandInWrite
         current.insert(QStringLiteral("updated_at"), now());
         found->insert(QStringLiteral("commission"), current);
         storyStandInBump(*found);
+        storyStandInRemember(s, reversing ? QStringLiteral("story_reverse_commission") : QStringLiteral("story_commission"),
+                             rowText(*found, "id"), rowText(*found, "id"), decisionDetail());
         receipt.insert(QStringLiteral("entity_id"), rowText(*found, "id").toLower());
         receipt.insert(QStringLiteral("story_id"), rowText(*found, "id").toLower());
         receipt.insert(QStringLiteral("revision"), found->value(QStringLiteral("revision")));
@@ -298,7 +330,7 @@ struct StoryStandInWrite
         QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
         if (rowText(booking, "state") == QLatin1String("booked"))
             return void(refusal = staleRevision());
-        decideBooking(*found, booking, QStringLiteral("booked"));
+        decideBooking(*found, *owning, booking, QStringLiteral("booked"));
     }
 
     void release()
@@ -314,7 +346,7 @@ struct StoryStandInWrite
             return void(refusal = storyStandInRule("booking_not_active"));
         if (text("reason").trimmed().isEmpty())
             return void(refusal = storyStandInRule("reason_required"));
-        decideBooking(*found, booking, QStringLiteral("released"));
+        decideBooking(*found, *owning, booking, QStringLiteral("released"));
     }
 
     // A Directory contact as the person's representative, kept on the row.
@@ -393,7 +425,7 @@ struct StoryStandInWrite
         receipt.insert(QStringLiteral("revision"), found->value(QStringLiteral("revision")));
     }
 
-    void decideBooking(QJsonObject &row, QJsonObject booking, const QString &state)
+    void decideBooking(QJsonObject &row, const QJsonObject &owning, QJsonObject booking, const QString &state)
     {
         if (booking.isEmpty())
             booking.insert(QStringLiteral("id"), newId());
@@ -407,6 +439,9 @@ struct StoryStandInWrite
         booking.insert(QStringLiteral("updated_at"), now());
         row.insert(QStringLiteral("booking"), booking);
         storyStandInBump(row);
+        storyStandInRemember(s, state == QLatin1String("booked") ? QStringLiteral("candidate_book")
+                                                                 : QStringLiteral("candidate_release"),
+                             rowText(row, "id"), rowText(owning, "id"), decisionDetail());
         receipt.insert(QStringLiteral("entity_id"), rowText(row, "id").toLower());
         receipt.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")));
     }

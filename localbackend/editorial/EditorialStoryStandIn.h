@@ -19,7 +19,9 @@ class EditorialDeskStandIn;
 // "candidate_representative_add" (kept on the row as "representatives").
 // Revisions are checked (PT409 "stale_revision"); the desk's rule words come
 // back as P0001 refusals. None when applied (receipt filled); the refusal
-// otherwise, nothing changed.
+// otherwise, nothing changed. Each commission and booking decision applied
+// leaves a history entry whose detail holds its operation id and what it
+// said (reason, route key and fingerprint) as sent.
 // The caller (lower-case actor id) may always own the Stories they create.
 std::optional<RpcResult> applyEditorialStoryAction(EditorialDeskStandIn &s, const QString &caller, const QString &action,
                                                    const QJsonObject &payload, QJsonObject &receipt);

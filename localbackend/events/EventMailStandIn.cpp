@@ -3,6 +3,7 @@
 #include "localbackend/events/EventMailStandIn.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/events/EventsStandIn.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
@@ -303,6 +304,7 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
     setProcedure(rest, mail, QStringLiteral("orvo_tovel_send_member_reminders"), eventOnly,
                      {QStringLiteral("p_member_ids")}, [](EventMailStandIn &m, const RpcCall &call) {
                          qint64 reminded = 0;
+                         QSet<QString> counted;
                          const QJsonValue given = call.params.value(QStringLiteral("p_member_ids"));
                          for (const QJsonObject &member : m.memberGuests) {
                              if (!sameId(member.value(QStringLiteral("event_id")).toString(), eventParam(call)))
@@ -312,6 +314,29 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                                  ? member.value(QStringLiteral("rsvp_status")).toString() == QLatin1String("pending")
                                  : idList(given).value_or(QStringList()).contains(memberId, Qt::CaseInsensitive);
                              reminded += chosen ? 1 : 0;
+                             if (chosen)
+                                 counted.insert(memberId);
+                         }
+                         // The invitations the console reads carry the reminder's mark.
+                         if (const std::shared_ptr<EventsStandIn> events = m.linkedEvents()) {
+                             for (QJsonObject &invitation : events->invitations[EventsStandIn::key(eventParam(call))]) {
+                                 const QString memberId = upperId(invitation.value(QStringLiteral("member_id")));
+                                 const QString rsvp = invitation.value(QStringLiteral("rsvp_status")).toString();
+                                 const bool due =
+                                     invitation.value(QStringLiteral("invitation_lifecycle")).toString() == QLatin1String("issued")
+                                     && (rsvp.isEmpty() || rsvp == QLatin1String("pending"))
+                                     && !invitation.value(QStringLiteral("reminder_sent_at")).isString();
+                                 const bool chosen = given.isUndefined()
+                                     ? due
+                                     : idList(given).value_or(QStringList()).contains(memberId, Qt::CaseInsensitive);
+                                 if (!chosen)
+                                     continue;
+                                 invitation.insert(QStringLiteral("reminder_sent_at"), now());
+                                 if (!counted.contains(memberId)) {
+                                     counted.insert(memberId);
+                                     ++reminded;
+                                 }
+                             }
                          }
                          return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("reminded_count"), reminded}}});
                      });

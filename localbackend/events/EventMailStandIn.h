@@ -13,6 +13,7 @@
 
 namespace orvo::localbackend {
 
+class EventsStandIn;
 class LocalBackend;
 
 // The event mails and the legacy invitation and save-the-date procedures as
@@ -105,6 +106,12 @@ public:
     // Publishes `legacyGuests` again after a test changed them.
     void publishTables(LocalBackend &backend) const;
 
+    // The events area whose member invitations a members' reminder marks
+    // ("reminder_sent_at", as the service stamps it and the console reads it
+    // back); without one the reminder only counts `memberGuests`.
+    void linkEvents(std::weak_ptr<EventsStandIn> events) { m_events = std::move(events); }
+    std::shared_ptr<EventsStandIn> linkedEvents() const { return m_events.lock(); }
+
     // --- used by the handlers ---
     struct PendingFailure
     {
@@ -124,6 +131,7 @@ private:
 
     QUuid m_tenant;
     std::optional<PendingFailure> m_failure;
+    std::weak_ptr<EventsStandIn> m_events;
 };
 
 } // namespace orvo::localbackend

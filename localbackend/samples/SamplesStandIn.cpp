@@ -634,8 +634,13 @@ void installFiles(LocalBackend &backend, const std::shared_ptr<SamplesStandIn> &
             file->insert(QStringLiteral("sha256"),
                          QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
             if (QJsonObject *piece = own(area->pieces, text(*file, "piece_id"), *tenant)) {
+                // The image is a field of the piece: a save made from an
+                // older read must be refused, not put the old image back.
+                const bool changed = text(*piece, "image_file") != text(*file, "file_id");
                 piece->insert(QStringLiteral("image_file"), text(*file, "file_id"));
                 piece->insert(QStringLiteral("image"), text(*file, "object_key"));
+                if (changed)
+                    piece->insert(QStringLiteral("revision"), revisionOf(*piece) + 1);
             }
             area->noteUpdate(*tenant, QStringLiteral("catalogue_image"));
             return HttpResponse::json(201, QJsonObject{{QStringLiteral("file_id"), text(*file, "file_id")}});

@@ -110,11 +110,15 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
         if (at < 0)
             return notFound(QStringLiteral("document"));
         link = documents.at(at).toObject();
+        // A sheet the documents service holds is at its revision there: a
+        // change made on the Call Sheets page moves it too.
+        const QJsonObject *held = !letter && s.letterService ? rowWithId(s.letterService->callSheets, documentId) : nullptr;
+        const qint64 current = held ? held->value(QStringLiteral("revision")).toInteger()
+                                    : link.value(QStringLiteral("revision")).toInteger();
         const QJsonValue revision = payload.value(QStringLiteral("document_revision"));
-        if (!revision.isNull() && !revision.isUndefined()
-            && revision.toInteger() != link.value(QStringLiteral("revision")).toInteger())
+        if (!revision.isNull() && !revision.isUndefined() && revision.toInteger() != current)
             return staleRevision();
-        link.insert(QStringLiteral("revision"), link.value(QStringLiteral("revision")).toInteger() + 1);
+        link.insert(QStringLiteral("revision"), current + 1);
     } else {
         const QJsonObject origin = storyDocsOrigin(call);
         link = {{QStringLiteral("id"), newId()},
@@ -136,6 +140,8 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
             letter ? s.letterService->holdStoryLetter(held, payload) : s.letterService->holdStorySheet(held, payload);
         if (holding.error())
             return holding;
+        if (const QJsonObject *sheet = letter ? nullptr : rowWithId(s.letterService->callSheets, held))
+            link.insert(QStringLiteral("revision"), sheet->value(QStringLiteral("revision")));
     }
     link.insert(QStringLiteral("title"), storyDocsTitle(kind, payload));
     link.insert(QStringLiteral("updated_at"), now());

@@ -33,7 +33,8 @@ class RestService;
 // With a letters service linked (letterService), a letter or call sheet
 // saved through a Story is a letter or call sheet of that service too, under
 // the same id, and a Story's letters answer "pdf_ready" as that service's
-// letters stand.
+// letters stand; a Story's call sheet is at that service's revision (the one
+// its call-sheet list reads), which a change on the Call Sheets page moves.
 class StoryDocumentsStandIn
 {
 public:

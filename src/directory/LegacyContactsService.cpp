@@ -163,6 +163,11 @@ QCoro::Task<QString> refusedPhoto()
 
 QCoro::Task<void> removePhoto(BackendHttp http, QUuid contactId, std::optional<QString> ownObject, CancelToken token)
 {
+    // The reference goes first: a removal the backend refuses leaves the
+    // contact its photo whole, never a reference to a deleted picture.
+    QCoro::Task<void> clearing = legacyCallExpectingTrue(http, procedureName(LegacyContactsService::kSetAvatarProcedure),
+                                                         contactParams(contactId), token);
+    co_await std::move(clearing);
     if (ownObject) {
         try {
             const StorageClient storage(http);
@@ -172,12 +177,9 @@ QCoro::Task<void> removePhoto(BackendHttp http, QUuid contactId, std::optional<Q
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &) {
-            // The reference is cleared all the same; a stray object is harmless.
+            // The reference is cleared: a stray object is harmless.
         }
     }
-    QCoro::Task<void> clearing = legacyCallExpectingTrue(http, procedureName(LegacyContactsService::kSetAvatarProcedure),
-                                                   contactParams(contactId), token);
-    co_await std::move(clearing);
 }
 
 } // namespace legacy_contacts_detail
@@ -217,6 +219,12 @@ QString LegacyContactsService::avatarPath(const QUuid &contactId, const QString 
 {
     return QStringLiteral("tenants/") + lowerUuid(m_tenant) + QStringLiteral("/contacts/") + lowerUuid(contactId)
         + QLatin1Char('.') + extension;
+}
+
+QString LegacyContactsService::avatarPathBeside(const QUuid &contactId, const QString &extension) const
+{
+    return QStringLiteral("tenants/") + lowerUuid(m_tenant) + QStringLiteral("/contacts/") + lowerUuid(contactId)
+        + QStringLiteral("-b.") + extension;
 }
 
 QCoro::Task<QList<OpportunityResult>> LegacyContactsService::detectOpportunities(QStringList emails,
@@ -375,11 +383,27 @@ QCoro::Task<std::optional<QString>> LegacyContactsService::avatarURL(QString sto
 
 QCoro::Task<QString> LegacyContactsService::uploadAvatar(QUuid contactId, QByteArray bytes, CancelToken token) const
 {
+    return replaceAvatar(contactId, std::move(bytes), std::nullopt, std::move(token));
+}
+
+std::optional<QString> LegacyContactsService::replacementAvatarPath(const QUuid &contactId, const QByteArray &bytes,
+                                                                    const std::optional<QString> &current) const
+{
     const std::optional<ContactPhotoType> type = detectContactPhotoType(bytes);
     if (!type)
+        return std::nullopt;
+    const QString path = avatarPath(contactId, extensionOf(*type));
+    return current != path ? path : avatarPathBeside(contactId, extensionOf(*type));
+}
+
+QCoro::Task<QString> LegacyContactsService::replaceAvatar(QUuid contactId, QByteArray bytes,
+                                                          std::optional<QString> current, CancelToken token) const
+{
+    const std::optional<ContactPhotoType> type = detectContactPhotoType(bytes);
+    const std::optional<QString> path = replacementAvatarPath(contactId, bytes, current);
+    if (!type || !path)
         return refusedPhoto();
-    return upload(client(), contactId, avatarPath(contactId, extensionOf(*type)), std::move(bytes),
-                  contentTypeOf(*type), std::move(token));
+    return upload(client(), contactId, *path, std::move(bytes), contentTypeOf(*type), std::move(token));
 }
 
 QCoro::Task<void> LegacyContactsService::removeAvatar(QUuid contactId, std::optional<QString> stored,
@@ -387,7 +411,8 @@ QCoro::Task<void> LegacyContactsService::removeAvatar(QUuid contactId, std::opti
 {
     std::optional<QString> ownObject;
     for (ContactPhotoType type : {ContactPhotoType::jpeg, ContactPhotoType::png, ContactPhotoType::webp}) {
-        if (stored && *stored == avatarPath(contactId, extensionOf(type)))
+        const QString own = avatarPath(contactId, extensionOf(type));
+        if (stored && (*stored == own || *stored == avatarPathBeside(contactId, extensionOf(type))))
             ownObject = stored;
     }
     return removePhoto(client(), contactId, std::move(ownObject), std::move(token));

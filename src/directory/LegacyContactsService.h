@@ -111,15 +111,29 @@ public:
     // contact; answers the path. ContactPhotoTypeError, with nothing sent,
     // for other bytes.
     QCoro::Task<QString> uploadAvatar(QUuid contactId, QByteArray bytes, CancelToken token = CancelToken()) const;
-    // Clears the contact's photo. The stored object is deleted only when the
-    // value is this contact's own photo path in this workspace (the bucket
-    // also holds the workspace's logos); a failed deletion is ignored.
+    // The same over the photo the contact holds now (`current`): when that is
+    // the path the new one would take, the new one goes beside it
+    // (<contact>-b.<ext>, and back), so a refused reference never leaves the
+    // contact's picture overwritten.
+    QCoro::Task<QString> replaceAvatar(QUuid contactId, QByteArray bytes, std::optional<QString> current,
+                                       CancelToken token = CancelToken()) const;
+    // Where replaceAvatar stores these bytes; none when they are no photo.
+    std::optional<QString> replacementAvatarPath(const QUuid &contactId, const QByteArray &bytes,
+                                                 const std::optional<QString> &current) const;
+    // Clears the contact's photo, then deletes the stored object only when
+    // the value is one of this contact's own photo paths in this workspace
+    // (the bucket also holds the workspace's logos); a failed deletion is
+    // ignored.
     QCoro::Task<void> removeAvatar(QUuid contactId, std::optional<QString> stored, CancelToken token = CancelToken()) const;
 
     // The photo path of a contact of this workspace with that extension.
     QString avatarPath(const QUuid &contactId, const QString &extension) const;
 
 private:
+    // The second photo path of a contact, which a replace takes when the
+    // first holds the picture shown.
+    QString avatarPathBeside(const QUuid &contactId, const QString &extension) const;
+
     BackendHttp client() const;
 
     QUuid m_tenant;

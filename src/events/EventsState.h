@@ -153,6 +153,8 @@ public:
     // The last status, archive, restore or delete of an event from the list
     // or the overview; the list shows one that failed.
     const WriteSlot &eventChangeWrite() const noexcept { return m_eventChange; }
+    // The saves of the edit form: a lost answer is checked before a retry is sent.
+    const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
     QString searchQuery;
     bool showCreateSheet = false;
 
@@ -649,6 +651,8 @@ private:
     // After a successful save: the hero's cache entries and address when the
     // media changed, the shown record and the list.
     QCoro::Task<void> applySavedEvent(EventRow saved, bool mediaChanged);
+    // After a save: its answer, or none when the check found it saved.
+    QCoro::Task<void> applyUpdatedEvent(QUuid eventId, std::optional<EventRow> saved, bool mediaChanged);
     template <typename Row>
     QCoro::Task<void> loadList(QUuid eventId, LoadKind kind, RosterPart part, QCoro::Task<QList<Row>> call,
                                QList<Row> EventsState::*field, bool EventsState::*flag,
@@ -679,6 +683,7 @@ private:
     // retries after a lost answer look beside (a reload since may list it).
     QHash<QString, QSet<QUuid>> m_seatingCreatesBefore;
     WriteSlot m_eventChange;
+    WriteSlot m_eventUpdateWrite;
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
     WriteSlot m_walletWrite;

@@ -6,6 +6,18 @@
 
 namespace orvo {
 
+namespace events_state_editing {
+
+// The check of a save whose answer was lost.
+QCoro::Task<bool> updateHeld(EventsService calls, UpdateEventParams params, CancelToken token)
+{
+    QCoro::Task<EventRow> read = calls.fetchEvent(params.pEventId, std::move(token));
+    const EventRow event = co_await std::move(read);
+    co_return params.heldBy(event.toJson());
+}
+
+} // namespace events_state_editing
+
 QCoro::Task<std::optional<QUuid>> EventsState::createEvent(CreateEventParams params)
 {
     auto self = QPointer<EventsState>(this);
@@ -102,15 +114,48 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     auto self = QPointer<EventsState>(this);
     const bool mediaChanged = params.pInvitationMediaKind.has_value() || params.pInvitationMediaPath.has_value();
     const EventsService calls = service();
-    QCoro::Task<std::optional<EventRow>> call = savedEvent(calls.updateEvent(std::move(params)));
-    std::optional<EventRow> saved = co_await std::move(call);
-    if (!saved)
-        co_return false;
-    if (!self)
-        co_return true;
+    const QUuid eventId = params.pEventId;
+    Write<EventRow> write;
+    write.call = [calls, params](CancelToken token) { return calls.updateEvent(params, std::move(token)); };
+    // A lost answer is settled by the event read back holding every value sent.
+    write.confirm = [calls, params](CancelToken token) {
+        return events_state_editing::updateHeld(calls, params, std::move(token));
+    };
+    write.key = QStringLiteral("update:") + uuidText(eventId);
+    write.shown = [self](const WriteOutcome &outcome) {
+        if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
+            return;
+        self->errorMessage = outcome.message();
+    };
+    write.after = [self, eventId, mediaChanged](std::optional<EventRow> saved) {
+        return self ? self->applyUpdatedEvent(eventId, std::move(saved), mediaChanged)
+                    : []() -> QCoro::Task<void> { co_return; }();
+    };
+    QCoro::Task<WriteResult<EventRow>> running = runWrite(m_eventUpdateWrite, std::move(write));
+    const WriteResult<EventRow> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<void> EventsState::applyUpdatedEvent(QUuid eventId, std::optional<EventRow> saved, bool mediaChanged)
+{
+    auto self = QPointer<EventsState>(this);
+    if (!saved) {
+        // Found saved by the check: the event as it is now stands for the answer.
+        QCoro::Task<EventRow> read = service().fetchEvent(eventId);
+        try {
+            saved = co_await std::move(read);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+    }
+    if (!saved) {
+        QCoro::Task<void> list = loadEvents(true);
+        co_await std::move(list);
+        co_return;
+    }
     QCoro::Task<void> apply = applySavedEvent(std::move(*saved), mediaChanged);
     co_await std::move(apply);
-    co_return true;
 }
 
 QCoro::Task<void> EventsState::applySavedEvent(EventRow saved, bool mediaChanged)

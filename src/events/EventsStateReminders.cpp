@@ -283,7 +283,19 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
     };
     push.key = key + QStringLiteral(":push");
     push.ticket = onScreen;
-    push.shown = [self](const WriteOutcome &outcome) { noteReminderFailure(self, outcome); };
+    push.shown = [self, run, mailed = !run->ids.isEmpty()](const WriteOutcome &outcome) {
+        if (!mailed || !self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking) {
+            noteReminderFailure(self, outcome);
+            return;
+        }
+        // The e-mails went: the line says so, and what became of the pushes.
+        self->reminderFailed = true;
+        self->reminderMessage = QStringLiteral("Reminders sent: ") + counted(run->emails, "email") + QStringLiteral(". ")
+            + (outcome.kind() == WriteOutcome::Kind::unclear
+                   ? QStringLiteral("The push notifications may have gone out, but the answer did not arrive. "
+                                    "Sending again checks first.")
+                   : QStringLiteral("The push notifications were not sent: ") + outcome.message());
+    };
     push.after = [self, run](std::optional<qint64> answer) {
         if (answer)
             run->pushed = *answer;

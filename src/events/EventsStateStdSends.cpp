@@ -11,6 +11,9 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace orvo {
 
 namespace events_std_sends {
@@ -59,7 +62,10 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     stdError.reset();
     const EventsService calls = service();
     Write<StdSendRun> write;
-    write.call = [self, calls, eventId](CancelToken token) -> QCoro::Task<StdSendRun> {
+    // The recipients this run picked: a lost answer is settled by them alone
+    // (a guest added meanwhile is no part of this send).
+    const auto picked = std::make_shared<std::optional<QList<QUuid>>>();
+    write.call = [self, calls, eventId, picked](CancelToken token) -> QCoro::Task<StdSendRun> {
         StdSendRun run;
         QCoro::Task<std::optional<IssueEventStdResult>> issue = calls.issueStd(eventId, token);
         run.issued = co_await std::move(issue);
@@ -72,8 +78,14 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
                                   .arg(run.issued->legacyTotal));
         // Only recipients not yet e-mailed: a second run after a partial send
         // mails the rest.
+        QCoro::Task<QList<StdLegacyRecipient>> reading = calls.fetchStdLegacyRecipients(eventId, true, token);
+        const QList<StdLegacyRecipient> recipients = co_await std::move(reading);
+        QList<QUuid> ids;
+        for (const StdLegacyRecipient &recipient : recipients)
+            ids.append(recipient.legacyGuestId);
+        *picked = ids;
         QCoro::Task<SendEventStdResult> send = send_kit::reloadingWhenStopped(
-            calls.sendStdEmails(eventId, true, std::nullopt, token), u"STD-1b", QStringLiteral("sendStd error: "),
+            calls.sendStdEmails(eventId, true, ids, token), u"STD-1b", QStringLiteral("sendStd error: "),
             [self, eventId] { return self ? self->loadSaveTheDate(eventId) : send_kit::nothingToReload(); },
             send_kit::LostAnswer::checked);
         run.sent = co_await std::move(send);
@@ -82,15 +94,22 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     // Sent once it is issued and no recipient is left unmailed; a check that
     // finds some unmailed says so.
     const auto checkedSomeLeft = std::make_shared<bool>(false);
-    write.confirm = [calls, eventId, checkedSomeLeft](CancelToken token) -> QCoro::Task<bool> {
+    write.confirm = [calls, eventId, checkedSomeLeft, picked](CancelToken token) -> QCoro::Task<bool> {
         QCoro::Task<std::optional<StdEventState>> state = calls.fetchStdState(eventId, token);
         const std::optional<StdEventState> read = co_await std::move(state);
         if (!read || read->stdStatus != QStringLiteral("sent"))
             co_return false;
         QCoro::Task<QList<StdLegacyRecipient>> left = calls.fetchStdLegacyRecipients(eventId, true, token);
         const QList<StdLegacyRecipient> unsent = co_await std::move(left);
-        *checkedSomeLeft = !unsent.isEmpty();
-        co_return unsent.isEmpty();
+        // Before this run picked anyone (a retry's check), nobody may be left.
+        bool someLeft = !unsent.isEmpty();
+        if (*picked) {
+            someLeft = std::any_of(unsent.begin(), unsent.end(), [&](const StdLegacyRecipient &r) {
+                return (*picked)->contains(r.legacyGuestId);
+            });
+        }
+        *checkedSomeLeft = someLeft;
+        co_return !someLeft;
     };
     write.judge = [](const StdSendRun &run) -> std::optional<WriteOutcome> {
         if (!run.issued)

@@ -31,6 +31,15 @@
 namespace orvo {
 
 enum class OutcomesSubarea { eventOutcomes, reviewQueue, ledger };
+
+// What a capture job shows of its latest run: a run changes them.
+struct CaptureRunMarks
+{
+    std::optional<QString> lastRunAt;
+    std::optional<QString> lastStoriesRunAt;
+    std::optional<QString> providerRunId;
+    bool operator==(const CaptureRunMarks &) const = default;
+};
 QString rawValue(OutcomesSubarea subarea);
 std::optional<OutcomesSubarea> outcomesSubareaFromRawValue(const QString &text);
 
@@ -257,9 +266,9 @@ private:
     QList<LegacyEventGuest> m_eventLegacyGuests;
 
     QList<EvidenceItem> m_evidence;
-    // The file of an evidence add whose outcome stayed unclear: a retry with
-    // the same bytes for the same event uploads to the same path, so the
-    // check can find the record it may have made.
+    // The files of evidence adds whose outcome stayed unclear (or is still
+    // out): a retry with the same bytes for the same event uploads to the
+    // same path, so the check can find the record it may have made.
     struct EvidenceUpload
     {
         QUuid eventId;
@@ -267,7 +276,7 @@ private:
         QByteArray digest;
         QString path;
     };
-    std::optional<EvidenceUpload> m_evidenceUpload;
+    QList<EvidenceUpload> m_evidenceUploads;
     std::optional<QUuid> m_evidenceEventId;
     bool m_loadingEvidence = false;
 
@@ -311,6 +320,10 @@ private:
 
     std::array<WriteSlot, kOutcomesWriteKinds> m_writes;
     QHash<QUuid, std::shared_ptr<WriteSlot>> m_runs;
+    // What a job showed of its runs just before a run whose outcome stayed
+    // unclear: a retry's check compares with these, not with a list read
+    // since (which may show that very run).
+    QHash<QUuid, std::optional<CaptureRunMarks>> m_unsettledRuns;
     KeyedSingleFlight<bool> m_pressed;
 };
 

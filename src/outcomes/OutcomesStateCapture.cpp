@@ -4,6 +4,7 @@
 #include "outcomes/OutcomesState.h"
 
 #include "outcomes/OutcomesStateDetail.h"
+#include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
@@ -42,11 +43,23 @@ QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams par
     const QList<CaptureJob> jobs = co_await std::move(reading);
     const std::optional<QDateTime> start = parseIsoDateTime(params.captureStartAt);
     const std::optional<QDateTime> end = parseIsoDateTime(params.captureEndAt);
+    // Every field the creation sent, as it sent them; the status the
+    // activation gave it may have been changed since.
+    bool otherStatus = false;
     for (const CaptureJob &job : jobs) {
-        if (!before.contains(job.id) && parseIsoDateTime(job.captureStartAt) == start
-            && parseIsoDateTime(job.captureEndAt) == end)
+        if (before.contains(job.id) || !start || !end || parseIsoDateTime(job.captureStartAt) != start
+            || parseIsoDateTime(job.captureEndAt) != end || job.triggerType != params.triggerType
+            || job.recipientScopeKind != params.recipientScopeKind || job.captureKeywords != params.captureKeywords
+            || !job.parameters
+            || job.parameters->value(QStringLiteral("stories_enabled")).toBool() != params.parameters.storiesEnabled)
+            continue;
+        if (job.status == (params.autoActivate ? QLatin1String("active") : QLatin1String("draft")))
             co_return true;
+        otherStatus = true;
     }
+    // Such a job may be this one, its status moved since: never made twice.
+    if (otherStatus)
+        throw std::runtime_error("a job like the one sent holds another status");
     co_return false;
 }
 
@@ -57,35 +70,6 @@ QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status
     for (const CaptureJob &job : jobs) {
         if (job.id == jobId)
             co_return job.status == status;
-    }
-    throw std::runtime_error("the capture job is not listed");
-}
-
-struct RunMarks
-{
-    std::optional<QString> lastRunAt;
-    std::optional<QString> lastStoriesRunAt;
-    std::optional<QString> providerRunId;
-    bool operator==(const RunMarks &) const = default;
-};
-
-RunMarks marksOf(const CaptureJob &job)
-{
-    return {job.lastRunAt, job.lastStoriesRunAt, job.providerRunId};
-}
-
-QCoro::Task<bool> runStarted(OutcomesService service, QUuid jobId, QUuid eventId, std::optional<RunMarks> before,
-                             CancelToken token)
-{
-    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
-    const QList<CaptureJob> jobs = co_await std::move(reading);
-    for (const CaptureJob &job : jobs) {
-        if (job.id != jobId)
-            continue;
-        const RunMarks now = marksOf(job);
-        if (before)
-            co_return now != *before;
-        co_return now.lastRunAt.has_value() || now.lastStoriesRunAt.has_value();
     }
     throw std::runtime_error("the capture job is not listed");
 }
@@ -105,8 +89,76 @@ QCoro::Task<QJsonValue> dispatchRecording(OutcomesService service, QUuid jobId,
     }
 }
 
-QCoro::Task<std::optional<QString>> reviewStatusOf(OutcomesService service, QUuid itemId,
-                                                   std::optional<QUuid> eventId, CancelToken token)
+constexpr char kRunJobUnread[] = "The capture job could not be read. Try again.";
+
+using RunMarks = CaptureRunMarks;
+
+RunMarks marksOf(const CaptureJob &job)
+{
+    return {job.lastRunAt, job.lastStoriesRunAt, job.providerRunId};
+}
+
+std::optional<RunMarks> marksIn(const QList<CaptureJob> &jobs, const QUuid &jobId)
+{
+    for (const CaptureJob &job : jobs) {
+        if (job.id == jobId)
+            return marksOf(job);
+    }
+    return std::nullopt;
+}
+
+// The marks a run is judged against: read just before it is sent, or kept
+// from the attempt whose outcome stayed unclear.
+struct RunBefore
+{
+    bool known = false;
+    std::optional<RunMarks> marks;
+};
+
+QCoro::Task<bool> runStarted(OutcomesService service, QUuid jobId, QUuid eventId, std::shared_ptr<RunBefore> before,
+                             CancelToken token)
+{
+    if (!before->known)
+        throw std::runtime_error("the job's marks before the run are not known");
+    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
+    const QList<CaptureJob> jobs = co_await std::move(reading);
+    const std::optional<RunMarks> now = marksIn(jobs, jobId);
+    if (!now)
+        throw std::runtime_error("the capture job is not listed");
+    if (before->marks)
+        co_return *now != *before->marks;
+    co_return now->lastRunAt.has_value() || now->lastStoriesRunAt.has_value();
+}
+
+// The job's marks read first (a list shown earlier may miss another's run
+// since), then the dispatch; a job that cannot be read is not run.
+QCoro::Task<QJsonValue> readThenDispatch(OutcomesService service, QUuid jobId, QUuid eventId,
+                                         std::shared_ptr<RunBefore> before,
+                                         std::shared_ptr<std::optional<TriggerCaptureResult>> failed, CancelToken token)
+{
+    if (!before->known) {
+        std::optional<QList<CaptureJob>> jobs;
+        try {
+            QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, token);
+            jobs = co_await std::move(reading);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const GuardRefusalError &) {
+            throw;
+        } catch (...) {
+        }
+        if (!jobs)
+            throw BackendError(QString::fromLatin1(kRunJobUnread));
+        before->marks = marksIn(*jobs, jobId);
+        before->known = true;
+    }
+    QCoro::Task<QJsonValue> dispatching = dispatchRecording(service, jobId, failed, std::move(token));
+    QJsonValue answer = co_await std::move(dispatching);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<ReviewQueueItem>> reviewItemOf(OutcomesService service, QUuid itemId,
+                                                          std::optional<QUuid> eventId, CancelToken token)
 {
     ReviewQueueParams params;
     params.triggerId = eventId;
@@ -114,19 +166,25 @@ QCoro::Task<std::optional<QString>> reviewStatusOf(OutcomesService service, QUui
     const QList<ReviewQueueItem> items = co_await std::move(reading);
     for (const ReviewQueueItem &item : items) {
         if (item.id == itemId)
-            co_return item.reviewStatus;
+            co_return item;
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString action, std::optional<QUuid> eventId,
-                               CancelToken token)
+// The decision and the note it sent; the same decision with another note
+// is another's (or came after it): it cannot tell, and nothing goes twice.
+QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString action, std::optional<QString> note,
+                               std::optional<QUuid> eventId, CancelToken token)
 {
-    QCoro::Task<std::optional<QString>> reading = reviewStatusOf(service, itemId, eventId, std::move(token));
-    const std::optional<QString> status = co_await std::move(reading);
-    if (!status)
+    QCoro::Task<std::optional<ReviewQueueItem>> reading = reviewItemOf(service, itemId, eventId, std::move(token));
+    const std::optional<ReviewQueueItem> item = co_await std::move(reading);
+    if (!item)
         throw std::runtime_error("the review item is not listed");
-    co_return *status == action;
+    if (item->reviewStatus != action)
+        co_return false;
+    if (note && item->note != note)
+        throw std::runtime_error("the decision holds another note");
+    co_return true;
 }
 
 QCoro::Task<bool> candidateSeeded(OutcomesService service, QUuid eventId, QString sourceUrl, CancelToken token)
@@ -282,19 +340,17 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
         co_return false;
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
-    std::optional<RunMarks> before;
-    for (const CaptureJob &job : m_jobs) {
-        if (job.id == jobId)
-            before = marksOf(job);
-    }
+    auto before = std::make_shared<RunBefore>();
+    if (const auto kept = m_unsettledRuns.constFind(jobId); kept != m_unsettledRuns.cend())
+        *before = RunBefore{true, *kept};
     m_lastTrigger.reset();
     m_lastTriggerJobId = jobId;
     publish();
     auto failed = std::make_shared<std::optional<TriggerCaptureResult>>();
     auto answered = std::make_shared<std::optional<TriggerCaptureResult>>();
     Write<QJsonValue> write;
-    write.call = [service, jobId, failed](CancelToken token) {
-        return dispatchRecording(service, jobId, failed, std::move(token));
+    write.call = [service, jobId, eventId, before, failed](CancelToken token) {
+        return readThenDispatch(service, jobId, eventId, before, failed, std::move(token));
     };
     write.confirm = [service, jobId, eventId, before](CancelToken token) {
         return runStarted(service, jobId, eventId, before, token);
@@ -315,6 +371,10 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
+    if (result.outcome.isUnsettled() && before->known)
+        m_unsettledRuns.insert(jobId, before->marks);
+    else if (!result.outcome.isUnsettled())
+        m_unsettledRuns.remove(jobId);
     if (m_lastTriggerJobId == jobId) {
         // A run the check found started shows as dispatched, whatever the
         // gateway answered: a failure here would invite a second run.
@@ -488,8 +548,8 @@ QCoro::Task<bool> OutcomesState::reviewItemOnce(QUuid itemId, QString action, st
     write.call = [service, itemId, action, note](CancelToken token) {
         return service.reviewQueueItem(itemId, action, note, std::move(token));
     };
-    write.confirm = [service, itemId, action, eventId](CancelToken token) {
-        return decisionMade(service, itemId, action, eventId, token);
+    write.confirm = [service, itemId, action, note, eventId](CancelToken token) {
+        return decisionMade(service, itemId, action, note, eventId, token);
     };
     write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kReviewFailed)); };
     write.after = [self, eventId](std::optional<QJsonValue>) { return afterDecision(self, eventId); };

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace orvo {
@@ -64,17 +66,25 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
 {
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(params->eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
+    // Every field the add sent, as it sent them.
+    const auto holdsSent = [&params](const EvidenceItem &item) {
+        return item.evidenceType == params->evidenceType && item.title == params->title && item.note == params->note
+            && item.sourceUrl == params->sourceUrl && item.storagePath == params->storagePath
+            && item.mimeType == params->mimeType && item.guestId == params->guestId
+            && item.legacyGuestId == params->legacyGuestId;
+    };
     for (const EvidenceItem &item : items) {
         // The path names this file choice alone, even if a list read since showed its record.
         if (params->storagePath) {
-            if (item.storagePath == params->storagePath)
-                co_return true;
-            continue;
+            if (item.storagePath != params->storagePath)
+                continue;
+            // Made with other values (an earlier attempt sent them): not this
+            // add's receipt, and no second record may follow it.
+            if (!holdsSent(item))
+                throw std::runtime_error("the record at the file's path holds other values");
+            co_return true;
         }
-        if (before.contains(item.id))
-            continue;
-        if (item.evidenceType == params->evidenceType && item.title == params->title && item.note == params->note
-            && item.sourceUrl == params->sourceUrl)
+        if (!before.contains(item.id) && holdsSent(item))
             co_return true;
     }
     co_return false;
@@ -170,13 +180,17 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     QByteArray digest;
     if (file) {
         digest = QCryptographicHash::hash(file->data, QCryptographicHash::Sha256);
-        const bool same = m_evidenceUpload && m_evidenceUpload->eventId == eventId && m_evidenceUpload->name == file->name
-            && m_evidenceUpload->digest == digest;
-        if (!same)
-            m_evidenceUpload = EvidenceUpload{eventId, file->name, digest,
-                                              OutcomesService::evidencePath(eventId, QUuid::createUuid(), file->name)};
-        overwrite = same;
-        sent->storagePath = m_evidenceUpload->path;
+        // Each file whose add stayed unclear keeps its path, whatever was added since.
+        const auto kept = std::find_if(m_evidenceUploads.cbegin(), m_evidenceUploads.cend(), [&](const EvidenceUpload &upload) {
+            return upload.eventId == eventId && upload.name == file->name && upload.digest == digest;
+        });
+        overwrite = kept != m_evidenceUploads.cend();
+        if (overwrite) {
+            sent->storagePath = kept->path;
+        } else {
+            sent->storagePath = OutcomesService::evidencePath(eventId, QUuid::createUuid(), file->name);
+            m_evidenceUploads.append(EvidenceUpload{eventId, file->name, digest, *sent->storagePath});
+        }
         sent->mimeType = evidenceMimeTypeOf(file->data);
     }
     Write<QJsonValue> write;
@@ -213,10 +227,15 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
         logLine(QStringLiteral("Failed to add evidence: ") + result.outcome.message());
     // Settled: made, or certainly not made (its file goes then; a file left
     // behind is only storage). Unclear keeps the path for the retry.
-    const bool ours = m_evidenceUpload && sent->storagePath == m_evidenceUpload->path;
-    if (ours && !result.outcome.isUnsettled()) {
-        const QString path = m_evidenceUpload->path;
-        m_evidenceUpload.reset();
+    const qsizetype ours = sent->storagePath ? qsizetype(std::distance(m_evidenceUploads.cbegin(),
+                                                                       std::find_if(m_evidenceUploads.cbegin(), m_evidenceUploads.cend(),
+                                                                                    [&](const EvidenceUpload &upload) {
+                                                                                        return upload.path == *sent->storagePath;
+                                                                                    })))
+                                             : m_evidenceUploads.size();
+    if (ours < m_evidenceUploads.size() && !result.outcome.isUnsettled()) {
+        const QString path = m_evidenceUploads.at(ours).path;
+        m_evidenceUploads.removeAt(ours);
         if (!result.outcome.isApplied() && !refusal) {
             QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(path));
             co_await std::move(removing);

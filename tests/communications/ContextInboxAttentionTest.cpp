@@ -214,6 +214,15 @@ TEST_F(InboxAttentionTest, ConfigurationReadsTheSavedOperationOncePerPair)
     EXPECT_FALSE(attention->unreadable());
     EXPECT_EQ(attention->notice(), QString::fromLatin1(ContextInboxAttention::kNotOpenedText));
     keychain.setAvailable();
+    // The next pages of the same opening do not ask the keychain again; the
+    // operator's own ask does, and the action is possible once it answers.
+    EXPECT_TRUE(attention->unopened());
+    await(attention->configure(actor(), tenant()), kStandInFinishes);
+    EXPECT_FALSE(attention->ready());
+    await(attention->readAgain(), kStandInFinishes);
+    EXPECT_TRUE(attention->ready());
+    EXPECT_FALSE(attention->unopened());
+    EXPECT_FALSE(attention->notice().has_value());
 }
 
 TEST_F(InboxAttentionTest, UnprotectedMarkSendsNothing)

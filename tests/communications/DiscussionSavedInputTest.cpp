@@ -263,6 +263,14 @@ protected:
             return panel->discardConfirmation()->isPresented();
         };
         row.confirmDiscard = [this] { panel->discardConfirmation()->sheet()->card()->confirmButton()->click(); };
+        row.readAgain = [this] {
+            const ContextInboxAttention &attention = panel->store().attention();
+            if (!panel->readSavedAgainButton()->isVisible() || attention.ready())
+                return false;
+            panel->readSavedAgainButton()->click();
+            return waitUntil([&] { return attention.ready(); }, kStandInFinishes) && !attention.notice()
+                && !panel->readSavedAgainButton()->isVisible() && panel->markAllReadButton()->isEnabled();
+        };
         return row;
     }
 

@@ -231,6 +231,41 @@ TEST_F(LegacyContactsServiceTest, AFailedPhotoDeletionStillClearsTheReference)
     EXPECT_FALSE(directory->legacyContact(uuidText(kContact))->contains(QStringLiteral("avatar_url")));
 }
 
+// A replace of the kind the contact shows goes beside the picture shown, and
+// back: a refused reference leaves the picture the contact names whole.
+TEST_F(LegacyContactsServiceTest, APhotoReplaceNeverOverwritesThePictureShown)
+{
+    standIn.storage().createBucket(bucket());
+    const QString shown = run(legacy().uploadAvatar(kContact, pngBytes()));
+    const QByteArray other = pngBytes() + QByteArray("second");
+    const QString beside = run(legacy().replaceAvatar(kContact, other, shown));
+    EXPECT_NE(beside, shown);
+    EXPECT_TRUE(beside.startsWith(ownPhotoPath().chopped(4)));
+    EXPECT_EQ(standIn.storage().objectData(bucket(), shown), pngBytes());
+    EXPECT_EQ(run(legacy().replaceAvatar(kContact, pngBytes(), beside)), shown);
+
+    standIn.answer(legacyProcedure(LegacyContactsService::kSetAvatarProcedure), false);
+    EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().replaceAvatar(kContact, other, shown)));
+    EXPECT_EQ(standIn.storage().objectData(bucket(), shown), pngBytes());
+    // Either path is the contact's own: its removal deletes it.
+    standIn.answer(legacyProcedure(LegacyContactsService::kSetAvatarProcedure), true);
+    run(legacy().removeAvatar(kContact, beside));
+    EXPECT_FALSE(standIn.storage().objectData(bucket(), beside).has_value());
+}
+
+// The reference is cleared before the picture goes: a refused clear leaves
+// the contact its photo, whole.
+TEST_F(LegacyContactsServiceTest, ARefusedPhotoRemovalKeepsThePicture)
+{
+    standIn.storage().createBucket(bucket());
+    ASSERT_TRUE(standIn.storage().putObject(bucket(), ownPhotoPath(), pngBytes(), "image/png"));
+    directory->legacyContact(uuidText(kContact))->insert(QStringLiteral("avatar_url"), ownPhotoPath());
+    standIn.answer(legacyProcedure(LegacyContactsService::kSetAvatarProcedure), false);
+    EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().removeAvatar(kContact, ownPhotoPath())));
+    EXPECT_EQ(standIn.storage().objectData(bucket(), ownPhotoPath()), pngBytes());
+    EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/storage/v1")).isEmpty());
+}
+
 TEST_F(LegacyContactsServiceTest, PhotoAddressesAreHttpsOrSignedPaths)
 {
     EXPECT_EQ(run(legacy().avatarURL(QStringLiteral("https://img.example.test/a.png"))),

@@ -1,24 +1,38 @@
 // The Outcomes store in the seeded walk (see support/SeededWalk.h): the
-// report note, evidence added, edited and deleted with drawn texts, capture
-// jobs made over drawn windows (a year end, a zone's change) and their
-// status moved, a capture run and review decisions with their notes, under a
-// colleague changing the same evidence and reviews straight into the
-// stand-in, every network fault on the store's writes and reads, and the
-// session's moves. The store keeps nothing in the keychain.
+// report note, evidence added (a note, or a file uploaded to its path and
+// then recorded, retried with the same file), edited and deleted with its
+// file, with drawn texts and guests; capture jobs made over drawn windows (a
+// year end, a zone's change), their status moved and their runs started
+// (pressed twice, retried); review decisions with their notes; under a
+// colleague changing the same evidence, jobs and reviews straight into the
+// stand-in (running a job, adding evidence like the operator's), every
+// network fault on each request of the store's writes and on its reads, and
+// the session's moves. The store keeps nothing in the keychain.
 #include "OutcomesFixture.h"
 
 #include "support/SeededWalk.h"
+#include "localbackend/storage/StorageService.h"
+#include "outcomes/OutcomeEvidenceFile.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
 #include <QSet>
+#include <QUrl>
 
+#include <algorithm>
 #include <map>
 
 namespace orvo::test {
 namespace {
 
 const QByteArray kOutcomesNoRow = R"([{"success":false,"message":"Refused for the walk."}])";
+const QByteArray kOutcomesRunRefused = R"({"success":false,"message":"Refused for the walk."})";
+// Where the stand-in keeps what a colleague added, to tell it from the operator's.
+const QString kOutcomesColleagueMark = QStringLiteral("walk_colleague");
+const QString kOutcomesFileFolder = QStringLiteral("/storage/v1/object/") + QLatin1String(OutcomesService::kEvidenceBucket);
 
 QString outcomesText(const QJsonObject &row, const char *key)
 {
@@ -28,9 +42,10 @@ QString outcomesText(const QJsonObject &row, const char *key)
 class OutcomesWalkStore final : public WalkStore
 {
 public:
-    OutcomesWalkStore(OutcomesState &store, localbackend::OutcomesStandIn &outcomes, localbackend::EventsStandIn &events,
-                      EventRow event)
-        : m_store(store)
+    OutcomesWalkStore(StandIn &standIn, OutcomesState &store, localbackend::OutcomesStandIn &outcomes,
+                      localbackend::EventsStandIn &events, EventRow event)
+        : m_standIn(standIn)
+        , m_store(store)
         , m_outcomes(outcomes)
         , m_events(events)
         , m_event(std::move(event))
@@ -53,6 +68,9 @@ public:
         return {
             {QStringLiteral("report-note"), [this](WalkRandom &r) { return reportNote(r); }, {}},
             {QStringLiteral("add-evidence"), [this](WalkRandom &r) { return addEvidence(r); }, {}},
+            {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return addEvidenceFile(r); }, {}},
+            {QStringLiteral("retry-evidence-file"), [this](WalkRandom &r) { return retryEvidenceFile(r); },
+             [this] { return std::any_of(m_files.cbegin(), m_files.cend(), [](const FileAdd &add) { return add.retryable; }); }},
             {QStringLiteral("edit-evidence"), [this](WalkRandom &r) { return editEvidence(r); },
              [this] { return !m_store.evidenceItems().isEmpty(); }},
             {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return deleteEvidence(r); },
@@ -60,6 +78,10 @@ public:
             {QStringLiteral("create-job"), [this](WalkRandom &r) { return createJob(r); }, {}},
             {QStringLiteral("job-status"), [this](WalkRandom &r) { return jobStatus(r); },
              [this] { return !m_outcomes.jobs.isEmpty(); }},
+            {QStringLiteral("run-capture"), [this](WalkRandom &r) { return runCapture(r, false); },
+             [this] { return !m_store.captureJobs().isEmpty(); }},
+            {QStringLiteral("run-capture-twice"), [this](WalkRandom &r) { return runCapture(r, true); },
+             [this] { return !m_store.captureJobs().isEmpty(); }},
             {QStringLiteral("review"), [this](WalkRandom &r) { return review(r); },
              [this] { return !m_store.reviewItems().isEmpty(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
@@ -73,6 +95,14 @@ public:
              [this] { return !m_outcomes.evidence.isEmpty(); }},
             {QStringLiteral("review-item"), [this](WalkRandom &r) { return colleagueReview(r); },
              [this] { return !m_outcomes.reviewItems.isEmpty(); }},
+            {QStringLiteral("add-evidence-alike"), [this](WalkRandom &r) { return colleagueAddEvidence(r); }, {}},
+            {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return colleagueDeleteEvidence(r); },
+             [this] { return !m_outcomes.evidence.isEmpty(); }},
+            {QStringLiteral("run-job"), [this](WalkRandom &r) { return colleagueRun(r); },
+             [this] { return !m_outcomes.jobs.isEmpty(); }},
+            {QStringLiteral("job-status"), [this](WalkRandom &r) { return colleagueJobStatus(r); },
+             [this] { return !m_outcomes.jobs.isEmpty(); }},
+            {QStringLiteral("create-job-alike"), [this](WalkRandom &r) { return colleagueCreateJob(r); }, {}},
         };
     }
 
@@ -87,6 +117,18 @@ public:
             {QStringLiteral("job-status"), rpc(OutcomesService::kCaptureJobStatusProcedure), true, kOutcomesNoRow},
             {QStringLiteral("create-job"), rpc(OutcomesService::kCreateCaptureJobProcedure), true, kOutcomesNoRow},
             {QStringLiteral("review"), rpc(OutcomesService::kReviewItemProcedure), true, kOutcomesNoRow},
+            {QStringLiteral("file-upload"),
+             localbackend::RequestMatch::prefix(kOutcomesFileFolder + QLatin1Char('/'), QStringLiteral("POST")), true},
+            {QStringLiteral("file-remove"), localbackend::RequestMatch::exact(QStringLiteral("DELETE"), kOutcomesFileFolder),
+             true},
+            {QStringLiteral("capture-run"),
+             localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/")
+                                                                           + QLatin1String(OutcomesService::kTriggerCaptureFunction)),
+             true, kOutcomesRunRefused},
+            {QStringLiteral("file-list"),
+             localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/storage/v1/object/list/")
+                                                                           + QLatin1String(OutcomesService::kEvidenceBucket)),
+             false},
             {QStringLiteral("list-evidence"), rpc(OutcomesService::kListEvidenceProcedure), false},
             {QStringLiteral("list-jobs"), rpc(OutcomesService::kListCaptureJobsProcedure), false},
             {QStringLiteral("list-review"), rpc(OutcomesService::kListReviewQueueProcedure), false},
@@ -102,8 +144,35 @@ public:
             const int count = evidenceTitled(title);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("evidence \"%1\" made %2 times").arg(title).arg(count));
         }
-        checks.expect(WalkRule::once, int(m_outcomes.jobs.size()) - m_jobsBefore <= m_jobCreates,
-                      QStringLiteral("%1 jobs made for %2 creates").arg(int(m_outcomes.jobs.size()) - m_jobsBefore).arg(m_jobCreates));
+        const int jobsMade = int(std::count_if(m_outcomes.jobs.cbegin(), m_outcomes.jobs.cend(),
+                                               [](const QJsonObject &job) { return !isColleagues(job); }))
+            - m_jobsBefore;
+        checks.expect(WalkRule::once, jobsMade <= m_jobCreates,
+                      QStringLiteral("%1 jobs made for %2 creates").arg(jobsMade).arg(m_jobCreates));
+        // Once: a file is stored and recorded once for each attempt the
+        // operator began (a retry of an unclear one is the same attempt).
+        for (const FileAdd &add : m_files) {
+            const int stored = storedCopiesOf(add);
+            checks.expect(WalkRule::once, stored <= add.attempts,
+                          QStringLiteral("the file of %1 stored %2 times for %3 attempts").arg(add.label()).arg(stored).arg(add.attempts));
+            const int records = int(recordsOf(add).size());
+            checks.expect(WalkRule::once, records <= 1,
+                          QStringLiteral("the evidence of %1 recorded %2 times").arg(add.label()).arg(records));
+        }
+        // Once: no more runs of a job than the runs the operator began.
+        for (const auto &[id, runs] : m_jobRuns) {
+            const int made = operatorRuns(id);
+            checks.expect(WalkRule::once, made <= runs.intents,
+                          QStringLiteral("job %1 ran %2 times for %3 runs started").arg(id).arg(made).arg(runs.intents));
+        }
+        // Nothing lost: a record's file stays while the record names it.
+        for (const QJsonObject &row : std::as_const(m_outcomes.evidence)) {
+            const QString path = outcomesText(row, "storage_path");
+            if (path.isEmpty())
+                continue;
+            checks.expect(WalkRule::nothingLost, fileData(path).has_value(),
+                          QStringLiteral("evidence \"%1\" names a file the bucket does not hold").arg(outcomesText(row, "title")));
+        }
         for (Outcome &outcome : m_landed) {
             if (outcome.checked)
                 continue;
@@ -117,7 +186,8 @@ public:
                 checks.expect(WalkRule::shownIsTrue, holds || outcome.colleagueSince(),
                               outcome.what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
             } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
-                checks.expect(WalkRule::shownIsTrue, !holds || outcome.heldBefore || outcome.colleagueSince(),
+                const bool made = outcome.made ? outcome.made() : holds && !outcome.heldBefore && !outcome.colleagueSince();
+                checks.expect(WalkRule::shownIsTrue, !made,
                               outcome.what + QStringLiteral(" shown not saved (") + shown + QStringLiteral("), and the stand-in holds it"));
             }
             if (outcome.shown.kind != ShownOutcome::Kind::success && outcome.typed && !holds) {
@@ -151,7 +221,32 @@ public:
         }
         checks.expect(WalkRule::settles, listed == stored,
                       QStringLiteral("the evidence list shows %1 items where the stand-in holds %2").arg(listed.size()).arg(stored.size()));
+        // The job cards show each job's status and last run as the stand-in holds them.
+        QMap<QString, QString> shownJobs, storedJobs;
+        for (const CaptureJob &job : m_store.captureJobs())
+            shownJobs.insert(lowerUuidText(job.id), job.status + QLatin1Char('/') + job.lastRunAt.value_or(QString()));
+        for (const QJsonObject &job : std::as_const(m_outcomes.jobs)) {
+            if (localbackend::procedure_kit::sameId(outcomesText(job, "trigger_id"), lowerUuidText(m_event.id)))
+                storedJobs.insert(outcomesText(job, "id").toLower(),
+                                  outcomesText(job, "status") + QLatin1Char('/') + outcomesText(job, "last_run_at"));
+        }
+        checks.expect(WalkRule::settles, shownJobs == storedJobs,
+                      QStringLiteral("the job cards show %1 where the stand-in holds %2")
+                          .arg(QStringList(shownJobs.values()).join(u','), QStringList(storedJobs.values()).join(u',')));
+        // The queue shows what the runs collected.
+        QSet<QString> queued, collected;
+        for (const ReviewQueueItem &item : m_store.reviewItems())
+            queued.insert(lowerUuidText(item.id));
+        for (const QJsonObject &item : std::as_const(m_outcomes.reviewItems)) {
+            if (localbackend::procedure_kit::sameId(outcomesText(item, "trigger_id"), lowerUuidText(m_event.id)))
+                collected.insert(outcomesText(item, "id").toLower());
+        }
+        checks.expect(WalkRule::settles, queued == collected,
+                      QStringLiteral("the review queue shows %1 items where the stand-in holds %2").arg(queued.size()).arg(collected.size()));
     }
+
+    // A lost answer's check meets the colleague's changes too.
+    bool drawsUnappliedLoss() const override { return true; }
 
 private:
     struct Outcome
@@ -162,17 +257,139 @@ private:
         // What was typed is still where the operator typed it; empty: nothing typed.
         std::function<bool()> typed;
         std::function<bool()> colleagueSince = [] { return false; };
+        // Whether the stand-in holds any of it (a record made with other
+        // values, a run); empty: judged by `held`.
+        std::function<bool()> made;
         bool heldBefore = false;
         bool sentNothing = false;
         bool checked = false;
     };
 
+    // A file the operator chose and the attempts to add it.
+    struct FileAdd
+    {
+        CreateEvidenceParams params;
+        OutcomesState::EvidenceFile file;
+        // The paths its uploads went to.
+        QSet<QString> paths;
+        int attempts = 0;
+        // The last press did not say it was made: the sheet offers [ ADD ] again.
+        bool retryable = false;
+        bool lastUnclear = false;
+        QString label() const { return QStringLiteral("\"%1\"").arg(file.name); }
+    };
+    struct JobRuns
+    {
+        // Runs the operator began (a press after an unclear one continues it).
+        int intents = 0;
+        int colleague = 0;
+        bool lastUnclear = false;
+        // The operator's and the colleague's runs when the run now begun started.
+        int atStart = 0;
+        int colleagueAtStart = 0;
+    };
+
+    static bool isColleagues(const QJsonObject &row) { return row.value(kOutcomesColleagueMark).toBool(); }
+
     int evidenceTitled(const QString &title) const
     {
         int count = 0;
         for (const QJsonObject &row : std::as_const(m_outcomes.evidence))
-            count += outcomesText(row, "title") == title;
+            count += !isColleagues(row) && outcomesText(row, "title") == title;
         return count;
+    }
+
+    // The operator's record of that title, when there is exactly one.
+    const QJsonObject *evidenceRecordTitled(const QString &title) const
+    {
+        const QJsonObject *found = nullptr;
+        for (const QJsonObject &row : std::as_const(m_outcomes.evidence)) {
+            if (isColleagues(row) || outcomesText(row, "title") != title)
+                continue;
+            if (found)
+                return nullptr;
+            found = &row;
+        }
+        return found;
+    }
+
+    localbackend::StorageService &storage() const
+    {
+        return *m_standIn.backend().service<localbackend::StorageService>();
+    }
+    std::optional<QByteArray> fileData(const QString &path) const
+    {
+        return storage().objectData(QString::fromLatin1(OutcomesService::kEvidenceBucket), path);
+    }
+    int storedCopiesOf(const FileAdd &add) const
+    {
+        int count = 0;
+        const QString bucket = QString::fromLatin1(OutcomesService::kEvidenceBucket);
+        for (const QString &name : storage().objectNames(bucket))
+            count += storage().objectData(bucket, name) == add.file.data;
+        return count;
+    }
+    // The operator's records of the file: by its path, or its title when it has one.
+    QList<const QJsonObject *> recordsOf(const FileAdd &add) const
+    {
+        QList<const QJsonObject *> found;
+        for (const QJsonObject &row : std::as_const(m_outcomes.evidence)) {
+            if (isColleagues(row))
+                continue;
+            const QString path = outcomesText(row, "storage_path");
+            const bool byPath = !path.isEmpty() && (add.paths.contains(path) || fileData(path) == add.file.data);
+            const bool byTitle = add.params.title && outcomesText(row, "title") == *add.params.title;
+            if (byPath || byTitle)
+                found.append(&row);
+        }
+        return found;
+    }
+    static bool sameGuest(const QJsonValue &stored, const std::optional<QUuid> &sent)
+    {
+        if (!sent)
+            return stored.isNull() || stored.isUndefined() || stored.toString().isEmpty();
+        return localbackend::procedure_kit::sameId(stored.toString(), lowerUuidText(*sent));
+    }
+    // The record holds every field the add sent, and its path the file's bytes.
+    bool fileHeld(const FileAdd &add) const
+    {
+        const QList<const QJsonObject *> records = recordsOf(add);
+        if (records.size() != 1)
+            return false;
+        const QJsonObject &row = *records.constFirst();
+        return outcomesText(row, "evidence_type") == add.params.evidenceType
+            && walkHoldsText(row.value(QStringLiteral("title")), add.params.title.value_or(QString()))
+            && walkHoldsText(row.value(QStringLiteral("note")), add.params.note.value_or(QString()))
+            && outcomesText(row, "source_url").isEmpty()
+            && outcomesText(row, "mime_type") == evidenceMimeTypeOf(add.file.data)
+            && sameGuest(row.value(QStringLiteral("guest_id")), add.params.guestId)
+            && sameGuest(row.value(QStringLiteral("legacy_guest_id")), add.params.legacyGuestId)
+            && fileData(outcomesText(row, "storage_path")) == add.file.data;
+    }
+
+    // Runs a job made: each collects its candidates into the queue.
+    int runsOnStandIn(const QString &jobId) const
+    {
+        int candidates = 0;
+        for (const QJsonObject &item : std::as_const(m_outcomes.reviewItems))
+            candidates += localbackend::procedure_kit::sameId(outcomesText(item, "capture_job_id"), jobId)
+                && outcomesText(item, "source_type") == QLatin1String("social_post");
+        return candidates / localbackend::OutcomesStandIn::kCandidatesPerRun;
+    }
+    int operatorRuns(const QString &jobId) const
+    {
+        const auto runs = m_jobRuns.find(jobId);
+        return runsOnStandIn(jobId) - (runs == m_jobRuns.end() ? 0 : runs->second.colleague);
+    }
+
+    // A guest of the event to link, or none.
+    void drawGuest(WalkRandom &r, std::optional<QUuid> &guestId, std::optional<QUuid> &legacyGuestId) const
+    {
+        const int draw = r.below(3);
+        if (draw == 1 && !m_store.eventGuests().isEmpty())
+            guestId = m_store.eventGuests().at(r.below(int(m_store.eventGuests().size()))).outId;
+        else if (draw == 2 && !m_store.eventLegacyGuests().isEmpty())
+            legacyGuestId = m_store.eventLegacyGuests().at(r.below(int(m_store.eventLegacyGuests().size()))).id;
     }
 
     const QJsonObject *evidenceWithId(const QString &id) const
@@ -189,7 +406,9 @@ private:
         return walk_values::name(r, 120).trimmed() + QStringLiteral(" #%1").arg(++m_serial);
     }
 
-    qsizetype sentNow() const { return qsizetype(ledger().answered.size()); }
+    // Requests the stand-in received (a fault's answer reaches no handler,
+    // and the check after it still counts).
+    qsizetype sentNow() const { return m_standIn.requests().size(); }
 
     // A write's end, read from its slot; a press that reached no handler and
     // shows the slot's outcome of before says nothing.
@@ -221,6 +440,8 @@ private:
         outcome.typed = [this, note] { return m_store.reportNote() == note; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::reportNote];
+        // The operator's own later note replaces this one by right.
+        outcome.colleagueSince = [this, press] { return m_presses[OutcomesWrite::reportNote] != press; };
         QCoro::Task<bool> saving = m_store.saveReportNote(m_event.id);
         const bool saved = co_await std::move(saving);
         land(std::move(outcome), OutcomesWrite::reportNote, before, saved, press);
@@ -235,10 +456,18 @@ private:
         const QString note = walk_values::text(r, 0, true);
         if (!note.isEmpty())
             params.note = note;
+        drawGuest(r, params.guestId, params.legacyGuestId);
         m_added.append(*params.title);
         Outcome outcome;
         outcome.what = QStringLiteral("evidence add");
-        outcome.held = [this, title = *params.title] { return evidenceTitled(title) == 1; };
+        outcome.held = [this, params] {
+            const QJsonObject *row = evidenceRecordTitled(*params.title);
+            return row && outcomesText(*row, "evidence_type") == params.evidenceType
+                && walkHoldsText(row->value(QStringLiteral("note")), params.note.value_or(QString()))
+                && sameGuest(row->value(QStringLiteral("guest_id")), params.guestId)
+                && sameGuest(row->value(QStringLiteral("legacy_guest_id")), params.legacyGuestId);
+        };
+        outcome.made = [this, title = *params.title] { return evidenceTitled(title) > 0; };
         // A colleague's retitle may land on the new item.
         outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
@@ -282,7 +511,7 @@ private:
         outcome.heldBefore = evidenceWithId(id) == nullptr;
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::evidenceDelete];
-        QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, std::nullopt, m_event.id);
+        QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
         const bool saved = co_await std::move(deleting);
         land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
     }
@@ -298,11 +527,27 @@ private:
         const int jobsBefore = int(m_outcomes.jobs.size());
         Outcome outcome;
         outcome.what = QStringLiteral("job create");
-        outcome.held = [this, jobsBefore] { return int(m_outcomes.jobs.size()) > jobsBefore; };
+        outcome.held = [this, jobsBefore, tag] {
+            int made = 0;
+            for (qsizetype i = jobsBefore; i < m_outcomes.jobs.size(); ++i) {
+                const QJsonObject &job = m_outcomes.jobs.at(i);
+                made += !isColleagues(job)
+                    && job.value(QStringLiteral("capture_keywords")).toObject().value(QStringLiteral("hashtags")).toArray()
+                           == QJsonArray{tag};
+            }
+            return made == 1;
+        };
+        outcome.made = outcome.held;
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::createJob];
+        // Mentions and keywords as typed into the sheet's fields.
+        QStringList mentions, keywords;
+        if (r.chance(50))
+            mentions.append(walk_values::name(r, 60));
+        if (r.chance(50))
+            keywords.append(walk_values::name(r, 60));
         QCoro::Task<bool> creating
-            = m_store.createCaptureJob(m_event.id, start, end, r.chance(50), {tag}, {}, {}, r.chance(50));
+            = m_store.createCaptureJob(m_event.id, start, end, r.chance(50), {tag}, mentions, keywords, r.chance(50));
         const bool saved = co_await std::move(creating);
         land(std::move(outcome), OutcomesWrite::createJob, before, saved, press);
     }
@@ -320,6 +565,7 @@ private:
             return stored && outcomesText(*stored, "status") == status;
         };
         outcome.heldBefore = outcomesText(job, "status") == status;
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::jobStatus];
         QCoro::Task<bool> changing = m_store.updateJobStatus(QUuid::fromString(id), status, m_event.id);
@@ -339,11 +585,13 @@ private:
         const int colleague = m_colleagueChanges;
         Outcome outcome;
         outcome.what = QStringLiteral("review ") + status;
-        outcome.held = [this, id, status] {
+        outcome.held = [this, id, status, note] {
             const QJsonObject *stored = m_outcomes.reviewItemWithId(id);
-            return stored && outcomesText(*stored, "review_status") == status;
+            return stored && outcomesText(*stored, "review_status") == status
+                && (note.isEmpty() || walkHoldsText(stored->value(QStringLiteral("note")), note));
         };
-        outcome.heldBefore = was && outcomesText(*was, "review_status") == status;
+        outcome.heldBefore = was && outcomesText(*was, "review_status") == status
+            && (note.isEmpty() || walkHoldsText(was->value(QStringLiteral("note")), note));
         outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
         const qsizetype before = sentNow();
         const int press = ++m_presses[OutcomesWrite::reviewDecision];
@@ -352,6 +600,130 @@ private:
                                                         m_event.id);
         const bool saved = co_await std::move(deciding);
         land(std::move(outcome), OutcomesWrite::reviewDecision, before, saved, press);
+    }
+
+    // A file of the type, its bytes unique to the press; now and then bytes
+    // the type does not take (refused before anything is sent).
+    QByteArray drawFileBytes(WalkRandom &r, const QString &type)
+    {
+        const QByteArray mark = QByteArray(" walk file ") + QByteArray::number(++m_serial) + '\n';
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + mark;
+        const QByteArray pdf = QByteArray("%PDF-1.4\n%") + mark + QByteArray("%%EOF\n");
+        if (r.chance(12))
+            return QByteArray("plain text,") + mark;
+        if (type == QLatin1String("image"))
+            return png;
+        if (type == QLatin1String("pdf"))
+            return pdf;
+        return r.chance(50) ? png : pdf;
+    }
+
+    QString drawFileName(WalkRandom &r, const QString &type)
+    {
+        static const QStringList names{QStringLiteral("Crowd at the door"), QStringLiteral("Café & presse"),
+                                       QStringLiteral("../../outside/escape"), QStringLiteral("日本語の写真"),
+                                       QStringLiteral("  spaced  name  "), QStringLiteral("<b>bold</b>")};
+        QString name = names.at(r.below(int(names.size())));
+        if (r.chance(15))
+            name = QString(130, QChar(u'n'));
+        return name + (type == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".png"));
+    }
+
+    QCoro::Task<void> addEvidenceFile(WalkRandom &r)
+    {
+        static const QStringList types{QStringLiteral("image"), QStringLiteral("pdf"), QStringLiteral("file")};
+        FileAdd add;
+        add.params.eventId = m_event.id;
+        add.params.evidenceType = types.at(r.below(int(types.size())));
+        if (!r.chance(20))
+            add.params.title = drawTitle(r);
+        const QString note = walk_values::text(r, 0, true);
+        if (!note.isEmpty())
+            add.params.note = note;
+        drawGuest(r, add.params.guestId, add.params.legacyGuestId);
+        add.file.data = drawFileBytes(r, add.params.evidenceType);
+        add.file.name = drawFileName(r, add.params.evidenceType);
+        m_files.push_back(std::move(add));
+        QCoro::Task<void> pressing = pressFile(m_files.size() - 1);
+        co_await std::move(pressing);
+    }
+
+    // [ ADD ] again with the same file and fields, in its sheet or one opened
+    // anew over the same choice (other files may have been added meanwhile).
+    QCoro::Task<void> retryEvidenceFile(WalkRandom &r)
+    {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            if (m_files.at(i).retryable)
+                open.push_back(i);
+        }
+        if (open.empty())
+            co_return;
+        QCoro::Task<void> pressing = pressFile(r.pick(open));
+        co_await std::move(pressing);
+    }
+
+    QCoro::Task<void> pressFile(std::size_t index)
+    {
+        FileAdd &add = m_files.at(index);
+        if (!add.lastUnclear)
+            ++add.attempts;
+        Outcome outcome;
+        outcome.what = QStringLiteral("evidence file add of ") + add.label();
+        outcome.held = [this, index] { return fileHeld(m_files.at(index)); };
+        outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
+        outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+        const qsizetype before = sentNow();
+        const std::size_t answeredBefore = ledger().answered.size();
+        const int press = ++m_presses[OutcomesWrite::evidenceAdd];
+        QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
+        const bool saved = co_await std::move(adding);
+        FileAdd &added = m_files.at(index);
+        const QString folder = kOutcomesFileFolder + QLatin1Char('/');
+        for (std::size_t i = answeredBefore; i < ledger().answered.size(); ++i) {
+            const QString &path = ledger().answered.at(i).path;
+            if (path.startsWith(folder))
+                added.paths.insert(QUrl::fromPercentEncoding(path.mid(folder.size()).toUtf8()));
+        }
+        land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
+        const ShownOutcome::Kind shown = m_landed.back().shown.kind;
+        added.retryable = shown != ShownOutcome::Kind::success;
+        added.lastUnclear = shown == ShownOutcome::Kind::unclear || shown == ShownOutcome::Kind::nothing;
+    }
+
+    // The card's [ RUN CAPTURE NOW ], once or twice before it ends.
+    QCoro::Task<void> runCapture(WalkRandom &r, bool twice)
+    {
+        const QList<CaptureJob> jobs = m_store.captureJobs();
+        const CaptureJob job = jobs.at(r.below(int(jobs.size())));
+        const QString id = lowerUuidText(job.id);
+        // The card is off while its run is out: a press sends nothing.
+        if (m_store.isRunningCapture(job.id))
+            co_return;
+        JobRuns &runs = m_jobRuns[id];
+        if (!runs.lastUnclear) {
+            ++runs.intents;
+            runs.atStart = operatorRuns(id);
+            runs.colleagueAtStart = runs.colleague;
+        }
+        Outcome outcome;
+        outcome.what = QStringLiteral("capture run of job ") + id;
+        outcome.held = [this, id, start = runs.atStart] { return operatorRuns(id) > start; };
+        // A run the check saw started may be the colleague's: either way the job ran.
+        outcome.colleagueSince = [this, id, colleague = runs.colleagueAtStart] { return m_jobRuns[id].colleague != colleague; };
+        outcome.made = outcome.held;
+        QCoro::Task<bool> running = m_store.triggerCapture(job.id, m_event.id);
+        if (twice) {
+            QCoro::Task<bool> again = m_store.triggerCapture(job.id, m_event.id);
+            co_await std::move(again);
+        }
+        const bool ran = co_await std::move(running);
+        outcome.shown = ran ? ShownOutcome::success() : shownFromOutcome(m_store.captureRunOutcome(job.id));
+        if (!ran && outcome.shown.kind == ShownOutcome::Kind::success)
+            outcome.shown = {};
+        JobRuns &ended = m_jobRuns[id];
+        ended.lastUnclear = outcome.shown.kind == ShownOutcome::Kind::unclear || outcome.shown.kind == ShownOutcome::Kind::nothing;
+        m_landed.push_back(std::move(outcome));
     }
 
     QCoro::Task<void> reload()
@@ -366,20 +738,146 @@ private:
 
     QCoro::Task<void> colleagueRetitle(WalkRandom &r)
     {
+        // Drawn inside a request, it may run once every item is gone.
+        if (m_outcomes.evidence.isEmpty())
+            co_return;
         QJsonObject &row = m_outcomes.evidence[r.below(int(m_outcomes.evidence.size()))];
         row.insert(QStringLiteral("title"), QStringLiteral("A colleague's title #%1").arg(++m_serial));
         ++m_colleagueChanges;
         co_return;
     }
 
+    // Another operator's evidence for the event; inside the operator's add,
+    // like it in all but one field the add sends.
+    QCoro::Task<void> colleagueAddEvidence(WalkRandom &r)
+    {
+        QJsonObject sent;
+        const localbackend::HttpRequest *inside = insideOf();
+        if (inside && inside->path.endsWith(QLatin1String(OutcomesService::kCreateEvidenceProcedure)))
+            sent = QJsonDocument::fromJson(inside->body).object();
+        const auto sentOr = [&sent](const char *key, const QJsonValue &otherwise) {
+            const QJsonValue value = sent.value(QLatin1String(key));
+            return value.isUndefined() ? otherwise : value;
+        };
+        QJsonObject row{{"id", localbackend::procedure_kit::newId()},
+                        {"event_id", lowerUuidText(m_event.id)},
+                        {"evidence_type", sentOr("p_evidence_type", QStringLiteral("note"))},
+                        {"title", sentOr("p_title", QStringLiteral("A colleague's evidence #%1").arg(++m_serial))},
+                        {"note", sentOr("p_note", QJsonValue())},
+                        {"source_url", sentOr("p_source_url", QJsonValue())},
+                        {"mime_type", sentOr("p_mime_type", QJsonValue())},
+                        {"guest_id", sentOr("p_guest_id", QJsonValue())},
+                        {"legacy_guest_id", sentOr("p_legacy_guest_id", QJsonValue())},
+                        {"created_at", "2026-01-02T00:00:00Z"},
+                        {"updated_at", "2026-01-02T00:00:00Z"}};
+        const bool members = !m_store.eventGuests().isEmpty();
+        if (r.chance(50) && (members || !m_store.eventLegacyGuests().isEmpty())) {
+            const QString key = members ? QStringLiteral("guest_id") : QStringLiteral("legacy_guest_id");
+            const QString guest = lowerUuidText(members ? m_store.eventGuests().constFirst().outId
+                                                        : m_store.eventLegacyGuests().constFirst().id);
+            row.insert(key, localbackend::procedure_kit::sameId(row.value(key).toString(), guest) ? QJsonValue() : QJsonValue(guest));
+        } else {
+            row.insert(QStringLiteral("note"), QStringLiteral("A colleague's note #%1").arg(++m_serial));
+        }
+        row.insert(kOutcomesColleagueMark, true);
+        // Not a change of the operator's records: it excuses nothing they were shown.
+        m_outcomes.evidence.append(row);
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueDeleteEvidence(WalkRandom &r)
+    {
+        if (m_outcomes.evidence.isEmpty())
+            co_return;
+        m_outcomes.evidence.removeAt(r.below(int(m_outcomes.evidence.size())));
+        ++m_colleagueChanges;
+    }
+
+    // Another operator runs an active job (as the capture function does).
+    QCoro::Task<void> colleagueRun(WalkRandom &r)
+    {
+        QList<qsizetype> active;
+        for (qsizetype i = 0; i < m_outcomes.jobs.size(); ++i) {
+            if (outcomesText(m_outcomes.jobs.at(i), "status") == QLatin1String("active"))
+                active.append(i);
+        }
+        if (active.isEmpty())
+            co_return;
+        QJsonObject &job = m_outcomes.jobs[active.at(r.below(int(active.size())))];
+        m_outcomes.simulateRun(job);
+        ++m_jobRuns[outcomesText(job, "id").toLower()].colleague;
+        ++m_colleagueChanges;
+    }
+
+    // Another operator's job for the event; inside the operator's create,
+    // over the same window with other words to look for.
+    QCoro::Task<void> colleagueCreateJob(WalkRandom &r)
+    {
+        QJsonObject sent;
+        const localbackend::HttpRequest *inside = insideOf();
+        if (inside && inside->path.endsWith(QLatin1String(OutcomesService::kCreateCaptureJobProcedure)))
+            sent = QJsonDocument::fromJson(inside->body).object();
+        const QString start = sent.value(QStringLiteral("p_capture_start_at")).toString(QStringLiteral("2031-06-15T12:00:00Z"));
+        const QString end = sent.value(QStringLiteral("p_capture_end_at")).toString(QStringLiteral("2031-06-22T12:00:00Z"));
+        QJsonObject keywords = sent.value(QStringLiteral("p_capture_keywords")).toObject();
+        QJsonObject parameters = sent.value(QStringLiteral("p_parameters")).toObject();
+        // Like the operator's in all but one thing it sends.
+        if (r.chance(50)) {
+            keywords.insert(QStringLiteral("hashtags"), QJsonArray{QStringLiteral("colleague%1").arg(++m_serial)});
+        } else {
+            parameters.insert(QStringLiteral("stories_enabled"), !parameters.value(QStringLiteral("stories_enabled")).toBool());
+        }
+        for (const char *list : {"hashtags", "mentions", "keywords"}) {
+            if (!keywords.value(QLatin1String(list)).isArray())
+                keywords.insert(QLatin1String(list), QJsonArray{});
+        }
+        const bool active = sent.value(QStringLiteral("p_auto_activate")).toBool(r.chance(50));
+        m_outcomes.jobs.append(QJsonObject{{"id", localbackend::procedure_kit::newId()},
+                                           {"trigger_type", "event"},
+                                           {"trigger_id", lowerUuidText(m_event.id)},
+                                           {"status", active ? "active" : "draft"},
+                                           {"capture_start_at", start},
+                                           {"capture_end_at", end},
+                                           {"recipient_scope_kind", "event_attendees"},
+                                           {"recipient_count", 0},
+                                           {"parameters", parameters},
+                                           {"capture_keywords", keywords},
+                                           {"created_at", "2026-01-02T00:00:00Z"},
+                                           {"updated_at", "2026-01-02T00:00:00Z"},
+                                           {kOutcomesColleagueMark, true}});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueJobStatus(WalkRandom &r)
+    {
+        static const QStringList statuses{QStringLiteral("active"), QStringLiteral("paused"), QStringLiteral("completed")};
+        QJsonObject &job = m_outcomes.jobs[r.below(int(m_outcomes.jobs.size()))];
+        job.insert(QStringLiteral("status"), statuses.at(r.below(int(statuses.size()))));
+        ++m_colleagueChanges;
+        co_return;
+    }
+
     QCoro::Task<void> colleagueReview(WalkRandom &r)
     {
+        // Inside the operator's decision: the same decision on the same item
+        // with a note of the colleague's own.
+        const localbackend::HttpRequest *inside = insideOf();
+        if (inside && inside->path.endsWith(QLatin1String(OutcomesService::kReviewItemProcedure))) {
+            const QJsonObject sent = QJsonDocument::fromJson(inside->body).object();
+            if (QJsonObject *item = m_outcomes.reviewItemWithId(sent.value(QStringLiteral("p_item_id")).toString())) {
+                item->insert(QStringLiteral("review_status"), sent.value(QStringLiteral("p_action")));
+                item->insert(QStringLiteral("note"), QStringLiteral("A colleague's reason #%1").arg(++m_serial));
+                // Before the operator's decision is made: it excuses nothing they are shown.
+                co_return;
+            }
+        }
         QJsonObject &row = m_outcomes.reviewItems[r.below(int(m_outcomes.reviewItems.size()))];
         row.insert(QStringLiteral("review_status"), r.chance(50) ? QStringLiteral("approved") : QStringLiteral("rejected"));
         ++m_colleagueChanges;
         co_return;
     }
 
+    StandIn &m_standIn;
     OutcomesState &m_store;
     localbackend::OutcomesStandIn &m_outcomes;
     localbackend::EventsStandIn &m_events;
@@ -387,6 +885,8 @@ private:
     QStringList m_added;
     std::vector<Outcome> m_landed;
     std::map<OutcomesWrite, int> m_presses;
+    std::vector<FileAdd> m_files;
+    std::map<QString, JobRuns> m_jobRuns;
     int m_jobsBefore = 0;
     int m_jobCreates = 0;
     int m_colleagueChanges = 0;
@@ -410,7 +910,7 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), nullptr}; }
-    OutcomesWalkStore walkStore() { return OutcomesWalkStore(*store, *outcomes, *events, event); }
+    OutcomesWalkStore walkStore() { return OutcomesWalkStore(standIn, *store, *outcomes, *events, event); }
 
     EventRow event;
 };
@@ -422,6 +922,75 @@ TEST_P(OutcomesWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// The faults the walk found, each replayed by its trace. A file whose add
+// stayed unclear was given a new path once another file had been added, so
+// its retry stored it a second time (and could record it twice).
+TEST_F(OutcomesWalkTest, AnUnclearFileKeepsItsPathWhileOtherFilesAreAdded)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 269: op:run-capture; net:LostThenCheckFails@evidence-add; op:review; op:delete-evidence; "
+                                "op:report-note; op:add-evidence-file; session:back; op:reload; op:create-job; "
+                                "op:add-evidence-file; net:ServerErrorNotApplied@evidence-update; op:create-job; "
+                                "op:run-capture; op:delete-evidence; net:AppliedThenReadFails@evidence-delete; "
+                                "op:add-evidence-file; op:add-evidence-file; op:job-status; colleague:job-status; "
+                                "op:run-capture; net:release; op:retry-evidence-file"));
+}
+
+// A run whose answer was lost was judged against the job as its card last
+// read it: a colleague's run since then passed for the operator's.
+TEST_F(OutcomesWalkTest, ALostRunIsJudgedAgainstTheJobReadJustBeforeIt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 77: op:add-evidence; colleague:run-job; net:release; op:add-evidence; "
+                                "op:add-evidence-file; op:report-note; net:LostWhileAnotherChanges@capture-run; "
+                                "op:report-note; colleague:add-evidence-alike; net:RefusedWithCode@evidence-delete; "
+                                "op:review; net:release; op:review; net:AppliedThenDropped@evidence-update; "
+                                "op:edit-evidence; net:AppliedThenDropped@evidence-delete; "
+                                "net:LostThenCheckFails@create-job; op:run-capture"));
+}
+
+// A lost add was settled by another operator's evidence of the same title
+// and note linked to another guest: its check left the guest out.
+TEST_F(OutcomesWalkTest, AnotherOperatorsEvidenceForAnotherGuestIsNoReceipt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6: inside:add-evidence-alike@evidence-add; net:ServerErrorNotApplied@evidence-add; "
+                                "op:add-evidence"));
+}
+
+// A lost creation was settled by another operator's job over the same
+// window with other words to look for: its check compared the window alone.
+TEST_F(OutcomesWalkTest, AnotherOperatorsJobOverTheSameWindowIsNoReceipt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: inside:create-job-alike@create-job; net:ServerErrorNotApplied@create-job; "
+                                "op:create-job"));
+}
+
+// A lost decision was settled by another operator's same decision with a
+// note of their own: its check compared the status alone.
+TEST_F(OutcomesWalkTest, AnotherOperatorsDecisionWithAnotherNoteIsNoReceipt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: inside:review-item@review; net:ServerErrorNotApplied@review; op:review"));
+}
+
+// A run left unclear, the jobs read again, then the run pressed again: its
+// check compared with the list read since, which showed that very run, and
+// the job ran twice.
+TEST_F(OutcomesWalkTest, ARetriedRunIsCheckedAgainstTheJobBeforeItsFirstAttempt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: net:AppliedThenCheckFails@capture-run; op:run-capture; session:back; op:reload; "
+                                "op:run-capture"));
+}
 
 
 } // namespace

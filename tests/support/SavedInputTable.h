@@ -100,6 +100,10 @@ struct SavedInputRow
     std::function<bool()> offersDiscard;
     std::function<bool()> askDiscard;
     std::function<void()> confirmDiscard;
+    // A screen that, once its read went unanswered, reads the copy again only
+    // when the operator asks: presses its control for that and answers
+    // whether the copy was read then. Empty: the screen reads again on its own.
+    std::function<bool()> readAgain;
     // Faults this row fails under for a fault of another area's code, each
     // with what goes wrong: skipped with that text until the owner fixes it.
     std::vector<std::pair<SavedInputFault, const char *>> knownFaults;
@@ -209,6 +213,10 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
             EXPECT_EQ(row.field().toStdString(), later.toStdString()) << "unprotected text stays in its field";
             const std::optional<QString> said = row.notice();
             EXPECT_TRUE(said && !said->isEmpty()) << "why it is not protected is said";
+        }
+        if (row.readAgain) {
+            EXPECT_TRUE(row.readAgain()) << "the operator can have the copy read again without leaving the screen";
+            EXPECT_TRUE(row.keychain->items() == kept) << "reading the copy again changes nothing in it";
         }
         if (row.otherSettles)
             row.otherSettles();

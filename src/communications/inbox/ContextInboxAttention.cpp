@@ -149,6 +149,15 @@ QCoro::Task<void> ContextInboxAttention::discardUnreadable()
     emit changed();
 }
 
+QCoro::Task<void> ContextInboxAttention::readAgain()
+{
+    if (!m_unopenedScope || !m_actor || !m_tenant || m_busy)
+        co_return;
+    m_unopenedScope.reset();
+    QCoro::Task<void> reading = configure(m_actor, *m_tenant);
+    co_await std::move(reading);
+}
+
 QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
 {
     if (!m_ready || m_busy || !m_tenant || !m_scope)

@@ -47,6 +47,10 @@ public:
     // The saved copy was read but holds nothing this console wrote: only
     // discarding it (discardUnreadable) lets the operator mark again.
     bool unreadable() const noexcept { return m_unreadableScope.has_value(); }
+    // The keychain gave no answer for the saved copy: the inbox does not ask
+    // again on its own until it opens anew, only when the operator says so
+    // (readAgain).
+    bool unopened() const noexcept { return m_unopenedScope.has_value(); }
     const std::optional<QString> &notice() const noexcept { return m_notice; }
 
     // --- for the inbox and tests ---
@@ -68,6 +72,8 @@ public:
     // Removes the unreadable saved copy (the operator confirmed) and starts
     // with none in its place.
     QCoro::Task<void> discardUnreadable();
+    // Reads the saved copy the keychain did not answer for once more.
+    QCoro::Task<void> readAgain();
 
 private:
     void setNotice(std::optional<QString> notice);

@@ -187,9 +187,17 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     m_discardSaved = new OrvoCompactButton(QStringLiteral("Discard saved read action"), OrvoCompactButton::Kind::secondary,
                                            this);
     m_discardSaved->setObjectName(QStringLiteral("conversations-discard-saved"));
+    // A keychain that gave no answer is asked again only when the operator
+    // says so (each ask may put an unlock prompt in front of them).
+    m_readSavedAgain = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, this);
+    m_readSavedAgain->setObjectName(QStringLiteral("conversations-read-saved-again"));
+    connect(m_readSavedAgain, &QAbstractButton::clicked, this,
+            [this] { QCoro::connect(m_store->attention().readAgain(), this, [] {}); });
     auto *discardBox = new QHBoxLayout;
     discardBox->setContentsMargins(12, 0, 12, 12);
     discardBox->addWidget(m_discardSaved, 0, Qt::AlignLeft);
+    discardBox->addWidget(m_readSavedAgain, 0, Qt::AlignLeft);
+    discardBox->addStretch(1);
     column->addLayout(discardBox);
     m_discardQuestion = new OrvoWindowConfirmation(
         this, QStringLiteral("Discard saved read action"),
@@ -318,6 +326,7 @@ void ContextConversationsPanel::sync()
     m_notice->setText(attention.notice().value_or(QString()));
     m_notice->setVisible(attention.notice().has_value());
     m_discardSaved->setVisible(!conversation && attention.unreadable());
+    m_readSavedAgain->setVisible(!conversation && attention.unopened());
     if (!attention.unreadable() && m_discardQuestion->isPresented())
         m_discardQuestion->setPresented(false);
     m_kindRow->setVisible(!conversation);

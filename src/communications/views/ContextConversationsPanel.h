@@ -75,6 +75,8 @@ public:
     QToolButton *markAllReadButton() const noexcept { return m_markAll; }
     // Shown while the saved read action cannot be read; asks before it goes.
     OrvoCompactButton *discardSavedButton() const noexcept { return m_discardSaved; }
+    // Reads the saved read action again after the keychain gave no answer.
+    OrvoCompactButton *readSavedAgainButton() const noexcept { return m_readSavedAgain; }
     OrvoWindowConfirmation *discardConfirmation() const noexcept { return m_discardQuestion; }
 
 protected:
@@ -96,6 +98,7 @@ private:
     QToolButton *m_markAll = nullptr;
     QLabel *m_notice = nullptr;
     OrvoCompactButton *m_discardSaved = nullptr;
+    OrvoCompactButton *m_readSavedAgain = nullptr;
     OrvoWindowConfirmation *m_discardQuestion = nullptr;
     QWidget *m_kindRow = nullptr;
     OrvoSegmentedControl *m_kinds = nullptr;

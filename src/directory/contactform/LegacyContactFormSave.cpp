@@ -337,8 +337,12 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
     std::optional<WriteOutcome> outcome;
     if (m_avatarData) {
         Write<QString> write;
-        write.call = [contacts, contactId, bytes = *m_avatarData](CancelToken token) {
-            return contacts.uploadAvatar(contactId, bytes, std::move(token));
+        // Over a photo it had, the new one never overwrites it before the contact names the new one.
+        std::optional<QString> current;
+        if (hadPhoto)
+            current = m_mode.contact->avatarUrl;
+        write.call = [contacts, contactId, bytes = *m_avatarData, current](CancelToken token) {
+            return contacts.replaceAvatar(contactId, bytes, current, std::move(token));
         };
         // Only a contact without a photo before tells by its photo whether this one was stored.
         if (!hadPhoto) {

@@ -471,10 +471,25 @@ QCoro::Task<bool> DirectoryState::uploadLegacyAvatar(QUuid contactId, QByteArray
     const Access access = currentAccess();
     const LegacyContactsService contacts = legacyService(access);
     const bool bound = access && access->tenant;
+    // The photo the contact shows now: the new one never overwrites it before
+    // the contact names the new one.
+    std::optional<QString> current;
+    if (isLegacyOnShow(contactId))
+        current = m_legacyContactDetail->avatarUrl;
+    for (const LegacyContact &contact : legacyContacts()) {
+        if (contact.id == contactId)
+            current = contact.avatarUrl;
+    }
     Write<QString> write;
-    write.call = [contacts, contactId, bytes, bound](CancelToken token) {
-        return bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
+    write.call = [contacts, contactId, bytes, bound, current](CancelToken token) {
+        return bound ? contacts.replaceAvatar(contactId, bytes, current, std::move(token)) : uploadWithoutWorkspace();
     };
+    // A lost answer is settled by the contact naming the path this one took.
+    if (const std::optional<QString> path = contacts.replacementAvatarPath(contactId, bytes, current); bound && path) {
+        write.confirm = legacyContactShows(contacts, contactId, [path = *path](const std::optional<LegacyContact> &contact) {
+            return contact && contact->avatarUrl == path;
+        });
+    }
     // The same picture stored again changes nothing; sent once while it is out.
     write.key = actionKey("photo", uuidText(contactId) + u':'
                                        + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));

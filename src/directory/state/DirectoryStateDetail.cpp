@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 namespace orvo::directory_state_detail {
 
 bool isBackendCode(const std::exception_ptr &error, QStringView code)
@@ -211,8 +213,14 @@ QCoro::Task<bool> groupCreateCheck(DirectoryService service, QString name, QSet<
     });
 }
 
-QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, QSet<QString> before,
-                                   std::shared_ptr<std::optional<QString>> found, CancelToken token)
+// The address as the backend may keep it: trimmed, in any letter case.
+bool sameInviteAddress(const QString &kept, const QString &sent)
+{
+    return kept.trimmed().compare(sent.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std::optional<QString> fullName,
+                                   QSet<QString> before, std::shared_ptr<std::optional<QString>> found, CancelToken token)
 {
     ListInvitesParams params;
     params.q = email.trimmed();
@@ -220,13 +228,22 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, QSet
     params.offset = 0;
     QCoro::Task<QList<MemberInvite>> reading = service.listMemberInvites(params, std::move(token));
     const QList<MemberInvite> invites = co_await std::move(reading);
+    bool another = false;
     for (const MemberInvite &invite : invites) {
-        if (!before.contains(invite.inviteId) && !invite.revokedAt
-            && invite.email.compare(email.trimmed(), Qt::CaseInsensitive) == 0) {
-            *found = invite.inviteId;
-            co_return true;
+        if (before.contains(invite.inviteId) || invite.revokedAt || !sameInviteAddress(invite.email, email))
+            continue;
+        // Another operator's invite to the address is no receipt.
+        if (invite.fullName != fullName) {
+            another = true;
+            continue;
         }
+        *found = invite.inviteId;
+        co_return true;
     }
+    // A new invite to the address under another name may be another
+    // operator's, or this one changed since: that cannot be told.
+    if (another)
+        throw std::runtime_error("a new invite to the address holds another name");
     co_return false;
 }
 
@@ -248,11 +265,12 @@ std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService serv
     };
 }
 
-std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email, QSet<QString> before,
+std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,
+                                                           std::optional<QString> fullName, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found)
 {
-    return [service = std::move(service), email, before, found](CancelToken token) {
-        return inviteIssueCheck(service, email, before, found, std::move(token));
+    return [service = std::move(service), email, fullName, before, found](CancelToken token) {
+        return inviteIssueCheck(service, email, fullName, before, found, std::move(token));
     };
 }
 

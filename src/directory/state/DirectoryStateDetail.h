@@ -112,7 +112,10 @@ std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService
 // Settles a lost create by reading back: whether a record the operator did
 // not see before the write now answers to it (legacyContactCreated too).
 std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name, QSet<QString> before);
-std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email, QSet<QString> before,
+// An invite is settled only by one holding the address and the name as the
+// issue sent them.
+std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,
+                                                           std::optional<QString> fullName, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found);
 
 } // namespace orvo::directory_state_detail

@@ -156,7 +156,7 @@ WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString emai
     write.call = [directory, email, fullName](CancelToken token) {
         return directory.issueMemberInvite(email, fullName, std::move(token));
     };
-    write.confirm = directory_state_detail::inviteIssued(directory, email, before, std::move(found));
+    write.confirm = directory_state_detail::inviteIssued(directory, email, fullName, before, std::move(found));
     write.key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
     return write;
 }

@@ -381,7 +381,6 @@ QCoro::Task<void> CreateEventForm::runCreate()
     QSet<QUuid> known;
     for (const EventRow &event : m_state->events)
         known.insert(event.id);
-    const std::optional<QDateTime> start = startInstant();
 
     std::optional<QString> dateHoldPath;
     if (saveTheDateMode && stdHeroData && m_context) {
@@ -429,18 +428,23 @@ QCoro::Task<void> CreateEventForm::runCreate()
         fail(QString::fromLatin1(kCreateFailedText));
         co_return;
     }
-    m_unclear = UnclearCreate{request.pTitle, start.value_or(QDateTime()), known, dateHoldPath, heroIsVideo};
+    m_unclear = UnclearCreate{request.toJson(), known, dateHoldPath, heroIsVideo};
     QCoro::Task<void> check = checkOutcome();
     co_await std::move(check);
 }
 
 std::optional<QUuid> CreateEventForm::matchingNewEvent(const UnclearCreate &unclear, const QList<EventRow> &rows) const
 {
+    // Another operator's event of the same title and start is no receipt:
+    // the one made holds every value the create sent, as it sent them.
     for (const EventRow &event : rows) {
-        if (unclear.knownIds.contains(event.id) || event.title != unclear.title)
+        if (unclear.knownIds.contains(event.id))
             continue;
-        const std::optional<QDateTime> start = parseEventTimestamp(event.startsAt);
-        if (start && unclear.start.isValid() && *start == unclear.start)
+        const QJsonObject row = event.toJson();
+        bool holds = true;
+        for (auto it = unclear.sent.begin(); it != unclear.sent.end() && holds; ++it)
+            holds = UpdateEventParams::rowHolds(row, it.key(), it.value());
+        if (holds)
             return event.id;
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -180,8 +181,8 @@ signals:
 private:
     struct UnclearCreate
     {
-        QString title;
-        QDateTime start;
+        // What the create sent: only an event holding all of it is the one made.
+        QJsonObject sent;
         QSet<QUuid> knownIds;
         std::optional<QString> dateHoldPath;
         bool heroIsVideo = false;

@@ -329,7 +329,9 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
         publish();
         co_return;
     }
-    UpdateEventParams request = params();
+    // Only what the operator changed: a value someone else saved meanwhile
+    // in a field left as it was stays theirs.
+    UpdateEventParams request = params().withoutHeld(m_event.toJson());
     const QString previousStart = m_event.startsAt;
     if (invitationMedia.isMedia()) {
         // The new hero is stored under a new name and saved on the event;

@@ -154,6 +154,16 @@ struct UpdateEventParams
 
     QJsonObject toJson() const;
 
+    // Whether an event's row (as its record encodes it) holds the value an
+    // update sends under `key`, as it sends it: times as instants, numbers
+    // by value, texts exactly, a null as an empty column.
+    static bool rowHolds(const QJsonObject &row, const QString &key, const QJsonValue &value);
+    // Whether the row holds every value this update sends.
+    bool heldBy(const QJsonObject &row) const;
+    // This update without the keys whose value the row already holds, so a
+    // save sends only what the operator changed.
+    UpdateEventParams withoutHeld(const QJsonObject &row) const;
+
     template <typename R = UpdateEventParams>
     static auto wireFields()
     {

@@ -1,11 +1,12 @@
 #include "platform/net/TrustedCertificates.h"
 
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/ChainVerification.h"
 
 #include <QFile>
-#include <QSslSocket>
+#include <QMutex>
+#include <QMutexLocker>
 
-#include <future>
 #include <optional>
 #include <utility>
 
@@ -62,33 +63,22 @@ QList<QSslCertificate> TrustedCertificates::trustPemFile(const QString &path)
 
 namespace {
 
-// The configuration a worker is preparing; touched on the main thread only.
-std::optional<std::future<QSslConfiguration>> &pendingTrust()
+// The console's extra CAs: a file checked at start and read when first
+// needed. Any thread may ask; a reply's or socket's errors arrive on its own.
+struct ExtraTrust
 {
-    static std::optional<std::future<QSslConfiguration>> pending;
-    return pending;
-}
+    QMutex mutex;
+    std::optional<QString> deferredPath;
+    QList<QSslCertificate> cas;
+};
 
-// A CA file trustPemFileWhenNeeded() has checked but not yet read.
-std::optional<QString> &deferredTrust()
+ExtraTrust &extraTrust()
 {
-    static std::optional<QString> path;
-    return path;
+    static ExtraTrust trust;
+    return trust;
 }
 
 } // namespace
-
-QList<QSslCertificate> TrustedCertificates::trustPemFileOnFirstUse(const QString &path)
-{
-    QList<QSslCertificate> certificates = loadPemFile(path);
-    applyPendingTrust(); // an earlier call's work comes first
-    // The TLS backend loads on this thread, never racing the worker's use of it.
-    QSslSocket::supportsSsl();
-    const QSslConfiguration base = QSslConfiguration::defaultConfiguration();
-    pendingTrust() = std::async(std::launch::async,
-                                [certificates, base] { return configurationWith(certificates, base); });
-    return certificates;
-}
 
 void TrustedCertificates::trustPemFileWhenNeeded(const QString &path)
 {
@@ -97,35 +87,46 @@ void TrustedCertificates::trustPemFileWhenNeeded(const QString &path)
         throw CaFileError(QStringLiteral("Cannot read the CA file %1: %2").arg(path, file.errorString()));
     if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
         throw CaFileError(QStringLiteral("The CA file %1 holds no PEM certificate").arg(path));
-    deferredTrust() = path;
+    ExtraTrust &trust = extraTrust();
+    const QMutexLocker lock(&trust.mutex);
+    trust.deferredPath = path;
 }
 
 void TrustedCertificates::startPendingTrust()
 {
-    std::optional<QString> path = std::exchange(deferredTrust(), std::nullopt);
+    ExtraTrust &trust = extraTrust();
+    const QMutexLocker lock(&trust.mutex);
+    const std::optional<QString> path = std::exchange(trust.deferredPath, std::nullopt);
     if (!path)
         return;
     try {
-        trustPemFileOnFirstUse(*path);
+        for (const QSslCertificate &certificate : loadPemFile(*path)) {
+            if (!trust.cas.contains(certificate))
+                trust.cas.append(certificate);
+        }
     } catch (const CaFileError &error) {
         diagnostic(u"Tovel", error.message());
     }
 }
 
-void TrustedCertificates::applyPendingTrust()
-{
-    startPendingTrust();
-    std::optional<std::future<QSslConfiguration>> &pending = pendingTrust();
-    if (!pending)
-        return;
-    QSslConfiguration configuration = pending->get();
-    pending.reset();
-    QSslConfiguration::setDefaultConfiguration(configuration);
-}
-
 bool TrustedCertificates::hasPendingTrust()
 {
-    return pendingTrust().has_value() || deferredTrust().has_value();
+    ExtraTrust &trust = extraTrust();
+    const QMutexLocker lock(&trust.mutex);
+    return trust.deferredPath.has_value();
+}
+
+QList<QSslCertificate> TrustedCertificates::extraCas()
+{
+    startPendingTrust();
+    ExtraTrust &trust = extraTrust();
+    const QMutexLocker lock(&trust.mutex);
+    return trust.cas;
+}
+
+bool TrustedCertificates::extraCasVouchFor(const QSslConfiguration &handshake, const QList<QSslError> &errors)
+{
+    return chainVerifiesWithAnchors(extraCas(), handshake.peerCertificateChain(), errors);
 }
 
 } // namespace orvo

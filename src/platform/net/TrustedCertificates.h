@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QString>
 
 #include <stdexcept>
@@ -22,7 +23,8 @@ private:
 
 // Extra certificate authorities trusted besides the system's, such as the
 // local stand-in backend's. Verification itself always stays on: a server is
-// accepted only when its chain leads to a trusted CA.
+// accepted only when its chain leads to a CA the system or the extra file
+// trusts.
 class TrustedCertificates
 {
 public:
@@ -42,31 +44,30 @@ public:
     // loadPemFile() then addToDefaultConfiguration(); returns what was added.
     static QList<QSslCertificate> trustPemFile(const QString &path);
 
-    // loadPemFile() now (so an unusable file still stops start-up), but the
-    // default configuration is only replaced on first use: listing the
-    // system's CAs takes a noticeable part of start-up, so a worker thread
-    // does it meanwhile. Until applyPendingTrust() the default configuration
-    // is left as it was; nothing is trusted early and nothing less is checked.
-    static QList<QSslCertificate> trustPemFileOnFirstUse(const QString &path);
-
-    // Reads the file now and checks that it holds a PEM certificate block,
-    // without the TLS backend (an unreadable or empty file still stops
-    // start-up, with loadPemFile()'s errors); the certificates are parsed and
-    // prepared as trustPemFileOnFirstUse() does once startPendingTrust() or
-    // the first applyPendingTrust() asks. A start that shows only the sign-in
-    // screen makes no request and loads no TLS backend. A file whose
-    // certificates do not parse then is said in the log and trusts nothing.
+    // The console's own way, which leaves the default configuration as it is
+    // (the system's CAs loaded by name when a chain needs one; listing them
+    // all takes a fifth of a second and more). Reads the file now and checks
+    // that it holds a PEM certificate block, without the TLS backend (an
+    // unreadable or empty file still stops start-up, with loadPemFile()'s
+    // errors); the certificates are parsed when startPendingTrust() or
+    // extraCas() first asks. A start that shows only
+    // the sign-in screen makes no request and loads no TLS backend. A file
+    // whose certificates do not parse then is said in the log and trusts
+    // nothing.
     static void trustPemFileWhenNeeded(const QString &path);
-    // Starts the work trustPemFileWhenNeeded() put off, now (a saved session
-    // was found: its requests follow). Main thread only.
+    // Parses what trustPemFileWhenNeeded() put off, now (a saved session was
+    // found: its requests follow).
     static void startPendingTrust();
-
-    // Installs the configuration prepared by trustPemFileOnFirstUse(),
-    // waiting for the worker when it has not finished; does nothing when no
-    // trust is pending. Main thread only. Call it before a request or a
-    // socket takes its copy of the default configuration.
-    static void applyPendingTrust();
     static bool hasPendingTrust();
+
+    // The extra CAs trustPemFileWhenNeeded() named, parsed.
+    static QList<QSslCertificate> extraCas();
+    // For a reply's or socket's sslErrors: true when the handshake failed
+    // only because its chain (`handshake`'s peer chain) ends in no system CA,
+    // and it verifies with the extra CAs trusted beside the system's. The
+    // caller then ignores exactly `errors`; a chain neither vouches for keeps
+    // them and fails.
+    static bool extraCasVouchFor(const QSslConfiguration &handshake, const QList<QSslError> &errors);
 };
 
 } // namespace orvo

@@ -4,17 +4,15 @@
 
 namespace orvo {
 
-// A network access manager that installs trust prepared for first use (see
-// TrustedCertificates::trustPemFileOnFirstUse) before its first request reads
-// the default TLS configuration. Every manager of the console is one.
+// A network access manager that also accepts servers whose chain leads to one
+// of the console's extra CAs (TrustedCertificates::trustPemFileWhenNeeded),
+// checking the chain itself, while the system's CAs stay loaded on demand.
+// Every manager of the console is one.
 class TrustingNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 public:
     explicit TrustingNetworkAccessManager(QObject *parent = nullptr);
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
 };
 
 } // namespace orvo

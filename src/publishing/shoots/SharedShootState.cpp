@@ -204,12 +204,16 @@ QCoro::Task<void> SharedShootState::refresh()
             } catch (const EditorialFailure &) {
                 // The keychain did not answer: the shoots stay shown, but no
                 // change starts over an item nobody could read; the next
-                // read tries the journal again. Once read, this store is
-                // what writes the item, so a later failed read changes nothing.
-                if (!self || self->m_epoch != epoch || m_journalRead)
+                // read tries the journal again. Also after an earlier good
+                // read: the journal refuses to write the item until a read
+                // answers, so a change now could only fail as unprotected.
+                if (!self || self->m_epoch != epoch)
                     co_return;
                 m_journalFailed = true;
-                setNotice(QString::fromUtf8(kJournalUnreadText));
+                // A notice the operator has not acted on yet stays; the
+                // strip's [ TRY AGAIN ] shows either way.
+                if (!m_journalRead || !m_notice)
+                    setNotice(QString::fromUtf8(kJournalUnreadText));
                 emit changed();
                 co_return;
             }
@@ -219,7 +223,7 @@ QCoro::Task<void> SharedShootState::refresh()
             const bool learned = !std::exchange(m_journalRead, true);
             if (wasFailed && m_notice == QString::fromUtf8(kJournalUnreadText))
                 m_notice.reset();
-            if (learned)
+            if (learned || wasFailed)
                 emit changed();
             if (item && !m_pending) {
                 try {

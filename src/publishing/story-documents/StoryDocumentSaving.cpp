@@ -217,8 +217,18 @@ QCoro::Task<void> StoryDocumentState::checkSave()
         failed();
         co_return;
     }
-    if (!self || epoch != m_epoch || !m_editor)
+    if (!self || epoch != m_epoch)
         co_return;
+    // The save's own late answer may have settled and closed the editor
+    // meanwhile: nothing is left to check.
+    const auto settledMeanwhile = [&] {
+        m_busy = false;
+        emit changed();
+    };
+    if (!m_editor || m_editor->saved || !m_editor->operation) {
+        settledMeanwhile();
+        co_return;
+    }
     m_checkedMissing = !lookup->found;
     if (lookup->result) {
         m_editor->saved = lookup->result;
@@ -248,8 +258,12 @@ QCoro::Task<void> StoryDocumentState::checkSave()
     try {
         QCoro::Task<StoryDocumentSource> preparing = prepare(m_editor->origin);
         const StoryDocumentSource fresh = co_await std::move(preparing);
-        if (!self || epoch != m_epoch || !m_editor)
+        if (!self || epoch != m_epoch)
             co_return;
+        if (!m_editor || m_editor->saved || !m_editor->operation) {
+            settledMeanwhile();
+            co_return;
+        }
         const bool same = m_editor->origin.fingerprint && *m_editor->origin.fingerprint == fresh.fingerprint;
         m_contextReview = same ? std::nullopt : std::optional<StoryDocumentSource>(fresh);
         m_notice = QStringLiteral("This save did not complete. Retry the same save, or keep editing your protected input.");
@@ -310,6 +324,8 @@ void StoryDocumentState::useCurrentContext()
 {
     if (!m_checkedMissing || !m_contextReview || !m_editor)
         return;
+    // The suggestions are refreshed over what the composer shows now.
+    takeLiveInput();
     const std::optional<StoryDocumentSource> &old = m_editor->prefill;
     const StoryDocumentSource fresh = *m_contextReview;
     if (m_editor->sheet) {

@@ -314,18 +314,26 @@ QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
     emit changed();
 }
 
+void StoryDocumentState::takeLiveInput()
+{
+    // Also while a save is pending: the composer stays open to typing, and
+    // the operation keeps the payload it sent, so what is typed since is
+    // protected too and survives a refresh of the suggested people.
+    if (!m_editor || !m_visible)
+        return;
+    if (m_editor->isLetter()) {
+        m_editor->letter = m_letters.draft();
+    } else {
+        m_editor->sheet = m_sheets.draft();
+        m_editor->dateConfirmed = m_sheets.dateConfirmed();
+    }
+}
+
 QCoro::Task<void> StoryDocumentState::protectInput()
 {
     if (!m_editor || m_journalBlocked)
         co_return;
-    if (m_visible && !m_editor->operation) {
-        if (m_editor->isLetter()) {
-            m_editor->letter = m_letters.draft();
-        } else {
-            m_editor->sheet = m_sheets.draft();
-            m_editor->dateConfirmed = m_sheets.dateConfirmed();
-        }
-    }
+    takeLiveInput();
     QPointer<StoryDocumentState> self(this);
     try {
         QCoro::Task<void> writing = writeJournal();

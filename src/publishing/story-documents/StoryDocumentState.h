@@ -129,6 +129,8 @@ public:
 
 private:
     void setNotice(std::optional<QString> notice);
+    // Copies the shown composer's input into the editor.
+    void takeLiveInput();
     // Fill `editor` and show its composer; false when a rebinding overtook
     // the opening. Refusals are thrown.
     QCoro::Task<bool> prefillLetter(StoryDocumentEditor &editor, QUuid tenant, qint64 epoch);

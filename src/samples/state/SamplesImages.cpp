@@ -245,6 +245,8 @@ QCoro::Task<void> SamplesState::sendHeldImage()
     QPointer<SamplesState> self(this);
     const QUuid piece = m_imageFreezes.cbegin().key();
     SamplesImageFreeze freeze = m_imageFreezes.cbegin().value();
+    // A prepared file may have been uploaded by an attempt whose answer was lost.
+    const bool uploadOpen = freeze.fileId.has_value();
     setBusy(true);
     std::optional<SamplesFailure> failure;
     if (!freeze.fileId) {
@@ -272,6 +274,10 @@ QCoro::Task<void> SamplesState::sendHeldImage()
         failure = end.failure;
     }
     if (failure) {
+        // The console's guard kept the upload back: nothing was sent, and
+        // the earlier attempt is as open as before.
+        if (uploadOpen && !failure->keepsOperation() && !failure->consoleText().isEmpty())
+            failure = SamplesFailure(failure->code(), true).withConsoleText(failure->consoleText());
         if (!failure->keepsOperation())
             m_imageFreezes.remove(piece);
         applyFailure(*failure, failure->keepsOperation() ? std::optional(SamplesRetry::image) : std::nullopt);

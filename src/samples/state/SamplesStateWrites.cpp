@@ -136,6 +136,8 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
                                                                    QJsonObject parameters, Confirm confirm)
 {
     QPointer<SamplesState> self(this);
+    // A saved body is the resend of an attempt whose outcome is open.
+    const bool resend = isOperationPending(key);
     const QByteArray body = operationBody(key, std::move(parameters));
     auto failed = std::make_shared<std::optional<SamplesFailure>>();
     auto unproven = std::make_shared<bool>(false);
@@ -167,6 +169,11 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
         }
         if (result.answer)
             end.answer = result.answer->answer;
+    } else if (*failed && !(*failed)->keepsOperation() && resend && !(*failed)->consoleText().isEmpty()) {
+        // The console's guard kept the resend back: nothing was sent, and
+        // the earlier attempt is as open as before. Its body stays for the
+        // retry; a new one would carry a new operation id.
+        end.failure = SamplesFailure((*failed)->code(), true).withConsoleText((*failed)->consoleText());
     } else if (*failed && !(*failed)->keepsOperation()) {
         m_operations.remove(key);
         end.failure = **failed;

@@ -225,9 +225,17 @@ TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
     // time: the network stack may send the request again on a new connection).
     standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_create_event")),
                      localbackend::Fault::drop().persistent());
-    const QUuid made = addEvent(QStringLiteral("Gallery Night"), QStringLiteral("reception"),
-                                {{QStringLiteral("starts_at"), QStringLiteral("2031-09-12T17:00:00Z")},
-                                 {QStringLiteral("status"), QStringLiteral("planning")}});
+    // Another operator's event of the same title and start is no receipt;
+    // the one made holds every value the create sent.
+    const QUuid colleagues = addEvent(QStringLiteral("Gallery Night"), QStringLiteral("reception"),
+                                      {{QStringLiteral("starts_at"), QStringLiteral("2031-09-12T17:00:00Z")},
+                                       {QStringLiteral("venue_name"), QStringLiteral("Elsewhere")},
+                                       {QStringLiteral("status"), QStringLiteral("planning")}});
+    QJsonObject sent;
+    const QJsonObject params = form->params().toJson();
+    for (auto it = params.begin(); it != params.end(); ++it)
+        sent.insert(it.key().mid(2), it.value());
+    const QUuid made = addEvent(QStringLiteral("Gallery Night"), QStringLiteral("reception"), sent);
 
     await(form->create(), kStandInFinishes);
     // The lost answer holds the console's calls until the session is back;
@@ -239,6 +247,7 @@ TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
         << form->errorMessage.value_or(QString()).toStdString();
 
     EXPECT_EQ(form->createdEventId(), made);
+    EXPECT_NE(form->createdEventId(), colleagues);
     EXPECT_FALSE(form->awaitsOutcomeCheck());
     EXPECT_EQ(store->selectedEventId, made);
     const qsizetype pressed = standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size();
@@ -247,7 +256,8 @@ TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
         << "found: nothing is sent again";
     EXPECT_EQ(std::count_if(events->events.begin(), events->events.end(),
                             [](const QJsonObject &e) { return e.value("title").toString() == QStringLiteral("Gallery Night"); }),
-              1);
+              2)
+        << "the colleague's and the one made";
 }
 
 // Nothing was made: after a clean read of the list the form says so and a

@@ -220,7 +220,8 @@ TEST_F(EditEventFormTest, TheMachinesDaylightSavingGapMovesNothing)
     form->requestSave();
     EXPECT_FALSE(form->showRescheduleConfirm) << "no e-mail to the guests is offered";
     ASSERT_TRUE(waitUntil([&] { return !form->isSaving; }, kStandInFinishes));
-    EXPECT_EQ(lastUpdate().value("p_starts_at").toString(), QStringLiteral("2030-03-10T01:30:00Z"));
+    EXPECT_FALSE(lastUpdate().contains("p_starts_at")) << "an unchanged start is not sent";
+    EXPECT_EQ(lastUpdate().value("p_title").toString(), QStringLiteral("Night Gala, renamed"));
 }
 
 // A refused update keeps the sheet open with the operator's input.

@@ -76,6 +76,7 @@ protected:
             localbackend::EventsStandIn::install(standIn.backend(), events);
             mail = std::make_shared<localbackend::EventMailStandIn>(localbackend::demo::tenantId());
             localbackend::EventMailStandIn::install(standIn.backend(), mail);
+            mail->linkEvents(events);
             // Guests come from the Directory's members and contacts: only the test's own.
             if (const std::shared_ptr<localbackend::DirectoryStandIn> &directory = standIn.demoDirectory()) {
                 directory->connections.clear();

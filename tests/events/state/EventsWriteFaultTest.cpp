@@ -3,11 +3,15 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "support/WriteFaultMatrix.h"
+#include "events/forms/EditEventForm.h"
 #include "events/service/EventsService.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
+#include <QObject>
+
 #include <algorithm>
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -172,6 +176,52 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                  return t.store->legacySendFeedback ? ShownOutcome::success() : ShownOutcome();
              };
              row.lookBack = [&t, event] { t.openAndLoad(*event); };
+             return row;
+         }},
+        {"SaveEditedEvent",
+         [](EventsFaultT &t) {
+             struct Edit
+             {
+                 QUuid event;
+                 std::unique_ptr<EditEventForm> form;
+                 bool saved = false;
+             };
+             auto edit = std::make_shared<Edit>();
+             const QString typed = QStringLiteral("Spring Preview & Dinner");
+             WriteFaultRow row;
+             row.request = StandIn::rpcMatch(QString::fromLatin1(EventsService::kUpdateEventProcedure));
+             row.prepare = [&t, edit, typed] {
+                 edit->event = t.addEvent(QStringLiteral("Spring Preview"));
+                 t.openAndLoad(edit->event);
+                 ASSERT_TRUE(t.store->selectedEvent);
+                 edit->form = std::make_unique<EditEventForm>(t.store, *t.store->selectedEvent, std::nullopt, false,
+                                                              QDateTime::currentDateTimeUtc());
+                 QObject::connect(edit->form.get(), &EditEventForm::finished, edit->form.get(),
+                                  [raw = edit.get()] { raw->saved = true; });
+                 edit->form->title = typed;
+             };
+             row.start = [edit] { return edit->form->save(false); };
+             row.applied = [&t, edit, typed] {
+                 const QJsonObject *kept = t.eventRow(edit->event);
+                 return kept && kept->value(QStringLiteral("title")).toString() == typed ? 1 : 0;
+             };
+             row.shown = [edit] {
+                 if (edit->saved)
+                     return ShownOutcome::success();
+                 if (!edit->form->errorMessage)
+                     return ShownOutcome();
+                 const QString &text = *edit->form->errorMessage;
+                 if (text == QLatin1String(WriteOutcome::kUnclearText) || text == QString::fromUtf8(WriteOutcome::kCheckingText))
+                     return ShownOutcome::unclear(text);
+                 return ShownOutcome::failure(text);
+             };
+             row.typed = [edit] { return edit->form->title; };
+             row.typedText = typed;
+             // Another desk renames the event as the save arrives.
+             row.anotherChange = [&t, edit] {
+                 if (QJsonObject *kept = t.eventRow(edit->event))
+                     kept->insert(QStringLiteral("title"), QStringLiteral("Renamed Elsewhere"));
+             };
              return row;
          }},
         {"CreateGuestListShare",

@@ -1,3 +1,4 @@
+#include "platform/net/ChainVerification.h"
 #include "platform/net/TrustedCertificates.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 #include "support/Await.h"
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 namespace orvo {
 namespace {
@@ -42,6 +47,65 @@ BgNVHRMBAf8EBTADAQH/MAoGCCqGSM49BAMCA0kAMEYCIQCy94etrZAbF9nMKgCO
 e43gAHOCwOq3RR7VNEBqTa1vzwIhAOnDBaN7HR3HftVoRdtEIhKrgsu2dmb65oZb
 E7Uo0f9X
 -----END CERTIFICATE-----
+)";
+
+// A root of the tests' own and two server certificates it issued (valid for a
+// century): one for this machine, one for another host. A stand-in that keeps
+// one in its state folder presents it alone, without the root.
+const QByteArray kTestRoot = R"(
+-----BEGIN CERTIFICATE-----
+MIIBmTCCAT+gAwIBAgIUQ2QKg/drUy/KNmfZKC3s4zg8wmAwCgYIKoZIzj0EAwIw
+GTEXMBUGA1UEAwwOT3J2byBUZXN0IFJvb3QwIBcNMjYxMjMxMTg0MDQ2WhgPMjEy
+NjEyMDcxODQwNDZaMBkxFzAVBgNVBAMMDk9ydm8gVGVzdCBSb290MFkwEwYHKoZI
+zj0CAQYIKoZIzj0DAQcDQgAELb9VcLWC/+APXQgldPiVRUB2ePtKCNBdTVDHqs/h
+qxN8ykt4MWYtFbQOF5wiqbLRd34vV4VuF7KZ31lOxYjChqNjMGEwHQYDVR0OBBYE
+FE0s/vYC+U6sCcvR3TK8FhSSMWYYMB8GA1UdIwQYMBaAFE0s/vYC+U6sCcvR3TK8
+FhSSMWYYMA8GA1UdEwEB/wQFMAMBAf8wDgYDVR0PAQH/BAQDAgEGMAoGCCqGSM49
+BAMCA0gAMEUCIQCMjz6Y9KMI7HkSHlau3DqgYWink1b3Fgu0DLIpdHfwDgIgQwU8
+7LZ2ImEROyZZGJEVkQ0fgMyxXZWZECEGeNQW88M=
+-----END CERTIFICATE-----
+)";
+const QByteArray kServerHere = R"(
+-----BEGIN CERTIFICATE-----
+MIIBsjCCAVmgAwIBAgIIMdQvhzE7EG4wCgYIKoZIzj0EAwIwGTEXMBUGA1UEAwwO
+T3J2byBUZXN0IFJvb3QwIBcNMjYxMjMxMTg0MDQ3WhgPMjEyNjEyMDcxODQwNDda
+MA8xDTALBgNVBAMMBGhlcmUwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNCAATOYptH
+ZEs+g0HE5SpY8Q3hUe/xLi3l+fOvR5XQzBRxYfihVm/4cmQBT69xKiICvVTFlCzc
+e8z50WbQIMAp4Waio4GSMIGPMBoGA1UdEQQTMBGCCWxvY2FsaG9zdIcEfwAAATAM
+BgNVHRMBAf8EAjAAMA4GA1UdDwEB/wQEAwIHgDATBgNVHSUEDDAKBggrBgEFBQcD
+ATAdBgNVHQ4EFgQUtPjjYqanOUN8LtWXCpw5MG9GbhkwHwYDVR0jBBgwFoAUTSz+
+9gL5TqwJy9HdMrwWFJIxZhgwCgYIKoZIzj0EAwIDRwAwRAIgRqZPVakliHI3FFP9
+bht/06Ffbga7T94c/V9S3vC9vlACIFKRQg2sPdhop6VGBdGi6GufsiZA/gh65JCJ
++HEKeVJ5
+-----END CERTIFICATE-----
+)";
+const QByteArray kServerHereKey = R"(
+-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgWgM+u5C+P2QfBfDP
+AlYADeGVOY/S9+kIrKxZnaZ97bWhRANCAATOYptHZEs+g0HE5SpY8Q3hUe/xLi3l
++fOvR5XQzBRxYfihVm/4cmQBT69xKiICvVTFlCzce8z50WbQIMAp4Wai
+-----END PRIVATE KEY-----
+)";
+const QByteArray kServerElsewhere = R"(
+-----BEGIN CERTIFICATE-----
+MIIBuDCCAV6gAwIBAgIJAPpnWPmajPTVMAoGCCqGSM49BAMCMBkxFzAVBgNVBAMM
+Dk9ydm8gVGVzdCBSb290MCAXDTI2MTIzMTE4NDA0N1oYDzIxMjYxMjA3MTg0MDQ3
+WjAUMRIwEAYDVQQDDAllbHNld2hlcmUwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNC
+AAQVl8cZG92OM23h+DKVF9twBkSklVVhiab/Y9RhzuC57YvZY6np7LlJaqKvZ1x6
+IJPd6HJFOJQapWz6Zy7uTzvAo4GRMIGOMBkGA1UdEQQSMBCCDmVsc2V3aGVyZS50
+ZXN0MAwGA1UdEwEB/wQCMAAwDgYDVR0PAQH/BAQDAgeAMBMGA1UdJQQMMAoGCCsG
+AQUFBwMBMB0GA1UdDgQWBBRkaEb7kopOfF/H3+ItB70nlz/BgDAfBgNVHSMEGDAW
+gBRNLP72AvlOrAnL0d0yvBYUkjFmGDAKBggqhkjOPQQDAgNIADBFAiEAgdMCbDZg
+GZYArjf0E3ZGHBXr1lUp/JAy8QE/xcBco2UCIHgxD1sRg0IEsqKL+x8hqUyuEfit
+jIrDvIZnYwDbTYbl
+-----END CERTIFICATE-----
+)";
+const QByteArray kServerElsewhereKey = R"(
+-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgfeY3z/NnhCnggiho
+L4bAtJ12IIe+svuHAQkdZDiaZh6hRANCAAQVl8cZG92OM23h+DKVF9twBkSklVVh
+iab/Y9RhzuC57YvZY6np7LlJaqKvZ1x6IJPd6HJFOJQapWz6Zy7uTzvA
+-----END PRIVATE KEY-----
 )";
 
 class TrustedCertificatesTest : public ::testing::Test
@@ -138,43 +202,79 @@ TEST_F(TrustedCertificatesTest, TrustPemFileExtendsTheDefaultConfigurationOnlyWh
     QSslConfiguration::setDefaultConfiguration(previous);
 }
 
-// Start-up only reads the CA file; the default configuration changes when a
-// console manager makes its first request, and that request is trusted.
-TEST_F(TrustedCertificatesTest, TrustOnFirstUseWaitsForTheFirstRequest)
+// Whether a request to the stand-in got an HTTP answer (the handshake passed)
+// from a manager; the connection is the manager's own.
+bool answered(QNetworkAccessManager &network, const test::StandIn &standIn)
 {
-    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
-    test::StandIn standIn;
-
-    EXPECT_THROW(TrustedCertificates::trustPemFileOnFirstUse(missing()), CaFileError);
-    EXPECT_FALSE(TrustedCertificates::hasPendingTrust());
-
-    const QList<QSslCertificate> added = TrustedCertificates::trustPemFileOnFirstUse(standIn.backend().caFilePath());
-    ASSERT_FALSE(added.isEmpty());
-    EXPECT_TRUE(TrustedCertificates::hasPendingTrust());
-    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), previous.caCertificates());
-
-    TrustingNetworkAccessManager network;
     QNetworkRequest request(standIn.baseUrl().resolved(QUrl(QStringLiteral("/auth/v1/settings"))));
     request.setRawHeader("apikey", standIn.anonKey().toUtf8());
     std::unique_ptr<QNetworkReply> reply(network.get(request));
-    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, test::kStandInFinishes));
+    EXPECT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, test::kStandInFinishes));
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
 
-    // Any HTTP answer means the handshake passed verification.
-    EXPECT_TRUE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        << reply->errorString().toStdString();
-    EXPECT_FALSE(TrustedCertificates::hasPendingTrust());
-    const QList<QSslCertificate> cas = QSslConfiguration::defaultConfiguration().caCertificates();
-    EXPECT_TRUE(cas.contains(added.first()));
-    EXPECT_TRUE(cas.contains(QSslConfiguration::systemCaCertificates().value(0))) << "the system's CAs stay trusted";
+// A stand-in presenting a certificate of the tests' own instead of the one it makes.
+std::unique_ptr<test::StandIn> standInPresenting(const QString &stateDir, const QByteArray &certificate,
+                                                 const QByteArray &key)
+{
+    for (const auto &[name, contents] : {std::pair{"local-backend-ca.pem", certificate}, std::pair{"local-backend-ca.key", key}}) {
+        QFile file(QDir(stateDir).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    localbackend::LocalBackend::Options options;
+    options.stateDir = stateDir;
+    return std::make_unique<test::StandIn>(options);
+}
 
-    QSslConfiguration::setDefaultConfiguration(previous);
+// Real handshakes whose only fault is an anchor the system does not know: the
+// chain the server sent is accepted only when it verifies with the anchors,
+// and nothing else the handshake found wrong is ever passed over.
+TEST_F(TrustedCertificatesTest, AChainIsAcceptedOnlyWhenItVerifiesWithTheAnchors)
+{
+    test::StandIn own;
+    QTemporaryDir hereDir;
+    QTemporaryDir elsewhereDir;
+    const std::unique_ptr<test::StandIn> here = standInPresenting(hereDir.path(), kServerHere, kServerHereKey);
+    const std::unique_ptr<test::StandIn> elsewhere =
+        standInPresenting(elsewhereDir.path(), kServerElsewhere, kServerElsewhereKey);
+    const QSslCertificate root(kTestRoot, QSsl::Pem);
+
+    struct Case {
+        const char *name;
+        const test::StandIn &server;
+        QList<QSslCertificate> anchors;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a self-signed server, itself the anchor", own, {own.backend().caCertificate()}, true},
+        {"a self-signed server, an unrelated anchor", own, {QSslCertificate(kCaOne, QSsl::Pem)}, false},
+        {"a self-signed server, no anchor", own, {}, false},
+        {"a server sending no root, its issuer the anchor", *here, {root}, true},
+        {"a server sending no root, an unrelated anchor", *here, {QSslCertificate(kCaTwo, QSsl::Pem)}, false},
+        {"another host's certificate from the anchor", *elsewhere, {root}, false},
+        {"another host's certificate, itself and its issuer the anchors", *elsewhere,
+         {QSslCertificate(kServerElsewhere, QSsl::Pem), root}, false},
+    };
+    for (const Case &c : cases) {
+        QNetworkAccessManager network;
+        QObject::connect(&network, &QNetworkAccessManager::sslErrors, &network,
+                         [&c](QNetworkReply *reply, const QList<QSslError> &errors) {
+                             if (chainVerifiesWithAnchors(c.anchors, reply->sslConfiguration().peerCertificateChain(),
+                                                          errors))
+                                 reply->ignoreSslErrors(errors);
+                         });
+        EXPECT_EQ(answered(network, c.server), c.accepted) << c.name;
+    }
 }
 
 // The console's start only checks the file (no TLS backend is loaded); the
-// certificates are read at the first request, which is trusted.
-TEST_F(TrustedCertificatesTest, TrustWhenNeededChecksTheFileAtOnceAndReadsItAtTheFirstRequest)
+// certificates are read at the first request. The default configuration is
+// left alone, so the system's CAs stay loaded on demand, and a server is
+// accepted only when the file's CA vouches for it.
+TEST_F(TrustedCertificatesTest, TrustWhenNeededChecksTheFileAtOnceAndTrustsOnlyItsCas)
 {
-    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> defaultCas = QSslConfiguration::defaultConfiguration().caCertificates();
     struct Case {
         const char *name;
         QString path;
@@ -197,24 +297,24 @@ TEST_F(TrustedCertificatesTest, TrustWhenNeededChecksTheFileAtOnceAndReadsItAtTh
         EXPECT_FALSE(TrustedCertificates::hasPendingTrust()) << c.name;
     }
 
-    test::StandIn standIn;
-    TrustedCertificates::trustPemFileWhenNeeded(standIn.backend().caFilePath());
+    // A stand-in of its own: its CA is new to this process.
+    test::StandIn standIn(test::StandIn::Instance::Fresh);
+
+    TrustedCertificates::trustPemFileWhenNeeded(file(QStringLiteral("other.pem"), kCaOne));
     EXPECT_TRUE(TrustedCertificates::hasPendingTrust());
-    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), previous.caCertificates());
-
-    TrustingNetworkAccessManager network;
-    QNetworkRequest request(standIn.baseUrl().resolved(QUrl(QStringLiteral("/auth/v1/settings"))));
-    request.setRawHeader("apikey", standIn.anonKey().toUtf8());
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, test::kStandInFinishes));
-
-    EXPECT_TRUE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        << reply->errorString().toStdString();
+    {
+        TrustingNetworkAccessManager network;
+        EXPECT_FALSE(answered(network, standIn)) << "a CA no one trusts was accepted";
+    }
     EXPECT_FALSE(TrustedCertificates::hasPendingTrust());
-    const QList<QSslCertificate> cas = QSslConfiguration::defaultConfiguration().caCertificates();
-    EXPECT_TRUE(cas.contains(TrustedCertificates::loadPemFile(standIn.backend().caFilePath()).first()));
 
-    QSslConfiguration::setDefaultConfiguration(previous);
+    TrustedCertificates::trustPemFileWhenNeeded(standIn.backend().caFilePath());
+    {
+        TrustingNetworkAccessManager network;
+        EXPECT_TRUE(answered(network, standIn));
+    }
+    EXPECT_TRUE(TrustedCertificates::extraCas().contains(standIn.backend().caCertificate()));
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), defaultCas);
 }
 
 } // namespace

@@ -282,6 +282,37 @@ TEST_F(SharedShootStateTest, AJournalThatFailsToReadBlocksNewChangesUntilReadAga
     EXPECT_EQ(appliedTimes(kept), 1);
 }
 
+// The journal was read when the Story opened; a later read (the sheet's
+// refresh) gets no answer. The journal now refuses to write the item until a
+// read answers, so the store holds new changes back the same way and says
+// why, rather than letting one fail as unprotected; the next read lifts it.
+TEST_F(SharedShootStateTest, AFailedReadAfterAGoodOneHoldsNewChangesUntilReadAgain)
+{
+    bind();
+    ASSERT_TRUE(store->canEdit());
+    runs.keychain.failNextReads(1);
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    EXPECT_TRUE(store->workspace()) << "the shoots stay shown";
+    EXPECT_TRUE(store->journalUnread());
+    EXPECT_FALSE(store->canEdit());
+    ASSERT_TRUE(store->notice());
+    EXPECT_EQ(*store->notice(), QString::fromUtf8(SharedShootState::kJournalUnreadText));
+
+    SharedShootForm plan;
+    plan.date = QDate(2027, 3, 21);
+    const qsizetype sent = calls("orvo_tovel_mutate_shoot");
+    EXPECT_FALSE(mutate(QStringLiteral("day_plan"), payloadOf(QStringLiteral("day_plan"), plan)));
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), sent) << "nothing sent";
+    EXPECT_EQ(*store->notice(), QString::fromUtf8(SharedShootState::kJournalUnreadText))
+        << "not told as a protection failure";
+
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes)); // the strip's [ TRY AGAIN ]
+    EXPECT_FALSE(store->journalUnread());
+    EXPECT_TRUE(store->canEdit());
+    EXPECT_NE(store->notice(), QString::fromUtf8(SharedShootState::kJournalUnreadText));
+    EXPECT_TRUE(mutate(QStringLiteral("day_plan"), payloadOf(QStringLiteral("day_plan"), plan)));
+}
+
 // A kept change sent again while the Story's access or the session says no
 // before the server could judge it (the console's guard, a session the
 // server no longer knows) is not refused: it stays journalled with the

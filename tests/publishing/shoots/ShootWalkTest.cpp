@@ -22,6 +22,10 @@ namespace orvo::test {
 namespace {
 
 const QString kMutate = QStringLiteral("/rest/v1/rpc/orvo_tovel_mutate_shoot");
+// The journal's failures for a write it did not make.
+const QStringList kUnprotected{
+    QStringLiteral("Your input could not be protected. Please try again."),
+    QStringLiteral("Earlier saved input could not be opened, so this input was not protected. Try again.")};
 
 class ShootWalkTest;
 
@@ -64,6 +68,9 @@ private:
         qsizetype historyTo = 0;
         ShownOutcome shown;
         bool pendingAfter = false;
+        // The keychain took writes all through the press: a change it ends
+        // as unprotected was offered while the journal would refuse it.
+        bool keychainWrote = true;
         bool checked = false;
     };
 
@@ -78,6 +85,7 @@ private:
     QCoro::Task<void> check();
     QCoro::Task<void> reopen();
     ShownOutcome shownOf(bool applied) const;
+    bool keychainWrites() const;
     int historyOf(const QString &action, qsizetype from, qsizetype to) const;
 
     ShootWalkTest &m_t;
@@ -202,6 +210,11 @@ std::vector<WalkControl> ShootWalkStore::controls()
              }}};
 }
 
+bool ShootWalkStore::keychainWrites() const
+{
+    return !m_t.runs.keychain.writesRefused() && !m_t.runs.keychain.isUnavailable();
+}
+
 ShownOutcome ShootWalkStore::shownOf(bool applied) const
 {
     const SharedShootState &store = *m_t.store;
@@ -255,6 +268,7 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
         m_typedColumns.insert(f.first);
     press.historyFrom = m_t.data->history.size();
     SharedShootState *store = m_t.store.get();
+    press.keychainWrote = keychainWrites();
     QCoro::Task<bool> first = store->mutate(action, payload);
     std::optional<QCoro::Task<bool>> second;
     if (twice)
@@ -270,6 +284,7 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
     press.historyTo = m_t.data->history.size();
     press.shown = shownOf(applied);
     press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
 }
 
@@ -447,6 +462,8 @@ void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
         } else if (press.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, applied == 0,
                           what + QStringLiteral(" applied, and shown not applied: ") + press.shown.text);
+            checks.expect(WalkRule::saysWhy, !(press.keychainWrote && kUnprotected.contains(press.shown.text)),
+                          what + QStringLiteral(" was offered and ended unprotected while the keychain took writes"));
         } else if (press.shown.kind == ShownOutcome::Kind::unclear) {
             // An unclear change is kept for its retry or check.
             checks.expect(WalkRule::inputKept, press.pendingAfter, what + QStringLiteral(" shown unclear, and nothing kept to retry"));
@@ -524,6 +541,11 @@ const ShootWalkCase kShootWalkCases[] = {
      "op:add-day; session:back; colleague:edit-shoot; net:AppliedThenTimedOut@mutate; colleague:edit-shoot; "
      "op:new-shoot; op:retry; colleague:edit-shoot; op:new-shoot; op:refresh; net:RefusedWithCode@mutate; "
      "net:RefusedWithCode@mutate; session:signInRequired"},
+    // The journal read on a refresh got no answer after the Story's first
+    // read had: the journal then refuses to write the item, so the change
+    // is held back with the reason instead of failing as unprotected.
+    {"ARefreshWhoseJournalReadFailsHoldsChangesBack",
+     "seed 7: keychain:failsOnce; op:refresh; op:edit-shoot; op:refresh; op:edit-shoot"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest

@@ -5,11 +5,15 @@
 
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "support/ScreenRefresh.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "editorial/EditorialJSON.h"
+#include "platform/json/UuidText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,20 +61,22 @@ protected:
         data->stories[index].insert(QString::fromLatin1(field), value);
         load(true);
     }
-    // The operator's own save of this Story coming back as the backend
-    // answers one: the field, the revision moved on and a history entry.
-    void savedStory(const char *field, const QString &value)
+    // The operator's own save of this Story as the sheet sends it: out
+    // through the desk (journalled, pending, writing) and answered.
+    void savedThroughTheDesk(const char *field, const QString &value)
     {
-        QJsonObject &story = data->stories[0];
-        story.insert(QString::fromLatin1(field), value);
-        story.insert(QStringLiteral("revision"), story.value(QStringLiteral("revision")).toInteger() + 1);
-        data->history.append(QJsonObject{{"id", 900 + data->history.size()},
-                                         {"object_id", story.value(QStringLiteral("id")).toString().toLower()},
-                                         {"action", "story_updated"},
-                                         {"actor_name", "Demo Owner"},
-                                         {"created_at", "2026-12-01T09:00:00Z"},
-                                         {"detail", QJsonObject{{"story_id", story.value(QStringLiteral("id")).toString().toLower()}}}});
-        load(true);
+        const std::optional<EditorialStory> story = sheet->currentStory();
+        ASSERT_TRUE(story);
+        const EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(story->id))},
+                                            {QStringLiteral("revision"), EditorialJSON::number(story->revision)},
+                                            {QString::fromLatin1(field), EditorialJSON::string(value)}};
+        bool wrote = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&desk(), &WorkspaceStore::changed, [&] { wrote = wrote || desk().writing(); });
+        const bool saved = await(desk().mutate(QStringLiteral("story_edit"), payload), kStandInFinishes);
+        QObject::disconnect(watch);
+        ASSERT_TRUE(saved) << desk().notice().value_or(QString()).toStdString();
+        EXPECT_TRUE(wrote) << "the save went out while the sheet was shown";
     }
     QString shownConcept() const
     {
@@ -97,7 +103,7 @@ TEST_F(StorySheetRefreshTest, TheTitleEditIsARowOfTheRefreshTable)
         [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
         // This Story's brief, changed by the operator's own write, shows
         // under the title edit.
-        [&] { savedStory("concept", QStringLiteral("Tides and light")); },
+        [&] { savedThroughTheDesk("concept", QStringLiteral("Tides and light")); },
         [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
         [&](QWidget &) { return shownConcept() == QStringLiteral("Tides and light"); },
     });
@@ -122,12 +128,41 @@ TEST_F(StorySheetRefreshTest, TheBriefEditIsARowOfTheRefreshTable)
         },
         [&] { load(true); },
         [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
-        [&] { savedStory("title", QStringLiteral("Coastline")); },
+        [&] { savedThroughTheDesk("title", QStringLiteral("Coastline")); },
         [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
         [&](QWidget &) {
             auto *title = part<QAbstractButton>(QStringLiteral("storyTitle"));
             return title && title->text() == QStringLiteral("Coastline");
         },
+    });
+}
+
+// A menu open in the body while the operator's own save of this Story goes
+// out and comes back: its start and end turn the body's controls off and on
+// where they are.
+TEST_F(StorySheetRefreshTest, AMenuOpenInTheBodyIsARowOfTheRefreshTable)
+{
+    loaded();
+    runScreenRefreshRow({
+        "Story sheet, a menu open in the body",
+        [&]() -> QWidget * {
+            EditorialStorySheetView &shown = show();
+            sheet->showPage(QStringLiteral("Team"));
+            QCoreApplication::processEvents();
+            return &shown;
+        },
+        [&](QWidget &) {
+            auto *role = part<OrvoFilterMenu>(QStringLiteral("candidateRole"));
+            EXPECT_NE(role, nullptr);
+            if (!role)
+                return ScreenWork{};
+            return ScreenWork{nullptr, openMenuOnItem(*role->menu(), *role, 1), nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
+        [&] { savedThroughTheDesk("concept", QStringLiteral("Tides and light")); },
+        [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
+        [&](QWidget &) { return shownConcept() == QStringLiteral("Tides and light"); },
     });
 }
 

@@ -1,18 +1,31 @@
 // The desk's Stories in the seeded walk (see support/SeededWalk.h): the
 // new-Story form (title, concept, format, Issue) and the output form
-// (title, purpose, destination), the same press twice, the desk's check and
-// retry of a change left unsettled, closing a form, the desk's reloads, under
-// a colleague editing the same Story and output on the stand-in, every
-// network fault on the writes and the reads, the session's moves and the
-// keychain's (the desk journals its pending change there).
+// (title, purpose, destination), the commission review (commission,
+// recommission, reverse with a reason) and the booking review of the Story's
+// two people (open, choose a route, book; release with a reason; keep for
+// later, cancel, reopen), the same press twice, the desk's check and retry of
+// a change left unsettled, closing a form, the desk's reloads, under a
+// colleague editing the same Story and output, commissioning, booking and
+// changing a route on the stand-in, every network fault on the writes and the
+// reads, the session's moves and the keychain's (the desk journals its pending
+// change and the held booking review there).
 #include "publishing/stories/StoriesFixture.h"
 
+#include "platform/json/UuidText.h"
 #include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/stories/EditorialBookingReview.h"
+#include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/EditorialNewStoryForm.h"
 #include "publishing/stories/EditorialOutputForm.h"
+#include "publishing/shared/EditorialPendingReview.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
 
 #include <memory>
 
@@ -20,6 +33,44 @@ namespace orvo::test {
 namespace {
 
 const QString kMutate = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(EditorialDeskState::kMutateProcedure);
+
+// The Story's second person: Bo, bookable directly or through his agent.
+const QString kStoriesCandidateBo = QStringLiteral("7c000000-0000-4000-8000-000000000002");
+
+QJsonObject storyWalkRoute(const QString &key, const QString &fingerprint, const QString &name, const QString &address,
+                           bool agent)
+{
+    QJsonObject route{{"key", key},       {"fingerprint", fingerprint}, {"label", agent ? "Agent" : "Direct"},
+                      {"name", name},     {"channel", "email"},         {"address", address}};
+    if (agent) {
+        route.insert(QStringLiteral("representative_id"), QStringLiteral("7d000000-0000-4000-8000-0000000000a1"));
+        route.insert(QStringLiteral("capacity"), QStringLiteral("agent"));
+    }
+    return route;
+}
+
+// One commission or booking decision the operator pressed.
+struct DecisionPress
+{
+    QString action;   // story_commission, story_reverse_commission, candidate_book, candidate_release
+    QString objectId; // the Story's or the candidate's, lower case
+    QString reason;   // as typed (a reversal's and a release's)
+    QString routeKey; // a booking's
+    QString routeFingerprint;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+    bool reviewOpen = false;   // its review is still open
+    QString typedReason;       // what its review's reason reads now
+};
+
+// A booking review the operator has open, and whether it asked to close.
+struct OpenBooking
+{
+    std::shared_ptr<EditorialBookingReview> review;
+    std::shared_ptr<bool> closed = std::make_shared<bool>(false);
+};
 
 // What one press showed once it ended.
 struct StoryPress
@@ -51,6 +102,27 @@ public:
 
     void open() override
     {
+        // The Story commissioned, two people selected for it: Ada over her
+        // one direct route, Bo directly or through his agent.
+        m_data->stories.first().insert(QStringLiteral("commission"), storiesActiveCommission());
+        QJsonObject &ada = m_data->candidates.first();
+        ada.insert(QStringLiteral("selected"), true);
+        ada.insert(QStringLiteral("booking_routes"),
+                   QJsonArray{storyWalkRoute(QStringLiteral("direct"), QStringLiteral("d1"), QStringLiteral("Ada Marsh"),
+                                             QStringLiteral("ada@marsh.example"), false)});
+        QJsonObject bo = ada;
+        bo.insert(QStringLiteral("id"), kStoriesCandidateBo);
+        bo.insert(QStringLiteral("reference_id"), QStringLiteral("7f000000-0000-4000-8000-000000000002"));
+        bo.insert(QStringLiteral("role_key"), QStringLiteral("stylist"));
+        bo.insert(QStringLiteral("revision"), 1);
+        bo.insert(QStringLiteral("identity"),
+                  deskIdentityJson(QStringLiteral("Bo Lind"), QStringLiteral("7d000000-0000-4000-8000-000000000002")));
+        bo.insert(QStringLiteral("booking_routes"),
+                  QJsonArray{storyWalkRoute(QStringLiteral("direct"), QStringLiteral("b1"), QStringLiteral("Bo Lind"),
+                                            QStringLiteral("bo@lind.example"), false),
+                             storyWalkRoute(QStringLiteral("agent"), QStringLiteral("b2"), QStringLiteral("Mira Ågent & Co"),
+                                            QStringLiteral("mira@agency.example"), true)});
+        m_data->candidates.append(bo);
         m_load();
         m_storiesBefore = m_data->stories.size();
     }
@@ -59,6 +131,8 @@ public:
     {
         const auto storyOpen = [this] { return m_story != nullptr; };
         const auto outputOpen = [this] { return m_output != nullptr; };
+        const auto commissionOpen = [this] { return m_commission != nullptr; };
+        const auto bookingOpen = [this] { return m_booking.review != nullptr; };
         return {
             {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); }, {}},
             {QStringLiteral("type-concept"), [this](WalkRandom &r) { return typeConcept(r); }, storyOpen},
@@ -70,10 +144,31 @@ public:
             {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_desk.pending().has_value(); }},
             {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_desk.pending().has_value(); }},
             // A conflict's bar: keep the version someone else saved, or review it and apply mine.
-            {QStringLiteral("keep-current"), [this](WalkRandom &) { return m_desk.keepCurrentVersion(); },
+            {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); },
              [this] { return m_desk.conflict(); }},
             {QStringLiteral("apply-mine"), [this](WalkRandom &) { return applyMine(); }, [this] { return m_desk.conflict(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.load(false, false, false); }, {}},
+            {QStringLiteral("commission-review"), [this](WalkRandom &r) { return openCommission(r); },
+             [this] { return m_commission == nullptr; }},
+            {QStringLiteral("type-commission-reason"), [this](WalkRandom &r) { return typeCommissionReason(r); },
+             [this] { return m_commission && m_commission->showsReason(); }},
+            {QStringLiteral("commit-commission"), [this](WalkRandom &) { return commitCommission(false); }, commissionOpen},
+            {QStringLiteral("commit-commission-twice"), [this](WalkRandom &) { return commitCommission(true); },
+             commissionOpen},
+            {QStringLiteral("close-commission"), [this](WalkRandom &r) { return closeCommission(r); }, commissionOpen},
+            {QStringLiteral("booking-review"), [this](WalkRandom &r) { return openBooking(r); },
+             [this] { return m_booking.review == nullptr; }},
+            {QStringLiteral("choose-route"), [this](WalkRandom &r) { return chooseRoute(r); },
+             [this] { return m_booking.review && m_booking.review->options() && !m_booking.review->options()->routes.isEmpty(); }},
+            {QStringLiteral("type-release-reason"), [this](WalkRandom &r) { return typeReleaseReason(r); },
+             // Its field is off while a change is pending or being written.
+             [this] { return m_booking.review && m_booking.review->releasing() && !m_desk.pending() && !m_desk.writing(); }},
+            {QStringLiteral("decide"), [this](WalkRandom &) { return decide(false); }, bookingOpen},
+            {QStringLiteral("decide-twice"), [this](WalkRandom &) { return decide(true); }, bookingOpen},
+            {QStringLiteral("reload-options"), [this](WalkRandom &) { return m_booking.review->loadOptions(); }, bookingOpen},
+            {QStringLiteral("close-booking"), [this](WalkRandom &) { return closeBooking(); }, bookingOpen},
+            {QStringLiteral("keep-booking"), [this](WalkRandom &) { return keepBooking(); }, bookingOpen},
+            {QStringLiteral("cancel-booking"), [this](WalkRandom &) { return cancelBooking(); }, bookingOpen},
         };
     }
 
@@ -82,6 +177,9 @@ public:
         return {
             {QStringLiteral("edit-output"), [this](WalkRandom &r) { return colleagueEditsOutput(r); }, {}},
             {QStringLiteral("edit-story"), [this](WalkRandom &r) { return colleagueEditsStory(r); }, {}},
+            {QStringLiteral("commission"), [this](WalkRandom &) { return colleagueCommissions(); }, {}},
+            {QStringLiteral("book"), [this](WalkRandom &r) { return colleagueBooks(r); }, {}},
+            {QStringLiteral("change-route"), [this](WalkRandom &r) { return colleagueChangesRoute(r); }, {}},
         };
     }
 
@@ -94,6 +192,7 @@ public:
             {QStringLiteral("operation-read"), rpc(EditorialDeskState::kOperationProcedure), false},
             {QStringLiteral("stories-read"), rpc(EditorialDeskState::kStoriesProcedure), false},
             {QStringLiteral("desk-read"), rpc(EditorialDeskState::kWorkspaceProcedure), false},
+            {QStringLiteral("booking-options"), rpc(EditorialBookingReview::kOptionsProcedure), false},
         };
     }
 
@@ -106,6 +205,24 @@ public:
                            [this] { return m_desk.guardRefusal().value_or(QString()); },
                            [this]() -> QCoro::Task<void> {
                                QCoro::Task<void> pressing = createStory(false);
+                               co_await std::move(pressing);
+                           }});
+        }
+        if (m_commission) {
+            std::shared_ptr<EditorialCommissionReview> review = m_commission;
+            out.push_back({QStringLiteral("commission decision"), [review] { return review->canCommit(); },
+                           [this] { return m_desk.guardRefusal().value_or(QString()); },
+                           [this]() -> QCoro::Task<void> {
+                               QCoro::Task<void> pressing = commitCommission(false);
+                               co_await std::move(pressing);
+                           }});
+        }
+        if (m_booking.review) {
+            std::shared_ptr<EditorialBookingReview> review = m_booking.review;
+            out.push_back({QStringLiteral("booking decision"), [review] { return review->decisionEnabled(); },
+                           [this] { return m_desk.guardRefusal().value_or(QString()); },
+                           [this]() -> QCoro::Task<void> {
+                               QCoro::Task<void> pressing = decide(false);
                                co_await std::move(pressing);
                            }});
         }
@@ -127,6 +244,31 @@ public:
         }
         checks.expect(WalkRule::once, m_data->stories.size() <= m_storiesBefore + m_createTitles.size(),
                       QStringLiteral("more Stories than the operator started"));
+        judgeReopened(checks);
+        // Nothing lost: the colleague's commission or booking stands until
+        // the operator decides about that record again.
+        for (auto it = m_colleagueStates.cbegin(); it != m_colleagueStates.cend(); ++it) {
+            const bool story = it.key() == kDeskStory.toLower();
+            const QJsonObject *row = story ? &m_data->stories.first() : candidateRow(it.key());
+            const QString state =
+                row ? row->value(story ? "commission" : "booking").toObject().value("state").toString() : QString();
+            const qsizetype made = story ? commissionsMade() : bookingsMade(it.key());
+            checks.expect(WalkRule::nothingLost, state == it.value().first || made != it.value().second,
+                          QStringLiteral("the colleague's %1 of %2 became \"%3\" without a decision of the operator")
+                              .arg(it.value().first, it.key(), state));
+        }
+        for (const DecisionPress &press : m_decided)
+            judgeDecision(press, checks);
+        m_decided.clear();
+        // Once: no decision is in the history more often than it was pressed.
+        for (auto it = m_decisionsPressed.cbegin(); it != m_decisionsPressed.cend(); ++it) {
+            const qsizetype made = decisionsMade(it.key().first, it.key().second);
+            checks.expect(WalkRule::once, made <= it.value(),
+                          QStringLiteral("%1 of %2 was made %3 times, pressed %4")
+                              .arg(it.key().first, it.key().second)
+                              .arg(made)
+                              .arg(it.value()));
+        }
     }
 
     QCoro::Task<void> settle() override
@@ -187,6 +329,7 @@ public:
                           QStringLiteral("the desk shows the output as \"%1\", the stand-in holds \"%2\"")
                               .arg(output.title, m_data->outputs.first().value("title").toString()));
         }
+        settledDecisions(*shown, checks);
     }
 
 private:
@@ -194,6 +337,7 @@ private:
     QCoro::Task<void> newStory(WalkRandom &random)
     {
         m_story = std::make_shared<EditorialNewStoryForm>(m_desk, EditorialNewStoryOrigin{});
+        closesOn(m_story, m_story);
         m_story->prepare();
         // A title of its own, so each Story is told apart.
         m_storyTitle = (QStringLiteral("S%1 ").arg(m_createTitles.size() + 1) + walk_values::name(random, 120)).trimmed();
@@ -257,6 +401,7 @@ private:
         if (!output)
             co_return;
         m_output = std::make_shared<EditorialOutputForm>(m_desk, QUuid(kDeskStory), output);
+        closesOn(m_output, m_output);
         m_output->prepare();
         m_outputTitle = walk_values::name(random, 120).trimmed();
         if (m_outputTitle.isEmpty())
@@ -282,24 +427,58 @@ private:
         if (confirmed && m_output.get() == form)
             m_output.reset();
     }
+    // The pending change's review block, pressed in the form or review the
+    // change went out from, which closes as that block's outcome says.
     QCoro::Task<void> applyMine()
     {
-        QCoro::Task<void> reviewing = m_desk.reviewLatest();
+        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        QCoro::Task<EditorialPendingOutcome> reviewing = reviewPendingLatest(m_desk);
         co_await std::move(reviewing);
         if (!m_desk.conflict())
             co_return;
-        QCoro::Task<void> applying = m_desk.applyMyChanges();
-        co_await std::move(applying);
+        QCoro::Task<EditorialPendingOutcome> applying = applyPendingChange(m_desk);
+        const EditorialPendingOutcome outcome = co_await std::move(applying);
+        closeFormOf(action, outcome);
+    }
+    QCoro::Task<void> keepCurrent()
+    {
+        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        QCoro::Task<EditorialPendingOutcome> keeping = keepCurrentVersion(m_desk);
+        const EditorialPendingOutcome outcome = co_await std::move(keeping);
+        closeFormOf(action, outcome);
     }
     QCoro::Task<void> check()
     {
-        QCoro::Task<void> checking = m_desk.checkOperation();
-        co_await std::move(checking);
+        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        QCoro::Task<EditorialPendingOutcome> checking = checkPendingChange(m_desk);
+        const EditorialPendingOutcome outcome = co_await std::move(checking);
+        closeFormOf(action, outcome);
     }
     QCoro::Task<void> retry()
     {
-        QCoro::Task<bool> sending = m_desk.send();
-        co_await std::move(sending);
+        const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
+        QCoro::Task<EditorialPendingOutcome> sending = retryPendingChange(m_desk);
+        const EditorialPendingOutcome outcome = co_await std::move(sending);
+        closeFormOf(action, outcome);
+    }
+    void closeFormOf(const QString &action, EditorialPendingOutcome outcome)
+    {
+        if (outcome == EditorialPendingOutcome::none)
+            return;
+        const bool completed = outcome == EditorialPendingOutcome::completed;
+        if (action == QLatin1String("story_create")) {
+            if (completed)
+                m_story.reset();
+        } else if (action == QLatin1String("output_edit")) {
+            if (completed)
+                m_output.reset();
+        } else if (action.contains(QLatin1String("commission"))) {
+            m_commission.reset();
+        } else if (action == QLatin1String("candidate_book") || action == QLatin1String("candidate_release")) {
+            // A completed decision closes the review once no review is held.
+            if (!completed || !m_desk.bookingReview())
+                m_booking = {};
+        }
     }
     static QCoro::Task<bool> endOf(std::shared_ptr<detail::AwaitState<bool>> state)
     {
@@ -310,7 +489,273 @@ private:
         co_return state->result.value_or(false);
     }
 
+    // A form goes off screen as it asks to close (its view closes it then),
+    // not once the press that confirmed it is resumed.
+    template <typename Form>
+    static void closesOn(const std::shared_ptr<Form> &form, std::shared_ptr<Form> &slot)
+    {
+        Form *raw = form.get();
+        QObject::connect(raw, &Form::closeRequested, raw, [raw, &slot] {
+            if (slot.get() == raw)
+                slot.reset(); // a press in flight still holds it
+        });
+    }
+
+    // --- the operator's decisions ---
+    std::optional<EditorialStory> shownStory() const
+    {
+        if (const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData()) {
+            for (const EditorialStory &story : shown->stories) {
+                if (story.id == QUuid(kDeskStory))
+                    return story;
+            }
+        }
+        return std::nullopt;
+    }
+    QCoro::Task<void> openCommission(WalkRandom &random)
+    {
+        const std::optional<EditorialStory> story = shownStory();
+        if (!story)
+            co_return;
+        // The sheet offers the reversal only while the commission is active;
+        // a recommission of an active one meets the server's refusal.
+        const bool active = story->commission && story->commission->state == QLatin1String("commissioned");
+        m_commission = std::make_shared<EditorialCommissionReview>(
+            m_desk, EditorialCommissionIntent{QUuid::createUuid(), *story, active && random.chance(40)});
+        closesOn(m_commission, m_commission);
+        if (m_commission->showsReason())
+            m_commission->setReason(walk_values::text(random, 600));
+    }
+    QCoro::Task<void> typeCommissionReason(WalkRandom &random)
+    {
+        m_commission->setReason(walk_values::text(random, 600));
+        m_reasonTypedAt = step();
+        co_return;
+    }
+    QCoro::Task<void> closeCommission(WalkRandom &random)
+    {
+        // Closes at once over a pending change or with nothing typed; else
+        // "Discard this review?", answered either way.
+        if (m_desk.writing())
+            co_return;
+        if (m_desk.pending() || m_commission->reason().isEmpty() || random.chance(50))
+            m_commission.reset();
+        co_return;
+    }
+    QCoro::Task<void> commitCommission(bool twice)
+    {
+        if (!m_commission || !m_commission->canCommit())
+            co_return;
+        const std::shared_ptr<EditorialCommissionReview> held = m_commission;
+        EditorialCommissionReview *review = held.get();
+        DecisionPress press{review->action(), kDeskStory.toLower(), review->showsReason() ? review->reason() : QString(),
+                            {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
+        ++m_decisionsPressed[{press.action, press.objectId}];
+        auto first = std::make_shared<detail::AwaitState<bool>>();
+        detail::drive<bool>(review->commit(), first);
+        if (twice) {
+            auto second = std::make_shared<detail::AwaitState<bool>>();
+            detail::drive<bool>(review->commit(), second);
+        }
+        QCoro::Task<bool> ended = endOf(first);
+        const bool confirmed = co_await std::move(ended);
+        press.ledgerTo = ledger().answered.size();
+        press.shown = shownDeskWrite(m_desk, confirmed);
+        press.reviewOpen = m_commission.get() == review;
+        press.typedReason = review->reason();
+        m_decided.push_back(press);
+        if (confirmed && m_commission.get() == review)
+            m_commission.reset();
+    }
+
+    QCoro::Task<void> openBooking(WalkRandom random)
+    {
+        // The held review's person first (the desk's banner resumes it), else either.
+        QString candidate = random.chance(50) ? kDeskCandidate : kStoriesCandidateBo;
+        if (const auto &held = m_desk.bookingReview(); held && random.chance(70))
+            candidate = held->payload.value(QStringLiteral("candidate_id")).toString();
+        OpenBooking opened{std::make_shared<EditorialBookingReview>(m_desk, QUuid(candidate))};
+        EditorialBookingReview *raw = opened.review.get();
+        QObject::connect(raw, &EditorialBookingReview::closeRequested, raw, [this, raw, closed = opened.closed] {
+            *closed = true;
+            if (m_booking.review.get() == raw)
+                m_booking = {}; // whoever asked holds it still
+        });
+        m_booking = opened;
+        const std::shared_ptr<EditorialBookingReview> review = opened.review;
+        // The operator picks a route as the review opens, or later.
+        const bool picks = random.chance(70);
+        const int pick = random.below(2);
+        QCoro::Task<void> preparing = review->prepareReview();
+        co_await std::move(preparing);
+        if (m_booking.review != review)
+            co_return;
+        if (!review->releasing() && picks && review->options() && !review->routeKey()
+            && !review->options()->routes.isEmpty()) {
+            const QList<EditorialBookingRoute> routes = review->options()->routes;
+            QCoro::Task<void> choosing = review->chooseRoute(routes.at(std::min<qsizetype>(pick, routes.size() - 1)));
+            co_await std::move(choosing);
+        }
+        if (m_booking.review != review || !review->releasing() || !review->reviewProtected())
+            co_return;
+        // What was typed comes back: the pending release's reason, else the
+        // one kept for later.
+        const QString id = candidate.toLower();
+        std::optional<QString> expected;
+        if (const auto &pending = m_desk.pending();
+            pending && pending->action == QLatin1String("candidate_release")
+            && pending->payload.value(QStringLiteral("id")).toString() == id)
+            expected = m_releaseTyped.value(id);
+        else if (keptFor(id))
+            expected = m_keptReason->reason;
+        if (expected && review->reason() != *expected)
+            m_reopenedWrong.append(QStringLiteral("the release review of %1 reopened with the reason \"%2\", typed \"%3\"")
+                                       .arg(id, review->reason(), *expected));
+    }
+    QCoro::Task<void> chooseRoute(WalkRandom random)
+    {
+        const std::shared_ptr<EditorialBookingReview> review = m_booking.review;
+        const QList<EditorialBookingRoute> routes = review->options()->routes;
+        QCoro::Task<void> choosing = review->chooseRoute(routes.at(random.below(int(routes.size()))));
+        co_await std::move(choosing);
+    }
+    QCoro::Task<void> typeReleaseReason(WalkRandom &random)
+    {
+        m_booking.review->setReason(walk_values::text(random, 600));
+        co_return;
+    }
+    QCoro::Task<void> decide(bool twice)
+    {
+        if (!m_booking.review || !m_booking.review->decisionEnabled())
+            co_return;
+        const OpenBooking held = m_booking;
+        EditorialBookingReview *review = held.review.get();
+        const std::optional<EditorialCandidate> candidate = review->candidate();
+        if (!candidate)
+            co_return;
+        const std::optional<EditorialBookingRoute> route = review->selectedRoute();
+        DecisionPress press{review->releasing() ? QStringLiteral("candidate_release") : QStringLiteral("candidate_book"),
+                            lowerUuidText(candidate->id),
+                            review->releasing() ? review->reason() : QString(),
+                            !review->releasing() && route ? route->key : QString(),
+                            !review->releasing() && route ? route->fingerprint : QString(),
+                            ledger().answered.size(),
+                            0,
+                            step(),
+                            {},
+                            false,
+                            {}};
+        ++m_decisionsPressed[{press.action, press.objectId}];
+        if (review->releasing())
+            m_releaseTyped.insert(press.objectId, press.reason);
+        auto first = std::make_shared<detail::AwaitState<bool>>();
+        detail::drive<bool>(review->decide(), first);
+        if (twice) {
+            auto second = std::make_shared<detail::AwaitState<bool>>();
+            detail::drive<bool>(review->decide(), second);
+        }
+        QCoro::Task<bool> ended = endOf(first);
+        const bool confirmed = co_await std::move(ended);
+        press.ledgerTo = ledger().answered.size();
+        press.shown = shownDeskWrite(m_desk, confirmed);
+        press.reviewOpen = m_booking.review.get() == review && !*held.closed;
+        press.typedReason = review->reason();
+        m_decided.push_back(press);
+        if (*held.closed && m_booking.review.get() == review)
+            m_booking = {};
+    }
+    QCoro::Task<void> closeBooking()
+    {
+        const OpenBooking held = m_booking;
+        held.review->requestClose();
+        // Asked to keep or cancel: the operator goes on reviewing.
+        if (held.review->closeDecisionAsked())
+            held.review->continueReviewing();
+        if (*held.closed && m_booking.review == held.review)
+            m_booking = {};
+        co_return;
+    }
+    QCoro::Task<void> keepBooking()
+    {
+        const OpenBooking held = m_booking;
+        const bool releasing = held.review->releasing();
+        const QString id = held.review->candidate() ? lowerUuidText(held.review->candidate()->id) : QString();
+        const QString reason = held.review->reason();
+        QCoro::Task<void> keeping = held.review->keepAndClose();
+        co_await std::move(keeping);
+        if (!*held.closed)
+            co_return;
+        if (releasing && !id.isEmpty())
+            m_keptReason = KeptRelease{id, reason, bookingsMade(id)};
+        if (m_booking.review == held.review)
+            m_booking = {};
+    }
+    QCoro::Task<void> cancelBooking()
+    {
+        const OpenBooking held = m_booking;
+        const bool heldHere = m_desk.bookingReview() && held.review->candidate()
+                              && m_desk.bookingReview()->payload.value(QStringLiteral("candidate_id")).toString()
+                                     == lowerUuidText(held.review->candidate()->id);
+        held.review->cancelReview();
+        if (heldHere)
+            m_keptReason.reset();
+        if (m_booking.review == held.review)
+            m_booking = {};
+        co_return;
+    }
+
     // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueCommissions()
+    {
+        // Reverses an active commission, or commissions the Story anew.
+        QJsonObject &story = m_data->stories.first();
+        QJsonObject commission = story.value(QStringLiteral("commission")).toObject();
+        if (commission.isEmpty())
+            commission = storiesActiveCommission();
+        const bool active = commission.value("state").toString() == QLatin1String("commissioned");
+        commission.insert(QStringLiteral("state"), active ? QStringLiteral("reversed") : QStringLiteral("commissioned"));
+        commission.insert(QStringLiteral("revision"), commission.value("revision").toInteger() + 1);
+        commission.insert(QStringLiteral("actor_name"), QStringLiteral("Colleague"));
+        story.insert(QStringLiteral("commission"), commission);
+        story.insert(QStringLiteral("revision"), story.value("revision").toInteger() + 1);
+        m_colleagueCommission = step();
+        m_colleagueStates.insert(kDeskStory.toLower(),
+                                 {commission.value("state").toString(), commissionsMade()});
+        co_return;
+    }
+    QCoro::Task<void> colleagueBooks(WalkRandom &random)
+    {
+        // Books or releases one of the two people.
+        QJsonObject &row = m_data->candidates[random.below(2)];
+        QJsonObject booking = row.value(QStringLiteral("booking")).toObject();
+        const bool booked = booking.value("state").toString() == QLatin1String("booked");
+        if (booking.isEmpty())
+            booking = storiesBookedBooking();
+        booking.insert(QStringLiteral("state"), booked ? QStringLiteral("released") : QStringLiteral("booked"));
+        booking.insert(QStringLiteral("revision"), booking.value("revision").toInteger() + 1);
+        booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
+        booking.insert(QStringLiteral("actor_name"), QStringLiteral("Colleague"));
+        row.insert(QStringLiteral("booking"), booking);
+        row.insert(QStringLiteral("revision"), row.value("revision").toInteger() + 1);
+        const QString id = row.value("id").toString().toLower();
+        m_colleagueBooking.insert(id, step());
+        m_colleagueStates.insert(id, {booking.value("state").toString(), bookingsMade(id)});
+        co_return;
+    }
+    QCoro::Task<void> colleagueChangesRoute(WalkRandom &random)
+    {
+        // A route's address changes on file: its fingerprint moves on.
+        QJsonObject &row = m_data->candidates[random.below(2)];
+        QJsonArray routes = row.value(QStringLiteral("booking_routes")).toArray();
+        const int at = random.below(int(routes.size()));
+        QJsonObject route = routes.at(at).toObject();
+        route.insert(QStringLiteral("fingerprint"), route.value("fingerprint").toString() + QStringLiteral("'"));
+        route.insert(QStringLiteral("address"), QStringLiteral("new.") + route.value("address").toString());
+        routes.replace(at, route);
+        row.insert(QStringLiteral("booking_routes"), routes);
+        co_return;
+    }
+
     QCoro::Task<void> colleagueEditsOutput(WalkRandom &random)
     {
         QJsonObject &row = m_data->outputs.first();
@@ -361,6 +806,145 @@ private:
         }
     }
 
+    // --- the held check of one decision ---
+    // The history entries the operator's decisions left on the stand-in.
+    qsizetype decisionsMade(const QString &action, const QString &objectId) const
+    {
+        qsizetype made = 0;
+        for (const QJsonObject &entry : m_data->history)
+            made += entry.value("action").toString() == action && entry.value("object_id").toString() == objectId;
+        return made;
+    }
+    qsizetype commissionsMade() const
+    {
+        return decisionsMade(QStringLiteral("story_commission"), kDeskStory.toLower())
+               + decisionsMade(QStringLiteral("story_reverse_commission"), kDeskStory.toLower());
+    }
+    qsizetype bookingsMade(const QString &candidate) const
+    {
+        return decisionsMade(QStringLiteral("candidate_book"), candidate)
+               + decisionsMade(QStringLiteral("candidate_release"), candidate);
+    }
+    // A release review of this person kept for later, and no decision made
+    // about them since (a decision made ends the held review).
+    bool keptFor(const QString &candidate) const
+    {
+        return m_keptReason && m_keptReason->candidate == candidate && bookingsMade(candidate) == m_keptReason->bookingsMade;
+    }
+    const QJsonObject *candidateRow(const QString &id) const
+    {
+        for (const QJsonObject &row : m_data->candidates) {
+            if (row.value("id").toString().toLower() == id)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    void judgeDecision(const DecisionPress &press, WalkChecks &checks)
+    {
+        const QString what = QStringLiteral("%1 of %2 (step %3)").arg(press.action, press.objectId).arg(press.step);
+        const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
+        // The operations this press sent, and whether one was answered as made.
+        QSet<QString> operations;
+        bool answeredMade = false;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            const QJsonObject payload = a.body.value("p_payload").toObject();
+            if (a.path != kMutate || a.body.value("p_action").toString() != press.action
+                || payload.value("id").toString().toLower() != press.objectId)
+                continue;
+            operations.insert(a.body.value("p_operation_id").toString().toLower());
+            answeredMade = answeredMade || (a.status >= 200 && a.status < 300);
+        }
+        std::vector<QJsonObject> made;
+        for (const QJsonObject &entry : m_data->history) {
+            if (operations.contains(entry.value("detail").toObject().value("operation_id").toString().toLower()))
+                made.push_back(entry.value("detail").toObject());
+        }
+        checks.expect(WalkRule::once, made.size() <= 1, what + QStringLiteral(" was made %1 times").arg(made.size()));
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            if (made.empty()) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in has no such decision"));
+                return;
+            }
+            // Every field the decision sent, as the server kept it.
+            const QJsonObject &kept = made.front();
+            if (press.action == QLatin1String("story_reverse_commission") || press.action == QLatin1String("candidate_release"))
+                checks.expect(WalkRule::shownIsTrue, kept.value("reason").toString() == press.reason,
+                              what + QStringLiteral(" shown made with the reason \"%1\"; the stand-in kept \"%2\"")
+                                         .arg(press.reason, kept.value("reason").toString()));
+            if (press.action == QLatin1String("candidate_book"))
+                checks.expect(WalkRule::shownIsTrue,
+                              kept.value("route_key").toString() == press.routeKey
+                                  && kept.value("route_fingerprint").toString() == press.routeFingerprint,
+                              what + QStringLiteral(" shown made over the route %1 (%2); the stand-in kept %3 (%4)")
+                                         .arg(press.routeKey, press.routeFingerprint, kept.value("route_key").toString(),
+                                              kept.value("route_fingerprint").toString()));
+            // And the state it set, unless the colleague changed it since.
+            if (press.action.startsWith(QLatin1String("story_")) && m_colleagueCommission < press.step) {
+                const QString state =
+                    m_data->stories.first().value("commission").toObject().value("state").toString();
+                const QString wanted = press.action == QLatin1String("story_commission") ? QStringLiteral("commissioned")
+                                                                                         : QStringLiteral("reversed");
+                checks.expect(WalkRule::shownIsTrue, state == wanted,
+                              what + QStringLiteral(" shown made, and the commission is ") + state);
+            }
+            if (press.action.startsWith(QLatin1String("candidate_"))
+                && m_colleagueBooking.value(press.objectId, -1) < press.step) {
+                const QJsonObject *row = candidateRow(press.objectId);
+                const QString state = row ? row->value("booking").toObject().value("state").toString() : QString();
+                const QString wanted = press.action == QLatin1String("candidate_book") ? QStringLiteral("booked")
+                                                                                       : QStringLiteral("released");
+                checks.expect(WalkRule::shownIsTrue, state == wanted,
+                              what + QStringLiteral(" shown made, and the booking is ") + state);
+            }
+        } else if (press.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, !answeredMade && made.empty(),
+                          what + QStringLiteral(" was made, and shown ") + shown);
+        }
+        const bool reasoned = press.action == QLatin1String("story_reverse_commission")
+                              || press.action == QLatin1String("candidate_release");
+        if (reasoned && press.shown.kind != ShownOutcome::Kind::success && press.reviewOpen && m_reasonTypedAt <= press.step)
+            checks.expect(WalkRule::inputKept, press.typedReason == press.reason,
+                          what + QStringLiteral(" not shown made (") + shown + QStringLiteral("), and its reason reads \"")
+                              + press.typedReason + QStringLiteral("\", typed \"") + press.reason + u'"');
+    }
+
+    void judgeReopened(WalkChecks &checks)
+    {
+        for (const QString &wrong : m_reopenedWrong)
+            checks.fail(WalkRule::inputKept, wrong);
+        m_reopenedWrong.clear();
+    }
+
+    // After the settle: the desk shows the commission and the bookings the
+    // stand-in holds, and a release kept for later is still held.
+    void settledDecisions(const EditorialStoryWorkspace &shown, WalkChecks &checks)
+    {
+        const QString held = m_data->stories.first().value("commission").toObject().value("state").toString();
+        const std::optional<EditorialStory> story = shownStory();
+        const QString showing = story && story->commission ? story->commission->state : QString();
+        checks.expect(WalkRule::settles, showing == held,
+                      QStringLiteral("the desk shows the commission as \"%1\", the stand-in holds \"%2\"").arg(showing, held));
+        for (const EditorialCandidate &candidate : shown.candidates) {
+            const QJsonObject *row = candidateRow(lowerUuidText(candidate.id));
+            if (!row)
+                continue;
+            const QString stored = row->value("booking").toObject().value("state").toString();
+            const QString state = candidate.booking ? candidate.booking->state : QString();
+            checks.expect(WalkRule::settles, state == stored,
+                          QStringLiteral("the desk shows %1's booking as \"%2\", the stand-in holds \"%3\"")
+                              .arg(candidate.identity.name, state, stored));
+        }
+        if (m_keptReason && keptFor(m_keptReason->candidate) && !m_desk.pending()) {
+            const auto &review = m_desk.bookingReview();
+            const bool kept = review && review->payload.value(QStringLiteral("candidate_id")).toString() == m_keptReason->candidate
+                              && review->payload.value(QStringLiteral("release_reason")).toString() == m_keptReason->reason;
+            checks.expect(WalkRule::inputKept, kept,
+                          QStringLiteral("the release reason \"%1\" kept for later is not held").arg(m_keptReason->reason));
+        }
+    }
+
     StandIn &m_standIn;
     EditorialDeskState &m_desk;
     std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
@@ -373,6 +957,27 @@ private:
     QStringList m_createTitles;
     std::vector<StoryPress> m_ended;
     int m_colleagueOutput = -1;
+    std::shared_ptr<EditorialCommissionReview> m_commission;
+    OpenBooking m_booking;
+    std::vector<DecisionPress> m_decided;
+    // Presses per (action, record), the last release reason pressed per
+    // person, and the reason of a release review kept for later.
+    QMap<std::pair<QString, QString>, qsizetype> m_decisionsPressed;
+    QHash<QString, QString> m_releaseTyped;
+    struct KeptRelease
+    {
+        QString candidate;
+        QString reason;
+        qsizetype bookingsMade = 0; // the person's decisions made when it was kept
+    };
+    std::optional<KeptRelease> m_keptReason;
+    QStringList m_reopenedWrong;
+    int m_colleagueCommission = -1;
+    int m_reasonTypedAt = -1; // the commission reason stays editable while its change is out
+    QHash<QString, int> m_colleagueBooking;
+    // The state the colleague last set per record, and the operator's
+    // decisions about it made by then.
+    QHash<QString, std::pair<QString, qsizetype>> m_colleagueStates;
 };
 
 class StoryWalkFixture : public StoriesTest

@@ -6,6 +6,9 @@
 #include "publishing/StandInRendering.h"
 
 #include "editorial/EditorialFailure.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "platform/json/UuidText.h"
 #include "platform/json/JsonError.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
 #include "publishing/story-documents/StoryDocumentTeamRows.h"
@@ -304,6 +307,52 @@ TEST_F(StoryDocumentHeldSheetStoreTest, AnUnreadSheetListIsShownAsTheReadFailure
         EXPECT_EQ(real->visible(), !c.notice);
         EXPECT_EQ(real->editor().has_value(), !c.notice);
         EXPECT_FALSE(real->busy());
+        real->canClose();
+    }
+}
+
+// A Story's draft sheet continued and saved again goes at the revision the
+// call sheets hold: as it was opened it is saved; after a colleague's change
+// on the Call Sheets page it is refused as stale, the colleague's change kept.
+TEST_F(StoryDocumentHeldSheetStoreTest, AContinuedDraftIsSavedAtTheRevisionTheCallSheetsHold)
+{
+    const SharedDocumentOrigin origin{kDocsStory, kSheetShoot, kSheetDay, {}};
+    ASSERT_NO_THROW(await(real->open(QStringLiteral("sheet"), origin, std::nullopt), kStandInFinishes));
+    ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
+    held->store().draft.productionTitle = QStringLiteral("First light");
+    const QUuid sheet = await(real->submitCallSheet(held->draft()), kStandInFinishes);
+    const auto stored = [&]() -> QJsonObject * {
+        return localbackend::procedure_kit::rowWithId(standIn.demoLetters()->callSheets, lowerUuidText(sheet));
+    };
+    ASSERT_NE(stored(), nullptr);
+
+    struct Case
+    {
+        const char *name;
+        bool colleagueFirst;
+        bool saved;
+    };
+    const Case cases[] = {{"as it was opened", false, true}, {"after a colleague's change", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_THROW(await(real->open(QStringLiteral("sheet"), origin, sheet), kStandInFinishes));
+        ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
+        if (c.colleagueFirst) {
+            stored()->insert("weather_note", "Colleague's note");
+            stored()->insert("revision", stored()->value("revision").toInteger() + 1);
+        }
+        const QString title = QString::fromLatin1(c.name);
+        held->store().draft.productionTitle = title;
+        bool refused = false;
+        try {
+            await(real->submitCallSheet(held->draft()), kStandInFinishes);
+        } catch (const EditorialFailure &) {
+            refused = true;
+        }
+        EXPECT_EQ(!refused, c.saved) << real->notice().value_or(QString()).toStdString();
+        EXPECT_EQ(stored()->value("production_title").toString() == title, c.saved);
+        if (c.colleagueFirst)
+            EXPECT_EQ(stored()->value("weather_note").toString(), QStringLiteral("Colleague's note"));
         real->canClose();
     }
 }

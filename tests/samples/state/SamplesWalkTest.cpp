@@ -11,12 +11,20 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
+#include "localbackend/storage/StorageService.h"
+#include "samples/import/SamplesCsv.h"
+#include "samples/import/SamplesImport.h"
 #include "samples/SamplesState.h"
 #include "samples/SamplesOperationKeys.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace orvo::test {
 namespace {
@@ -31,6 +39,34 @@ QList<QString> walkSortedKeys(const QHash<QString, QJsonObject> &records)
     QList<QString> keys = records.keys();
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+const QString kFilesUpload = QStringLiteral("/functions/v1/orvo-sample-files/upload");
+
+// A picked image whose bytes are its own: the serial is drawn into its pixels.
+QByteArray walkPickedImage(const char *format, int serial)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(QRgb(0x204060 + serial * 7919)));
+    image.setPixel(serial % 8, (serial / 8) % 8, qRgb(serial % 256, (serial / 256) % 256, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return bytes;
+}
+
+QString walkSha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// A cell of the inventory file, quoted as a spreadsheet writes it.
+QString walkCsvCell(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 // A free text as the desk sends it: trimmed, null when nothing is left.
@@ -67,7 +103,7 @@ public:
     std::vector<WalkAction> operatorActions() override
     {
         const auto idle = [this] { return !m_desk.busy(); };
-        return {
+        std::vector<WalkAction> actions{
             {QStringLiteral("edit-unit"), [this](WalkRandom &r) { return editUnit(r, false); }, idle},
             {QStringLiteral("edit-unit-twice"), [this](WalkRandom &r) { return editUnit(r, true); }, idle},
             {QStringLiteral("rename-brand"), [this](WalkRandom &r) { return rename(r, true); }, idle},
@@ -85,7 +121,31 @@ public:
             {QStringLiteral("notice-retry"), [this](WalkRandom &) { return noticeRetry(); },
              [this] { return !m_desk.busy() && m_desk.notice() && m_desk.notice()->retry; }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.loadStock(true, true); }, idle},
+            {QStringLiteral("image"), [this](WalkRandom &r) { return pickImage(r); }, idle},
+            {QStringLiteral("image-again"), [this](WalkRandom &) { return m_desk.uploadCatalogueImage(); },
+             [this] { return !m_desk.busy() && !m_desk.imageFreezes().isEmpty(); }},
+            {QStringLiteral("access"), [this](WalkRandom &r) { return access(r); },
+             [this] { return !m_desk.busy() && !m_desk.accessPlan(); }},
+            {QStringLiteral("access-again"), [this](WalkRandom &) { return accessAgain(); },
+             [this] { return !m_desk.busy() && m_desk.accessPlan(); }},
+            {QStringLiteral("import"), [this](WalkRandom &r) { return importFile(r); },
+             [this] { return !m_desk.busy() && !m_import && !m_desk.creator(); }},
+            {QStringLiteral("import-again"), [this](WalkRandom &) { return importAgain(); },
+             [this] { return !m_desk.busy() && m_import && !m_import->running() && m_import->readyCount() > 0; }},
+            // A catalogue item an import left paused, resumed from the create sheet.
+            {QStringLiteral("create-again"), [this](WalkRandom &) { return m_desk.createCatalogueItem(); },
+             [this] { return !m_desk.busy() && m_desk.creator().has_value(); }},
         };
+        // The import and access sheets are modal, and neither closes while
+        // its work is unconfirmed: only their own buttons are pressed then.
+        for (WalkAction &action : actions) {
+            if (action.name == u"import-again" || action.name == u"access-again")
+                continue;
+            action.available = [this, open = action.available] {
+                return !m_import && !m_desk.accessPlan() && (!open || open());
+            };
+        }
+        return actions;
     }
 
     std::vector<WalkAction> colleagueActions() override
@@ -98,6 +158,8 @@ public:
              [this](WalkRandom &r) { return insideCatalogueWrite() ? colleagueEdit(r, true) : colleagueDecline(r); }, {}},
             {QStringLiteral("reply"),
              [this](WalkRandom &r) { return insideCatalogueWrite() ? colleagueEdit(r, true) : colleagueReply(r); }, {}},
+            {QStringLiteral("expose"), [this](WalkRandom &r) { return colleagueExpose(r); }, {}},
+            {QStringLiteral("image"), [this](WalkRandom &r) { return colleagueImage(r); }, {}},
         };
     }
 
@@ -108,12 +170,14 @@ public:
              {"upsert_piece", "update_unit_metadata", "upsert_brand", "upsert_collection", "approve_revised",
               "decline_line", "offer_alternative", "post_context", "open_manifest_revised", "stage_revised",
               "confirm_dispatch_revised", "confirm_return_revised", "agency_receipt_revised", "inspect_release_revised",
-              "inspect_hold_revised", "record_loss_revised"})
+              "inspect_hold_revised", "record_loss_revised", "prepare_catalogue_image", "set_exposure", "upsert_unit"})
             // A desk write answers a record: its "no" is one with success false.
             all.push_back({QLatin1String(write), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(write)),
                            true, QByteArray(R"({"success":false,"code":"refused"})")});
+        all.push_back({QStringLiteral("upload_image"), localbackend::RequestMatch::exact(QStringLiteral("POST"), kFilesUpload),
+                       true, QByteArray(R"({"success":false,"code":"refused"})")});
         for (const char *read : {"read_unit", "list_stock_ordered", "list_tenant_requests", "read_request_progress",
-                                 "read_context", "read_loan", "read_requester"})
+                                 "read_context", "read_loan", "read_requester", "read_catalogue_image"})
             all.push_back(
                 {QLatin1String(read), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(read)), false});
         return all;
@@ -151,6 +215,8 @@ public:
                           QStringLiteral("the colleague's \"%1\" was overwritten with \"%2\" by a write that did not read it")
                               .arg(edit.value, now));
         }
+        checkColleagueAccessAndImages(checks);
+        checkImports(checks);
         for (Outcome &outcome : m_outcomes) {
             if (outcome.checked)
                 continue;
@@ -190,6 +256,25 @@ public:
                 co_await std::move(again);
             }
         }
+        // The sheets' own retries read a current stock first, as the operator would.
+        QCoro::Task<void> refreshing = m_desk.loadStock(true, true);
+        co_await std::move(refreshing);
+        for (int round = 0; round < 3 && !m_desk.imageFreezes().isEmpty(); ++round) {
+            QCoro::Task<void> uploading = m_desk.uploadCatalogueImage();
+            co_await std::move(uploading);
+        }
+        for (int round = 0; round < 3 && m_desk.accessPlan(); ++round) {
+            QCoro::Task<void> again = accessAgain();
+            co_await std::move(again);
+        }
+        for (int round = 0; round < 3 && m_import && m_import->readyCount() > 0; ++round) {
+            QCoro::Task<void> again = importAgain();
+            co_await std::move(again);
+        }
+        for (int round = 0; round < 3 && m_desk.creator(); ++round) {
+            QCoro::Task<void> again = m_desk.createCatalogueItem();
+            co_await std::move(again);
+        }
         QCoro::Task<void> reading = m_desk.loadStock(true, true);
         co_await std::move(reading);
     }
@@ -201,6 +286,16 @@ public:
         checks.expect(WalkRule::settles, m_desk.operations().isEmpty(),
                       QStringLiteral("changes left open after the settle: ") + m_desk.operations().keys().join(u' '));
         checks.expect(WalkRule::settles, m_desk.stock().isCurrent(), QStringLiteral("the stock does not read after the settle"));
+        checks.expect(WalkRule::settles, m_desk.imageFreezes().isEmpty(), QStringLiteral("a picked image is held after the settle"));
+        checks.expect(WalkRule::settles, !m_desk.accessPlan(), QStringLiteral("an access plan waits after the settle"));
+        checks.expect(WalkRule::settles, !m_import || m_import->readyCount() == 0,
+                      QStringLiteral("import rows wait after the settle"));
+        checks.expect(WalkRule::settles, !m_desk.creator(),
+                      QStringLiteral("a catalogue item waits after the settle (ready %1, refused %2, read-only %3, stock %4)")
+                          .arg(m_desk.session().isReady())
+                          .arg(m_desk.refusedByServer())
+                          .arg(m_desk.workspaceReadOnly())
+                          .arg(m_desk.stock().isCurrent()));
         // The stock shows what the stand-in holds.
         if (const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value()) {
             for (const SamplesStockUnit &row : *stock) {
@@ -236,6 +331,12 @@ private:
         QList<Field> fields;
         // The records it writes (lower-case ids).
         QStringList records;
+        // Which of the answered writes on `paths` are this outcome's (none: all).
+        std::function<bool(const QJsonObject &body)> mine;
+        // The record a write names once per outcome: at most one operation
+        // id applied for it until the next outcome on the same record.
+        QString onceRecord;
+        std::size_t started = 0;
         bool sentNothing = false;
         quint64 lastRequest = 0;
         bool checked = false;
@@ -590,7 +691,7 @@ private:
         QSet<QString> appliedOperations;
         for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
             const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (outcome.paths.contains(a.path) && a.status >= 200 && a.status < 300) {
+            if (outcome.paths.contains(a.path) && a.status >= 200 && a.status < 300 && (!outcome.mine || outcome.mine(a.body))) {
                 applied = true;
                 appliedOperations.insert(a.body.value(QStringLiteral("p_op")).toString());
             }
@@ -600,10 +701,11 @@ private:
         // resend with its receipt): the refusal then says nothing of the write.
         int resent = 0;
         for (const localbackend::HttpRequest &request : m_standIn.requests()) {
-            if (outcome.paths.contains(request.path)
-                && appliedOperations.contains(request.jsonBody().toObject().value(QStringLiteral("p_op")).toString()))
+            const QString op = request.jsonBody().toObject().value(QStringLiteral("p_op")).toString();
+            if (outcome.paths.contains(request.path) && !op.isEmpty() && appliedOperations.contains(op))
                 ++resent;
         }
+        appliedOperations.remove(QString());
         if (resent > int(appliedOperations.size()) && outcome.shown.kind == ShownOutcome::Kind::failure)
             return;
         if (outcome.sentNothing) {
@@ -656,6 +758,528 @@ private:
         }
         for (const auto &[requestId, text] : m_replies)
             checks.expect(WalkRule::once, replies(requestId, text) <= 1, QStringLiteral("reply recorded twice: ") + text);
+        // One operation id applied per change of a record, until the next change of it.
+        for (std::size_t i = 0; i < m_outcomes.size(); ++i) {
+            const Outcome &outcome = m_outcomes.at(i);
+            if (outcome.onceRecord.isEmpty())
+                continue;
+            // Until the next change of the record began (it may still be running).
+            std::size_t until = ledger().answered.size();
+            for (std::size_t j = outcome.started + 1; j < m_started.size(); ++j) {
+                if (m_started.at(j).first == outcome.onceRecord) {
+                    until = m_started.at(j).second;
+                    break;
+                }
+            }
+            QSet<QString> operations;
+            for (std::size_t k = outcome.ledgerFrom; k < until && k < ledger().answered.size(); ++k) {
+                const WalkLedger::Answered &a = ledger().answered.at(k);
+                const QString op = a.body.value(QStringLiteral("p_op")).toString();
+                if (outcome.paths.contains(a.path) && a.status >= 200 && a.status < 300 && outcome.mine && outcome.mine(a.body)
+                    && !op.isEmpty())
+                    operations.insert(op);
+            }
+            checks.expect(WalkRule::once, operations.size() <= 1,
+                          QStringLiteral("%1 of step %2 applied under %3 operations (%4)")
+                              .arg(outcome.what)
+                              .arg(outcome.step)
+                              .arg(operations.size())
+                              .arg(QStringList(operations.values()).join(u' ')));
+        }
+        // A stored image once per pick; an imported row's unit, piece and new brand once.
+        for (const Pick &pick : m_picks) {
+            int stored = 0;
+            for (const QJsonObject &file : std::as_const(server().files))
+                stored += file.value(QStringLiteral("stored")).toBool() && file.value(QStringLiteral("sha256")).toString() == pick.sha;
+            checks.expect(WalkRule::once, stored <= 1, QStringLiteral("the image picked at step %1 stored %2 times").arg(pick.step).arg(stored));
+        }
+        for (const ImportTrack &track : m_imports) {
+            const auto count = [](const QHash<QString, QJsonObject> &records, const char *key, const QString &value) {
+                int n = 0;
+                for (const QJsonObject &record : records)
+                    n += record.value(QLatin1String(key)).toString() == value;
+                return n;
+            };
+            if (!track.record.reference.isEmpty())
+                checks.expect(WalkRule::once, count(server().units, "reference", track.record.reference) <= 1,
+                              QStringLiteral("the row \"%1\" imported twice").arg(track.record.reference));
+            if (!track.record.piece.isEmpty())
+                checks.expect(WalkRule::once, count(server().pieces, "name", track.record.piece) <= 1,
+                              QStringLiteral("the piece \"%1\" imported twice").arg(track.record.piece));
+            if (track.newBrand && !track.record.brand.isEmpty())
+                checks.expect(WalkRule::once, count(server().brands, "name", track.record.brand) <= 1,
+                              QStringLiteral("the brand \"%1\" imported twice").arg(track.record.brand));
+        }
+    }
+
+    // --- catalogue images, member access and the inventory import ---
+
+    struct Pick
+    {
+        int step = 0;
+        QString piece;
+        QString sha;
+    };
+    struct ColleagueImage
+    {
+        int step = 0;
+        QString piece;
+        QString fileId;
+        QString objectKey;
+        // The desk held a picked image of that piece then: its upload wins by right.
+        bool deskHeld = false;
+    };
+    struct ColleagueExposure
+    {
+        int step = 0;
+        QString collection;
+        bool exposed = false;
+        qint64 revision = 0;
+    };
+    struct Review
+    {
+        int step = 0;
+        QString collection;
+        qint64 expected = 0;
+    };
+    struct ImportTrack
+    {
+        int step = 0;
+        // Which import (each file opens one) and which of its rows.
+        int importer = 0;
+        int row = 0;
+        SamplesCsvRecord record;
+        bool newBrand = false;
+        bool newCollection = false;
+        QString outcome;
+        bool checked = false;
+    };
+
+    // A change of a record starts: every later one of it ends its range.
+    void startOnce(Outcome &outcome, const QString &record)
+    {
+        outcome.onceRecord = record;
+        outcome.started = m_started.size();
+        m_started.push_back({record, outcome.ledgerFrom});
+    }
+
+    // Another operator set the collection's sharing at or after `step`.
+    bool colleagueExposedSince(const QString &collection, int since) const
+    {
+        return std::any_of(m_colleagueExposures.cbegin(), m_colleagueExposures.cend(), [&](const ColleagueExposure &c) {
+            return c.collection == collection && c.step >= since;
+        });
+    }
+
+    QString pieceImageFile(const QString &piece) const
+    {
+        return server().pieces.value(piece).value(QStringLiteral("image_file")).toString();
+    }
+
+    bool pieceImageIs(const QString &piece, const QString &sha) const
+    {
+        const QJsonObject file = server().files.value(pieceImageFile(piece));
+        return file.value(QStringLiteral("stored")).toBool() && file.value(QStringLiteral("sha256")).toString() == sha;
+    }
+
+    // A unit's piece given an image file: a good one of two kinds, or a pick
+    // the desk refuses before sending (empty, a name the bytes belie, a
+    // type in other letters).
+    QCoro::Task<void> pickImage(WalkRandom &r)
+    {
+        const std::optional<QUuid> unitId = drawUnit(r);
+        const int kind = r.below(100);
+        const bool twice = r.chance(15);
+        const int serial = ++m_serial;
+        QByteArray bytes;
+        QString type = QStringLiteral("image/png");
+        if (kind < 45) {
+            bytes = walkPickedImage("PNG", serial);
+        } else if (kind < 80) {
+            bytes = walkPickedImage("JPEG", serial);
+            type = QStringLiteral("image/jpeg");
+        } else if (kind < 87) {
+            bytes.clear();
+        } else if (kind < 94) {
+            bytes = walkPickedImage("PNG", serial);
+            type = QStringLiteral("image/jpeg");
+        } else {
+            bytes = walkPickedImage("PNG", serial);
+            type = QStringLiteral("image/PNG");
+        }
+        QCoro::Task<bool> opening = openUnit(unitId);
+        const bool opened = co_await std::move(opening);
+        if (!opened)
+            co_return;
+        const QUuid pieceId = m_desk.detail().value()->pieceId;
+        const QString piece = lowerUuidText(pieceId);
+        const QString key = samplesOperationKey(samples_key::prepareImage, pieceId);
+        Outcome outcome = begin(QStringLiteral("image"), {QStringLiteral("orvo_sample_prepare_catalogue_image")});
+        outcome.paths.append(kFilesUpload);
+        outcome.records = {piece};
+        startOnce(outcome, QStringLiteral("image:") + piece);
+        outcome.mine = [piece](const QJsonObject &body) {
+            return body.isEmpty() || body.value(QStringLiteral("p_piece")).toString() == piece;
+        };
+        const bool wasHeld = m_desk.imageFreezes().contains(pieceId);
+        QCoro::Task<void> picking = pressTwice(
+            [this, pieceId, bytes, type] { return m_desk.chooseCatalogueImage(pieceId, bytes, type); }, twice);
+        co_await std::move(picking);
+        outcome.sentNothing = !sentSince(outcome) || wasHeld;
+        const bool held = m_desk.imageFreezes().contains(pieceId) && m_desk.imageFreezes().value(pieceId).bytes == bytes;
+        outcome.shown = held || m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
+                                                         : noticeShown({});
+        const QString sha = walkSha256(bytes);
+        // A refused file goes: the operator picks it again from the disk.
+        const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
+        outcome.fields.append({QStringLiteral("image"), [this, piece, sha] { return pieceImageIs(piece, sha); }, kept});
+        if (!outcome.sentNothing)
+            m_picks.push_back({step(), piece, sha});
+        m_outcomes.push_back(std::move(outcome));
+    }
+
+    // Collections of the loaded stock turned shared or private: one plan.
+    QCoro::Task<void> access(WalkRandom &r)
+    {
+        const QList<SamplesStockUnit> collections = m_desk.collections();
+        QList<SamplesExposureReview> plan;
+        for (const SamplesStockUnit &row : collections) {
+            if (r.chance(40))
+                plan.append({row.collectionId, row.collectionName, !row.exposed, row.collectionRevision});
+        }
+        const bool twice = r.chance(15);
+        if (plan.isEmpty() && !r.chance(10))
+            co_return;
+        std::vector<Outcome> outcomes;
+        for (const SamplesExposureReview &review : std::as_const(plan)) {
+            const QString collection = lowerUuidText(review.collectionId);
+            Outcome outcome = begin(QStringLiteral("member access of ") + review.name,
+                                    {QStringLiteral("orvo_sample_set_exposure")});
+            outcome.records = {collection};
+            startOnce(outcome, QStringLiteral("exposure:") + collection);
+            outcome.mine = [collection](const QJsonObject &body) {
+                return body.value(QStringLiteral("p_collection")).toString() == collection;
+            };
+            const bool exposed = review.makeExposed;
+            outcome.fields.append({QStringLiteral("exposure"),
+                                   [this, collection, exposed, since = step()] {
+                                       return server().collections.value(collection).value(QStringLiteral("exposed")).toBool()
+                                           == exposed
+                                           || colleagueExposedSince(collection, since);
+                                   },
+                                   true});
+            m_reviews.push_back({step(), collection, review.expected});
+            outcomes.push_back(std::move(outcome));
+        }
+        QCoro::Task<void> saving = runPlan(plan, twice, std::move(outcomes), true);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> accessAgain()
+    {
+        if (!m_desk.accessPlan())
+            co_return;
+        const QList<SamplesExposureReview> plan = *m_desk.accessPlan();
+        std::vector<Outcome> outcomes;
+        for (const SamplesExposureReview &review : plan) {
+            const QString collection = lowerUuidText(review.collectionId);
+            Outcome outcome = begin(QStringLiteral("member access again of ") + review.name,
+                                    {QStringLiteral("orvo_sample_set_exposure")});
+            outcome.records = {collection};
+            outcome.mine = [collection](const QJsonObject &body) {
+                return body.value(QStringLiteral("p_collection")).toString() == collection;
+            };
+            const bool exposed = review.makeExposed;
+            outcome.fields.append({QStringLiteral("exposure"),
+                                   [this, collection, exposed, since = step()] {
+                                       return server().collections.value(collection).value(QStringLiteral("exposed")).toBool()
+                                           == exposed
+                                           || colleagueExposedSince(collection, since);
+                                   },
+                                   true});
+            outcomes.push_back(std::move(outcome));
+        }
+        QCoro::Task<void> saving = runPlan(plan, false, std::move(outcomes), false);
+        co_await std::move(saving);
+    }
+
+    // Sends a plan (or resumes the one waiting) and tells each review's
+    // outcome as the sheet shows it: a plan that ended saved them all; one
+    // that waits leaves its reviews unclear (those that left it were
+    // confirmed); a refused one says no for the review it stopped at.
+    QCoro::Task<void> runPlan(QList<SamplesExposureReview> plan, bool twice, std::vector<Outcome> outcomes, bool given)
+    {
+        auto lastSeen = std::make_shared<qsizetype>(plan.size());
+        const QMetaObject::Connection watch = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [this, lastSeen] {
+            if (m_desk.accessPlan())
+                *lastSeen = m_desk.accessPlan()->size();
+        });
+        const bool canSend = m_desk.canEditStock() || !given;
+        QCoro::Task<void> saving = pressTwice(
+            [this, plan, given] {
+                return m_desk.applyAccessPlan(given ? std::optional<QList<SamplesExposureReview>>(plan) : std::nullopt);
+            },
+            twice);
+        co_await std::move(saving);
+        QObject::disconnect(watch);
+        const std::optional<QList<SamplesExposureReview>> &left = m_desk.accessPlan();
+        const bool refused = !left && m_desk.accessIssue() && m_desk.accessIssue()->startsWith(u"Some earlier");
+        const qsizetype confirmed = left ? plan.size() - left->size() : refused ? plan.size() - *lastSeen : plan.size();
+        for (qsizetype i = 0; i < qsizetype(outcomes.size()); ++i) {
+            Outcome &outcome = outcomes.at(std::size_t(i));
+            outcome.sentNothing = !canSend || !sentSince(outcome);
+            if (i < confirmed)
+                outcome.shown = ShownOutcome::success();
+            else if (left)
+                outcome.shown = ShownOutcome::unclear(m_desk.accessIssue().value_or(QString()));
+            else if (i == confirmed)
+                outcome.shown = ShownOutcome::failure(m_desk.accessIssue().value_or(QString()));
+            else
+                outcome.sentNothing = true;
+            if (left)
+                outcome.fields.first().kept = left->contains(plan.at(i));
+            m_outcomes.push_back(std::move(outcome));
+        }
+    }
+
+    // An inventory file of a few rows into existing and new destinations,
+    // read by the import as the sheet reads a chosen file, then run.
+    QCoro::Task<void> importFile(WalkRandom &r)
+    {
+        QList<SamplesStockUnit> destinations;
+        for (const SamplesStockUnit &row : m_desk.collections()) {
+            if (!row.exposed)
+                destinations.append(row);
+        }
+        const int count = 1 + r.below(3);
+        QStringList lines{QStringLiteral("Sample ID,Piece,Brand,Collection,Size,Description,Label")};
+        QString newBrand;
+        QString newCollection;
+        for (int i = 0; i < count; ++i) {
+            QString brand;
+            QString collection;
+            const int where = r.below(100);
+            if (where < 35 && !destinations.isEmpty()) {
+                const SamplesStockUnit &to = destinations.at(r.below(int(destinations.size())));
+                brand = r.chance(25) ? to.brandName.toUpper() : to.brandName;
+                collection = to.collectionName;
+            } else if (where < 60 && !destinations.isEmpty()) {
+                brand = destinations.at(r.below(int(destinations.size()))).brandName;
+                collection = drawText(r, false);
+            } else {
+                if (newBrand.isEmpty() || r.chance(50)) {
+                    newBrand = drawText(r, false);
+                    newCollection = drawText(r, false);
+                }
+                brand = newBrand;
+                collection = newCollection;
+            }
+            const QString reference = r.chance(8) ? QString() : drawText(r, false);
+            const QString piece = r.chance(8) ? QString() : drawText(r, false);
+            lines.append(QStringList{walkCsvCell(reference), walkCsvCell(piece), walkCsvCell(brand),
+                                     walkCsvCell(collection), walkCsvCell(drawText(r, true)),
+                                     walkCsvCell(drawText(r, true)), walkCsvCell(drawText(r, true))}
+                             .join(QLatin1Char(',')));
+        }
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        const SamplesCsvParse parsed = parseSamplesInventoryCsv(text);
+        if (parsed.invalid)
+            co_return;
+        QFile file(m_files.filePath(QStringLiteral("inventory-%1.csv").arg(m_serial)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            co_return;
+        file.close();
+        m_import = std::make_unique<SamplesImport>(m_desk);
+        ++m_importer;
+        // The sheet's own way in: a file is taken only while the desk lets one be chosen.
+        QCoro::Task<void> reviewing = m_import->chooseFile(file.fileName());
+        co_await std::move(reviewing);
+        if (!m_import)
+            co_return;
+        if (m_import->rows().isEmpty()) {
+            m_import.reset();
+            co_return;
+        }
+        const QList<SamplesImportRow> &rows = m_import->rows();
+        QSet<QString> knownBrands;
+        QSet<QPair<QString, QString>> knownCollections;
+        if (const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value()) {
+            for (const SamplesStockUnit &row : *stock) {
+                knownBrands.insert(lowerUuidText(row.brandId));
+                knownCollections.insert({lowerUuidText(row.brandId), lowerUuidText(row.collectionId)});
+            }
+        }
+        for (qsizetype i = 0; i < rows.size() && i < parsed.records.size(); ++i) {
+            ImportTrack track;
+            track.step = step();
+            track.importer = m_importer;
+            track.row = int(i);
+            track.record = parsed.records.at(i);
+            track.newBrand = !knownBrands.contains(lowerUuidText(rows.at(i).draft.brandId));
+            track.newCollection = !knownCollections.contains({lowerUuidText(rows.at(i).draft.brandId),
+                                                              lowerUuidText(rows.at(i).draft.collectionId)});
+            track.outcome = rows.at(i).outcome;
+            m_imports.push_back(track);
+        }
+        QCoro::Task<void> running = importAgain();
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> importAgain()
+    {
+        if (!m_import)
+            co_return;
+        QCoro::Task<void> running = m_import->runImport();
+        co_await std::move(running);
+        noteImportRows();
+        // The sheet is closed once it may be: every row handled, or a paused
+        // row whose steps are all settled (its item waits on the desk).
+        if (m_import && !m_import->running() && (m_import->readyCount() == 0 || !m_import->locked()))
+            m_import.reset();
+    }
+
+    void noteImportRows()
+    {
+        if (!m_import)
+            return;
+        for (ImportTrack &track : m_imports) {
+            if (track.importer == m_importer && track.row < m_import->rows().size())
+                track.outcome = m_import->rows().at(track.row).outcome;
+        }
+    }
+
+    // A row shown imported holds every field the file gave it; one still to
+    // retry holds its draft; each row at most once.
+    void checkImports(WalkChecks &checks)
+    {
+        noteImportRows();
+        for (ImportTrack &track : m_imports) {
+            if (track.checked || track.outcome != u"imported")
+                continue;
+            track.checked = true;
+            const SamplesCsvRecord &record = track.record;
+            QJsonObject unit;
+            for (const QJsonObject &candidate : std::as_const(server().units)) {
+                if (candidate.value(QStringLiteral("reference")).toString() == record.reference)
+                    unit = candidate;
+            }
+            const QString what = QStringLiteral("the row \"%1\" shown imported").arg(record.reference);
+            if (unit.isEmpty()) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(", and the stand-in holds no such unit"));
+                continue;
+            }
+            const QJsonObject piece = server().pieces.value(unit.value(QStringLiteral("piece_id")).toString());
+            const QJsonObject collection = server().collections.value(piece.value(QStringLiteral("collection_id")).toString());
+            const QJsonObject brand = server().brands.value(collection.value(QStringLiteral("brand_id")).toString());
+            const auto expect = [&](const char *field, const QJsonValue &held, const QJsonValue &sent) {
+                checks.expect(WalkRule::shownIsTrue, held == sent,
+                              QStringLiteral("%1, and the stand-in's %2 is \"%3\", not \"%4\"")
+                                  .arg(what, QLatin1String(field), held.toVariant().toString(), sent.toVariant().toString()));
+            };
+            expect("size", unit.value(QStringLiteral("size")), walkSentText(record.size));
+            expect("label", unit.value(QStringLiteral("label")), walkSentText(record.label));
+            expect("piece", piece.value(QStringLiteral("name")), record.piece);
+            expect("description", piece.value(QStringLiteral("description")), walkSentText(record.description));
+            if (track.newCollection) {
+                expect("collection", collection.value(QStringLiteral("name")), record.collection);
+                if (!colleagueExposedSince(collection.value(QStringLiteral("id")).toString(), track.step))
+                    expect("exposure", collection.value(QStringLiteral("exposed")), false);
+            }
+            if (track.newBrand)
+                expect("brand", brand.value(QStringLiteral("name")), record.brand);
+        }
+    }
+
+    // Nothing lost: another operator's image stays the piece's, and their
+    // sharing choice stays the collection's, until the desk changes it from
+    // a read made after it.
+    void checkColleagueAccessAndImages(WalkChecks &checks)
+    {
+        for (std::size_t i = 0; i < m_colleagueImages.size(); ++i) {
+            const ColleagueImage &theirs = m_colleagueImages.at(i);
+            bool since = theirs.deskHeld;
+            for (std::size_t j = i + 1; j < m_colleagueImages.size(); ++j)
+                since = since || m_colleagueImages.at(j).piece == theirs.piece;
+            for (const Pick &pick : m_picks)
+                since = since || (pick.piece == theirs.piece && pick.step >= theirs.step);
+            if (since)
+                continue;
+            const QJsonObject piece = server().pieces.value(theirs.piece);
+            checks.expect(WalkRule::nothingLost,
+                          piece.value(QStringLiteral("image_file")).toString() == theirs.fileId
+                              && piece.value(QStringLiteral("image")).toString() == theirs.objectKey,
+                          QStringLiteral("the colleague's image of step %1 is no longer the piece's (\"%2\")")
+                              .arg(theirs.step)
+                              .arg(piece.value(QStringLiteral("image")).toString()));
+        }
+        for (std::size_t i = 0; i < m_colleagueExposures.size(); ++i) {
+            const ColleagueExposure &theirs = m_colleagueExposures.at(i);
+            bool since = false;
+            for (std::size_t j = i + 1; j < m_colleagueExposures.size(); ++j)
+                since = since || m_colleagueExposures.at(j).collection == theirs.collection;
+            for (const Review &review : m_reviews)
+                since = since || (review.collection == theirs.collection && review.expected >= theirs.revision);
+            if (since)
+                continue;
+            checks.expect(WalkRule::nothingLost,
+                          server().collections.value(theirs.collection).value(QStringLiteral("exposed")).toBool()
+                              == theirs.exposed,
+                          QStringLiteral("the colleague's sharing of step %1 was overwritten by a plan that did not read it")
+                              .arg(theirs.step));
+        }
+    }
+
+    QCoro::Task<void> colleagueExpose(WalkRandom &r)
+    {
+        QList<QString> ids = walkSortedKeys(server().collections);
+        if (insideOf()) {
+            const QString named = insideOf()->jsonBody().toObject().value(QStringLiteral("p_collection")).toString().toLower();
+            if (server().collections.contains(named))
+                ids = {named};
+        }
+        if (ids.isEmpty())
+            co_return;
+        const QString id = ids.at(r.below(int(ids.size())));
+        QJsonObject &collection = server().collections[id];
+        const bool exposed = !collection.value(QStringLiteral("exposed")).toBool();
+        other::edit(server().collections, QUuid::fromString(id), "exposed", exposed);
+        m_colleagueExposures.push_back({step(), id, exposed, collection.value(QStringLiteral("revision")).toInteger()});
+    }
+
+    // Another operator's own image of a piece, stored as their upload stores it.
+    QCoro::Task<void> colleagueImage(WalkRandom &r)
+    {
+        QList<QString> ids = walkSortedKeys(server().pieces);
+        if (insideOf()) {
+            const QJsonObject body = insideOf()->jsonBody().toObject();
+            for (const char *key : {"p_piece", "p_id"}) {
+                const QString named = body.value(QLatin1String(key)).toString().toLower();
+                if (server().pieces.contains(named))
+                    ids = {named};
+            }
+        }
+        if (ids.isEmpty())
+            co_return;
+        const QString piece = ids.at(r.below(int(ids.size())));
+        const QByteArray bytes = walkPickedImage("PNG", 100000 + ++m_serial);
+        const QString tenant = server().pieces.value(piece).value(QStringLiteral("tenant_id")).toString();
+        const QString fileId = lowerUuidText(QUuid::createUuid());
+        const QString key = QStringLiteral("tenants/%1/catalogue/%2").arg(tenant, fileId);
+        m_standIn.storage().putObject(QString::fromLatin1(localbackend::SamplesStandIn::kFilesBucket), key, bytes, "image/png");
+        server().files.insert(fileId, QJsonObject{{QStringLiteral("file_id"), fileId},
+                                                  {QStringLiteral("tenant_id"), tenant},
+                                                  {QStringLiteral("content_type"), QStringLiteral("image/png")},
+                                                  {QStringLiteral("object_key"), key},
+                                                  {QStringLiteral("byte_size"), qint64(bytes.size())},
+                                                  {QStringLiteral("piece_id"), piece},
+                                                  {QStringLiteral("stored"), true},
+                                                  {QStringLiteral("sha256"), walkSha256(bytes)}});
+        QJsonObject &record = server().pieces[piece];
+        record.insert(QStringLiteral("image_file"), fileId);
+        record.insert(QStringLiteral("image"), key);
+        other::bump(record);
+        m_colleagueImages.push_back({step(), piece, fileId, key, m_desk.imageFreezes().contains(QUuid::fromString(piece))});
+        co_return;
     }
 
     // --- the colleague, straight into the stand-in ---
@@ -736,6 +1360,15 @@ private:
     std::vector<ColleagueEdit> m_colleague;
     QString m_replyText;
     int m_serial = 0;
+    std::vector<Pick> m_picks;
+    std::vector<std::pair<QString, std::size_t>> m_started;
+    std::vector<ColleagueImage> m_colleagueImages;
+    std::vector<ColleagueExposure> m_colleagueExposures;
+    std::vector<Review> m_reviews;
+    std::unique_ptr<SamplesImport> m_import;
+    QTemporaryDir m_files;
+    int m_importer = 0;
+    std::vector<ImportTrack> m_imports;
 };
 
 class SamplesWalkTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -787,7 +1420,27 @@ TEST_F(SamplesWalkFound, AnErrorAnswerIsNoReceipt)
     SamplesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 198: net:ErrorWithoutSuccess@upsert_piece; op:edit-unit"));
 }
-
+// Another operator's new image of a piece arrives while the desk saves that
+// piece from its older read: the save sent the image it had read and put it
+// back, so the piece lost their image without a word.
+TEST_F(SamplesWalkFound, AColleaguesImageIsNotPutBackByAnOlderSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 259: op:rename-collection; net:LostThenCheckFails@set_exposure; "
+                                "inside:image@upsert_piece; op:edit-unit-twice"));
+}
+// An import row's piece written and its answer lost; the resend comes while
+// the workspace is read-only, and the console's guard keeps it back. That
+// refusal sent nothing, yet it dropped the saved request: every later run
+// sent the piece under a new operation, refused for ever as the piece exists.
+TEST_F(SamplesWalkFound, AGuardsRefusalOfAResendKeepsItsRequest)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 626: net:AppliedThenDropped@upsert_piece; op:import; session:readOnly; "
+                                "op:import-again; session:back"));
+}
 
 } // namespace
 } // namespace orvo::test

@@ -191,6 +191,32 @@ TEST_F(SamplesShippingTransportTest, FilesTravelTypedByTheirBytesAndIdsInLowerCa
     EXPECT_EQ(now.fileId, head.fileId);
     EXPECT_EQ(await(transport->downloadFile(head.fileId), kStandInFinishes), png);
 
+    // The image is a field of the piece: its revision moves once, so a save
+    // made from the read before it is refused instead of putting the old
+    // image back. Sending the same file again moves nothing.
+    await(transport->uploadFile(head.fileId, png, "image/png"), kStandInFinishes);
+    const auto pieceRevision = [&] {
+        return decodeSamplesUnitDetail(call("orvo_sample_read_unit", {{"p_unit", lowerUuidText(row.unitId)}})).pieceRevision;
+    };
+    EXPECT_EQ(pieceRevision(), row.pieceRevision + 1);
+    try {
+        call("orvo_sample_upsert_piece", {{"p_id", lowerUuidText(row.pieceId)},
+                                          {"p_tenant", tenant()},
+                                          {"p_collection", lowerUuidText(row.collectionId)},
+                                          {"p_name", row.pieceName},
+                                          {"p_description", QJsonValue::Null},
+                                          {"p_image", QJsonValue::Null},
+                                          {"p_private", QJsonValue::Null},
+                                          {"p_notes", QJsonValue::Null},
+                                          {"p_expected", row.pieceRevision},
+                                          {"p_op", op()}});
+        ADD_FAILURE() << "a save from the read before the image";
+    } catch (const SamplesFailure &failure) {
+        EXPECT_EQ(failure, SamplesFailure("revision_conflict", false));
+    }
+    EXPECT_EQ(decodeSamplesFileHead(call("orvo_sample_read_catalogue_image", {{"p_piece", lowerUuidText(row.pieceId)}})).fileId,
+              head.fileId);
+
     // A file past 8 MiB is not read to its end.
     ASSERT_TRUE(standIn.storage().putObject("orvo-sample-files", QStringLiteral("tenants/%1/catalogue/%2").arg(tenant(), lowerUuidText(head.fileId)),
                                             QByteArray(SamplesShippingTransport::kMaxFileBytes + 1, 'x'), "image/png"));

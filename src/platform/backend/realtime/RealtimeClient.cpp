@@ -11,6 +11,8 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -217,13 +219,16 @@ void RealtimeClient::openSocket()
         }
     }
 
-    // The socket copies the default TLS configuration when it is made.
-    TrustedCertificates::applyPendingTrust();
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     if (m_options.sslConfiguration)
         socket->setSslConfiguration(*m_options.sslConfiguration);
     const quint64 generation = ++m_socketGeneration;
     m_socket = socket;
+    // The socket's configuration holds the peer's chain by now.
+    connect(socket, &QWebSocket::sslErrors, this, [socket](const QList<QSslError> &errors) {
+        if (TrustedCertificates::extraCasVouchFor(socket->sslConfiguration(), errors))
+            socket->ignoreSslErrors(errors);
+    });
     connect(socket, &QWebSocket::connected, this, [this, generation] { onSocketOpen(generation); });
     connect(socket, &QWebSocket::disconnected, this, [this, generation, socket] {
         onSocketGone(generation, transportErrorOf(socket, QStringLiteral("The realtime connection closed")));

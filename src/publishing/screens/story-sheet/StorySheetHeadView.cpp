@@ -17,6 +17,7 @@
 #include "publishing/production/views/EditorialConnectedProgress.h"
 #include "publishing/stories/StorySheetState.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -25,12 +26,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvo::story_sheet_parts {
 
@@ -38,9 +43,64 @@ namespace {
 
 // A control of the Story's head that changes it: on as `enabled` says; off
 // while the console refuses writes, saying why.
-void followWrites(QWidget &control, const EditorialStorySheet &sheet, bool enabled)
+void followWrites(QWidget &control, const EditorialStorySheet &sheet, std::function<bool()> enabled)
 {
-    setWriteControlState(control, enabled, enabled ? std::nullopt : sheet.desk().guardRefusal());
+    followFlags(control, [&sheet, enabled = std::move(enabled)](QWidget &shown) {
+        const bool on = enabled();
+        setWriteControlState(shown, on, on ? std::nullopt : sheet.desk().guardRefusal());
+    });
+}
+
+bool storyHeadSending(const EditorialStorySheet &sheet)
+{
+    return sheet.desk().pending() || sheet.desk().writing();
+}
+
+// The inline edit is off while a change goes out. Turned off, it loses the
+// focus and its selection: both come back as they were when it is on again.
+void followSending(QWidget &field, const EditorialStorySheet &sheet)
+{
+    struct Held
+    {
+        bool focused = false;
+        int caret = -1;
+        int anchor = -1;
+        std::optional<QTextCursor> cursor;
+    };
+    auto held = std::make_shared<std::optional<Held>>();
+    followFlags(field, [&sheet, held](QWidget &shown) {
+        const bool on = !storyHeadSending(sheet);
+        if (!on && shown.isEnabled()) {
+            Held kept;
+            kept.focused = shown.hasFocus();
+            if (auto *line = qobject_cast<QLineEdit *>(&shown)) {
+                kept.caret = line->cursorPosition();
+                kept.anchor = line->hasSelectedText()
+                    ? (line->selectionStart() == kept.caret ? line->selectionEnd() : line->selectionStart())
+                    : kept.caret;
+            } else if (auto *brief = qobject_cast<QPlainTextEdit *>(&shown)) {
+                kept.cursor = brief->textCursor();
+            }
+            *held = kept;
+            // Let go first: a focused widget turned off hands the focus on,
+            // and the sheet would scroll to wherever it lands.
+            if (kept.focused)
+                shown.clearFocus();
+        }
+        shown.setEnabled(on);
+        if (!on || !*held)
+            return;
+        const Held kept = **held;
+        held->reset();
+        if (kept.focused && shown.isVisible())
+            shown.setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(&shown); line && kept.caret >= 0) {
+            line->setCursorPosition(kept.anchor);
+            line->cursorForward(true, kept.caret - kept.anchor);
+        } else if (auto *brief = qobject_cast<QPlainTextEdit *>(&shown); brief && kept.cursor) {
+            brief->setTextCursor(*kept.cursor);
+        }
+    });
 }
 
 // The inline edit field's focus and keys, reported to the sheet.
@@ -186,7 +246,8 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const bool editing = sheet.editing().has_value();
-    const bool edits = sheet.canEdit();
+    const auto edits = [&sheet] { return sheet.canEdit(); };
+    const auto editsUnlessEditing = [&sheet, editing] { return sheet.canEdit() && !editing; };
 
     OrvoFilterMenu *format =
         filterMenu(story.formatName.value_or(QStringLiteral("Format not selected")), QStringLiteral("Story format"), facts);
@@ -201,7 +262,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     QObject::connect(format, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, choices](const QVariant &data) {
         start(&sheet, sheet.chooseFormat(choices.value(data.toInt())));
     });
-    followWrites(*format, sheet, sheet.formatControlsEnabled());
+    followWrites(*format, sheet, [&sheet] { return sheet.formatControlsEnabled(); });
     row->addWidget(format);
 
     OrvoFilterMenu *owner = filterMenu(EditorialStorySheet::ownerText(story), QStringLiteral("Story accountable owner"), facts);
@@ -210,7 +271,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         owner->addChoice(choice.name, choice.id);
     QObject::connect(owner, &OrvoFilterMenu::choiceTriggered, &sheet,
                      [&sheet](const QVariant &data) { start(&sheet, sheet.chooseOwner(data.toUuid())); });
-    followWrites(*owner, sheet, edits && !editing);
+    followWrites(*owner, sheet, editsUnlessEditing);
     row->addWidget(owner);
 
     const bool cover = sheet.shownIsCover(story).value_or(false);
@@ -232,7 +293,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         const QUuid target = data.toUuid();
         start(&sheet, sheet.requestReassignment(story, target.isNull() ? std::nullopt : std::optional<QUuid>(target)));
     });
-    followWrites(*issue, sheet, edits && !editing);
+    followWrites(*issue, sheet, editsUnlessEditing);
     row->addWidget(issue);
 
     auto *dot = new QWidget(facts);
@@ -246,16 +307,25 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         filterMenu(story.archived ? QStringLiteral("Archived") : story.stageLabel(), QStringLiteral("Story status"), facts);
     status->setObjectName(QStringLiteral("storyStatusMenu"));
     const QList<StorySheetStatusChoice> statusChoices = sheet.storyStatusChoices(story);
+    QList<QPointer<QAction>> statusActions;
     for (const StorySheetStatusChoice &choice : statusChoices) {
         if (choice.kind == StorySheetStatusChoice::Kind::archive)
             status->menu()->addSeparator();
         QAction *action = status->addChoice(choice.label, int(choice.kind));
-        action->setEnabled(choice.enabled);
+        statusActions.append(action);
     }
+    // Which choices are on follows the flags, the menu open or not.
+    followFlags(*status, [&sheet, story, statusActions](QWidget &) {
+        const QList<StorySheetStatusChoice> now = sheet.storyStatusChoices(story);
+        for (qsizetype i = 0; i < statusActions.size() && i < now.size(); ++i) {
+            if (statusActions.at(i))
+                statusActions.at(i)->setEnabled(now.at(i).enabled);
+        }
+    });
     QObject::connect(status, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, story](const QVariant &data) {
         start(&sheet, sheet.chooseStatus(StorySheetStatusChoice::Kind(data.toInt()), story));
     });
-    followWrites(*status, sheet, sheet.statusMenuEnabled());
+    followWrites(*status, sheet, [&sheet] { return sheet.statusMenuEnabled(); });
     row->addWidget(status);
     row->addStretch(1);
 
@@ -274,6 +344,48 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
 void start(QObject *context, QCoro::Task<void> task)
 {
     QCoro::connect(std::move(task), context, [] {});
+}
+
+namespace {
+
+const QString kFlagFollower = QStringLiteral("storySheetFlagFollower");
+
+// Found by its name: without a meta-object of its own it is told apart by its type.
+class StorySheetFlagFollower final : public QObject
+{
+public:
+    StorySheetFlagFollower(QWidget &control, std::function<void(QWidget &)> apply)
+        : QObject(&control), m_control(control), m_apply(std::move(apply))
+    {
+        setObjectName(kFlagFollower);
+    }
+    void apply() { m_apply(m_control); }
+
+private:
+    QWidget &m_control; // its parent
+    std::function<void(QWidget &)> m_apply;
+};
+
+} // namespace
+
+void followFlags(QWidget &control, std::function<void(QWidget &)> apply)
+{
+    (new StorySheetFlagFollower(control, std::move(apply)))->apply();
+}
+
+void applyFlags(QWidget &root)
+{
+    // Its own followers are among its children, the whole tree's below. One
+    // follower's change may end a part of the tree (a rebuild it sets off).
+    QList<QPointer<StorySheetFlagFollower>> followers;
+    for (QObject *named : root.findChildren<QObject *>(kFlagFollower)) {
+        if (auto *follower = dynamic_cast<StorySheetFlagFollower *>(named))
+            followers.append(follower);
+    }
+    for (const QPointer<StorySheetFlagFollower> &follower : followers) {
+        if (follower)
+            follower->apply();
+    }
 }
 
 DynamicColor mutedInk()
@@ -329,14 +441,11 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(storyHeadIssueLine(sheet, block));
-    const EditorialDeskState &desk = sheet.desk();
-    const bool sending = desk.pending() || desk.writing();
-
     auto *carriedLine = qobject_cast<QLineEdit *>(carried);
     auto *carriedBrief = qobject_cast<QPlainTextEdit *>(carried);
     if (sheet.editing() == QLatin1String("title") && carriedLine && carriedLine->text() == sheet.text()) {
         carriedLine->setParent(block);
-        carriedLine->setEnabled(!sending);
+        applyFlags(*carriedLine); // its follower came with it
         column->addWidget(carriedLine);
     } else if (sheet.editing() == QLatin1String("title")) {
         auto *field = new QLineEdit(sheet.text(), block);
@@ -344,7 +453,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         field->setPlaceholderText(QStringLiteral("Story title"));
         field->setAccessibleName(QStringLiteral("Story title"));
         field->setFont(interFont(30, FontWeight::Bold));
-        field->setEnabled(!sending);
+        followSending(*field, sheet);
         field->installEventFilter(new StoryHeadFieldWatch(sheet, false, field));
         QObject::connect(field, &QLineEdit::textEdited, &sheet, [&sheet](const QString &text) { sheet.setText(text); });
         QObject::connect(field, &QLineEdit::returnPressed, &sheet, [&sheet] { start(&sheet, sheet.commitEdit()); });
@@ -354,7 +463,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         title->setMaximumLines(kStoryTitleLines);
         title->setObjectName(QStringLiteral("storyTitle"));
         title->setAccessibleName(QStringLiteral("Edit Story title: ") + story.title);
-        followWrites(*title, sheet, sheet.canEdit());
+        followWrites(*title, sheet, [&sheet] { return sheet.canEdit(); });
         QObject::connect(title, &QToolButton::clicked, &sheet,
                          [&sheet, text = story.title] { sheet.beginEdit(QStringLiteral("title"), text); });
         column->addWidget(title);
@@ -362,7 +471,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
 
     if (sheet.editing() == QLatin1String("concept") && carriedBrief && carriedBrief->toPlainText() == sheet.text()) {
         carriedBrief->setParent(block);
-        carriedBrief->setEnabled(!sending);
+        applyFlags(*carriedBrief);
         column->addWidget(carriedBrief);
     } else if (sheet.editing() == QLatin1String("concept")) {
         auto *editor = new QPlainTextEdit(block);
@@ -372,7 +481,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         editor->setAccessibleName(QStringLiteral("Story concept"));
         editor->setFont(interFont(14));
         editor->setFixedHeight(70);
-        editor->setEnabled(!sending);
+        followSending(*editor, sheet);
         editor->installEventFilter(new StoryHeadFieldWatch(sheet, true, editor));
         QObject::connect(editor, &QPlainTextEdit::textChanged, &sheet,
                          [&sheet, editor] { sheet.setText(editor->toPlainText()); });
@@ -383,7 +492,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         briefButton->setMaximumLines(kStoryBriefLines);
         briefButton->setObjectName(QStringLiteral("storyConcept"));
         briefButton->setAccessibleName(QStringLiteral("Edit Story concept"));
-        followWrites(*briefButton, sheet, sheet.canEdit());
+        followWrites(*briefButton, sheet, [&sheet] { return sheet.canEdit(); });
         QObject::connect(briefButton, &QToolButton::clicked, &sheet,
                          [&sheet, text = story.conceptText] { sheet.beginEdit(QStringLiteral("concept"), text); });
         column->addWidget(briefButton);
@@ -398,12 +507,12 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
         draft->addStretch(1);
         auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL EDIT ]"), OrvoCompactButton::Kind::secondary, block);
         cancel->setObjectName(QStringLiteral("cancelEdit"));
-        cancel->setEnabled(!sending);
+        followFlags(*cancel, [&sheet](QWidget &shown) { shown.setEnabled(!storyHeadSending(sheet)); });
         QObject::connect(cancel, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.cancelEdit(); });
         draft->addWidget(cancel);
         auto *done = new OrvoCompactButton(QStringLiteral("[ DONE ]"), OrvoCompactButton::Kind::secondary, block);
         done->setObjectName(QStringLiteral("finishEdit"));
-        done->setEnabled(sheet.canFinishEdit());
+        followFlags(*done, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canFinishEdit()); });
         QObject::connect(done, &QAbstractButton::clicked, &sheet, [&sheet] { start(&sheet, sheet.commitEdit()); });
         draft->addWidget(done);
         column->addLayout(draft);
@@ -442,7 +551,7 @@ QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPaddin
         defaults->addStretch(1);
         QToolButton *use = plainButton(QStringLiteral("Use format defaults"), interFont(12), textInk(), block);
         use->setObjectName(QStringLiteral("useFormatDefaults"));
-        followWrites(*use, sheet, sheet.canEdit());
+        followWrites(*use, sheet, [&sheet] { return sheet.canEdit(); });
         QObject::connect(use, &QToolButton::clicked, &sheet, [&sheet] { sheet.askFormatDefaults(); });
         defaults->addWidget(use);
         column->addLayout(defaults);

@@ -61,8 +61,9 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     const bool booked = storyPagesBooked(candidate);
     const bool released = candidate.booking && candidate.booking->state == QLatin1String("released");
     const bool available = candidate.identity.state == QLatin1String("available");
-    const bool edits = sheet.canEdit();
-    const bool locked = !edits || candidate.removed || booked || !available;
+    // What the row's controls need besides the write flags, which they follow.
+    const bool fixedLock = candidate.removed || booked || !available;
+    const auto unlocked = [&sheet, fixedLock](QWidget &shown) { shown.setEnabled(sheet.canEdit() && !fixedLock); };
 
     // The person block: name, booking badge and status.
     auto *person = new QToolButton(rowWidget);
@@ -92,8 +93,10 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     QObject::connect(person, &QToolButton::clicked, &sheet, [&sheet, id = candidate.id] { sheet.openContactDetails(id); });
     line->addWidget(person, 1);
 
-    auto *saving = themedLabel(sheet.candidateInFlight() == candidate.id ? QStringLiteral("\u2026") : QString(), monoFont(9),
-                               mutedInk(), rowWidget, QStringLiteral("candidateSaving"));
+    auto *saving = themedLabel(QString(), monoFont(9), mutedInk(), rowWidget, QStringLiteral("candidateSaving"));
+    followFlags(*saving, [&sheet, id = candidate.id](QWidget &shown) {
+        static_cast<QLabel &>(shown).setText(sheet.candidateInFlight() == id ? QStringLiteral("\u2026") : QString());
+    });
     saving->setAccessibleName(QStringLiteral("Saving ") + name);
     saving->setFixedSize(14, 14);
     line->addWidget(saving);
@@ -107,7 +110,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     QObject::connect(role, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, candidate](const QVariant &data) {
         start(&sheet, sheet.changeCandidateRole(candidate, data.toString()));
     });
-    role->setEnabled(!locked);
+    followFlags(*role, unlocked);
     line->addWidget(role);
 
     OrvoFilterMenu *consideration = filterMenu(EditorialStorySheet::considerationLabel(candidate.consideration),
@@ -119,7 +122,9 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     QObject::connect(consideration, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, candidate](const QVariant &data) {
         start(&sheet, sheet.changeConsideration(candidate, data.toString()));
     });
-    consideration->setEnabled(edits && !candidate.removed && available);
+    followFlags(*consideration, [&sheet, open = !candidate.removed && available](QWidget &shown) {
+        shown.setEnabled(sheet.canEdit() && open);
+    });
     line->addWidget(consideration);
 
     auto *selection = new QToolButton(rowWidget);
@@ -131,7 +136,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
                                   textInk()));
     selection->setAccessibleName((candidate.selected ? QStringLiteral("Make alternative ") : QStringLiteral("Select candidate "))
                                  + name);
-    selection->setEnabled(!locked);
+    followFlags(*selection, unlocked);
     QObject::connect(selection, &QToolButton::clicked, &sheet,
                      [&sheet, candidate] { start(&sheet, sheet.toggleCandidateSelection(candidate)); });
     line->addWidget(selection);
@@ -141,7 +146,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
                                               OrvoCompactButton::Kind::secondary, rowWidget);
         booking->setObjectName(QStringLiteral("candidateBooking"));
         booking->setAccessibleName((booked ? QStringLiteral("Release booking for ") : QStringLiteral("Mark as booked: ")) + name);
-        booking->setEnabled(edits);
+        followFlags(*booking, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit()); });
         QObject::connect(booking, &QAbstractButton::clicked, &sheet,
                          [&sheet, candidate] { start(&sheet, sheet.reviewBooking(candidate)); });
         line->addWidget(booking);
@@ -149,7 +154,9 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     auto *removal = new OrvoCompactButton(candidate.removed ? QStringLiteral("[ RESTORE ]") : QStringLiteral("[ REMOVE ]"),
                                           OrvoCompactButton::Kind::secondary, rowWidget);
     removal->setObjectName(QStringLiteral("candidateRemoval"));
-    removal->setEnabled(edits && !booked && !(candidate.removed && !available));
+    followFlags(*removal, [&sheet, open = !booked && !(candidate.removed && !available)](QWidget &shown) {
+        shown.setEnabled(sheet.canEdit() && open);
+    });
     QObject::connect(removal, &QAbstractButton::clicked, &sheet,
                      [&sheet, candidate] { start(&sheet, sheet.toggleCandidateRemoval(candidate)); });
     line->addWidget(removal);
@@ -184,7 +191,9 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialOutput &
         desk->setFilters(filters);
     });
     controls->addWidget(stage);
-    const bool open = sheet.canEdit() && !output.archived;
+    const auto open = [&sheet, archived = output.archived](QWidget &shown) {
+        shown.setEnabled(sheet.canEdit() && !archived);
+    };
     OrvoFilterMenu *appearance =
         filterMenu(EditorialStorySheet::outputRoleLabel(output.appearanceRole), QStringLiteral("Output appearance"), rowWidget);
     appearance->setObjectName(QStringLiteral("outputAppearance"));
@@ -196,18 +205,18 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialOutput &
         if (const std::optional<EditorialStory> story = sheet.currentStory())
             start(&sheet, sheet.chooseOutputRole(*story, output, data.toString()));
     });
-    appearance->setEnabled(open);
+    followFlags(*appearance, open);
     controls->addWidget(appearance);
     controls->addStretch(1);
     QToolButton *edit = plainButton(QStringLiteral("Edit"), interFont(11), textInk(), rowWidget);
     edit->setObjectName(QStringLiteral("outputEdit"));
-    edit->setEnabled(open);
+    followFlags(*edit, open);
     QObject::connect(edit, &QToolButton::clicked, &sheet, [&sheet, output] { sheet.editOutput(output); });
     controls->addWidget(edit);
     QToolButton *archive = plainButton(output.archived ? QStringLiteral("Restore") : QStringLiteral("Archive"),
                                            interFont(11), textInk(), rowWidget);
     archive->setObjectName(QStringLiteral("outputArchive"));
-    archive->setEnabled(sheet.canEdit());
+    followFlags(*archive, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit()); });
     QObject::connect(archive, &QToolButton::clicked, &sheet,
                      [&sheet, output] {
                          if (const std::optional<EditorialStory> story = sheet.currentStory())
@@ -257,14 +266,16 @@ QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent)
     header->addWidget(removed);
     auto *add = new OrvoCompactButton(QStringLiteral("[ + PERSON ]"), OrvoCompactButton::Kind::secondary, page);
     add->setObjectName(QStringLiteral("addPerson"));
-    add->setEnabled(sheet.canEdit() && !sheet.editing());
+    followFlags(*add, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit() && !sheet.editing()); });
     QObject::connect(add, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.addCandidate(); });
     header->addWidget(add);
     column->addLayout(header);
     if (const std::optional<QUuid> held = sheet.heldReviewCandidate()) {
         auto *resume = new OrvoSecondaryButton(QStringLiteral("[ CONTINUE BOOKING REVIEW ]"), page);
         resume->setObjectName(QStringLiteral("continueBookingReview"));
-        resume->setEnabled(!sheet.desk().pending() && !sheet.desk().writing());
+        followFlags(*resume, [&sheet](QWidget &shown) {
+            shown.setEnabled(!sheet.desk().pending() && !sheet.desk().writing());
+        });
         QObject::connect(resume, &QAbstractButton::clicked, &sheet, [&sheet, id = *held] { sheet.continueBookingReview(id); });
         column->addWidget(resume, 0, Qt::AlignLeft);
     }
@@ -288,7 +299,7 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     header->addStretch(1);
     auto *add = new OrvoCompactButton(QStringLiteral("[ + OUTPUT ]"), OrvoCompactButton::Kind::secondary, list);
     add->setObjectName(QStringLiteral("addOutput"));
-    add->setEnabled(sheet.canEdit());
+    followFlags(*add, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit()); });
     QObject::connect(add, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.addOutput(); });
     header->addWidget(add);
     column->addLayout(header);
@@ -349,8 +360,10 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StoryShee
     QToolButton *add = plainButton(QStringLiteral("+"), interFont(17), textInk(), team);
     add->setObjectName(QStringLiteral("addCandidateFromOverview"));
     add->setAccessibleName(QStringLiteral("Add Story candidate"));
-    add->setEnabled(sheet.canEdit());
-    add->setToolTip(sheet.desk().guardRefusal().value_or(QString()));
+    followFlags(*add, [&sheet](QWidget &shown) {
+        shown.setEnabled(sheet.canEdit());
+        shown.setToolTip(sheet.desk().guardRefusal().value_or(QString()));
+    });
     QObject::connect(add, &QToolButton::clicked, &sheet, [&sheet] { sheet.addCandidateFromOverview(); });
     header->addWidget(add);
     column->addLayout(header);

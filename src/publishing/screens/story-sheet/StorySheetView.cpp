@@ -356,16 +356,23 @@ QString EditorialStorySheetView::signature()
                       m_sheet.panel().value_or(QString()),
                       m_sheet.editing().value_or(QString()),
                       m_sheet.commissionHint().value_or(QString()),
-                      desk.notice().value_or(QString()),
                       desk.filters().storyStage};
-    for (const bool flag : {m_sheet.canEdit(), m_sheet.isIdle(), m_sheet.showRemoved(), m_sheet.showOutputs(),
-                            desk.canWrite(), desk.writing(), desk.pending().has_value(),
-                            desk.bookingReview().has_value(), m_sheet.coverPreviewIsThisStory(),
-                            m_sheet.candidateInFlight().has_value(), m_sheet.storyWritable(),
-                            m_sheet.property("storyHistoryExpanded").toBool()})
+    for (const bool flag : {m_sheet.showRemoved(), m_sheet.showOutputs(), desk.bookingReview().has_value(),
+                            m_sheet.coverPreviewIsThisStory(), m_sheet.property("storyHistoryExpanded").toBool()})
         parts.append(flag ? QStringLiteral("1") : QStringLiteral("0"));
     parts.append(QString::number(int(desk.storyPhase())));
     return parts.join(QChar(0x1f));
+}
+
+QString EditorialStorySheetView::flagSignature() const
+{
+    const EditorialDeskState &desk = m_sheet.desk();
+    // The desk's notice comes and goes with its saves ("Saving…").
+    QString flags = desk.notice().value_or(QString()) + QChar(0x1f);
+    for (const bool flag : {m_sheet.canEdit(), m_sheet.isIdle(), desk.canWrite(), desk.writing(),
+                            desk.pending().has_value(), m_sheet.candidateInFlight().has_value(), m_sheet.storyWritable()})
+        flags.append(flag ? u'1' : u'0');
+    return flags;
 }
 
 void EditorialStorySheetView::follow()
@@ -374,15 +381,26 @@ void EditorialStorySheetView::follow()
     m_needsChecking->setVisible(desk.pending() && !desk.writing());
     m_writing->setText(desk.writing() && !m_sheet.candidateInFlight() ? QStringLiteral("\u2026") : QString());
     const QString now = signature();
+    const QString flags = flagSignature();
     takeDataDigests();
     if (now != m_built || m_restDigest != m_builtRest) {
         m_built = now;
         m_builtDigest = m_digest;
         m_builtRest = m_restDigest;
+        m_builtFlags = flags;
         rebuild();
-    } else if (m_digest != m_builtDigest) {
-        m_builtDigest = m_digest;
-        rebuildHead();
+    } else {
+        if (m_digest != m_builtDigest) {
+            m_builtDigest = m_digest;
+            rebuildHead();
+        }
+        // A save starting or ending changes what its flags turn on and off,
+        // in place: an open menu, the caret and the scroll stay.
+        if (flags != m_builtFlags) {
+            m_builtFlags = flags;
+            if (m_body)
+                story_sheet_parts::applyFlags(*m_body);
+        }
     }
     if (auto *done = findChild<QAbstractButton *>(QStringLiteral("finishEdit")))
         done->setEnabled(m_sheet.canFinishEdit());
@@ -633,12 +651,19 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent, QWidget *carriedEdi
     else
         column->addWidget(story_sheet_parts::workingSections(m_sheet, page, m_opportunities, m_creative));
     const EditorialDeskState &desk = m_sheet.desk();
-    if (!desk.pending() && desk.notice()) {
-        column->addSpacing(16);
-        column->addWidget(themedLabel(*desk.notice(), interFont(12), palette::entry(palette::Name::textSecondary), page,
-                                      QStringLiteral("storyNotice")));
-    }
+    QLabel *notice = themedLabel(QString(), interFont(12), palette::entry(palette::Name::textSecondary), page,
+                                 QStringLiteral("storyNotice"));
+    notice->setContentsMargins(0, 16, 0, 0);
+    // While a change is held its review below says it.
+    story_sheet_parts::followFlags(*notice, [held = &desk](QWidget &shown) {
+        static_cast<QLabel &>(shown).setText(held->notice().value_or(QString()));
+        shown.setVisible(!held->pending() && held->notice());
+    });
+    column->addWidget(notice);
     auto *pending = new EditorialPendingActionsView(m_sheet.desk(), !m_sheet.candidateInFlight(), page);
+    story_sheet_parts::followFlags(*pending, [&sheet = m_sheet](QWidget &shown) {
+        static_cast<EditorialPendingActionsView &>(shown).setShowsSaving(!sheet.candidateInFlight());
+    });
     connect(pending, &EditorialPendingActionsView::completed, &m_sheet, &EditorialStorySheet::clearEditing);
     column->addWidget(pending);
     column->addStretch(1);

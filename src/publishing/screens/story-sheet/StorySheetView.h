@@ -87,6 +87,8 @@ private:
     // desk's data this Story shows (all of it, and all but what only the
     // head shows or the parts follow in place).
     QString signature();
+    // The write flags the body follows in place (story_sheet_parts::followFlags).
+    QString flagSignature() const;
     void takeDataDigests();
     void rebuild();
     // The head built again in place, the rest of the body kept.
@@ -124,6 +126,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_head; // the body's head, if it shows the Story
     QString m_built;
+    QString m_builtFlags;
     QString m_builtDigest;
     QString m_builtRest;
     QString m_digest;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFont;
 class QObject;
 class QToolButton;
@@ -24,6 +26,14 @@ namespace story_sheet_parts {
 
 // Starts one of the sheet's actions; nobody waits for it.
 void start(QObject *context, QCoro::Task<void> task);
+
+// What a control shows of the write flags (the desk writing or holding a
+// change, the sheet able to edit or idle): `apply` runs now and again on
+// every change of those flags alone, so a save starting and ending updates
+// the body in place (an open menu, the caret and the scroll stay).
+void followFlags(QWidget &control, std::function<void(QWidget &)> apply);
+// Runs every follower under `root`.
+void applyFlags(QWidget &root);
 
 DynamicColor mutedInk();
 DynamicColor textInk();

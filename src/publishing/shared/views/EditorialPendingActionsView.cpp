@@ -52,6 +52,14 @@ EditorialPendingActionsView::EditorialPendingActionsView(EditorialDeskState &des
     rebuild();
 }
 
+void EditorialPendingActionsView::setShowsSaving(bool showsSaving)
+{
+    if (showsSaving == m_showsSaving)
+        return;
+    m_showsSaving = showsSaving;
+    rebuild();
+}
+
 void EditorialPendingActionsView::rebuild()
 {
     const EditorialPendingReview review = EditorialPendingReview::of(*m_desk, m_showsSaving);

@@ -18,6 +18,8 @@ class EditorialPendingActionsView final : public QWidget
 
 public:
     EditorialPendingActionsView(EditorialDeskState &desk, bool showsSaving, QWidget *parent = nullptr);
+    // Whether it shows while the desk is still sending.
+    void setShowsSaving(bool showsSaving);
 
 signals:
     void completed();

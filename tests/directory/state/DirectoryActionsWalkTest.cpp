@@ -1,0 +1,1035 @@
+// The Directory's other writes in the seeded walk (see support/SeededWalk.h):
+// member invites issued, re-sent and revoked, legacy contacts linked to
+// members and unlinked, contact photos uploaded, replaced and removed, and
+// CSV files imported (checked, run, and run again after an unclear end),
+// with values drawn for every field each write sends, under a colleague
+// changing the same invites, links, photos and contacts, every network fault
+// on the writes and the reads, the session's moves.
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/state/PhotoHostStub.h"
+
+#include "support/SeededWalk.h"
+#include "directory/LegacyContactsService.h"
+#include "localbackend/storage/StorageService.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kFirstMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a41";
+constexpr char kSecondMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a42";
+
+QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+
+// A picture of the kind drawn, its colour telling one press from another.
+QByteArray drawnPhoto(WalkRandom &random, int serial, QString *kind)
+{
+    static const std::vector<const char *> formats{"PNG", "JPEG", "WEBP"};
+    const char *format = random.pick(formats);
+    // Not a picture at all: the console refuses it before anything is sent.
+    if (random.chance(10)) {
+        *kind = QStringLiteral("text");
+        return QByteArray("not a picture, only text ") + QByteArray::number(serial);
+    }
+    QImage image(48, 48, QImage::Format_RGB888);
+    image.fill(QColor::fromHsv((serial * 37) % 360, 200, 100 + serial % 150));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    *kind = QString::fromLatin1(format).toLower();
+    return bytes;
+}
+
+QString photoExtension(const QString &kind)
+{
+    if (kind == QLatin1String("jpeg"))
+        return QStringLiteral("jpg");
+    return kind;
+}
+
+// A value of the kind a CSV column holds, or none (the column left empty).
+std::optional<QString> drawnColumn(WalkRandom &random, const QString &column)
+{
+    if (random.chance(45))
+        return std::nullopt;
+    if (column.endsWith(QLatin1String("email")))
+        return walk_values::email(random);
+    if (column.endsWith(QLatin1String("phone")))
+        return walk_values::phone(random);
+    if (column == QLatin1String("date_of_birth"))
+        return walk_values::date(random).toString(Qt::ISODate);
+    if (column == QLatin1String("instagram_handle")) {
+        static const QStringList handles{QStringLiteral("ana.co"), QStringLiteral("@zoe_99"),
+                                         QStringLiteral("not a handle!")};
+        return handles.at(random.below(handles.size()));
+    }
+    return walk_values::text(random);
+}
+
+template <typename Visit>
+void forEachContactColumn(LegacyContactFields &fields, Visit &&visit)
+{
+    std::apply([&](auto... field) { (visit(QString::fromUtf16(field.key), fields.*(field.member)), ...); },
+               LegacyContactFields::wireFields());
+}
+
+// One press of the operator, judged once it has ended.
+struct ActionPress
+{
+    enum class Kind { issue, resend, revoke, link, unlink, upload, removePhoto, import };
+    Kind kind = Kind::issue;
+    QString what;
+    int step = 0;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    bool ended = false;
+    bool result = false;
+    std::optional<QString> error;
+    // The record it changes and what it held as the press started.
+    QString inviteId;
+    QString email;
+    std::optional<QString> fullName;
+    bool revokedBefore = false;
+    QString resentBefore;
+    QUuid contact;
+    QString member; // lower case
+    QString memberBefore;
+    QByteArray bytes;
+    QString path;
+    QString photoKind;
+    QString referenceBefore;
+    std::optional<QByteArray> objectBefore;
+    // An import: the first names of the rows it was to create, and how many
+    // contacts of each name the stand-in held before.
+    QStringList rowNames;
+    std::map<QString, int> namedBefore;
+    std::optional<ImportSummary> summary;
+    // The record it writes ("photo:<contact>"): a later press of the same
+    // record decides what the record holds.
+    QString target;
+    int serial = 0;
+};
+
+class DirectoryActionsWalkStore final : public WalkStore
+{
+public:
+    DirectoryActionsWalkStore(StandIn &standIn, DirectoryState &store,
+                              std::shared_ptr<localbackend::DirectoryStandIn> directory)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_directory(std::move(directory))
+    {
+    }
+
+    ~DirectoryActionsWalkStore() override { *m_alive = false; }
+
+    QString name() const override { return QStringLiteral("directory-actions"); }
+
+    void open() override
+    {
+        m_directory->pageSize = 2;
+        const QString tenant = uuidText(m_directory->tenant());
+        for (const char *name : {"Ada", "Bo", "Cy"}) {
+            const QString id = uuidText(QUuid::createUuid());
+            m_directory->legacy.append(QJsonObject{{"id", id},
+                                                   {"tenant_id", tenant},
+                                                   {"first_name", QString::fromLatin1(name)},
+                                                   {"last_name", "Walk"},
+                                                   {"display_name", QString::fromLatin1(name) + QStringLiteral(" Walk")},
+                                                   {"primary_email", QString::fromLatin1(name).toLower() + "@walk.test"},
+                                                   {"is_vip", false}});
+            m_contacts.append(*parseUuidText(id));
+        }
+        for (const char *member : {kFirstMember, kSecondMember}) {
+            const QString name = member == kFirstMember ? QStringLiteral("Mia Member") : QStringLiteral("Noa Member");
+            m_directory->connections.append(QJsonObject{{"tenant_id", tenant},
+                                                        {"connection_id", QStringLiteral("c-") + member},
+                                                        {"member_id", member},
+                                                        {"display_name", name},
+                                                        {"is_vip", false},
+                                                        {"relationship_status", "confirmed"},
+                                                        {"connected_since", "2026-01-02T03:04:05.000Z"},
+                                                        {"tenant_is_vip", false},
+                                                        {"pending_active_upgrade", false}});
+            m_directory->memberDetails.insert(member, QJsonObject{{"member_id", member},
+                                                                  {"display_name", name},
+                                                                  {"relationship_status", "confirmed"},
+                                                                  {"pending_active_upgrade", false},
+                                                                  {"tenant_is_vip", false},
+                                                                  {"social_consent", false}});
+        }
+        m_directory->invites.append(QJsonObject{{"invite_id", uuidText(QUuid::createUuid())},
+                                                {"tenant_id", tenant},
+                                                {"email", "first@walk.test"},
+                                                {"created_at", "2026-01-01T00:00:00Z"},
+                                                {"expires_at", "2099-01-01T00:00:00Z"},
+                                                {"delivery_status", "sent"},
+                                                {"is_expired", false}});
+        ++m_directory->version;
+        for (const QJsonObject &row : m_directory->legacy)
+            m_start.insert(row.value("id").toString().toLower(), stateOf(row));
+        await(m_store.refreshContacts(true), kStandInFinishes);
+        await(m_store.loadInvites(), kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto hasInvites = [this] { return !m_store.invites().isEmpty(); };
+        const auto hasFile = [this] { return !m_importRows.isEmpty(); };
+        // The same file anew, as a retry: only while no run of it showed contacts made.
+        const auto retriesFile = [this] { return !m_importRows.isEmpty() && !m_fileImported; };
+        return {
+            {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return issueInvite(r); }, {}},
+            {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::resend); },
+             hasInvites},
+            {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::revoke); },
+             hasInvites},
+            {QStringLiteral("link"), [this](WalkRandom &r) { return link(r); }, {}},
+            {QStringLiteral("unlink"), [this](WalkRandom &r) { return unlink(r); }, {}},
+            {QStringLiteral("upload-photo"), [this](WalkRandom &r) { return uploadPhoto(r, false); }, {}},
+            {QStringLiteral("replace-photo"), [this](WalkRandom &r) { return uploadPhoto(r, true); }, {}},
+            {QStringLiteral("remove-photo"), [this](WalkRandom &r) { return removePhoto(r); }, {}},
+            {QStringLiteral("import-file"), [this](WalkRandom &r) { return importFile(r); }, {}},
+            {QStringLiteral("import-run"), [this](WalkRandom &) { return importRun(false); }, hasFile},
+            {QStringLiteral("import-again"), [this](WalkRandom &) { return importRun(true); }, retriesFile},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return colleagueIssues(r); }, {}},
+            {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return colleagueRevokes(r); },
+             [this] { return !m_directory->invites.isEmpty(); }},
+            {QStringLiteral("link"), [this](WalkRandom &r) { return colleagueLinks(r); }, {}},
+            {QStringLiteral("set-photo"), [this](WalkRandom &r) { return colleagueSetsPhoto(r); }, {}},
+            {QStringLiteral("add-contact"), [this](WalkRandom &r) { return colleagueAddsContact(r); }, {}},
+        };
+    }
+
+    // The colleague's invite to the address of an issue whose answer is lost.
+    bool drawsUnappliedLoss() const override { return true; }
+
+    std::vector<WalkRequest> requests() override
+    {
+        using L = LegacyContactsService;
+        using D = DirectoryService;
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        const QByteArray answerNo = R"([{"success":false,"message":"refused_for_the_walk"}])";
+        return {
+            {QStringLiteral("issue"), rpc(D::kIssueInviteProcedure), true, QByteArray("[]")},
+            {QStringLiteral("resend"), rpc(D::kResendInviteProcedure), true, answerNo},
+            {QStringLiteral("revoke"), rpc(D::kRevokeInviteProcedure), true, answerNo},
+            {QStringLiteral("invite-mail"),
+             localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                               QStringLiteral("/functions/v1/") + QString::fromLatin1(D::kInviteMailFunction)),
+             true, QByteArray(R"({"success":false})")},
+            {QStringLiteral("link"), rpc(L::kLinkProcedure), true, QByteArray("false")},
+            {QStringLiteral("unlink"), rpc(L::kUnlinkProcedure), true, QByteArray("false")},
+            {QStringLiteral("photo-object"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/") + QString::fromLatin1(L::kPhotoBucket)
+                                                    + u'/',
+                                                QStringLiteral("POST")),
+             true},
+            {QStringLiteral("photo-delete"),
+             localbackend::RequestMatch::exact(QStringLiteral("DELETE"),
+                                               QStringLiteral("/storage/v1/object/") + QString::fromLatin1(L::kPhotoBucket)),
+             true},
+            {QStringLiteral("photo-set"), rpc(L::kSetAvatarProcedure), true, QByteArray("false")},
+            {QStringLiteral("bulk-import"), rpc(L::kBulkCreateProcedure), true},
+            {QStringLiteral("create"), rpc(L::kCreateProcedure), true, QByteArray("[]")},
+            {QStringLiteral("book-page"), rpc(D::kPageProcedure), false},
+            {QStringLiteral("invites-read"), rpc(D::kListInvitesProcedure), false},
+            {QStringLiteral("contact-read"), rpc(L::kGetProcedure), false},
+            {QStringLiteral("import-check"), rpc(L::kCheckImportDuplicatesProcedure), false},
+            {QStringLiteral("import-members"), rpc(L::kDetectOpportunitiesProcedure), false},
+        };
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const std::shared_ptr<ActionPress> &press : m_presses) {
+            if (!press->ended)
+                continue;
+            judge(*press, checks);
+        }
+        m_presses.erase(std::remove_if(m_presses.begin(), m_presses.end(),
+                                       [](const std::shared_ptr<ActionPress> &p) { return p->ended; }),
+                        m_presses.end());
+        // Once: every imported row is made at most once.
+        for (const QString &name : m_importNames) {
+            const int made = contactsNamed(name);
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the imported row %1 was made %2 times").arg(name).arg(made));
+        }
+        // Nothing lost: a contact no one meant to change keeps its link and photo.
+        for (const QJsonObject &row : m_directory->legacy) {
+            const QString id = row.value("id").toString().toLower();
+            if (!m_start.contains(id) || m_touched.contains(id))
+                continue;
+            checks.expect(WalkRule::nothingLost, stateOf(row) == m_start.value(id),
+                          QStringLiteral("%1's link or photo changed (%2, was %3), and no one changed it")
+                              .arg(textOf(row.value("first_name")), stateOf(row), m_start.value(id)));
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        QCoro::Task<void> reading = reload();
+        co_await std::move(reading);
+    }
+
+    bool busy() const override { return m_store.actionInProgress() || m_store.importExecuting() || m_store.invitesLoading(); }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_store.actionInProgress(), QStringLiteral("an action is still running"));
+        checks.expect(WalkRule::settles, !m_store.importExecuting(), QStringLiteral("the import is still running"));
+        checks.expect(WalkRule::settles, !m_store.connectionsError(),
+                      QStringLiteral("the book says: ") + m_store.connectionsError().value_or(QString()));
+        checks.expect(WalkRule::settles, !m_store.invitesError(),
+                      QStringLiteral("the invites say: ") + m_store.invitesError().value_or(QString()));
+        const QList<LegacyContact> &book = m_store.legacyContacts();
+        for (const QJsonObject &row : m_directory->legacy) {
+            const QUuid id = *parseUuidText(row.value("id").toString());
+            const auto shown = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == id; });
+            if (shown == book.cend()) {
+                checks.fail(WalkRule::settles, textOf(row.value("first_name")) + QStringLiteral(" is not in the book"));
+                continue;
+            }
+            const QString member = shown->orvoMemberId ? uuidText(*shown->orvoMemberId).toLower() : QString();
+            checks.expect(WalkRule::settles, member == textOf(row.value("orvo_member_id")).toLower(),
+                          QStringLiteral("the book links %1 to \"%2\", the stand-in to \"%3\"")
+                              .arg(shown->firstName, member, textOf(row.value("orvo_member_id"))));
+            checks.expect(WalkRule::settles, shown->avatarUrl.value_or(QString()) == textOf(row.value("avatar_url")),
+                          QStringLiteral("the book's photo of %1 is \"%2\", the stand-in's \"%3\"")
+                              .arg(shown->firstName, shown->avatarUrl.value_or(QString()), textOf(row.value("avatar_url"))));
+        }
+        QStringList shownInvites;
+        for (const MemberInvite &invite : m_store.invites())
+            shownInvites.append(invite.inviteId + (invite.revokedAt ? QStringLiteral(" revoked") : QString()));
+        QStringList keptInvites;
+        for (const QJsonObject &invite : m_directory->invites)
+            keptInvites.append(textOf(invite.value("invite_id")) + (invite.contains("revoked_at") ? QStringLiteral(" revoked") : QString()));
+        shownInvites.sort();
+        keptInvites.sort();
+        checks.expect(WalkRule::settles, shownInvites == keptInvites,
+                      QStringLiteral("the invites shown (%1) are not the stand-in's (%2)")
+                          .arg(shownInvites.join(u','), keptInvites.join(u',')));
+    }
+
+private:
+    // --- the operator ---
+    std::shared_ptr<ActionPress> begin(ActionPress::Kind kind, QString what)
+    {
+        auto press = std::make_shared<ActionPress>();
+        press->kind = kind;
+        press->what = std::move(what);
+        press->step = step();
+        press->ledgerFrom = ledger().answered.size();
+        press->serial = ++m_pressSerial;
+        m_presses.push_back(press);
+        return press;
+    }
+    void target(ActionPress &press, const QString &record)
+    {
+        press.target = record;
+        m_lastPress.insert(record, press.serial);
+    }
+    void end(ActionPress &press, bool result)
+    {
+        press.result = result;
+        press.error = m_store.actionError();
+        press.ledgerTo = ledger().answered.size();
+        press.ended = true;
+    }
+
+    // A press held by a late answer may end after the walk: it then notes nothing.
+    QCoro::Task<void> pressed(std::shared_ptr<ActionPress> press, QCoro::Task<bool> action)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        const bool result = co_await std::move(action);
+        if (*alive)
+            end(*press, result);
+    }
+
+    QCoro::Task<void> issueInvite(WalkRandom &random)
+    {
+        QString email = random.chance(50) ? QStringLiteral("guest%1@example.test").arg(++m_serial) : walk_values::email(random);
+        const std::optional<QString> fullName =
+            random.chance(20) ? std::nullopt : std::optional<QString>(walk_values::text(random));
+        auto press = begin(ActionPress::Kind::issue, QStringLiteral("the invite to \"%1\"").arg(email));
+        press->email = email;
+        press->fullName = fullName;
+        target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
+        QCoro::Task<void> running = pressed(press, m_store.issueInvite(email, fullName));
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> answerInvite(WalkRandom &random, ActionPress::Kind kind)
+    {
+        const QList<MemberInvite> &shown = m_store.invites();
+        if (shown.isEmpty())
+            co_return;
+        const MemberInvite invite = shown.at(random.below(int(shown.size())));
+        const bool revoke = kind == ActionPress::Kind::revoke;
+        auto press = begin(kind, QStringLiteral("the %1 of invite %2").arg(revoke ? "revoke" : "resend", invite.email));
+        press->inviteId = invite.inviteId;
+        target(*press, QStringLiteral("invite:") + invite.inviteId);
+        if (const QJsonObject *row = inviteRow(invite.inviteId)) {
+            press->revokedBefore = row->contains("revoked_at");
+            press->resentBefore = textOf(row->value("resent_at"));
+        }
+        m_touchedInvites.insert(invite.inviteId);
+        QCoro::Task<bool> action = revoke ? m_store.revokeInvite(invite.inviteId) : m_store.resendInvite(invite.inviteId);
+        QCoro::Task<void> running = pressed(press, std::move(action));
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> link(WalkRandom &random)
+    {
+        // A contact the book shows without a link, to a member the book shows.
+        QList<LegacyContact> open;
+        for (const LegacyContact &contact : m_store.legacyContacts()) {
+            if (!contact.orvoMemberId)
+                open.append(contact);
+        }
+        if (open.isEmpty() || m_store.connections().isEmpty())
+            co_return;
+        const LegacyContact contact = open.at(random.below(int(open.size())));
+        const DirectoryMember member = m_store.connections().at(random.below(int(m_store.connections().size())));
+        auto press = begin(ActionPress::Kind::link, QStringLiteral("the link of %1 to %2").arg(contact.firstName, member.displayName));
+        press->contact = contact.id;
+        press->member = member.memberId.toLower();
+        target(*press, QStringLiteral("link:") + uuidText(contact.id));
+        press->memberBefore = linkedMember(contact.id);
+        m_touched.insert(uuidText(contact.id).toLower());
+        QCoro::Task<void> running =
+            pressed(press, m_store.linkLegacyContact(contact.id, *parseUuidText(member.memberId)));
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> unlink(WalkRandom &random)
+    {
+        QList<LegacyContact> linked;
+        for (const LegacyContact &contact : m_store.legacyContacts()) {
+            if (contact.orvoMemberId)
+                linked.append(contact);
+        }
+        if (linked.isEmpty())
+            co_return;
+        const LegacyContact contact = linked.at(random.below(int(linked.size())));
+        auto press = begin(ActionPress::Kind::unlink, QStringLiteral("the unlink of %1").arg(contact.firstName));
+        press->contact = contact.id;
+        target(*press, QStringLiteral("link:") + uuidText(contact.id));
+        press->memberBefore = linkedMember(contact.id);
+        m_touched.insert(uuidText(contact.id).toLower());
+        QCoro::Task<void> running = pressed(press, m_store.unlinkLegacyContact(contact.id));
+        co_await std::move(running);
+    }
+
+    // `replacing`: over a photo the book shows, half the time of the same kind.
+    QCoro::Task<void> uploadPhoto(WalkRandom &random, bool replacing)
+    {
+        QUuid id = m_contacts.at(random.below(int(m_contacts.size())));
+        QString kind;
+        QByteArray bytes = drawnPhoto(random, ++m_serial, &kind);
+        if (replacing) {
+            QList<LegacyContact> withPhoto;
+            for (const LegacyContact &contact : m_store.legacyContacts()) {
+                if (contact.avatarUrl && m_contacts.contains(contact.id))
+                    withPhoto.append(contact);
+            }
+            if (withPhoto.isEmpty())
+                co_return;
+            const LegacyContact &contact = withPhoto.at(random.below(int(withPhoto.size())));
+            id = contact.id;
+            if (random.chance(50) && kind != QLatin1String("text")) {
+                const QString shown = *contact.avatarUrl;
+                const char *format = shown.endsWith(QLatin1String(".jpg")) ? "JPEG" : shown.endsWith(QLatin1String(".webp")) ? "WEBP" : "PNG";
+                QImage image(48, 48, QImage::Format_RGB888);
+                image.fill(QColor::fromHsv((m_serial * 53) % 360, 180, 90 + m_serial % 160));
+                bytes.clear();
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, format);
+                kind = QString::fromLatin1(format).toLower();
+            }
+        }
+        auto press = begin(ActionPress::Kind::upload, QStringLiteral("the %1 photo %2 of %3").arg(kind).arg(m_serial).arg(nameOf(id)));
+        press->contact = id;
+        press->bytes = bytes;
+        press->photoKind = kind;
+        press->path = QStringLiteral("tenants/") + uuidText(m_directory->tenant()).toLower() + QStringLiteral("/contacts/")
+            + uuidText(id).toLower() + u'.' + photoExtension(kind);
+        notePhotoBefore(*press);
+        QCoro::Task<void> running = pressed(press, m_store.uploadLegacyAvatar(id, bytes));
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> removePhoto(WalkRandom &random)
+    {
+        // A photo the book shows.
+        QList<LegacyContact> withPhoto;
+        for (const LegacyContact &contact : m_store.legacyContacts()) {
+            if (contact.avatarUrl && m_contacts.contains(contact.id))
+                withPhoto.append(contact);
+        }
+        if (withPhoto.isEmpty())
+            co_return;
+        const LegacyContact contact = withPhoto.at(random.below(int(withPhoto.size())));
+        auto press = begin(ActionPress::Kind::removePhoto, QStringLiteral("the removal of %1's photo").arg(contact.firstName));
+        press->contact = contact.id;
+        notePhotoBefore(*press);
+        QCoro::Task<void> running =
+            pressed(press, m_store.removeLegacyAvatar(contact.id, contact.avatarUrl));
+        co_await std::move(running);
+    }
+
+    // A file read and checked: one to three rows, every column drawn.
+    QCoro::Task<void> importFile(WalkRandom &random)
+    {
+        m_store.resetImport();
+        m_importRows.clear();
+        m_fileImported = false;
+        const int count = 1 + random.below(3);
+        for (int i = 0; i < count; ++i) {
+            CSVImportRow row;
+            row.id = QUuid::createUuid();
+            row.firstName = QStringLiteral("I%1 ").arg(++m_serial) + walk_values::name(random, 40).trimmed();
+            row.lastName = walk_values::text(random);
+            row.isVip = random.chance(30);
+            forEachContactColumn(row.fields, [&random](const QString &column, std::optional<QString> &value) {
+                value = drawnColumn(random, column);
+            });
+            // An address of its own, one the book holds, or another row's.
+            const int address = random.below(4);
+            if (address == 0)
+                row.fields.primaryEmail = QStringLiteral("row%1@import.test").arg(m_serial);
+            else if (address == 1)
+                row.fields.primaryEmail = QStringLiteral("ada@walk.test");
+            else if (address == 2 && !m_importRows.isEmpty())
+                row.fields.primaryEmail = m_importRows.first().fields.primaryEmail;
+            m_importRows.append(row);
+            m_importNames.append(row.firstName.trimmed());
+        }
+        QCoro::Task<void> checking = m_store.classifyImportRows(m_importRows);
+        co_await std::move(checking);
+    }
+
+    // The import button; `again`: the file checked again first (after an
+    // unclear end the wizard offers only the rows that are safe to send).
+    QCoro::Task<void> importRun(bool again)
+    {
+        auto press = begin(ActionPress::Kind::import, again ? QStringLiteral("the import run again") : QStringLiteral("the import"));
+        QCoro::Task<void> running = importing(press, again);
+        co_await std::move(running);
+    }
+    QCoro::Task<void> importing(std::shared_ptr<ActionPress> press, bool again)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        // The wizard offers no import while one runs.
+        if (m_store.importExecuting()) {
+            press->ended = true;
+            co_return;
+        }
+        if (again) {
+            QCoro::Task<void> checking = m_store.classifyImportRows(m_importRows);
+            co_await std::move(checking);
+            if (!*alive)
+                co_return;
+        }
+        if (m_store.importClassifying() || m_store.importExecuting()) {
+            press->ended = true;
+            press->error = QStringLiteral("(still checking)");
+            co_return;
+        }
+        for (const ImportRowPreview &preview : m_store.importPreviews()) {
+            if (!preview.include)
+                continue;
+            const QString name = preview.row.firstName;
+            press->rowNames.append(name);
+            press->namedBefore[name] = contactsNamed(name);
+        }
+        QCoro::Task<void> executing = m_store.executeImport(QStringLiteral("people.csv"));
+        co_await std::move(executing);
+        if (!*alive)
+            co_return;
+        press->summary = m_store.importSummary();
+        press->error = m_store.importError();
+        if (press->summary && press->summary->importedCount > 0)
+            m_fileImported = true;
+        press->ledgerTo = ledger().answered.size();
+        press->ended = true;
+    }
+
+    QCoro::Task<void> reload()
+    {
+        QCoro::Task<void> book = m_store.refreshContacts(true);
+        co_await std::move(book);
+        QCoro::Task<void> invites = m_store.loadInvites();
+        co_await std::move(invites);
+    }
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueIssues(WalkRandom &random)
+    {
+        // Inside the operator's issue: an invite of their own to the same address.
+        QString email = random.chance(50) ? QStringLiteral("colleague%1@example.test").arg(++m_serial)
+                                          : walk_values::email(random).trimmed();
+        if (insideOf() && insideOf()->path == rpcPath(DirectoryService::kIssueInviteProcedure))
+            email = QJsonDocument::fromJson(insideOf()->body).object().value("p_email").toString().trimmed();
+        if (email.isEmpty())
+            co_return;
+        const QString id = uuidText(QUuid::createUuid());
+        m_directory->invites.append(QJsonObject{{"invite_id", id},
+                                                {"tenant_id", uuidText(m_directory->tenant()).toLower()},
+                                                {"email", email},
+                                                {"full_name", "Colleague's guest"},
+                                                {"created_at", "2026-02-01T00:00:00Z"},
+                                                {"expires_at", "2099-01-01T00:00:00Z"},
+                                                {"delivery_status", "sent"},
+                                                {"is_expired", false}});
+        m_colleague.push_back({QStringLiteral("invite"), id, step()});
+        m_colleagueInvites.insert(id);
+        co_return;
+    }
+    QCoro::Task<void> colleagueRevokes(WalkRandom &random)
+    {
+        if (m_directory->invites.isEmpty())
+            co_return;
+        QJsonObject &invite = m_directory->invites[random.below(int(m_directory->invites.size()))];
+        invite.insert("revoked_at", "2026-03-01T00:00:00.000Z");
+        invite.insert("delivery_status", "revoked");
+        m_colleague.push_back({QStringLiteral("invite"), textOf(invite.value("invite_id")), step()});
+        co_return;
+    }
+    QCoro::Task<void> colleagueLinks(WalkRandom &random)
+    {
+        const QUuid id = m_contacts.at(random.below(int(m_contacts.size())));
+        QJsonObject *row = m_directory->legacyContact(uuidText(id));
+        if (!row)
+            co_return;
+        if (row->contains("orvo_member_id"))
+            row->remove("orvo_member_id");
+        else
+            row->insert("orvo_member_id", QString::fromLatin1(random.chance(50) ? kFirstMember : kSecondMember));
+        ++m_directory->version;
+        m_touched.insert(uuidText(id).toLower());
+        m_colleague.push_back({QStringLiteral("link"), uuidText(id).toLower(), step()});
+        co_return;
+    }
+    QCoro::Task<void> colleagueSetsPhoto(WalkRandom &random)
+    {
+        const QUuid id = m_contacts.at(random.below(int(m_contacts.size())));
+        QJsonObject *row = m_directory->legacyContact(uuidText(id));
+        if (!row)
+            co_return;
+        if (row->contains("avatar_url") && random.chance(40)) {
+            row->remove("avatar_url");
+        } else {
+            const QString path = QStringLiteral("tenants/") + uuidText(m_directory->tenant()).toLower()
+                + QStringLiteral("/contacts/") + uuidText(id).toLower() + QStringLiteral(".png");
+            m_standIn.storage().putObject(QString::fromLatin1(LegacyContactsService::kPhotoBucket), path,
+                                          smallPhotoPng() + QByteArray::number(++m_serial), "image/png",
+                                          m_directory->tenant());
+            row->insert("avatar_url", path);
+        }
+        ++m_directory->version;
+        m_touched.insert(uuidText(id).toLower());
+        m_colleague.push_back({QStringLiteral("photo"), uuidText(id).toLower(), step()});
+        co_return;
+    }
+    // Another operator adds a contact by hand with the address of a row of
+    // the file being imported.
+    QCoro::Task<void> colleagueAddsContact(WalkRandom &random)
+    {
+        if (m_importRows.isEmpty())
+            co_return;
+        const CSVImportRow &row = m_importRows.at(random.below(int(m_importRows.size())));
+        if (!row.fields.primaryEmail || row.fields.primaryEmail->trimmed().isEmpty())
+            co_return;
+        m_directory->legacy.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                               {"tenant_id", uuidText(m_directory->tenant())},
+                                               {"first_name", "Hand"},
+                                               {"last_name", "Made"},
+                                               {"display_name", "Hand Made"},
+                                               {"primary_email", *row.fields.primaryEmail},
+                                               {"is_vip", false}});
+        ++m_directory->version;
+        co_return;
+    }
+
+    // --- the held check of one press ---
+    bool colleagueChanged(const QString &kind, const QString &id, int since) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.kind == kind && c.id == id.toLower() && c.step >= since;
+        });
+    }
+    static bool unclearText(const std::optional<QString> &error)
+    {
+        return error
+            && (shownFromErrorText(error).kind == ShownOutcome::Kind::unclear || error->contains(QStringLiteral("may have"))
+                || error->contains(QStringLiteral("could not be confirmed")) || error->contains(QStringLiteral("did not arrive")));
+    }
+    // The answered writes of the press to `path` with a success status.
+    std::vector<const WalkLedger::Answered *> appliedOf(const ActionPress &press, const char *procedure) const
+    {
+        std::vector<const WalkLedger::Answered *> found;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path == rpcPath(procedure) && a.status >= 200 && a.status < 300)
+                found.push_back(&a);
+        }
+        return found;
+    }
+
+    void judge(const ActionPress &press, WalkChecks &checks)
+    {
+        const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
+        if (!press.target.isEmpty() && m_lastPress.value(press.target) != press.serial)
+            return;
+        switch (press.kind) {
+        case ActionPress::Kind::issue: return judgeIssue(press, what, checks);
+        case ActionPress::Kind::resend:
+        case ActionPress::Kind::revoke: return judgeInviteAnswer(press, what, checks);
+        case ActionPress::Kind::link:
+        case ActionPress::Kind::unlink: return judgeLink(press, what, checks);
+        case ActionPress::Kind::upload:
+        case ActionPress::Kind::removePhoto: return judgePhoto(press, what, checks);
+        case ActionPress::Kind::import: return judgeImport(press, what, checks);
+        }
+    }
+
+    void judgeIssue(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        const std::vector<const WalkLedger::Answered *> issued = appliedOf(press, DirectoryService::kIssueInviteProcedure);
+        std::vector<const WalkLedger::Answered *> own;
+        for (const WalkLedger::Answered *a : issued) {
+            if (a->body.value("p_email").toString().trimmed().toLower() == press.email.trimmed().toLower())
+                own.push_back(a);
+        }
+        checks.expect(WalkRule::once, own.size() <= 1, what + QStringLiteral(" was issued %1 times").arg(own.size()));
+        if (press.result) {
+            // Shown made: an invite holds every field as the issue sent it.
+            const WalkLedger::Answered *sent = own.empty() ? nullptr : own.front();
+            const QJsonObject *invite = nullptr;
+            for (const QJsonObject &row : m_directory->invites) {
+                const QString email = textOf(row.value("email"));
+                const bool same = sent ? email == sent->body.value("p_email").toString()
+                                       : email.trimmed().toLower() == press.email.trimmed().toLower();
+                // The newest of the operator's own that is not revoked.
+                const auto rank = [this](const QJsonObject &r) {
+                    return (m_colleagueInvites.contains(textOf(r.value("invite_id"))) ? 0 : 2) + (r.contains("revoked_at") ? 0 : 1);
+                };
+                if (same && (!invite || rank(row) >= rank(*invite)))
+                    invite = &row;
+            }
+            if (!invite) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such invite"));
+                return;
+            }
+            // Settled by a check: the colleague's invite to the address is no receipt.
+            if (!sent && m_colleagueInvites.contains(textOf(invite->value("invite_id")))) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the only invite to it is the colleague's"));
+                return;
+            }
+            if (sent && !colleagueChanged(QStringLiteral("invite"), textOf(invite->value("invite_id")), press.step)) {
+                checks.expect(WalkRule::shownIsTrue, invite->value("full_name") == sent->body.value("p_full_name"),
+                              QStringLiteral("%1 shown made, and its name is \"%2\", not \"%3\" as sent")
+                                  .arg(what, textOf(invite->value("full_name")), textOf(sent->body.value("p_full_name"))));
+            }
+            // The mail: shown gone out only when it did.
+            if (!press.error) {
+                checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
+                              what + QStringLiteral(" shown sent, and its e-mail never went out"));
+            }
+        } else if (press.error && !unclearText(press.error)) {
+            checks.expect(WalkRule::shownIsTrue, own.empty(),
+                          what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+        }
+    }
+
+    void judgeInviteAnswer(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        const QJsonObject *invite = inviteRow(press.inviteId);
+        if (!invite || colleagueChanged(QStringLiteral("invite"), press.inviteId, press.step))
+            return;
+        const bool revoke = press.kind == ActionPress::Kind::revoke;
+        const bool held = revoke ? invite->contains("revoked_at") : textOf(invite->value("resent_at")) != press.resentBefore;
+        if (press.result) {
+            checks.expect(WalkRule::shownIsTrue, held, what + QStringLiteral(" shown made, and the stand-in does not hold it"));
+        } else if (press.error && !unclearText(press.error) && !(revoke && press.revokedBefore)) {
+            // A re-send whose e-mail did not go out is still marked re-sent.
+            const bool mailOnly = !revoke && press.error->startsWith(QStringLiteral("The invite was marked as re-sent"));
+            if (!mailOnly)
+                checks.expect(WalkRule::shownIsTrue, !held, what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+        }
+    }
+
+    void judgeLink(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        const QString id = uuidText(press.contact).toLower();
+        if (!m_directory->legacyContact(id) || colleagueChanged(QStringLiteral("link"), id, press.step))
+            return;
+        const QString now = linkedMember(press.contact);
+        const bool linking = press.kind == ActionPress::Kind::link;
+        const bool held = linking ? now == press.member : now.isEmpty();
+        if (press.result) {
+            checks.expect(WalkRule::shownIsTrue, held,
+                          QStringLiteral("%1 shown made, and the stand-in links it to \"%2\"").arg(what, now));
+        } else if (press.error && !unclearText(press.error)) {
+            const bool heldBefore = linking ? press.memberBefore == press.member : press.memberBefore.isEmpty();
+            if (!heldBefore)
+                checks.expect(WalkRule::shownIsTrue, !held,
+                              what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+        }
+    }
+
+    void judgePhoto(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        const QString id = uuidText(press.contact).toLower();
+        const QJsonObject *row = m_directory->legacyContact(id);
+        if (!row || colleagueChanged(QStringLiteral("photo"), id, press.step))
+            return;
+        const QString reference = textOf(row->value("avatar_url"));
+        const std::optional<QByteArray> object = photoObject(reference);
+        if (press.result) {
+            if (press.kind == ActionPress::Kind::upload) {
+                // The contact's own photo path of that kind, or the one beside it.
+                QString beside = press.path;
+                beside.replace(beside.lastIndexOf(u'.'), 1, QStringLiteral("-b."));
+                checks.expect(WalkRule::shownIsTrue, reference == press.path || reference == beside,
+                              QStringLiteral("%1 shown saved, and the contact's photo is \"%2\", not \"%3\"")
+                                  .arg(what, reference, press.path));
+                checks.expect(WalkRule::shownIsTrue, object == press.bytes,
+                              what + QStringLiteral(" shown saved, and the stored picture is another"));
+            } else {
+                checks.expect(WalkRule::shownIsTrue, reference.isEmpty(),
+                              QStringLiteral("%1 shown done, and the contact still shows \"%2\"").arg(what, reference));
+            }
+            return;
+        }
+        if (!press.error || unclearText(press.error))
+            return;
+        // Shown not saved: the photo the contact had is still its photo, whole.
+        checks.expect(WalkRule::shownIsTrue, reference == press.referenceBefore,
+                      QStringLiteral("%1 shown not made (%2), and the contact's photo went from \"%3\" to \"%4\"")
+                          .arg(what, *press.error, press.referenceBefore, reference));
+        if (reference == press.referenceBefore && !reference.isEmpty())
+            checks.expect(WalkRule::nothingLost, object == press.objectBefore,
+                          QStringLiteral("%1 shown not made (%2), and the contact's picture under \"%3\" is %4")
+                              .arg(what, *press.error, reference,
+                                   object ? QStringLiteral("another") : QStringLiteral("gone")));
+    }
+
+    void judgeImport(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        const bool unclear = unclearText(press.error) || press.error == QStringLiteral("(still checking)");
+        // Every field of every row as the import sent it.
+        std::vector<QJsonObject> sent;
+        for (const WalkLedger::Answered *a : appliedOf(press, LegacyContactsService::kBulkCreateProcedure)) {
+            for (const QJsonValue &row : a->body.value("p_rows").toArray())
+                sent.push_back(row.toObject());
+        }
+        for (const WalkLedger::Answered *a : appliedOf(press, LegacyContactsService::kCreateProcedure)) {
+            QJsonObject row;
+            for (auto it = a->body.begin(); it != a->body.end(); ++it)
+                row.insert(it.key().mid(2), it.value());
+            sent.push_back(row);
+        }
+        int made = 0;
+        for (const QString &name : press.rowNames)
+            made += contactsNamed(name) - press.namedBefore.at(name);
+        if (press.summary && !unclear && press.summary->failedCount == 0) {
+            checks.expect(WalkRule::shownIsTrue, press.summary->importedCount == made,
+                          QStringLiteral("%1 shown as %2 imported, and made %3").arg(what).arg(press.summary->importedCount).arg(made));
+            for (const QJsonObject &row : sent) {
+                const QJsonObject *kept = contactNamed(textOf(row.value("first_name")));
+                if (!kept) {
+                    checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown imported, and ")
+                                    + textOf(row.value("first_name")) + QStringLiteral(" is not on the stand-in"));
+                    continue;
+                }
+                for (auto it = row.begin(); it != row.end(); ++it) {
+                    checks.expect(WalkRule::shownIsTrue, kept->value(it.key()) == it.value(),
+                                  QStringLiteral("%1 shown imported, and %2's %3 is \"%4\", not \"%5\" as sent")
+                                      .arg(what, textOf(row.value("first_name")), it.key(),
+                                           kept->value(it.key()).toVariant().toString(), it.value().toVariant().toString()));
+                }
+            }
+        }
+        if (!press.summary && press.error && !unclear) {
+            checks.expect(WalkRule::shownIsTrue, made == 0,
+                          QStringLiteral("%1 made %2 contacts, and was shown not made: %3").arg(what).arg(made).arg(*press.error));
+        }
+    }
+
+    // --- the stand-in's records ---
+    const QJsonObject *inviteRow(const QString &id) const
+    {
+        for (const QJsonObject &row : m_directory->invites) {
+            if (textOf(row.value("invite_id")) == id)
+                return &row;
+        }
+        return nullptr;
+    }
+    QString linkedMember(const QUuid &contact) const
+    {
+        const QJsonObject *row = m_directory->legacyContact(uuidText(contact));
+        return row ? textOf(row->value("orvo_member_id")).toLower() : QString();
+    }
+    QString nameOf(const QUuid &contact) const
+    {
+        const QJsonObject *row = m_directory->legacyContact(uuidText(contact));
+        return row ? textOf(row->value("first_name")) : QString();
+    }
+    std::optional<QByteArray> photoObject(const QString &reference) const
+    {
+        if (reference.isEmpty())
+            return std::nullopt;
+        return m_standIn.storage().objectData(QString::fromLatin1(LegacyContactsService::kPhotoBucket), reference);
+    }
+    void notePhotoBefore(ActionPress &press)
+    {
+        target(press, QStringLiteral("photo:") + uuidText(press.contact));
+        const QJsonObject *row = m_directory->legacyContact(uuidText(press.contact));
+        press.referenceBefore = row ? textOf(row->value("avatar_url")) : QString();
+        press.objectBefore = photoObject(press.referenceBefore);
+        m_touched.insert(uuidText(press.contact).toLower());
+    }
+    static QString stateOf(const QJsonObject &row)
+    {
+        return textOf(row.value("orvo_member_id")).toLower() + u'|' + textOf(row.value("avatar_url"));
+    }
+    int contactsNamed(const QString &first) const
+    {
+        return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(),
+                                 [&](const QJsonObject &row) { return textOf(row.value("first_name")).trimmed() == first.trimmed(); }));
+    }
+    const QJsonObject *contactNamed(const QString &first) const
+    {
+        for (const QJsonObject &row : m_directory->legacy) {
+            if (textOf(row.value("first_name")) == first)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    struct ColleagueChange
+    {
+        QString kind;
+        QString id;
+        int step = 0;
+    };
+
+    StandIn &m_standIn;
+    DirectoryState &m_store;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    QList<QUuid> m_contacts;
+    QHash<QString, QString> m_start;
+    QSet<QString> m_touched;
+    QSet<QString> m_touchedInvites;
+    QSet<QString> m_colleagueInvites;
+    QList<CSVImportRow> m_importRows;
+    QStringList m_importNames;
+    bool m_fileImported = false;
+    int m_serial = 0;
+    std::vector<std::shared_ptr<ActionPress>> m_presses;
+    int m_pressSerial = 0;
+    QHash<QString, int> m_lastPress;
+    std::vector<ColleagueChange> m_colleague;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+class DirectoryActionsWalkFixture : public DirectoryStateTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.directory-actions";
+        DirectoryStateTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+};
+
+class DirectoryActionsWalkTest : public DirectoryActionsWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(DirectoryActionsWalkTest, HoldsTheSixRules)
+{
+    DirectoryActionsWalkStore walked(standIn, *store, directory);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct FoundActionsTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class DirectoryActionsWalkTraceTest : public DirectoryActionsWalkFixture,
+                                      public ::testing::WithParamInterface<FoundActionsTrace>
+{
+};
+
+TEST_P(DirectoryActionsWalkTraceTest, Holds)
+{
+    DirectoryActionsWalkStore walked(standIn, *store, directory);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const FoundActionsTrace kFoundActionsTraces[] = {
+    // The photo's removal deleted the picture before the contact let go of
+    // it: refused, the contact named a picture that was gone.
+    {"ARefusedPhotoRemovalKeepsThePicture",
+     "seed 42: colleague:link; colleague:add-contact; colleague:link; net:RefusedWithCode@photo-set; op:import-file; "
+     "colleague:set-photo; op:import-run; colleague:revoke-invite; colleague:link; op:remove-photo"},
+    // A new photo of the kind the contact had overwrote the picture before
+    // the contact named it: refused, the contact showed the new one.
+    {"ARefusedPhotoReplaceKeepsThePicture", "seed 1: op:upload-photo; net:RefusedWithCode@photo-set; op:upload-photo"},
+    // A lost issue's check compared the stored address with the trimmed one
+    // it sent: an invite made to "  mia+set@example.test " was shown not made.
+    {"ALostInviteIsFoundByTheAddressAsSent",
+     "seed 209: net:AppliedThen504@photo-set; keychain:ok; op:upload-photo; inside:issue-invite@create; session:back; "
+     "op:issue-invite; net:AppliedThenTimedOut@invite-mail; net:AppliedThen504@issue; colleague:issue-invite; "
+     "op:import-file; op:upload-photo; colleague:issue-invite; op:issue-invite"},
+    // A lost issue's check took the colleague's invite to the same address,
+    // under another name, for its own: shown made, while the issue was refused.
+    {"AColleaguesInviteIsNoReceipt",
+     "seed 173: op:issue-invite; op:upload-photo; op:issue-invite; keychain:ok; op:reload; op:link; net:release; "
+     "colleague:issue-invite; op:resend-invite; inside:add-contact@photo-set; colleague:add-contact; "
+     "net:AppliedThenDropped@issue; op:unlink; net:ReadFails@invites-read; colleague:add-contact; colleague:issue-invite; "
+     "op:import-file; op:reload; keychain:ok; op:issue-invite"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),
+                         [](const ::testing::TestParamInfo<FoundActionsTrace> &traced) {
+                             return std::string(traced.param.name);
+                         });
+
+} // namespace
+} // namespace orvo::test
