@@ -71,6 +71,8 @@ private:
         // The keychain took writes all through the press: a change it ends
         // as unprotected was offered while the journal would refuse it.
         bool keychainWrote = true;
+        // The notice as the press began: one it left as it was is not its own.
+        QString noticeBefore;
         bool checked = false;
     };
 
@@ -212,7 +214,10 @@ std::vector<WalkControl> ShootWalkStore::controls()
 
 bool ShootWalkStore::keychainWrites() const
 {
-    return !m_t.runs.keychain.writesRefused() && !m_t.runs.keychain.isUnavailable();
+    // No read failure waiting either: one that meets the press's own reads
+    // leaves the input honestly unprotected.
+    return !m_t.runs.keychain.writesRefused() && !m_t.runs.keychain.isUnavailable()
+           && m_t.runs.keychain.failingReads() == 0;
 }
 
 ShownOutcome ShootWalkStore::shownOf(bool applied) const
@@ -242,6 +247,8 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
         co_return;
     SharedShootForm form;
     Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
     press.step = step();
     press.action = action;
     if (action == QLatin1String("edit") || action == QLatin1String("create")) {
@@ -268,7 +275,6 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
         m_typedColumns.insert(f.first);
     press.historyFrom = m_t.data->history.size();
     SharedShootState *store = m_t.store.get();
-    press.keychainWrote = keychainWrites();
     QCoro::Task<bool> first = store->mutate(action, payload);
     std::optional<QCoro::Task<bool>> second;
     if (twice)
@@ -292,6 +298,8 @@ QCoro::Task<void> ShootWalkStore::retry()
 {
     SharedShootState *store = m_t.store.get();
     Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
     press.step = step();
     press.action = store->pending() ? store->pending()->action : QString();
     press.historyFrom = m_t.data->history.size();
@@ -322,6 +330,7 @@ QCoro::Task<void> ShootWalkStore::retry()
     press.historyTo = m_t.data->history.size();
     press.shown = shownOf(applied);
     press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
 }
 
@@ -380,6 +389,8 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     if (!button || !button->isEnabled())
         co_return;
     Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
     press.step = step();
     press.action = m_editorAction;
     if (m_editorAction == QLatin1String("edit"))
@@ -401,6 +412,7 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     press.historyTo = m_t.data->history.size();
     press.shown = shownOf(m_editorClosed);
     press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
 }
 
@@ -462,7 +474,9 @@ void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
         } else if (press.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, applied == 0,
                           what + QStringLiteral(" applied, and shown not applied: ") + press.shown.text);
-            checks.expect(WalkRule::saysWhy, !(press.keychainWrote && kUnprotected.contains(press.shown.text)),
+            checks.expect(WalkRule::saysWhy,
+                          !(press.keychainWrote && kUnprotected.contains(press.shown.text)
+                            && press.shown.text != press.noticeBefore),
                           what + QStringLiteral(" was offered and ended unprotected while the keychain took writes"));
         } else if (press.shown.kind == ShownOutcome::Kind::unclear) {
             // An unclear change is kept for its retry or check.
