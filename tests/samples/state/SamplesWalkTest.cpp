@@ -1021,7 +1021,14 @@ private:
         const QString sha = walkSha256(bytes);
         // A refused file goes: the operator picks it again from the disk.
         const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
-        outcome.fields.append({QStringLiteral("image"), [this, piece, sha] { return pieceImageIs(piece, sha); }, kept});
+        // Another operator's image of the piece since is theirs to have put there.
+        outcome.fields.append({QStringLiteral("image"),
+                               [this, piece, sha, since = step()] {
+                                   return pieceImageIs(piece, sha)
+                                       || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
+                                                      [&](const ColleagueImage &c) { return c.piece == piece && c.step >= since; });
+                               },
+                               kept});
         if (!outcome.sentNothing)
             m_picks.push_back({step(), piece, sha});
         m_outcomes.push_back(std::move(outcome));
