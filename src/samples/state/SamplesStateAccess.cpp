@@ -130,6 +130,10 @@ QCoro::Task<void> SamplesState::addExtraUnit()
     const QString key = samplesOperationKey(samples_key::addUnit, draft.id);
     if (!isOperationPending(key) && !canEditStock())
         co_return;
+    // The new unit takes the place of the one on display; another inventory
+    // write still open there could not be reached again.
+    if (!isOperationPending(key) && inventoryPending())
+        co_return;
     QPointer<SamplesState> self(this);
     setBusy(true);
     const QJsonObject parameters{{QStringLiteral("p_id"), lowerUuidText(draft.id)},

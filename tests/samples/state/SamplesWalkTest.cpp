@@ -123,6 +123,9 @@ public:
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.loadStock(true, true); }, idle},
             {QStringLiteral("image"), [this](WalkRandom &r) { return pickImage(r); }, idle},
             {QStringLiteral("image-in-edit"), [this](WalkRandom &r) { return imageInEdit(r); }, idle},
+            {QStringLiteral("add-unit"), [this](WalkRandom &r) { return addUnit(r); }, idle},
+            {QStringLiteral("add-unit-again"), [this](WalkRandom &) { return addUnitAgain(); },
+             [this] { return !m_desk.busy() && m_desk.extraUnit().has_value(); }},
             {QStringLiteral("image-again"), [this](WalkRandom &) { return m_desk.uploadCatalogueImage(); },
              [this] { return !m_desk.busy() && !m_desk.imageFreezes().isEmpty(); }},
             {QStringLiteral("access"), [this](WalkRandom &r) { return access(r); },
@@ -263,6 +266,10 @@ public:
         // The sheets' own retries read a current stock first, as the operator would.
         QCoro::Task<void> refreshing = m_desk.loadStock(true, true);
         co_await std::move(refreshing);
+        for (int round = 0; round < 3 && m_desk.hasOperation(QString::fromLatin1(samples_key::addUnit)); ++round) {
+            QCoro::Task<void> adding = addUnitAgain();
+            co_await std::move(adding);
+        }
         for (int round = 0; round < 3 && !m_desk.imageFreezes().isEmpty(); ++round) {
             QCoro::Task<void> uploading = m_desk.uploadCatalogueImage();
             co_await std::move(uploading);
@@ -809,6 +816,12 @@ private:
                 stored += file.value(QStringLiteral("stored")).toBool() && file.value(QStringLiteral("sha256")).toString() == pick.sha;
             checks.expect(WalkRule::once, stored <= 1, QStringLiteral("the image picked at step %1 stored %2 times").arg(pick.step).arg(stored));
         }
+        for (const QString &reference : std::as_const(m_addedReferences)) {
+            int n = 0;
+            for (const QJsonObject &unit : std::as_const(server().units))
+                n += unit.value(QStringLiteral("reference")).toString() == reference;
+            checks.expect(WalkRule::once, n <= 1, QStringLiteral("the added unit \"%1\" made twice").arg(reference));
+        }
         for (const ImportTrack &track : m_imports) {
             const auto count = [](const QHash<QString, QJsonObject> &records, const char *key, const QString &value) {
                 int n = 0;
@@ -997,6 +1010,53 @@ private:
         m_outcomes.push_back(std::move(outcome));
     }
 
+    // One more unit of the piece on display, every field drawn.
+    QCoro::Task<void> addUnit(WalkRandom &r)
+    {
+        const std::optional<QUuid> unitId = drawUnit(r);
+        const QString size = drawText(r, true);
+        const QString reference = drawText(r, true);
+        const QString label = drawText(r, true);
+        QCoro::Task<bool> opening = openUnit(unitId);
+        const bool opened = co_await std::move(opening);
+        if (!opened)
+            co_return;
+        m_desk.startExtraUnit();
+        if (!m_desk.extraUnit() || !m_desk.setExtraUnitTexts(size, reference, label))
+            co_return;
+        QCoro::Task<void> adding = addUnitAgain();
+        co_await std::move(adding);
+    }
+
+    QCoro::Task<void> addUnitAgain()
+    {
+        if (!m_desk.extraUnit())
+            co_return;
+        const SamplesExtraUnit draft = *m_desk.extraUnit();
+        const QString unit = lowerUuidText(draft.id);
+        Outcome outcome = begin(QStringLiteral("added unit"), {QStringLiteral("orvo_sample_upsert_unit")});
+        outcome.records = {unit};
+        outcome.mine = [unit](const QJsonObject &body) { return body.value(QStringLiteral("p_id")).toString() == unit; };
+        QCoro::Task<void> adding = m_desk.addExtraUnit();
+        co_await std::move(adding);
+        outcome.sentNothing = !sentSince(outcome);
+        const QString key = samplesOperationKey(samples_key::addUnit, draft.id);
+        outcome.shown = m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
+                                                 : noticeShown({});
+        const bool kept = m_desk.extraUnit() && *m_desk.extraUnit() == draft;
+        const auto holds = [this, unit](const char *key, QJsonValue value) {
+            return [this, unit, key, value] {
+                return server().units.contains(unit) && server().units.value(unit).value(QLatin1String(key)) == value;
+            };
+        };
+        outcome.fields.append({QStringLiteral("size"), holds("size", walkSentText(draft.size)), kept});
+        outcome.fields.append({QStringLiteral("reference"), holds("reference", walkSentText(draft.reference)), kept});
+        outcome.fields.append({QStringLiteral("label"), holds("label", walkSentText(draft.label)), kept});
+        if (!outcome.sentNothing && !draft.reference.trimmed().isEmpty())
+            m_addedReferences.append(draft.reference.trimmed());
+        m_outcomes.push_back(std::move(outcome));
+    }
+
     // A new image for the piece on display, picked once or twice.
     QCoro::Task<void> pickOn(QByteArray bytes, QString type, bool twice)
     {
@@ -1021,7 +1081,14 @@ private:
         const QString sha = walkSha256(bytes);
         // A refused file goes: the operator picks it again from the disk.
         const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
-        outcome.fields.append({QStringLiteral("image"), [this, piece, sha] { return pieceImageIs(piece, sha); }, kept});
+        // Another operator's image of the piece since is theirs to have put there.
+        outcome.fields.append({QStringLiteral("image"),
+                               [this, piece, sha, since = step()] {
+                                   return pieceImageIs(piece, sha)
+                                       || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
+                                                      [&](const ColleagueImage &c) { return c.piece == piece && c.step >= since; });
+                               },
+                               kept});
         if (!outcome.sentNothing)
             m_picks.push_back({step(), piece, sha});
         m_outcomes.push_back(std::move(outcome));
@@ -1464,6 +1531,7 @@ private:
     int m_serial = 0;
     std::vector<Pick> m_picks;
     QStringList m_ownConflicts;
+    QStringList m_addedReferences;
     std::vector<std::pair<QString, std::size_t>> m_started;
     std::vector<ColleagueImage> m_colleagueImages;
     std::vector<ColleagueExposure> m_colleagueExposures;
@@ -1579,6 +1647,20 @@ TEST_F(SamplesWalkFound, AResumedItemDoesNotStrandAnOpenRename)
                                 "session:back; op:rename-brand; op:image; op:image; net:release; net:release; "
                                 "op:create-again; op:rename-brand; colleague:resize-unit; net:SaysNo@decline_line; "
                                 "op:import; op:decide"));
+}
+// A unit's save lost its answer, then one more unit of the piece was added:
+// the new unit took the place of the one on display, and the unit's saved
+// request could not be reached again.
+TEST_F(SamplesWalkFound, AnAddedUnitDoesNotStrandAnOpenSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 358: net:LostThenCheckFails@update_unit_metadata; op:image; op:reload; "
+                                "op:edit-unit-twice; session:recovering; session:back; net:release; op:import; "
+                                "net:ErrorWithoutSuccess@update_unit_metadata; op:reply; op:reply; colleague:reply; "
+                                "op:decide; op:import; op:rename-brand; op:add-unit; op:image; net:release; "
+                                "net:AppliedThenDropped@upsert_brand; op:access; op:image; op:image-in-edit; op:edit-unit; "
+                                "net:AppliedThenReadFails@update_unit_metadata"));
 }
 
 } // namespace
