@@ -11,6 +11,8 @@
 // change and the held booking review there).
 #include "publishing/stories/StoriesFixture.h"
 
+#include "editorial/EditorialJournal.h"
+
 #include "platform/json/UuidText.h"
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/stories/EditorialBookingReview.h"
@@ -241,7 +243,8 @@ public:
         return out;
     }
 
-    QStringList keychainServices() const override { return {}; }
+    // The desk's journal: its pending change and the held booking review.
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
@@ -256,6 +259,11 @@ public:
         }
         checks.expect(WalkRule::once, m_data->stories.size() <= m_storiesBefore + m_createTitles.size(),
                       QStringLiteral("more Stories than the operator started"));
+        // What was kept in a copy made unreadable is gone with it, not by the desk.
+        if (!m_desk.unreadableInput().isEmpty()) {
+            m_keptReason.reset();
+            m_reopenedWrong.clear();
+        }
         judgeReopened(checks);
         judgeSettled(checks);
         // Nothing lost: the colleague's commission or booking stands until
@@ -286,11 +294,20 @@ public:
 
     QCoro::Task<void> settle() override
     {
+
         // The operator meets the desk again: a change left unsettled is
         // checked, and sent again when it was not saved; a conflict is
         // reviewed and the version someone else saved kept.
         QCoro::Task<void> loading = m_desk.load(false, false, false);
         co_await std::move(loading);
+        // A saved copy that can no longer be read is offered for discarding.
+        if (!m_desk.unreadableInput().isEmpty()) {
+            m_keptReason.reset(); // gone with the copy
+            QCoro::Task<void> discarding = m_desk.discardUnreadableInput();
+            co_await std::move(discarding);
+            QCoro::Task<void> reloading = m_desk.load(false, false, false);
+            co_await std::move(reloading);
+        }
         for (int round = 0; round < 2 && m_desk.pending(); ++round) {
             if (m_desk.conflict()) {
                 QCoro::Task<void> reviewing = m_desk.reviewLatest();
