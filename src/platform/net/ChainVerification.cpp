@@ -1,9 +1,9 @@
 #include "platform/net/ChainVerification.h"
 
-#include <QByteArray>
-#include <QLibrary>
+#include "platform/net/OpenSslLibrary.h"
 
-#include <openssl/opensslv.h>
+#include <QByteArray>
+
 #include <openssl/stack.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -44,34 +44,26 @@ struct Crypto
     }
 };
 
-template <typename Function>
-void resolve(QLibrary &library, const char *name, Function &into)
-{
-    into = reinterpret_cast<Function>(library.resolve(name));
-}
-
 const Crypto &crypto()
 {
     static const Crypto loaded = [] {
         Crypto f;
-        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
-        if (!library.load())
-            return f;
-        resolve(library, "d2i_X509", f.readDer);
-        resolve(library, "X509_free", f.freeCertificate);
-        resolve(library, "X509_STORE_new", f.newStore);
-        resolve(library, "X509_STORE_free", f.freeStore);
-        resolve(library, "X509_STORE_add_cert", f.addToStore);
-        resolve(library, "X509_STORE_load_path", f.loadPath);
-        resolve(library, "X509_get_default_cert_dir", f.systemDirectory);
-        resolve(library, "X509_STORE_CTX_new", f.newContext);
-        resolve(library, "X509_STORE_CTX_free", f.freeContext);
-        resolve(library, "X509_STORE_CTX_init", f.initContext);
-        resolve(library, "X509_STORE_CTX_set_purpose", f.setPurpose);
-        resolve(library, "X509_verify_cert", f.verify);
-        resolve(library, "OPENSSL_sk_new_null", f.newStack);
-        resolve(library, "OPENSSL_sk_push", f.push);
-        resolve(library, "OPENSSL_sk_free", f.freeStack);
+        using openssl::resolve;
+        resolve("d2i_X509", f.readDer);
+        resolve("X509_free", f.freeCertificate);
+        resolve("X509_STORE_new", f.newStore);
+        resolve("X509_STORE_free", f.freeStore);
+        resolve("X509_STORE_add_cert", f.addToStore);
+        resolve("X509_STORE_load_path", f.loadPath);
+        resolve("X509_get_default_cert_dir", f.systemDirectory);
+        resolve("X509_STORE_CTX_new", f.newContext);
+        resolve("X509_STORE_CTX_free", f.freeContext);
+        resolve("X509_STORE_CTX_init", f.initContext);
+        resolve("X509_STORE_CTX_set_purpose", f.setPurpose);
+        resolve("X509_verify_cert", f.verify);
+        resolve("OPENSSL_sk_new_null", f.newStack);
+        resolve("OPENSSL_sk_push", f.push);
+        resolve("OPENSSL_sk_free", f.freeStack);
         return f;
     }();
     return loaded;

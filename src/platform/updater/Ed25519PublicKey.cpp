@@ -1,7 +1,8 @@
 #include "platform/updater/Ed25519PublicKey.h"
 
+#include "platform/net/OpenSslLibrary.h"
+
 #include <QFile>
-#include <QLibrary>
 
 #include <openssl/evp.h>
 
@@ -28,25 +29,17 @@ struct Crypto
     bool usable() const { return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify; }
 };
 
-template <typename Function>
-void resolve(QLibrary &library, const char *name, Function &into)
-{
-    into = reinterpret_cast<Function>(library.resolve(name));
-}
-
 const Crypto &crypto()
 {
     static const Crypto loaded = [] {
         Crypto functions;
-        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
-        if (!library.load())
-            return functions;
-        resolve(library, "EVP_PKEY_new_raw_public_key", functions.newRawPublicKey);
-        resolve(library, "EVP_PKEY_free", functions.freeKey);
-        resolve(library, "EVP_MD_CTX_new", functions.newContext);
-        resolve(library, "EVP_MD_CTX_free", functions.freeContext);
-        resolve(library, "EVP_DigestVerifyInit", functions.verifyInit);
-        resolve(library, "EVP_DigestVerify", functions.verify);
+        using openssl::resolve;
+        resolve("EVP_PKEY_new_raw_public_key", functions.newRawPublicKey);
+        resolve("EVP_PKEY_free", functions.freeKey);
+        resolve("EVP_MD_CTX_new", functions.newContext);
+        resolve("EVP_MD_CTX_free", functions.freeContext);
+        resolve("EVP_DigestVerifyInit", functions.verifyInit);
+        resolve("EVP_DigestVerify", functions.verify);
         return functions;
     }();
     return loaded;
