@@ -584,7 +584,10 @@ private:
         co_await std::move(selecting);
         if (m_desk.selectedRequest() != requestId || !m_desk.context().isCurrent())
             co_return;
-        m_replyText = text;
+        // The composer is off while a reply is unconfirmed; a selection whose
+        // read came late resumes here after the walk went on, maybe then.
+        if (m_desk.hasOperation(QStringLiteral("request:context:")))
+            co_return;
         QCoro::Task<void> posting = postReply(requestId, text);
         co_await std::move(posting);
     }
@@ -605,6 +608,9 @@ private:
         const bool confirmed = co_await std::move(posting);
         outcome.sentNothing = !sentSince(outcome);
         const QString key = QStringLiteral("request:context:") + uuidText(requestId);
+        // The retry resends what the desk saved, not a text it turned away.
+        if (m_desk.hasOperation(key))
+            m_replyText = text;
         outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
         outcome.fields.append({QStringLiteral("reply"), [this, requestId, text] { return replies(requestId, text) == 1; }, true});
         m_replies.push_back({requestId, text});
@@ -1661,6 +1667,22 @@ TEST_F(SamplesWalkFound, AnAddedUnitDoesNotStrandAnOpenSave)
                                 "op:decide; op:import; op:rename-brand; op:add-unit; op:image; net:release; "
                                 "net:AppliedThenDropped@upsert_brand; op:access; op:image; op:image-in-edit; op:edit-unit; "
                                 "net:AppliedThenReadFails@update_unit_metadata"));
+}
+
+// A reply picked while its thread's read came late went on only after a
+// later reply's answer was lost: the walk then posted the late text with the
+// composer off, and the desk's resend of the saved reply was taken as the
+// receipt of a text it never sent.
+TEST_F(SamplesWalkFound, ALateTurnedAwayReplyIsNotTheOneRetried)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 189: op:reply; net:release; net:release; net:GateRecovering@upsert_brand; "
+                                "op:rename-collection; op:add-unit; op:rename-brand; net:release; net:Late@read_context; "
+                                "op:reply; op:import; op:image-in-edit; op:edit-unit; net:AppliedThenDropped@upsert_unit; "
+                                "colleague:reply; op:edit-unit-twice; op:rename-brand; session:back; "
+                                "inside:image@upsert_piece; op:rename-collection; op:edit-unit-twice; "
+                                "inside:resize-unit@decline_line; net:AppliedThenCheckFails@post_context; op:reply"));
 }
 
 } // namespace
