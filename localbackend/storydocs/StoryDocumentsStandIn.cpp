@@ -230,6 +230,11 @@ std::optional<QJsonObject> StoryDocumentsStandIn::context(const QString &storyId
     return context;
 }
 
+RestService *StoryDocumentsStandIn::rest() const
+{
+    return m_rest;
+}
+
 std::optional<QJsonObject> StoryDocumentsStandIn::shootDay(const QString &storyId, const QString &dayId) const
 {
     if (dayId.isEmpty() || !m_rest || !m_rest->shootHome())

@@ -79,7 +79,7 @@ public:
     std::optional<QJsonObject> shootDay(const QString &storyId, const QString &dayId) const;
 
     // Where install() registered it; none before.
-    RestService *rest() const { return m_rest; }
+    RestService *rest() const;
 
 private:
     // The REST service install() registered on: its story home is the desk.

@@ -17,6 +17,8 @@
 #include "events/seating/transform/SeatingLayoutSaves.h"
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/IsoDateTime.h"
 #include "workspace/WorkspaceWrites.h"
 
