@@ -508,6 +508,10 @@ private:
     // The keys of the actions out now: the same change pressed again while
     // it is out sends nothing (its first press's outcome shows).
     QSet<QString> m_actionKeysOut;
+    // The groups listed when a new group's first run of its key started, kept
+    // while that run's outcome was not shown: its check, asked again by the
+    // next press, must not count the group the first run made as there before.
+    QHash<QString, QSet<QString>> m_groupCreateBefore;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

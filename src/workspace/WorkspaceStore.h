@@ -337,9 +337,12 @@ WorkspaceStore::runWriteSteps(QPointer<WorkspaceStore> self, WriteSlot *slot, qu
 
     if (!self)
         co_return result;
-    // Only a write that can be checked is held back until it is settled.
+    // Only a write that can be checked is held back until it is settled. An
+    // applied run that does not land has shown nothing (the session moved
+    // under it): the next run of its key, a press of the same sheet, asks
+    // the check before it sends, as after a lost answer.
     if (!write.key.isEmpty() && write.confirm) {
-        if (result.outcome.kind() == WriteOutcome::Kind::unclear)
+        if (result.outcome.kind() == WriteOutcome::Kind::unclear || (result.outcome.isApplied() && !lands()))
             slot->m_unsettledKeys.insert(write.key);
         else
             slot->m_unsettledKeys.remove(write.key);

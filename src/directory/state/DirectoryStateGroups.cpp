@@ -176,20 +176,28 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
 {
     using namespace directory_state_detail;
     const DirectoryService directory = service();
+    const QString key = QStringLiteral("create-group:") + name.trimmed();
     // No id of its own: a lost answer is settled by a group of that name the
-    // list did not show before.
-    QSet<QString> before;
-    for (const GroupRow &group : groups())
-        before.insert(group.groupId);
+    // list did not show before the first run of the key.
+    if (!m_groupCreateBefore.contains(key)) {
+        QSet<QString> listed;
+        for (const GroupRow &group : groups())
+            listed.insert(group.groupId);
+        m_groupCreateBefore.insert(key, listed);
+    }
     Write<GroupCreateResult> write;
     write.call = [directory, name, description](CancelToken token) {
         return directory.createGroup(name, description, std::move(token));
     };
-    write.confirm = groupCreated(directory, name, before);
-    write.key = QStringLiteral("create-group:") + name.trimmed();
+    write.confirm = groupCreated(directory, name, m_groupCreateBefore.value(key));
+    write.key = key;
     write.after = followedBy<GroupCreateResult>(this, {[this] { return refreshGroups(true); }});
+    QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<GroupCreateResult>> running = runAction(m_actionWrite, std::move(write));
     const WriteResult<GroupCreateResult> result = co_await std::move(running);
+    // Shown, or not made: the next press of that name is a new group.
+    if (self && (result.landed || result.outcome.kind() == WriteOutcome::Kind::refused))
+        self->m_groupCreateBefore.remove(key);
     co_return result.outcome.isApplied();
 }
 

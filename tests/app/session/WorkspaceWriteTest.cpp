@@ -400,6 +400,35 @@ TEST_F(WriteHelperTest, AStaleResultLandsNowhere)
     }
 }
 
+// An applied result that landed nowhere showed the operator nothing, who
+// presses the same write again: it is checked first, found, and not sent
+// twice; this time it shows the change done and runs its follow-up.
+TEST_F(WriteHelperTest, AnAppliedRunThatLandedNowhereIsCheckedBeforeItIsSentAgain)
+{
+    standIn.suspendNext(QString::fromLatin1(kWriteProcedure));
+    auto state = std::make_shared<detail::AwaitState<NoteStore::WriteResult<QJsonValue>>>();
+    detail::drive(store->save(QStringLiteral("moved")), state);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    store->ticketHolds = false;
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return state->done; }, kStandInFinishes));
+    ASSERT_EQ(state->result->outcome.kind(), WriteKind::applied);
+    ASSERT_FALSE(state->result->landed);
+    const int callsBefore = writeCalls;
+
+    store->ticketHolds = true;
+    const auto again = await(store->save(QStringLiteral("moved")), kStandInFinishes);
+    EXPECT_EQ(again.outcome.kind(), WriteKind::applied);
+    EXPECT_TRUE(again.landed);
+    EXPECT_EQ(writeCalls, callsBefore) << "found applied: not sent again";
+    EXPECT_EQ(store->followUps, 1);
+    ASSERT_TRUE(store->slot.outcome());
+    EXPECT_EQ(store->slot.outcome()->kind(), WriteKind::applied);
+
+    EXPECT_EQ(await(store->save(QStringLiteral("moved")), kStandInFinishes).outcome.kind(), WriteKind::applied);
+    EXPECT_EQ(writeCalls, callsBefore + 1) << "shown: the next save is sent";
+}
+
 // The busy flag belongs to the run that raised it: a run that was overtaken
 // (its slot reset and a new run started) never lowers the new run's flag.
 TEST_F(WriteHelperTest, ARunLowersOnlyItsOwnBusyFlag)

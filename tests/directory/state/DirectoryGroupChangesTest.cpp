@@ -1,5 +1,6 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "appstate/AppStateTestAccess.h"
 #include "directory/DirectoryErrors.h"
 
 namespace orvo::test {
@@ -166,6 +167,37 @@ TEST_F(GroupChangesTest, AnAddWhoseAnswerWasLostCountsWhenThePersonIsInTheGroup)
     const GroupPickerData picker = await(store->loadGroupPicker(person), kStandInFinishes);
     EXPECT_EQ(picker.groups.size(), 1);
     EXPECT_TRUE(picker.memberOf.contains(QStringLiteral("g1")));
+}
+
+// A new group made while the workspace moved under it lands nowhere; the
+// list read since shows it. Pressed again, its check still compares with the
+// list from before the first press: it finds the group, and none is made twice.
+TEST_F(GroupChangesTest, ACreateThatLandedNowhereIsFoundByThePressAfterAReload)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    await(store->refreshGroups(true), kStandInFinishes);
+    standIn.suspendNext(QString::fromLatin1(DirectoryService::kCreateGroupProcedure));
+    auto first = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive(store->createGroup(QStringLiteral("Press"), std::nullopt), first);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    AppStateTestAccess::advanceGeneration(appState());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
+    EXPECT_FALSE(store->actionInProgress());
+
+    await(store->refreshGroups(true), kStandInFinishes);
+    const auto named = [](const QList<GroupRow> &groups) {
+        return std::count_if(groups.cbegin(), groups.cend(), [](const GroupRow &g) { return g.name == QStringLiteral("Press"); });
+    };
+    ASSERT_EQ(named(store->groups()), 1) << "the reload shows the group the first press made";
+
+    EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press"), std::nullopt), kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(DirectoryService::kCreateGroupProcedure)).size(), 1) << "not sent again";
+    int held = 0;
+    for (const QJsonObject &group : directory->groups)
+        held += group.value(QStringLiteral("name")).toString() == QStringLiteral("Press");
+    EXPECT_EQ(held, 1);
+    EXPECT_FALSE(store->actionError());
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <memory>
 
@@ -129,18 +128,6 @@ public:
 
     bool busy() const override { return m_store.actionInProgress(); }
 
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {
-            {WalkRule::once, QStringLiteral("was made 2 times"),
-             "a new group's create held while the session moved, applied once it went on, is sent again by the next "
-             "press of the same sheet: made twice (orvo_walk --store groups, seed 253)"},
-            {WalkRule::shownIsTrue, QStringLiteral("made, and shown not made: Sign in again to continue."),
-             "a new group made while the session was signing in again is shown not made with the sign-in sentence "
-             "(orvo_walk --store groups, seed 112)"},
-        };
-    }
-
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
@@ -177,12 +164,12 @@ private:
         QObject::connect(m_sheet.get(), &GroupFormSheet::saved, m_sheet.get(), [this, raw = m_sheet.get()] {
             if (m_pressOut && m_pressOut->sheet == raw)
                 m_pressOut->press->saved = true;
-            // The dialog closes the sheet that saved, also when the answer
-            // comes after the walk went on (held while the session moved).
-            QTimer::singleShot(0, raw, [this, raw] {
-                if (m_sheet.get() == raw)
-                    m_sheet.reset();
-            });
+            // The dialog closes the sheet that saved at once, also when the
+            // answer comes after the walk went on (held while the session
+            // moved): no later step may press it. It is deleted once its
+            // signal has returned.
+            if (m_sheet.get() == raw)
+                m_sheet.release()->deleteLater();
         });
     }
     QCoro::Task<void> newGroup(WalkRandom &random)
@@ -259,7 +246,9 @@ private:
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
             co_await std::move(turn);
         }
-        if (!press->saved)
+        // The store has one error line: once a later press went out, what it
+        // says is that press's outcome, not this one's.
+        if (!press->saved && m_pressOut && m_pressOut->press == press)
             press->shown = shownFromErrorText(m_store.actionError());
         // The dialog closes the sheet that saved.
         if (press->saved && m_sheet.get() == sheet)
@@ -423,6 +412,21 @@ const FoundTrace kFoundTraces[] = {
      "net:ServerErrorNotApplied@update; keychain:refusing; net:release; op:close; net:ServerErrorNotApplied@delete; "
      "op:new-group; net:AppliedThenTimedOut@delete; net:release; op:save; session:back; colleague:edit-group; "
      "op:reload; op:save-twice"},
+    // A new group's create held while the session moved: applied, it landed
+    // nowhere or its sheet was still open, and the next press of the sheet
+    // sent it again (the check it now asks first finds it).
+    {"ACreateMadeWhileTheSessionMovedIsCheckedBeforeItIsSentAgain",
+     "seed 253: colleague:edit-group; colleague:edit-group; net:GateRecovering@create; op:edit-group; "
+     "colleague:edit-group; session:signInRequired; op:close; op:reload; op:new-group; op:new-group; "
+     "inside:edit-group@delete; net:release; colleague:edit-group; keychain:failsOnce; op:new-group; session:back; "
+     "op:save; inside:edit-group@update; op:reload; op:save; op:save; op:save"},
+    // A create made while the session signed in again, its sheet replaced; a
+    // later sheet's refusal is not this one's outcome.
+    {"ACreateMadeWhileSigningInIsNotShownAnotherPressesRefusal",
+     "seed 112: colleague:edit-group; op:delete-group; op:edit-group; keychain:ok; op:edit-group; keychain:ok; "
+     "op:save; inside:edit-group@create; op:new-group; op:delete-group; net:ServerErrorNotApplied@delete; "
+     "op:new-group; net:AppliedThenReadFails@create; op:save; op:new-group; session:signInRequired; op:reload; "
+     "op:reload; op:save-twice; op:new-group"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
