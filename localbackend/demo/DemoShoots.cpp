@@ -41,19 +41,6 @@ QJsonObject demoShootDay(const QString &id, const char *label, const char *on, c
     return day;
 }
 
-// A day that follows a call sheet, with its schedule.
-void demoFollowSheet(QJsonObject &day, const QJsonObject &sheet)
-{
-    day.insert(QStringLiteral("sheet_designated"), true);
-    day.insert(QStringLiteral("call_sheet_id"), sheet.value(QStringLiteral("id")));
-    day.insert(QStringLiteral("schedule_source"), QStringLiteral("call_sheet"));
-    day.insert(QStringLiteral("scheduled_on"), sheet.value(QStringLiteral("production_date")));
-    day.insert(QStringLiteral("schedule_timezone"), sheet.value(QStringLiteral("timezone")));
-    day.insert(QStringLiteral("sheet_revision"), sheet.value(QStringLiteral("revision")));
-    day.insert(QStringLiteral("sheet_title"), sheet.value(QStringLiteral("title")));
-    day.insert(QStringLiteral("sheet_status"), sheet.value(QStringLiteral("status")));
-}
-
 // The call sheets a day may follow: the documents' current ones.
 QList<QJsonObject> demoShootSheets(const DocumentsStandIn *documents)
 {
@@ -101,7 +88,7 @@ void seedDemoShoots(SharedShootsStandIn &s)
     const QString live = demoShootsId(QStringLiteral("call-sheet-live"));
     for (const QJsonObject &sheet : s.sheets)
         if (procedure_kit::sameId(sheet.value(QStringLiteral("id")).toString(), live))
-            demoFollowSheet(harbour, sheet);
+            SharedShootsStandIn::followSheet(harbour, sheet);
     s.addShoot(coast, demoShoot("coast", "Northern Coast", "Wide landscapes at first light; portraits on the rocks.",
                                 "24 selects, 3 verticals for the cover", {cliffs, harbour}));
     s.candidates.insert(coast, {QJsonObject{

@@ -475,6 +475,18 @@ QJsonObject SharedShootsStandIn::newDay(const QString &shootId, const QString &l
     return day;
 }
 
+void SharedShootsStandIn::followSheet(QJsonObject &day, const QJsonObject &sheet)
+{
+    day.insert(QStringLiteral("sheet_designated"), true);
+    day.insert(QStringLiteral("call_sheet_id"), rowText(sheet, "id").toLower());
+    day.insert(QStringLiteral("schedule_source"), QStringLiteral("call_sheet"));
+    day.insert(QStringLiteral("scheduled_on"), sheet.value(QStringLiteral("production_date")));
+    day.insert(QStringLiteral("schedule_timezone"), sheet.value(QStringLiteral("timezone")));
+    day.insert(QStringLiteral("sheet_revision"), sheet.value(QStringLiteral("revision")));
+    day.insert(QStringLiteral("sheet_title"), sheet.value(QStringLiteral("title")));
+    day.insert(QStringLiteral("sheet_status"), sheet.value(QStringLiteral("status")));
+}
+
 void SharedShootsStandIn::designateSheet(const QString &storyId, const QString &dayId, const QJsonObject &sheet)
 {
     const QStringList linked = links.value(storyId.toLower());
@@ -487,14 +499,7 @@ void SharedShootsStandIn::designateSheet(const QString &storyId, const QString &
             continue;
         // As the day's own designation does, the sheet's schedule with it.
         QJsonObject day = days.at(at).toObject();
-        day.insert(QStringLiteral("sheet_designated"), true);
-        day.insert(QStringLiteral("call_sheet_id"), rowText(sheet, "id").toLower());
-        day.insert(QStringLiteral("schedule_source"), QStringLiteral("call_sheet"));
-        day.insert(QStringLiteral("scheduled_on"), sheet.value(QStringLiteral("production_date")));
-        day.insert(QStringLiteral("schedule_timezone"), sheet.value(QStringLiteral("timezone")));
-        day.insert(QStringLiteral("sheet_revision"), sheet.value(QStringLiteral("revision")));
-        day.insert(QStringLiteral("sheet_title"), sheet.value(QStringLiteral("title")));
-        day.insert(QStringLiteral("sheet_status"), sheet.value(QStringLiteral("status")));
+        followSheet(day, sheet);
         day.insert(QStringLiteral("revision"), day.value(QStringLiteral("revision")).toInteger() + 1);
         days.replace(at, day);
         shoot.insert(QStringLiteral("days"), days);

@@ -78,6 +78,9 @@ public:
     // A Story's call sheet saved for one of its days becomes that day's
     // sheet (RestService::setShootDesignation).
     void designateSheet(const QString &storyId, const QString &dayId, const QJsonObject &sheet);
+    // A day that follows a call sheet: designated, the sheet's id (lower
+    // case), its schedule and what the day shows of it.
+    static void followSheet(QJsonObject &day, const QJsonObject &sheet);
     // The Story's shoots in link order.
     QJsonArray storyShoots(const QString &storyId) const;
     // A day of one of the Story's shoots, or none.
