@@ -186,6 +186,25 @@ bool markMemberRequest(DirectoryStandIn &directory, const QString &memberId, boo
     return false;
 }
 
+// The member's record (any letter case of the id), or null.
+QJsonObject *memberRecordOf(DirectoryStandIn &directory, const QString &memberId)
+{
+    for (auto it = directory.memberDetails.cbegin(); it != directory.memberDetails.cend(); ++it) {
+        if (sameText(it.key(), memberId)) {
+            const QString key = it.key();
+            return &directory.memberDetails[key];
+        }
+    }
+    return nullptr;
+}
+
+// The record's cooldown runs now.
+bool recordInCooldown(const QJsonObject &record)
+{
+    const std::optional<QDateTime> end = parseIsoDateTime(record.value(QStringLiteral("cooldown_until")).toString());
+    return end && *end > QDateTime::currentDateTimeUtc();
+}
+
 QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 {
     const QString tenantText = lowerUuid(directory.tenant());
@@ -290,6 +309,13 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                              QStringLiteral("duplicate key value violates unique constraint "
                                             "\"idx_orvo_connections_tenant_member_unique\""),
                              QStringLiteral("Key (tenant_id, member_id) already exists.")));
+                     // A connection ended a short while ago: no request until its cooldown ends.
+                     if (const QJsonObject *record = memberRecordOf(dir, param(call, "p_member_id"));
+                         record && recordInCooldown(*record))
+                         return one({{QStringLiteral("connection_id"), newId()},
+                                     {QStringLiteral("connection_status"), QStringLiteral("cooldown")},
+                                     {QStringLiteral("requested_at"), now()},
+                                     {QStringLiteral("message"), QStringLiteral("A cooldown is active")}});
                      if (std::optional<RpcResult> network = requestNetworkConnection(dir, param(call, "p_member_id"))) {
                          // A request that went through waits on the member's record too.
                          markMemberRequest(dir, param(call, "p_member_id"), connectionOf(dir, param(call, "p_member_id")));
@@ -313,38 +339,72 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      const bool recorded = markMemberRequest(dir, param(call, "p_member_id"), false);
                      return RpcResult::value(pending || recorded);
                  });
-    auto action = [&rest, &d](const QString &name, const QString &from, const QString &to) {
+    enum class Change { upgrade, downgrade, disconnect };
+    auto action = [&rest, &d](const QString &name, Change change) {
         setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
-                     [from, to](DirectoryStandIn &dir, const RpcCall &call) {
-                         QJsonObject *connection = connectionOf(dir, param(call, "p_member_id"));
+                     [change](DirectoryStandIn &dir, const RpcCall &call) {
+                         const QString member = param(call, "p_member_id");
+                         QJsonObject *connection = connectionOf(dir, member);
                          if (!connection)
                              return RpcResult::value(QJsonArray());
                          const QString status = connection->value(QStringLiteral("relationship_status")).toString();
-                         if (!from.isEmpty() && status != from)
-                             return one({{QStringLiteral("success"), false},
-                                         {QStringLiteral("message"), QStringLiteral("The connection is ") + status + u'.'}});
+                         const auto refusal = [](const QString &message) {
+                             return one({{QStringLiteral("success"), false}, {QStringLiteral("message"), message}});
+                         };
+                         if (change == Change::upgrade && status != QLatin1String("confirmed"))
+                             return refusal(QStringLiteral("The connection is ") + status + u'.');
+                         // The member has not answered the one asked already.
+                         if (change == Change::upgrade && connection->value(QStringLiteral("pending_active_upgrade")).toBool())
+                             return refusal(QStringLiteral("A direct connection is already requested."));
+                         if (change == Change::downgrade && status != QLatin1String("direct"))
+                             return refusal(QStringLiteral("The connection is ") + status + u'.');
                          QJsonObject result{{QStringLiteral("success"), true},
-                                            {QStringLiteral("connection_id"), connection->value(QStringLiteral("connection_id"))},
-                                            {QStringLiteral("new_status"), to}};
-                         // The member's record reads the same relationship (an upgrade
-                         // waits for the member and changes nothing yet).
-                         const QString member = param(call, "p_member_id");
-                         if (to != from && dir.memberDetails.contains(member))
-                             dir.memberDetails[member].insert(QStringLiteral("relationship_status"), to);
-                         if (to == QLatin1String("disconnected")) {
-                             dir.connections.removeIf([connection](const QJsonObject &row) { return &row == connection; });
-                             result.insert(QStringLiteral("cooldown_until"),
-                                           formatIsoDateTime(QDateTime::currentDateTimeUtc().addDays(30), IsoFraction::None));
+                                            {QStringLiteral("connection_id"), connection->value(QStringLiteral("connection_id"))}};
+                         QJsonObject *record = memberRecordOf(dir, member);
+                         if (change == Change::upgrade) {
+                             // The upgrade waits for the member: the connection stays confirmed, its
+                             // request marked on both.
+                             connection->insert(QStringLiteral("pending_active_upgrade"), true);
+                             if (record)
+                                 record->insert(QStringLiteral("pending_active_upgrade"), true);
+                             result.insert(QStringLiteral("new_status"), status);
+                         } else if (change == Change::downgrade) {
+                             connection->insert(QStringLiteral("relationship_status"), QStringLiteral("confirmed"));
+                             connection->insert(QStringLiteral("pending_active_upgrade"), false);
+                             if (record) {
+                                 record->insert(QStringLiteral("relationship_status"), QStringLiteral("confirmed"));
+                                 record->insert(QStringLiteral("pending_active_upgrade"), false);
+                             }
+                             result.insert(QStringLiteral("new_status"), QStringLiteral("confirmed"));
                          } else {
-                             connection->insert(QStringLiteral("relationship_status"), to);
+                             // Ended: the connection goes, and the cooldown starts on the member's
+                             // record (and on the network's row, for a member of the network).
+                             const QString until =
+                                 formatIsoDateTime(QDateTime::currentDateTimeUtc().addDays(30), IsoFraction::None);
+                             dir.connections.removeIf([connection](const QJsonObject &row) { return &row == connection; });
+                             if (record) {
+                                 record->insert(QStringLiteral("relationship_status"), QStringLiteral("disconnected"));
+                                 record->insert(QStringLiteral("pending_active_upgrade"), false);
+                                 record->insert(QStringLiteral("cooldown_until"), until);
+                                 record->insert(QStringLiteral("cooldown_prior_status"), QStringLiteral("disconnected"));
+                                 record->remove(QStringLiteral("pending_request_at"));
+                             }
+                             for (QJsonObject &row : dir.network) {
+                                 if (sameText(row.value(QStringLiteral("member_id")).toString(), member)) {
+                                     row.insert(QStringLiteral("connection_status"), QStringLiteral("disconnected"));
+                                     row.insert(QStringLiteral("cooldown_until"), until);
+                                 }
+                             }
+                             result.insert(QStringLiteral("new_status"), QStringLiteral("disconnected"));
+                             result.insert(QStringLiteral("cooldown_until"), until);
                          }
                          ++dir.version;
                          return one(result);
                      });
     };
-    action(QStringLiteral("orvo_console_request_direct_upgrade"), QStringLiteral("confirmed"), QStringLiteral("confirmed"));
-    action(QStringLiteral("orvo_console_downgrade_to_confirmed"), QStringLiteral("direct"), QStringLiteral("confirmed"));
-    action(QStringLiteral("orvo_console_disconnect_member"), QString(), QStringLiteral("disconnected"));
+    action(QStringLiteral("orvo_console_request_direct_upgrade"), Change::upgrade);
+    action(QStringLiteral("orvo_console_downgrade_to_confirmed"), Change::downgrade);
+    action(QStringLiteral("orvo_console_disconnect_member"), Change::disconnect);
 }
 
 void markMemberVip(DirectoryStandIn &dir, QJsonObject &connection, bool vip)

@@ -300,8 +300,14 @@ QCoro::Task<bool> DirectoryState::memberStatusAction(QString memberId, int kind)
     write.refusedText =
         QString::fromLatin1(change == StatusChange::upgrade ? kUpgradeFailedText : kDowngradeFailedText);
     // A downgrade shows on the member's record; an upgrade waits for the
-    // member, and is sent once while it is out.
+    // member, its request marked on the record until they answer (a direct
+    // connection is their yes).
     write.key = actionKey("upgrade", memberId);
+    write.confirm = memberDetailShows(directory, memberId, [](const std::optional<MemberDetail> &detail) {
+        if (!detail)
+            throw std::runtime_error("the member's record is not readable");
+        return detail->pendingActiveUpgrade || detail->relationshipStatus == QLatin1String("direct");
+    });
     if (change == StatusChange::downgrade) {
         write.confirm = memberDetailShows(directory, memberId, [](const std::optional<MemberDetail> &detail) {
             return detail && detail->relationshipStatus == QLatin1String("confirmed");

@@ -1,6 +1,8 @@
 // The Directory's other writes in the seeded walk (see support/SeededWalk.h):
 // member invites issued, re-sent and revoked, legacy contacts linked to
-// members and unlinked, contact photos uploaded, replaced and removed, and
+// members and unlinked, members asked for a connection (and the request
+// withdrawn), asked for a direct one, turned back to confirmed and
+// disconnected, with the member answering and a colleague ending them, contact photos uploaded, replaced and removed, and
 // CSV files imported (checked, run, and run again after an unclear end),
 // with values drawn for every field each write sends, under a colleague
 // changing the same invites, links, photos and contacts, every network fault
@@ -14,6 +16,7 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -29,6 +32,11 @@ namespace {
 
 constexpr char kFirstMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a41";
 constexpr char kSecondMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a42";
+constexpr char kDirectMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a43";
+// A member of the network the workspace is not connected with.
+constexpr char kNetworkMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a44";
+const std::vector<QString> kWalkMembers{QString::fromLatin1(kFirstMember), QString::fromLatin1(kSecondMember),
+                                        QString::fromLatin1(kDirectMember), QString::fromLatin1(kNetworkMember)};
 
 QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 
@@ -90,7 +98,10 @@ void forEachContactColumn(LegacyContactFields &fields, Visit &&visit)
 // One press of the operator, judged once it has ended.
 struct ActionPress
 {
-    enum class Kind { issue, batch, resend, revoke, link, unlink, upload, removePhoto, import, importPhotos };
+    enum class Kind {
+        issue, batch, resend, revoke, link, unlink, upload, removePhoto, import, importPhotos,
+        connect, withdraw, upgrade, downgrade, disconnect,
+    };
     Kind kind = Kind::issue;
     QString what;
     int step = 0;
@@ -129,6 +140,25 @@ struct ActionPress
     int serial = 0;
     // Another press ran beside it: the store's one error line may be the other's.
     bool overlapped = false;
+    // A member's connection: how the stand-in held it as the press started,
+    // and where its sends start and end in the store's list of member writes.
+    QString relationBefore;
+    std::size_t memberWritesFrom = 0;
+    std::size_t memberWritesTo = 0;
+    // Pressed after a press of the same action on the member ended unclear.
+    bool afterUnclear = false;
+};
+
+// One write to a member's connection as the stand-in handled it: the
+// relation before and after (a send that changed nothing reached nothing).
+struct MemberWrite
+{
+    QString procedure;
+    QString member; // lower case
+    QString before;
+    QString after;
+    bool answered = false;
+    quint64 request = 0;
 };
 
 class DirectoryActionsWalkStore final : public WalkStore
@@ -161,24 +191,38 @@ public:
                                                    {"is_vip", false}});
             m_contacts.append(*parseUuidText(id));
         }
-        for (const char *member : {kFirstMember, kSecondMember}) {
-            const QString name = member == kFirstMember ? QStringLiteral("Mia Member") : QStringLiteral("Noa Member");
+        for (const char *member : {kFirstMember, kSecondMember, kDirectMember}) {
+            const QString name = member == kFirstMember ? QStringLiteral("Mia Member")
+                : member == kSecondMember                ? QStringLiteral("Noa Member")
+                                                         : QStringLiteral("Dia Direct");
+            const QString status = member == kDirectMember ? QStringLiteral("direct") : QStringLiteral("confirmed");
             m_directory->connections.append(QJsonObject{{"tenant_id", tenant},
                                                         {"connection_id", QStringLiteral("c-") + member},
                                                         {"member_id", member},
                                                         {"display_name", name},
                                                         {"is_vip", false},
-                                                        {"relationship_status", "confirmed"},
+                                                        {"relationship_status", status},
                                                         {"connected_since", "2026-01-02T03:04:05.000Z"},
                                                         {"tenant_is_vip", false},
                                                         {"pending_active_upgrade", false}});
             m_directory->memberDetails.insert(member, QJsonObject{{"member_id", member},
                                                                   {"display_name", name},
-                                                                  {"relationship_status", "confirmed"},
+                                                                  {"relationship_status", status},
                                                                   {"pending_active_upgrade", false},
                                                                   {"tenant_is_vip", false},
                                                                   {"social_consent", false}});
         }
+        m_directory->network.append(QJsonObject{{"member_id", kNetworkMember},
+                                                {"display_name", "Ola Network"},
+                                                {"is_vip", false},
+                                                {"tenant_is_vip", false},
+                                                {"member_since", "2026-01-01"}});
+        // The member writes as the stand-in handles them (the colleague inside
+        // a write has acted by the time it is received here).
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener,
+                         [this](const localbackend::HttpRequest &request) { memberWriteReceived(request); });
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener,
+                         [this](const localbackend::HttpRequest &request, int) { memberWriteAnswered(request); });
         m_directory->invites.append(QJsonObject{{"invite_id", uuidText(QUuid::createUuid())},
                                                 {"tenant_id", tenant},
                                                 {"email", "first@walk.test"},
@@ -211,12 +255,32 @@ public:
             {QStringLiteral("upload-photo"), [this](WalkRandom &r) { return uploadPhoto(r, false); }, {}},
             {QStringLiteral("replace-photo"), [this](WalkRandom &r) { return uploadPhoto(r, true); }, {}},
             {QStringLiteral("remove-photo"), [this](WalkRandom &r) { return removePhoto(r); }, {}},
-            {QStringLiteral("import-file"), [this](WalkRandom &r) { return importFile(r); }, {}},
+            // The wizard is not closed, nor another file picked, while its run is out.
+            {QStringLiteral("import-file"), [this](WalkRandom &r) { return importFile(r); },
+             [this] { return !m_store.importExecuting(); }},
             {QStringLiteral("import-run"), [this](WalkRandom &) { return importRun(false); }, hasFile},
             {QStringLiteral("import-again"), [this](WalkRandom &) { return importRun(true); }, retriesFile},
             {QStringLiteral("import-photos"), [this](WalkRandom &) { return importPhotos(); },
              [this] { return !m_store.lastImportedAvatarMap().isEmpty() && !m_store.importExecuting(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+            {QStringLiteral("open-member"), [this](WalkRandom &r) { return openMember(r); }, {}},
+            {QStringLiteral("connect"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::connect, false); },
+             [this] { return offers(ActionPress::Kind::connect); }},
+            {QStringLiteral("withdraw"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::withdraw, false); },
+             [this] { return offers(ActionPress::Kind::withdraw); }},
+            {QStringLiteral("upgrade"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::upgrade, false); },
+             [this] { return offers(ActionPress::Kind::upgrade); }},
+            {QStringLiteral("downgrade"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::downgrade, false); },
+             [this] { return offers(ActionPress::Kind::downgrade); }},
+            {QStringLiteral("disconnect"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::disconnect, false); },
+             [this] { return offers(ActionPress::Kind::disconnect); }},
+            // The same press twice: from the record and from the contact's menu, or the
+            // confirmation's "[ DISCONNECT ]", which nothing turns off, twice.
+            {QStringLiteral("member-twice"), [this](WalkRandom &r) { return memberTwice(r); },
+             [this] { return !offeredNow().empty(); }},
+            // The last member action that did not show done, pressed again on the record.
+            {QStringLiteral("member-retry"), [this](WalkRandom &r) { return memberRetry(r); },
+             [this] { return m_lastMemberPress && offers(m_lastMemberPress->first); }},
         };
     }
 
@@ -229,6 +293,10 @@ public:
             {QStringLiteral("link"), [this](WalkRandom &r) { return colleagueLinks(r); }, {}},
             {QStringLiteral("set-photo"), [this](WalkRandom &r) { return colleagueSetsPhoto(r); }, {}},
             {QStringLiteral("add-contact"), [this](WalkRandom &r) { return colleagueAddsContact(r); }, {}},
+            // The member answers a request of the workspace's (a connection, a direct one).
+            {QStringLiteral("member-answers"), [this](WalkRandom &r) { return memberAnswers(r); }, {}},
+            // Another operator ends a connection, or turns a direct one back.
+            {QStringLiteral("end-connection"), [this](WalkRandom &r) { return colleagueEndsConnection(r); }, {}},
         };
     }
 
@@ -241,6 +309,7 @@ public:
         using D = DirectoryService;
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         const QByteArray answerNo = R"([{"success":false,"message":"refused_for_the_walk"}])";
+        const QByteArray memberNo = R"([{"success":false,"message":"Refused for the walk."}])";
         return {
             {QStringLiteral("issue"), rpc(D::kIssueInviteProcedure), true, QByteArray("[]")},
             {QStringLiteral("resend"), rpc(D::kResendInviteProcedure), true, answerNo},
@@ -263,12 +332,66 @@ public:
             {QStringLiteral("photo-set"), rpc(L::kSetAvatarProcedure), true, QByteArray("false")},
             {QStringLiteral("bulk-import"), rpc(L::kBulkCreateProcedure), true},
             {QStringLiteral("create"), rpc(L::kCreateProcedure), true, QByteArray("[]")},
+            {QStringLiteral("connect"), rpc(D::kRequestConnectionProcedure), true},
+            {QStringLiteral("withdraw"), rpc(D::kWithdrawConnectionProcedure), true, QByteArray("false")},
+            {QStringLiteral("upgrade"), rpc(D::kDirectUpgradeProcedure), true, memberNo},
+            {QStringLiteral("downgrade"), rpc(D::kDowngradeProcedure), true, memberNo},
+            {QStringLiteral("disconnect"), rpc(D::kDisconnectProcedure), true, memberNo},
+            {QStringLiteral("member-read"), rpc(D::kMemberDetailProcedure), false},
             {QStringLiteral("book-page"), rpc(D::kPageProcedure), false},
             {QStringLiteral("invites-read"), rpc(D::kListInvitesProcedure), false},
             {QStringLiteral("contact-read"), rpc(L::kGetProcedure), false},
             {QStringLiteral("import-check"), rpc(L::kCheckImportDuplicatesProcedure), false},
             {QStringLiteral("import-members"), rpc(L::kDetectOpportunitiesProcedure), false},
         };
+    }
+
+    // The write controls of the screens over these records (the invites
+    // page and record, the link sheet, the contact's photo, the import
+    // wizard's run, the member's actions section), each on as its view draws
+    // it: off with the workspace's refusal while writes may not be sent. A
+    // press goes to the store, whose guard refuses it before anything is sent.
+    std::vector<WalkControl> controls() override
+    {
+        const auto refused = [this] { return workspaceWritesRefused(m_store.appState()); };
+        const auto why = [this] { return workspaceWriteRefusalSentence(m_store.appState()).value_or(QString()); };
+        const auto control = [this, refused, why](const char *name, std::function<bool()> offered,
+                                                  std::function<QCoro::Task<bool>()> operation) {
+            return WalkControl{QString::fromLatin1(name), [refused, offered] { return !refused() && offered(); }, why,
+                               [this, operation]() -> QCoro::Task<void> {
+                                   // Its outcome is the store's one line: what ends meanwhile shares it.
+                                   ++m_pressSerial;
+                                   QCoro::Task<bool> running = operation();
+                                   co_await std::move(running);
+                               }};
+        };
+        const auto always = [] { return true; };
+        const QUuid contact = m_contacts.first();
+        std::vector<WalkControl> out{
+            control("issue invite", always,
+                    [this] { return m_store.issueInvite(QStringLiteral("blocked@walk.test"), QStringLiteral("Blocked")); }),
+            control("link contact", [this] { return !m_store.connections().isEmpty(); },
+                    [this, contact] { return m_store.linkLegacyContact(contact, *parseUuidText(QString::fromLatin1(kFirstMember))); }),
+            control("unlink contact", always, [this, contact] { return m_store.unlinkLegacyContact(contact); }),
+            control("upload photo", always, [this, contact] { return m_store.uploadLegacyAvatar(contact, smallPhotoPng()); }),
+            control("remove photo", always, [this, contact] { return m_store.removeLegacyAvatar(contact, std::nullopt); }),
+        };
+        if (!m_store.invites().isEmpty()) {
+            const QString invite = m_store.invites().first().inviteId;
+            out.push_back(control("resend invite", always, [this, invite] { return m_store.resendInvite(invite); }));
+            out.push_back(control("revoke invite", always, [this, invite] { return m_store.revokeInvite(invite); }));
+        }
+        if (m_shownMember) {
+            const QString member = *m_shownMember;
+            for (ActionPress::Kind kind : {ActionPress::Kind::connect, ActionPress::Kind::withdraw, ActionPress::Kind::upgrade,
+                                           ActionPress::Kind::downgrade, ActionPress::Kind::disconnect}) {
+                // Drawn or not, each is refused while writes are blocked; the
+                // press meets the store's refusal either way.
+                out.push_back(control(verbOf(kind), [this, kind] { return offers(kind); },
+                                      [this, kind, member] { return memberCall(kind, member, false); }));
+            }
+        }
+        return out;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -287,6 +410,13 @@ public:
             const int made = contactsNamed(name);
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the imported row %1 was made %2 times").arg(name).arg(made));
         }
+        // Once: no member has two connections.
+        for (const QString &member : kWalkMembers) {
+            int rows = 0;
+            for (const QJsonObject &row : m_directory->connections)
+                rows += textOf(row.value("member_id")).compare(member, Qt::CaseInsensitive) == 0 ? 1 : 0;
+            checks.expect(WalkRule::once, rows <= 1, QStringLiteral("the member %1 has %2 connections").arg(member).arg(rows));
+        }
         // Nothing lost: a contact no one meant to change keeps its link and photo.
         for (const QJsonObject &row : m_directory->legacy) {
             const QString id = row.value("id").toString().toLower();
@@ -302,6 +432,10 @@ public:
     {
         QCoro::Task<void> reading = reload();
         co_await std::move(reading);
+        if (m_shownMember) {
+            QCoro::Task<void> member = m_store.loadMemberDetail(*m_shownMember, false);
+            co_await std::move(member);
+        }
     }
 
     bool busy() const override { return m_store.actionInProgress() || m_store.importExecuting() || m_store.invitesLoading(); }
@@ -330,6 +464,26 @@ public:
             checks.expect(WalkRule::settles, shown->avatarUrl.value_or(QString()) == textOf(row.value("avatar_url")),
                           QStringLiteral("the book's photo of %1 is \"%2\", the stand-in's \"%3\"")
                               .arg(shown->firstName, shown->avatarUrl.value_or(QString()), textOf(row.value("avatar_url"))));
+        }
+        // The book's connections and the record on show are the stand-in's.
+        QStringList shownConnections;
+        for (const DirectoryMember &member : m_store.connections())
+            shownConnections.append(member.memberId.toLower() + u'|' + member.relationshipStatus
+                                    + (member.pendingActiveUpgrade ? QStringLiteral("+upgrade") : QString()));
+        QStringList keptConnections;
+        for (const QJsonObject &row : m_directory->connections)
+            keptConnections.append(textOf(row.value("member_id")).toLower() + u'|' + textOf(row.value("relationship_status"))
+                                   + (row.value("pending_active_upgrade").toBool() ? QStringLiteral("+upgrade") : QString()));
+        shownConnections.sort();
+        keptConnections.sort();
+        checks.expect(WalkRule::settles, shownConnections == keptConnections,
+                      QStringLiteral("the book's connections (%1) are not the stand-in's (%2)")
+                          .arg(shownConnections.join(u','), keptConnections.join(u',')));
+        if (m_shownMember) {
+            const std::optional<MemberDetail> &detail = m_store.memberDetail();
+            checks.expect(WalkRule::settles, detail && relationShown(*detail) == relationOf(*m_shownMember),
+                          QStringLiteral("the member's record shows \"%1\", the stand-in holds \"%2\"")
+                              .arg(detail ? relationShown(*detail) : QStringLiteral("(none)"), relationOf(*m_shownMember)));
         }
         QStringList shownInvites;
         for (const MemberInvite &invite : m_store.invites())
@@ -551,6 +705,8 @@ private:
     // A file read and checked: one to three rows, every column drawn.
     QCoro::Task<void> importFile(WalkRandom &random)
     {
+        if (m_store.importExecuting())
+            co_return;
         m_store.resetImport();
         m_importRows.clear();
         m_fileImported = false;
@@ -663,6 +819,269 @@ private:
         co_await std::move(invites);
     }
 
+    // --- the member's record and its connection actions ---
+    static const char *procedureOf(ActionPress::Kind kind)
+    {
+        using D = DirectoryService;
+        switch (kind) {
+        case ActionPress::Kind::connect: return D::kRequestConnectionProcedure;
+        case ActionPress::Kind::withdraw: return D::kWithdrawConnectionProcedure;
+        case ActionPress::Kind::upgrade: return D::kDirectUpgradeProcedure;
+        case ActionPress::Kind::downgrade: return D::kDowngradeProcedure;
+        default: return D::kDisconnectProcedure;
+        }
+    }
+    static const char *verbOf(ActionPress::Kind kind)
+    {
+        switch (kind) {
+        case ActionPress::Kind::connect: return "connection request";
+        case ActionPress::Kind::withdraw: return "withdrawal";
+        case ActionPress::Kind::upgrade: return "direct upgrade request";
+        case ActionPress::Kind::downgrade: return "downgrade";
+        default: return "disconnect";
+        }
+    }
+
+    // What the record on show offers, as its actions section draws it: the
+    // request, withdraw, upgrade and downgrade buttons are off while any
+    // Directory action runs; "[ DISCONNECT ]" never is.
+    bool offers(ActionPress::Kind kind) const
+    {
+        // The record is on show while the inspector's selection is the member
+        // (a disconnect clears it, a link or unlink moves it).
+        const std::optional<DirectorySelection> &selection = m_store.selection();
+        const std::optional<MemberDetail> &detail = m_store.memberDetail();
+        if (!m_shownMember || !selection || selection->kind != DirectorySelection::Kind::member
+            || selection->memberId.compare(*m_shownMember, Qt::CaseInsensitive) != 0 || !detail
+            || detail->memberId.compare(*m_shownMember, Qt::CaseInsensitive) != 0)
+            return false;
+        const QString status = detail->relationshipStatus.value_or(QString());
+        const bool cooling = detail->activeCooldownEnd().has_value();
+        const bool busy = m_store.actionInProgress();
+        switch (kind) {
+        case ActionPress::Kind::connect: return !busy && !cooling && !detail->pendingRequestAt && !detail->relationshipStatus;
+        case ActionPress::Kind::withdraw: return !busy && !cooling && detail->pendingRequestAt.has_value();
+        case ActionPress::Kind::upgrade: return !busy && status == QLatin1String("confirmed") && !detail->pendingActiveUpgrade;
+        case ActionPress::Kind::downgrade: return !busy && status == QLatin1String("direct");
+        case ActionPress::Kind::disconnect: return status == QLatin1String("confirmed") || status == QLatin1String("direct");
+        default: return false;
+        }
+    }
+    std::vector<ActionPress::Kind> offeredNow() const
+    {
+        std::vector<ActionPress::Kind> open;
+        for (ActionPress::Kind kind : {ActionPress::Kind::connect, ActionPress::Kind::withdraw, ActionPress::Kind::upgrade,
+                                       ActionPress::Kind::downgrade, ActionPress::Kind::disconnect}) {
+            if (offers(kind))
+                open.push_back(kind);
+        }
+        return open;
+    }
+
+    // The member's record opened (the inspector reads it on show).
+    QCoro::Task<void> openMember(WalkRandom &random)
+    {
+        const QString member = random.pick(kWalkMembers);
+        m_shownMember = member;
+        DirectorySelection selection;
+        selection.kind = DirectorySelection::Kind::member;
+        selection.memberId = member;
+        m_store.setSelection(selection);
+        QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(member, false));
+        co_await std::move(reading);
+    }
+
+    // A store call that may join a read already held back: it ends, or it
+    // waits on a held answer and the walk goes on.
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
+    {
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(std::move(task), state);
+        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+    }
+
+    QCoro::Task<bool> memberCall(ActionPress::Kind kind, const QString &member, bool fromContact)
+    {
+        switch (kind) {
+        case ActionPress::Kind::connect:
+            // The linked contact's page asks through connectMember; the member's record through requestConnection.
+            return fromContact ? m_store.connectMember(member) : m_store.requestConnection(member);
+        case ActionPress::Kind::withdraw: return m_store.withdrawConnectionRequest(member);
+        case ActionPress::Kind::upgrade: return m_store.requestDirectUpgrade(member);
+        case ActionPress::Kind::downgrade: return m_store.downgradeToConfirmed(member);
+        default: return m_store.disconnectMember(member);
+        }
+    }
+
+    std::shared_ptr<ActionPress> beginMember(ActionPress::Kind kind, const QString &member, const QString &how)
+    {
+        auto press = begin(kind, QStringLiteral("the %1 of %2%3").arg(QLatin1String(verbOf(kind)), member.right(2), how));
+        press->member = member.toLower();
+        press->relationBefore = relationOf(member);
+        press->memberWritesFrom = m_memberWrites.size();
+        press->afterUnclear = m_unclearMembers.contains(memberKey(kind, member));
+        target(*press, QStringLiteral("member:") + member.toLower());
+        return press;
+    }
+
+    // A press of a member action on the record on show (the view's loaded
+    // record's id: every action but the disconnect, which sends the page's).
+    QCoro::Task<void> memberAction(WalkRandom &random, ActionPress::Kind kind, bool retry)
+    {
+        if (!offers(kind))
+            co_return;
+        const QString member = m_store.memberDetail()->memberId;
+        const bool fromContact = kind == ActionPress::Kind::connect && random.chance(30);
+        auto press = beginMember(kind, member, retry ? QStringLiteral(" pressed again") : QString());
+        m_lastMemberPress = std::make_pair(kind, member);
+        QCoro::Task<void> running = pressedMember(press, memberCall(kind, member, fromContact));
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> memberTwice(WalkRandom &random)
+    {
+        const std::vector<ActionPress::Kind> open = offeredNow();
+        if (open.empty())
+            co_return;
+        const ActionPress::Kind kind = random.pick(open);
+        const QString member = m_store.memberDetail()->memberId;
+        auto press = beginMember(kind, member, QStringLiteral(" pressed twice"));
+        m_lastMemberPress = std::make_pair(kind, member);
+        const std::shared_ptr<bool> alive = m_alive;
+        QCoro::Task<bool> first = memberCall(kind, member, false);
+        QCoro::Task<bool> second = memberCall(kind, member, kind == ActionPress::Kind::connect);
+        const bool one = co_await std::move(first);
+        const bool two = co_await std::move(second);
+        if (*alive)
+            endMember(*press, one || two);
+    }
+
+    QCoro::Task<void> memberRetry(WalkRandom &random)
+    {
+        if (!m_lastMemberPress)
+            co_return;
+        QCoro::Task<void> pressing = memberAction(random, m_lastMemberPress->first, true);
+        co_await std::move(pressing);
+    }
+
+    QCoro::Task<void> pressedMember(std::shared_ptr<ActionPress> press, QCoro::Task<bool> action)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        const bool result = co_await std::move(action);
+        if (*alive)
+            endMember(*press, result);
+    }
+    static QString memberKey(ActionPress::Kind kind, const QString &member)
+    {
+        return QString::number(int(kind)) + u':' + member.toLower();
+    }
+    void endMember(ActionPress &press, bool result)
+    {
+        end(press, result);
+        press.memberWritesTo = m_memberWrites.size();
+        if (!result && unclearText(press.error))
+            m_unclearMembers.insert(memberKey(press.kind, press.member));
+        else if (result || press.error)
+            m_unclearMembers.remove(memberKey(press.kind, press.member));
+        if (result && m_lastMemberPress && m_lastMemberPress->second.compare(press.member, Qt::CaseInsensitive) == 0)
+            m_lastMemberPress.reset();
+    }
+
+    // How the stand-in holds the workspace's connection with a member:
+    // "pending" (a connection or a request on the member's record),
+    // "confirmed", "confirmed+upgrade", "direct", or none.
+    QString relationOf(const QString &member) const
+    {
+        for (const QJsonObject &row : m_directory->connections) {
+            if (textOf(row.value("member_id")).compare(member, Qt::CaseInsensitive) == 0)
+                return textOf(row.value("relationship_status"))
+                    + (row.value("pending_active_upgrade").toBool() ? QStringLiteral("+upgrade") : QString());
+        }
+        for (auto it = m_directory->memberDetails.cbegin(); it != m_directory->memberDetails.cend(); ++it) {
+            if (it.key().compare(member, Qt::CaseInsensitive) == 0 && it.value().contains("pending_request_at"))
+                return QStringLiteral("pending");
+        }
+        return QString();
+    }
+    // The same, as the member's record shows it.
+    static QString relationShown(const MemberDetail &detail)
+    {
+        const QString status = detail.relationshipStatus.value_or(QString());
+        if (status == QLatin1String("confirmed") || status == QLatin1String("direct"))
+            return status + (detail.pendingActiveUpgrade ? QStringLiteral("+upgrade") : QString());
+        return detail.pendingRequestAt ? QStringLiteral("pending") : QString();
+    }
+    static bool relationHolds(ActionPress::Kind kind, const QString &relation)
+    {
+        switch (kind) {
+        case ActionPress::Kind::connect: return relation == QLatin1String("pending");
+        case ActionPress::Kind::withdraw: return relation != QLatin1String("pending");
+        case ActionPress::Kind::upgrade:
+            return relation == QLatin1String("confirmed+upgrade") || relation == QLatin1String("direct");
+        case ActionPress::Kind::downgrade:
+            return relation == QLatin1String("confirmed") || relation == QLatin1String("confirmed+upgrade");
+        default: return relation.isEmpty();
+        }
+    }
+
+    void memberWriteReceived(const localbackend::HttpRequest &request)
+    {
+        for (ActionPress::Kind kind : {ActionPress::Kind::connect, ActionPress::Kind::withdraw, ActionPress::Kind::upgrade,
+                                       ActionPress::Kind::downgrade, ActionPress::Kind::disconnect}) {
+            if (request.path != rpcPath(procedureOf(kind)))
+                continue;
+            const QString member = QJsonDocument::fromJson(request.body).object().value("p_member_id").toString().toLower();
+            m_memberWrites.push_back({QString::fromLatin1(procedureOf(kind)), member, relationOf(member), QString(), false,
+                                      request.id});
+        }
+    }
+    void memberWriteAnswered(const localbackend::HttpRequest &request)
+    {
+        for (MemberWrite &write : m_memberWrites) {
+            if (write.request == request.id && !write.answered) {
+                write.answered = true;
+                write.after = relationOf(write.member);
+            }
+        }
+    }
+
+    void judgeMember(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        // Sends of this press that were answered, and those that changed the connection.
+        int sent = 0;
+        int changed = 0;
+        for (std::size_t i = press.memberWritesFrom; i < press.memberWritesTo && i < m_memberWrites.size(); ++i) {
+            const MemberWrite &write = m_memberWrites.at(i);
+            if (!write.answered || write.member != press.member || write.procedure != QLatin1String(procedureOf(press.kind)))
+                continue;
+            ++sent;
+            changed += write.before != write.after ? 1 : 0;
+        }
+        checks.expect(WalkRule::once, changed <= 1, what + QStringLiteral(" changed the connection %1 times").arg(changed));
+        if (colleagueChanged(QStringLiteral("member"), press.member, press.step))
+            return;
+        const QString now = relationOf(press.member);
+        if (press.result) {
+            checks.expect(WalkRule::shownIsTrue, relationHolds(press.kind, now),
+                          QStringLiteral("%1 shown done, and the stand-in holds the connection as \"%2\" (was \"%3\")")
+                              .arg(what, now, press.relationBefore));
+        } else if (press.error && !unclearText(press.error) && !press.overlapped) {
+            checks.expect(WalkRule::shownIsTrue, changed == 0,
+                          QStringLiteral("%1 changed the connection from \"%2\" to \"%3\", and was shown not done: %4")
+                              .arg(what, press.relationBefore, now, *press.error));
+            // Pressed again after its answer was lost: the change is made, and
+            // the retry checks before it sends.
+            if (press.afterUnclear && sent > 0 && relationHolds(press.kind, press.relationBefore) && relationHolds(press.kind, now)
+                && !colleagueChanged(QStringLiteral("member"), press.member, 0))
+                checks.fail(WalkRule::shownIsTrue,
+                            QStringLiteral("%1 was shown not done (%2), and the connection is \"%3\" as it asked")
+                                .arg(what, *press.error, now));
+        }
+    }
+
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueIssues(WalkRandom &random)
     {
@@ -755,6 +1174,108 @@ private:
         co_return;
     }
 
+    QJsonObject *connectionRow(const QString &member)
+    {
+        for (QJsonObject &row : m_directory->connections) {
+            if (textOf(row.value("member_id")).compare(member, Qt::CaseInsensitive) == 0)
+                return &row;
+        }
+        return nullptr;
+    }
+    QJsonObject *memberRecord(const QString &member)
+    {
+        for (auto it = m_directory->memberDetails.cbegin(); it != m_directory->memberDetails.cend(); ++it) {
+            if (it.key().compare(member, Qt::CaseInsensitive) == 0) {
+                const QString key = it.key();
+                return &m_directory->memberDetails[key];
+            }
+        }
+        return nullptr;
+    }
+    void noteMemberChange(const QString &member)
+    {
+        ++m_directory->version;
+        m_colleague.push_back({QStringLiteral("member"), member.toLower(), step()});
+    }
+    // The member says yes to a request waiting on them (now and then no).
+    QCoro::Task<void> memberAnswers(WalkRandom &random)
+    {
+        std::vector<QString> waiting;
+        for (const QString &member : kWalkMembers) {
+            const QString relation = relationOf(member);
+            if (relation == QLatin1String("pending") || relation == QLatin1String("confirmed+upgrade"))
+                waiting.push_back(member);
+        }
+        if (waiting.empty())
+            co_return;
+        const QString member = random.pick(waiting);
+        QJsonObject *row = connectionRow(member);
+        QJsonObject *record = memberRecord(member);
+        const bool declines = random.chance(25);
+        if (textOf(row->value("relationship_status")) == QLatin1String("pending")) {
+            if (declines) {
+                m_directory->connections.removeIf([row](const QJsonObject &r) { return &r == row; });
+                for (QJsonObject &network : m_directory->network) {
+                    if (textOf(network.value("member_id")).compare(member, Qt::CaseInsensitive) == 0) {
+                        network.insert("connection_status", "declined");
+                        network.insert("cooldown_until", "2099-01-01T00:00:00Z");
+                    }
+                }
+            } else {
+                row->insert("relationship_status", "confirmed");
+                row->insert("responded_at", "2026-03-01T00:00:00.000Z");
+            }
+            if (record)
+                record->remove("pending_request_at");
+        } else {
+            row->insert("pending_active_upgrade", false);
+            if (!declines)
+                row->insert("relationship_status", "direct");
+            if (record) {
+                record->insert("pending_active_upgrade", false);
+                record->insert("relationship_status", textOf(row->value("relationship_status")));
+            }
+        }
+        noteMemberChange(member);
+        co_return;
+    }
+    // Another operator ends a live connection, or turns a direct one back to confirmed.
+    QCoro::Task<void> colleagueEndsConnection(WalkRandom &random)
+    {
+        std::vector<QString> live;
+        for (const QString &member : kWalkMembers) {
+            const QString relation = relationOf(member);
+            if (relation.startsWith(QLatin1String("confirmed")) || relation == QLatin1String("direct"))
+                live.push_back(member);
+        }
+        if (live.empty())
+            co_return;
+        const QString member = random.pick(live);
+        QJsonObject *row = connectionRow(member);
+        QJsonObject *record = memberRecord(member);
+        if (textOf(row->value("relationship_status")) == QLatin1String("direct") && random.chance(50)) {
+            row->insert("relationship_status", "confirmed");
+            if (record)
+                record->insert("relationship_status", "confirmed");
+        } else {
+            m_directory->connections.removeIf([row](const QJsonObject &r) { return &r == row; });
+            if (record) {
+                record->insert("relationship_status", "disconnected");
+                record->insert("pending_active_upgrade", false);
+                record->insert("cooldown_until", "2099-01-01T00:00:00Z");
+                record->insert("cooldown_prior_status", "disconnected");
+            }
+            for (QJsonObject &network : m_directory->network) {
+                if (textOf(network.value("member_id")).compare(member, Qt::CaseInsensitive) == 0) {
+                    network.insert("connection_status", "disconnected");
+                    network.insert("cooldown_until", "2099-01-01T00:00:00Z");
+                }
+            }
+        }
+        noteMemberChange(member);
+        co_return;
+    }
+
     // --- the held check of one press ---
     bool colleagueChanged(const QString &kind, const QString &id, int since) const
     {
@@ -796,6 +1317,11 @@ private:
         case ActionPress::Kind::removePhoto: return judgePhoto(press, what, checks);
         case ActionPress::Kind::import: return judgeImport(press, what, checks);
         case ActionPress::Kind::importPhotos: return judgeImportPhotos(press, what, checks);
+        case ActionPress::Kind::connect:
+        case ActionPress::Kind::withdraw:
+        case ActionPress::Kind::upgrade:
+        case ActionPress::Kind::downgrade:
+        case ActionPress::Kind::disconnect: return judgeMember(press, what, checks);
         }
     }
 
@@ -1100,6 +1626,11 @@ private:
     int m_openPresses = 0;
     QHash<QString, int> m_lastPress;
     std::vector<ColleagueChange> m_colleague;
+    std::vector<MemberWrite> m_memberWrites;
+    std::optional<QString> m_shownMember;
+    QSet<QString> m_unclearMembers;
+    std::optional<std::pair<ActionPress::Kind, QString>> m_lastMemberPress;
+    QObject m_listener;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -1168,6 +1699,25 @@ const FoundActionsTrace kFoundActionsTraces[] = {
      "colleague:issue-invite; op:resend-invite; inside:add-contact@photo-set; colleague:add-contact; "
      "net:AppliedThenDropped@issue; op:unlink; net:ReadFails@invites-read; colleague:add-contact; colleague:issue-invite; "
      "op:import-file; op:reload; keychain:ok; op:issue-invite"},
+    // A direct upgrade's lost answer was left unclear with nothing to check
+    // it by: pressed again, it was sent again and refused as asked already,
+    // though the first one was made.
+    {"ALostUpgradeIsCheckedBeforeItIsSentAgain",
+     "seed 6: op:open-member; net:AppliedThen504@upgrade; op:upgrade; session:back; op:member-retry"},
+    // Not a fault of the store: an import's run held by a late read of the
+    // book was still out when the walk picked another file, which the wizard
+    // cannot do while its run is out; the new file's check took the run's
+    // outcome for its own.
+    {"AFileIsNotPickedWhileARunIsOut",
+     "seed 164: net:LostWhileAnotherChanges@downgrade; op:issue-invite; op:replace-photo; "
+     "net:LostWhileAnotherChanges@revoke; net:Late@book-page; op:upload-photo; op:resend-invite; "
+     "net:ReadFails@book-page; op:import-file; op:resend-invite; op:reload; inside:end-connection@photo-object; "
+     "inside:end-connection@issue; op:import-run; keychain:refusing; keychain:ok; op:upload-photo; op:open-member; "
+     "colleague:member-answers; colleague:set-photo; op:unlink; net:ReadFails@member-read; colleague:revoke-invite; "
+     "net:AppliedThen504@invite-mail; op:import-run; colleague:link; op:import-again; session:paused; "
+     "op:issue-invite; op:resend-invite; op:unlink; keychain:ok; op:import-file; net:ErrorWithoutSuccess@link; "
+     "op:unlink; op:replace-photo; op:issue-invite; op:import-run; net:SaysNo@invite-mail; op:unlink; "
+     "op:issue-invite; op:remove-photo; op:import-file; op:revoke-invite; op:issue-invite; net:release"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

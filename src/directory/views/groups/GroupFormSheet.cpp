@@ -3,11 +3,13 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "design/controls/EditorialPlainField.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -110,6 +112,7 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
         m_description->setText(m_editing->description.value_or(QString()));
     }
     connect(&state, &DirectoryState::changed, this, &GroupFormSheet::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -117,7 +120,10 @@ void GroupFormSheet::sync()
 {
     const bool busy = m_state && m_state->actionInProgress();
     // A name of spaces alone is no name, though a name is sent as typed.
-    m_save->setEnabled(!m_name->text().trimmed().isEmpty() && !busy);
+    // While the workspace takes no change the save is off and says why; what
+    // was typed stays.
+    setWriteControlState(*m_save, !m_name->text().trimmed().isEmpty() && !busy,
+                         m_state ? workspaceWriteRefusalSentence(m_state->appState()) : std::nullopt);
     const std::optional<QString> error = m_state ? m_state->actionError() : std::nullopt;
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());

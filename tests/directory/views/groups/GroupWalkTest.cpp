@@ -7,12 +7,15 @@
 #include "directory/views/groups/GroupsViewsTestSupport.h"
 
 #include "support/SeededWalk.h"
+#include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupsView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <memory>
 
@@ -92,6 +95,44 @@ public:
             {QStringLiteral("delete"), rpc(DirectoryService::kDeleteGroupProcedure), true},
             {QStringLiteral("groups-read"), rpc(DirectoryService::kPageProcedure), false},
         };
+    }
+
+    // The write controls of the Groups page, a group's record and the open
+    // sheet, read off the widgets themselves; a press clicks them as the
+    // operator would. The pages are made the first time they are asked for.
+    std::vector<WalkControl> controls() override
+    {
+        if (!m_page)
+            m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
+        if (!m_store.groups().isEmpty() && (!m_detail || !m_detail->groupFound()))
+            m_detail = std::make_unique<GroupDetailView>(m_store, m_store.groups().first().groupId);
+        // The walk's read-only step sets the guard's flag alone; the console
+        // announces it with the workspace's new context, on which the pages
+        // look again. The store's change stands in for that here.
+        emit m_store.changed();
+        std::vector<WalkControl> out;
+        // A control the page hides (a group gone from the list) is none to press.
+        const auto button = [&out](const char *name, QAbstractButton *control) {
+            if (!control || !control->isVisibleTo(control->window()))
+                return;
+            QPointer<QAbstractButton> held(control);
+            out.push_back({QString::fromLatin1(name), [held] { return held && held->isEnabled(); },
+                           [held] { return held ? held->toolTip() : QString(); },
+                           [held]() -> QCoro::Task<void> {
+                               if (held)
+                                   held->click();
+                               co_return;
+                           }});
+        };
+        button("new group", m_page->createButton());
+        if (m_detail) {
+            button("edit group", m_detail->editButton());
+            button("delete group", m_detail->deleteButton());
+            button("add member", m_detail->addButton());
+        }
+        if (m_sheet)
+            button("save group", m_sheet->saveButton());
+        return out;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -338,6 +379,8 @@ private:
 
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    std::unique_ptr<GroupsView> m_page;
+    std::unique_ptr<GroupDetailView> m_detail;
     std::unique_ptr<GroupFormSheet> m_sheet;
     std::optional<GroupRow> m_editingRow;
     std::optional<GroupRow> m_editing;
@@ -427,6 +470,10 @@ const FoundTrace kFoundTraces[] = {
      "op:save; inside:edit-group@create; op:new-group; op:delete-group; net:ServerErrorNotApplied@delete; "
      "op:new-group; net:AppliedThenReadFails@create; op:save; op:new-group; session:signInRequired; op:reload; "
      "op:reload; op:save-twice; op:new-group"},
+    // The session paused with the sheet open: its save stayed on, saying nothing.
+    {"SaveOffWhilePaused", "seed 28: op:new-group; session:recovering"},
+    // Read-only with an edit open: the same.
+    {"SaveOffWhileReadOnly", "seed 12: op:new-group; op:edit-group; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
