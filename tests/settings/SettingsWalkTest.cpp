@@ -1096,6 +1096,7 @@ private:
         outcome.what = QStringLiteral("invite deletion");
         outcome.held = gone;
         outcome.heldBefore = gone();
+        ++m_inviteDeletes[id.toLower()];
         const int press = ++m_presses[K::teamAction];
         QCoro::Task<bool> deleting = m_store.deleteTeamInvite(id);
         const bool deleted = co_await std::move(deleting);
@@ -1106,9 +1107,23 @@ private:
     {
         const QList<TeamInvite> open = openInvites();
         const QString id = open.at(r.below(int(open.size()))).id;
-        const std::size_t from = ledger().answered.size();
+        // A press while one for the same invitation is still out shares its
+        // mail: what that one sent counts for both.
+        const auto out = m_resendsOut.find(id);
+        const std::size_t from = out != m_resendsOut.end() ? out->second.from : ledger().answered.size();
+        ResendOut &pressing = m_resendsOut[id];
+        if (pressing.presses++ == 0)
+            pressing.from = from;
+        const std::shared_ptr<void> ends(nullptr, [this, id](void *) {
+            if (--m_resendsOut[id].presses == 0)
+                m_resendsOut.erase(id);
+        });
         Outcome outcome;
         outcome.what = QStringLiteral("invitation sent again");
+        // The operator's own deletion of the invitation since takes it away by right.
+        outcome.colleagueSince = [this, id, deletes = m_inviteDeletes[id.toLower()]] {
+            return m_inviteDeletes[id.toLower()] != deletes;
+        };
         // Held: the mail function took it, for an invitation it has.
         outcome.held = [this, from, id] {
             const auto stored = [this, &id] {
@@ -1356,6 +1371,14 @@ private:
     QStringList m_invited;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
+    // The resends of an invitation still out: where the first one began.
+    struct ResendOut
+    {
+        std::size_t from = 0;
+        int presses = 0;
+    };
+    std::map<QString, ResendOut> m_resendsOut;
+    std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
     int m_serial = 0;
 };
