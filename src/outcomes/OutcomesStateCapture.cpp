@@ -8,6 +8,7 @@
 #include "platform/backend/BackendError.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteUnlessRefused.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -301,6 +302,7 @@ QCoro::Task<bool> OutcomesState::createCaptureJob(QUuid eventId, QDateTime captu
     write.ticket = selectionTicket();
     write.key = QStringLiteral("create-job:") + uuidText(eventId) + QLatin1Char(':') + params.captureStartAt
         + QLatin1Char(':') + params.captureEndAt;
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::createJob), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())
@@ -369,6 +371,7 @@ QCoro::Task<bool> OutcomesState::triggerCapture(QUuid jobId, QUuid eventId)
     };
     write.after = [self, eventId](std::optional<QJsonValue>) { return afterRun(self, eventId); };
     write.key = QStringLiteral("capture-run:") + uuidText(jobId);
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(runSlot(jobId), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (!self)
@@ -437,6 +440,7 @@ QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status
     };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::jobStatus), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())
@@ -562,6 +566,7 @@ QCoro::Task<bool> OutcomesState::reviewItemOnce(QUuid itemId, QString action, st
     write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kReviewFailed)); };
     write.after = [self, eventId](std::optional<QJsonValue>) { return afterDecision(self, eventId); };
     write.key = QStringLiteral("review:") + uuidText(itemId) + QLatin1Char(':') + action;
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::reviewDecision), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())
@@ -606,6 +611,7 @@ QCoro::Task<bool> OutcomesState::seedTestCandidate(QUuid eventId, std::optional<
         return []() -> QCoro::Task<void> { co_return; }();
     };
     write.key = QStringLiteral("seed:") + *params.sourceUrl;
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::seedTest), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())

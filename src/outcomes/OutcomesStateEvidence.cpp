@@ -6,6 +6,7 @@
 #include "outcomes/OutcomesStateDetail.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteUnlessRefused.h"
 
 #include <QCryptographicHash>
 
@@ -219,6 +220,7 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     write.ticket = selectionTicket();
     write.key = QStringLiteral("add-evidence:") + uuidText(eventId) + QLatin1Char(':') + sent->evidenceType
         + QLatin1Char(':') + sent->title.value_or(QString()) + QLatin1Char(':') + sent->storagePath.value_or(QString());
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceAdd), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (!self)
@@ -226,7 +228,8 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     if (!result.outcome.isApplied())
         logLine(QStringLiteral("Failed to add evidence: ") + result.outcome.message());
     // Settled: made, or certainly not made (its file goes then; a file left
-    // behind is only storage). Unclear keeps the path for the retry.
+    // behind is only storage, as it is while writes are refused, when the
+    // removal could not go either). Unclear keeps the path for the retry.
     const qsizetype ours = sent->storagePath ? qsizetype(std::distance(m_evidenceUploads.cbegin(),
                                                                        std::find_if(m_evidenceUploads.cbegin(), m_evidenceUploads.cend(),
                                                                                     [&](const EvidenceUpload &upload) {
@@ -236,7 +239,7 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     if (ours < m_evidenceUploads.size() && !result.outcome.isUnsettled()) {
         const QString path = m_evidenceUploads.at(ours).path;
         m_evidenceUploads.removeAt(ours);
-        if (!result.outcome.isApplied() && !refusal) {
+        if (!result.outcome.isApplied() && !refusal && !workspaceWritesRefused(appState())) {
             QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(path));
             co_await std::move(removing);
         }
@@ -274,6 +277,7 @@ QCoro::Task<bool> OutcomesState::updateEvidenceOnce(UpdateEvidenceParams params)
     write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("update-evidence:") + uuidText(params.evidenceId);
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceUpdate), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())
@@ -301,6 +305,7 @@ QCoro::Task<bool> OutcomesState::deleteEvidenceOnce(QUuid id, std::optional<QStr
     };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("delete-evidence:") + uuidText(id);
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceDelete), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())
@@ -327,6 +332,7 @@ QCoro::Task<bool> OutcomesState::saveReportNoteOnce(QUuid eventId, std::optional
     write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("report-note:") + uuidText(eventId);
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::reportNote), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
     if (self && !result.outcome.isApplied())

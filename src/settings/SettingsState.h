@@ -285,9 +285,15 @@ private:
     QCoro::Task<bool> reloadedProfileMatches(std::function<bool(const TenantProfile &)> test, CancelToken token);
     // `applied` tells from the profile read back whether a lost answer's action
     // was made (none: the action changes nothing a read can show).
+    // `followsAChange`: the step after a write of the same press (the
+    // registration after a save, the clearing after the service's removal),
+    // which goes as the request guard lets it; a press itself is refused
+    // while the workspace's writes are.
     QCoro::Task<void> runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc,
-                                      std::function<bool(const TenantProfile &)> applied = {});
-    QCoro::Task<bool> clearDomainConfig();
+                                      std::function<bool(const TenantProfile &)> applied = {},
+                                      bool followsAChange = false);
+    QCoro::Task<void> registerSavedDomain();
+    QCoro::Task<bool> clearDomainConfig(bool followsAChange);
     // A team or device action in its slot, the list read again after it.
     // `shownDone` tells from the team lists as last read whether the change is
     // made: a later read that shows it settles an unclear end on the page.

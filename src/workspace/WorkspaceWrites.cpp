@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionPausedError.h"
+#include "platform/backend/RequestGuard.h"
 
 namespace orvo {
 
@@ -68,6 +69,15 @@ QString workspaceGuardRefusalText(WorkspaceWriteRefusal refusal)
 {
     return refusal == WorkspaceWriteRefusal::readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
                                                       : TovelSessionPausedError::errorDescription();
+}
+
+std::optional<GuardRefusal> workspaceWriteGuardRefusal(const AppState *state)
+{
+    const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(state);
+    if (!refusal)
+        return std::nullopt;
+    return *refusal == WorkspaceWriteRefusal::readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal()
+                                                       : TovelSessionPausedError::refusal();
 }
 
 std::optional<QString> workspaceGuardRefusalSentence(const AppState *state)

@@ -10,6 +10,7 @@ class QObject;
 namespace orvo {
 
 class AppState;
+struct GuardRefusal;
 struct TenantContext;
 
 // Why the console refuses a change before it is sent, as the request guard
@@ -52,6 +53,9 @@ std::optional<QString> writeRefusalIf(bool refused, const AppState *state);
 // that met the refusal ends with, as a refused send would): the read-only
 // refusal's, or the paused session's "Sign in again to continue.".
 QString workspaceGuardRefusalText(WorkspaceWriteRefusal refusal);
+// The request guard's own refusal of a write while there is a reason (its
+// domain, code and sentence), none while writes may go.
+std::optional<GuardRefusal> workspaceWriteGuardRefusal(const AppState *state);
 std::optional<QString> workspaceGuardRefusalSentence(const AppState *state);
 
 // Calls `recheck` (on `receiver`, for as long as it lives) whenever the

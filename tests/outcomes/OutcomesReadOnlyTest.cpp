@@ -184,6 +184,31 @@ const std::vector<ReadOnlyRowEntry> &OutcomesReadOnlyTest::rows()
              row.sheet = true;
              return row;
          }},
+        // Confirmations left open as the workspace turns read-only (its
+        // access read again under them): their removal is refused.
+        {"RemoveEvidenceSheet", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return outcomesReadOnlySheet(console, OutcomeRecordView::SheetKind::remove); };
+             row.writeControls = {QStringLiteral("evidenceRemoveConfirm")};
+             row.sheet = true;
+             return row;
+         }},
+        {"RejectSheet", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * {
+                 auto *queue = static_cast<OutcomesReviewQueueView *>(outcomesReadOnlyPage(console, OutcomesSubarea::reviewQueue));
+                 if (!queue)
+                     return nullptr;
+                 queue->rejectSheet()->setRequested(true);
+                 return readOnlySheet(console);
+             };
+             // Rejecting names no change in its caption.
+             row.writeControls = {QStringLiteral("rejectConfirm")};
+             row.sheet = true;
+             return row;
+         }},
         {"ReviewQueue", TovelModule::overview,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;

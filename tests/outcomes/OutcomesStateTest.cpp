@@ -6,6 +6,9 @@
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/storage/StorageService.h"
+#include "backend/TovelSessionGate.h"
+#include "backend/TovelSessionPausedError.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -482,6 +485,111 @@ TEST_F(OutcomesStateTest, AStatusChangeAnsweredWithAnEmptyListIsCheckedNotFailed
         EXPECT_EQ(outcome->isApplied(), c.applies) << outcome->message().toStdString();
         EXPECT_EQ(text(*outcomes->jobWithId(job), "status"), c.applies ? QStringLiteral("completed") : QStringLiteral("active"));
     }
+}
+
+// While the gate is closed with the backend session already back (a sign-in
+// still completing), the request guard alone would let a write through:
+// every write of the store ends refused with the guard's sentence, unsent.
+TEST_F(OutcomesStateTest, AWriteWhileTheGateIsClosedIsRefusedUnsent)
+{
+    const EventRow event = eventWithGuests();
+    evidenceRow(event.id, QStringLiteral("Kept"));
+    jobRow(event.id);
+    reviewRow(event.id);
+    await(store->selectEvent(event), kStandInFinishes);
+    await(store->loadEvidence(event.id), kStandInFinishes);
+    await(store->loadCaptureJobs(event.id), kStandInFinishes);
+    await(store->loadReviewQueue(event.id), kStandInFinishes);
+    ASSERT_FALSE(store->evidenceItems().isEmpty());
+    ASSERT_FALSE(store->captureJobs().isEmpty());
+    ASSERT_FALSE(store->reviewItems().isEmpty());
+    const EvidenceItem item = store->evidenceItems().first();
+    const QUuid job = store->captureJobs().first().id;
+    const QUuid queued = store->reviewItems().first().id;
+    store->setSeedTestEnabled(true);
+    appState().setSessionGate(TovelSessionGate::signInRequired);
+    const auto writesSent = [this] {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requests()) {
+            const bool stored = request.path.startsWith(QStringLiteral("/storage/v1/object/"))
+                && !request.path.contains(QStringLiteral("/list/")) && !request.path.contains(QStringLiteral("/sign/"))
+                && request.method != QLatin1String("GET");
+            bool procedure = request.path.startsWith(QStringLiteral("/functions/v1/"));
+            for (const char *name : {OutcomesService::kCreateEvidenceProcedure, OutcomesService::kUpdateEvidenceProcedure,
+                                     OutcomesService::kDeleteEvidenceProcedure, OutcomesService::kReportNoteProcedure,
+                                     OutcomesService::kCreateCaptureJobProcedure, OutcomesService::kCaptureJobStatusProcedure,
+                                     OutcomesService::kReviewItemProcedure, OutcomesService::kSeedCandidateProcedure})
+                procedure = procedure || request.path.endsWith(QLatin1Char('/') + QLatin1String(name));
+            count += stored || procedure;
+        }
+        return count;
+    };
+    const QDateTime start(QDate(2031, 6, 15), QTime(12, 0), QTimeZone::utc());
+    const struct
+    {
+        const char *write;
+        std::function<QCoro::Task<bool>()> press;
+        std::function<std::optional<WriteOutcome>()> outcome;
+    } table[] = {
+        {"report note",
+         [&] {
+             store->setReportNote(QStringLiteral("Typed while signing in"));
+             return store->saveReportNote(event.id);
+         },
+         [&] { return store->writeOutcome(OutcomesWrite::reportNote); }},
+        {"evidence add",
+         [&] {
+             CreateEvidenceParams params;
+             params.eventId = event.id;
+             params.evidenceType = QStringLiteral("note");
+             params.title = QStringLiteral("Typed while signing in");
+             return store->addEvidence(params);
+         },
+         [&] { return store->writeOutcome(OutcomesWrite::evidenceAdd); }},
+        {"evidence file add",
+         [&] {
+             CreateEvidenceParams params;
+             params.eventId = event.id;
+             params.evidenceType = QStringLiteral("pdf");
+             OutcomesState::EvidenceFile file;
+             file.name = QStringLiteral("door.pdf");
+             file.data = QByteArray("%PDF-1.4\n%signing in\n%%EOF\n");
+             return store->addEvidence(params, file);
+         },
+         [&] { return store->writeOutcome(OutcomesWrite::evidenceAdd); }},
+        {"evidence edit",
+         [&] {
+             UpdateEvidenceParams params;
+             params.evidenceId = item.id;
+             params.title = QStringLiteral("Typed while signing in");
+             return store->updateEvidence(params);
+         },
+         [&] { return store->writeOutcome(OutcomesWrite::evidenceUpdate); }},
+        {"evidence delete", [&] { return store->deleteEvidence(item.id, item.storagePath, event.id); },
+         [&] { return store->writeOutcome(OutcomesWrite::evidenceDelete); }},
+        {"job create",
+         [&] { return store->createCaptureJob(event.id, start, start.addDays(2), true, {"signing"}, {}, {}, false); },
+         [&] { return store->writeOutcome(OutcomesWrite::createJob); }},
+        {"job status", [&] { return store->updateJobStatus(job, QStringLiteral("paused"), event.id); },
+         [&] { return store->writeOutcome(OutcomesWrite::jobStatus); }},
+        {"capture run", [&] { return store->triggerCapture(job, event.id); },
+         [&] { return store->captureRunOutcome(job); }},
+        {"review decision", [&] { return store->reviewItem(queued, QStringLiteral("approved"), std::nullopt, event.id); },
+         [&] { return store->writeOutcome(OutcomesWrite::reviewDecision); }},
+        {"seed test", [&] { return store->seedTestCandidate(event.id, job); },
+         [&] { return store->writeOutcome(OutcomesWrite::seedTest); }},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.write);
+        const qsizetype before = writesSent();
+        EXPECT_FALSE(await(c.press(), kStandInFinishes));
+        EXPECT_EQ(writesSent(), before) << "nothing sent";
+        const std::optional<WriteOutcome> outcome = c.outcome();
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->kind(), WriteOutcome::Kind::refused) << outcome->message().toStdString();
+        EXPECT_EQ(outcome->message(), TovelSessionPausedError::errorDescription());
+    }
+    EXPECT_EQ(text(*outcomes->evidence.constBegin(), "title"), QStringLiteral("Kept"));
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 #include "support/SeededWalk.h"
 #include "localbackend/storage/StorageService.h"
 #include "outcomes/OutcomeEvidenceFile.h"
+#include "outcomes/views/OutcomesChrome.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "workspace/WorkspaceWrites.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
@@ -132,6 +136,93 @@ public:
             {QStringLiteral("list-jobs"), rpc(OutcomesService::kListCaptureJobsProcedure), false},
             {QStringLiteral("list-review"), rpc(OutcomesService::kListReviewQueueProcedure), false},
         };
+    }
+
+    // Every write control of the record, its sheets and the review queue,
+    // each on by its screen's own rule (the refusal and its busy flag), off
+    // with the screen's sentence; a press calls the store's operation as the
+    // screen would, on the first record shown.
+    std::vector<WalkControl> controls() override
+    {
+        const auto on = [this](bool sheet, std::function<bool()> own) {
+            return [this, sheet, own] { return !screenRefusal(sheet) && own(); };
+        };
+        const auto why = [this](bool sheet) {
+            return [this, sheet] { return screenRefusal(sheet).value_or(QString()); };
+        };
+        const auto always = [] { return true; };
+        const QUuid eventId = m_event.id;
+        const std::optional<QUuid> job = m_store.captureJobs().isEmpty() ? std::nullopt
+                                                                         : std::optional(m_store.captureJobs().first().id);
+        const std::optional<EvidenceItem> item = m_store.evidenceItems().isEmpty()
+            ? std::nullopt : std::optional(m_store.evidenceItems().first());
+        const std::optional<QUuid> queued = m_store.reviewItems().isEmpty() ? std::nullopt
+                                                                            : std::optional(m_store.reviewItems().first().id);
+        std::vector<WalkControl> out{
+            {QStringLiteral("add evidence"), on(false, always), why(false), {}},
+            {QStringLiteral("new capture job"), on(false, always), why(false), {}},
+            {QStringLiteral("report note save"), on(false, always), why(false),
+             [this, eventId]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> saving = m_store.saveReportNote(eventId);
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("seed test"), on(false, [this] { return !m_store.isSeedingTest(); }), why(false),
+             [this, eventId, job]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> planting = m_store.seedTestCandidate(eventId, job);
+                 co_await std::move(planting);
+             }},
+            {QStringLiteral("add evidence save"), on(true, always), why(true),
+             [this, eventId]() -> QCoro::Task<void> {
+                 CreateEvidenceParams params;
+                 params.eventId = eventId;
+                 params.evidenceType = QStringLiteral("note");
+                 params.title = QStringLiteral("Pressed while blocked #%1").arg(++m_serial);
+                 QCoro::Task<bool> adding = m_store.addEvidence(params);
+                 co_await std::move(adding);
+             }},
+            {QStringLiteral("create capture job"), on(true, [this] { return !m_store.isCreatingJob(); }), why(true),
+             [this, eventId]() -> QCoro::Task<void> {
+                 const QDateTime start(QDate(2031, 6, 15), QTime(12, 0), QTimeZone::utc());
+                 QCoro::Task<bool> creating = m_store.createCaptureJob(eventId, start, start.addDays(2), true,
+                                                                       {QStringLiteral("blocked%1").arg(++m_serial)}, {}, {}, false);
+                 co_await std::move(creating);
+             }},
+        };
+        if (job) {
+            out.push_back({QStringLiteral("job status"), on(false, [this] { return !m_store.writeBusy(OutcomesWrite::jobStatus); }),
+                           why(false), [this, eventId, id = *job]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> changing = m_store.updateJobStatus(id, QStringLiteral("paused"), eventId);
+                               co_await std::move(changing);
+                           }});
+            out.push_back({QStringLiteral("run capture"), on(false, [this] { return !m_store.isRunningCapture(); }), why(false),
+                           [this, eventId, id = *job]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> running = m_store.triggerCapture(id, eventId);
+                               co_await std::move(running);
+                           }});
+        }
+        if (item) {
+            out.push_back({QStringLiteral("evidence delete"), on(false, always), why(false),
+                           [this, eventId, item]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> deleting = m_store.deleteEvidence(item->id, item->storagePath, eventId);
+                               co_await std::move(deleting);
+                           }});
+            out.push_back({QStringLiteral("edit evidence save"), on(true, always), why(true),
+                           [this, item]() -> QCoro::Task<void> {
+                               UpdateEvidenceParams params;
+                               params.evidenceId = item->id;
+                               params.title = QStringLiteral("Pressed while blocked #%1").arg(++m_serial);
+                               QCoro::Task<bool> updating = m_store.updateEvidence(params);
+                               co_await std::move(updating);
+                           }});
+        }
+        if (queued) {
+            out.push_back({QStringLiteral("review decision"), on(false, [this] { return !m_store.isReviewingItem(); }), why(false),
+                           [this, eventId, id = *queued]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> deciding = m_store.reviewItem(id, QStringLiteral("approved"), std::nullopt, eventId);
+                               co_await std::move(deciding);
+                           }});
+        }
+        return out;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -285,6 +376,19 @@ private:
         int atStart = 0;
         int colleagueAtStart = 0;
     };
+
+    // The screens' refusal (a sheet's or a page's). The walk's read-only
+    // step sets the request guard's switch alone; the console sets it with
+    // the ready context's flag from the same access answer, which the
+    // screens read.
+    std::optional<QString> screenRefusal(bool sheet) const
+    {
+        const AppState *app = m_store.appState();
+        std::optional<QString> refusal = sheet ? outcomesSheetWriteRefusal(app) : outcomesWriteRefusal(app);
+        if (!refusal && ReadOnlyGuardURLProtocol::workspaceReadOnly())
+            refusal = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+        return refusal;
+    }
 
     static bool isColleagues(const QJsonObject &row) { return row.value(kOutcomesColleagueMark).toBool(); }
 

@@ -7,7 +7,15 @@
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionGate.h"
+#include "backend/TovelSessionPausedError.h"
+#include "localbackend/HttpRequest.h"
+#include "workspace/WriteOutcome.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -369,6 +377,92 @@ TEST_F(SettingsStateTest, TheReleaseManifestIsReadWithoutCredentials)
     EXPECT_EQ(store().updateError(), QStringLiteral("The release manifest could not be reached."));
     EXPECT_EQ(store().latestRelease()->version, QStringLiteral("3.2.0"));
     EXPECT_FALSE(store().updateChecking());
+}
+
+// While the gate is closed with the backend session already back (a sign-in
+// still completing), the request guard alone would let a write through:
+// every write of the store ends refused with the guard's sentence, unsent.
+TEST_F(SettingsStateTest, AWriteWhileTheGateIsClosedIsRefusedUnsent)
+{
+    using K = SettingsState::WriteKind;
+    run(store().loadProfile(true));
+    run(store().loadTeam());
+    run(store().loadVarrowDevices());
+    QString member;
+    for (const TeamMember &m : store().teamMembers()) {
+        if (m.role && *m.role != QLatin1String("owner"))
+            member = m.userId;
+    }
+    ASSERT_FALSE(member.isEmpty());
+    ASSERT_FALSE(store().varrowDevices().isEmpty());
+    const QString device = store().varrowDevices().first().deviceId;
+    session->appState().setSessionGate(TovelSessionGate::signInRequired);
+    const auto writesSent = [this] {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requests()) {
+            if (request.method == QLatin1String("GET") || request.path.startsWith(QStringLiteral("/auth/")))
+                continue;
+            const QString rpc = request.path.section(u'/', -1);
+            count += request.path.startsWith(QStringLiteral("/storage/v1/object/orvo-tenant-logos"))
+                || request.path.startsWith(QStringLiteral("/functions/v1/"))
+                || (request.path.startsWith(QStringLiteral("/rest/v1/rpc/")) && ReadOnlyGuardURLProtocol::isWriteProcedure(rpc));
+        }
+        return count;
+    };
+    QByteArray png;
+    {
+        QImage image(700, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const struct
+    {
+        const char *write;
+        K kind;
+        std::function<QCoro::Task<bool>()> press;
+    } table[] = {
+        {"operator name", K::operatorName,
+         [&] {
+             store().setEditedOperatorName(QStringLiteral("Typed While Signing In"));
+             return store().saveOperatorName();
+         }},
+        {"e-mail sender", K::emailSender,
+         [&] {
+             store().setEditedEmailHandle(QStringLiteral("press"));
+             store().setEditedContactEmail(QStringLiteral("desk@orvo-tovel.test"));
+             return store().saveEmailSender();
+         }},
+        {"sending domain", K::sendingDomain,
+         [&] {
+             store().setEditedSenderDomain(QStringLiteral("signing.orvo-tovel.test"));
+             store().setEditedSenderEmail(QStringLiteral("events@signing.orvo-tovel.test"));
+             return store().saveSendingDomain();
+         }},
+        {"wordmark upload", K::wordmarkUpload,
+         [&] { return store().uploadArtwork(BrandSlot::wordmark, png, QByteArrayLiteral("image/png")); }},
+        {"ink", K::ink, [&] { return store().setInkOverride(BrandSlot::mark, InkPolarity::light); }},
+        {"invite", K::invite,
+         [&] {
+             store().setInviteEmail(QStringLiteral("signing.in@orvo-tovel.test"));
+             store().setInviteName(QStringLiteral("Signing In"));
+             return store().inviteTeamMember();
+         }},
+        {"member removal", K::teamAction, [&] { return store().removeTeamMember(member); }},
+        {"device rename", K::deviceAction, [&] { return store().renameVarrowDevice(device, QStringLiteral("Desk")); }},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.write);
+        const qsizetype before = writesSent();
+        EXPECT_FALSE(run(c.press()));
+        EXPECT_EQ(writesSent(), before) << "nothing sent";
+        const std::optional<WriteOutcome> &outcome = store().slot(c.kind).outcome();
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->kind(), WriteOutcome::Kind::refused) << outcome->message().toStdString();
+        EXPECT_EQ(outcome->message(), TovelSessionPausedError::errorDescription());
+    }
+    EXPECT_EQ(store().varrowDevices().first().deviceId, device) << "the device stays";
 }
 
 } // namespace

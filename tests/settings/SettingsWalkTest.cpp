@@ -15,6 +15,9 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "settings/SettingsService.h"
+#include "settings/views/SettingsLayout.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -192,6 +195,139 @@ public:
             {QStringLiteral("devices-read"),
              localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_varrow_devices"), QStringLiteral("GET")), false},
         };
+    }
+
+    // Every write control the pages and the invite form offer, each on by
+    // the page's own rule (its refusal and its busy flag), off with the
+    // page's sentence; a press calls the store's operation as the page would,
+    // over what the operator typed last.
+    std::vector<WalkControl> controls() override
+    {
+        const auto why = [this] { return pageRefusal(); };
+        const auto on = [this](std::function<bool()> own) {
+            return [this, own] { return pageRefusal().isEmpty() && own(); };
+        };
+        const auto always = [] { return true; };
+        std::vector<WalkControl> out{
+            {QStringLiteral("account name save"), on([this] { return !m_store.operatorNameSaving(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> saving = m_store.saveOperatorName();
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("contact e-mail save"), on([this] { return !m_store.emailSenderSaving(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> saving = m_store.saveEmailSender();
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("sending domain save"), on([this] { return !m_store.sendingDomainSaving(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> saving = m_store.saveSendingDomain();
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("get DNS records"), on([this] { return !m_store.domainActionInProgress(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> acting = m_store.registerSendingDomain();
+                 co_await std::move(acting);
+             }},
+            {QStringLiteral("verify domain"),
+             on([this] { return !m_store.domainActionInProgress() && !m_store.isVerifyPolling(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> acting = m_store.verifySendingDomain();
+                 co_await std::move(acting);
+             }},
+            {QStringLiteral("check domain status"), on([this] { return !m_store.domainActionInProgress(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> acting = m_store.checkSendingDomainStatus();
+                 co_await std::move(acting);
+             }},
+            {QStringLiteral("remove domain"), on(always), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> removing = m_store.removeSendingDomain();
+                 co_await std::move(removing);
+             }},
+            {QStringLiteral("invite"), on([this] { return m_store.appState() && m_store.appState()->moduleAvailability().has_value(); }),
+             why, {}},
+            {QStringLiteral("send invite"), on([this] { return !m_store.inviteInProgress(); }), why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> inviting = m_store.inviteTeamMember();
+                 co_await std::move(inviting);
+             }},
+        };
+        for (BrandSlot slot : kSlots) {
+            const QString slotName = brandSlotWireValue(slot);
+            out.push_back({slotName + QStringLiteral(" upload"), on([this, slot] { return !m_store.isUploading(slot); }), why,
+                           [this, slot]() -> QCoro::Task<void> {
+                               WalkRandom r(7, std::uint64_t(++m_serial));
+                               QByteArray contentType;
+                               const QByteArray picture = walkPicture(r, m_serial, contentType);
+                               QCoro::Task<bool> uploading = m_store.uploadArtwork(slot, picture, contentType);
+                               co_await std::move(uploading);
+                           }});
+            out.push_back({slotName + QStringLiteral(" ink"), on(always), why, [this, slot]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> setting = m_store.setInkOverride(slot, InkPolarity::dark);
+                               co_await std::move(setting);
+                           }});
+            if (slot == BrandSlot::mark)
+                continue;
+            out.push_back({slotName + QStringLiteral(" removal"), on([this, slot] { return !m_store.isUploading(slot); }), why,
+                           [this, slot]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> removing = m_store.removeWordmark(slot);
+                               co_await std::move(removing);
+                           }});
+        }
+        // The team's and the devices' rows, pressed on the first one shown.
+        const auto idle = [this] { return !m_store.actionInProgress(); };
+        const auto firstId = [](const auto &list, auto field) { return list.isEmpty() ? QString() : list.first().*field; };
+        out.push_back({QStringLiteral("member removal"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(removableMembers(), &TeamMember::userId);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> removing = m_store.removeTeamMember(id);
+                           co_await std::move(removing);
+                       }});
+        out.push_back({QStringLiteral("invitation resend"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(openInvites(), &TeamInvite::id);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> sending = m_store.resendTeamInvite(id);
+                           co_await std::move(sending);
+                       }});
+        out.push_back({QStringLiteral("invitation revoke"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(pendingInvites(), &TeamInvite::id);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> revoking = m_store.revokeTeamInvite(id);
+                           co_await std::move(revoking);
+                       }});
+        out.push_back({QStringLiteral("invitation delete"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(m_store.teamInvites(), &TeamInvite::id);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> deleting = m_store.deleteTeamInvite(id);
+                           co_await std::move(deleting);
+                       }});
+        out.push_back({QStringLiteral("device rename"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(m_store.varrowDevices(), &VarrowDevice::deviceId);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> renaming = m_store.renameVarrowDevice(id, QStringLiteral("Pressed while blocked"));
+                           co_await std::move(renaming);
+                       }});
+        out.push_back({QStringLiteral("device revoke"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(m_store.varrowDevices(), &VarrowDevice::deviceId);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> revoking = m_store.revokeVarrowDevice(id);
+                           co_await std::move(revoking);
+                       }});
+        out.push_back({QStringLiteral("device removal"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                           const QString id = firstId(m_store.varrowDevices(), &VarrowDevice::deviceId);
+                           if (id.isEmpty())
+                               co_return;
+                           QCoro::Task<bool> removing = m_store.removeVarrowDevice(id);
+                           co_await std::move(removing);
+                       }});
+        return out;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -404,6 +540,20 @@ private:
                     m_seenObjects.insert(name, *data);
             }
         }
+    }
+
+    // The pages' refusal over the workspace's context. The walk's read-only
+    // step sets the request guard's switch alone; the console sets it with
+    // the ready context's flag from the same access answer, and the pages
+    // read the context.
+    QString pageRefusal() const
+    {
+        const AppState *app = m_store.appState();
+        TenantContext context;
+        if (const TenantContext *ready = app ? app->phase().readyContext() : nullptr)
+            context = *ready;
+        context.isReadOnly = context.isReadOnly || ReadOnlyGuardURLProtocol::workspaceReadOnly();
+        return settingsWriteRefusal(app, context);
     }
 
     static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
@@ -946,6 +1096,7 @@ private:
         outcome.what = QStringLiteral("invite deletion");
         outcome.held = gone;
         outcome.heldBefore = gone();
+        ++m_inviteDeletes[id.toLower()];
         const int press = ++m_presses[K::teamAction];
         QCoro::Task<bool> deleting = m_store.deleteTeamInvite(id);
         const bool deleted = co_await std::move(deleting);
@@ -956,9 +1107,23 @@ private:
     {
         const QList<TeamInvite> open = openInvites();
         const QString id = open.at(r.below(int(open.size()))).id;
-        const std::size_t from = ledger().answered.size();
+        // A press while one for the same invitation is still out shares its
+        // mail: what that one sent counts for both.
+        const auto out = m_resendsOut.find(id);
+        const std::size_t from = out != m_resendsOut.end() ? out->second.from : ledger().answered.size();
+        ResendOut &pressing = m_resendsOut[id];
+        if (pressing.presses++ == 0)
+            pressing.from = from;
+        const std::shared_ptr<void> ends(nullptr, [this, id](void *) {
+            if (--m_resendsOut[id].presses == 0)
+                m_resendsOut.erase(id);
+        });
         Outcome outcome;
         outcome.what = QStringLiteral("invitation sent again");
+        // The operator's own deletion of the invitation since takes it away by right.
+        outcome.colleagueSince = [this, id, deletes = m_inviteDeletes[id.toLower()]] {
+            return m_inviteDeletes[id.toLower()] != deletes;
+        };
         // Held: the mail function took it, for an invitation it has.
         outcome.held = [this, from, id] {
             const auto stored = [this, &id] {
@@ -1206,6 +1371,14 @@ private:
     QStringList m_invited;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
+    // The resends of an invitation still out: where the first one began.
+    struct ResendOut
+    {
+        std::size_t from = 0;
+        int presses = 0;
+    };
+    std::map<QString, ResendOut> m_resendsOut;
+    std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
     int m_serial = 0;
 };
@@ -1330,6 +1503,16 @@ TEST_F(SettingsWalkTest, SigningInAgainWaitsForAHeldRead)
                                 "inside:contact-email@rename-device; colleague:rename-device; op:rename-device; "
                                 "colleague:rename-device; colleague:contact-email; net:release; "
                                 "net:ErrorWithoutSuccess@email-sender; colleague:contact-email; session:back"));
+}
+
+// Signing in again while the workspace's row is held back: the backend
+// session is back and the gate still closed, and a press of any write then
+// reached the backend (the request guard reads only the session).
+TEST_F(SettingsWalkTest, APressWhileASignInCompletesSendsNothing)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 58: session:signInRequired; net:Late@tenant-read; session:back"));
 }
 
 } // namespace

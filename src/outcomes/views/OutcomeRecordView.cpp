@@ -318,6 +318,9 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
             sheet->setFeedback(notice);
             connect(sheet, &OrvoRemovalSheet::back, this, &OutcomeRecordView::closeSheet);
             connect(sheet, &OrvoRemovalSheet::remove, this, &OutcomeRecordView::removeConfirmed);
+            m_confirmRemove = sheet->removeButton();
+            m_confirmRemove->setObjectName(QStringLiteral("evidenceRemoveConfirm"));
+            syncWrites();
             return sheet;
         },
         [this] {
@@ -354,6 +357,8 @@ void OutcomeRecordView::syncWrites()
         if (action)
             action->setEnabled(!refusal);
     }
+    // A confirmation left open as the workspace turns read-only cannot remove.
+    outcomesApplyWriteRefusal(m_confirmRemove, true, outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
 }
 
 QStringList OutcomeRecordView::sectionCaptions() const
@@ -399,7 +404,8 @@ void OutcomeRecordView::closeSheet()
 
 void OutcomeRecordView::removeConfirmed()
 {
-    if (!m_sheet || m_sheet->kind != SheetKind::remove || !m_state)
+    if (!m_sheet || m_sheet->kind != SheetKind::remove || !m_state
+        || outcomesSheetWriteRefusal(m_state->appState()))
         return;
     const EvidenceItem item = m_sheet->item;
     closeSheet();

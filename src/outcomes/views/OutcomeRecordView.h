@@ -117,6 +117,8 @@ private:
     // The job cards' and evidence rows' write controls as last built.
     QList<QPointer<QAbstractButton>> m_jobButtons;
     QList<QPointer<QAction>> m_rowActions;
+    // The removal's confirmation while it is open.
+    QPointer<QAbstractButton> m_confirmRemove;
     QPlainTextEdit *m_note = nullptr;
     QAbstractButton *m_saveNote = nullptr;
     QLabel *m_noteStatus = nullptr;

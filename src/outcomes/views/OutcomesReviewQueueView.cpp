@@ -692,7 +692,12 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
                 m_confirmReject.reset();
                 m_rejectSheet->setRequested(false);
             });
+            m_confirmRejectButton = sheet->removeButton();
+            m_confirmRejectButton->setObjectName(QStringLiteral("rejectConfirm"));
+            outcomesApplyWriteRefusal(m_confirmRejectButton, true, outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
             connect(sheet, &OrvoRemovalSheet::remove, this, [this] {
+                if (m_state && outcomesSheetWriteRefusal(m_state->appState()))
+                    return;
                 const std::optional<ReviewQueueItem> item = m_confirmReject;
                 m_confirmReject.reset();
                 m_rejectSheet->setRequested(false);
@@ -945,6 +950,8 @@ void OutcomesReviewQueueView::sync()
     const std::optional<QString> refusal = outcomesWriteRefusal(s.appState());
     for (QAbstractButton *button : {m_approve, m_hold, m_reject})
         outcomesApplyWriteRefusal(button, !busy, refusal);
+    // A confirmation left open as the workspace turns read-only cannot reject.
+    outcomesApplyWriteRefusal(m_confirmRejectButton, true, outcomesSheetWriteRefusal(s.appState()));
 }
 
 void OutcomesReviewQueueView::setImageCache(TovelImageCache *images)

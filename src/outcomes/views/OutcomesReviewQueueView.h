@@ -136,6 +136,8 @@ private:
     QAbstractButton *m_reject = nullptr;
     QLabel *m_message = nullptr;
     SheetHost *m_rejectSheet = nullptr;
+    // The rejection's confirmation while it is open.
+    QPointer<QAbstractButton> m_confirmRejectButton;
     ListContent m_listContent = ListContent::loading;
     std::optional<ReviewQueueItem> m_selected;
     std::optional<ReviewQueueItem> m_confirmReject;

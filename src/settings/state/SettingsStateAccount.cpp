@@ -14,6 +14,7 @@
 #include "platform/backend/BackendError.h"
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
+#include "workspace/WriteUnlessRefused.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -57,6 +58,7 @@ QCoro::Task<bool> SettingsState::saveOperatorNameOnce()
     };
     write.key = QStringLiteral("operator-name:") + name;
     write.refusedText = QStringLiteral("Failed to update operator name");
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::operatorName), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)

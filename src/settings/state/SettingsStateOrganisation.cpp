@@ -14,6 +14,7 @@
 #include "platform/backend/BackendError.h"
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
+#include "workspace/WriteUnlessRefused.h"
 
 #include <QCryptographicHash>
 #include <QPointer>
@@ -194,6 +195,7 @@ QCoro::Task<bool> SettingsState::uploadArtworkOnce(BrandSlot slot, QByteArray da
     const WriteKind kind = slot == BrandSlot::mark       ? WriteKind::markUpload
                        : slot == BrandSlot::wordmark ? WriteKind::wordmarkUpload
                                                      : WriteKind::wordmarkDarkUpload;
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QString>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<QString> result = co_await std::move(running);
     if (!self)
@@ -269,6 +271,7 @@ QCoro::Task<bool> SettingsState::removeWordmarkOnce(BrandSlot slot)
     write.key = QStringLiteral("artwork-removal:") + brandSlotWireValue(slot) + QLatin1Char(':')
                 + slotPath(m_profile, slot).value_or(QString());
     const WriteKind kind = slot == BrandSlot::wordmark ? WriteKind::wordmarkRemoval : WriteKind::wordmarkDarkRemoval;
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
@@ -328,6 +331,7 @@ QCoro::Task<bool> SettingsState::setInkOverrideOnce(BrandSlot slot, std::optiona
     };
     write.key = QStringLiteral("ink:") + brandSlotWireValue(slot) + QLatin1Char(':')
                 + (ink ? inkPolarityRawValue(*ink) : QStringLiteral("auto"));
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<void>> running = runWrite(writable(WriteKind::ink), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)

@@ -14,6 +14,7 @@
 #include "platform/backend/BackendError.h"
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
+#include "workspace/WriteUnlessRefused.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -64,6 +65,7 @@ QCoro::Task<bool> SettingsState::saveEmailSenderOnce()
         QCoro::Task<void> reloading = self->loadProfile(true);
         co_await std::move(reloading);
     };
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<EmailSenderResult>> running = runWrite(writable(WriteKind::emailSender), std::move(write));
     const WriteResult<EmailSenderResult> result = co_await std::move(running);
     if (self && result.landed) {
@@ -167,6 +169,7 @@ QCoro::Task<bool> SettingsState::saveSendingDomainOnce()
         QCoro::Task<void> reloading = self->loadProfile(true);
         co_await std::move(reloading);
     };
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::sendingDomain), std::move(write));
     const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
     if (!self)
@@ -179,13 +182,13 @@ QCoro::Task<bool> SettingsState::saveSendingDomainOnce()
     }
     if (!result.outcome.isApplied())
         co_return false;
-    QCoro::Task<void> registering = registerSendingDomain();
+    QCoro::Task<void> registering = registerSavedDomain();
     co_await std::move(registering);
     co_return true;
 }
 
 QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure, bool keepDmarc, bool clearsDmarc,
-                                                 std::function<bool(const TenantProfile &)> applied)
+                                                 std::function<bool(const TenantProfile &)> applied, bool followsAChange)
 {
     QPointer<SettingsState> self(this);
     const std::optional<QUuid> tenant = m_tenantId;
@@ -205,6 +208,8 @@ QCoro::Task<void> SettingsState::runDomainAction(QString action, QString failure
         write.key = QStringLiteral("domain-") + action + QLatin1Char(':')
             + lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
     }
+    if (!followsAChange)
+        write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainAction), std::move(write));
     const WriteResult<SendingDomainResponse> result = co_await std::move(running);
     if (!self || m_tenantId != tenant)
@@ -239,6 +244,12 @@ QCoro::Task<void> SettingsState::registerSendingDomain()
     // A lost answer: the profile naming a registered domain is the registration.
     return runDomainAction(QStringLiteral("register"), QStringLiteral("Domain registration failed"), false, true,
                            [](const TenantProfile &p) { return p.resendDomainId && !p.resendDomainId->isEmpty(); });
+}
+
+QCoro::Task<void> SettingsState::registerSavedDomain()
+{
+    return runDomainAction(QStringLiteral("register"), QStringLiteral("Domain registration failed"), false, true,
+                           [](const TenantProfile &p) { return p.resendDomainId && !p.resendDomainId->isEmpty(); }, true);
 }
 
 QCoro::Task<void> SettingsState::checkSendingDomainStatus()
@@ -300,7 +311,7 @@ QCoro::Task<void> SettingsState::verifySendingDomain()
     }
 }
 
-QCoro::Task<bool> SettingsState::clearDomainConfig()
+QCoro::Task<bool> SettingsState::clearDomainConfig(bool followsAChange)
 {
     QPointer<SettingsState> self(this);
     SettingsService settings = service();
@@ -316,6 +327,8 @@ QCoro::Task<bool> SettingsState::clearDomainConfig()
     };
     write.key = QStringLiteral("domain-clear");
     write.refusedText = QStringLiteral("Failed to clear domain config");
+    if (!followsAChange)
+        write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<SenderDomainUpdateResult>> running = runWrite(writable(WriteKind::domainClear), std::move(write));
     const WriteResult<SenderDomainUpdateResult> result = co_await std::move(running);
     if (!self)
@@ -340,7 +353,8 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
     m_sendingDomainError.reset();
     emit changed();
     const QString domain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
-    if (m_domainRemovedAwaitingClear != domain) {
+    const bool removesFirst = m_domainRemovedAwaitingClear != domain;
+    if (removesFirst) {
         SettingsService settings = service();
         Write<SendingDomainResponse> write;
         write.call = [settings](CancelToken token) {
@@ -355,6 +369,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
         };
         write.key = QStringLiteral("domain-remove");
         write.refusedText = QStringLiteral("Failed to remove domain");
+        write.call = callUnlessWritesRefused(appState(), std::move(write.call));
         QCoro::Task<WriteResult<SendingDomainResponse>> running = runWrite(writable(WriteKind::domainRemove), std::move(write));
         const WriteResult<SendingDomainResponse> result = co_await std::move(running);
         if (!self)
@@ -370,7 +385,7 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
         }
         m_domainRemovedAwaitingClear = domain;
     }
-    QCoro::Task<bool> clearing = clearDomainConfig();
+    QCoro::Task<bool> clearing = clearDomainConfig(removesFirst);
     const bool cleared = co_await std::move(clearing);
     if (!self)
         co_return cleared;

@@ -15,6 +15,7 @@
 #include "platform/json/WireRecord.h"
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
+#include "workspace/WriteUnlessRefused.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -187,6 +188,7 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
         QCoro::Task<void> reloading = self->loadTeam();
         co_await std::move(reloading);
     };
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QUuid>> running = runWrite(writable(WriteKind::invite), std::move(write));
     const WriteResult<QUuid> result = co_await std::move(running);
     if (self && result.landed && !result.outcome.isApplied()) {
@@ -232,6 +234,7 @@ QCoro::Task<bool> SettingsState::listActionOnce(WriteKind kind, QString key,
         QCoro::Task<void> reloading = kind == WriteKind::deviceAction ? self->loadVarrowDevices() : self->loadTeam();
         co_await std::move(reloading);
     };
+    write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<void>> running = runWrite(writable(kind), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed) {

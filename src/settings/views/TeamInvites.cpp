@@ -1,16 +1,19 @@
 #include "settings/views/TeamInvites.h"
 
 #include "appstate/AppState.h"
+#include "appstate/TenantContext.h"
 #include "backend/TovelModule.h"
 #include "backend/TovelModuleAvailability.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "settings/SettingsState.h"
 #include "settings/views/SettingsLayout.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -174,10 +177,11 @@ QWidget *teamInvitesTable(SettingsState &state, AppState *appState, const QList<
     return table;
 }
 
-InviteForm::InviteForm(SettingsState &state, AppState *appState, QWidget *parent)
+InviteForm::InviteForm(SettingsState &state, AppState *appState, std::function<TenantContext()> context, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
     , m_app(appState)
+    , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("inviteForm"));
     setFixedWidth(kWidth);
@@ -270,6 +274,7 @@ InviteForm::InviteForm(SettingsState &state, AppState *appState, QWidget *parent
     buttons->setSpacing(8);
     m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
     m_send = new OrvoPrimaryButton(QStringLiteral("[ SEND INVITE ]"), this);
+    m_send->setObjectName(QStringLiteral("inviteSend"));
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     buttons->addWidget(m_send);
@@ -286,6 +291,9 @@ InviteForm::InviteForm(SettingsState &state, AppState *appState, QWidget *parent
     connect(&state, &SettingsState::changed, this, &InviteForm::sync);
     if (appState)
         connect(appState, &AppState::moduleAvailabilityChanged, this, &InviteForm::sync);
+    // A form left open when the workspace turns read-only (or the session
+    // pauses) turns its send off and says why.
+    followWorkspaceWrites(appState, this, [this] { sync(); });
     sync();
 }
 
@@ -413,7 +421,14 @@ void InviteForm::sync()
     const QString typedEmail = SettingsState::trimmedInviteText(state.inviteEmail());
     const bool emailValid = SettingsState::inviteEmailLooksValid(typedEmail);
     m_emailInvalid->setVisible(!typedEmail.isEmpty() && !emailValid);
-    m_send->setEnabled(!sending && known && emailValid && !SettingsState::trimmedInviteText(state.inviteName()).isEmpty());
+    TenantContext context;
+    if (m_context)
+        context = m_context();
+    else if (const TenantContext *ready = m_app ? m_app->phase().readyContext() : nullptr)
+        context = *ready;
+    const QString refusal = settingsWriteRefusal(m_app, context);
+    setWriteControlState(*m_send, !sending && known && emailValid && !SettingsState::trimmedInviteText(state.inviteName()).isEmpty(),
+                         refusal.isEmpty() ? std::nullopt : std::optional(plainToolTip(refusal)));
 
     const std::optional<QString> &error = state.actionError();
     m_message->setVisible(error.has_value());

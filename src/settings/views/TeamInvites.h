@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appstate/TenantContext.h"
 #include "settings/SettingsRecords.h"
 #include "settings/SettingsState.h"
 #include "workspace/WriteOutcome.h"
@@ -11,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -53,7 +55,9 @@ class InviteForm final : public QWidget
 public:
     static constexpr int kWidth = 400;
 
-    InviteForm(SettingsState &state, AppState *appState, QWidget *parent = nullptr);
+    // `context`: the page's workspace context (none: the ready one).
+    InviteForm(SettingsState &state, AppState *appState, std::function<TenantContext()> context = {},
+               QWidget *parent = nullptr);
 
     QLineEdit *nameField() const noexcept { return m_name; }
     QLineEdit *emailField() const noexcept { return m_email; }
@@ -80,6 +84,7 @@ private:
 
     QPointer<SettingsState> m_state;
     QPointer<AppState> m_app;
+    std::function<TenantContext()> m_context;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_email = nullptr;
     QLabel *m_emailInvalid = nullptr;

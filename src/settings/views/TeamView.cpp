@@ -62,7 +62,7 @@ TeamView::TeamView(TeamInputs inputs, QWidget *parent)
 
     m_inviteSheet = new SheetHost(
         this, m_inputs.appState,
-        [this](QDialog &dialog) -> QWidget * { return new InviteForm(*m_state, m_inputs.appState, &dialog); },
+        [this](QDialog &dialog) -> QWidget * { return new InviteForm(*m_state, m_inputs.appState, m_inputs.context, &dialog); },
         [this] {
             if (m_state && m_state->showInviteSheet())
                 m_state->setShowInviteSheet(false);

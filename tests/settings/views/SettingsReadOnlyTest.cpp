@@ -87,6 +87,26 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              row.writeControls = {QStringLiteral("teamInvite"), QStringLiteral("memberRemove")};
              return row;
          }},
+        {"InviteForm", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 if (!settingsPage<TeamView>(console, SettingsSubarea::team, [](TeamView &view) {
+                         return view.findChild<QWidget *>(QStringLiteral("teamMembersTable")) != nullptr;
+                     }))
+                     return nullptr;
+                 // A form left open, filled in, as the workspace is read-only
+                 // (its access read again under it).
+                 SettingsState &store = console.session().settingsState();
+                 store.setInviteName(QStringLiteral("Ana Ruiz"));
+                 store.setInviteEmail(QStringLiteral("ana.ruiz@orvo-tovel.test"));
+                 store.setShowInviteSheet(true);
+                 return readOnlySheet(console);
+             };
+             row.writeControls = {QStringLiteral("inviteSend")};
+             return row;
+         }},
         {"Devices", TovelModule::settings,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;

@@ -287,7 +287,7 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
     saveThemeScreenshots(dir, QStringLiteral("team-invite-form"), [this](QWidget &window) -> QWidget * {
         store().setInviteName(QStringLiteral("Ilse Varnum"));
         store().setInviteModules({QStringLiteral("overview"), QStringLiteral("events")});
-        return new InviteForm(store(), &session->appState(), &window);
+        return new InviteForm(store(), &session->appState(), {}, &window);
     }, QSize());
     saveThemeScreenshots(dir, QStringLiteral("devices-page"), [this](QWidget &window) -> QWidget * {
         VarrowInputs made;
