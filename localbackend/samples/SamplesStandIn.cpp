@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace orvo::localbackend {
 
@@ -176,12 +178,13 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
     const auto stock = [](SamplesStandIn &s, const RpcCall &call, const QString &tenant, bool ordered) {
         const QString procedure = ordered ? QStringLiteral("orvo_sample_list_stock_ordered")
                                           : QStringLiteral("orvo_sample_list_stock");
-        const QString signature = s.orderSignature(tenant);
+        const QList<QJsonObject> rows = s.orderedStock(tenant);
+        const QString signature = SamplesStandIn::orderSignature(rows);
         const QString after = idParam(call, "p_after");
         // A further page of an order that moved meanwhile would skip or repeat rows.
         if (ordered && !after.isEmpty() && param(call, "p_order_signature") != signature)
             return refusal(QStringLiteral("order_changed"));
-        QJsonObject answer = page(s.orderedStock(tenant), "unit_id", after,
+        QJsonObject answer = page(rows, "unit_id", after,
                                   call.params.value(QStringLiteral("p_limit")).toInteger(50),
                                   !s.notLoaded.contains(procedure));
         answer.insert(QStringLiteral("order_signature"), signature);
@@ -761,26 +764,42 @@ QJsonObject SamplesStandIn::stockRow(const QJsonObject &unit) const
 
 QList<QJsonObject> SamplesStandIn::orderedStock(const QString &tenant) const
 {
-    QList<QJsonObject> rows;
-    for (const QJsonObject &unit : units) {
-        if (sameId(text(unit, "tenant_id"), tenant))
-            rows.append(stockRow(unit));
-    }
-    const auto place = [this](const QJsonObject &row) {
-        return pieces.value(text(row, "piece_id")).value(QStringLiteral("order_index")).toDouble();
+    // Each row's place read once: the stock is listed on every refresh.
+    struct Placed
+    {
+        QString brand;
+        QString collection;
+        double place = 0;
+        QString unit;
+        QJsonObject row;
     };
-    std::sort(rows.begin(), rows.end(), [&](const QJsonObject &a, const QJsonObject &b) {
-        const auto keyA = std::make_tuple(text(a, "brand_name"), text(a, "collection_name"), place(a), text(a, "unit_id"));
-        const auto keyB = std::make_tuple(text(b, "brand_name"), text(b, "collection_name"), place(b), text(b, "unit_id"));
-        return keyA < keyB;
+    std::vector<Placed> placed;
+    for (const QJsonObject &unit : units) {
+        if (!sameId(text(unit, "tenant_id"), tenant))
+            continue;
+        QJsonObject row = stockRow(unit);
+        const double place = pieces.value(text(row, "piece_id")).value(QStringLiteral("order_index")).toDouble();
+        placed.push_back({text(row, "brand_name"), text(row, "collection_name"), place, text(row, "unit_id"), std::move(row)});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return std::tie(a.brand, a.collection, a.place, a.unit) < std::tie(b.brand, b.collection, b.place, b.unit);
     });
+    QList<QJsonObject> rows;
+    rows.reserve(qsizetype(placed.size()));
+    for (Placed &entry : placed)
+        rows.append(std::move(entry.row));
     return rows;
 }
 
 QString SamplesStandIn::orderSignature(const QString &tenant) const
 {
+    return orderSignature(orderedStock(tenant));
+}
+
+QString SamplesStandIn::orderSignature(const QList<QJsonObject> &ordered)
+{
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QJsonObject &row : orderedStock(tenant))
+    for (const QJsonObject &row : ordered)
         hash.addData(text(row, "unit_id").toLatin1());
     return QString::fromLatin1(hash.result().toHex().left(16));
 }

@@ -65,6 +65,7 @@ public:
     // The ordered stock of a workspace.
     QList<QJsonObject> orderedStock(const QString &tenant) const;
     QString orderSignature(const QString &tenant) const;
+    static QString orderSignature(const QList<QJsonObject> &ordered);
     // Records a supplier update for the workspace and tells its listeners.
     void noteUpdate(const QString &tenant, const QString &kind);
 

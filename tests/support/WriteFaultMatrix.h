@@ -354,11 +354,19 @@ inline int runningReplies(QNetworkAccessManager *network)
     return running;
 }
 
-// A read: a GET, or a procedure the guard lets through a read-only workspace.
+// A read: a GET, a procedure the guard lets through a read-only workspace, or
+// a storage listing or signing, which are POSTs that change nothing.
 inline bool isReadRequest(const localbackend::HttpRequest &request)
 {
     static const QString rpc = QStringLiteral("/rest/v1/rpc/");
+    static const QString storageList = QStringLiteral("/storage/v1/object/list/");
+    static const QString storageSign = QStringLiteral("/storage/v1/object/sign/");
+    static const QString storageInfo = QStringLiteral("/storage/v1/object/info/");
     if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
+        return true;
+    if (request.method == QLatin1String("POST")
+        && (request.path.startsWith(storageList) || request.path.startsWith(storageSign)
+            || request.path.startsWith(storageInfo)))
         return true;
     return request.path.startsWith(rpc) && !ReadOnlyGuardURLProtocol::isWriteProcedure(request.path.mid(rpc.size()));
 }
