@@ -315,7 +315,8 @@ QCoro::Task<void> StoryDocumentState::checkSave()
 
 QCoro::Task<void> StoryDocumentState::retrySave()
 {
-    if (!m_checkedMissing || m_busy)
+    // Refused before it goes: the check's finding and the input stay as they are.
+    if (!canRetrySave())
         co_return;
     QPointer<StoryDocumentState> self(this);
     const qint64 epoch = m_epoch;

@@ -7,6 +7,7 @@
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -35,6 +36,11 @@ StoryDocumentState::StoryDocumentState(std::shared_ptr<EditorialClient> client, 
 }
 
 StoryDocumentState::~StoryDocumentState() = default;
+
+std::optional<QString> StoryDocumentState::writeRefusal() const
+{
+    return workspaceWriteRefusalSentence(appState());
+}
 
 QString StoryDocumentState::noticeOf(const std::exception_ptr &failure)
 {

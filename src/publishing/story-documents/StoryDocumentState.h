@@ -52,6 +52,12 @@ public:
     bool busy() const noexcept { return m_busy; }
     const std::optional<QString> &notice() const noexcept { return m_notice; }
     bool checkedMissing() const noexcept { return m_checkedMissing; }
+    // The console's own refusal of writes now (read-only, paused): the same
+    // save is not sent again meanwhile, and its control says this.
+    std::optional<QString> writeRefusal() const;
+    // "[ RETRY SAME SAVE ]" may act: the check did not find the save, nothing
+    // runs and writes may be sent.
+    bool canRetrySave() const { return m_checkedMissing && !m_busy && !writeRefusal(); }
     const std::optional<StoryDocumentSource> &contextReview() const noexcept { return m_contextReview; }
     const std::optional<QString> &scope() const noexcept { return m_scope; }
     qint64 epoch() const noexcept { return m_epoch; }

@@ -5,7 +5,13 @@
 
 #include "design/sheet/SheetHost.h"
 #include "design/theme/ThemeManager.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionGate.h"
 #include "publishing/board/views/EditorialBoardConfirmation.h"
+#include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "publishing/board/views/EditorialBoardPlacementDecision.h"
+#include "publishing/board/views/EditorialBoardStructureFormView.h"
+#include "workspace/WorkspaceWrites.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
@@ -15,6 +21,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -141,6 +150,60 @@ TEST_F(EditorialBoardConfirmationTest, ASavedChangeWhoseRefreshFailsKeepsTheDial
     EXPECT_EQ(sheet.discardQuestion(), nullptr);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(operations().size(), 1);
+}
+
+// Every board sheet's write button, while the console refuses writes: off,
+// saying why itself, and back as it was once writes may go again.
+TEST_F(EditorialBoardConfirmationTest, EverySheetsWriteButtonSaysWhyWhileWritesAreRefused)
+{
+    boardLoaded();
+    const auto none = [] {};
+    EditorialBoardEditor slotEditor = EditorialBoardEditor::make(QStringLiteral("slot"));
+    slotEditor.slot = slotOf(kBoardSlotCover);
+    EditorialBoardStructureFormView structure(desk(), board(), slotEditor, none);
+    EditorialBoardNewIssueFormView newIssue(desk(), none);
+    EditorialBoardDecision choice{QUuid::createUuid(), storyOf(kBoardStoryTide), slotOf(kBoardSlotCover),
+                                  storyOf(kDeskStory), std::nullopt, kBoardRevision};
+    EditorialBoardPlacementDecision placement(desk(), board(), choice, none);
+    std::unique_ptr<EditorialBoardConfirmation> reassign(makeAssignmentConfirmation(desk(), reassignCoast(), none));
+    const std::vector<std::pair<const char *, QAbstractButton *>> buttons{
+        {"structure save", structure.saveButton()},
+        {"new issue create", newIssue.createButton()},
+        {"placement confirm", &placement.confirmButton()},
+        {"reassignment confirm", &reassign->confirmButton()},
+    };
+    struct Block
+    {
+        const char *name;
+        WorkspaceWriteRefusal refusal;
+        std::function<void(bool)> set;
+    };
+    const Block blocks[] = {
+        {"read-only", WorkspaceWriteRefusal::readOnly,
+         [this](bool on) {
+             ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(on);
+             desk().guardChanged();
+         }},
+        {"paused", WorkspaceWriteRefusal::sessionPaused,
+         [this](bool on) { appState().setSessionGate(on ? TovelSessionGate::recovering : TovelSessionGate::open); }},
+    };
+    for (const Block &block : blocks) {
+        SCOPED_TRACE(block.name);
+        std::vector<bool> before;
+        for (const auto &[name, button] : buttons)
+            before.push_back(button->isEnabled());
+        block.set(true);
+        for (const auto &[name, button] : buttons) {
+            EXPECT_FALSE(button->isEnabled()) << name;
+            EXPECT_EQ(button->toolTip(), workspaceWriteRefusalText(block.refusal)) << name;
+        }
+        block.set(false);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i].second->isEnabled(), before[i]) << buttons[i].first;
+            EXPECT_NE(buttons[i].second->toolTip(), workspaceWriteRefusalText(block.refusal)) << buttons[i].first;
+        }
+    }
+    EXPECT_TRUE(operations().isEmpty());
 }
 
 } // namespace

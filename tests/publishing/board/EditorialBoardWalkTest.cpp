@@ -6,6 +6,8 @@
 #include "publishing/board/EditorialBoardFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/board/EditorialBoardNewIssueForm.h"
+#include "publishing/board/EditorialBoardStructureForm.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -44,7 +46,15 @@ public:
 
     QString name() const override { return QStringLiteral("board"); }
 
-    void open() override { m_load(); }
+    void open() override
+    {
+        m_load();
+        // The New Issue sheet as the operator left it typed, its template read.
+        m_newIssue = std::make_unique<EditorialBoardNewIssueForm>(m_desk);
+        m_newIssue->setName(QStringLiteral("Winter & Spring"));
+        QCoro::Task<void> reading = m_newIssue->loadSource();
+        await(std::move(reading), kStandInFinishes);
+    }
 
     std::vector<WalkAction> operatorActions() override
     {
@@ -79,6 +89,67 @@ public:
             {QStringLiteral("board-read"), rpc(EditorialDeskState::kBoardProcedure), false},
             {QStringLiteral("stories-read"), rpc(EditorialDeskState::kStoriesProcedure), false},
         };
+    }
+
+    // The board page's controls and its sheets': the toolbar's undo and add
+    // menu, the canvas's moves (drops and the cards' and chapters' menus), the
+    // structure sheet's save, the New Issue sheet's create and the placement
+    // and confirmation dialogs' confirm. The toolbar and every sheet say the
+    // desk's refusal.
+    std::vector<WalkControl> controls() override
+    {
+        const auto reason = [this] { return m_desk.guardRefusal().value_or(QString()); };
+        const auto arrange = [this] { return m_board.canWrite(); };
+        std::vector<WalkControl> out{
+            {QStringLiteral("undo"), [this] { return m_board.canWrite() && m_board.record() && m_board.record()->undo; },
+             reason, [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> undoing = m_board.undo();
+                 co_await std::move(undoing);
+             }},
+            {QStringLiteral("add menu"), arrange, reason, {}},
+            {QStringLiteral("reorder chapters"), arrange, reason, [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> reordering = m_board.reorder(
+                     QStringLiteral("chapters"), {QUuid(kBoardChapterTwo), QUuid(kBoardChapterOne)}, std::nullopt);
+                 co_await std::move(reordering);
+             }},
+            {QStringLiteral("structure save"), [this] { return structureForm().canSave(); }, reason,
+             [this]() -> QCoro::Task<void> {
+                 EditorialBoardStructureForm form = structureForm();
+                 QCoro::Task<bool> saving = form.save();
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("new issue create"), [this] { return m_newIssue && m_newIssue->canCreate(); }, reason,
+             [this]() -> QCoro::Task<void> {
+                 if (!m_newIssue)
+                     co_return;
+                 QCoro::Task<bool> creating = m_newIssue->create();
+                 co_await std::move(creating);
+             }},
+            {QStringLiteral("confirm reassignment"), [this] { return m_desk.canWrite(); }, reason, {}},
+        };
+        const std::optional<EditorialStory> s = story(kBoardStoryTide);
+        const std::optional<EditorialBoardSlot> target = slot(kBoardSlotLoose);
+        if (s && target && m_board.record()) {
+            EditorialBoardDecision decision{QUuid::createUuid(), *s, *target, std::nullopt, std::nullopt, m_board.record()->revision};
+            out.push_back({QStringLiteral("place"), arrange, reason, [this, decision]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> placing = m_board.place(decision, QStringLiteral("place"), false);
+                               co_await std::move(placing);
+                           }});
+            out.push_back({QStringLiteral("confirm placement"), [this] { return m_desk.canWrite(); }, reason,
+                           [this, decision]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> placing = m_board.place(decision, QStringLiteral("replace"), false);
+                               co_await std::move(placing);
+                           }});
+            out.push_back({QStringLiteral("cover mark"), arrange, reason, [this, story = *s]() -> QCoro::Task<void> {
+                               QCoro::Task<void> toggling = m_board.toggleCover(story);
+                               co_await std::move(toggling);
+                           }});
+            out.push_back({QStringLiteral("take out"), arrange, reason, [this, story = *s]() -> QCoro::Task<void> {
+                               QCoro::Task<void> unassigning = m_board.unassign(story);
+                               co_await std::move(unassigning);
+                           }});
+        }
+        return out;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -150,6 +221,14 @@ public:
     }
 
 private:
+    // A new slot outside every chapter, typed.
+    EditorialBoardStructureForm structureForm()
+    {
+        EditorialBoardStructureForm form(m_desk, m_board, EditorialBoardEditor::make(QStringLiteral("slot")));
+        form.title = QStringLiteral("Late & Loose");
+        return form;
+    }
+
     QJsonObject standInBoard() const { return m_data->boards.value(kDeskIssueA); }
     std::optional<QString> standInSlot(const QString &story) const
     {
@@ -362,6 +441,7 @@ private:
     std::vector<BoardPress> m_ended;
     std::vector<ColleagueMove> m_colleague;
     qint64 m_seenRevision = -1;
+    std::unique_ptr<EditorialBoardNewIssueForm> m_newIssue;
 };
 
 class BoardWalkFixture : public EditorialBoardTest

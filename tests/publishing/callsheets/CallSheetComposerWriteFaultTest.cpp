@@ -12,6 +12,7 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -167,14 +168,14 @@ protected:
     bool typesTeam = false;
 };
 
-// The session gate against the primary action: outside a Story a gate that
-// is not open holds the save back; a Story's composer keeps its own journal
-// and does not look at the gate.
+// The session gate against the primary action, in the module and hosted in
+// a Story alike: a save pressed while the session recovers would only meet
+// the request guard's refusal, so the button waits and says why.
 class CallSheetComposerGateTest : public CallSheetWriteFaultBase
 {
 };
 
-TEST_F(CallSheetComposerGateTest, OnlyTheModulesComposerWaitsForTheGate)
+TEST_F(CallSheetComposerGateTest, TheComposerWaitsForTheGateAndSaysWhy)
 {
     ASSERT_NO_THROW(await(store().reload(tenant()), kStandInFinishes));
     for (const bool hosted : {false, true}) {
@@ -188,7 +189,8 @@ TEST_F(CallSheetComposerGateTest, OnlyTheModulesComposerWaitsForTheGate)
         CallSheetComposerView composer(store(), tenantContext(), &appState());
         EXPECT_TRUE(composer.primaryButton()->isEnabled());
         appState().setSessionGate(TovelSessionGate::recovering);
-        EXPECT_EQ(composer.primaryButton()->isEnabled(), hosted);
+        EXPECT_FALSE(composer.primaryButton()->isEnabled());
+        EXPECT_EQ(composer.primaryButton()->toolTip(), workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused));
         EXPECT_TRUE(composer.cancelButton()->isEnabled()) << "closing never waits";
         appState().setSessionGate(TovelSessionGate::open);
         EXPECT_TRUE(composer.primaryButton()->isEnabled());

@@ -23,6 +23,7 @@ namespace {
 const QString kCreate = QStringLiteral("/rest/v1/rpc/orvo_verify_create_call_sheet");
 const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet");
 const QString kCrewUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet_recipient");
+const QString kCrewRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read");
 
 // A stored text holds what was typed: as typed, trimmed, or blank for blank.
 bool holdsText(const QJsonValue &stored, const QString &typed)
@@ -199,9 +200,9 @@ public:
     std::vector<KnownFault> knownFaults() const override
     {
         return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
-                 "a crew row's phone another operator saves while a crew update of the same row is on its way is "
-                 "overwritten: the recipient update carries every field and no revision, and the service offers no "
-                 "conditional form of it"},
+                 "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
+                 "between the console's read of the crew and that update) is overwritten: the recipient update "
+                 "carries every field and no revision, and the service offers no conditional form of it"},
                 {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
                  "a sheet field another operator saves between the composer's read of the stored sheet and its update "
                  "is overwritten: the update procedure takes the whole sheet and no revision"}};
@@ -755,7 +756,10 @@ private:
         }
         m_documents->publish();
         supersede(true, id, QStringLiteral("phone_override"));
-        const bool insideCrewWrite = insideOf() && insideOf()->path == kCrewUpdate;
+        // As a crew update arrives, or once the crew's read is answered and
+        // before the update that follows it: the same unconditional update.
+        const bool insideCrewWrite =
+            insideOf() && (insideOf()->path == kCrewUpdate || insideOf()->path.startsWith(kCrewRead));
         m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
         co_return;
     }

@@ -20,6 +20,9 @@ struct ReferencePress
     QString what;
     std::function<bool()> holds; // the stand-in holds the change
     ShownOutcome shown;
+    // One of its own writes was answered as made (an earlier change of the
+    // same record may hold what this one would have done).
+    bool applied = false;
 };
 
 class ReferencesWalkStore final : public WalkStore
@@ -86,6 +89,70 @@ public:
         };
     }
 
+    std::vector<WalkControl> controls() override
+    {
+        const auto editable = [this] { return m_state.canEdit(); };
+        const auto reason = [this] { return m_state.writeRefusal().value_or(QString()); };
+        std::vector<WalkControl> out{
+            {QStringLiteral("add reference"), editable, reason,
+             [this]() -> QCoro::Task<void> {
+                 const QString path = m_file(++m_attached);
+                 QCoro::Task<void> attaching = m_state.attach({path}, std::nullopt);
+                 co_await std::move(attaching);
+             }},
+            {QStringLiteral("new folder"), editable, reason,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::create, std::nullopt,
+                                                                 QStringLiteral("Kept back"), std::nullopt, std::nullopt);
+                 co_await std::move(organising);
+             }},
+        };
+        if (!m_state.folders().isEmpty()) {
+            const EditorialAssetFolder folder = m_state.folders().first();
+            out.push_back({QStringLiteral("rename folder"), editable, reason, [this, folder]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::rename, folder,
+                                                                               QStringLiteral("Kept back"), std::nullopt, std::nullopt);
+                               co_await std::move(organising);
+                           }});
+            out.push_back({QStringLiteral("delete folder"), editable, reason, [this, folder]() -> QCoro::Task<void> {
+                               QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::remove, folder,
+                                                                               std::nullopt, std::nullopt, std::nullopt);
+                               co_await std::move(organising);
+                           }});
+        }
+        if (!m_state.activeReferences().isEmpty()) {
+            const EditorialAssetReference reference = m_state.activeReferences().first();
+            out.push_back({QStringLiteral("detach"), editable, reason, [this, reference]() -> QCoro::Task<void> {
+                               QCoro::Task<void> acting = m_state.perform(EditorialAssetActionKind::detach, reference);
+                               co_await std::move(acting);
+                           }});
+            out.push_back({QStringLiteral("move"), editable, reason, [this, reference]() -> QCoro::Task<void> {
+                               const std::optional<QUuid> target =
+                                   reference.folderId || m_state.folders().isEmpty() ? std::nullopt
+                                                                                      : std::optional(m_state.folders().first().id);
+                               QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::move, std::nullopt,
+                                                                               std::nullopt, reference, target);
+                               co_await std::move(organising);
+                           }});
+        }
+        if (!m_state.recentlyDeleted().isEmpty()) {
+            const EditorialAssetReference reference = m_state.recentlyDeleted().first();
+            out.push_back({QStringLiteral("restore"), editable, reason, [this, reference]() -> QCoro::Task<void> {
+                               QCoro::Task<void> acting = m_state.perform(EditorialAssetActionKind::recover, reference);
+                               co_await std::move(acting);
+                           }});
+        }
+        if (m_state.pending()) {
+            // The kept change's "[ CONTINUE ]" follows the guard, not the collection's business.
+            out.push_back({QStringLiteral("continue"), [this] { return m_state.writable() && !m_state.writeRefusal(); },
+                           reason, [this]() -> QCoro::Task<void> {
+                               QCoro::Task<void> draining = m_state.drainPending();
+                               co_await std::move(draining);
+                           }});
+        }
+        return out;
+    }
+
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
@@ -94,7 +161,7 @@ public:
             if (press.shown.kind == ShownOutcome::Kind::success)
                 checks.expect(WalkRule::shownIsTrue, press.holds(), press.what + QStringLiteral(" shown done, and not on the stand-in"));
             else if (press.shown.kind == ShownOutcome::Kind::failure)
-                checks.expect(WalkRule::shownIsTrue, !press.holds(), press.what + QStringLiteral(" on the stand-in, and shown ") + shown);
+                checks.expect(WalkRule::shownIsTrue, !press.applied, press.what + QStringLiteral(" applied, and shown ") + shown);
         }
         m_ended.clear();
         // Once: every folder the operator named is there at most once, and
@@ -175,28 +242,42 @@ private:
     // A change whose outcome is the collection's outcome line: judged only
     // when it published one (a change refused before it was sent may leave
     // an earlier change's line).
-    void ended(QString what, const std::optional<WriteOutcome> &before, std::function<bool()> holds)
+    // `under`: the function's part whose write makes the change (empty: the
+    // change is told by the stand-in holding it).
+    void ended(QString what, const std::optional<WriteOutcome> &before, std::size_t ledgerFrom, const QString &under,
+               std::function<bool()> holds)
     {
         if (m_state.changeOutcome() == before)
             return;
-        m_ended.push_back({std::move(what), std::move(holds), shownFromOutcome(m_state.changeOutcome())});
+        const bool applied = under.isEmpty() ? holds() : appliedSince(ledgerFrom, under);
+        m_ended.push_back({std::move(what), std::move(holds), shownFromOutcome(m_state.changeOutcome()), applied});
+    }
+    bool appliedSince(std::size_t ledgerFrom, const QString &under) const
+    {
+        for (std::size_t i = ledgerFrom; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path.startsWith(kWalkAssetFunction + under) && a.status >= 200 && a.status < 300)
+                return true;
+        }
+        return false;
     }
     // An organising change answers whether it was applied; its outcome line
     // is the collection's last (it may be an earlier change's when this one
     // was refused before it was sent).
-    void organised(QString what, bool applied, std::function<bool()> holds)
+    void organised(QString what, bool applied, std::size_t ledgerFrom, std::function<bool()> holds)
     {
         ShownOutcome shown = shownFromOutcome(m_state.changeOutcome());
         if (applied)
             shown = ShownOutcome::success();
         else if (shown.kind == ShownOutcome::Kind::success)
             shown = {};
-        m_ended.push_back({std::move(what), std::move(holds), shown});
+        m_ended.push_back({std::move(what), std::move(holds), shown, appliedSince(ledgerFrom, QStringLiteral("organisation"))});
     }
 
     // --- the operator ---
     QCoro::Task<void> attach(WalkRandom &random)
     {
+        const std::size_t from = ledger().answered.size();
         std::optional<QUuid> folder;
         if (!m_state.folders().isEmpty() && random.chance(50))
             folder = m_state.folders().at(random.below(int(m_state.folders().size()))).id;
@@ -206,18 +287,26 @@ private:
         const std::optional<WriteOutcome> shownBefore = m_state.changeOutcome();
         QCoro::Task<void> attaching = m_state.attach({path}, folder);
         co_await std::move(attaching);
-        ended(QStringLiteral("the attached file"), shownBefore, [this, before] { return rows("references").size() > before; });
+        // Into a folder, the attachment is done once its move there is: a
+        // refused move leaves the file in the main collection, still pending.
+        if (folder) {
+            ended(QStringLiteral("the file attached into a folder"), shownBefore, from, QStringLiteral("organisation"),
+                  [this, before] { return rows("references").size() > before; });
+            co_return;
+        }
+        ended(QStringLiteral("the attached file"), shownBefore, from, QString(), [this, before] { return rows("references").size() > before; });
     }
     QCoro::Task<void> act(WalkRandom &random, EditorialAssetActionKind kind)
     {
-        const QList<EditorialAssetReference> from =
+        const std::size_t from = ledger().answered.size();
+        const QList<EditorialAssetReference> listed =
             kind == EditorialAssetActionKind::detach ? m_state.activeReferences() : m_state.recentlyDeleted();
-        const EditorialAssetReference reference = from.at(random.below(int(from.size())));
+        const EditorialAssetReference reference = listed.at(random.below(int(listed.size())));
         const std::optional<WriteOutcome> shownBefore = m_state.changeOutcome();
         QCoro::Task<void> acting = m_state.perform(kind, reference);
         co_await std::move(acting);
         const bool detach = kind == EditorialAssetActionKind::detach;
-        ended(detach ? QStringLiteral("the detach") : QStringLiteral("the recovery"), shownBefore, [this, id = reference.id, detach] {
+        ended(detach ? QStringLiteral("the detach") : QStringLiteral("the recovery"), shownBefore, from, QStringLiteral("actions"), [this, id = reference.id, detach] {
             const QJsonObject row = referenceRow(id);
             return !row.isEmpty() && row.contains("detached_at") == detach;
         });
@@ -234,6 +323,7 @@ private:
     }
     QCoro::Task<void> newFolder(WalkRandom &random)
     {
+        const std::size_t from = ledger().answered.size();
         const int started = step();
         const QString name = folderName(random);
         QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::create, std::nullopt, name, std::nullopt, std::nullopt);
@@ -241,10 +331,11 @@ private:
         // A colleague's rename since it started may have renamed it.
         if (m_colleagueRenamed >= started)
             co_return;
-        organised(QStringLiteral("the new folder \"%1\"").arg(name), applied, [this, name] { return folderNamed(name); });
+        organised(QStringLiteral("the new folder \"%1\"").arg(name), applied, from, [this, name] { return folderNamed(name); });
     }
     QCoro::Task<void> renameFolder(WalkRandom &random)
     {
+        const std::size_t from = ledger().answered.size();
         const int started = step();
         const EditorialAssetFolder folder = m_state.folders().at(random.below(int(m_state.folders().size())));
         const QString name = folderName(random);
@@ -253,17 +344,19 @@ private:
         // A colleague's rename since it started may stand over it.
         if (m_colleagueRenamed >= started)
             co_return;
-        organised(QStringLiteral("the folder renamed \"%1\"").arg(name), applied, [this, name] { return folderNamed(name); });
+        organised(QStringLiteral("the folder renamed \"%1\"").arg(name), applied, from, [this, name] { return folderNamed(name); });
     }
     QCoro::Task<void> deleteFolder(WalkRandom &random)
     {
+        const std::size_t from = ledger().answered.size();
         const EditorialAssetFolder folder = m_state.folders().at(random.below(int(m_state.folders().size())));
         QCoro::Task<bool> organising = m_state.organise(EditorialAssetOrganisationKind::remove, folder, std::nullopt, std::nullopt, std::nullopt);
         const bool applied = co_await std::move(organising);
-        organised(QStringLiteral("the deleted folder \"%1\"").arg(folder.name), applied, [this, id = folder.id] { return !folderHeld(id); });
+        organised(QStringLiteral("the deleted folder \"%1\"").arg(folder.name), applied, from, [this, id = folder.id] { return !folderHeld(id); });
     }
     QCoro::Task<void> move(WalkRandom &random)
     {
+        const std::size_t from = ledger().answered.size();
         const QList<EditorialAssetReference> active = m_state.activeReferences();
         const EditorialAssetReference reference = active.at(random.below(int(active.size())));
         std::optional<QUuid> target;
@@ -275,7 +368,7 @@ private:
         // A move to where the reference already is changes nothing to tell by.
         if ((target ? QUuid(before) == *target : before.isEmpty()))
             co_return;
-        organised(QStringLiteral("the move"), applied, [this, id = reference.id, target] {
+        organised(QStringLiteral("the move"), applied, from, [this, id = reference.id, target] {
             const QJsonObject row = referenceRow(id);
             const QString folder = row.value("folder_id").toString();
             return target ? QUuid(folder) == *target : folder.isEmpty();
@@ -327,6 +420,13 @@ protected:
     WalkContext walkContext() { return {standIn, appState(), state->service().network(), &runs.keychain}; }
     ReferencesWalkStore walkStore()
     {
+        // The guard the Story sheet gives its references: the session's own,
+        // a recovering gate included.
+        state->writeGuard = [this] { return desk().guardRefusalNotice(); };
+        return makeWalkStore();
+    }
+    ReferencesWalkStore makeWalkStore()
+    {
         return ReferencesWalkStore(
             *state, assets, storyText(), [this] { opened(); },
             [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); });
@@ -367,6 +467,15 @@ const FoundTrace kFoundTraces[] = {
     // copy: the attachment was called a failure ("could not be protected").
     {"AttachedThoughTheKeptCopyStays",
      "seed 327: op:attach; op:move; net:AppliedThen504@action; op:new-folder; op:detach; op:reload; colleague:rename-folder; net:Late@operation-read; op:attach; op:reload; op:reload; keychain:refusing; op:reload; op:reload; net:AppliedThen504@prepare; session:signInRequired; session:back; op:reload; op:reload; op:reload; op:reload; op:reload; op:reload; net:GateRecovering@action"},
+    // A detach whose answer was lost held the reference detached; pressed
+    // again while the session was paused, the second was refused: that
+    // refusal is its own, not the first one's outcome.
+    // A file attached into a folder whose move there was refused: the file is
+    // in the main collection and the attachment, not done, stays pending.
+    {"AnAttachmentWhosePlacementIsRefusedIsNotDone",
+     "seed 495: net:LostThenCheckFails@organise; keychain:ok; op:attach; op:detach; op:recover; op:reload; net:RefusedWithCode@organise; colleague:new-folder; op:reload; keychain:failsOnce; op:attach"},
+    {"ARefusedPressAfterALostAnswerIsItsOwn",
+     "seed 104: op:new-folder; op:attach; op:new-folder; op:move; net:AppliedThen504@organise; op:delete-folder; net:AppliedThenCheckFails@action; colleague:rename-folder; op:detach; session:paused; op:detach"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

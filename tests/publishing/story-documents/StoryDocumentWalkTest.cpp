@@ -20,6 +20,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
+#include "workspace/WorkspaceWrites.h"
 
 namespace orvo::test {
 namespace {
@@ -59,6 +60,7 @@ public:
         };
     }
     std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkControl> controls() override;
     QStringList keychainServices() const override { return {EditorialJournal::service()}; }
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
@@ -271,6 +273,48 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
         {QStringLiteral("save-sheet-twice"), [this](WalkRandom &) { return saveSheet(true); },
          [this] { return sheetEditing() && !m_t.composer().saving; }},
     };
+}
+
+// The composers' save and issue, which the console's refusal turns off, and
+// the same save's retry after a check that did not find it.
+std::vector<WalkControl> StoryDocumentWalkStore::controls()
+{
+    const auto refusal = [this] { return workspaceWriteRefusalSentence(&m_t.appState()); };
+    std::vector<WalkControl> out;
+    if (editing()) {
+        out.push_back({QStringLiteral("issue letter"), [this, refusal] { return !m_t.store->busy() && !refusal(); },
+                       [refusal] { return refusal().value_or(QString()); },
+                       [this]() -> QCoro::Task<void> {
+                           if (!editing())
+                               co_return;
+                           try {
+                               QCoro::Task<QUuid> issuing = m_t.store->submitLetter(m_t.letters.typed, *m_t.letters.shownMode);
+                               co_await std::move(issuing);
+                           } catch (...) {
+                               // Refused: the composer shows it and keeps the letter.
+                           }
+                       }});
+    }
+    if (sheetEditing()) {
+        out.push_back({QStringLiteral("save sheet"), [this, refusal] { return !m_t.composer().saving && !refusal(); },
+                       [refusal] { return refusal().value_or(QString()); },
+                       [this]() -> QCoro::Task<void> {
+                           if (!sheetEditing() || !m_t.composer().sheetMode)
+                               co_return;
+                           QCoro::Task<bool> saving =
+                               m_t.composer().save(StoryDocumentWalkTest::tenant(), *m_t.composer().sheetMode);
+                           co_await std::move(saving);
+                       }});
+    }
+    if (m_t.store->checkedMissing()) {
+        out.push_back({QStringLiteral("retry same save"), [this] { return m_t.store->canRetrySave(); },
+                       [this] { return m_t.store->writeRefusal().value_or(QString()); },
+                       [this]() -> QCoro::Task<void> {
+                           QCoro::Task<void> retrying = m_t.store->retrySave();
+                           co_await std::move(retrying);
+                       }});
+    }
+    return out;
 }
 
 std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()

@@ -4,6 +4,7 @@
 #include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -67,7 +68,7 @@ void EditorialBoardConfirmation::escape()
 void EditorialBoardConfirmation::sync()
 {
     m_cancel->setEnabled(!locked());
-    m_confirm->setEnabled(m_desk.canWrite());
+    setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.guardRefusal());
 }
 
 void EditorialBoardConfirmation::confirm()

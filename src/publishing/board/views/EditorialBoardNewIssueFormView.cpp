@@ -8,6 +8,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialIssue.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
@@ -231,7 +232,7 @@ void EditorialBoardNewIssueFormView::sync()
         QAction *item = m_source->addChoice(issue.name);
         connect(item, &QAction::triggered, this, [this, id = issue.id] { m_form->setSource(id); });
     }
-    m_create->setEnabled(m_form->canCreate());
+    setWriteControlState(*m_create, m_form->canCreate(), m_desk.guardRefusal());
     const std::optional<QString> notice = m_desk.pending() ? std::nullopt : m_desk.notice();
     m_notice->setText(notice.value_or(QString()));
     m_notice->setVisible(notice.has_value());

@@ -5,6 +5,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/shared/views/EditorialPendingActionsView.h"
@@ -133,7 +134,7 @@ void EditorialBoardPlacementDecision::sync()
     const bool swapping = m_mode == QLatin1String("swap") && m_choice.source;
     m_consequence->setText(consequence());
     m_confirm->setText(swapping ? QStringLiteral("[ SWAP STORIES ]") : QStringLiteral("[ REPLACE STORY ]"));
-    m_confirm->setEnabled(m_desk.canWrite());
+    setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.guardRefusal());
     const bool open = locked();
     m_cancel->setEnabled(!open);
     m_closeButton->setEnabled(!open);

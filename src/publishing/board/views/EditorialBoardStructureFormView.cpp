@@ -9,6 +9,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -149,7 +150,7 @@ void EditorialBoardStructureFormView::sync()
         m_removal->setCanGoBack(!locked);
         return;
     }
-    m_save->setEnabled(m_form.canSave());
+    setWriteControlState(*m_save, m_form.canSave(), m_desk.guardRefusal());
     m_cancel->setEnabled(!locked);
     if (m_chapterField) {
         QString value = QStringLiteral("No chapter");

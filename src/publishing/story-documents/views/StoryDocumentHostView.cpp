@@ -2,12 +2,14 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentsContent.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -65,6 +67,8 @@ StoryDocumentHost::StoryDocumentHost(StoryDocumentState &state, QWidget *parent,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     connect(&m_state, &StoryDocumentState::changed, this, &StoryDocumentHost::sync);
+    // The same save's retry follows the console's refusal of writes.
+    followWorkspaceWrites(m_state.appState(), this, [this] { sync(); });
     // Quitting with the host shown protects the input once more.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_state.protectInput(); });
     sync();
@@ -227,10 +231,14 @@ void StoryDocumentHost::buildReview(QVBoxLayout *into)
         auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, buttons);
         connect(button, &QAbstractButton::clicked, this, act);
         row->addWidget(button);
+        return button;
     };
     add(QStringLiteral("[ CHECK SAVE ]"), [this] { m_state.checkSave(); });
-    if (m_state.checkedMissing())
-        add(QStringLiteral("[ RETRY SAME SAVE ]"), [this] { m_state.retrySave(); });
+    if (m_state.checkedMissing()) {
+        QAbstractButton *retry = add(QStringLiteral("[ RETRY SAME SAVE ]"), [this] { m_state.retrySave(); });
+        retry->setObjectName(QStringLiteral("retrySameSave"));
+        setWriteControlState(*retry, m_state.canRetrySave(), m_state.busy() ? std::nullopt : m_state.writeRefusal());
+    }
     if (m_state.checkedMissing() && !m_state.contextReview())
         add(QStringLiteral("[ KEEP EDITING ]"), [this] { m_state.keepEditing(); });
     row->addStretch(1);

@@ -7,6 +7,7 @@
 #include "design/document/DocumentKit.h"
 #include "design/document/LivePDFPreview.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
 #include "maps/OrvoMapsRecords.h"
@@ -668,13 +669,13 @@ void CallSheetComposerView::refresh()
     const bool saving = m_state.saving;
     m_primary->setText(saving ? (editing() ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ CREATING\u2026 ]"))
                               : (editing() ? QStringLiteral("[ SAVE SHEET ]") : QStringLiteral("[ CREATE DRAFT ]")));
-    // Hosted in a Story the host's own journal keeps the input and sends it
-    // once the session is back: only a read-only workspace holds it back.
-    const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(m_app);
-    const bool readOnly = m_context.isReadOnly
-                          || (refusal && (!contextual() || *refusal == WorkspaceWriteRefusal::readOnly));
-    const bool gateClosed = !contextual() && m_app && m_app->sessionGate() != TovelSessionGate::open;
-    m_primary->setEnabled(!readOnly && !saving && !problem && m_state.contextualDateConfirmed && !gateClosed);
+    // Hosted in a Story too: a save pressed while the session is paused only
+    // meets the request guard's refusal (the host's journal keeps the input
+    // meanwhile), so the button waits for the session and says why.
+    const std::optional<QString> refusal = m_context.isReadOnly
+                                               ? std::optional(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
+                                               : workspaceWriteRefusalSentence(m_app);
+    setWriteControlState(*m_primary, !saving && !problem && m_state.contextualDateConfirmed, refusal);
     m_cancel->setEnabled(!saving);
     m_close->setEnabled(!saving);
     m_frame.showDiscard(*this, m_state.showDiscardConfirm);
