@@ -1246,6 +1246,23 @@ private:
         waitInFlight();
     }
 
+    void landReplies()
+    {
+        QNetworkAccessManager *network = m_context.network;
+        if (!network)
+            return;
+        waitUntil(
+            [&] {
+                if (!m_context.standIn.suspendedRequests().isEmpty())
+                    m_context.standIn.releaseSuspended();
+                timeOutLateReplies();
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+            },
+            kStandInFinishes);
+        QCoreApplication::processEvents();
+    }
+
     void waitInFlight()
     {
         for (const InFlight &flight : m_inFlight) {
@@ -1395,6 +1412,10 @@ private:
         m_inside.clear();
         m_readFaults.clear();
         releaseHeld();
+        // Every answer still out lands before the session comes back: a read
+        // that fails only now (a 5xx pauses the session) would pause it
+        // again under the operator's way back.
+        landReplies();
         sessionBack();
         if (m_context.keychain) {
             m_context.keychain->setWritesRefused(false);
