@@ -12,6 +12,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesOverviewState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -419,12 +420,30 @@ void OverviewState::beginEditing()
     m_editSession.adoptLoaded(m_stores.layout->widgetInstances(), m_stores.layout->layoutDocument(), widgetTypeIDs());
 }
 
+// The guard's own sentences: what a press it refused would end with.
+std::optional<QString> OverviewState::writeRefusal() const
+{
+    return workspaceGuardRefusalSentence(appState());
+}
+
+std::optional<QString> OverviewState::saveRefusal() const
+{
+    if (workspaceWriteRefusal(appState()) != WorkspaceWriteRefusal::readOnly)
+        return std::nullopt;
+    return workspaceGuardRefusalText(WorkspaceWriteRefusal::readOnly);
+}
+
 QCoro::Task<bool> OverviewState::saveEdits()
 {
     QPointer<OverviewState> self(this);
     OverviewLayoutState *layout = m_stores.layout;
     if (!layout || m_editSession.isSaving())
         co_return false;
+    // Refused before anything is sent or kept: the draft stays with the reason.
+    if (const std::optional<QString> refusal = saveRefusal()) {
+        m_editSession.setSaving(false, *refusal);
+        co_return false;
+    }
     m_editSession.setSaving(true);
     QCoro::Task<bool> saving = layout->saveLayout(m_editSession.makeDocument());
     const bool saved = co_await std::move(saving);
@@ -453,6 +472,10 @@ QCoro::Task<bool> OverviewState::resetEdits()
     OverviewLayoutState *layout = m_stores.layout;
     if (!layout || m_editSession.isSaving())
         co_return false;
+    if (const std::optional<QString> refusal = writeRefusal()) {
+        m_editSession.setSaving(false, *refusal);
+        co_return false;
+    }
     m_editSession.setSaving(true);
     QCoro::Task<bool> resetting = layout->resetLayout();
     const bool reset = co_await std::move(resetting);

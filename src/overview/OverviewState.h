@@ -124,6 +124,12 @@ public:
     QCoro::Task<bool> saveEdits();
     // The reset sheet's confirmation: the starter layout, still editing.
     QCoro::Task<bool> resetEdits();
+    // Why the reset cannot be sent now (the workspace is read-only or the
+    // session paused); none while it can.
+    std::optional<QString> writeRefusal() const;
+    // Why Done cannot save now: only a read-only workspace. A paused session
+    // keeps the layout on this computer until the next load sends it.
+    std::optional<QString> saveRefusal() const;
 
     // Whether loads may read now: the gate open and the session active.
     bool mayLoad() const;

@@ -18,10 +18,16 @@ std::optional<WorkspaceWriteRefusal> workspaceWriteRefusal(const AppState *state
     const TenantContext *context = state->phase().readyContext();
     if (context && context->isReadOnly)
         return WorkspaceWriteRefusal::readOnly;
-    if (state->sessionGate() != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+    if (workspaceSessionPaused(state))
         return WorkspaceWriteRefusal::sessionPaused;
     return std::nullopt;
+}
+
+bool workspaceSessionPaused(const AppState *state)
+{
+    if (ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        return true;
+    return state && state->sessionGate() != TovelSessionGate::open;
 }
 
 bool workspaceWritesRefused(const AppState *state, const TenantContext &context)

@@ -24,6 +24,11 @@ enum class WorkspaceWriteRefusal { readOnly, sessionPaused };
 // built outside a workspace session) only the guard's read-only flag counts.
 std::optional<WorkspaceWriteRefusal> workspaceWriteRefusal(const AppState *state);
 
+// Whether the session is paused (the gate is not open or the backend session
+// not active), whatever the workspace's read-only flag says: the guard then
+// refuses every data call, the reads and the operator's own inbox too.
+bool workspaceSessionPaused(const AppState *state);
+
 inline bool workspaceWritesRefused(const AppState *state)
 {
     return workspaceWriteRefusal(state).has_value();

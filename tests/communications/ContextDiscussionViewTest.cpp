@@ -25,6 +25,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
+#include "workspace/WorkspaceWrites.h"
 #include "settings/OperatorPortraitStore.h"
 #include "support/OperatorPortraitRows.h"
 
@@ -317,6 +318,59 @@ TEST_F(ContextDiscussionViewTest, AFailedSendPutsTheTextBackInTheField)
         EXPECT_TRUE(view->composer()->text().isEmpty());
         EXPECT_FALSE(shown(button(*view, checkOrRetry)));
     }
+}
+
+// An unconfirmed operation under a paused session: both of its actions ask
+// the service, so they are off and say why, a press sends nothing, and once
+// the session is back the retry posts the note once.
+TEST_F(ContextDiscussionViewTest, AnUnconfirmedOperationWaitsOutAPausedSession)
+{
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    const QString body = QStringLiteral("Note kept over a pause");
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    type(*view, body);
+    standIn.addFault(StandIn::rpcMatch(mutate), Fault::applyThenDrop());
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                     Fault::respond(postgrestError(500, "XX000", "check failed")));
+    pressReturn(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().canCheckPending(); }, kStandInFinishes));
+    standIn.clearFaults();
+    AppState &app = session->appState();
+    if (app.sessionGate() == TovelSessionGate::recovering)
+        finish(app.handleRecovered());
+    ASSERT_TRUE(waitUntil([&] { return !view->store().busy(); }, kStandInFinishes));
+    const auto sent = [&] {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requests())
+            count += StandIn::rpcMatch(mutate).matches(request);
+        return count;
+    };
+
+    app.setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    QCoreApplication::processEvents();
+    const qsizetype before = sent();
+    for (OrvoCompactButton *action : {view->checkRetryButton(), view->reviewUnsentButton()}) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->toolTip(), workspaceGuardRefusalSentence(&app).value_or(QString())) << "it says why";
+        EXPECT_FALSE(action->toolTip().isEmpty());
+        QTest::mouseClick(action, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent(), before) << "nothing was sent";
+    EXPECT_TRUE(view->store().input().pending.has_value()) << "the operation stays saved";
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    app.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->checkRetryButton()->isEnabled());
+    view->checkRetryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->store().input().pending; }, kStandInFinishes));
+    ASSERT_TRUE(settled(*view));
+    EXPECT_EQ(messagesWithBody(body), 1) << "posted once";
 }
 
 TEST_F(ContextDiscussionViewTest, LeavingClosesTheStoreAndReturningReopensWithTheTypedText)

@@ -107,6 +107,64 @@ public:
         };
     }
 
+    // The thread view's writes, on and off as it shows them (the store's own
+    // gate), each saying the guard's sentence while writes are refused. A
+    // press goes to the store as the view's would: what it sends is refused.
+    std::vector<WalkControl> controls() override
+    {
+        const auto why = [this] { return m_store.writeRefusal().value_or(QString()); };
+        const auto writable = [this] { return m_store.canWrite(); };
+        const auto rowsWritable = [this] { return m_store.canWrite() && !m_store.privateReply(); };
+        const auto retryable = [this] { return m_store.canCheckPending() && !m_store.writeRefusal(); };
+        const auto checkable = [this] { return m_store.canCheckPending() && !m_store.checkRefusal(); };
+        return {
+            // The composer sends what is in it; an empty one sends nothing anyway.
+            {QStringLiteral("send"), writable, why,
+             [this]() -> QCoro::Task<void> {
+                 if (m_store.input().text.trimmed().isEmpty())
+                     co_return;
+                 QCoro::Task<void> sending = m_store.send();
+                 co_await std::move(sending);
+             }},
+            {QStringLiteral("save edit"), writable, why,
+             [this]() -> QCoro::Task<void> {
+                 if (!m_store.input().editingId)
+                     co_return;
+                 QCoro::Task<void> saving = m_store.saveEdit();
+                 co_await std::move(saving);
+             }},
+            {QStringLiteral("react"), rowsWritable, why,
+             [this]() -> QCoro::Task<void> {
+                 const std::optional<ContextMessage> message = shownMessage(false);
+                 if (!message)
+                     co_return;
+                 QCoro::Task<void> reacting = m_store.react(*message, kEmoji.first());
+                 co_await std::move(reacting);
+             }},
+            {QStringLiteral("remove"), rowsWritable, why,
+             [this]() -> QCoro::Task<void> {
+                 const std::optional<ContextMessage> message = shownMessage(true);
+                 if (!message)
+                     co_return;
+                 QCoro::Task<std::optional<QUuid>> removing =
+                     m_store.submit(QStringLiteral("remove"), {{QStringLiteral("message_id"), uuidText(message->id)},
+                                                               {QStringLiteral("message_revision"), message->revision}});
+                 co_await std::move(removing);
+             }},
+            {QStringLiteral("check / retry"), retryable, why,
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
+                 co_await std::move(performing);
+             }},
+            {QStringLiteral("review unsent input"), checkable, [this] { return m_store.checkRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 QCoro::Task<void> settling = m_store.settle();
+                 co_await std::move(settling);
+             },
+             true},
+        };
+    }
+
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -212,6 +270,18 @@ private:
         QString text;
         std::function<bool()> held;
     };
+
+    // A message the page shows in place (the operator's own: one they may remove).
+    std::optional<ContextMessage> shownMessage(bool own) const
+    {
+        if (!m_store.page())
+            return std::nullopt;
+        for (const ContextMessage &m : m_store.page()->messages) {
+            if (!m.removedAt && (!own || m.actorId == m_actor))
+                return m;
+        }
+        return std::nullopt;
+    }
 
     bool reactedOnStandIn(const QJsonObject &row, const QString &emoji) const
     {

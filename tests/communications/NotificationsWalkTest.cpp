@@ -83,6 +83,27 @@ public:
         };
     }
 
+    // The bell panel's changes. The inbox is the operator's own, so the
+    // guard lets them through a read-only workspace; a paused session stops
+    // the inbox, which closes the panel and its controls with it (the shell's
+    // banner says why). A press goes to the store as the panel's would.
+    std::vector<WalkControl> controls() override
+    {
+        const auto shown = [this] { return m_inbox.isPanelOpen(); };
+        return {
+            {QStringLiteral("mark all read"), shown, {}, [this] { return m_inbox.markAllRead(); }, true},
+            {QStringLiteral("clear all"), shown, {}, [this] { return m_inbox.clearAll(); }, true},
+            {QStringLiteral("dismiss"), shown, {},
+             [this]() -> QCoro::Task<void> {
+                 if (m_inbox.notifications().isEmpty())
+                     co_return;
+                 QCoro::Task<void> dismissing = m_inbox.dismiss(m_inbox.notifications().first());
+                 co_await std::move(dismissing);
+             },
+             true},
+        };
+    }
+
     void held(const WalkView &view, WalkChecks &checks) override
     {
         for (Outcome &outcome : m_outcomes) {

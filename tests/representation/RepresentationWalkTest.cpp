@@ -188,6 +188,9 @@ private:
     {
         QJsonObject record = m_directory->representations.value(m_subject);
         QJsonArray all = record.value("links").toArray();
+        // Drawn inside a request, it may run once the operator's end left no link.
+        if (all.isEmpty())
+            co_return;
         const int at = random.below(int(all.size()));
         QJsonObject l = all.at(at).toObject();
         l.insert("scope", QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed());
@@ -284,6 +287,36 @@ TEST_P(RepresentationWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct FoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class RepresentationWalkTraceTest : public RepresentationWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+{
+};
+
+TEST_P(RepresentationWalkTraceTest, Holds)
+{
+    RepresentationWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const FoundTrace kFoundTraces[] = {
+    // The colleague's rescope, drawn while a link was there, ran inside the
+    // read after the link had gone and rescoped a link past the end (a crash).
+    {"AColleagueRescopesNoLinkThatIsGone",
+     "seed 491: net:release; net:release; colleague:rescope; net:LostThenCheckFails@link; net:release; op:reload; "
+     "session:paused; op:reload; op:link; session:back; inside:rescope@read; op:link; op:unlink; op:reload; "
+     "net:ServerErrorNotApplied@end; op:reload; net:Late@read; keychain:ok; net:AppliedThen504@end; op:reload; "
+     "net:AppliedThen504@end; op:link; op:reload; net:RefusedWithCode@link"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
+                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
 
 } // namespace
 } // namespace orvo::test

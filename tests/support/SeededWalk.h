@@ -65,6 +65,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/RequestMatch.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -291,6 +292,12 @@ struct WalkControl
     // Presses it as the operator can (a view calls its operation only when
     // on: the store's own refusal is what a press meets). Empty: not pressed.
     std::function<QCoro::Task<void>()> press;
+    // The request guard lets it through a read-only workspace (the operator's
+    // own inbox, a check of a saved operation): only a paused session stops it.
+    bool readOnlyAllows = false;
+    // A paused session keeps its change on this computer, sent once the
+    // session is back (a layout saved offline): only a read-only workspace stops it.
+    bool pausedKeeps = false;
 };
 
 // What the walk saw reach the stand-in's state: every write a handler
@@ -1239,6 +1246,23 @@ private:
         waitInFlight();
     }
 
+    void landReplies()
+    {
+        QNetworkAccessManager *network = m_context.network;
+        if (!network)
+            return;
+        waitUntil(
+            [&] {
+                if (!m_context.standIn.suspendedRequests().isEmpty())
+                    m_context.standIn.releaseSuspended();
+                timeOutLateReplies();
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+            },
+            kStandInFinishes);
+        QCoreApplication::processEvents();
+    }
+
     void waitInFlight()
     {
         for (const InFlight &flight : m_inFlight) {
@@ -1298,7 +1322,11 @@ private:
     // and a press of it sends nothing.
     void checkControlsRefuse()
     {
+        const bool paused = workspaceSessionPaused(&m_context.app);
+        const bool readOnly = workspaceWriteRefusal(&m_context.app) == WorkspaceWriteRefusal::readOnly;
         for (const WalkControl &control : m_store.controls()) {
+            if ((control.readOnlyAllows && !paused) || (control.pausedKeeps && !readOnly))
+                continue;
             if (control.enabled && control.enabled()) {
                 m_result.failures.push_back({WalkRule::saysWhy, control.name + QStringLiteral(" is on while writes are blocked")});
                 continue;
@@ -1384,6 +1412,10 @@ private:
         m_inside.clear();
         m_readFaults.clear();
         releaseHeld();
+        // Every answer still out lands before the session comes back: a read
+        // that fails only now (a 5xx pauses the session) would pause it
+        // again under the operator's way back.
+        landReplies();
         sessionBack();
         if (m_context.keychain) {
             m_context.keychain->setWritesRefused(false);

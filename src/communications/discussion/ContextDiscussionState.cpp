@@ -9,6 +9,7 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QTimer>
 
@@ -79,6 +80,24 @@ ContextDiscussionState::~ContextDiscussionState()
 {
     m_live.cancel();
     releaseChannel();
+}
+
+std::optional<QString> ContextDiscussionState::writeRefusal() const
+{
+    return workspaceGuardRefusalSentence(appState());
+}
+
+std::optional<QString> ContextDiscussionState::checkRefusal() const
+{
+    if (!workspaceSessionPaused(appState()))
+        return std::nullopt;
+    return workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused);
+}
+
+bool ContextDiscussionState::canWrite() const
+{
+    return m_page && m_page->canPost && m_phase == Phase::loaded && m_inputReady && !m_busy && !m_input.pending
+        && !writeRefusal();
 }
 
 void ContextDiscussionState::setNotice(std::optional<QString> notice)

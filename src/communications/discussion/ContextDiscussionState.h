@@ -113,6 +113,16 @@ public:
     const std::optional<ContextPrivateReply> &privateReply() const noexcept { return m_privateReply; }
     const std::optional<QUuid> &completedPrivateThread() const noexcept { return m_completedPrivateThread; }
     bool canCheckPending() const noexcept { return m_input.pending && !m_busy; }
+    // Why nothing can be sent now: the request guard's own sentence (the
+    // workspace is read-only or the session paused); none while writes go.
+    std::optional<QString> writeRefusal() const;
+    // The page takes a message or a change of one now: read, open to posts,
+    // the input protected, nothing out or unconfirmed, writes not refused.
+    bool canWrite() const;
+    // Why the saved operation cannot even be checked now: the session is
+    // paused (a read-only workspace still answers the check, though it
+    // refuses the operation sent again).
+    std::optional<QString> checkRefusal() const;
 
     // --- for the operations and tests ---
     const std::optional<QString> &journalScope() const noexcept { return m_journalScope; }

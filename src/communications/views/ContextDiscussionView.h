@@ -104,6 +104,9 @@ public:
     // The saved mentions of an older input, one chip each ("@Name ×").
     QList<QAbstractButton *> savedMentionChips() const;
     ContextMessageFeed *feed() const noexcept { return m_feed; }
+    // The unconfirmed operation's actions: "[ CHECK / RETRY ]", "[ REVIEW UNSENT INPUT ]".
+    OrvoCompactButton *checkRetryButton() const noexcept { return m_checkRetry; }
+    OrvoCompactButton *reviewUnsentButton() const noexcept { return m_review; }
     ContextReplyBar *replyBar() const noexcept { return m_replyBar; }
     OrvoWindowConfirmation *removalConfirmation() const noexcept { return m_removal; }
     // Shown while the saved input cannot be read; asks before it goes.

@@ -180,7 +180,7 @@ void ContextDiscussionView::refreshWriting()
     const ContextDiscussionState &s = *m_store;
     const std::optional<ContextPage> &page = s.page();
     const Phase phase = s.phase();
-    const std::optional<QString> refusal = workspaceGuardRefusalSentence(s.appState());
+    const std::optional<QString> refusal = s.writeRefusal();
     const bool live = page && isLiveConversation(*page);
 
     const bool canPost = page && page->canPost;
@@ -227,6 +227,14 @@ void ContextDiscussionView::refreshWriting()
     m_notice->setText(s.notice().value_or(QString()));
     m_notice->setVisible(s.notice().has_value());
     m_unsent->setVisible(s.canCheckPending());
+    // A retry sends the operation again, which the guard refuses with any
+    // write; the review only checks it (and may keep the input for typing),
+    // which a paused session alone stops. Off, each saying why.
+    const std::optional<QString> checkRefusal = s.checkRefusal();
+    m_checkRetry->setEnabled(!refusal);
+    m_checkRetry->setToolTip(refusal.value_or(QString()));
+    m_review->setEnabled(!checkRefusal);
+    m_review->setToolTip(checkRefusal.value_or(QString()));
     placeBadge();
 
     // A finished private continuation opens in Conversations.
@@ -299,8 +307,7 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     const Presentation presentation = m_inputs.presentation;
     const ContextSavedInput &input = s.input();
     const std::optional<QString> refusal = rowRefusal();
-    const bool canWrite = !refusal && page.canPost && s.inputReady() && s.phase() == Phase::loaded && !s.busy()
-                          && !input.pending;
+    const bool canWrite = !refusal && s.canWrite();
     const QList<ContextPerson> candidates = mentionCandidates(page, m_inputs.actor);
     {
         QList<MentionCandidate> offered;
@@ -376,7 +383,7 @@ QList<ContextPerson> ContextDiscussionView::mentionCandidates(const ContextPage 
 
 std::optional<QString> ContextDiscussionView::rowRefusal() const
 {
-    if (std::optional<QString> refusal = workspaceGuardRefusalSentence(m_store->appState()))
+    if (std::optional<QString> refusal = m_store->writeRefusal())
         return refusal;
     if (const std::optional<ContextPrivateReply> &reply = m_store->privateReply())
         return QStringLiteral("Writing a private reply to %1. Go Back to Discussion to act on these messages.")

@@ -26,6 +26,11 @@ struct OverviewEditBar
     bool isSaving = false;
     std::optional<QString> saveError;
     bool canEdit = false;
+    // Why the reset is off while editing (the workspace is read-only or the
+    // session paused), and why Done is (read-only only: a paused session
+    // keeps the layout on this computer); none while they may act.
+    std::optional<QString> resetRefusal;
+    std::optional<QString> doneRefusal;
     // A note on the layout beside the edit control: an arrangement kept on
     // this computer until it is sent, or one set aside for the server's.
     std::optional<QString> notice;

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -81,7 +83,8 @@ OverviewEditBarView::OverviewEditBarView(OverviewEditBar bar, bool canAdd, QWidg
         add->setToolTip(QStringLiteral("This Overview is full."));
     }
     row->addWidget(add);
-    row->addWidget(barButton(QStringLiteral("[ RESET ]"), QStringLiteral("reset"), Kind::secondary, m_bar.onReset, this));
+    auto *reset = barButton(QStringLiteral("[ RESET ]"), QStringLiteral("reset"), Kind::secondary, m_bar.onReset, this);
+    row->addWidget(reset);
     row->addStretch(1);
     auto *cancel = barButton(QStringLiteral("[ CANCEL ]"), QStringLiteral("cancel"), Kind::secondary, m_bar.onCancel, this);
     row->addWidget(cancel);
@@ -89,6 +92,13 @@ OverviewEditBarView::OverviewEditBarView(OverviewEditBar bar, bool canAdd, QWidg
                            QStringLiteral("done"), Kind::primary, m_bar.onDone, this);
     done->setShortcut(QKeySequence(Qt::Key_Return));
     row->addWidget(done);
+    // Adding and cancelling stay local; the two that send are off, saying why.
+    for (const auto &[sends, refusal] : {std::pair{reset, m_bar.resetRefusal}, std::pair{done, m_bar.doneRefusal}}) {
+        if (refusal) {
+            sends->setEnabled(false);
+            sends->setToolTip(*refusal);
+        }
+    }
     if (m_bar.isSaving) {
         for (QAbstractButton *button : findChildren<QAbstractButton *>())
             button->setEnabled(false);

@@ -200,9 +200,22 @@ OverviewResetWidgetsSheet::OverviewResetWidgetsSheet(std::function<void()> onBac
 
 void OverviewResetWidgetsSheet::setResetting(bool resetting)
 {
+    m_resetting = resetting;
     m_reset->setText(resetting ? QStringLiteral("[ RESETTING… ]") : QStringLiteral("[ RESET ]"));
     m_back->setEnabled(!resetting);
-    m_reset->setEnabled(!resetting);
+    syncReset();
+}
+
+void OverviewResetWidgetsSheet::setRefusal(std::optional<QString> refusal)
+{
+    m_refusal = std::move(refusal);
+    syncReset();
+}
+
+void OverviewResetWidgetsSheet::syncReset()
+{
+    m_reset->setEnabled(!m_resetting && !m_refusal);
+    m_reset->setToolTip(m_refusal.value_or(QString()));
 }
 
 } // namespace orvo

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace orvo {
 
@@ -36,10 +37,16 @@ public:
     OverviewResetWidgetsSheet(std::function<void()> onBack, std::function<void()> onReset, QWidget *parent = nullptr);
     // While a reset runs both buttons are off and it reads "[ RESETTING… ]".
     void setResetting(bool resetting);
+    // While the reset could not be sent, [ RESET ] is off and says why.
+    void setRefusal(std::optional<QString> refusal);
 
 private:
+    void syncReset();
+
     QAbstractButton *m_back = nullptr;
     QAbstractButton *m_reset = nullptr;
+    bool m_resetting = false;
+    std::optional<QString> m_refusal;
 };
 
 } // namespace orvo

@@ -198,6 +198,21 @@ OverviewConsoleView *OverviewModuleView::console() const
     return qobject_cast<OverviewConsoleView *>(m_field->console());
 }
 
+// The store's sentences, or read-only by the context the screen was given.
+std::optional<QString> OverviewModuleView::doneRefusal() const
+{
+    if (m_stores.context().isReadOnly)
+        return workspaceGuardRefusalText(WorkspaceWriteRefusal::readOnly);
+    return m_stores.state ? m_stores.state->saveRefusal() : std::nullopt;
+}
+
+std::optional<QString> OverviewModuleView::resetRefusal() const
+{
+    if (m_stores.context().isReadOnly)
+        return workspaceGuardRefusalText(WorkspaceWriteRefusal::readOnly);
+    return m_stores.state ? m_stores.state->writeRefusal() : std::nullopt;
+}
+
 bool OverviewModuleView::canEdit() const
 {
     if (!m_stores.state || !m_stores.app)
@@ -234,6 +249,8 @@ OverviewConsoleInputs OverviewModuleView::consoleInputs() const
     bar.isSaving = session.isSaving();
     bar.saveError = session.saveError();
     bar.canEdit = canEdit();
+    bar.resetRefusal = resetRefusal();
+    bar.doneRefusal = doneRefusal();
     if (state.layout())
         bar.notice = state.layout()->layoutNotice();
     QPointer<OverviewModuleView> self(const_cast<OverviewModuleView *>(this));
@@ -424,8 +441,10 @@ void OverviewModuleView::syncSheet()
     // The rows follow the stores: a load that ends fills the list in place.
     if (m_pickerHolder)
         fillPicker();
-    if (m_resetSheet)
+    if (m_resetSheet) {
         m_resetSheet->setResetting(m_stores.state->editSession().isSaving());
+        m_resetSheet->setRefusal(resetRefusal());
+    }
 }
 
 void OverviewModuleView::fillPicker()
@@ -540,6 +559,7 @@ QWidget *OverviewModuleView::sheetContent()
                 self->resetLayout();
         });
         sheet->setResetting(session.isSaving());
+        sheet->setRefusal(resetRefusal());
         m_resetSheet = sheet;
         return sheet;
     }

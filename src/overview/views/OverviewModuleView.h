@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -64,6 +65,10 @@ public:
     OverviewArtworkStore *artwork() const { return m_artwork; }
     // The edit bar's "may edit now".
     bool canEdit() const;
+    // Why Done cannot save now (a read-only workspace), and why the reset
+    // cannot (read-only or paused); none while they can.
+    std::optional<QString> doneRefusal() const;
+    std::optional<QString> resetRefusal() const;
     // Builds the console and the field again now (normally coalesced).
     void refresh();
 

@@ -7,6 +7,7 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "support/SeededWalk.h"
+#include "events/roster/DoorCheckIn.h"
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
@@ -45,6 +46,9 @@ struct GuestOutcome
     // A write whose answer says yes or no in its body: whether the stand-in
     // holds its change (else the ledger's receipt tells).
     std::function<bool()> holds;
+    // The write's own sentence for an outcome it could not settle (the
+    // door's "may have been recorded"), beside the common ones.
+    QString unclearText;
 };
 
 GuestOutcome guestOutcome(QString what, QString procedure, QString guestField, QString guest, QString column, QJsonValue value)
@@ -271,6 +275,8 @@ private:
             std::rethrow_exception(failure);
         if (m_running == 0 && generation == m_writeGeneration) {
             outcome.shown = shownFromErrorText(m_store.*line);
+            if (!outcome.unclearText.isEmpty() && m_store.*line == outcome.unclearText)
+                outcome.shown = ShownOutcome::unclear(outcome.unclearText);
             m_ended.push_back(outcome);
         }
     }
@@ -425,6 +431,7 @@ private:
         GuestOutcome outcome = guestOutcome(in ? QStringLiteral("check-in") : QStringLiteral("check-out"),
                              rpcPath(EventsService::kLegacyGuestCheckInProcedure), QStringLiteral("p_legacy_guest_id"),
                              uuidText(attendee.legacyGuestId.value_or(QUuid())), QStringLiteral("is_checked_in"), in);
+        outcome.unclearText = doorCheckInUnclearText(attendee.displayName);
         QCoro::Task<void> first = writing(outcome, m_store.setCheckedIn(attendee, in, m_roster.eventId),
                                           &EventsState::doorCheckInError);
         if (twice) {
@@ -640,6 +647,22 @@ const FoundTrace kFoundTraces[] = {
      "seed 37: op:check-in; op:add-companion-twice; net:AppliedThen504@legacy-check-in; net:AppliedThen504@dietary; "
      "op:check-in-twice; op:dietary; net:AppliedThen504@legacy-check-in; op:invite-email; op:reload; colleague:dietary; "
      "op:dietary"},
+    // A check-in whose answer was lost and whose check failed said it "may
+    // have been recorded"; the walk took that sentence for a failure.
+    {"AnUnsettledCheckInIsNoFailure",
+     "seed 190: op:check-in-twice; colleague:dietary; op:vip; session:signInRequired; colleague:rsvp; colleague:dietary; "
+     "colleague:rsvp; op:add-companion; session:back; colleague:check-in; op:reload; net:AppliedThenTimedOut@legacy-rsvp; "
+     "op:reload; op:check-in; op:add-companion-twice; net:AppliedThenCheckFails@legacy-check-in; op:check-in"},
+    // Seen under load: the reload's guest read reached the stand-in only once a
+    // failure was armed for it, and its 500 paused the session after the walk
+    // had brought it back, so the settle read nothing and the roster kept an
+    // older dietary answer. Every answer now lands before the session is back.
+    {"AReadFailingLateLeavesTheSessionBack",
+     "seed 67: net:Late@guests; op:add-companion-twice; op:remove-companion; keychain:ok; inside:check-in@legacy-vip; "
+     "net:AppliedThenCheckFails@remove-companion; session:readOnly; op:check-in-twice; net:LostThenCheckFails@member-rsvp; "
+     "session:back; colleague:dietary; session:readOnly; keychain:ok; op:rsvp; net:AppliedThenDropped@dietary; op:check-in; "
+     "op:vip; op:add-companion; keychain:ok; op:reload; net:RefusedWithCode@legacy-check-in; net:Late@guests; "
+     "net:ReadFails@legacy-guests; op:add-companion"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

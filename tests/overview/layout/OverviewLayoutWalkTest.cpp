@@ -74,6 +74,38 @@ public:
         };
     }
 
+    // Edit mode's two writes, as its bar offers them. A paused session keeps
+    // Done's layout on this computer (sent with the next load), so only a
+    // read-only workspace turns Done off; the reset needs the server. A
+    // press goes to the store, as the bar's would, and counts as one.
+    std::vector<WalkControl> controls() override
+    {
+        const auto editing = [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); };
+        return {
+            {QStringLiteral("done"), [this, editing] { return editing() && !m_state.saveRefusal(); },
+             [this] { return m_state.saveRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 if (!m_state.editSession().isEditing())
+                     co_return;
+                 ++m_presses;
+                 supersede();
+                 QCoro::Task<bool> saving = m_state.saveEdits();
+                 co_await std::move(saving);
+             },
+             false, true},
+            {QStringLiteral("reset"), [this, editing] { return editing() && !m_state.writeRefusal(); },
+             [this] { return m_state.writeRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 if (!m_state.editSession().isEditing())
+                     co_return;
+                 ++m_presses;
+                 supersede();
+                 QCoro::Task<bool> resetting = m_state.resetEdits();
+                 co_await std::move(resetting);
+             }},
+        };
+    }
+
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;

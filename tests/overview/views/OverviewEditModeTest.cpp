@@ -3,6 +3,8 @@
 // threshold, and Done saving the arranged field to the stand-in.
 #include "overview/views/OverviewScreenFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionGate.h"
 #include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
 #include "localbackend/events/EventsStandIn.h"
@@ -429,6 +431,58 @@ TEST_F(OverviewEditModeTest, ASaveKeptOnThisComputerIsWhatTheScreenShows)
     view->refresh();
     EXPECT_TRUE(view->field()->chromeOf(clock));
     EXPECT_EQ(noteText(), QString()) << "sent: the note goes";
+}
+
+// The workspace turns read-only while the operator edits: Done and the reset
+// (in the bar and in its sheet) are off and say why, a press sends nothing
+// and keeps the draft. A paused session turns only the reset off: Done keeps
+// the layout on this computer until it can be sent.
+TEST_F(OverviewEditModeTest, WhileChangesCannotBeSentTheDraftWaits)
+{
+    struct ReadOnlyWhileHere
+    {
+        ReadOnlyWhileHere() { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); }
+        ~ReadOnlyWhileHere() { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }
+    };
+    edit();
+    OverviewEditSession &edits = state->editSession();
+    edits.addWidget(*overviewWidgetDefinition(QStringLiteral("utility.worldClocks")), state->availableWidgetDefinitions());
+    const QList<OverviewLayoutWidget> draft = edits.makeDocument().widgets;
+    const int writes = serverWrites();
+    const auto button = [this](const char *name) { return find<QAbstractButton>(QString::fromLatin1(name), console()); };
+    {
+        ReadOnlyWhileHere readOnly;
+        view->refresh();
+        for (const char *name : {"done", "reset"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(button(name));
+            EXPECT_FALSE(button(name)->isEnabled());
+            EXPECT_TRUE(button(name)->toolTip().contains(QStringLiteral("read-only"))) << button(name)->toolTip().toStdString();
+        }
+        for (const char *name : {"addWidget", "cancel"})
+            EXPECT_TRUE(button(name)->isEnabled()) << name << " changes nothing on the server";
+        edits.setSheet(OverviewEditSheet{OverviewEditSheet::Kind::reset, std::nullopt, std::nullopt, QUuid()});
+        view->refresh();
+        ASSERT_TRUE(waitUntil([&] { return view->sheet()->isShown(); }, kStandInFinishes));
+        auto *confirm = view->sheet()->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmReset"));
+        ASSERT_TRUE(confirm);
+        EXPECT_FALSE(confirm->isEnabled());
+        EXPECT_TRUE(confirm->toolTip().contains(QStringLiteral("read-only")));
+        edits.setSheet(std::nullopt);
+
+        EXPECT_FALSE(await(state->saveEdits(), kStandInFinishes));
+        EXPECT_FALSE(await(state->resetEdits(), kStandInFinishes));
+        EXPECT_TRUE(edits.isEditing());
+        EXPECT_EQ(edits.makeDocument().widgets, draft) << "the draft waits";
+        EXPECT_TRUE(edits.saveError().value_or(QString()).contains(QStringLiteral("read-only")));
+        EXPECT_EQ(serverWrites(), writes) << "nothing was sent";
+    }
+    session->appState().setSessionGate(TovelSessionGate::recovering);
+    view->refresh();
+    EXPECT_FALSE(button("reset")->isEnabled());
+    EXPECT_FALSE(button("reset")->toolTip().isEmpty());
+    EXPECT_TRUE(button("done")->isEnabled()) << "kept on this computer until the session is back";
+    await(session->appState().handleRecovered(), kStandInFinishes);
 }
 
 // The edit mode with a widget of the type added and its picker open, its
