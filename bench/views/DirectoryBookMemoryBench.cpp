@@ -9,7 +9,8 @@
 //   page scrolled again. The follow-ups that run after the book is published
 //   (portrait addresses, member matches of 30,000 addresses, image warm-up)
 //   are not waited for.
-// Counters: the time until the disk copy's book is ready (and its split),
+// Counters: the time until the disk copy's book is ready (and its split:
+// read from SQLite, then read and decoded, then the table built after that),
 // the peak resident memory after the disk copy and after the refresh, and
 // the resident memory at the start, after the disk copy and at the end. The peak is counted from the start of the
 // measured part (the disk copy is made first, then the high-water mark is
@@ -111,6 +112,7 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
     }
 
     double readyMs = 0;
+    double readMs = 0;
     double decodeMs = 0;
     double afterDiskCopy = 0;
     double afterRefresh = 0;
@@ -126,6 +128,7 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
         {
             // As the console holds it: the stored text only while it is decoded.
             const std::optional<CachedDirectoryScope> copy = cache.directoryScope(key);
+            readMs = double(clock.nsecsElapsed()) / 1e6;
             DirectoryBook book = DirectoryBook::fromPayload(copy->payload);
             store->applyBook(std::move(book.connections), std::move(book.legacy));
         }
@@ -158,6 +161,7 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
     }
     state.counters["table_rows"] = double(rows);
     state.counters["disk_copy_ready_ms"] = readyMs;
+    state.counters["disk_copy_read_ms"] = readMs;
     state.counters["disk_copy_decode_ms"] = decodeMs;
     state.counters["peak_disk_copy_MB"] = afterDiskCopy;
     state.counters["peak_after_refresh_MB"] = afterRefresh;

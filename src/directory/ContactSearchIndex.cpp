@@ -269,45 +269,96 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     }
 
     // Folded first: the C locale's collation ignores the case setting. A
-    // book repeats names, so each distinct name is keyed once.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QCollatorSortKey> keys;
+    // book repeats names, so each distinct name is keyed once. Folding and
+    // keying are the table's largest costs: both are made in runs, each run
+    // with a collator of its own (a collator sets itself up on first use).
+    const qsizetype runs = runsFor(entries.size());
+    QList<QString> foldedNames(entries.size());
+    QString *const folded = foldedNames.data();
+    const QList<TableEntry> &listed = entries;
+    inRuns(runs, [&](qsizetype run) {
+        const qsizetype from = listed.size() * run / runs;
+        const qsizetype to = listed.size() * (run + 1) / runs;
+        for (qsizetype i = from; i < to; ++i)
+            folded[i] = fold(listed[i].displayName());
+    });
     QHash<QString, qsizetype> keyOfName;
+    keyOfName.reserve(entries.size());
     QList<qsizetype> keyOfEntry;
     keyOfEntry.reserve(entries.size());
-    QList<QString> foldedNames;
-    foldedNames.reserve(entries.size());
-    for (const TableEntry &entry : std::as_const(entries)) {
-        const QString &folded = foldedNames.emplace_back(fold(entry.displayName()));
-        auto known = keyOfName.constFind(folded);
+    QList<const QString *> distinct;
+    for (const QString &name : std::as_const(foldedNames)) {
+        auto known = keyOfName.constFind(name);
         if (known == keyOfName.cend()) {
-            known = keyOfName.insert(folded, keys.size());
-            keys.append(collator.sortKey(folded));
+            known = keyOfName.insert(name, distinct.size());
+            distinct.append(&name);
         }
         keyOfEntry.append(*known);
     }
+    keyOfName = {};
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(distinct.size()));
+    {
+        const qsizetype keyRuns = runsFor(distinct.size());
+        std::vector<std::vector<QCollatorSortKey>> runKeys(static_cast<size_t>(keyRuns));
+        inRuns(keyRuns, [&](qsizetype run) {
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            const qsizetype from = distinct.size() * run / keyRuns;
+            const qsizetype to = distinct.size() * (run + 1) / keyRuns;
+            std::vector<QCollatorSortKey> &out = runKeys[size_t(run)];
+            out.reserve(size_t(to - from));
+            for (qsizetype i = from; i < to; ++i)
+                out.push_back(collator.sortKey(*distinct[i]));
+        });
+        for (std::vector<QCollatorSortKey> &run : runKeys)
+            std::move(run.begin(), run.end(), std::back_inserter(keys));
+    }
+    // Each distinct name's rank (names that collate alike share one), then
+    // the rows counted out by rank: the same stable order as sorting the rows
+    // by their keys, with far fewer key comparisons.
     QList<qsizetype> order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys, &keyOfEntry](qsizetype a, qsizetype b) {
-        const qsizetype keyA = keyOfEntry[a];
-        const qsizetype keyB = keyOfEntry[b];
-        return keyA != keyB && keys[keyA].compare(keys[keyB]) < 0;
-    });
+    {
+        std::vector<qsizetype> byKey(keys.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(),
+                  [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        std::vector<qsizetype> rankOfKey(keys.size());
+        qsizetype ranks = 0;
+        for (size_t i = 0; i < byKey.size(); ++i) {
+            if (i == 0 || keys[size_t(byKey[i - 1])].compare(keys[size_t(byKey[i])]) != 0)
+                ++ranks;
+            rankOfKey[size_t(byKey[i])] = ranks - 1;
+        }
+        keys = {};
+        byKey = {};
+        std::vector<qsizetype> rankStart(size_t(ranks) + 1, 0);
+        for (const qsizetype key : std::as_const(keyOfEntry))
+            ++rankStart[size_t(rankOfKey[size_t(key)]) + 1];
+        std::partial_sum(rankStart.begin(), rankStart.end(), rankStart.begin());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            order[rankStart[size_t(rankOfKey[size_t(keyOfEntry[i])])]++] = i;
+    }
+    keyOfEntry = {};
+    distinct = {};
 
     // A fresh table: views may still hold the previous one. A large book's
     // rows are made by a few threads, each a run of the order; the inputs
-    // are only read (records, hashes and texts shared thread-safely).
+    // are only read (records, hashes and texts shared thread-safely). Each
+    // run shares the book through pointers of its own: rows made side by
+    // side would otherwise all count on one shared count.
     QList<UnifiedContact> rows(order.size());
     UnifiedContact *const table = rows.data();
-    const qsizetype runs = runsFor(order.size());
     const QList<qsizetype> &sorted = order;
     const QList<TableEntry> &made = entries;
     const auto makeRows = [&](qsizetype run) {
+        const SharedBook own = run == 0 ? book
+                                        : SharedBook{std::make_shared<const QList<DirectoryMember>>(*book.connections),
+                                                     std::make_shared<const QList<LegacyContact>>(*book.legacy)};
         const qsizetype from = sorted.size() * run / runs;
         const qsizetype to = sorted.size() * (run + 1) / runs;
         for (qsizetype row = from; row < to; ++row)
-            table[row] = rowOf(made[sorted[row]], book, inputs);
+            table[row] = rowOf(made[sorted[row]], own, inputs);
     };
     inRuns(runs, makeRows);
     m_rows = std::move(rows);

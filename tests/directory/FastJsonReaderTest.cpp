@@ -3,6 +3,9 @@
 #include "directory/records/DirectoryBook.h"
 #include "platform/json/FastJsonReader.h"
 
+#include <tuple>
+#include <utility>
+
 namespace orvo::test {
 namespace {
 
@@ -103,15 +106,15 @@ TEST(FastJsonReader, NestedPathsNameTheKeyAndIndex)
     }
 }
 
-// A small book, and one large enough that its legacy contacts are decoded
-// in two parts side by side: the same book back, and the first bad key in
-// key and row order.
+// A small book, and ones large enough to be decoded in runs side by side:
+// the same book back, and the first bad key in key and row order.
 TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
 {
-    for (const int legacyCount : {3, 5001}) {
-        SCOPED_TRACE(legacyCount);
+    // The last one with connections enough to be shared out in several runs.
+    for (const auto &[connectionCount, legacyCount] : {std::pair{3, 3}, std::pair{3, 5001}, std::pair{2500, 3000}}) {
+        SCOPED_TRACE(QStringLiteral("%1 connections, %2 legacy").arg(connectionCount).arg(legacyCount).toStdString());
         DirectoryBook book;
-        for (int n = 0; n < 3; ++n) {
+        for (int n = 0; n < connectionCount; ++n) {
             DirectoryMember member;
             member.connectionId = QStringLiteral("c%1").arg(n);
             member.memberId = QStringLiteral("m%1").arg(n);
@@ -153,6 +156,58 @@ TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
         QByteArray badBoth = badLast;
         badBoth.replace("\"member_id\":\"m1\"", "\"member_id\":1");
         EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
+        if (connectionCount > 2000) {
+            QByteArray badLateMember = badLast;
+            badLateMember.replace("\"member_id\":\"m2000\"", "\"member_id\":1");
+            EXPECT_EQ(failure(badLateMember), QStringLiteral("connections[2000].member_id"));
+        }
+    }
+}
+
+// Ranges handed out in ascending order visit exactly their elements, with
+// their indexes in the whole array; empty ranges and one past the end are
+// allowed.
+TEST(FastJsonReader, AscendingRangesVisitTheirElementsOnce)
+{
+    const FastJsonDocument document(QByteArrayLiteral("[0,1,2,3,4,5,6,7,8,9]"));
+    const FastJsonNode items = document.root();
+    const QList<std::pair<qsizetype, qsizetype>> ranges{{1, 3}, {3, 3}, {5, 6}, {8, 12}};
+    qsizetype next = 0;
+    QList<qint64> seen;
+    QStringList paths;
+    items.forEachElementInRanges(
+        [&](qsizetype &from, qsizetype &to) {
+            if (next == ranges.size())
+                return false;
+            std::tie(from, to) = ranges[next++];
+            return true;
+        },
+        [&](const FastJsonNode &item) {
+            seen.append(item.toInt64());
+            paths.append(item.path());
+        });
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 5, 8, 9}));
+    EXPECT_EQ(paths.last(), QStringLiteral("[9]"));
+    EXPECT_EQ(next, ranges.size());
+}
+
+// Objects of every size find each key, the later of two equal keys and no
+// key they lack (the largest are walked rather than hashed).
+TEST(FastJsonReader, ObjectsOfAnySizeFindTheirKeys)
+{
+    for (const int keys : {1, 40, 5000}) {
+        SCOPED_TRACE(keys);
+        QByteArray text = "{";
+        for (int n = 0; n < keys; ++n)
+            text += "\"k" + QByteArray::number(n) + "\":" + QByteArray::number(n) + ',';
+        text += "\"k0\":-1}";
+        const FastJsonDocument document(text);
+        const FastJsonReader reader = document.root().toReader();
+        EXPECT_EQ(reader.integer64(u"k0"), -1);
+        for (int n = 1; n < keys; ++n)
+            ASSERT_EQ(reader.integer64(QStringLiteral("k%1").arg(n)), n);
+        EXPECT_FALSE(reader.hasValue(QStringLiteral("k%1").arg(keys)));
+        EXPECT_FALSE(reader.hasValue(u"k"));
     }
 }
 

@@ -3,8 +3,12 @@
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonTextWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace orvo {
 
@@ -19,80 +23,136 @@ DirectoryBook DirectoryBook::withoutPresenceCities(const QList<DirectoryMember> 
 
 namespace directory_book_detail {
 
-// Below this many legacy contacts a second helper costs more than it saves.
-constexpr qsizetype kLegacySplitAt = 4096;
+// Below this many rows in all, helper threads cost more than they save.
+constexpr qsizetype kSplitAt = 4096;
+// Rows are decoded in runs of this many, taken in turn by whichever thread
+// is free: on a busy machine one slow thread must not hold up the book.
+constexpr qsizetype kRunRows = 1024;
+// This thread and two helpers.
+constexpr int kThreads = 3;
+
+// One run of one of the book's two lists.
+struct Run
+{
+    bool legacy = false;
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+QList<Run> runsOf(qsizetype connections, qsizetype legacy)
+{
+    QList<Run> runs;
+    for (qsizetype from = 0; from < connections; from += kRunRows)
+        runs.append({false, from, std::min(connections, from + kRunRows)});
+    for (qsizetype from = 0; from < legacy; from += kRunRows)
+        runs.append({true, from, std::min(legacy, from + kRunRows)});
+    return runs;
+}
 
 } // namespace directory_book_detail
 
 DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
 {
+    using namespace directory_book_detail;
     const FastJsonDocument document(payload);
     const FastJsonReader object = document.root().toReader();
-    const FastJsonNode legacyRows = object.field(u"legacy");
-    std::exception_ptr legacyFailure;
-    qsizetype legacyCount = 0;
-    try {
-        legacyCount = legacyRows.elementCount();
-    } catch (...) {
-        legacyFailure = std::current_exception();
-    }
-    const qsizetype half = legacyCount < directory_book_detail::kLegacySplitAt ? legacyCount : legacyCount / 2;
+    // The lists' shapes are checked here, in key order, before any row is read.
+    const qsizetype connectionCount = object.field(u"connections").elementCount();
+    const qsizetype legacyCount = object.field(u"legacy").elementCount();
     DirectoryBook book;
-    // Each part of the legacy list is decoded straight into its place: two
-    // halves joined afterwards would move every row of the second again.
+    // Each run is decoded straight into its place: parts joined afterwards
+    // would move every row again.
+    book.connections.resize(connectionCount);
     book.legacy.resize(legacyCount);
+    DirectoryMember *const memberSlots = book.connections.data();
     LegacyContact *const legacySlots = book.legacy.data();
-    const auto decodeLegacy = [legacySlots](const FastJsonNode &rows, qsizetype from, qsizetype to) {
-        LegacyContact *at = legacySlots + from;
-        rows.toList(
-            [&at](const FastJsonReader &row) {
-                *at++ = LegacyContact::fromJson(row);
-                return true;
-            },
-            from, to);
-    };
-    // The connections and the second half of a large legacy list are decoded
-    // on helper threads while the first half is decoded here; the first
-    // failure (in key and row order) is thrown.
-    std::exception_ptr connectionsFailure;
-    std::thread helper([&book, &document, &connectionsFailure] {
+    const QList<Run> runs = runsOf(connectionCount, legacyCount);
+
+    // Runs are taken in order; the first failure in key and row order is
+    // thrown, so a run after a failed one is not read at all.
+    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> firstFailed{runs.size()};
+    QList<std::exception_ptr> failures(runs.size());
+    std::exception_ptr *const failureSlots = failures.data();
+    const auto decodeRuns = [&] {
+        // Its own root, so that the texts it makes are shared on its thread.
+        const FastJsonReader own = document.root().toReader();
+        const FastJsonNode members = own.field(u"connections");
+        const FastJsonNode contacts = own.field(u"legacy");
+        // The run being decoded, and one taken for the other list.
+        qsizetype current = -1;
+        qsizetype pending = -1;
+        bool noneLeft = false;
+        const auto take = [&] {
+            const qsizetype at = next++;
+            noneLeft = at >= runs.size() || at >= firstFailed.load();
+            return noneLeft ? -1 : at;
+        };
+        DirectoryMember *member = nullptr;
+        LegacyContact *contact = nullptr;
         try {
-            // Its own root, so that the texts it makes are shared on its thread.
-            const FastJsonReader own = document.root().toReader();
-            book.connections =
-                own.list(u"connections", [](const FastJsonReader &row) { return DirectoryMember::fromJson(row); });
+            // Runs are taken in ascending order, so each list is walked once.
+            members.forEachElementInRanges(
+                [&](qsizetype &from, qsizetype &to) {
+                    current = take();
+                    if (current < 0 || runs[current].legacy) {
+                        pending = current;
+                        return false;
+                    }
+                    from = runs[current].from;
+                    to = runs[current].to;
+                    member = memberSlots + from;
+                    return true;
+                },
+                [&member](const FastJsonNode &row) { *member++ = DirectoryMember::fromJson(row.toReader()); });
+            if (noneLeft)
+                return;
+            contacts.forEachElementInRanges(
+                [&](qsizetype &from, qsizetype &to) {
+                    current = std::exchange(pending, -1);
+                    if (current < 0)
+                        current = take();
+                    if (current < 0)
+                        return false;
+                    from = runs[current].from;
+                    to = runs[current].to;
+                    contact = legacySlots + from;
+                    return true;
+                },
+                [&contact](const FastJsonNode &row) { *contact++ = LegacyContact::fromJson(row.toReader()); });
         } catch (...) {
-            connectionsFailure = std::current_exception();
-        }
-    });
-    std::exception_ptr secondHalfFailure;
-    std::thread secondHelper;
-    if (half < legacyCount) {
-        secondHelper = std::thread([&document, &secondHalfFailure, decodeLegacy, half, legacyCount] {
-            try {
-                const FastJsonReader own = document.root().toReader();
-                decodeLegacy(own.field(u"legacy"), half, legacyCount);
-            } catch (...) {
-                secondHalfFailure = std::current_exception();
+            if (current < 0)
+                throw;
+            // Runs before this one are held by other threads, which finish them.
+            failureSlots[current] = std::current_exception();
+            qsizetype failed = firstFailed.load();
+            while (current < failed && !firstFailed.compare_exchange_weak(failed, current)) {
             }
-        });
-    }
-    if (!legacyFailure) {
-        try {
-            decodeLegacy(legacyRows, 0, half);
-        } catch (...) {
-            legacyFailure = std::current_exception();
         }
+    };
+    // A thread that could not even begin (out of memory, say) fails the book.
+    std::exception_ptr threadFailures[kThreads];
+    const auto work = [&](int thread) noexcept {
+        try {
+            decodeRuns();
+        } catch (...) {
+            threadFailures[thread] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    if (connectionCount + legacyCount >= kSplitAt) {
+        for (int helper = 1; helper < kThreads; ++helper)
+            helpers.emplace_back(work, helper);
     }
-    helper.join();
-    if (secondHelper.joinable())
-        secondHelper.join();
-    if (connectionsFailure)
-        std::rethrow_exception(connectionsFailure);
-    if (legacyFailure)
-        std::rethrow_exception(legacyFailure);
-    if (secondHalfFailure)
-        std::rethrow_exception(secondHalfFailure);
+    work(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (const std::exception_ptr &failure : threadFailures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    if (firstFailed.load() < runs.size())
+        std::rethrow_exception(failures[firstFailed.load()]);
     return book;
 }
 

@@ -131,6 +131,15 @@ quint32 keyTag(const char *key, size_t length)
         | quint32(static_cast<unsigned char>(key[length / 2])) << 8 | static_cast<unsigned char>(key[length - 1]);
 }
 
+// The slot of the table of an object's keys where `tag` is looked for first.
+size_t slotOfTag(quint32 tag, size_t mask)
+{
+    return size_t((tag * 0x9E3779B1u) >> 16) & mask;
+}
+
+// Objects with more keys than this are walked rather than hashed.
+constexpr qsizetype kMostHashedKeys = 4096;
+
 // A whole number that a double holds exactly, as QtCore JSON accepts it.
 std::optional<qint64> exactInteger(double value)
 {
@@ -196,8 +205,9 @@ public:
         if (m_slots.empty())
             m_slots.resize(m_mask + 1);
         Slot &slot = m_slots[hashOf(utf8) & m_mask];
-        if (!slot.used || slot.key != utf8) {
-            slot.key = utf8;
+        if (!slot.used || slot.length != utf8.size() || std::memcmp(slot.bytes, utf8.data(), utf8.size()) != 0) {
+            std::memcpy(slot.bytes, utf8.data(), utf8.size());
+            slot.length = static_cast<quint8>(utf8.size());
             slot.value = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
             slot.used = true;
         }
@@ -261,12 +271,17 @@ private:
     KeyStore m_keys;
     std::mutex m_foreignKeysLock;
     KeyStore m_foreignKeys;
+    // The text's bytes are kept in the slot itself: compared where they lie
+    // in the parsed document, each look-up read a line of memory far from
+    // any other.
     struct Slot
     {
-        std::string_view key; // into the document's parsed strings
         QString value;
         bool used = false;
+        quint8 length = 0;
+        char bytes[kLongest];
     };
+    static_assert(kLongest <= 255);
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
     std::thread::id m_owner = std::this_thread::get_id();
@@ -562,6 +577,27 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
     }
 }
 
+void FastJsonNode::forEachElementInRanges(const std::function<bool(qsizetype &, qsizetype &)> &nextRange,
+                                          const std::function<void(const FastJsonNode &)> &visit) const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
+    qsizetype from = 0;
+    qsizetype to = 0;
+    if (!nextRange(from, to))
+        return;
+    qsizetype index = 0;
+    const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
+    for (const simdjson::dom::element item : items) {
+        while (index >= to) {
+            if (!nextRange(from, to))
+                return;
+        }
+        if (index >= from)
+            visit(FastJsonNode(wrap(item), false, Location{{}, &m_location, index, {}}, m_texts, m_keyRule));
+        ++index;
+    }
+}
+
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
     : m_location(object.m_location)
     , m_texts(object.m_texts)
@@ -574,6 +610,29 @@ FastJsonReader::FastJsonReader(const FastJsonNode &object)
         if (m_keyRule && m_texts && key.find('_') != std::string_view::npos)
             key = m_texts->renamedKey(key, m_keyRule);
         m_index.append(Entry{key, wrap(field.value), keyTag(key.data(), key.size())});
+    }
+    if (m_index.isEmpty() || m_index.size() > kMostHashedKeys)
+        return;
+    qsizetype slotCount = 16;
+    while (slotCount < 2 * m_index.size())
+        slotCount *= 2;
+    m_slots.resize(slotCount);
+    std::fill(m_slots.begin(), m_slots.end(), quint16(0));
+    const size_t mask = size_t(slotCount - 1);
+    for (qsizetype i = 0; i < m_index.size(); ++i) {
+        const Entry &entry = m_index[i];
+        for (size_t at = slotOfTag(entry.tag, mask);; at = (at + 1) & mask) {
+            quint16 &slot = m_slots[qsizetype(at)];
+            if (slot == 0) {
+                slot = quint16(i + 1);
+                break;
+            }
+            const Entry &held = m_index[slot - 1];
+            if (held.tag == entry.tag && held.key == entry.key) {
+                slot = quint16(i + 1); // the later of two equal keys wins
+                break;
+            }
+        }
     }
 }
 
@@ -588,18 +647,30 @@ const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
     const quint32 tag = length == 0 ? 0
                                     : quint32(length & 0xFF) << 24 | quint32(key[0].unicode() & 0xFF) << 16
             | quint32(key[length / 2].unicode() & 0xFF) << 8 | (key[length - 1].unicode() & 0xFF);
-    // From the end: of two equal keys the later one wins, as in QtCore JSON.
-    for (qsizetype i = m_index.size(); i-- > 0;) {
-        const Entry &entry = m_index[i];
+    const auto matches = [&key, tag, length](const Entry &entry) {
         if (entry.tag != tag || entry.key.size() != length)
-            continue;
+            return false;
         // Keys of our records are ASCII; anything else cannot match a wire key.
         size_t at = 0;
         while (at < length && key[at].unicode() < 0x80
                && static_cast<unsigned char>(entry.key[at]) == key[at].unicode())
             ++at;
-        if (at == length)
-            return &entry;
+        return at == length;
+    };
+    if (!m_slots.isEmpty()) {
+        const size_t mask = size_t(m_slots.size() - 1);
+        for (size_t at = slotOfTag(tag, mask);; at = (at + 1) & mask) {
+            const quint16 slot = m_slots[qsizetype(at)];
+            if (slot == 0)
+                return nullptr;
+            if (matches(m_index[slot - 1]))
+                return &m_index[slot - 1];
+        }
+    }
+    // From the end: of two equal keys the later one wins, as in QtCore JSON.
+    for (qsizetype i = m_index.size(); i-- > 0;) {
+        if (matches(m_index[i]))
+            return &m_index[i];
     }
     return nullptr;
 }

@@ -149,6 +149,12 @@ public:
     auto toList(F &&decode, qsizetype from, qsizetype to) const;
     // How many elements an array has (fails unless an array).
     qsizetype elementCount() const { return arraySize(); }
+    // Visits the elements of ascending ranges of an array in one walk along
+    // it: `nextRange(from, to)` gives the next range (false when none is
+    // left), for threads that share out a long array a range at a time
+    // (each range reached from the last, never stepped to from the start).
+    void forEachElementInRanges(const std::function<bool(qsizetype &from, qsizetype &to)> &nextRange,
+                                const std::function<void(const FastJsonNode &)> &visit) const;
 
     [[noreturn]] void fail(const QString &message) const;
 
@@ -169,7 +175,9 @@ private:
     FastJsonKeyRule m_keyRule = nullptr;
 };
 
-// Reads the keys of one object; lookups go through a sorted index of its keys.
+// Reads the keys of one object; lookups go through a small hash table of its
+// keys (a record's dozens of lookups, most for keys it does not hold, would
+// otherwise each walk the whole object).
 class FastJsonReader
 {
 public:
@@ -231,6 +239,10 @@ private:
     FastJsonNode nodeFor(QStringView key, const Entry *entry) const;
 
     QVarLengthArray<Entry, 32> m_index; // in document order; records have a few dozen keys: no allocation
+    // Open addressing by tag: a position in m_index plus one, 0 for a free
+    // slot; of two equal keys only the later is kept. Empty for an object
+    // too large for it, which is walked instead.
+    QVarLengthArray<quint16, 64> m_slots;
     fast_json_detail::Location m_location; // as in FastJsonNode
     fast_json_detail::TextCache *m_texts = nullptr;
     FastJsonKeyRule m_keyRule = nullptr;

@@ -231,6 +231,32 @@ TEST(ContactsTableLargeBook, RowsAndTheirTextsLineUpAcrossTheBuildsRuns)
                                       QStringLiteral("Name 19999")}));
 }
 
+// Names keyed by different threads that collate alike still keep the book's
+// order between them.
+TEST(ContactsTableLargeBook, EqualNamesKeepTheBooksOrderAcrossTheKeysRuns)
+{
+    constexpr int kNames = 6000;
+    QList<LegacyContact> contacts;
+    for (int n = 0; n < 2 * kNames; ++n) {
+        const int number = (n * 7919) % kNames;
+        const QString name = QStringLiteral("Name %1").arg(number, 5, 10, QLatin1Char('0'));
+        contacts.append(legacy(n < kNames ? name : name.toUpper(), std::nullopt, QStringLiteral("p%1@x.test").arg(n)));
+    }
+    const QList<DirectoryMember> none;
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex index;
+    index.build({none, contacts, ContactFilter::all, urls, matches});
+    ASSERT_EQ(index.rows().size(), 2 * kNames);
+    for (int number = 0; number < kNames; ++number) {
+        const QString name = QStringLiteral("Name %1").arg(number, 5, 10, QLatin1Char('0'));
+        const UnifiedContact &first = index.rows()[2 * number];
+        const UnifiedContact &second = index.rows()[2 * number + 1];
+        ASSERT_EQ(first.displayName, name);
+        ASSERT_EQ(second.displayName, name.toUpper());
+    }
+}
+
 // The folded texts are made after build() returns: they must read the book
 // the rows were built from, whatever becomes of the caller's lists, and an
 // index copied or replaced meanwhile answers whole.
