@@ -186,7 +186,8 @@ public:
         }
         // The member's star: shown set (the mark stays) is held; shown back is not.
         for (const MemberStar &star : m_memberStars) {
-            if (colleagueChanged(QUuid(), QStringLiteral("member_vip"), star.step) || !m_store.memberDetail())
+            if (!star.write->done || colleagueChanged(QUuid(), QStringLiteral("member_vip"), star.step)
+                || !m_store.memberDetail())
                 continue;
             const bool shown = m_store.memberDetail()->tenantIsVip;
             const bool error = m_store.actionError().has_value();
@@ -196,7 +197,9 @@ public:
                                   .arg(star.mark ? "set" : "off", memberVipHeld() ? "set" : "off"));
             }
         }
-        m_memberStars.clear();
+        m_memberStars.erase(std::remove_if(m_memberStars.begin(), m_memberStars.end(),
+                                           [](const MemberStar &star) { return star.write->done; }),
+                            m_memberStars.end());
         // Once: every create made at most once.
         for (const QString &name : m_createNames) {
             const int made = contactsNamed(name);
@@ -420,9 +423,15 @@ private:
             co_return;
         const bool shownMark = m_store.memberDetail()->tenantIsVip;
         const int started = step();
-        QCoro::Task<void> starring = untilDoneOrHeld(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark));
-        co_await std::move(starring);
-        m_memberStars.push_back({!shownMark, started});
+        // The mark shows at once; what it holds is judged once its write has
+        // ended (it may wait behind an answer held back).
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        m_memberStars.push_back({!shownMark, started, state});
+        detail::drive<void>(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark), state);
+        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
     }
     QCoro::Task<void> colleagueStarsMember()
     {
@@ -551,9 +560,12 @@ private:
                 checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" was made, and shown not made: ") + *error);
             }
         }
-        // Input kept: a form that did not close still reads what was typed.
+        // Input kept: a form that did not close still reads what was typed
+        // (last: typed again while the save was out, the field reads that).
         if (!save.form->dismissed) {
-            for (const auto &[field, text] : save.typed) {
+            for (const auto &[field, pressed] : save.typed) {
+                const auto again = save.form->typed.find(field);
+                const QString text = again != save.form->typed.end() ? again->second : pressed;
                 checks.expect(WalkRule::inputKept, model.text(static_cast<F>(field)) == text,
                               QStringLiteral("%1 not saved, and its %2 no longer reads \"%3\"").arg(what, columnOf(field), text));
             }
@@ -595,6 +607,7 @@ private:
     {
         bool mark = false;
         int step = 0;
+        std::shared_ptr<detail::AwaitState<void>> write;
     };
     std::vector<MemberStar> m_memberStars;
 };
@@ -666,6 +679,25 @@ const FoundTrace kFoundTraces[] = {
      "op:save-twice; op:open-new; net:AppliedThenDropped@create; op:open-contact; net:ReadFails@contact-read; "
      "session:paused; net:SaysNo@create; net:ReadFails@book-page; net:Late@dietary-read; op:save; op:reload; op:save; "
      "net:ReadFails@book-page; colleague:star; op:type-every-field; keychain:refusing; op:open-new; op:save"},
+    // Not a fault of the store: the member's star pressed as a late read was
+    // let go, while another read was held; the walk judged the mark shown at
+    // once before its write had ended.
+    {"AMemberStarIsJudgedOnceItsWriteEnded",
+     "seed 171: op:open-new; op:star-member; op:type-every-field; op:type-every-field; op:star-member; "
+     "op:save-twice; op:star; colleague:star; net:ReadFails@book-page; op:star-member; net:ReadFails@book-page; "
+     "colleague:star-member; net:Late@member-read; op:open-new; colleague:star-member; op:type; op:star; op:star; "
+     "net:release; colleague:star; net:AppliedThenDropped@member-star; op:star; op:type; op:close; op:star-member; "
+     "op:star; keychain:refusing; op:star; net:Late@book-page; net:ServerErrorNotApplied@member-star; keychain:ok; "
+     "op:reload; net:release"},
+    // Not a fault of the store: a save held until after the operator typed
+    // the same fields again; the walk asked the form for what the save sent.
+    {"TypedAgainWhileTheSaveWasOut",
+     "seed 167: op:star-member; op:reload; net:SaysNo@update; net:AppliedThen504@member-star; op:reload; "
+     "session:signInRequired; inside:star-member@contact-read; op:star-member; keychain:failsOnce; op:star-member; "
+     "op:open-contact; session:back; session:signInRequired; session:back; op:reload; net:Late@dietary-read; "
+     "op:open-contact; inside:edit-field@member-star; op:type; keychain:refusing; net:release; op:save; op:type; "
+     "session:recovering; keychain:ok; op:type; op:type; inside:star-member@dietary-read; op:type; op:save; "
+     "op:type; op:type-every-field; keychain:refusing; op:reload; session:back"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
