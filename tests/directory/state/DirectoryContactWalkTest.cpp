@@ -698,6 +698,30 @@ const FoundTrace kFoundTraces[] = {
      "op:open-contact; inside:edit-field@member-star; op:type; keychain:refusing; net:release; op:save; op:type; "
      "session:recovering; keychain:ok; op:type; op:type; inside:star-member@dietary-read; op:type; op:save; "
      "op:type; op:type-every-field; keychain:refusing; op:reload; session:back"},
+    // A new contact's create applied with its answer lost and its check
+    // failing: the book read after it held the contact, and the next press
+    // took that book for the one before the create, found nothing new and
+    // made the contact a second time.
+    {"ALostCreateIsCheckedAgainstTheBookBeforeItsFirstPress",
+     "seed 367: net:release; op:open-new; net:release; keychain:ok; net:ServerErrorNotApplied@member-star; "
+     "op:type-every-field; keychain:refusing; net:LostThenCheckFails@update; op:save-twice; "
+     "net:AppliedThenCheckFails@update; net:Late@member-read; op:close; op:open-new; op:save; op:star; op:reload; "
+     "net:release; net:AppliedThenCheckFails@create; op:star; op:reload; colleague:star; op:star-member; "
+     "net:release; op:open-contact; net:release; op:open-contact; op:save; session:back; op:reload; "
+     "colleague:edit-field; op:save-twice; op:star; op:star-member; op:reload; net:release; op:star-member; "
+     "op:open-new; op:save-twice; net:release; op:star-member; colleague:star; keychain:failsOnce; session:back; "
+     "net:Late@contact-read; net:AppliedThenCheckFails@member-star; op:reload; colleague:star-member; op:type"},
+    {"ALostCreateIsCheckedAgainstTheBookBeforeItsFirstPressAfterASignIn",
+     "seed 507: colleague:star-member; net:RefusedWithCode@create; session:readOnly; op:reload; session:back; "
+     "net:RefusedWithCode@update; op:open-new; keychain:ok; colleague:star; op:star-member; op:save-twice; "
+     "op:type-every-field; op:open-contact; op:close; keychain:refusing; net:RefusedWithCode@member-star; "
+     "net:ServerErrorNotApplied@member-star; net:release; net:LostThenCheckFails@create; "
+     "net:AppliedThenCheckFails@update; inside:star@update; colleague:star-member; net:ReadFails@book-page; "
+     "net:AppliedThenCheckFails@create; op:star-member; op:star-member; colleague:star; op:open-new; "
+     "keychain:failsOnce; session:recovering; net:release; keychain:refusing; op:reload; keychain:refusing; "
+     "op:type; session:back; op:star; op:type-every-field; net:release; session:back; op:save-twice; session:back; "
+     "inside:star-member@book-page; op:type; net:LostThenCheckFails@create; op:star; net:ReadFails@member-read; "
+     "net:AppliedThen504@member-star"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

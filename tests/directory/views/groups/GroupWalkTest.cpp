@@ -496,6 +496,18 @@ const FoundTrace kFoundTraces[] = {
      "op:edit-group; op:edit-group; net:RefusedWithCode@delete; op:edit-group; op:save; op:new-group; session:back; "
      "op:reload; op:save-twice; op:edit-group; op:reload; colleague:edit-group; op:new-group; colleague:edit-group; "
      "op:delete-group; op:close; op:reload"},
+    // A new group's create left unclear (its check failing too) forgot the
+    // groups listed before it once its outcome showed: the next press counted
+    // the group it made as there before and made it again.
+    {"AnUnclearCreateKeepsTheListBeforeIt",
+     "seed 723: op:delete-group; inside:edit-group@create; keychain:failsOnce; colleague:edit-group; "
+     "colleague:edit-group; op:edit-group; op:edit-group; op:new-group; op:save-twice; op:reload; op:reload; "
+     "op:edit-group; op:close; net:release; op:reload; session:recovering; op:delete-group; op:reload; "
+     "op:new-group; session:back; op:save; op:new-group; session:readOnly; net:AppliedThenTimedOut@update; "
+     "session:back; keychain:ok; op:save-twice; colleague:edit-group; session:recovering; keychain:ok; op:close; "
+     "net:AppliedThenCheckFails@create; op:edit-group; op:reload; op:close; keychain:failsOnce; net:release; "
+     "keychain:ok; op:delete-group; colleague:edit-group; op:new-group; session:back; op:save-twice; session:back; "
+     "op:reload; keychain:ok; op:delete-group; colleague:edit-group"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
