@@ -525,8 +525,10 @@ private:
                 // Shown is true: every field as the save sent it.
                 for (auto it = update->body.begin(); it != update->body.end(); ++it) {
                     const QString column = it.key().mid(2);
+                    const int field = int(std::find(kColumns.cbegin(), kColumns.cend(), column.toStdString()) - kColumns.cbegin());
                     if (!it->isString() || it.key() == QLatin1String("p_contact_id")
-                        || colleagueChanged(*save.contact, column, save.step))
+                        || colleagueChanged(*save.contact, column, save.step)
+                        || (field < kLegacyContactFieldCount && laterSaveTyped(save, field)))
                         continue;
                     checks.expect(WalkRule::shownIsTrue, columnText(*row, column) == it->toString(),
                                   QStringLiteral("%1 shown saved, the stand-in's %2 is \"%3\", the save sent \"%4\"")
@@ -539,7 +541,7 @@ private:
                 for (int field = 0; field < kLegacyContactFieldCount; ++field) {
                     // The form sends its fields as they read when the write goes: what
                     // was typed into it while the press was out is typed too.
-                    if (save.typed.count(field) || save.form->typed.count(field)
+                    if (save.typed.count(field) || save.form->typed.count(field) || laterSaveTyped(save, field)
                         || colleagueChanged(*save.contact, columnOf(field), save.step))
                         continue;
                     checks.expect(WalkRule::nothingLost, after.at(field) == save.before.at(field),
@@ -570,6 +572,16 @@ private:
                               QStringLiteral("%1 not saved, and its %2 no longer reads \"%3\"").arg(what, columnOf(field), text));
             }
         }
+    }
+
+    // A later save of the operator's own on the contact (from another form)
+    // wins the fields it typed by right; it may land before this one ends.
+    bool laterSaveTyped(const Save &save, int field) const
+    {
+        return std::any_of(m_saves.cbegin(), m_saves.cend(), [&](const std::shared_ptr<Save> &later) {
+            return later->step > save.step && later->contact == save.contact && later->form != save.form
+                && (later->typed.count(field) || later->form->typed.count(field));
+        });
     }
 
     QStringList standInColumns(const QUuid &id) const
@@ -722,6 +734,18 @@ const FoundTrace kFoundTraces[] = {
      "op:type; session:back; op:star; op:type-every-field; net:release; session:back; op:save-twice; session:back; "
      "inside:star-member@book-page; op:type; net:LostThenCheckFails@create; op:star; net:ReadFails@member-read; "
      "net:AppliedThen504@member-star"},
+    // Not a fault of the store: a save held while the session recovered
+    // ended after a later form's save on the same contact had sent a field
+    // typed there; the walk took that field for one this save changed.
+    {"ALaterFormsFieldIsNotThisSavesLoss",
+     "seed 601: op:star; op:open-new; op:reload; op:type; net:ErrorWithoutSuccess@update; "
+     "net:AppliedThen504@member-star; op:open-contact; op:open-contact; net:AppliedThen504@create; op:star-member; "
+     "inside:star-member@update; session:signInRequired; session:back; op:type; net:Late@dietary-read; op:save; "
+     "net:ReadFails@book-page; op:reload; colleague:edit-field; net:RefusedWithCode@member-star; op:close; "
+     "op:open-contact; op:type; op:open-contact; net:ServerErrorNotApplied@member-star; keychain:ok; keychain:ok; "
+     "op:close; keychain:failsOnce; net:GateRecovering@member-star; net:Late@member-read; op:open-contact; "
+     "op:close; op:reload; op:reload; op:open-contact; op:save-twice; colleague:star; net:GateRecovering@update; "
+     "op:reload; op:open-contact; op:type; keychain:ok; op:save; colleague:star; net:release"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
