@@ -1497,6 +1497,7 @@ private:
         if (!press.summary || press.summary->avatarsUnclear > 0)
             return;
         int held = 0;
+        int heldNew = 0;
         for (const auto &[contact, picture] : press.photos) {
             const QString id = uuidText(contact).toLower();
             if (colleagueChanged(QStringLiteral("photo"), id, press.step)
@@ -1504,12 +1505,16 @@ private:
                 return;
             const QJsonObject *row = m_directory->legacyContact(id);
             const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
-            // A picture an earlier run stored is not this run's.
-            held += stored && !picture.isEmpty() && *stored == picture && !press.photosHeldBefore.contains(contact) ? 1 : 0;
+            const bool holds = stored && !picture.isEmpty() && *stored == picture;
+            held += holds ? 1 : 0;
+            heldNew += holds && !press.photosHeldBefore.contains(contact) ? 1 : 0;
         }
-        checks.expect(WalkRule::shownIsTrue, press.summary->avatarsSucceeded == held,
-                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them")
-                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held));
+        // Each picture it stored is held, and each one held that was not
+        // before is one it stored (one an earlier run stored may count or not).
+        checks.expect(WalkRule::shownIsTrue,
+                      press.summary->avatarsSucceeded <= held && press.summary->avatarsSucceeded >= heldNew,
+                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them (%4 new)")
+                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held).arg(heldNew));
     }
 
     void judgeImport(const ActionPress &press, const QString &what, WalkChecks &checks)
