@@ -1721,15 +1721,7 @@ const FoundActionsTrace kFoundActionsTraces[] = {
     // cannot do while its run is out; the new file's check took the run's
     // outcome for its own.
     {"AFileIsNotPickedWhileARunIsOut",
-     "seed 164: net:LostWhileAnotherChanges@downgrade; op:issue-invite; op:replace-photo; "
-     "net:LostWhileAnotherChanges@revoke; net:Late@book-page; op:upload-photo; op:resend-invite; "
-     "net:ReadFails@book-page; op:import-file; op:resend-invite; op:reload; inside:end-connection@photo-object; "
-     "inside:end-connection@issue; op:import-run; keychain:refusing; keychain:ok; op:upload-photo; op:open-member; "
-     "colleague:member-answers; colleague:set-photo; op:unlink; net:ReadFails@member-read; colleague:revoke-invite; "
-     "net:AppliedThen504@invite-mail; op:import-run; colleague:link; op:import-again; session:paused; "
-     "op:issue-invite; op:resend-invite; op:unlink; keychain:ok; op:import-file; net:ErrorWithoutSuccess@link; "
-     "op:unlink; op:replace-photo; op:issue-invite; op:import-run; net:SaysNo@invite-mail; op:unlink; "
-     "op:issue-invite; op:remove-photo; op:import-file; op:revoke-invite; op:issue-invite; net:release"},
+     "seed 1: net:Late@book-page; op:import-file; op:import-run; net:ReadFails@import-check; op:import-file; net:release"},
     // Not a fault of the store: the import's photo step pressed again while
     // the session recovered stored nothing; the walk counted the pictures
     // the first press had stored as this one's.
