@@ -512,6 +512,8 @@ private:
     // while that run's outcome was not shown: its check, asked again by the
     // next press, must not count the group the first run made as there before.
     QHash<QString, QSet<QString>> m_groupCreateBefore;
+    // The same for a legacy contact's create, by its key.
+    QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

@@ -11,10 +11,12 @@
 #include "workspace/WorkspaceStore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -253,6 +255,10 @@ private:
     bool m_dietaryRetryPending = false;
     // A create whose answer was lost: the contact may exist, so no second create.
     bool m_createOutcomeUnclear = false;
+    // The book as the first press of a create left unsettled found it, by the
+    // create's key: its check looks for a contact the book did not hold then
+    // (the book read since holds the one it may have made).
+    QHash<QString, QSet<QUuid>> m_createBefore;
     std::optional<LegacyContactDietaryCommit> m_dietaryCommit;
     std::optional<LegacyContactDietarySaveError> m_dietarySaveError;
     qint64 m_dietaryRevision = 0;

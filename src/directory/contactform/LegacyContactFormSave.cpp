@@ -288,16 +288,25 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
     // The create carries no id of its own: a lost answer is settled by a
     // contact of these names that the Directory's book did not hold before.
     // Without the book nothing can tell, and no second create is offered.
+    const QString key = QStringLiteral("create-contact:") + params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed();
     if (m_store) {
-        QSet<QUuid> before;
-        for (const LegacyContact &held : m_store->legacyContacts())
-            before.insert(held.id);
-        write.confirm = directory_state_detail::legacyContactCreated(contacts, params.firstName, params.lastName, before, found);
-        write.key = QStringLiteral("create-contact:") + params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed();
+        if (!m_createBefore.contains(key)) {
+            QSet<QUuid> before;
+            for (const LegacyContact &held : m_store->legacyContacts())
+                before.insert(held.id);
+            m_createBefore.insert(key, before);
+        }
+        write.confirm =
+            directory_state_detail::legacyContactCreated(contacts, params.firstName, params.lastName, m_createBefore.value(key), found);
+        write.key = key;
     }
     const bool checkable = bool(write.confirm);
+    QPointer<LegacyContactFormModel> self(this);
     QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runWrite(m_createWrite, std::move(write));
     const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
+    // Settled (shown made, or not made): the next create of these names is a new contact.
+    if (self && ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused))
+        m_createBefore.remove(key);
     if (result.outcome.isApplied())
         co_return result.answer ? std::optional<QUuid>(result.answer->outId) : *found;
     if (result.outcome.isUnsettled()) {

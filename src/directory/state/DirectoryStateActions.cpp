@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -436,17 +437,25 @@ QCoro::Task<std::optional<QUuid>> DirectoryState::createLegacyContact(LegacyCrea
     using namespace directory_state_detail;
     const LegacyContactsService contacts = legacyContactsService();
     // The create carries no id of its own: a lost answer is settled by a
-    // contact of these names that the book did not hold before.
-    QSet<QUuid> before;
-    for (const LegacyContact &contact : legacyContacts())
-        before.insert(contact.id);
+    // contact of these names that the book did not hold before the first
+    // run of the key (the book read since holds the one it may have made).
+    const QString key = actionKey("create-contact", params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed());
+    if (!m_legacyCreateBefore.contains(key)) {
+        QSet<QUuid> before;
+        for (const LegacyContact &contact : legacyContacts())
+            before.insert(contact.id);
+        m_legacyCreateBefore.insert(key, before);
+    }
     auto found = std::make_shared<std::optional<QUuid>>();
     Write<LegacyContactCreateResult> write;
     write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
-    write.confirm = legacyContactCreated(contacts, params.firstName, params.lastName, before, found);
-    write.key = actionKey("create-contact", params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed());
+    write.confirm = legacyContactCreated(contacts, params.firstName, params.lastName, m_legacyCreateBefore.value(key), found);
+    write.key = key;
+    QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runAction(m_actionWrite, std::move(write));
     const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
+    if (self && ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused))
+        self->m_legacyCreateBefore.remove(key);
     if (result.answer)
         co_return result.answer->outId;
     co_return result.outcome.isApplied() ? *found : std::nullopt;

@@ -195,8 +195,10 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<GroupCreateResult>> running = runAction(m_actionWrite, std::move(write));
     const WriteResult<GroupCreateResult> result = co_await std::move(running);
-    // Shown, or not made: the next press of that name is a new group.
-    if (self && (result.landed || result.outcome.kind() == WriteOutcome::Kind::refused))
+    // Shown made, or not made: the next press of that name is a new group. An
+    // unclear end keeps the list of the first run: the one read since holds
+    // the group it may have made.
+    if (self && ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused))
         self->m_groupCreateBefore.remove(key);
     co_return result.outcome.isApplied();
 }

@@ -134,6 +134,8 @@ struct ActionPress
     BatchInviteResult batch;
     // The photo step of an import: each created contact and the picture its row named.
     QList<std::pair<QUuid, QByteArray>> photos;
+    // The contacts that held their picture already as the press started.
+    QSet<QUuid> photosHeldBefore;
     // The record it writes ("photo:<contact>"): a later press of the same
     // record decides what the record holds.
     QString target;
@@ -800,6 +802,10 @@ private:
         auto press = begin(ActionPress::Kind::importPhotos, QStringLiteral("the import's photos"));
         for (const ImportedAvatar &avatar : m_store.lastImportedAvatarMap()) {
             press->photos.append({avatar.contactId, m_hostedPhotos.value(avatar.url)});
+            const QJsonObject *row = m_directory->legacyContact(uuidText(avatar.contactId));
+            const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
+            if (stored && *stored == m_hostedPhotos.value(avatar.url))
+                press->photosHeldBefore.insert(avatar.contactId);
             target(*press, QStringLiteral("photo:") + uuidText(avatar.contactId));
         }
         QCoro::Task<void> storing = m_store.importContactPhotos();
@@ -1491,6 +1497,7 @@ private:
         if (!press.summary || press.summary->avatarsUnclear > 0)
             return;
         int held = 0;
+        int heldNew = 0;
         for (const auto &[contact, picture] : press.photos) {
             const QString id = uuidText(contact).toLower();
             if (colleagueChanged(QStringLiteral("photo"), id, press.step)
@@ -1498,11 +1505,16 @@ private:
                 return;
             const QJsonObject *row = m_directory->legacyContact(id);
             const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
-            held += stored && !picture.isEmpty() && *stored == picture ? 1 : 0;
+            const bool holds = stored && !picture.isEmpty() && *stored == picture;
+            held += holds ? 1 : 0;
+            heldNew += holds && !press.photosHeldBefore.contains(contact) ? 1 : 0;
         }
-        checks.expect(WalkRule::shownIsTrue, press.summary->avatarsSucceeded == held,
-                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them")
-                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held));
+        // Each picture it stored is held, and each one held that was not
+        // before is one it stored (one an earlier run stored may count or not).
+        checks.expect(WalkRule::shownIsTrue,
+                      press.summary->avatarsSucceeded <= held && press.summary->avatarsSucceeded >= heldNew,
+                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them (%4 new)")
+                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held).arg(heldNew));
     }
 
     void judgeImport(const ActionPress &press, const QString &what, WalkChecks &checks)
@@ -1709,15 +1721,19 @@ const FoundActionsTrace kFoundActionsTraces[] = {
     // cannot do while its run is out; the new file's check took the run's
     // outcome for its own.
     {"AFileIsNotPickedWhileARunIsOut",
-     "seed 164: net:LostWhileAnotherChanges@downgrade; op:issue-invite; op:replace-photo; "
-     "net:LostWhileAnotherChanges@revoke; net:Late@book-page; op:upload-photo; op:resend-invite; "
-     "net:ReadFails@book-page; op:import-file; op:resend-invite; op:reload; inside:end-connection@photo-object; "
-     "inside:end-connection@issue; op:import-run; keychain:refusing; keychain:ok; op:upload-photo; op:open-member; "
-     "colleague:member-answers; colleague:set-photo; op:unlink; net:ReadFails@member-read; colleague:revoke-invite; "
-     "net:AppliedThen504@invite-mail; op:import-run; colleague:link; op:import-again; session:paused; "
-     "op:issue-invite; op:resend-invite; op:unlink; keychain:ok; op:import-file; net:ErrorWithoutSuccess@link; "
-     "op:unlink; op:replace-photo; op:issue-invite; op:import-run; net:SaysNo@invite-mail; op:unlink; "
-     "op:issue-invite; op:remove-photo; op:import-file; op:revoke-invite; op:issue-invite; net:release"},
+     "seed 1: net:Late@book-page; op:import-file; op:import-run; net:ReadFails@import-check; op:import-file; net:release"},
+    // Not a fault of the store: the import's photo step pressed again while
+    // the session recovered stored nothing; the walk counted the pictures
+    // the first press had stored as this one's.
+    {"AnImportsPhotosStoredBeforeAreNotTheRetrysOwn",
+     "seed 1075: colleague:revoke-invite; op:unlink; net:AppliedThenDropped@link; net:release; op:issue-invite; "
+     "session:signInRequired; op:reload; op:open-member; op:upload-photo; session:back; "
+     "net:RefusedWithCode@bulk-import; op:remove-photo; op:link; colleague:set-photo; op:reload; op:import-file; "
+     "op:unlink; op:import-again; op:unlink; op:remove-photo; op:import-photos; op:remove-photo; net:release; "
+     "inside:set-photo@link; net:AppliedThenTimedOut@withdraw; op:issue-invite; op:remove-photo; "
+     "colleague:member-answers; session:recovering; op:replace-photo; op:resend-invite; op:invite-contacts; "
+     "inside:end-connection@unlink; op:replace-photo; inside:revoke-invite@resend; op:remove-photo; "
+     "op:invite-contacts; op:import-photos"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

@@ -186,7 +186,8 @@ public:
         }
         // The member's star: shown set (the mark stays) is held; shown back is not.
         for (const MemberStar &star : m_memberStars) {
-            if (colleagueChanged(QUuid(), QStringLiteral("member_vip"), star.step) || !m_store.memberDetail())
+            if (!star.write->done || colleagueChanged(QUuid(), QStringLiteral("member_vip"), star.step)
+                || !m_store.memberDetail())
                 continue;
             const bool shown = m_store.memberDetail()->tenantIsVip;
             const bool error = m_store.actionError().has_value();
@@ -196,7 +197,9 @@ public:
                                   .arg(star.mark ? "set" : "off", memberVipHeld() ? "set" : "off"));
             }
         }
-        m_memberStars.clear();
+        m_memberStars.erase(std::remove_if(m_memberStars.begin(), m_memberStars.end(),
+                                           [](const MemberStar &star) { return star.write->done; }),
+                            m_memberStars.end());
         // Once: every create made at most once.
         for (const QString &name : m_createNames) {
             const int made = contactsNamed(name);
@@ -420,9 +423,15 @@ private:
             co_return;
         const bool shownMark = m_store.memberDetail()->tenantIsVip;
         const int started = step();
-        QCoro::Task<void> starring = untilDoneOrHeld(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark));
-        co_await std::move(starring);
-        m_memberStars.push_back({!shownMark, started});
+        // The mark shows at once; what it holds is judged once its write has
+        // ended (it may wait behind an answer held back).
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        m_memberStars.push_back({!shownMark, started, state});
+        detail::drive<void>(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark), state);
+        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
     }
     QCoro::Task<void> colleagueStarsMember()
     {
@@ -516,8 +525,10 @@ private:
                 // Shown is true: every field as the save sent it.
                 for (auto it = update->body.begin(); it != update->body.end(); ++it) {
                     const QString column = it.key().mid(2);
+                    const int field = int(std::find(kColumns.cbegin(), kColumns.cend(), column.toStdString()) - kColumns.cbegin());
                     if (!it->isString() || it.key() == QLatin1String("p_contact_id")
-                        || colleagueChanged(*save.contact, column, save.step))
+                        || colleagueChanged(*save.contact, column, save.step)
+                        || (field < kLegacyContactFieldCount && laterSaveTyped(save, field)))
                         continue;
                     checks.expect(WalkRule::shownIsTrue, columnText(*row, column) == it->toString(),
                                   QStringLiteral("%1 shown saved, the stand-in's %2 is \"%3\", the save sent \"%4\"")
@@ -530,7 +541,7 @@ private:
                 for (int field = 0; field < kLegacyContactFieldCount; ++field) {
                     // The form sends its fields as they read when the write goes: what
                     // was typed into it while the press was out is typed too.
-                    if (save.typed.count(field) || save.form->typed.count(field)
+                    if (save.typed.count(field) || save.form->typed.count(field) || laterSaveTyped(save, field)
                         || colleagueChanged(*save.contact, columnOf(field), save.step))
                         continue;
                     checks.expect(WalkRule::nothingLost, after.at(field) == save.before.at(field),
@@ -551,13 +562,26 @@ private:
                 checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" was made, and shown not made: ") + *error);
             }
         }
-        // Input kept: a form that did not close still reads what was typed.
+        // Input kept: a form that did not close still reads what was typed
+        // (last: typed again while the save was out, the field reads that).
         if (!save.form->dismissed) {
-            for (const auto &[field, text] : save.typed) {
+            for (const auto &[field, pressed] : save.typed) {
+                const auto again = save.form->typed.find(field);
+                const QString text = again != save.form->typed.end() ? again->second : pressed;
                 checks.expect(WalkRule::inputKept, model.text(static_cast<F>(field)) == text,
                               QStringLiteral("%1 not saved, and its %2 no longer reads \"%3\"").arg(what, columnOf(field), text));
             }
         }
+    }
+
+    // A later save of the operator's own on the contact (from another form)
+    // wins the fields it typed by right; it may land before this one ends.
+    bool laterSaveTyped(const Save &save, int field) const
+    {
+        return std::any_of(m_saves.cbegin(), m_saves.cend(), [&](const std::shared_ptr<Save> &later) {
+            return later->step > save.step && later->contact == save.contact && later->form != save.form
+                && (later->typed.count(field) || later->form->typed.count(field));
+        });
     }
 
     QStringList standInColumns(const QUuid &id) const
@@ -595,6 +619,7 @@ private:
     {
         bool mark = false;
         int step = 0;
+        std::shared_ptr<detail::AwaitState<void>> write;
     };
     std::vector<MemberStar> m_memberStars;
 };
@@ -666,6 +691,61 @@ const FoundTrace kFoundTraces[] = {
      "op:save-twice; op:open-new; net:AppliedThenDropped@create; op:open-contact; net:ReadFails@contact-read; "
      "session:paused; net:SaysNo@create; net:ReadFails@book-page; net:Late@dietary-read; op:save; op:reload; op:save; "
      "net:ReadFails@book-page; colleague:star; op:type-every-field; keychain:refusing; op:open-new; op:save"},
+    // Not a fault of the store: the member's star pressed as a late read was
+    // let go, while another read was held; the walk judged the mark shown at
+    // once before its write had ended.
+    {"AMemberStarIsJudgedOnceItsWriteEnded",
+     "seed 171: op:open-new; op:star-member; op:type-every-field; op:type-every-field; op:star-member; "
+     "op:save-twice; op:star; colleague:star; net:ReadFails@book-page; op:star-member; net:ReadFails@book-page; "
+     "colleague:star-member; net:Late@member-read; op:open-new; colleague:star-member; op:type; op:star; op:star; "
+     "net:release; colleague:star; net:AppliedThenDropped@member-star; op:star; op:type; op:close; op:star-member; "
+     "op:star; keychain:refusing; op:star; net:Late@book-page; net:ServerErrorNotApplied@member-star; keychain:ok; "
+     "op:reload; net:release"},
+    // Not a fault of the store: a save held until after the operator typed
+    // the same fields again; the walk asked the form for what the save sent.
+    {"TypedAgainWhileTheSaveWasOut",
+     "seed 167: op:star-member; op:reload; net:SaysNo@update; net:AppliedThen504@member-star; op:reload; "
+     "session:signInRequired; inside:star-member@contact-read; op:star-member; keychain:failsOnce; op:star-member; "
+     "op:open-contact; session:back; session:signInRequired; session:back; op:reload; net:Late@dietary-read; "
+     "op:open-contact; inside:edit-field@member-star; op:type; keychain:refusing; net:release; op:save; op:type; "
+     "session:recovering; keychain:ok; op:type; op:type; inside:star-member@dietary-read; op:type; op:save; "
+     "op:type; op:type-every-field; keychain:refusing; op:reload; session:back"},
+    // A new contact's create applied with its answer lost and its check
+    // failing: the book read after it held the contact, and the next press
+    // took that book for the one before the create, found nothing new and
+    // made the contact a second time.
+    {"ALostCreateIsCheckedAgainstTheBookBeforeItsFirstPress",
+     "seed 367: net:release; op:open-new; net:release; keychain:ok; net:ServerErrorNotApplied@member-star; "
+     "op:type-every-field; keychain:refusing; net:LostThenCheckFails@update; op:save-twice; "
+     "net:AppliedThenCheckFails@update; net:Late@member-read; op:close; op:open-new; op:save; op:star; op:reload; "
+     "net:release; net:AppliedThenCheckFails@create; op:star; op:reload; colleague:star; op:star-member; "
+     "net:release; op:open-contact; net:release; op:open-contact; op:save; session:back; op:reload; "
+     "colleague:edit-field; op:save-twice; op:star; op:star-member; op:reload; net:release; op:star-member; "
+     "op:open-new; op:save-twice; net:release; op:star-member; colleague:star; keychain:failsOnce; session:back; "
+     "net:Late@contact-read; net:AppliedThenCheckFails@member-star; op:reload; colleague:star-member; op:type"},
+    {"ALostCreateIsCheckedAgainstTheBookBeforeItsFirstPressAfterASignIn",
+     "seed 507: colleague:star-member; net:RefusedWithCode@create; session:readOnly; op:reload; session:back; "
+     "net:RefusedWithCode@update; op:open-new; keychain:ok; colleague:star; op:star-member; op:save-twice; "
+     "op:type-every-field; op:open-contact; op:close; keychain:refusing; net:RefusedWithCode@member-star; "
+     "net:ServerErrorNotApplied@member-star; net:release; net:LostThenCheckFails@create; "
+     "net:AppliedThenCheckFails@update; inside:star@update; colleague:star-member; net:ReadFails@book-page; "
+     "net:AppliedThenCheckFails@create; op:star-member; op:star-member; colleague:star; op:open-new; "
+     "keychain:failsOnce; session:recovering; net:release; keychain:refusing; op:reload; keychain:refusing; "
+     "op:type; session:back; op:star; op:type-every-field; net:release; session:back; op:save-twice; session:back; "
+     "inside:star-member@book-page; op:type; net:LostThenCheckFails@create; op:star; net:ReadFails@member-read; "
+     "net:AppliedThen504@member-star"},
+    // Not a fault of the store: a save held while the session recovered
+    // ended after a later form's save on the same contact had sent a field
+    // typed there; the walk took that field for one this save changed.
+    {"ALaterFormsFieldIsNotThisSavesLoss",
+     "seed 601: op:star; op:open-new; op:reload; op:type; net:ErrorWithoutSuccess@update; "
+     "net:AppliedThen504@member-star; op:open-contact; op:open-contact; net:AppliedThen504@create; op:star-member; "
+     "inside:star-member@update; session:signInRequired; session:back; op:type; net:Late@dietary-read; op:save; "
+     "net:ReadFails@book-page; op:reload; colleague:edit-field; net:RefusedWithCode@member-star; op:close; "
+     "op:open-contact; op:type; op:open-contact; net:ServerErrorNotApplied@member-star; keychain:ok; keychain:ok; "
+     "op:close; keychain:failsOnce; net:GateRecovering@member-star; net:Late@member-read; op:open-contact; "
+     "op:close; op:reload; op:reload; op:open-contact; op:save-twice; colleague:star; net:GateRecovering@update; "
+     "op:reload; op:open-contact; op:type; keychain:ok; op:save; colleague:star; net:release"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -36,6 +36,9 @@ struct GroupPress
     int step = 0;
     bool saved = false;
     ShownOutcome shown;
+    // Ended without a word of its own: its sheet was closed under it, or a
+    // delete's outcome took the store's one line meanwhile.
+    bool unjudged = false;
 };
 
 class GroupWalkStore final : public WalkStore
@@ -139,13 +142,15 @@ public:
     {
         (void)view;
         for (const std::shared_ptr<GroupPress> &press : m_presses) {
+            if (press->unjudged)
+                continue;
             if (press->shown.kind == ShownOutcome::Kind::nothing && !press->saved)
                 continue; // still out
             judge(*press, checks);
         }
         m_presses.erase(std::remove_if(m_presses.begin(), m_presses.end(),
                                        [](const std::shared_ptr<GroupPress> &p) {
-                                           return p->saved || p->shown.kind != ShownOutcome::Kind::nothing;
+                                           return p->unjudged || p->saved || p->shown.kind != ShownOutcome::Kind::nothing;
                                        }),
                         m_presses.end());
         for (const QString &name : m_createNames) {
@@ -280,6 +285,7 @@ private:
         m_presses.push_back(press);
         GroupFormSheet *sheet = m_sheet.get();
         m_pressOut = PressOut{press, sheet};
+        const int deletesBefore = m_deletes;
         sheet->saveButton()->click();
         if (twice)
             sheet->saveButton()->click();
@@ -289,7 +295,9 @@ private:
         }
         // The store has one error line: once a later press went out, what it
         // says is that press's outcome, not this one's.
-        if (!press->saved && m_pressOut && m_pressOut->press == press)
+        if (!press->saved && (m_sheet.get() != sheet || m_deletes != deletesBefore))
+            press->unjudged = true;
+        else if (!press->saved && m_pressOut && m_pressOut->press == press)
             press->shown = shownFromErrorText(m_store.actionError());
         // The dialog closes the sheet that saved.
         if (press->saved && m_sheet.get() == sheet)
@@ -299,6 +307,7 @@ private:
     QCoro::Task<void> deleteGroup(WalkRandom &random)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        ++m_deletes;
         QCoro::Task<bool> deleting = m_store.deleteGroup(row.groupId);
         co_await std::move(deleting);
     }
@@ -387,6 +396,7 @@ private:
     bool m_typedName = false;
     bool m_typedDescription = false;
     std::optional<PressOut> m_pressOut;
+    int m_deletes = 0;
     QStringList m_createNames;
     std::vector<std::shared_ptr<GroupPress>> m_presses;
     std::vector<ColleagueChange> m_colleague;
@@ -474,6 +484,30 @@ const FoundTrace kFoundTraces[] = {
     {"SaveOffWhilePaused", "seed 28: op:new-group; session:recovering"},
     // Read-only with an edit open: the same.
     {"SaveOffWhileReadOnly", "seed 12: op:new-group; op:edit-group; session:readOnly"},
+    // Not a fault of the store: a create held while the walk opened another
+    // sheet over it, then deleted a group; the walk read the delete's refusal
+    // as the create's outcome, which its closed sheet never showed.
+    {"AClosedSheetsCreateIsNotJudgedByAnotherWrite",
+     "seed 224: net:AppliedThenCheckFails@update; op:reload; net:ServerErrorNotApplied@update; op:edit-group; "
+     "net:RefusedWithCode@create; keychain:ok; keychain:refusing; colleague:edit-group; inside:edit-group@update; "
+     "op:edit-group; op:new-group; session:signInRequired; op:save; op:save-twice; net:ReadFails@groups-read; "
+     "colleague:edit-group; net:release; op:close; colleague:edit-group; op:new-group; "
+     "net:AppliedThenReadFails@create; inside:edit-group@create; session:back; op:close; op:reload; op:reload; "
+     "op:edit-group; op:edit-group; net:RefusedWithCode@delete; op:edit-group; op:save; op:new-group; session:back; "
+     "op:reload; op:save-twice; op:edit-group; op:reload; colleague:edit-group; op:new-group; colleague:edit-group; "
+     "op:delete-group; op:close; op:reload"},
+    // A new group's create left unclear (its check failing too) forgot the
+    // groups listed before it once its outcome showed: the next press counted
+    // the group it made as there before and made it again.
+    {"AnUnclearCreateKeepsTheListBeforeIt",
+     "seed 723: op:delete-group; inside:edit-group@create; keychain:failsOnce; colleague:edit-group; "
+     "colleague:edit-group; op:edit-group; op:edit-group; op:new-group; op:save-twice; op:reload; op:reload; "
+     "op:edit-group; op:close; net:release; op:reload; session:recovering; op:delete-group; op:reload; "
+     "op:new-group; session:back; op:save; op:new-group; session:readOnly; net:AppliedThenTimedOut@update; "
+     "session:back; keychain:ok; op:save-twice; colleague:edit-group; session:recovering; keychain:ok; op:close; "
+     "net:AppliedThenCheckFails@create; op:edit-group; op:reload; op:close; keychain:failsOnce; net:release; "
+     "keychain:ok; op:delete-group; colleague:edit-group; op:new-group; session:back; op:save-twice; session:back; "
+     "op:reload; keychain:ok; op:delete-group; colleague:edit-group"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
